@@ -1,0 +1,56 @@
+#include "ScriptGenerator.h"
+
+#include <random>
+
+QString GenerateScriptText(int approximateLines, unsigned seed, const QString& className, const QString& parentName)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    QString s;
+    s.reserve(approximateLines * 40);
+    s += QStringLiteral("//=============================================================================\n"
+                        "// %1: generated for measurements.\n"
+                        "//=============================================================================\n"
+                        "class %1 extends %2\n\tconfig(User);\n\n").arg(className, parentName);
+    s += QStringLiteral("#exec TEXTURE IMPORT NAME=BenchTex FILE=Textures\\Bench.pcx GROUP=Skins\n\n");
+    int line = 8;
+    int fn = 0;
+    while (line < approximateLines) {
+        switch (pick(6)) {
+        case 0:
+            s += QStringLiteral("var() config float Speed%1, Range%1; // tuning value\n").arg(line);
+            line += 1;
+            break;
+        case 1:
+            s += QStringLiteral("struct SInfo%1\n{\n\tvar int Count;\n\tvar name Tag;\n\tvar string Label;\n};\n\n").arg(line);
+            line += 7;
+            break;
+        case 2:
+            s += QStringLiteral("enum EMode%1\n{\n\tMODE_Idle,\n\tMODE_Run,\n\tMODE_Jump\n};\n\n").arg(line);
+            line += 8;
+            break;
+        default: {
+            ++fn;
+            s += QStringLiteral("/* Handles the event %1.\n   Multi-line comment. */\n"
+                                "simulated function bool HandleEvent%1(Actor Other, optional int Count, out vector Loc)\n{\n"
+                                "\tlocal int i;\n\tlocal float Dist;\n\n"
+                                "\tif (Other == None || Count < 0)\n\t\treturn false;\n"
+                                "\tfor (i = 0; i < Count; i++)\n\t{\n"
+                                "\t\tDist = VSize(Other.Location - Location) * 1.5;\n"
+                                "\t\tLog(\"Distance to \" $ Other.Name $ \" is \" $ Dist, 'Bench');\n"
+                                "\t\tAISendEvent('LoudNoise', EAITYPE_Audio, 2.0, 0x200);\n\t}\n"
+                                "\tLoc = Location + vect(0, 0, 32);\n\treturn true;\n}\n\n").arg(fn);
+            line += 20;
+            break;
+        }
+        }
+        if (pick(10) == 0) {
+            s += QStringLiteral("state Running%1\n{\n\tfunction Tick(float DeltaTime)\n\t{\n"
+                                "\t\tGotoState('Idle');\n\t}\nBegin:\n\tSleep(0.5);\n\tGoto('Begin');\n}\n\n").arg(line);
+            line += 12;
+        }
+    }
+    s += QStringLiteral("defaultproperties\n{\n\tSpeed8=300.000000\n\tbHidden=True\n"
+                        "\tTexture=Texture'BenchTex'\n\tTag=\"Bench\"\n}\n");
+    return s;
+}

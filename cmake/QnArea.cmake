@@ -1,0 +1,33 @@
+# One static library per source area. Sources are picked up by glob so that adding a
+# unit needs no CMake edit; CONFIGURE_DEPENDS re-globs on every build.
+set(QN_WARNINGS -Wall -Wextra)
+
+function(qn_add_area name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(qn_${name} STATIC ${sources})
+  target_include_directories(qn_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_options(qn_${name} PRIVATE ${QN_WARNINGS})
+  target_link_libraries(qn_${name} PUBLIC ${ARG_DEPS})
+  set_target_properties(qn_${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# One GoogleTest executable per area, from every *.cpp of the calling test folder.
+function(qn_add_area_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(test_${name} ${sources})
+  target_compile_options(test_${name} PRIVATE ${QN_WARNINGS})
+  target_compile_definitions(test_${name} PRIVATE QN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  set_target_properties(test_${name} PROPERTIES AUTOMOC ON)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# One Google Benchmark program per hot path.
+function(qn_add_bench name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(bench_${name} ${source})
+  target_compile_options(bench_${name} PRIVATE ${QN_WARNINGS})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

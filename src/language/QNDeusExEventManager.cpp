@@ -1,0 +1,235 @@
+#include "QNDeusExEventManager.h"
+
+namespace {
+
+struct CallName {
+    QLatin1StringView name;
+    TQNEventManagerCallKind kind;
+};
+
+constexpr CallName kCallNames[] = {
+    {QLatin1StringView("AISetEventCallback"), emckSetCallback},
+    {QLatin1StringView("AIClearEventCallback"), emckClearCallback},
+    {QLatin1StringView("AISendEvent"), emckSend},
+    {QLatin1StringView("AIStartEvent"), emckStart},
+    {QLatin1StringView("AIEndEvent"), emckEnd},
+    {QLatin1StringView("AIClearEvent"), emckClear},
+};
+
+bool IsReceiverChar(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c == u'.';
+}
+
+bool IsBlank(QChar ch)
+{
+    return ch == QLatin1Char(' ') || ch == QLatin1Char('\t');
+}
+
+bool LiteralContains(bool bFlag, const TQNToken& Token, std::int32_t ALine, std::int32_t AColumn)
+{
+    return bFlag && Token.Line == ALine && !Token.Text.isEmpty() && Token.Column <= AColumn &&
+           Token.Column + Token.Text.size() - 1 >= AColumn;
+}
+
+} // namespace
+
+bool TQNEventManagerCallSite::ContainsPosition(std::int32_t ALine, std::int32_t AColumn,
+                                               TQNEventManagerNavigationKind& NavigationKind,
+                                               std::int32_t& StartColumn, std::int32_t& EndColumn) const
+{
+    NavigationKind = emnkEventName;
+    StartColumn = 0;
+    EndColumn = 0;
+    const struct {
+        bool flag;
+        const TQNToken* token;
+        TQNEventManagerNavigationKind kind;
+    } literals[] = {
+        {bCallbackNameLiteral, &CallbackToken, emnkCallback},
+        {bScoreCallbackNameLiteral, &ScoreCallbackToken, emnkScoreCallback},
+        {bEventNameLiteral, &EventToken, emnkEventName},
+    };
+    for (const auto& literal : literals) {
+        if (LiteralContains(literal.flag, *literal.token, ALine, AColumn)) {
+            NavigationKind = literal.kind;
+            StartColumn = literal.token->Column;
+            EndColumn = literal.token->Column + std::int32_t(literal.token->Text.size()) - 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TQNDeusExEventManager::TryGetCallKind(const TQNToken& FunctionToken, TQNEventManagerCallKind& Kind)
+{
+    if (FunctionToken.Kind != utkIdentifier)
+        return false;
+    for (const CallName& call : kCallNames) {
+        if (FunctionToken.Text.compare(call.name, Qt::CaseInsensitive) == 0) {
+            Kind = call.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TQNDeusExEventManager::IsEventManagerFunctionToken(const TQNToken& Token)
+{
+    TQNEventManagerCallKind kind;
+    return TryGetCallKind(Token, kind);
+}
+
+bool TQNDeusExEventManager::NormalizeNameToken(const TQNToken& Token, TQNToken& Result)
+{
+    Result = TQNToken::Empty();
+    if (Token.Kind != utkName || !Token.bClosed || Token.Text.size() < 2)
+        return false;
+    const QString content = Token.Text.mid(1, Token.Text.size() - 2);
+    if (content.isEmpty())
+        return false;
+    Result = Token;
+    Result.Text = content;
+    Result.LowerText = TQNLexer::NormalizeIdentifier(content);
+    Result.Column += 1;
+    Result.StartPos += 1;
+    Result.EndPos -= 1;
+    return true;
+}
+
+QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLineText,
+                                                         std::int32_t FunctionColumn)
+{
+    qsizetype i = qsizetype(FunctionColumn) - 2; // 0-based index of the character before the name
+    if (i >= SourceLineText.size())
+        i = SourceLineText.size() - 1;
+    while (i >= 0 && IsBlank(SourceLineText[i]))
+        --i;
+    if (i < 0 || SourceLineText[i] != QLatin1Char('.'))
+        return {};
+    --i;
+    while (i >= 0 && IsBlank(SourceLineText[i]))
+        --i;
+    const qsizetype last = i;
+    while (i >= 0 && IsReceiverChar(SourceLineText[i]))
+        --i;
+    if (last == i)
+        return QStringLiteral("<expression>");
+    return SourceLineText.mid(i + 1, last - i);
+}
+
+QString TQNDeusExEventManager::ArgumentText(const std::vector<TQNToken>& Tokens)
+{
+    QString text;
+    for (size_t i = 0; i < Tokens.size(); ++i) {
+        if (i > 0 && Tokens[i - 1].Kind != utkSymbol && Tokens[i].Kind != utkSymbol)
+            text += QLatin1Char(' ');
+        text += Tokens[i].Text;
+    }
+    return text;
+}
+
+bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCallArgument>& Arguments)
+{
+    Arguments.clear();
+    const TQNToken open = Lexer.NextToken(false);
+    if (!open.IsSymbol(QLatin1StringView("("))) {
+        Lexer.UngetToken(open);
+        return false;
+    }
+    int parenDepth = 1;
+    int squareDepth = 0;
+    int braceDepth = 0;
+    std::vector<TQNToken> current;
+    const auto closeArgument = [&] {
+        TQNCallArgument argument;
+        argument.Text = ArgumentText(current);
+        argument.bHasToken = !current.empty();
+        argument.FirstToken = current.empty() ? TQNToken::Empty() : current.front();
+        Arguments.push_back(std::move(argument));
+        current.clear();
+    };
+    for (;;) {
+        TQNToken token = Lexer.NextToken(false);
+        if (token.Kind == utkEndOfFile)
+            return false;
+        if (token.Kind == utkSymbol) {
+            // No argument list holds a ";", and a "}" at brace depth 0 closes the enclosing
+            // block: either way the call was never closed. Leave the token to the caller.
+            if (token.Text == QLatin1String(";") || (token.Text == QLatin1String("}") && braceDepth == 0)) {
+                Lexer.UngetToken(token);
+                return false;
+            }
+            if (token.Text == QLatin1String("(")) {
+                ++parenDepth;
+            } else if (token.Text == QLatin1String(")")) {
+                if (parenDepth == 1) {
+                    closeArgument();
+                    return true;
+                }
+                --parenDepth;
+            } else if (token.Text == QLatin1String("[")) {
+                ++squareDepth;
+            } else if (token.Text == QLatin1String("]")) {
+                --squareDepth;
+            } else if (token.Text == QLatin1String("{")) {
+                ++braceDepth;
+            } else if (token.Text == QLatin1String("}")) {
+                --braceDepth;
+            } else if (token.Text == QLatin1String(",") && parenDepth == 1 && squareDepth == 0 &&
+                       braceDepth == 0) {
+                closeArgument();
+                continue;
+            }
+        }
+        current.push_back(std::move(token));
+    }
+}
+
+bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& FunctionToken,
+                                         const QString& SourceLineText, const QString& OwnerClassName,
+                                         const QString& OwnerStateName, const QString& OwnerFunctionName,
+                                         const QString& SourceFileName,
+                                         std::unique_ptr<TQNEventManagerCallSite>& CallSite)
+{
+    CallSite.reset();
+    TQNEventManagerCallKind kind;
+    if (!TryGetCallKind(FunctionToken, kind))
+        return false;
+    std::vector<TQNCallArgument> arguments;
+    if (!ReadCallArguments(Lexer, arguments))
+        return false;
+
+    auto site = std::make_unique<TQNEventManagerCallSite>();
+    site->Kind = kind;
+    site->CallToken = FunctionToken;
+    site->OwnerClassName = OwnerClassName;
+    site->OwnerStateName = OwnerStateName;
+    site->OwnerFunctionName = OwnerFunctionName;
+    site->SourceFileName = SourceFileName;
+    site->SourceLineText = SourceLineText;
+    site->ReceiverExpression = ExtractReceiverExpression(SourceLineText, FunctionToken.Column);
+
+    const auto literal = [&](size_t index, TQNToken& token, bool& flag, QString& name, QString& normalized) {
+        if (index >= arguments.size() || !arguments[index].bHasToken)
+            return;
+        if (NormalizeNameToken(arguments[index].FirstToken, token)) {
+            flag = true;
+            name = token.Text;
+            normalized = token.LowerText;
+        }
+    };
+    literal(0, site->EventToken, site->bEventNameLiteral, site->EventName, site->NormalizedEventName);
+    if (kind == emckSetCallback) {
+        literal(1, site->CallbackToken, site->bCallbackNameLiteral, site->CallbackName,
+                site->NormalizedCallbackName);
+        literal(2, site->ScoreCallbackToken, site->bScoreCallbackNameLiteral, site->ScoreCallbackName,
+                site->NormalizedScoreCallbackName);
+    } else if ((kind == emckSend || kind == emckStart || kind == emckEnd) && arguments.size() > 1) {
+        site->EventTypeText = arguments[1].Text;
+    }
+    CallSite = std::move(site);
+    return true;
+}

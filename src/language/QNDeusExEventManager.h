@@ -1,0 +1,96 @@
+#pragma once
+// Calls of the Deus Ex AI event manager (AISetEventCallback and its five siblings) read from
+// script tokens. Events and callbacks are passed as name literals, so these records are what
+// connects a sender with the functions that handle its event.
+
+#include "QNLexer.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+enum TQNEventManagerCallKind : std::uint8_t {
+    emckSetCallback,   // AISetEventCallback
+    emckClearCallback, // AIClearEventCallback
+    emckSend,          // AISendEvent
+    emckStart,         // AIStartEvent
+    emckEnd,           // AIEndEvent
+    emckClear,         // AIClearEvent
+};
+
+// Which literal of a call a position lies on.
+enum TQNEventManagerNavigationKind : std::uint8_t {
+    emnkEventName,
+    emnkCallback,
+    emnkScoreCallback,
+};
+
+class TQNEventManagerCallSite {
+public:
+    TQNEventManagerCallKind Kind = emckSend;
+    QString EventName;
+    QString NormalizedEventName;
+    QString CallbackName;              // emckSetCallback only
+    QString NormalizedCallbackName;
+    QString ScoreCallbackName;         // emckSetCallback only
+    QString NormalizedScoreCallbackName;
+    QString EventTypeText;             // emckSend, emckStart, emckEnd: the second argument
+    QString ReceiverExpression;        // "Pawn", "Self.Owner", "<expression>" or empty
+    QString OwnerClassName;
+    QString OwnerStateName;
+    QString OwnerFunctionName;
+    QString SourceFileName;
+    QString SourceLineText;
+    TQNToken CallToken;
+    // Literal tokens moved inside their apostrophes; empty tokens when not a usable literal.
+    TQNToken EventToken;
+    TQNToken CallbackToken;
+    TQNToken ScoreCallbackToken;
+    bool bEventNameLiteral = false;
+    bool bCallbackNameLiteral = false;
+    bool bScoreCallbackNameLiteral = false;
+
+    // Whether (ALine, AColumn) lies on one of the call's literals (callback first, then the
+    // score callback, then the event), which one, and its first and last column.
+    bool ContainsPosition(std::int32_t ALine, std::int32_t AColumn,
+                          TQNEventManagerNavigationKind& NavigationKind,
+                          std::int32_t& StartColumn, std::int32_t& EndColumn) const;
+};
+
+// One argument while a call is read.
+struct TQNCallArgument {
+    QString Text;
+    TQNToken FirstToken;
+    bool bHasToken = false;
+};
+
+class TQNDeusExEventManager {
+public:
+    TQNDeusExEventManager() = delete;
+
+    static bool TryGetCallKind(const TQNToken& FunctionToken, TQNEventManagerCallKind& Kind);
+    static bool IsEventManagerFunctionToken(const TQNToken& Token);
+
+    // Reads the argument list from a lexer standing just after the function name. On success
+    // the lexer stands after the closing ")" and CallSite holds the new record (owned by the
+    // caller). When no "(" follows, the lexer is left as it was and the result is false.
+    // A list that is not closed before the end of its statement (a ";", or a "}" closing the
+    // enclosing block) or the end of the text gives no call site; the lexer then stands on
+    // that ";" or "}", so an unfinished call being typed does not swallow the rest of the
+    // script.
+    static bool TryParseCall(TQNLexer& Lexer, const TQNToken& FunctionToken,
+                             const QString& SourceLineText, const QString& OwnerClassName,
+                             const QString& OwnerStateName, const QString& OwnerFunctionName,
+                             const QString& SourceFileName,
+                             std::unique_ptr<TQNEventManagerCallSite>& CallSite);
+
+    // Exposed for tests: the receiver of a member call, from the source line and the column
+    // of the called name.
+    static QString ExtractReceiverExpression(const QString& SourceLineText, std::int32_t FunctionColumn);
+
+private:
+    static bool NormalizeNameToken(const TQNToken& Token, TQNToken& Result);
+    static QString ArgumentText(const std::vector<TQNToken>& Tokens);
+    static bool ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCallArgument>& Arguments);
+};

@@ -1,0 +1,101 @@
+#pragma once
+// The UnrealScript tokenizer: turns one script text into tokens. It never reports an error
+// and never stops early; every character of the text lands in exactly one token (or in
+// whitespace between tokens). Keywords are not known here: callers compare identifier
+// tokens by their lower-case text.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+enum TQNTokenKind : std::uint8_t {
+    utkUnknown,     // only the empty token
+    utkIdentifier,
+    utkSymbol,
+    utkInteger,
+    utkFloat,
+    utkString,
+    utkName,
+    utkObjectConst,
+    utkComment,
+    utkEndOfFile,
+};
+
+// One token, copied freely. Positions are 1-based UTF-16 code unit indices into the whole
+// text; EndPos is inclusive. Line and Column are those of the first character; only LF
+// starts a line, so a CR counts as one column.
+struct TQNToken {
+    TQNTokenKind Kind = utkUnknown;
+    QString Text;      // exact source characters (quotes and comment markers included)
+    QString LowerText; // NormalizeIdentifier(Text)
+    std::int32_t Line = 1;
+    std::int32_t Column = 1;
+    std::int32_t StartPos = 1;
+    std::int32_t EndPos = 0;
+    bool bClosed = true; // false when a string, name, object constant or block comment ran out
+
+    static TQNToken Empty() { return TQNToken(); }
+
+    // Identifier whose lower-case text equals NormalizeIdentifier(S).
+    bool IsIdentifier(const QString& S) const;
+    bool IsIdentifier(QLatin1StringView S) const;
+    bool IsKeyword(const QString& S) const { return IsIdentifier(S); }
+    bool IsKeyword(QLatin1StringView S) const { return IsIdentifier(S); }
+    // Symbol whose text equals S exactly.
+    bool IsSymbol(QLatin1StringView S) const;
+    bool IsSymbol(const QString& S) const { return Kind == utkSymbol && Text == S; }
+};
+
+class TQNLexer {
+public:
+    explicit TQNLexer(const QString& ASourceText = QString());
+    virtual ~TQNLexer();
+
+    TQNLexer(const TQNLexer&) = delete;
+    TQNLexer& operator=(const TQNLexer&) = delete;
+
+    // Starts over on a new text and empties the push-back stack.
+    void Reset(const QString& ASourceText);
+
+    // The next token; a pushed-back token is returned first, whatever bIncludeComments is.
+    // Without bIncludeComments, comments are read and dropped. At the end of the text every
+    // call returns an end token.
+    TQNToken NextToken(bool bIncludeComments = false);
+    // NextToken followed by UngetToken of the result.
+    TQNToken PeekToken(bool bIncludeComments = false);
+    // Pushes a token back (last pushed, first returned); utkUnknown tokens are ignored.
+    // Never moves Position, Line or Column.
+    void UngetToken(const TQNToken& Token);
+
+    // The one rule by which the program compares UnrealScript names: the whole string
+    // lower-cased per character (so the length never changes). Thread-safe.
+    static QString NormalizeIdentifier(const QString& S);
+
+    const QString& SourceText() const { return mSourceText; }
+    std::int32_t SourceLength() const { return mSourceLength; }
+    std::int32_t Position() const { return mPosition; }
+    std::int32_t Line() const { return mLine; }
+    std::int32_t Column() const { return mColumn; }
+
+private:
+    char16_t PeekChar(std::int32_t Offset) const;
+    char16_t ReadChar();
+    bool IsEndOfFile() const { return mPosition > mSourceLength; }
+    void SkipWhitespace();
+    void ReadLineComment();
+    void ReadBlockComment(TQNToken& Token);
+    void ReadIdentifierOrObjectConst(TQNToken& Token);
+    void ReadNumber(TQNToken& Token);
+    void ReadQuoted(TQNToken& Token, char16_t Quote, bool bEscapes);
+    void ReadSymbol(TQNToken& Token);
+    void FinishToken(TQNToken& Token, bool bMakeText);
+
+    QString mSourceText;
+    const char16_t* mData = nullptr; // mSourceText's characters, 0-based
+    std::int32_t mSourceLength = 0;
+    std::int32_t mPosition = 1;
+    std::int32_t mLine = 1;
+    std::int32_t mColumn = 1;
+    std::vector<TQNToken> mUndoTokens;
+};

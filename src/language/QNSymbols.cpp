@@ -1,0 +1,91 @@
+#include "QNSymbols.h"
+
+void TQNSymbol::SetName(const QString& AName)
+{
+    Name = AName;
+    NormalizedName = TQNLexer::NormalizeIdentifier(AName);
+}
+
+TQNParsedFile::~TQNParsedFile()
+{
+    // Freed in this order: call sites, fold ranges, default values, symbols.
+    EventManagerCalls.clear();
+    CodeFoldRanges.clear();
+    DefaultValues.clear();
+    Symbols.clear();
+}
+
+TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
+                                    const QString& OwnerClassName, const QString& OwnerStateName,
+                                    const QString& OwnerFunctionName, const QString& SourceFileName,
+                                    const TQNToken& Token)
+{
+    auto symbol = std::make_unique<TQNSymbol>();
+    symbol->Kind = Kind;
+    symbol->SetName(Name);
+    symbol->TypeName = TypeName;
+    symbol->OwnerClassName = OwnerClassName;
+    symbol->OwnerStateName = OwnerStateName;
+    symbol->OwnerFunctionName = OwnerFunctionName;
+    symbol->SourceFileName = SourceFileName;
+    symbol->Line = Token.Line;
+    symbol->Column = Token.Column;
+    symbol->StartPos = Token.StartPos;
+    symbol->EndPos = Token.EndPos;
+    Symbols.push_back(std::move(symbol));
+    return Symbols.back().get();
+}
+
+TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& ValueText,
+                                          const QString& DeclarationText, const QString& OwnerClassName,
+                                          const QString& SourceFileName, const TQNToken& Token)
+{
+    auto symbol = std::make_unique<TQNSymbol>();
+    symbol->Kind = uskExpression;
+    symbol->SetName(Name);
+    symbol->OwnerClassName = OwnerClassName;
+    symbol->SourceFileName = SourceFileName;
+    symbol->Line = Token.Line;
+    symbol->Column = Token.Column;
+    symbol->StartPos = Token.StartPos;
+    symbol->EndPos = Token.EndPos;
+    symbol->DeclarationText = DeclarationText;
+    symbol->DefaultValueText = ValueText;
+    DefaultValues.push_back(std::move(symbol));
+    return DefaultValues.back().get();
+}
+
+TQNFoldRange* TQNParsedFile::AddFoldRange(TQNFoldKind Kind, const QString& Name, const QString& SourceFileName,
+                                          const TQNToken& StartToken, const TQNToken& EndToken)
+{
+    auto range = std::make_unique<TQNFoldRange>();
+    range->Kind = Kind;
+    range->Name = Name;
+    range->SourceFileName = SourceFileName;
+    range->StartLine = StartToken.Line;
+    range->StartColumn = StartToken.Column;
+    range->StartPos = StartToken.StartPos;
+    range->EndLine = EndToken.Line;
+    range->EndColumn = EndToken.Column;
+    range->EndPos = EndToken.EndPos;
+    CodeFoldRanges.push_back(std::move(range));
+    return CodeFoldRanges.back().get();
+}
+
+QString QNSymbolKindToString(TQNSymbolKind Kind)
+{
+    static const char* const kWords[] = {
+        "unknown", "class", "struct", "enum", "enum tag", "state", "state label", "function",
+        "operator", "variable", "parameter", "local variable", "expression", "const", "import",
+        "mesh resource", "texture resource", "sound resource", "defaultproperties", "replication",
+    };
+    const auto index = static_cast<size_t>(Kind);
+    if (index >= std::size(kWords))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(kWords[index]);
+}
+
+bool QNSymbolKindIsResource(TQNSymbolKind Kind)
+{
+    return Kind == uskMeshResource || Kind == uskTextureResource || Kind == uskSoundResource;
+}

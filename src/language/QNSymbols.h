@@ -1,0 +1,125 @@
+#pragma once
+// What a parse of one UnrealScript file produces: declarations, foldable regions, default
+// property values and event-manager call sites, owned together by a TQNParsedFile. Owners are
+// recorded by name, never by pointer, so a parsed file stands alone and can be replaced
+// without touching any other.
+
+#include "QNDeusExEventManager.h"
+#include "QNLexer.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The ordinals are relied on elsewhere (ranges and comparisons): keep the order.
+enum TQNSymbolKind : std::uint8_t {
+    uskUnknown,
+    uskClass,
+    uskStruct,
+    uskEnum,
+    uskEnumTag,
+    uskState,
+    uskStateLabel,
+    uskFunction,
+    uskOperator,
+    uskVariable,
+    uskParameter,
+    uskLocalVariable,
+    uskExpression,
+    uskConst,
+    uskImport,
+    uskMeshResource,
+    uskTextureResource,
+    uskSoundResource,
+    uskDefaultProperties,
+    uskReplication,
+};
+
+// One declaration. Copyable: a holder that needs a symbol across an index update copies it.
+class TQNSymbol {
+public:
+    TQNSymbolKind Kind = uskUnknown;
+    QString Name;
+    QString NormalizedName; // always set with Name through SetName
+    QString TypeName;
+    QString OwnerClassName;
+    QString OwnerStateName;    // enclosing state, or enclosing struct for struct members
+    QString OwnerFunctionName; // for parameters and locals
+    QString SourceFileName;
+    std::int32_t Line = 1;
+    std::int32_t Column = 1;
+    std::int32_t StartPos = 1;
+    std::int32_t EndPos = 0;
+    QString DeclarationText;
+    QString DocComment; // lines joined by CR LF
+    QString ResourceGroupName;
+    QString DefaultValueText;
+    bool bReadOnly = false; // navigation opens the declaration's file read-only
+    bool bStatic = false;
+
+    void SetName(const QString& AName);
+};
+
+enum TQNFoldKind : std::uint8_t {
+    ufkUnknown,
+    ufkClass,
+    ufkStruct,
+    ufkEnum,
+    ufkState,
+    ufkFunction,
+    ufkDefaultProperties,
+    ufkReplication,
+    ufkBlockComment,
+    ufkBraceBlock,
+};
+
+// Start line, column and position are those of the range's first token; end line and column
+// those of the first character of its closing token; EndPos is the closing token's last one.
+class TQNFoldRange {
+public:
+    TQNFoldKind Kind = ufkUnknown;
+    QString Name;
+    QString SourceFileName;
+    std::int32_t StartLine = 1;
+    std::int32_t StartColumn = 1;
+    std::int32_t EndLine = 1;
+    std::int32_t EndColumn = 1;
+    std::int32_t StartPos = 1;
+    std::int32_t EndPos = 0;
+};
+
+// The parse of one script. Built by one thread, then only read; it has no lock.
+class TQNParsedFile {
+public:
+    TQNParsedFile() = default;
+    virtual ~TQNParsedFile();
+
+    TQNParsedFile(const TQNParsedFile&) = delete;
+    TQNParsedFile& operator=(const TQNParsedFile&) = delete;
+
+    QString SourceFileName;
+    QString ClassName;
+    QString ParentClassName;
+    QString WithinClassName;
+    std::vector<std::unique_ptr<TQNSymbol>> Symbols;       // in the order met
+    std::vector<std::unique_ptr<TQNSymbol>> DefaultValues; // uskExpression, in line order
+    std::vector<std::unique_ptr<TQNFoldRange>> CodeFoldRanges; // in order of closing tokens
+    std::vector<std::unique_ptr<TQNEventManagerCallSite>> EventManagerCalls; // in source order
+
+    // Never null; the new item is owned by this file.
+    TQNSymbol* AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
+                         const QString& OwnerClassName, const QString& OwnerStateName,
+                         const QString& OwnerFunctionName, const QString& SourceFileName,
+                         const TQNToken& Token);
+    TQNSymbol* AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
+                               const QString& OwnerClassName, const QString& SourceFileName,
+                               const TQNToken& Token);
+    TQNFoldRange* AddFoldRange(TQNFoldKind Kind, const QString& Name, const QString& SourceFileName,
+                               const TQNToken& StartToken, const TQNToken& EndToken);
+};
+
+// Display word of a kind ("enum tag", "local variable", ...); "unknown" outside the table.
+QString QNSymbolKindToString(TQNSymbolKind Kind);
+// True for the three #exec resource kinds only.
+bool QNSymbolKindIsResource(TQNSymbolKind Kind);

@@ -1,0 +1,104 @@
+#include "QNAnsiText.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <array>
+
+namespace {
+
+// Unicode of the bytes 0x80..0x9F; undefined bytes keep their own value (C1 controls).
+constexpr std::array<char16_t, 32> kHighTable = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Byte for a UTF-16 unit, or -1 when the code page has none.
+int AnsiByteFor(char16_t ch)
+{
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
+        return ch;
+    for (int i = 0; i < int(kHighTable.size()); ++i)
+        if (kHighTable[i] == ch)
+            return 0x80 + i;
+    return -1;
+}
+
+} // namespace
+
+QString DecodeAnsi(QByteArrayView bytes)
+{
+    QString result(bytes.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = QChar((b >= 0x80 && b < 0xA0) ? kHighTable[b - 0x80] : char16_t(b));
+    }
+    return result;
+}
+
+QByteArray EncodeAnsi(const QString& text, bool* lossy)
+{
+    QByteArray result(text.size(), Qt::Uninitialized);
+    bool lost = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int b = AnsiByteFor(text[i].unicode());
+        if (b < 0) {
+            lost = true;
+            result[i] = '?';
+        } else {
+            result[i] = char(b);
+        }
+    }
+    if (lossy)
+        *lossy = lost;
+    return result;
+}
+
+bool IsAnsiRepresentable(const QString& text)
+{
+    for (QChar ch : text)
+        if (AnsiByteFor(ch.unicode()) < 0)
+            return false;
+    return true;
+}
+
+bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot open \"%1\": %2.").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Cannot read \"%1\": %2.").arg(path, file.errorString());
+        return false;
+    }
+    text = DecodeAnsi(bytes);
+    return true;
+}
+
+bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWriteMode mode,
+                          QString* error)
+{
+    bool lossy = false;
+    const QByteArray bytes = EncodeAnsi(text, &lossy);
+    if (lossy && mode == TQNAnsiWriteMode::RejectLossy) {
+        if (error)
+            *error = QStringLiteral("The text of \"%1\" has characters that the Windows-1252 code "
+                                    "page cannot hold; the file was not written.").arg(path);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write \"%1\": %2.").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}

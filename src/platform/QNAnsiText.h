@@ -1,0 +1,31 @@
+#pragma once
+// Scripts, INI files and C++ sources of the game are ANSI text in the Windows-1252 code page.
+// These routines give the rest of the program that reading and writing on any platform.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Decodes Windows-1252 bytes. Every byte value maps to one UTF-16 unit; the five bytes the
+// code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the
+// same value, so any byte sequence round-trips through EncodeAnsi unchanged.
+QString DecodeAnsi(QByteArrayView bytes);
+
+// Encodes to Windows-1252. Characters outside the code page become '?' and set *lossy
+// (when given) to true; otherwise *lossy is set to false.
+QByteArray EncodeAnsi(const QString& text, bool* lossy = nullptr);
+
+// True when every character of the text has a Windows-1252 byte.
+bool IsAnsiRepresentable(const QString& text);
+
+// Reads a whole file and decodes it. False with a sentence in *error when it cannot be read.
+bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error = nullptr);
+
+enum class TQNAnsiWriteMode { RejectLossy, AllowLossy };
+
+// Writes the text encoded to a temporary file beside the target and renames it over the
+// target, so a failure part-way never leaves a half-written file. With RejectLossy, a text
+// holding characters outside the code page is not written and the result is false with an
+// error saying so.
+bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWriteMode mode,
+                          QString* error = nullptr);
