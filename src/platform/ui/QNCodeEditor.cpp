@@ -1,0 +1,638 @@
+#include "QNCodeEditor.h"
+
+#include "QNEditorStyler.h"
+#include "QNHighlighterBase.h"
+#include "QNUtf8Columns.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int GutterTextMargin = 0;
+constexpr int SymbolMargin = 1;
+constexpr int FoldMargin = 2;
+constexpr int MarginCount = 5;
+
+unsigned long U(long Value)
+{
+    return static_cast<unsigned long>(std::max(0L, Value));
+}
+
+} // namespace
+
+TQNCodeEditor::TQNCodeEditor(QWidget* Parent)
+    : QsciScintilla(Parent), mStyler(std::make_unique<TQNEditorStyler>(*this)),
+      mFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
+{
+    setUtf8(true);
+    SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(SCLEX_CONTAINER));
+    // Style changes are ours; their notifications would only cost time.
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MODEVENTMASKALL & ~SC_MOD_CHANGESTYLE));
+    SendScintilla(SCI_SETMARGINTYPEN, static_cast<unsigned long>(GutterTextMargin), static_cast<long>(SC_MARGIN_RTEXT));
+    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), 0L);
+    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(SymbolMargin), 0L);
+    viewport()->setMouseTracking(true);
+
+    mFoldScanTimer = new QTimer(this);
+    mFoldScanTimer->setSingleShot(true);
+    mFoldScanTimer->setInterval(0);
+    connect(mFoldScanTimer, &QTimer::timeout, this, &TQNCodeEditor::RescanFoldRanges);
+
+    connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &TQNCodeEditor::HandleStyleNeeded);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TQNCodeEditor::HandleUpdateUi);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int Position, int Type, const char*, int, int LinesAdded, int, int, int, int, int) {
+                HandleModified(Position, Type, LinesAdded);
+            });
+    connect(this, &QsciScintilla::modificationChanged, this, [this](bool) { NotifyStatus(scModified); });
+    ApplyStyles();
+}
+
+TQNCodeEditor::~TQNCodeEditor()
+{
+    if (mHighlighter)
+        mHighlighter->RemoveChangeListener(this);
+}
+
+// ---- text -------------------------------------------------------------------------------------
+
+QString TQNCodeEditor::Text() const
+{
+    return text();
+}
+
+void TQNCodeEditor::SetText(const QString& Value)
+{
+    setText(Value);
+}
+
+int TQNCodeEditor::LineCount() const
+{
+    return static_cast<int>(SendScintilla(SCI_GETLINECOUNT));
+}
+
+QString TQNCodeEditor::LineText(int Line) const
+{
+    if (Line < 1 || Line > LineCount())
+        return {};
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, U(Line - 1));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, U(Line - 1));
+    const auto* bytes = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, U(start), end - start));
+    return QString::fromUtf8(bytes, end - start);
+}
+
+QStringList TQNCodeEditor::Lines() const
+{
+    QStringList lines;
+    if (SendScintilla(SCI_GETLENGTH) == 0)
+        return lines;
+    const int count = LineCount();
+    lines.reserve(count);
+    const auto* doc = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    for (int line = 0; line < count; ++line) {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, U(line));
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, U(line));
+        lines << QString::fromUtf8(doc + start, end - start);
+    }
+    return lines;
+}
+
+QString TQNCodeEditor::TextRange(const TQNBufferCoord& Begin, const TQNBufferCoord& End) const
+{
+    const int from = ClampedBytePosition(Begin);
+    const int to = ClampedBytePosition(End);
+    if (to <= from)
+        return {};
+    const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, U(from), long(to - from)));
+    return QString::fromUtf8(bytes, to - from);
+}
+
+void TQNCodeEditor::ReplaceRange(const TQNBufferCoord& Begin, const TQNBufferCoord& End, const QString& Value)
+{
+    const int from = ClampedBytePosition(Begin);
+    const int to = std::max(from, ClampedBytePosition(End));
+    const QByteArray bytes = Value.toUtf8();
+    SendScintilla(SCI_SETTARGETRANGE, U(from), long(to));
+    SendScintilla(SCI_REPLACETARGET, U(bytes.size()), bytes.constData());
+}
+
+int TQNCodeEditor::BytePosition(const TQNBufferCoord& Pos) const
+{
+    return ClampedBytePosition(Pos);
+}
+
+int TQNCodeEditor::ClampedBytePosition(const TQNBufferCoord& Pos) const
+{
+    const int line = std::clamp(Pos.Line, 1, LineCount()) - 1;
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, U(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, U(line));
+    if (Pos.Line > LineCount())
+        return static_cast<int>(end);
+    if (Pos.Char <= 1 || Pos.Line < 1)
+        return static_cast<int>(start);
+    const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, U(start), end - start));
+    return static_cast<int>(start) + QNUtf8OffsetOfUtf16(bytes, static_cast<int>(end - start), Pos.Char - 1);
+}
+
+TQNBufferCoord TQNCodeEditor::CoordOfBytePosition(int BytePos) const
+{
+    const long pos = std::clamp(static_cast<long>(BytePos), 0L, SendScintilla(SCI_GETLENGTH));
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, U(pos));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, U(line));
+    const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, U(start), pos - start));
+    return {QNUtf16LengthOfUtf8(bytes, static_cast<int>(pos - start)) + 1, static_cast<int>(line) + 1};
+}
+
+// ---- caret and selection ----------------------------------------------------------------------
+
+TQNBufferCoord TQNCodeEditor::CaretXY() const
+{
+    return CoordOfBytePosition(static_cast<int>(SendScintilla(SCI_GETCURRENTPOS)));
+}
+
+void TQNCodeEditor::SetCaretXY(const TQNBufferCoord& Value)
+{
+    SendScintilla(SCI_GOTOPOS, U(ClampedBytePosition(Value)));
+}
+
+TQNBufferCoord TQNCodeEditor::BlockBegin() const
+{
+    return CoordOfBytePosition(static_cast<int>(SendScintilla(SCI_GETSELECTIONSTART)));
+}
+
+TQNBufferCoord TQNCodeEditor::BlockEnd() const
+{
+    return CoordOfBytePosition(static_cast<int>(SendScintilla(SCI_GETSELECTIONEND)));
+}
+
+void TQNCodeEditor::SetSelection(const TQNBufferCoord& Anchor, const TQNBufferCoord& Caret)
+{
+    SendScintilla(SCI_SETSEL, U(ClampedBytePosition(Anchor)), long(ClampedBytePosition(Caret)));
+}
+
+bool TQNCodeEditor::SelAvail() const
+{
+    return SendScintilla(SCI_GETSELECTIONSTART) != SendScintilla(SCI_GETSELECTIONEND);
+}
+
+QString TQNCodeEditor::SelText() const
+{
+    return selectedText();
+}
+
+void TQNCodeEditor::SetSelText(const QString& Value)
+{
+    replaceSelectedText(Value);
+}
+
+// ---- view -------------------------------------------------------------------------------------
+
+int TQNCodeEditor::TopLine() const
+{
+    const long visible = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    return static_cast<int>(SendScintilla(SCI_DOCLINEFROMVISIBLE, U(visible))) + 1;
+}
+
+void TQNCodeEditor::SetTopLine(int Line)
+{
+    const int line = std::clamp(Line, 1, LineCount()) - 1;
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, U(line)));
+}
+
+int TQNCodeEditor::LinesInWindow() const
+{
+    return static_cast<int>(SendScintilla(SCI_LINESONSCREEN));
+}
+
+int TQNCodeEditor::LineHeight() const
+{
+    return static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0UL));
+}
+
+QPoint TQNCodeEditor::RowColumnToPixels(const TQNBufferCoord& Pos) const
+{
+    const long pos = ClampedBytePosition(Pos);
+    return {static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos)),
+            static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos))};
+}
+
+bool TQNCodeEditor::PixelsToRowColumn(const QPoint& Point, TQNBufferCoord& Pos) const
+{
+    int marginsWidth = 0;
+    for (int margin = 0; margin < MarginCount; ++margin)
+        marginsWidth += static_cast<int>(SendScintilla(SCI_GETMARGINWIDTHN, U(margin)));
+    if (Point.x() < marginsWidth || Point.y() < 0)
+        return false;
+    const long pos = SendScintilla(SCI_POSITIONFROMPOINT, U(Point.x()), long(Point.y()));
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, U(pos));
+    const long lineTop = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, SendScintilla(SCI_POSITIONFROMLINE, U(line)));
+    if (Point.y() >= lineTop + LineHeight())
+        return false;
+    Pos = CoordOfBytePosition(static_cast<int>(pos));
+    return true;
+}
+
+void TQNCodeEditor::InvalidateLine(int Line)
+{
+    if (Line < 1 || Line > LineCount())
+        return;
+    const int y = static_cast<int>(
+        SendScintilla(SCI_POINTYFROMPOSITION, 0UL, SendScintilla(SCI_POSITIONFROMLINE, U(Line - 1))));
+    viewport()->update(0, y, viewport()->width(), LineHeight());
+}
+
+// ---- state ------------------------------------------------------------------------------------
+
+bool TQNCodeEditor::Modified() const
+{
+    return mForcedModified || isModified();
+}
+
+void TQNCodeEditor::SetModified(bool Value)
+{
+    const bool before = Modified();
+    if (Value) {
+        mForcedModified = true;
+    } else {
+        mForcedModified = false;
+        setModified(false);
+    }
+    if (before != Modified())
+        NotifyStatus(scModified);
+}
+
+bool TQNCodeEditor::ReadOnly() const
+{
+    return isReadOnly();
+}
+
+void TQNCodeEditor::SetReadOnly(bool Value)
+{
+    if (Value == isReadOnly())
+        return;
+    setReadOnly(Value);
+    NotifyStatus(scReadOnly);
+}
+
+void TQNCodeEditor::BeginUndoBlock()
+{
+    beginUndoAction();
+}
+
+void TQNCodeEditor::EndUndoBlock()
+{
+    endUndoAction();
+}
+
+// ---- highlighting -----------------------------------------------------------------------------
+
+void TQNCodeEditor::SetHighlighter(TQNHighlighterBase* Value)
+{
+    if (mHighlighter == Value)
+        return;
+    if (mHighlighter)
+        mHighlighter->RemoveChangeListener(this);
+    mHighlighter = Value;
+    if (mHighlighter)
+        mHighlighter->AddChangeListener(this, [this] { ApplyStyles(); });
+    mStyler->SetHighlighter(mHighlighter);
+    ApplyStyles();
+    viewport()->update();
+}
+
+void TQNCodeEditor::StyleThroughLine(int Line)
+{
+    const int line = std::clamp(Line, 1, LineCount());
+    const long end = line < LineCount() ? SendScintilla(SCI_POSITIONFROMLINE, U(line)) : SendScintilla(SCI_GETLENGTH);
+    // The styler may stop early where the rest is known to be styled; repeat until done.
+    for (int guard = 0; guard < 4 && SendScintilla(SCI_GETENDSTYLED) < end; ++guard)
+        mStyler->StyleTo(end);
+}
+
+void TQNCodeEditor::StyleAll()
+{
+    StyleThroughLine(LineCount());
+}
+
+TQNHighlighterAttribute* TQNCodeEditor::HighlighterAttributeAt(const TQNBufferCoord& Pos) const
+{
+    if (!mHighlighter)
+        return nullptr;
+    const long pos = ClampedBytePosition(Pos);
+    if (pos >= SendScintilla(SCI_GETENDSTYLED))
+        return nullptr;
+    const int style = static_cast<int>(SendScintilla(SCI_GETSTYLEAT, U(pos)));
+    return style > 0 ? mHighlighter->Attribute(style - 1) : nullptr;
+}
+
+qint64 TQNCodeEditor::StyledLineCount() const
+{
+    return mStyler->StyledLineCount;
+}
+
+void TQNCodeEditor::ResetStyledLineCount()
+{
+    mStyler->StyledLineCount = 0;
+}
+
+void TQNCodeEditor::SetEditorFont(const QFont& Value)
+{
+    mFont = Value;
+    ApplyStyles();
+}
+
+void TQNCodeEditor::ApplyStyles()
+{
+    const QByteArray family = mFont.family().toUtf8();
+    const int size = mFont.pointSize() > 0 ? mFont.pointSize() : 10;
+    const QColor defaultFore = color();
+    const QColor defaultBack = paper();
+    auto define = [&](int Style, const QColor& Fore, const QColor& Back, unsigned FontStyle) {
+        SendScintilla(SCI_STYLESETFORE, U(Style), Fore.isValid() ? Fore : defaultFore);
+        SendScintilla(SCI_STYLESETBACK, U(Style), Back.isValid() ? Back : defaultBack);
+        SendScintilla(SCI_STYLESETBOLD, U(Style), long((FontStyle & fsBold) != 0));
+        SendScintilla(SCI_STYLESETITALIC, U(Style), long((FontStyle & fsItalic) != 0));
+        SendScintilla(SCI_STYLESETUNDERLINE, U(Style), long((FontStyle & fsUnderline) != 0));
+        SendScintilla(SCI_STYLESETFONT, U(Style), family.constData());
+        SendScintilla(SCI_STYLESETSIZE, U(Style), long(size));
+    };
+    define(STYLE_DEFAULT, defaultFore, defaultBack, fsNone);
+    SendScintilla(SCI_STYLECLEARALL);
+    if (!mHighlighter)
+        return;
+    for (int i = 0; i < mHighlighter->AttrCount(); ++i) {
+        const int style = TQNEditorStyler::StyleOfAttribute(i);
+        if (style == 0)
+            break;
+        const TQNHighlighterAttribute* attr = mHighlighter->Attribute(i);
+        define(style, attr->Foreground(), attr->Background(), attr->Style());
+    }
+}
+
+void TQNCodeEditor::HandleStyleNeeded(int Position)
+{
+    mStyler->StyleTo(Position);
+}
+
+void TQNCodeEditor::HandleModified(int Position, int ModificationType, int LinesAdded)
+{
+    if ((ModificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) == 0)
+        return;
+    const int line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(Position)));
+    mStyler->TextModified(line, LinesAdded);
+    ScheduleFoldScan(line, line + std::max(LinesAdded, 0));
+    if (mOnChange)
+        mOnChange(*this);
+}
+
+// ---- folding ----------------------------------------------------------------------------------
+
+void TQNCodeEditor::SetCodeFolding(bool Value)
+{
+    if (mCodeFolding == Value)
+        return;
+    mCodeFolding = Value;
+    setFolding(Value ? BoxedTreeFoldStyle : NoFoldStyle, FoldMargin);
+    if (Value) {
+        mFoldDirtyFrom = -1;
+        RescanFoldRanges();
+    } else {
+        mFoldScanTimer->stop();
+        mFoldRegions.clear();
+        ApplyFoldLevels();
+    }
+}
+
+void TQNCodeEditor::SetWordWrap(bool Value)
+{
+    setWrapMode(Value ? WrapWord : WrapNone);
+}
+
+bool TQNCodeEditor::WordWrap() const
+{
+    return wrapMode() != WrapNone;
+}
+
+void TQNCodeEditor::SetOnScanForFoldRanges(TQNScanForFoldRangesEvent Value)
+{
+    mOnScanForFoldRanges = std::move(Value);
+    if (mCodeFolding) {
+        mFoldDirtyFrom = -1;
+        mFoldScanTimer->start();
+    }
+}
+
+void TQNCodeEditor::ScheduleFoldScan(int FirstLine, int LastLine)
+{
+    if (!mCodeFolding)
+        return;
+    if (mFoldDirtyFrom < 0) {
+        mFoldDirtyFrom = FirstLine;
+        mFoldDirtyTo = LastLine;
+    } else {
+        mFoldDirtyFrom = std::min(mFoldDirtyFrom, FirstLine);
+        mFoldDirtyTo = std::max(mFoldDirtyTo, LastLine);
+    }
+    mFoldScanTimer->start();
+}
+
+void TQNCodeEditor::RescanFoldRanges()
+{
+    mFoldScanTimer->stop();
+    const int lineCount = LineCount();
+    const int from = mFoldDirtyFrom < 0 ? 0 : std::min(mFoldDirtyFrom, lineCount - 1);
+    const int to = mFoldDirtyFrom < 0 ? lineCount - 1 : std::min(mFoldDirtyTo, lineCount - 1);
+    mFoldDirtyFrom = -1;
+    mFoldDirtyTo = -1;
+    if (!mCodeFolding)
+        return;
+    if (!mOnScanForFoldRanges) {
+        mFoldRegions.clear();
+        ApplyFoldLevels();
+        return;
+    }
+    TQNFoldRangeList ranges;
+    mOnScanForFoldRanges(*this, ranges, Lines(), from, to);
+    mFoldRegions = ranges.Regions();
+    ApplyFoldLevels();
+}
+
+void TQNCodeEditor::ApplyFoldLevels()
+{
+    const int lineCount = LineCount();
+    const std::vector<int> levels = TQNFoldRangeList::FoldLevels(mFoldRegions, lineCount);
+    for (int line = 0; line < lineCount; ++line) {
+        const long level = levels[static_cast<std::size_t>(line)];
+        if (SendScintilla(SCI_GETFOLDLEVEL, U(line)) != level)
+            SendScintilla(SCI_SETFOLDLEVEL, U(line), level);
+    }
+}
+
+int TQNCodeEditor::FoldLevel(int Line) const
+{
+    if (Line < 1 || Line > LineCount())
+        return 0;
+    return static_cast<int>(SendScintilla(SCI_GETFOLDLEVEL, U(Line - 1)));
+}
+
+// ---- events and handlers ----------------------------------------------------------------------
+
+void TQNCodeEditor::NotifyStatus(unsigned Changes)
+{
+    if (Changes != 0 && mOnStatusChange)
+        mOnStatusChange(*this, Changes);
+}
+
+void TQNCodeEditor::HandleUpdateUi(int Updated)
+{
+    unsigned changes = 0;
+    const TQNBufferCoord caret = CaretXY();
+    if (caret.Char != mLastCaret.Char)
+        changes |= scCaretX;
+    if (caret.Line != mLastCaret.Line)
+        changes |= scCaretY;
+    mLastCaret = caret;
+    if (Updated & SC_UPDATE_SELECTION)
+        changes |= scSelection;
+    const int top = TopLine();
+    if (top != mLastTopLine) {
+        changes |= scTopLine;
+        mLastTopLine = top;
+    }
+    if (Updated & (SC_UPDATE_CONTENT | SC_UPDATE_V_SCROLL))
+        UpdateGutterTexts();
+    NotifyStatus(changes);
+}
+
+void TQNCodeEditor::SetOnPaintTransient(TQNPaintTransientEvent Value)
+{
+    mOnPaintTransient = std::move(Value);
+    viewport()->update();
+}
+
+void TQNCodeEditor::SetOnGutterGetText(TQNGutterGetTextEvent Value)
+{
+    mOnGutterGetText = std::move(Value);
+    InvalidateGutter();
+}
+
+void TQNCodeEditor::SetGutterTextWidth(int Pixels)
+{
+    mGutterTextWidth = std::max(0, Pixels);
+    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), long(mGutterTextWidth));
+}
+
+void TQNCodeEditor::InvalidateGutter()
+{
+    SendScintilla(SCI_MARGINTEXTCLEARALL);
+    UpdateGutterTexts();
+}
+
+void TQNCodeEditor::UpdateGutterTexts()
+{
+    if (!mOnGutterGetText)
+        return;
+    // Only the lines on screen: the margin text of lines scrolled into view is filled then.
+    const int first = TopLine();
+    const int last = std::min(LineCount(), first + LinesInWindow() + 1);
+    for (int line = first; line <= last; ++line) {
+        QString text;
+        mOnGutterGetText(*this, line, text);
+        const QByteArray bytes = text.toUtf8();
+        SendScintilla(SCI_MARGINSETTEXT, U(line - 1), bytes.constData());
+        SendScintilla(SCI_MARGINSETSTYLE, U(line - 1), long(STYLE_LINENUMBER));
+    }
+}
+
+void TQNCodeEditor::keyPressEvent(QKeyEvent* Event)
+{
+    int key = Event->key();
+    mKeyDownHandlers.CallUntil([&key] { return key == 0; }, *this, key, Event->modifiers());
+    if (key == 0) {
+        Event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(Event);
+}
+
+void TQNCodeEditor::keyReleaseEvent(QKeyEvent* Event)
+{
+    int key = Event->key();
+    mKeyUpHandlers.CallUntil([&key] { return key == 0; }, *this, key, Event->modifiers());
+    if (key == 0) {
+        Event->accept();
+        return;
+    }
+    QsciScintilla::keyReleaseEvent(Event);
+}
+
+void TQNCodeEditor::mousePressEvent(QMouseEvent* Event)
+{
+    const QPoint point = Event->position().toPoint();
+    mMouseDownHandlers.Call(*this, Event->button(), Event->modifiers(), point);
+    QsciScintilla::mousePressEvent(Event);
+}
+
+void TQNCodeEditor::mouseMoveEvent(QMouseEvent* Event)
+{
+    QsciScintilla::mouseMoveEvent(Event);
+    if (mMouseCursorHandlers.Empty())
+        return;
+    TQNBufferCoord pos;
+    if (!PixelsToRowColumn(Event->position().toPoint(), pos))
+        return;
+    Qt::CursorShape cursor = Qt::IBeamCursor;
+    mMouseCursorHandlers.Call(*this, pos, cursor);
+    viewport()->setCursor(cursor);
+}
+
+void TQNCodeEditor::paintEvent(QPaintEvent* Event)
+{
+    QsciScintilla::paintEvent(Event);
+    if (mOnPaintTransient) {
+        QPainter painter(viewport());
+        mOnPaintTransient(*this, painter, ttAfter);
+    }
+}
+
+// ---- indicators -------------------------------------------------------------------------------
+
+void TQNCodeEditor::DefineIndicator(int Id, QsciScintilla::IndicatorStyle Style, const QColor& Color, bool bUnder)
+{
+    SendScintilla(SCI_INDICSETSTYLE, U(Id), long(Style));
+    SendScintilla(SCI_INDICSETFORE, U(Id), Color);
+    SendScintilla(SCI_INDICSETUNDER, U(Id), long(bUnder));
+}
+
+void TQNCodeEditor::FillIndicator(int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End)
+{
+    const int from = ClampedBytePosition(Begin);
+    const int to = ClampedBytePosition(End);
+    if (to <= from)
+        return;
+    SendScintilla(SCI_SETINDICATORCURRENT, U(Id));
+    SendScintilla(SCI_INDICATORFILLRANGE, U(from), long(to - from));
+}
+
+void TQNCodeEditor::ClearIndicator(int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End)
+{
+    const int from = ClampedBytePosition(Begin);
+    const int to = ClampedBytePosition(End);
+    if (to <= from)
+        return;
+    SendScintilla(SCI_SETINDICATORCURRENT, U(Id));
+    SendScintilla(SCI_INDICATORCLEARRANGE, U(from), long(to - from));
+}
+
+void TQNCodeEditor::ClearIndicatorAll(int Id)
+{
+    SendScintilla(SCI_SETINDICATORCURRENT, U(Id));
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+}

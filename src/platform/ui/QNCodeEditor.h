@@ -1,0 +1,216 @@
+#pragma once
+// The program's code editor control: a QScintilla widget seen through 1-based lines and UTF-16
+// columns, with the hooks editor add-ons install themselves on (handler lists, replaceable
+// events, fold-range scan, gutter text, after-paint drawing) and a line-by-line highlighter.
+//
+// Ownership: the highlighter is borrowed and must outlive its use here (or be unset first);
+// add-ons own their handlers and remove them by id. UI thread only.
+
+#include "QNFoldRangeList.h"
+#include "QNHandlerList.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QTimer;
+class TQNHighlighterAttribute;
+class TQNHighlighterBase;
+class TQNEditorStyler;
+
+// A text position: 1-based line, 1-based character column in UTF-16 units.
+struct TQNBufferCoord {
+    int Char = 1;
+    int Line = 1;
+    friend bool operator==(const TQNBufferCoord&, const TQNBufferCoord&) = default;
+};
+
+enum TQNStatusChange : unsigned {
+    scCaretX = 1,
+    scCaretY = 2,
+    scSelection = 4,
+    scModified = 8,
+    scReadOnly = 16,
+    scTopLine = 32,
+    scLinesInWindow = 64,
+    scAll = 127,
+};
+
+enum TQNTransientType { ttBefore, ttAfter };
+
+class TQNCodeEditor;
+
+using TQNNotifyEvent = std::function<void(TQNCodeEditor& Sender)>;
+using TQNStatusChangeEvent = std::function<void(TQNCodeEditor& Sender, unsigned Changes)>;
+// Drawing on top of the text, called with ttAfter once the text of a paint is drawn.
+using TQNPaintTransientEvent = std::function<void(TQNCodeEditor& Sender, QPainter& Canvas, TQNTransientType Type)>;
+// Text shown in the gutter for Line; leaving Text empty shows nothing.
+using TQNGutterGetTextEvent = std::function<void(TQNCodeEditor& Sender, int Line, QString& Text)>;
+// FromLine and ToLine are the 0-based first and last lines changed since the last scan.
+using TQNScanForFoldRangesEvent = std::function<void(TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges,
+                                                     const QStringList& LinesToScan, int FromLine, int ToLine)>;
+
+// Key handlers see Qt key codes; setting Key to 0 takes the key (later handlers and the editor
+// do not see it).
+using TQNKeyHandlers = TQNHandlerList<TQNCodeEditor&, int&, Qt::KeyboardModifiers>;
+// Position in viewport pixels.
+using TQNMouseDownHandlers = TQNHandlerList<TQNCodeEditor&, Qt::MouseButton, Qt::KeyboardModifiers, const QPoint&>;
+// Called on every mouse move over the text with the text position under the mouse; a handler
+// may change Cursor (it starts as the I-beam).
+using TQNMouseCursorHandlers = TQNHandlerList<TQNCodeEditor&, const TQNBufferCoord&, Qt::CursorShape&>;
+
+class TQNCodeEditor : public QsciScintilla {
+    Q_OBJECT
+public:
+    explicit TQNCodeEditor(QWidget* Parent = nullptr);
+    ~TQNCodeEditor() override;
+
+    // Text. Lines are given without their line break.
+    QString Text() const;
+    void SetText(const QString& Value);
+    int LineCount() const;
+    // Empty outside 1..LineCount.
+    QString LineText(int Line) const;
+    QStringList Lines() const;
+    // Text between two positions (End exclusive); positions are clamped into the text.
+    QString TextRange(const TQNBufferCoord& Begin, const TQNBufferCoord& End) const;
+    void ReplaceRange(const TQNBufferCoord& Begin, const TQNBufferCoord& End, const QString& Value);
+
+    // Caret and selection. Columns past a line's end are clamped to just after its last character.
+    TQNBufferCoord CaretXY() const;
+    void SetCaretXY(const TQNBufferCoord& Value);
+    TQNBufferCoord BlockBegin() const;
+    TQNBufferCoord BlockEnd() const;
+    void SetSelection(const TQNBufferCoord& Anchor, const TQNBufferCoord& Caret);
+    bool SelAvail() const;
+    QString SelText() const;
+    void SetSelText(const QString& Value);
+
+    // View.
+    int TopLine() const;
+    void SetTopLine(int Line);
+    int LinesInWindow() const;
+    int LineHeight() const;
+    // Top-left pixel of the character cell in viewport coordinates.
+    QPoint RowColumnToPixels(const TQNBufferCoord& Pos) const;
+    // Nearest text position to a viewport point; false when the point is outside any line.
+    bool PixelsToRowColumn(const QPoint& Point, TQNBufferCoord& Pos) const;
+    void InvalidateLine(int Line);
+
+    // State. SetModified(false) marks the current text as saved.
+    bool Modified() const;
+    void SetModified(bool Value);
+    bool ReadOnly() const;
+    void SetReadOnly(bool Value);
+    // Edits between the two calls undo as one step; blocks nest.
+    void BeginUndoBlock();
+    void EndUndoBlock();
+
+    // Highlighting. The highlighter's scanning state is used from here; nullptr switches it off.
+    void SetHighlighter(TQNHighlighterBase* Value);
+    TQNHighlighterBase* Highlighter() const { return mHighlighter; }
+    // Styles the text now, up to and including Line (normally done lazily while painting).
+    void StyleThroughLine(int Line);
+    void StyleAll();
+    // The attribute the character at Pos is drawn with; nullptr for default-style text or when
+    // it has not been styled yet.
+    TQNHighlighterAttribute* HighlighterAttributeAt(const TQNBufferCoord& Pos) const;
+    // Lines scanned by the highlighter since the counter was reset (for tests and tuning).
+    qint64 StyledLineCount() const;
+    void ResetStyledLineCount();
+    void SetEditorFont(const QFont& Value);
+    QFont EditorFont() const { return mFont; }
+
+    // Folding. Fold ranges come from the scan event only.
+    void SetCodeFolding(bool Value);
+    bool CodeFolding() const { return mCodeFolding; }
+    void SetWordWrap(bool Value);
+    bool WordWrap() const;
+    TQNScanForFoldRangesEvent OnScanForFoldRanges() const { return mOnScanForFoldRanges; }
+    void SetOnScanForFoldRanges(TQNScanForFoldRangesEvent Value);
+    // Runs the scan over the lines changed since the last scan (all lines when none is known)
+    // and shows its regions; scans are otherwise run shortly after edits.
+    void RescanFoldRanges();
+    const std::vector<TQNFoldRegion>& FoldRegions() const { return mFoldRegions; }
+    // Fold level of a 1-based line as the control holds it (base, depth and header flag).
+    int FoldLevel(int Line) const;
+
+    // Replaceable events: add-ons save the one in place, set their own, and put it back.
+    TQNNotifyEvent OnChange() const { return mOnChange; }
+    void SetOnChange(TQNNotifyEvent Value) { mOnChange = std::move(Value); }
+    TQNStatusChangeEvent OnStatusChange() const { return mOnStatusChange; }
+    void SetOnStatusChange(TQNStatusChangeEvent Value) { mOnStatusChange = std::move(Value); }
+    TQNPaintTransientEvent OnPaintTransient() const { return mOnPaintTransient; }
+    void SetOnPaintTransient(TQNPaintTransientEvent Value);
+    TQNGutterGetTextEvent OnGutterGetText() const { return mOnGutterGetText; }
+    void SetOnGutterGetText(TQNGutterGetTextEvent Value);
+    // Width of the gutter text column in pixels (0 hides it).
+    void SetGutterTextWidth(int Pixels);
+    void InvalidateGutter();
+
+    // Handler lists add-ons register into.
+    TQNKeyHandlers& KeyDownHandlers() { return mKeyDownHandlers; }
+    TQNKeyHandlers& KeyUpHandlers() { return mKeyUpHandlers; }
+    TQNMouseDownHandlers& MouseDownHandlers() { return mMouseDownHandlers; }
+    TQNMouseCursorHandlers& MouseCursorHandlers() { return mMouseCursorHandlers; }
+
+    // Indicators: coloured marks over text ranges that move with edits (word and bracket
+    // highlighting). Ids 8..31 are free for add-ons; End is exclusive.
+    void DefineIndicator(int Id, QsciScintilla::IndicatorStyle Style, const QColor& Color, bool bUnder = true);
+    void FillIndicator(int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End);
+    void ClearIndicator(int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End);
+    void ClearIndicatorAll(int Id);
+
+    // Byte position in the control's UTF-8 buffer and back (for code that talks to QScintilla).
+    int BytePosition(const TQNBufferCoord& Pos) const;
+    TQNBufferCoord CoordOfBytePosition(int BytePos) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    void HandleModified(int Position, int ModificationType, int LinesAdded);
+    void HandleStyleNeeded(int Position);
+    void HandleUpdateUi(int Updated);
+    void NotifyStatus(unsigned Changes);
+    void ApplyStyles();
+    void ApplyFoldLevels();
+    void ScheduleFoldScan(int FirstLine, int LastLine);
+    void UpdateGutterTexts();
+    int ClampedBytePosition(const TQNBufferCoord& Pos) const;
+
+    TQNHighlighterBase* mHighlighter = nullptr;
+    std::unique_ptr<TQNEditorStyler> mStyler;
+    QFont mFont;
+
+    bool mCodeFolding = false;
+    TQNScanForFoldRangesEvent mOnScanForFoldRanges;
+    std::vector<TQNFoldRegion> mFoldRegions;
+    QTimer* mFoldScanTimer = nullptr;
+    int mFoldDirtyFrom = -1; // 0-based, -1: nothing changed since the last scan
+    int mFoldDirtyTo = -1;
+
+    TQNNotifyEvent mOnChange;
+    TQNStatusChangeEvent mOnStatusChange;
+    TQNPaintTransientEvent mOnPaintTransient;
+    TQNGutterGetTextEvent mOnGutterGetText;
+    int mGutterTextWidth = 0;
+
+    TQNKeyHandlers mKeyDownHandlers;
+    TQNKeyHandlers mKeyUpHandlers;
+    TQNMouseDownHandlers mMouseDownHandlers;
+    TQNMouseCursorHandlers mMouseCursorHandlers;
+
+    TQNBufferCoord mLastCaret;
+    int mLastTopLine = 1;
+    bool mForcedModified = false;
+};

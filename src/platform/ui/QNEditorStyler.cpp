@@ -1,0 +1,157 @@
+#include "QNEditorStyler.h"
+
+#include "QNHighlighterBase.h"
+#include "QNUtf8Columns.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <QString>
+
+#include <algorithm>
+
+TQNEditorStyler::TQNEditorStyler(QsciScintillaBase& Control) : mControl(Control)
+{
+}
+
+long TQNEditorStyler::Send(unsigned Message, unsigned long WParam, long LParam) const
+{
+    return mControl.SendScintilla(Message, WParam, LParam);
+}
+
+int TQNEditorStyler::StyleOfAttribute(int Index)
+{
+    return Index >= 0 && Index < MaxAttributeStyles ? Index + 1 : 0;
+}
+
+void TQNEditorStyler::SetHighlighter(TQNHighlighterBase* Value)
+{
+    mHighlighter = Value;
+    mLineRanges.clear();
+    mValidLimit = 0;
+    mDirtyTo = -1;
+    Send(QsciScintillaBase::SCI_STARTSTYLING, 0, 0xff);
+}
+
+void TQNEditorStyler::TextModified(int Line, int LinesAdded)
+{
+    if (Line < 0)
+        return;
+    const auto line = static_cast<std::size_t>(Line);
+    if (LinesAdded > 0 && line < mLineRanges.size()) {
+        mLineRanges.insert(mLineRanges.begin() + static_cast<std::ptrdiff_t>(line) + 1,
+                           static_cast<std::size_t>(LinesAdded), mLineRanges[line]);
+    } else if (LinesAdded < 0 && line + 1 < mLineRanges.size()) {
+        const std::size_t count = std::min(static_cast<std::size_t>(-LinesAdded), mLineRanges.size() - line - 1);
+        mLineRanges.erase(mLineRanges.begin() + static_cast<std::ptrdiff_t>(line) + 1,
+                          mLineRanges.begin() + static_cast<std::ptrdiff_t>(line + 1 + count));
+    }
+    if (mDirtyTo > Line)
+        mDirtyTo = std::max(Line, mDirtyTo + LinesAdded);
+    mDirtyTo = std::max(mDirtyTo, Line + std::max(LinesAdded, 0));
+    if (mValidLimit > Line)
+        mValidLimit = std::max(Line + 1, mValidLimit + LinesAdded);
+}
+
+void TQNEditorStyler::StyleTo(long EndBytePos)
+{
+    const long docLength = Send(QsciScintillaBase::SCI_GETLENGTH);
+    const long endStyled = Send(QsciScintillaBase::SCI_GETENDSTYLED);
+    const int lineCount = static_cast<int>(Send(QsciScintillaBase::SCI_GETLINECOUNT));
+    int line = static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(endStyled)));
+    const int lastLine = static_cast<int>(
+        Send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::clamp(EndBytePos, 0L, docLength))));
+    mLineRanges.resize(static_cast<std::size_t>(lineCount), 0);
+    mValidLimit = std::min(mValidLimit, lineCount);
+
+    if (!mHighlighter) {
+        // Nothing to scan: everything is default text.
+        Send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(endStyled), 0xff);
+        Send(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(docLength - endStyled), 0);
+        return;
+    }
+
+    if (line == 0)
+        mHighlighter->ResetRange();
+    else
+        mHighlighter->SetRange(mLineRanges[static_cast<std::size_t>(line) - 1]);
+
+    const auto* doc = reinterpret_cast<const char*>(Send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    mPendingStart = -1;
+    mPending.clear();
+    for (; line < lineCount; ++line) {
+        const long start = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long textEnd = Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        const long next = line + 1 < lineCount
+                              ? Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
+                              : docLength;
+        if (mPendingStart < 0)
+            mPendingStart = start;
+        StyleLine(doc + start, static_cast<int>(textEnd - start), static_cast<int>(next - start), line);
+        ++StyledLineCount;
+
+        const int newRange = mHighlighter->GetRange();
+        int& stored = mLineRanges[static_cast<std::size_t>(line)];
+        const bool settled = stored == newRange;
+        stored = newRange;
+        if (mDirtyTo >= 0 && line >= mDirtyTo)
+            mDirtyTo = -1;
+        if (mDirtyTo < 0 && settled && line + 1 < mValidLimit) {
+            // The following lines were styled from this very range value: they stand.
+            Flush();
+            const long resume = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(mValidLimit));
+            Send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(resume), 0xff);
+            return;
+        }
+        if (line >= lastLine) {
+            Flush();
+            mValidLimit = line + 1;
+            return;
+        }
+    }
+    Flush();
+    mValidLimit = lineCount;
+}
+
+void TQNEditorStyler::StyleLine(const char* Bytes, int TextBytes, int TotalBytes, int LineIndex)
+{
+    const std::size_t base = mPending.size();
+    mPending.append(static_cast<std::size_t>(TotalBytes), '\0');
+    char* styles = mPending.data() + base;
+
+    const bool ascii = QNIsAsciiBytes(Bytes, TextBytes);
+    const QString text = ascii ? QString::fromLatin1(Bytes, TextBytes) : QString::fromUtf8(Bytes, TextBytes);
+    if (!ascii) {
+        QNBuildUtf16ToUtf8Offsets(Bytes, TextBytes, mOffsets);
+        if (static_cast<qsizetype>(mOffsets.size()) != text.size() + 1) {
+            // Bytes the decoder and Qt read differently: scan for the range, draw as plain text.
+            mHighlighter->SetLine(text, LineIndex + 1);
+            while (!mHighlighter->GetEol())
+                mHighlighter->Next();
+            return;
+        }
+    }
+    mHighlighter->SetLine(text, LineIndex + 1);
+    const int length = static_cast<int>(text.size());
+    while (!mHighlighter->GetEol()) {
+        const int style = StyleOfAttribute(mHighlighter->IndexOfAttribute(mHighlighter->GetTokenAttribute()));
+        if (style != 0) {
+            const int from = std::clamp(mHighlighter->GetTokenPos(), 0, length);
+            const int to = std::clamp(from + mHighlighter->GetTokenLength(), from, length);
+            const int byteFrom = ascii ? from : mOffsets[static_cast<std::size_t>(from)];
+            const int byteTo = ascii ? to : mOffsets[static_cast<std::size_t>(to)];
+            std::fill(styles + byteFrom, styles + byteTo, static_cast<char>(style));
+        }
+        mHighlighter->Next();
+    }
+}
+
+void TQNEditorStyler::Flush()
+{
+    if (mPendingStart < 0)
+        return;
+    Send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(mPendingStart), 0xff);
+    mControl.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(mPending.size()),
+                           static_cast<void*>(mPending.data()));
+    mPendingStart = -1;
+    mPending.clear();
+}

@@ -1,0 +1,249 @@
+#include "QNCodeEditor.h"
+#include "QNHighlighterBase.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+// Caret marker: "|" in the text marks a position and is removed.
+TQNBufferCoord TakeMarker(QString& Text)
+{
+    const int index = static_cast<int>(Text.indexOf(QLatin1Char('|')));
+    Text.remove(index, 1);
+    const QString before = Text.left(index);
+    const int line = static_cast<int>(before.count(QLatin1Char('\n'))) + 1;
+    const int lineStart = static_cast<int>(before.lastIndexOf(QLatin1Char('\n'))) + 1;
+    return {index - lineStart + 1, line};
+}
+
+// Words in capitals are keywords; "<" opens a comment that runs over lines until ">".
+class TTestHighlighter : public TQNHighlighterBase {
+public:
+    TTestHighlighter()
+    {
+        mKey = AddAttribute(std::make_unique<TQNHighlighterAttribute>("Key", "Key"));
+        mComment = AddAttribute(std::make_unique<TQNHighlighterAttribute>("Comment", "Comment"));
+        mKey->SetStyle(fsBold);
+    }
+    void Next() override
+    {
+        mTokenPos = mRun;
+        const char16_t c = mLine[mRun].unicode();
+        if (c == 0) {
+            mKind = 0;
+            ++mRun;
+            return;
+        }
+        if (mInComment || c == u'<') {
+            mInComment = true;
+            mKind = 2;
+            while (mLine[mRun].unicode() != 0) {
+                if (mLine[mRun++].unicode() == u'>') {
+                    mInComment = false;
+                    break;
+                }
+            }
+            return;
+        }
+        mKind = c >= u'A' && c <= u'Z' ? 1 : 3;
+        ++mRun;
+        while (mLine[mRun].unicode() != 0 && mLine[mRun].unicode() != u'<' &&
+               (mLine[mRun].unicode() >= u'A' && mLine[mRun].unicode() <= u'Z') == (mKind == 1))
+            ++mRun;
+    }
+    bool GetEol() const override { return mRun == mLineLength + 1; }
+    int GetRange() const override { return mInComment ? 1 : 0; }
+    void SetRange(int Value) override { mInComment = Value == 1; }
+    void ResetRange() override { mInComment = false; }
+    int GetTokenKind() const override { return mKind; }
+    TQNHighlighterAttribute* GetTokenAttribute() const override
+    {
+        return mKind == 1 ? mKey : mKind == 2 ? mComment : nullptr;
+    }
+    TQNHighlighterAttribute* GetDefaultAttribute(int) const override { return nullptr; }
+    QString GetLanguageName() const override { return QStringLiteral("Test"); }
+
+    TQNHighlighterAttribute* mKey = nullptr;
+    TQNHighlighterAttribute* mComment = nullptr;
+
+private:
+    bool mInComment = false;
+    int mKind = 0;
+};
+
+class CodeEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mEditor.resize(600, 400);
+        mEditor.show();
+    }
+    TQNCodeEditor mEditor;
+};
+
+} // namespace
+
+TEST_F(CodeEditor, LinesCaretAndSelectionCountUtf16Units)
+{
+    QString text = QString::fromUtf8("first line\nnä€😀 x|y\r\nlast");
+    const TQNBufferCoord marker = TakeMarker(text);
+    mEditor.SetText(text);
+    EXPECT_EQ(mEditor.LineCount(), 3);
+    EXPECT_EQ(mEditor.LineText(2), QString::fromUtf8("nä€😀 xy"));
+    EXPECT_EQ(mEditor.LineText(3), QStringLiteral("last"));
+    EXPECT_EQ(mEditor.LineText(4), QString());
+    EXPECT_EQ(mEditor.Lines(), (QStringList{QStringLiteral("first line"), QString::fromUtf8("nä€😀 xy"), QStringLiteral("last")}));
+
+    mEditor.SetCaretXY(marker);
+    EXPECT_EQ(mEditor.CaretXY(), (TQNBufferCoord{8, 2}));
+    EXPECT_EQ(mEditor.CoordOfBytePosition(mEditor.BytePosition(marker)), marker);
+
+    mEditor.SetSelection({2, 2}, marker);
+    EXPECT_TRUE(mEditor.SelAvail());
+    EXPECT_EQ(mEditor.SelText(), QString::fromUtf8("ä€😀 x"));
+    EXPECT_EQ(mEditor.BlockBegin(), (TQNBufferCoord{2, 2}));
+    EXPECT_EQ(mEditor.BlockEnd(), marker);
+    EXPECT_EQ(mEditor.TextRange({4, 2}, {6, 2}), QString::fromUtf8("😀"));
+
+    mEditor.ReplaceRange({2, 2}, {4, 2}, QStringLiteral("o"));
+    EXPECT_EQ(mEditor.LineText(2), QString::fromUtf8("no😀 xy"));
+    // Past the line end clamps to the end of the line.
+    mEditor.SetCaretXY({99, 1});
+    EXPECT_EQ(mEditor.CaretXY(), (TQNBufferCoord{11, 1}));
+    mEditor.SetText(QString());
+    EXPECT_TRUE(mEditor.Lines().isEmpty());
+}
+
+TEST_F(CodeEditor, UndoBlockUndoesSeveralEditsAsOne)
+{
+    mEditor.SetText(QStringLiteral("abc"));
+    mEditor.SetModified(false);
+    EXPECT_FALSE(mEditor.Modified());
+    unsigned changes = 0;
+    mEditor.SetOnStatusChange([&](TQNCodeEditor&, unsigned C) { changes |= C; });
+    mEditor.BeginUndoBlock();
+    mEditor.ReplaceRange({1, 1}, {2, 1}, QStringLiteral("X"));
+    mEditor.ReplaceRange({3, 1}, {4, 1}, QStringLiteral("Y"));
+    mEditor.EndUndoBlock();
+    EXPECT_EQ(mEditor.Text(), QStringLiteral("XbY"));
+    EXPECT_TRUE(mEditor.Modified());
+    EXPECT_TRUE(changes & scModified);
+    mEditor.undo();
+    EXPECT_EQ(mEditor.Text(), QStringLiteral("abc"));
+    EXPECT_FALSE(mEditor.Modified());
+
+    mEditor.SetModified(true);
+    EXPECT_TRUE(mEditor.Modified());
+    changes = 0;
+    mEditor.SetReadOnly(true);
+    EXPECT_TRUE(mEditor.ReadOnly());
+    EXPECT_TRUE(changes & scReadOnly);
+}
+
+TEST_F(CodeEditor, StylesFromTheHighlighterAndRestylesOnlyWhatChanged)
+{
+    TTestHighlighter h;
+    QString lines;
+    for (int i = 0; i < 200; ++i)
+        lines += QStringLiteral("abc KEY def\n");
+    mEditor.SetText(QStringLiteral("ab <comment\nstill\nend> KEY ä x\n") + lines);
+    mEditor.SetHighlighter(&h);
+    mEditor.StyleAll();
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({4, 1}), h.mComment);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({1, 2}), h.mComment);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({4, 3}), h.mComment);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({6, 3}), h.mKey);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({1, 3}), h.mComment);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({1, 1}), nullptr);
+    // A two-byte character before the last token: styles still land on the right bytes.
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({12, 3}), nullptr);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 50}), h.mKey);
+
+    // An edit that keeps the line's range restyles that line only.
+    mEditor.ResetStyledLineCount();
+    mEditor.ReplaceRange({1, 100}, {1, 100}, QStringLiteral("z"));
+    mEditor.StyleAll();
+    EXPECT_EQ(mEditor.StyledLineCount(), 1);
+
+    // Closing the comment early restyles the following lines until the ranges agree again.
+    mEditor.ResetStyledLineCount();
+    mEditor.ReplaceRange({12, 1}, {12, 1}, QStringLiteral(">"));
+    mEditor.StyleAll();
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({1, 2}), nullptr);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({1, 3}), nullptr);
+    EXPECT_LE(mEditor.StyledLineCount(), 4);
+
+    // Attribute changes reach the control's styles.
+    h.mKey->SetForeground(QColor(255, 0, 0));
+    EXPECT_EQ(mEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 1UL), 0xFF);
+}
+
+TEST_F(CodeEditor, HandlersChainAndCanTakeAKey)
+{
+    mEditor.SetText(QStringLiteral("abc"));
+    mEditor.SetCaretXY({1, 1});
+    std::vector<int> calls;
+    const int first = mEditor.KeyDownHandlers().Add([&](TQNCodeEditor&, int& Key, Qt::KeyboardModifiers) {
+        calls.push_back(1);
+        if (Key == Qt::Key_Q)
+            Key = 0;
+    });
+    const int second = mEditor.KeyDownHandlers().Add([&](TQNCodeEditor&, int&, Qt::KeyboardModifiers) { calls.push_back(2); });
+    QTest::keyClick(&mEditor, Qt::Key_X);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    EXPECT_EQ(mEditor.Text(), QStringLiteral("xabc"));
+    calls.clear();
+    QTest::keyClick(&mEditor, Qt::Key_Q);
+    EXPECT_EQ(calls, (std::vector<int>{1}));
+    EXPECT_EQ(mEditor.Text(), QStringLiteral("xabc"));
+    EXPECT_TRUE(mEditor.KeyDownHandlers().Remove(first));
+    EXPECT_FALSE(mEditor.KeyDownHandlers().Remove(first));
+    calls.clear();
+    QTest::keyClick(&mEditor, Qt::Key_Q);
+    EXPECT_EQ(calls, (std::vector<int>{2}));
+    EXPECT_EQ(mEditor.Text(), QStringLiteral("xqabc"));
+    mEditor.KeyDownHandlers().Remove(second);
+
+    std::vector<Qt::MouseButton> buttons;
+    mEditor.MouseDownHandlers().Add([&](TQNCodeEditor&, Qt::MouseButton B, Qt::KeyboardModifiers, const QPoint&) {
+        buttons.push_back(B);
+    });
+    const QPoint p = mEditor.RowColumnToPixels({2, 1}) + QPoint(1, 2);
+    QTest::mouseClick(mEditor.viewport(), Qt::LeftButton, Qt::ControlModifier, p);
+    EXPECT_EQ(buttons, (std::vector<Qt::MouseButton>{Qt::LeftButton}));
+    TQNBufferCoord pos;
+    ASSERT_TRUE(mEditor.PixelsToRowColumn(p, pos));
+    EXPECT_EQ(pos, (TQNBufferCoord{2, 1}));
+    EXPECT_FALSE(mEditor.PixelsToRowColumn(QPoint(5, 390), pos));
+}
+
+TEST_F(CodeEditor, PaintTransientAndGutterTextAreCalled)
+{
+    mEditor.SetText(QStringLiteral("a\nb\nc"));
+    int afterPaints = 0;
+    mEditor.SetOnPaintTransient([&](TQNCodeEditor&, QPainter&, TQNTransientType Type) {
+        if (Type == ttAfter)
+            ++afterPaints;
+    });
+    std::vector<int> gutterLines;
+    mEditor.SetGutterTextWidth(30);
+    mEditor.SetOnGutterGetText([&](TQNCodeEditor&, int Line, QString& Text) {
+        gutterLines.push_back(Line);
+        Text = QString::number(Line * 10);
+    });
+    mEditor.viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_TRUE(mEditor.isVisible());
+    EXPECT_GT(afterPaints, 0);
+    ASSERT_GE(gutterLines.size(), 3u);
+    EXPECT_EQ(std::vector<int>(gutterLines.begin(), gutterLines.begin() + 3), (std::vector<int>{1, 2, 3}));
+    char buffer[16] = {};
+    mEditor.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, 1UL, static_cast<void*>(buffer));
+    EXPECT_STREQ(buffer, "20");
+    mEditor.SetOnPaintTransient(nullptr);
+}
