@@ -38,6 +38,10 @@ TEST(FoldRangeList, LevelsNestAndKeepAnElseLineVisible)
     const std::vector<int> levels = TQNFoldRangeList::FoldLevels(regions, 8);
     const std::vector<int> expected = {B | H, (B + 1) | H, B + 2, (B + 1) | H, B + 2, B + 2, B | H, B + 1};
     EXPECT_EQ(levels, expected);
+
+    // Regions left from a longer text fold nothing and touch no line past the end.
+    EXPECT_EQ(TQNFoldRangeList::FoldLevels({{3, 9, 5}, {8, 9, 5}}, 3), (std::vector<int>{B, B, B}));
+    EXPECT_TRUE(TQNFoldRangeList::FoldLevels({{1, 2, 5}}, 0).empty());
 }
 
 TEST(Utf8Columns, ConvertsBetweenUtf16AndUtf8Offsets)

@@ -405,6 +405,7 @@ void TQNCodeEditor::SetCodeFolding(bool Value)
         RescanFoldRanges();
     } else {
         mFoldScanTimer->stop();
+        mFoldRanges.Clear();
         mFoldRegions.clear();
         ApplyFoldLevels();
     }
@@ -454,13 +455,13 @@ void TQNCodeEditor::RescanFoldRanges()
     if (!mCodeFolding)
         return;
     if (!mOnScanForFoldRanges) {
+        mFoldRanges.Clear();
         mFoldRegions.clear();
         ApplyFoldLevels();
         return;
     }
-    TQNFoldRangeList ranges;
-    mOnScanForFoldRanges(*this, ranges, Lines(), from, to);
-    mFoldRegions = ranges.Regions();
+    mOnScanForFoldRanges(*this, mFoldRanges, Lines(), from, to);
+    mFoldRegions = mFoldRanges.Regions();
     ApplyFoldLevels();
 }
 

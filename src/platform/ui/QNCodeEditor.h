@@ -134,7 +134,8 @@ public:
     TQNScanForFoldRangesEvent OnScanForFoldRanges() const { return mOnScanForFoldRanges; }
     void SetOnScanForFoldRanges(TQNScanForFoldRangesEvent Value);
     // Runs the scan over the lines changed since the last scan (all lines when none is known)
-    // and shows its regions; scans are otherwise run shortly after edits.
+    // and shows its regions; scans are otherwise run shortly after edits. The fold-range list
+    // is kept between scans: the scan handler clears the lines it rescans.
     void RescanFoldRanges();
     const std::vector<TQNFoldRegion>& FoldRegions() const { return mFoldRegions; }
     // Fold level of a 1-based line as the control holds it (base, depth and header flag).
@@ -194,6 +195,7 @@ private:
 
     bool mCodeFolding = false;
     TQNScanForFoldRangesEvent mOnScanForFoldRanges;
+    TQNFoldRangeList mFoldRanges; // marks stay on their line numbers until a scan clears them
     std::vector<TQNFoldRegion> mFoldRegions;
     QTimer* mFoldScanTimer = nullptr;
     int mFoldDirtyFrom = -1; // 0-based, -1: nothing changed since the last scan

@@ -75,13 +75,14 @@ std::vector<int> TQNFoldRangeList::FoldLevels(const std::vector<TQNFoldRegion>& 
         return levels;
     std::vector<char> header(static_cast<std::size_t>(LineCount) + 2, 0);
     for (const TQNFoldRegion& region : Regions) {
-        if (region.StartLine >= 1 && region.StartLine <= LineCount && region.EndLine > region.StartLine)
+        if (region.StartLine >= 1 && region.StartLine < LineCount && region.EndLine > region.StartLine)
             header[static_cast<std::size_t>(region.StartLine)] = 1;
     }
     // depth[line] via a difference array: lines StartLine+1 .. end are inside the region.
     std::vector<int> delta(static_cast<std::size_t>(LineCount) + 2, 0);
     for (const TQNFoldRegion& region : Regions) {
-        if (region.StartLine < 1 || region.EndLine <= region.StartLine)
+        // Marks may lie past the last line when lines went away since the scan.
+        if (region.StartLine < 1 || region.StartLine >= LineCount || region.EndLine <= region.StartLine)
             continue;
         int end = std::min(region.EndLine, LineCount);
         if (end == region.EndLine && header[static_cast<std::size_t>(end)])
