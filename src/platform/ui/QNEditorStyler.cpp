@@ -98,7 +98,9 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
         if (mDirtyTo < 0 && settled && line + 1 < mValidLimit) {
             // The following lines were styled from this very range value: they stand.
             Flush();
-            const long resume = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(mValidLimit));
+            const long resume = mValidLimit < lineCount
+                                    ? Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(mValidLimit))
+                                    : docLength;
             Send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(resume), 0xff);
             return;
         }
