@@ -183,6 +183,19 @@ TEST_F(CodeEditor, StylesFromTheHighlighterAndRestylesOnlyWhatChanged)
     EXPECT_EQ(mEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 1UL), 0xFF);
 }
 
+TEST_F(CodeEditor, AHighlighterDestroyedFirstIsDropped)
+{
+    auto h = std::make_unique<TTestHighlighter>();
+    mEditor.SetText(QStringLiteral("KEY x\n<c>"));
+    mEditor.SetHighlighter(h.get());
+    mEditor.StyleAll();
+    h.reset();
+    EXPECT_EQ(mEditor.Highlighter(), nullptr);
+    mEditor.ReplaceRange({1, 1}, {1, 1}, QStringLiteral("A"));
+    mEditor.StyleAll();
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({1, 1}), nullptr);
+}
+
 TEST_F(CodeEditor, HandlersChainAndCanTakeAKey)
 {
     mEditor.SetText(QStringLiteral("abc"));
@@ -216,6 +229,16 @@ TEST_F(CodeEditor, HandlersChainAndCanTakeAKey)
     const QPoint p = mEditor.RowColumnToPixels({2, 1}) + QPoint(1, 2);
     QTest::mouseClick(mEditor.viewport(), Qt::LeftButton, Qt::ControlModifier, p);
     EXPECT_EQ(buttons, (std::vector<Qt::MouseButton>{Qt::LeftButton}));
+
+    std::vector<TQNBufferCoord> hovered;
+    mEditor.MouseCursorHandlers().Add([&](TQNCodeEditor&, const TQNBufferCoord& Pos, Qt::CursorShape& Cursor) {
+        hovered.push_back(Pos);
+        Cursor = Qt::PointingHandCursor;
+    });
+    QTest::mouseMove(mEditor.viewport(), mEditor.RowColumnToPixels({3, 1}) + QPoint(1, 2));
+    ASSERT_FALSE(hovered.empty());
+    EXPECT_EQ(hovered.back(), (TQNBufferCoord{3, 1}));
+    EXPECT_EQ(mEditor.viewport()->cursor().shape(), Qt::PointingHandCursor);
     TQNBufferCoord pos;
     ASSERT_TRUE(mEditor.PixelsToRowColumn(p, pos));
     EXPECT_EQ(pos, (TQNBufferCoord{2, 1}));

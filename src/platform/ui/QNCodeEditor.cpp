@@ -51,13 +51,17 @@ TQNCodeEditor::TQNCodeEditor(QWidget* Parent)
                 HandleModified(Position, Type, LinesAdded);
             });
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool) { NotifyStatus(scModified); });
+    mTextColor = color();
+    mBackgroundColor = paper();
     ApplyStyles();
 }
 
 TQNCodeEditor::~TQNCodeEditor()
 {
-    if (mHighlighter)
+    if (mHighlighter) {
         mHighlighter->RemoveChangeListener(this);
+        mHighlighter->RemoveFreeListener(this);
+    }
 }
 
 // ---- text -------------------------------------------------------------------------------------
@@ -297,11 +301,20 @@ void TQNCodeEditor::SetHighlighter(TQNHighlighterBase* Value)
 {
     if (mHighlighter == Value)
         return;
-    if (mHighlighter)
+    if (mHighlighter) {
         mHighlighter->RemoveChangeListener(this);
+        mHighlighter->RemoveFreeListener(this);
+    }
     mHighlighter = Value;
-    if (mHighlighter)
+    if (mHighlighter) {
         mHighlighter->AddChangeListener(this, [this] { ApplyStyles(); });
+        mHighlighter->AddFreeListener(this, [this] {
+            mHighlighter = nullptr;
+            mStyler->SetHighlighter(nullptr);
+            ApplyStyles();
+            viewport()->update();
+        });
+    }
     mStyler->SetHighlighter(mHighlighter);
     ApplyStyles();
     viewport()->update();
@@ -348,12 +361,19 @@ void TQNCodeEditor::SetEditorFont(const QFont& Value)
     ApplyStyles();
 }
 
+void TQNCodeEditor::SetEditorColors(const QColor& Text, const QColor& Background)
+{
+    mTextColor = Text;
+    mBackgroundColor = Background;
+    ApplyStyles();
+}
+
 void TQNCodeEditor::ApplyStyles()
 {
     const QByteArray family = mFont.family().toUtf8();
     const int size = mFont.pointSize() > 0 ? mFont.pointSize() : 10;
-    const QColor defaultFore = color();
-    const QColor defaultBack = paper();
+    const QColor defaultFore = mTextColor;
+    const QColor defaultBack = mBackgroundColor;
     auto define = [&](int Style, const QColor& Fore, const QColor& Back, unsigned FontStyle) {
         SendScintilla(SCI_STYLESETFORE, U(Style), Fore.isValid() ? Fore : defaultFore);
         SendScintilla(SCI_STYLESETBACK, U(Style), Back.isValid() ? Back : defaultBack);

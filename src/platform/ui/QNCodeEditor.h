@@ -3,8 +3,8 @@
 // columns, with the hooks editor add-ons install themselves on (handler lists, replaceable
 // events, fold-range scan, gutter text, after-paint drawing) and a line-by-line highlighter.
 //
-// Ownership: the highlighter is borrowed and must outlive its use here (or be unset first);
-// add-ons own their handlers and remove them by id. UI thread only.
+// Ownership: the highlighter is borrowed; when it is destroyed first the editor drops it and
+// shows plain text. Add-ons own their handlers and remove them by id. UI thread only.
 
 #include "QNFoldRangeList.h"
 #include "QNHandlerList.h"
@@ -125,6 +125,10 @@ public:
     void ResetStyledLineCount();
     void SetEditorFont(const QFont& Value);
     QFont EditorFont() const { return mFont; }
+    // Text and background of default text and of attributes without colours of their own.
+    void SetEditorColors(const QColor& Text, const QColor& Background);
+    QColor EditorTextColor() const { return mTextColor; }
+    QColor EditorBackgroundColor() const { return mBackgroundColor; }
 
     // Folding. Fold ranges come from the scan event only.
     void SetCodeFolding(bool Value);
@@ -192,6 +196,8 @@ private:
     TQNHighlighterBase* mHighlighter = nullptr;
     std::unique_ptr<TQNEditorStyler> mStyler;
     QFont mFont;
+    QColor mTextColor;
+    QColor mBackgroundColor;
 
     bool mCodeFolding = false;
     TQNScanForFoldRangesEvent mOnScanForFoldRanges;

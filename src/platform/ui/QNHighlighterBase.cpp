@@ -90,7 +90,13 @@ TQNHighlighterBase::TQNHighlighterBase()
     mLine = mLineScanned.constData();
 }
 
-TQNHighlighterBase::~TQNHighlighterBase() = default;
+TQNHighlighterBase::~TQNHighlighterBase()
+{
+    const auto listeners = std::move(mFreeListeners);
+    mChangeListeners.clear();
+    for (const auto& entry : listeners)
+        entry.second();
+}
 
 void TQNHighlighterBase::SetLine(const QString& NewValue, int LineNumber)
 {
@@ -141,6 +147,26 @@ void TQNHighlighterBase::AssignAttributes(const TQNHighlighterBase& Source)
             }
         }
     }
+}
+
+std::unique_ptr<TQNHighlighterBase> TQNHighlighterBase::CreateCopy() const
+{
+    std::unique_ptr<TQNHighlighterBase> copy = CreatePlaceableHighlighter(GetLanguageName());
+    if (copy) {
+        copy->AssignAttributes(*this);
+        copy->SetDefaultFilter(mDefaultFilter);
+    }
+    return copy;
+}
+
+void TQNHighlighterBase::AddFreeListener(const void* Owner, std::function<void()> Listener)
+{
+    mFreeListeners.emplace_back(Owner, std::move(Listener));
+}
+
+void TQNHighlighterBase::RemoveFreeListener(const void* Owner)
+{
+    std::erase_if(mFreeListeners, [Owner](const auto& entry) { return entry.first == Owner; });
 }
 
 void TQNHighlighterBase::AddChangeListener(const void* Owner, std::function<void()> Listener)

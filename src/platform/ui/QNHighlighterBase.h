@@ -108,10 +108,16 @@ public:
     int IndexOfAttribute(const TQNHighlighterAttribute* Attr) const;
     // Copies every attribute's colours and style from Source, matched by storage name.
     void AssignAttributes(const TQNHighlighterBase& Source);
+    // A new highlighter of the same registered class with this one's settings; nullptr when the
+    // class is not registered as placeable.
+    std::unique_ptr<TQNHighlighterBase> CreateCopy() const;
 
     // Listeners told after any attribute changed; keyed by Owner so each can remove its own.
     void AddChangeListener(const void* Owner, std::function<void()> Listener);
     void RemoveChangeListener(const void* Owner);
+    // Listeners told once, from the destructor, so that borrowers can forget the highlighter.
+    void AddFreeListener(const void* Owner, std::function<void()> Listener);
+    void RemoveFreeListener(const void* Owner);
 
     // Highlighter classes the settings can offer, by language name.
     using TFactory = std::function<std::unique_ptr<TQNHighlighterBase>()>;
@@ -141,4 +147,5 @@ private:
     QString mDefaultFilter;
     std::vector<std::unique_ptr<TQNHighlighterAttribute>> mAttributes;
     std::vector<std::pair<const void*, std::function<void()>>> mChangeListeners;
+    std::vector<std::pair<const void*, std::function<void()>>> mFreeListeners;
 };
