@@ -21,6 +21,21 @@ void EnsureApplication()
     }
 }
 
+// An editor holding a 15,000-line script, styled through.
+struct TStyledScript {
+    TStyledScript()
+    {
+        EnsureApplication();
+        Editor.SetText(GenerateScriptText(15000));
+        Editor.SetHighlighter(&Highlighter);
+        Editor.StyleAll();
+        Middle = Editor.LineCount() / 2;
+    }
+    TSynUnrealSyn Highlighter;
+    TQNCodeEditor Editor;
+    int Middle = 1;
+};
+
 } // namespace
 
 // Styling a 15,000-line script from its first line to its last.
@@ -45,13 +60,9 @@ BENCHMARK(BM_StyleScriptFromScratch)->Unit(benchmark::kMillisecond);
 // edits themselves are not timed.
 static void BM_StyleAfterKeystroke(benchmark::State& state)
 {
-    EnsureApplication();
-    TSynUnrealSyn highlighter;
-    TQNCodeEditor editor;
-    editor.SetText(GenerateScriptText(15000));
-    editor.SetHighlighter(&highlighter);
-    editor.StyleAll();
-    const int middle = editor.LineCount() / 2;
+    TStyledScript script;
+    TQNCodeEditor& editor = script.Editor;
+    const int middle = script.Middle;
     editor.ResetStyledLineCount();
     for (auto _ : state) {
         state.PauseTiming();
@@ -72,13 +83,9 @@ BENCHMARK(BM_StyleAfterKeystroke)->Unit(benchmark::kMicrosecond);
 // The edit itself, for comparison: QScintilla's own insert and delete notifications.
 static void BM_KeystrokeEditOnly(benchmark::State& state)
 {
-    EnsureApplication();
-    TSynUnrealSyn highlighter;
-    TQNCodeEditor editor;
-    editor.SetText(GenerateScriptText(15000));
-    editor.SetHighlighter(&highlighter);
-    editor.StyleAll();
-    const int middle = editor.LineCount() / 2;
+    TStyledScript script;
+    TQNCodeEditor& editor = script.Editor;
+    const int middle = script.Middle;
     for (auto _ : state) {
         editor.ReplaceRange({1, middle}, {1, middle}, QStringLiteral("x"));
         editor.undo();

@@ -1,20 +1,11 @@
 #include "QNCodeEditor.h"
 #include "SynHighlighterUnreal.h"
 
+#include "../support/QNTestMarkers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-// Caret marker: "|" in the text marks a position and is removed.
-TQNBufferCoord TakeMarker(QString& Text)
-{
-    const int index = static_cast<int>(Text.indexOf(QLatin1Char('|')));
-    Text.remove(index, 1);
-    const QString before = Text.left(index);
-    const int line = static_cast<int>(before.count(QLatin1Char('\n'))) + 1;
-    const int lineStart = static_cast<int>(before.lastIndexOf(QLatin1Char('\n'))) + 1;
-    return {index - lineStart + 1, line};
-}
 
 class UnrealEditorStyling : public ::testing::Test {
 protected:

@@ -632,24 +632,24 @@ void TQNCodeEditor::DefineIndicator(int Id, QsciScintilla::IndicatorStyle Style,
     SendScintilla(SCI_INDICSETUNDER, U(Id), long(bUnder));
 }
 
-void TQNCodeEditor::FillIndicator(int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End)
+void TQNCodeEditor::ChangeIndicator(unsigned Message, int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End)
 {
     const int from = ClampedBytePosition(Begin);
     const int to = ClampedBytePosition(End);
     if (to <= from)
         return;
     SendScintilla(SCI_SETINDICATORCURRENT, U(Id));
-    SendScintilla(SCI_INDICATORFILLRANGE, U(from), long(to - from));
+    SendScintilla(Message, U(from), long(to - from));
+}
+
+void TQNCodeEditor::FillIndicator(int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End)
+{
+    ChangeIndicator(SCI_INDICATORFILLRANGE, Id, Begin, End);
 }
 
 void TQNCodeEditor::ClearIndicator(int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End)
 {
-    const int from = ClampedBytePosition(Begin);
-    const int to = ClampedBytePosition(End);
-    if (to <= from)
-        return;
-    SendScintilla(SCI_SETINDICATORCURRENT, U(Id));
-    SendScintilla(SCI_INDICATORCLEARRANGE, U(from), long(to - from));
+    ChangeIndicator(SCI_INDICATORCLEARRANGE, Id, Begin, End);
 }
 
 void TQNCodeEditor::ClearIndicatorAll(int Id)

@@ -192,6 +192,7 @@ private:
     void ScheduleFoldScan(int FirstLine, int LastLine);
     void UpdateGutterTexts();
     int ClampedBytePosition(const TQNBufferCoord& Pos) const;
+    void ChangeIndicator(unsigned Message, int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End);
 
     TQNHighlighterBase* mHighlighter = nullptr;
     std::unique_ptr<TQNEditorStyler> mStyler;

@@ -45,6 +45,21 @@ void CharacterAt(const char* Bytes, int ByteCount, int Pos, int& Length, int& Un
     }
 }
 
+// Calls Visit(byte position, UTF-16 units) for each character until Visit returns false.
+template <typename TVisit>
+void ForEachCharacter(const char* Bytes, int ByteCount, TVisit Visit)
+{
+    int pos = 0;
+    while (pos < ByteCount) {
+        int length = 1;
+        int charUnits = 1;
+        CharacterAt(Bytes, ByteCount, pos, length, charUnits);
+        if (!Visit(pos, charUnits))
+            return;
+        pos += length;
+    }
+}
+
 } // namespace
 
 bool QNIsAsciiBytes(const char* Bytes, int ByteCount)
@@ -59,44 +74,35 @@ bool QNIsAsciiBytes(const char* Bytes, int ByteCount)
 int QNUtf16LengthOfUtf8(const char* Bytes, int ByteCount)
 {
     int units = 0;
-    int pos = 0;
-    while (pos < ByteCount) {
-        int length = 1;
-        int charUnits = 1;
-        CharacterAt(Bytes, ByteCount, pos, length, charUnits);
-        units += charUnits;
-        pos += length;
-    }
+    ForEachCharacter(Bytes, ByteCount, [&units](int, int CharUnits) {
+        units += CharUnits;
+        return true;
+    });
     return units;
 }
 
 int QNUtf8OffsetOfUtf16(const char* Bytes, int ByteCount, int Utf16Offset)
 {
     int units = 0;
-    int pos = 0;
-    while (pos < ByteCount) {
-        int length = 1;
-        int charUnits = 1;
-        CharacterAt(Bytes, ByteCount, pos, length, charUnits);
-        if (units + charUnits > Utf16Offset)
-            return pos;
-        units += charUnits;
-        pos += length;
-    }
-    return ByteCount;
+    int result = ByteCount;
+    ForEachCharacter(Bytes, ByteCount, [&](int Pos, int CharUnits) {
+        if (units + CharUnits > Utf16Offset) {
+            result = Pos;
+            return false;
+        }
+        units += CharUnits;
+        return true;
+    });
+    return result;
 }
 
 void QNBuildUtf16ToUtf8Offsets(const char* Bytes, int ByteCount, std::vector<int>& Offsets)
 {
     Offsets.clear();
-    int pos = 0;
-    while (pos < ByteCount) {
-        int length = 1;
-        int charUnits = 1;
-        CharacterAt(Bytes, ByteCount, pos, length, charUnits);
-        for (int u = 0; u < charUnits; ++u)
-            Offsets.push_back(pos);
-        pos += length;
-    }
+    ForEachCharacter(Bytes, ByteCount, [&Offsets](int Pos, int CharUnits) {
+        for (int u = 0; u < CharUnits; ++u)
+            Offsets.push_back(Pos);
+        return true;
+    });
     Offsets.push_back(ByteCount);
 }
