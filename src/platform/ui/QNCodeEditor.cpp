@@ -572,26 +572,26 @@ void TQNCodeEditor::UpdateGutterTexts()
     }
 }
 
-void TQNCodeEditor::keyPressEvent(QKeyEvent* Event)
+bool TQNCodeEditor::KeyTakenByHandlers(TQNKeyHandlers& Handlers, QKeyEvent* Event)
 {
     int key = Event->key();
-    mKeyDownHandlers.CallUntil([&key] { return key == 0; }, *this, key, Event->modifiers());
-    if (key == 0) {
-        Event->accept();
-        return;
-    }
-    QsciScintilla::keyPressEvent(Event);
+    Handlers.CallUntil([&key] { return key == 0; }, *this, key, Event->modifiers());
+    if (key != 0)
+        return false;
+    Event->accept();
+    return true;
+}
+
+void TQNCodeEditor::keyPressEvent(QKeyEvent* Event)
+{
+    if (!KeyTakenByHandlers(mKeyDownHandlers, Event))
+        QsciScintilla::keyPressEvent(Event);
 }
 
 void TQNCodeEditor::keyReleaseEvent(QKeyEvent* Event)
 {
-    int key = Event->key();
-    mKeyUpHandlers.CallUntil([&key] { return key == 0; }, *this, key, Event->modifiers());
-    if (key == 0) {
-        Event->accept();
-        return;
-    }
-    QsciScintilla::keyReleaseEvent(Event);
+    if (!KeyTakenByHandlers(mKeyUpHandlers, Event))
+        QsciScintilla::keyReleaseEvent(Event);
 }
 
 void TQNCodeEditor::mousePressEvent(QMouseEvent* Event)

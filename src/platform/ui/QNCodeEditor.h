@@ -192,6 +192,8 @@ private:
     void ScheduleFoldScan(int FirstLine, int LastLine);
     void UpdateGutterTexts();
     int ClampedBytePosition(const TQNBufferCoord& Pos) const;
+    // Runs the handlers; true when one of them took the key.
+    bool KeyTakenByHandlers(TQNKeyHandlers& Handlers, QKeyEvent* Event);
     void ChangeIndicator(unsigned Message, int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End);
 
     TQNHighlighterBase* mHighlighter = nullptr;
