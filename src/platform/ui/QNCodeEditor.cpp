@@ -444,10 +444,11 @@ bool TQNCodeEditor::WordWrap() const
 void TQNCodeEditor::SetOnScanForFoldRanges(TQNScanForFoldRangesEvent Value)
 {
     mOnScanForFoldRanges = std::move(Value);
-    if (mCodeFolding) {
-        mFoldDirtyFrom = -1;
-        mFoldScanTimer->start();
-    }
+    // Marks belong to the handler that set them; the new one starts from a clean list.
+    mFoldRanges.Clear();
+    mFoldDirtyFrom = -1;
+    if (mCodeFolding)
+        RescanFoldRanges();
 }
 
 void TQNCodeEditor::ScheduleFoldScan(int FirstLine, int LastLine)

@@ -136,6 +136,7 @@ public:
     void SetWordWrap(bool Value);
     bool WordWrap() const;
     TQNScanForFoldRangesEvent OnScanForFoldRanges() const { return mOnScanForFoldRanges; }
+    // Clears the fold-range list and, with folding on, scans the whole text at once.
     void SetOnScanForFoldRanges(TQNScanForFoldRangesEvent Value);
     // Runs the scan over the lines changed since the last scan (all lines when none is known)
     // and shows its regions; scans are otherwise run shortly after edits. The fold-range list
