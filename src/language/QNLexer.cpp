@@ -1,6 +1,8 @@
 #include "QNLexer.h"
 
 #include <array>
+#include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -27,25 +29,29 @@ constexpr std::array<const char16_t*, 17> kTwoCharSymbols = {
     u"*=", u"/=", u"&&", u"||", u"^^", u"==", u"**", u"~=",
 };
 
-int TwoCharSymbolIndex(char16_t c, char16_t d)
-{
-    for (int i = 0; i < int(kTwoCharSymbols.size()); ++i)
-        if (kTwoCharSymbols[i][0] == c && kTwoCharSymbols[i][1] == d)
-            return i;
-    return -1;
-}
-
-// Shared texts of the symbol tokens, so most symbols cost no allocation.
+// Symbol texts point at static characters, so copying them never touches a reference count.
 struct SymbolTexts {
+    std::array<char16_t, 128> chars{};
     std::array<QString, 128> single;
     std::array<QString, kTwoCharSymbols.size()> pairs;
-    QString triple = QStringLiteral(">>>");
+    std::array<std::int8_t, 128 * 128> pairIndex; // by first * 128 + second; -1 for no pair
+    QString triple = QString::fromRawData(reinterpret_cast<const QChar*>(u">>>"), 3);
     SymbolTexts()
     {
-        for (int i = 0; i < 128; ++i)
-            single[i] = QString(QChar(char16_t(i)));
-        for (size_t i = 0; i < pairs.size(); ++i)
-            pairs[i] = QString::fromUtf16(kTwoCharSymbols[i], 2);
+        for (int i = 0; i < 128; ++i) {
+            chars[i] = char16_t(i);
+            single[i] = QString::fromRawData(reinterpret_cast<const QChar*>(&chars[i]), 1);
+        }
+        pairIndex.fill(-1);
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            pairs[i] = QString::fromRawData(reinterpret_cast<const QChar*>(kTwoCharSymbols[i]), 2);
+            pairIndex[kTwoCharSymbols[i][0] * 128 + kTwoCharSymbols[i][1]] = std::int8_t(i);
+        }
+    }
+
+    int TwoCharSymbolIndex(char16_t c, char16_t d) const
+    {
+        return c < 128 && d < 128 ? pairIndex[c * 128 + d] : -1;
     }
 };
 
@@ -54,6 +60,12 @@ const SymbolTexts& Symbols()
     static const SymbolTexts texts;
     return texts;
 }
+
+// The text cache pays for itself only on texts with many repeated words; a lexer over one
+// line (the resolver, the checker) skips it.
+constexpr std::int32_t kMinCachedSourceLength = 4096;
+constexpr std::int32_t kMaxCachedTextLength = 32;
+constexpr std::uint32_t kTextCacheSlots = 4096; // power of two
 
 bool NeedsLowering(const QString& s)
 {
@@ -65,7 +77,162 @@ bool NeedsLowering(const QString& s)
     return false;
 }
 
+QString RawText(const char16_t* chars, qsizetype length)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(chars), length);
+}
+
+// Process-wide store of short token texts whose characters are never freed. Strings made
+// over them with fromRawData carry no reference count, so copying and destroying tokens
+// built from them costs no atomic operation: on script text, where the same few thousand
+// words repeat, this is most of the lexer's time. The store is capped, so hostile or random
+// texts cannot grow it without bound; past the cap texts are allocated per token as usual.
+// Thread-safe; lexers reach it only on a miss of their own cache.
+class TTextPool {
+public:
+    static TTextPool& Instance()
+    {
+        // Never destroyed: tokens anywhere, also in other statics, may point into it.
+        static TTextPool* pool = new TTextPool;
+        return *pool;
+    }
+
+    // Text and its lower-case form for the characters (Hash from HashChars), from the store
+    // when possible.
+    void Intern(const char16_t* chars, std::int32_t length, std::uint32_t hash, QString& Text, QString& LowerText)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const std::uint32_t mask = std::uint32_t(mSlots.size()) - 1;
+        std::uint32_t index = hash & mask;
+        for (; mSlots[index].Text; index = (index + 1) & mask) {
+            const Slot& slot = mSlots[index];
+            if (slot.Hash == hash && slot.Length == length &&
+                std::memcmp(slot.Text, chars, size_t(length) * sizeof(char16_t)) == 0) {
+                Text = RawText(slot.Text, length);
+                LowerText = RawText(slot.LowerText, length);
+                return;
+            }
+        }
+        const QString lower = TQNLexer::NormalizeIdentifier(QString(reinterpret_cast<const QChar*>(chars), length));
+        const char16_t* lowerChars = reinterpret_cast<const char16_t*>(lower.constData());
+        const bool bSameLower = std::memcmp(lowerChars, chars, size_t(length) * sizeof(char16_t)) == 0;
+        const std::int32_t needed = bSameLower ? length : 2 * length;
+        if (mStoredChars + needed > kMaxPooledChars || mCount >= kMaxPooledTexts) {
+            Text = QString(reinterpret_cast<const QChar*>(chars), length);
+            LowerText = bSameLower ? Text : lower;
+            return;
+        }
+        Slot& slot = mSlots[index];
+        slot.Hash = hash;
+        slot.Length = length;
+        slot.Text = Store(chars, length);
+        slot.LowerText = bSameLower ? slot.Text : Store(lowerChars, length);
+        Text = RawText(slot.Text, length);
+        LowerText = RawText(slot.LowerText, length);
+        if (++mCount * 2 > mSlots.size())
+            Grow();
+    }
+
+private:
+    struct Slot {
+        std::uint32_t Hash = 0;
+        std::int32_t Length = 0;
+        const char16_t* Text = nullptr; // null for a free slot
+        const char16_t* LowerText = nullptr;
+    };
+
+    TTextPool() : mSlots(kInitialSlots) {}
+
+    const char16_t* Store(const char16_t* chars, std::int32_t length)
+    {
+        if (mChunks.empty() || mChunkUsed + length > kPoolChunkChars) {
+            mChunks.push_back(std::make_unique<char16_t[]>(kPoolChunkChars));
+            mChunkUsed = 0;
+        }
+        char16_t* out = mChunks.back().get() + mChunkUsed;
+        std::memcpy(out, chars, size_t(length) * sizeof(char16_t));
+        mChunkUsed += length;
+        mStoredChars += length;
+        return out;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(mSlots.size() * 2);
+        old.swap(mSlots);
+        const std::uint32_t mask = std::uint32_t(mSlots.size()) - 1;
+        for (const Slot& slot : old) {
+            if (!slot.Text)
+                continue;
+            std::uint32_t index = slot.Hash & mask;
+            while (mSlots[index].Text)
+                index = (index + 1) & mask;
+            mSlots[index] = slot;
+        }
+    }
+
+    // A whole game's scripts hold some tens of thousands of distinct words; these caps keep
+    // the store under about 8 MB, whatever is lexed.
+    static constexpr std::int32_t kPoolChunkChars = 32 * 1024;
+    static constexpr std::int64_t kMaxPooledChars = 1024 * 1024;
+    static constexpr size_t kMaxPooledTexts = 128 * 1024;
+    static constexpr size_t kInitialSlots = 4096; // power of two
+
+    std::mutex mMutex;
+    std::vector<Slot> mSlots;
+    size_t mCount = 0;
+    std::vector<std::unique_ptr<char16_t[]>> mChunks;
+    std::int32_t mChunkUsed = 0;
+    std::int64_t mStoredChars = 0;
+};
+
+// Four characters per step; only for short texts, whose whole length fits a few steps.
+inline std::uint32_t HashChars(const char16_t* chars, std::int32_t length)
+{
+    std::uint64_t hash = std::uint64_t(length) * 0x9E3779B97F4A7C15ull;
+    std::int32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, chars + i, sizeof(word));
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 29;
+    }
+    for (; i < length; ++i)
+        hash = (hash ^ chars[i]) * 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 32;
+    return std::uint32_t(hash ^ (hash >> 13));
+}
+
+inline bool SameChars(const QString& Text, const char16_t* chars, std::int32_t length)
+{
+    if (Text.size() != length)
+        return false;
+    const char16_t* text = reinterpret_cast<const char16_t*>(Text.constData());
+    std::int32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, text + i, sizeof(a));
+        std::memcpy(&b, chars + i, sizeof(b));
+        if (a != b)
+            return false;
+    }
+    for (; i < length; ++i)
+        if (text[i] != chars[i])
+            return false;
+    return true;
+}
+
 } // namespace
+
+// Direct-mapped: a slot keeps the last text that hashed to it.
+struct TQNLexer::TTextCache {
+    struct Slot {
+        QString Text;
+        QString LowerText;
+    };
+    std::array<Slot, kTextCacheSlots> Slots;
+};
 
 bool TQNToken::IsIdentifier(const QString& S) const
 {
@@ -98,6 +265,8 @@ void TQNLexer::Reset(const QString& ASourceText)
     mLine = 1;
     mColumn = 1;
     mUndoTokens.clear();
+    if (!mTextCache && mSourceLength >= kMinCachedSourceLength)
+        mTextCache = std::make_unique<TTextCache>();
 }
 
 QString TQNLexer::NormalizeIdentifier(const QString& S)
@@ -130,53 +299,24 @@ QString TQNLexer::NormalizeIdentifier(const QString& S)
     return result;
 }
 
-char16_t TQNLexer::PeekChar(std::int32_t Offset) const
-{
-    const std::int64_t index = std::int64_t(mPosition) + Offset;
-    if (index < 1 || index > mSourceLength)
-        return kNul;
-    return mData[index - 1];
-}
 
-char16_t TQNLexer::ReadChar()
-{
-    if (IsEndOfFile())
-        return kNul;
-    const char16_t c = mData[mPosition - 1];
-    ++mPosition;
-    if (c == kLf) {
-        ++mLine;
-        mColumn = 1;
-    } else {
-        ++mColumn;
-    }
-    return c;
-}
-
-void TQNLexer::SkipWhitespace()
-{
-    while (mPosition <= mSourceLength) {
-        const char16_t c = mData[mPosition - 1];
-        if (!IsWhitespace(c))
-            return;
-        ++mPosition;
-        if (c == kLf) {
-            ++mLine;
-            mColumn = 1;
-        } else {
-            ++mColumn;
-        }
-    }
-}
-
-void TQNLexer::FinishToken(TQNToken& Token, bool bMakeText)
+void TQNLexer::FinishToken(TQNToken& Token)
 {
     Token.EndPos = mPosition - 1;
-    if (!bMakeText)
+    const char16_t* chars = mData + Token.StartPos - 1;
+    const std::int32_t length = Token.EndPos - Token.StartPos + 1;
+    if (!mTextCache || length > kMaxCachedTextLength) {
+        Token.Text = QString(reinterpret_cast<const QChar*>(chars), length);
+        Token.LowerText = NormalizeIdentifier(Token.Text);
         return;
-    Token.Text = QString(reinterpret_cast<const QChar*>(mData + Token.StartPos - 1),
-                         Token.EndPos - Token.StartPos + 1);
-    Token.LowerText = NormalizeIdentifier(Token.Text);
+    }
+    const std::uint32_t hash = HashChars(chars, length);
+    TTextCache::Slot& slot = mTextCache->Slots[hash & (kTextCacheSlots - 1)];
+    if (!SameChars(slot.Text, chars, length))
+        TTextPool::Instance().Intern(chars, length, hash, slot.Text, slot.LowerText);
+    // Copy-construct then move: QString's copy assignment is an out-of-line call.
+    Token.Text = QString(slot.Text);
+    Token.LowerText = QString(slot.LowerText);
 }
 
 TQNToken TQNLexer::PeekToken(bool bIncludeComments)
@@ -195,56 +335,57 @@ void TQNLexer::UngetToken(const TQNToken& Token)
 
 TQNToken TQNLexer::NextToken(bool bIncludeComments)
 {
+    TQNToken token;
     if (!mUndoTokens.empty()) {
-        TQNToken token = std::move(mUndoTokens.back());
+        token = std::move(mUndoTokens.back());
         mUndoTokens.pop_back();
         return token;
     }
+    ReadToken(token, bIncludeComments);
+    return token;
+}
+
+void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
+{
     for (;;) {
         SkipWhitespace();
-        TQNToken token;
-        token.Line = mLine;
-        token.Column = mColumn;
-        token.StartPos = mPosition;
+        Token.Line = mLine;
+        Token.Column = mColumn;
+        Token.StartPos = mPosition;
+        Token.bClosed = true;
         if (IsEndOfFile()) {
-            token.Kind = utkEndOfFile;
-            token.StartPos = mSourceLength + 1;
-            token.EndPos = mSourceLength;
-            return token;
+            Token.Kind = utkEndOfFile;
+            Token.StartPos = mSourceLength + 1;
+            Token.EndPos = mSourceLength;
+            return;
         }
-        const char16_t c = PeekChar(0);
+        const char16_t c = mData[mPosition - 1];
         const char16_t d = PeekChar(1);
-        if (c == u'/' && d == u'/') {
-            ReadLineComment();
-            token.Kind = utkComment;
-            FinishToken(token, bIncludeComments);
-            if (bIncludeComments)
-                return token;
-            continue;
-        }
-        if (c == u'/' && d == u'*') {
-            ReadBlockComment(token);
-            token.Kind = utkComment;
-            FinishToken(token, bIncludeComments);
-            if (bIncludeComments)
-                return token;
-            continue;
+        if (c == u'/' && (d == u'/' || d == u'*')) {
+            if (d == u'/')
+                ReadLineComment();
+            else
+                ReadBlockComment(Token);
+            if (!bIncludeComments)
+                continue; // dropped comments never get a text
+            Token.Kind = utkComment;
+            FinishToken(Token);
+            return;
         }
         if (IsIdentifierStart(c)) {
-            ReadIdentifierOrObjectConst(token);
+            ReadIdentifierOrObjectConst(Token);
         } else if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
-            ReadNumber(token);
+            ReadNumber(Token);
         } else if (c == u'"') {
-            token.Kind = utkString;
-            ReadQuoted(token, u'"', true);
+            Token.Kind = utkString;
+            ReadQuoted(Token, u'"', true);
         } else if (c == u'\'') {
-            token.Kind = utkName;
-            ReadQuoted(token, u'\'', false);
+            Token.Kind = utkName;
+            ReadQuoted(Token, u'\'', false);
         } else {
-            ReadSymbol(token);
-            return token;
+            ReadSymbol(Token);
         }
-        return token;
+        return;
     }
 }
 
@@ -260,26 +401,33 @@ void TQNLexer::ReadLineComment()
 
 void TQNLexer::ReadBlockComment(TQNToken& Token)
 {
-    ReadChar();
-    ReadChar();
+    std::int32_t p = mPosition + 2; // 1-based, after the opening pair
+    std::int32_t lineStart = 0;     // 1-based position after the last LF taken, 0 if none
     int depth = 1;
-    while (!IsEndOfFile()) {
-        const char16_t c = PeekChar(0);
-        const char16_t d = PeekChar(1);
+    bool bClosed = false;
+    while (p <= mSourceLength) {
+        const char16_t c = mData[p - 1];
+        const char16_t d = p < mSourceLength ? mData[p] : kNul;
         if (c == u'/' && d == u'*') {
-            ReadChar();
-            ReadChar();
+            p += 2;
             ++depth;
         } else if (c == u'*' && d == u'/') {
-            ReadChar();
-            ReadChar();
-            if (--depth <= 0)
-                return;
+            p += 2;
+            if (--depth <= 0) {
+                bClosed = true;
+                break;
+            }
         } else {
-            ReadChar();
+            ++p;
+            if (c == kLf) {
+                ++mLine;
+                lineStart = p;
+            }
         }
     }
-    Token.bClosed = false;
+    mColumn = lineStart == 0 ? mColumn + (p - mPosition) : p - lineStart + 1;
+    mPosition = p;
+    Token.bClosed = bClosed;
 }
 
 void TQNLexer::ReadIdentifierOrObjectConst(TQNToken& Token)
@@ -305,7 +453,7 @@ void TQNLexer::ReadIdentifierOrObjectConst(TQNToken& Token)
     }
     mColumn += p - mPosition;
     mPosition = p;
-    FinishToken(Token, true);
+    FinishToken(Token);
 }
 
 void TQNLexer::ReadNumber(TQNToken& Token)
@@ -329,7 +477,7 @@ void TQNLexer::ReadNumber(TQNToken& Token)
     Token.Kind = bFloat ? utkFloat : utkInteger;
     mColumn += p - mPosition;
     mPosition = p;
-    FinishToken(Token, true);
+    FinishToken(Token);
 }
 
 void TQNLexer::ReadQuoted(TQNToken& Token, char16_t Quote, bool bEscapes)
@@ -351,36 +499,36 @@ void TQNLexer::ReadQuoted(TQNToken& Token, char16_t Quote, bool bEscapes)
     }
     mColumn += p - mPosition;
     mPosition = p;
-    FinishToken(Token, true);
+    FinishToken(Token);
 }
 
 void TQNLexer::ReadSymbol(TQNToken& Token)
 {
+    // A LF never reaches here (it is whitespace), so only the column moves.
     Token.Kind = utkSymbol;
-    const char16_t c = PeekChar(0);
+    const char16_t c = mData[mPosition - 1];
     const char16_t d = PeekChar(1);
-    const int pair = TwoCharSymbolIndex(c, d);
     const SymbolTexts& texts = Symbols();
-    // A LF never reaches here (it is whitespace), so ReadChar only moves the column.
-    ReadChar();
+    const int pair = texts.TwoCharSymbolIndex(c, d);
+    std::int32_t length = 1;
     if (pair < 0) {
-        Token.EndPos = mPosition - 1;
         if (c < 128) {
             Token.Text = texts.single[c];
-            Token.LowerText = Token.Text;
+            Token.LowerText = texts.single[c];
         } else {
             Token.Text = QString(QChar(c));
             Token.LowerText = NormalizeIdentifier(Token.Text);
         }
-        return;
-    }
-    ReadChar();
-    if (c == u'>' && d == u'>' && PeekChar(0) == u'>') {
-        ReadChar();
+    } else if (c == u'>' && d == u'>' && PeekChar(2) == u'>') {
+        length = 3;
         Token.Text = texts.triple;
+        Token.LowerText = texts.triple;
     } else {
+        length = 2;
         Token.Text = texts.pairs[pair];
+        Token.LowerText = texts.pairs[pair];
     }
-    Token.LowerText = Token.Text;
+    mPosition += length;
+    mColumn += length;
     Token.EndPos = mPosition - 1;
 }
