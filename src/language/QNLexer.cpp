@@ -292,7 +292,9 @@ QString TQNLexer::NormalizeIdentifier(const QString& S)
             ++i;
             continue;
         }
-        const char32_t lower = QChar::toLower(char32_t(c));
+        // Capital I with dot above has no one-character lower case in Qt's table (its full
+        // mapping is two characters); its simple mapping is a plain i.
+        const char32_t lower = c == 0x0130 ? U'i' : QChar::toLower(char32_t(c));
         if (!QChar::requiresSurrogates(lower))
             out[i] = char16_t(lower);
     }
