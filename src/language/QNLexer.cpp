@@ -77,6 +77,13 @@ bool NeedsLowering(const QString& s)
     return false;
 }
 
+// Characters held by the text store, with the length of both.
+struct TPooledText {
+    const char16_t* Text = nullptr;
+    const char16_t* LowerText = nullptr;
+    std::int32_t Length = 0;
+};
+
 QString RawText(const char16_t* chars, qsizetype length)
 {
     return QString::fromRawData(reinterpret_cast<const QChar*>(chars), length);
@@ -97,9 +104,9 @@ public:
         return *pool;
     }
 
-    // Text and its lower-case form for the characters (Hash from HashChars), from the store
-    // when possible.
-    void Intern(const char16_t* chars, std::int32_t length, std::uint32_t hash, QString& Text, QString& LowerText)
+    // Points Text at stored characters equal to chars (Hash from HashChars) and its lower-case
+    // form; false, with Text unchanged, once the store is full.
+    bool Intern(const char16_t* chars, std::int32_t length, std::uint32_t hash, TPooledText& Text)
     {
         std::lock_guard<std::mutex> lock(mMutex);
         const std::uint32_t mask = std::uint32_t(mSlots.size()) - 1;
@@ -108,29 +115,25 @@ public:
             const Slot& slot = mSlots[index];
             if (slot.Hash == hash && slot.Length == length &&
                 std::memcmp(slot.Text, chars, size_t(length) * sizeof(char16_t)) == 0) {
-                Text = RawText(slot.Text, length);
-                LowerText = RawText(slot.LowerText, length);
-                return;
+                Text = {slot.Text, slot.LowerText, length};
+                return true;
             }
         }
         const QString lower = TQNLexer::NormalizeIdentifier(QString(reinterpret_cast<const QChar*>(chars), length));
         const char16_t* lowerChars = reinterpret_cast<const char16_t*>(lower.constData());
         const bool bSameLower = std::memcmp(lowerChars, chars, size_t(length) * sizeof(char16_t)) == 0;
         const std::int32_t needed = bSameLower ? length : 2 * length;
-        if (mStoredChars + needed > kMaxPooledChars || mCount >= kMaxPooledTexts) {
-            Text = QString(reinterpret_cast<const QChar*>(chars), length);
-            LowerText = bSameLower ? Text : lower;
-            return;
-        }
+        if (mStoredChars + needed > kMaxPooledChars || mCount >= kMaxPooledTexts)
+            return false;
         Slot& slot = mSlots[index];
         slot.Hash = hash;
         slot.Length = length;
         slot.Text = Store(chars, length);
         slot.LowerText = bSameLower ? slot.Text : Store(lowerChars, length);
-        Text = RawText(slot.Text, length);
-        LowerText = RawText(slot.LowerText, length);
+        Text = {slot.Text, slot.LowerText, length};
         if (++mCount * 2 > mSlots.size())
             Grow();
+        return true;
     }
 
 private:
@@ -203,11 +206,8 @@ inline std::uint32_t HashChars(const char16_t* chars, std::int32_t length)
     return std::uint32_t(hash ^ (hash >> 13));
 }
 
-inline bool SameChars(const QString& Text, const char16_t* chars, std::int32_t length)
+inline bool SameChars(const char16_t* text, const char16_t* chars, std::int32_t length)
 {
-    if (Text.size() != length)
-        return false;
-    const char16_t* text = reinterpret_cast<const char16_t*>(Text.constData());
     std::int32_t i = 0;
     for (; i + 4 <= length; i += 4) {
         std::uint64_t a;
@@ -227,6 +227,7 @@ inline bool SameChars(const QString& Text, const char16_t* chars, std::int32_t l
 
 // Direct-mapped: a slot keeps the last text that hashed to it.
 struct TQNLexer::TTextCache {
+    // Strings over the store's characters: copying them is inline and touches no count.
     struct Slot {
         QString Text;
         QString LowerText;
@@ -314,8 +315,17 @@ void TQNLexer::FinishToken(TQNToken& Token)
     }
     const std::uint32_t hash = HashChars(chars, length);
     TTextCache::Slot& slot = mTextCache->Slots[hash & (kTextCacheSlots - 1)];
-    if (!SameChars(slot.Text, chars, length))
-        TTextPool::Instance().Intern(chars, length, hash, slot.Text, slot.LowerText);
+    if (slot.Text.size() != length ||
+        !SameChars(reinterpret_cast<const char16_t*>(slot.Text.constData()), chars, length)) {
+        TPooledText pooled;
+        if (!TTextPool::Instance().Intern(chars, length, hash, pooled)) {
+            Token.Text = QString(reinterpret_cast<const QChar*>(chars), length);
+            Token.LowerText = NormalizeIdentifier(Token.Text);
+            return;
+        }
+        slot.Text = RawText(pooled.Text, length);
+        slot.LowerText = RawText(pooled.LowerText, length);
+    }
     // Copy-construct then move: QString's copy assignment is an out-of-line call.
     Token.Text = QString(slot.Text);
     Token.LowerText = QString(slot.LowerText);
@@ -515,20 +525,20 @@ void TQNLexer::ReadSymbol(TQNToken& Token)
     std::int32_t length = 1;
     if (pair < 0) {
         if (c < 128) {
-            Token.Text = texts.single[c];
-            Token.LowerText = texts.single[c];
+            Token.Text = QString(texts.single[c]);
+            Token.LowerText = QString(texts.single[c]);
         } else {
             Token.Text = QString(QChar(c));
             Token.LowerText = NormalizeIdentifier(Token.Text);
         }
     } else if (c == u'>' && d == u'>' && PeekChar(2) == u'>') {
         length = 3;
-        Token.Text = texts.triple;
-        Token.LowerText = texts.triple;
+        Token.Text = QString(texts.triple);
+        Token.LowerText = QString(texts.triple);
     } else {
         length = 2;
-        Token.Text = texts.pairs[pair];
-        Token.LowerText = texts.pairs[pair];
+        Token.Text = QString(texts.pairs[pair]);
+        Token.LowerText = QString(texts.pairs[pair]);
     }
     mPosition += length;
     mColumn += length;
