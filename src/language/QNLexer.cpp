@@ -11,17 +11,25 @@ constexpr char16_t kLf = 10;
 constexpr char16_t kCr = 13;
 
 inline bool IsLineBreakChar(char16_t c) { return c == kLf || c == kCr || c == kNul; }
-inline bool IsWhitespace(char16_t c) { return c == u' ' || c == u'\t' || c == kLf || c == kCr; }
-inline bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+constexpr bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 inline bool IsHexDigit(char16_t c)
 {
     return IsDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
-inline bool IsIdentifierStart(char16_t c)
+constexpr bool IsIdentifierStart(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
 }
-inline bool IsIdentifierChar(char16_t c) { return IsIdentifierStart(c) || IsDecimalDigit(c); }
+
+// Identifier characters by code, for the lexer's hottest loop.
+constexpr std::array<bool, 128> kIdentifierChars = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = IsIdentifierStart(c) || IsDecimalDigit(c);
+    return table;
+}();
+
+inline bool IsIdentifierChar(char16_t c) { return c < 128 && kIdentifierChars[c]; }
 
 // Pairs tested in this order; ">>" may grow into ">>>".
 constexpr std::array<const char16_t*, 17> kTwoCharSymbols = {
@@ -65,7 +73,7 @@ const SymbolTexts& Symbols()
 // line (the resolver, the checker) skips it.
 constexpr std::int32_t kMinCachedSourceLength = 4096;
 constexpr std::int32_t kMaxCachedTextLength = 32;
-constexpr std::uint32_t kTextCacheSlots = 4096; // power of two
+constexpr std::uint32_t kTextCacheSlots = 2048; // power of two
 
 bool NeedsLowering(const QString& s)
 {
@@ -372,6 +380,10 @@ void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
             return;
         }
         const char16_t c = mData[mPosition - 1];
+        if (IsIdentifierStart(c)) { // most tokens
+            ReadIdentifierOrObjectConst(Token);
+            return;
+        }
         const char16_t d = PeekChar(1);
         if (c == u'/' && (d == u'/' || d == u'*')) {
             if (d == u'/')
@@ -384,9 +396,7 @@ void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
             FinishToken(Token);
             return;
         }
-        if (IsIdentifierStart(c)) {
-            ReadIdentifierOrObjectConst(Token);
-        } else if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
+        if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
             ReadNumber(Token);
         } else if (c == u'"') {
             Token.Kind = utkString;
@@ -444,9 +454,11 @@ void TQNLexer::ReadBlockComment(TQNToken& Token)
 
 void TQNLexer::ReadIdentifierOrObjectConst(TQNToken& Token)
 {
-    std::int32_t p = mPosition;
-    while (p <= mSourceLength && IsIdentifierChar(mData[p - 1]))
-        ++p;
+    const char16_t* const end = mData + mSourceLength;
+    const char16_t* q = mData + mPosition; // the first character is known to qualify
+    while (q != end && IsIdentifierChar(*q))
+        ++q;
+    std::int32_t p = std::int32_t(q - mData) + 1;
     Token.Kind = utkIdentifier;
     if (p <= mSourceLength && mData[p - 1] == u'\'') {
         Token.Kind = utkObjectConst;
