@@ -197,38 +197,42 @@ private:
     std::int64_t mStoredChars = 0;
 };
 
-// Four characters per step; only for short texts, whose whole length fits a few steps.
+inline std::uint64_t LoadFourChars(const char16_t* chars)
+{
+    std::uint64_t word;
+    std::memcpy(&word, chars, sizeof(word));
+    return word;
+}
+
+// Four characters per step, the last step overlapping the one before, so a short text takes
+// a few steps and no tail loop.
 inline std::uint32_t HashChars(const char16_t* chars, std::int32_t length)
 {
     std::uint64_t hash = std::uint64_t(length) * 0x9E3779B97F4A7C15ull;
-    std::int32_t i = 0;
-    for (; i + 4 <= length; i += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, chars + i, sizeof(word));
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 29;
+    if (length < 4) {
+        for (std::int32_t i = 0; i < length; ++i)
+            hash = (hash ^ chars[i]) * 0xC4CEB9FE1A85EC53ull;
+    } else {
+        for (std::int32_t i = 0; i < length - 4; i += 4)
+            hash = (hash ^ LoadFourChars(chars + i)) * 0xFF51AFD7ED558CCDull;
+        hash = (hash ^ LoadFourChars(chars + length - 4)) * 0xFF51AFD7ED558CCDull;
     }
-    for (; i < length; ++i)
-        hash = (hash ^ chars[i]) * 0xC4CEB9FE1A85EC53ull;
     hash ^= hash >> 32;
     return std::uint32_t(hash ^ (hash >> 13));
 }
 
 inline bool SameChars(const char16_t* text, const char16_t* chars, std::int32_t length)
 {
-    std::int32_t i = 0;
-    for (; i + 4 <= length; i += 4) {
-        std::uint64_t a;
-        std::uint64_t b;
-        std::memcpy(&a, text + i, sizeof(a));
-        std::memcpy(&b, chars + i, sizeof(b));
-        if (a != b)
-            return false;
+    if (length < 4) {
+        for (std::int32_t i = 0; i < length; ++i)
+            if (text[i] != chars[i])
+                return false;
+        return true;
     }
-    for (; i < length; ++i)
-        if (text[i] != chars[i])
+    for (std::int32_t i = 0; i < length - 4; i += 4)
+        if (LoadFourChars(text + i) != LoadFourChars(chars + i))
             return false;
-    return true;
+    return LoadFourChars(text + length - 4) == LoadFourChars(chars + length - 4);
 }
 
 } // namespace
@@ -353,19 +357,7 @@ void TQNLexer::UngetToken(const TQNToken& Token)
     mUndoTokens.push_back(Token);
 }
 
-TQNToken TQNLexer::NextToken(bool bIncludeComments)
-{
-    TQNToken token;
-    if (!mUndoTokens.empty()) {
-        token = std::move(mUndoTokens.back());
-        mUndoTokens.pop_back();
-        return token;
-    }
-    ReadToken(token, bIncludeComments);
-    return token;
-}
-
-void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
+inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
 {
     for (;;) {
         SkipWhitespace();
@@ -409,6 +401,18 @@ void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
         }
         return;
     }
+}
+
+TQNToken TQNLexer::NextToken(bool bIncludeComments)
+{
+    TQNToken token;
+    if (!mUndoTokens.empty()) {
+        token = std::move(mUndoTokens.back());
+        mUndoTokens.pop_back();
+        return token;
+    }
+    ReadToken(token, bIncludeComments);
+    return token;
 }
 
 void TQNLexer::ReadLineComment()
