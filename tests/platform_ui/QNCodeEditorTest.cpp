@@ -261,3 +261,54 @@ TEST_F(CodeEditor, PaintTransientAndGutterTextAreCalled)
     EXPECT_STREQ(buffer, "20");
     mEditor.SetOnPaintTransient(nullptr);
 }
+
+namespace {
+
+class TRecordingPlugin : public TQNEditorPlugin {
+public:
+    explicit TRecordingPlugin(std::vector<QString>& Log) : mLog(Log) {}
+    ~TRecordingPlugin() override { mLog.push_back(QStringLiteral("gone")); }
+
+protected:
+    void AfterPaint(QPainter&, const QRect&, int FirstLine, int LastLine) override
+    {
+        mLog.push_back(QStringLiteral("paint %1-%2").arg(FirstLine).arg(LastLine));
+    }
+    void LinesInserted(int FirstLine, int Count) override
+    {
+        mLog.push_back(QStringLiteral("inserted %1+%2").arg(FirstLine).arg(Count));
+    }
+    void LinesDeleted(int FirstLine, int Count) override
+    {
+        mLog.push_back(QStringLiteral("deleted %1+%2").arg(FirstLine).arg(Count));
+    }
+    void LinePut(int Line) override { mLog.push_back(QStringLiteral("put %1").arg(Line)); }
+
+private:
+    std::vector<QString>& mLog;
+};
+
+} // namespace
+
+TEST(CodeEditorPlugins, AreToldOfEditsAndPaintsAndGoWithTheEditor)
+{
+    std::vector<QString> log;
+    {
+        TQNCodeEditor editor;
+        editor.resize(400, 300);
+        editor.SetText(QStringLiteral("a\nb\nc"));
+        TQNEditorPlugin* plugin = editor.AddPlugin(std::make_unique<TRecordingPlugin>(log));
+        EXPECT_EQ(plugin->Editor(), &editor);
+        editor.ReplaceRange({2, 1}, {2, 1}, QStringLiteral("\nx\ny"));
+        editor.ReplaceRange({1, 2}, {1, 4}, QString());
+        EXPECT_EQ(log, (std::vector<QString>{"inserted 2+2", "put 1", "deleted 3+2", "put 2"}));
+        log.clear();
+        editor.show();
+        editor.viewport()->repaint();
+        QApplication::processEvents();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), QStringLiteral("paint 1-3"));
+        log.clear();
+    }
+    EXPECT_EQ(log, (std::vector<QString>{"gone"}));
+}

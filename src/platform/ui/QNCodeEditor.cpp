@@ -58,6 +58,12 @@ TQNCodeEditor::TQNCodeEditor(QWidget* Parent)
 
 TQNCodeEditor::~TQNCodeEditor()
 {
+    // Plug-ins may still restore handlers on this editor while they go.
+    while (!mPlugins.empty()) {
+        std::unique_ptr<TQNEditorPlugin> plugin = std::move(mPlugins.back());
+        mPlugins.pop_back();
+        plugin.reset();
+    }
     if (mHighlighter) {
         mHighlighter->RemoveChangeListener(this);
         mHighlighter->RemoveFreeListener(this);
@@ -408,6 +414,19 @@ void TQNCodeEditor::HandleModified(int Position, int ModificationType, int Lines
     const int line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(Position)));
     mStyler->TextModified(line, LinesAdded);
     ScheduleFoldScan(line, line + std::max(LinesAdded, 0));
+    if (!mPlugins.empty()) {
+        const auto plugins = PluginSnapshot();
+        for (TQNEditorPlugin* plugin : plugins) {
+            if (!HasPlugin(plugin))
+                continue;
+            if (LinesAdded > 0)
+                plugin->LinesInserted(line + 2, LinesAdded);
+            else if (LinesAdded < 0)
+                plugin->LinesDeleted(line + 2, -LinesAdded);
+            plugin->LinePut(line + 1);
+            plugin->LinesChanged();
+        }
+    }
     if (mOnChange)
         mOnChange(*this);
 }
@@ -622,6 +641,59 @@ void TQNCodeEditor::paintEvent(QPaintEvent* Event)
         QPainter painter(viewport());
         mOnPaintTransient(*this, painter, ttAfter);
     }
+    if (!mPlugins.empty()) {
+        const int first = TopLine();
+        const int last = std::min(LineCount(), first + LinesInWindow());
+        const auto plugins = PluginSnapshot();
+        for (TQNEditorPlugin* plugin : plugins) {
+            if (!HasPlugin(plugin))
+                continue;
+            QPainter painter(viewport());
+            plugin->AfterPaint(painter, Event->rect(), first, last);
+        }
+    }
+}
+
+// ---- plug-ins ---------------------------------------------------------------------------------
+
+TQNEditorPlugin* TQNCodeEditor::AddPlugin(std::unique_ptr<TQNEditorPlugin> Plugin)
+{
+    if (!Plugin)
+        return nullptr;
+    Plugin->mEditor = this;
+    mPlugins.push_back(std::move(Plugin));
+    return mPlugins.back().get();
+}
+
+std::unique_ptr<TQNEditorPlugin> TQNCodeEditor::RemovePlugin(TQNEditorPlugin* Plugin)
+{
+    for (auto it = mPlugins.begin(); it != mPlugins.end(); ++it) {
+        if (it->get() == Plugin) {
+            std::unique_ptr<TQNEditorPlugin> removed = std::move(*it);
+            mPlugins.erase(it);
+            removed->mEditor = nullptr;
+            return removed;
+        }
+    }
+    return nullptr;
+}
+
+bool TQNCodeEditor::HasPlugin(const TQNEditorPlugin* Plugin) const
+{
+    for (const auto& plugin : mPlugins) {
+        if (plugin.get() == Plugin)
+            return true;
+    }
+    return false;
+}
+
+std::vector<TQNEditorPlugin*> TQNCodeEditor::PluginSnapshot() const
+{
+    std::vector<TQNEditorPlugin*> plugins;
+    plugins.reserve(mPlugins.size());
+    for (const auto& plugin : mPlugins)
+        plugins.push_back(plugin.get());
+    return plugins;
 }
 
 // ---- indicators -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // Ownership: the highlighter is borrowed; when it is destroyed first the editor drops it and
 // shows plain text. Add-ons own their handlers and remove them by id. UI thread only.
 
+#include "QNEditorPlugin.h"
 #include "QNFoldRangeList.h"
 #include "QNHandlerList.h"
 
@@ -165,6 +166,12 @@ public:
     TQNMouseDownHandlers& MouseDownHandlers() { return mMouseDownHandlers; }
     TQNMouseCursorHandlers& MouseCursorHandlers() { return mMouseCursorHandlers; }
 
+    // Plug-ins are owned by the editor and destroyed before it. Add returns the borrowed
+    // plug-in; Remove hands ownership back (nullptr when it is not one of ours).
+    TQNEditorPlugin* AddPlugin(std::unique_ptr<TQNEditorPlugin> Plugin);
+    std::unique_ptr<TQNEditorPlugin> RemovePlugin(TQNEditorPlugin* Plugin);
+    int PluginCount() const { return static_cast<int>(mPlugins.size()); }
+
     // Indicators: coloured marks over text ranges that move with edits (word and bracket
     // highlighting). Ids 8..31 are free for add-ons; End is exclusive.
     void DefineIndicator(int Id, QsciScintilla::IndicatorStyle Style, const QColor& Color, bool bUnder = true);
@@ -193,6 +200,9 @@ private:
     void ScheduleFoldScan(int FirstLine, int LastLine);
     void UpdateGutterTexts();
     int ClampedBytePosition(const TQNBufferCoord& Pos) const;
+    // Plug-ins are called from a snapshot: one may remove another (or itself) meanwhile.
+    std::vector<TQNEditorPlugin*> PluginSnapshot() const;
+    bool HasPlugin(const TQNEditorPlugin* Plugin) const;
     // Runs the handlers; true when one of them took the key.
     bool KeyTakenByHandlers(TQNKeyHandlers& Handlers, QKeyEvent* Event);
     void ChangeIndicator(unsigned Message, int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End);
@@ -217,6 +227,7 @@ private:
     TQNGutterGetTextEvent mOnGutterGetText;
     int mGutterTextWidth = 0;
 
+    std::vector<std::unique_ptr<TQNEditorPlugin>> mPlugins;
     TQNKeyHandlers mKeyDownHandlers;
     TQNKeyHandlers mKeyUpHandlers;
     TQNMouseDownHandlers mMouseDownHandlers;
