@@ -110,6 +110,29 @@ TEST_F(CodeEditor, LinesCaretAndSelectionCountUtf16Units)
     EXPECT_TRUE(mEditor.Lines().isEmpty());
 }
 
+TEST_F(CodeEditor, TopLineAndCaretNotifications)
+{
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    mEditor.SetText(lines.join(QLatin1Char('\n')));
+    EXPECT_GT(mEditor.LinesInWindow(), 5);
+    EXPECT_LT(mEditor.LinesInWindow(), 300);
+    unsigned changes = 0;
+    mEditor.SetOnStatusChange([&](TQNCodeEditor&, unsigned C) { changes |= C; });
+    mEditor.SetTopLine(100);
+    QApplication::processEvents();
+    EXPECT_EQ(mEditor.TopLine(), 100);
+    EXPECT_TRUE(changes & scTopLine);
+    changes = 0;
+    mEditor.SetCaretXY({3, 120});
+    QApplication::processEvents();
+    EXPECT_TRUE(changes & scCaretY);
+    EXPECT_TRUE(changes & scCaretX);
+    const QPoint p = mEditor.RowColumnToPixels({1, 101});
+    EXPECT_EQ(p.y(), mEditor.LineHeight());
+}
+
 TEST_F(CodeEditor, UndoBlockUndoesSeveralEditsAsOne)
 {
     mEditor.SetText(QStringLiteral("abc"));
