@@ -1,5 +1,7 @@
 #include "QNCppLexer.h"
 
+#include <array>
+
 namespace {
 
 constexpr char16_t CR = u'\r';
@@ -25,9 +27,17 @@ bool IsIdentStart(char16_t C)
     return IsAsciiLetter(C) || C == u'_';
 }
 
+// Identifier characters by table: the scanner's innermost loop.
+constexpr auto IdentCharTable = [] {
+    std::array<bool, 128> table{};
+    for (int c = 0; c < 128; ++c)
+        table[std::size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return table;
+}();
+
 bool IsIdentChar(char16_t C)
 {
-    return IsIdentStart(C) || IsDigit(C);
+    return C < 128 && IdentCharTable[C];
 }
 
 bool IsNumChar(char16_t C)
@@ -62,9 +72,14 @@ bool IsTwoCharOperator(char16_t A, char16_t B)
 // One pass over the text. Positions here are 0-based; tokens get them 1-based.
 class TScanner {
 public:
-    TScanner(const QString& Source, TQNCppTokenList& Tokens, bool bBorrow)
-        : mSource(Source), mText(reinterpret_cast<const char16_t*>(Source.utf16())), mLength(Source.size()), mTokens(Tokens), mBorrow(bBorrow)
+    TScanner(const QString& Source, TQNCppTokenList& Tokens, bool bBorrow, std::vector<std::int32_t>* LineStarts)
+        : mSource(Source), mText(reinterpret_cast<const char16_t*>(Source.utf16())), mLength(Source.size()),
+          mTokens(Tokens), mBorrow(bBorrow), mLineStarts(LineStarts)
     {
+        if (mLineStarts) {
+            mLineStarts->clear();
+            mLineStarts->push_back(0);
+        }
     }
 
     void Run()
@@ -73,12 +88,19 @@ public:
         mTokens.reserve(std::size_t(mLength / 5 + 16));
         while (mPos < mLength) {
             const char16_t c = mText[mPos];
+            if (IsIdentStart(c)) {
+                mAtLineStart = false;
+                ReadRun<IsIdentChar>(ctkIdentifier);
+                continue;
+            }
             if (c == CR || c == LF) {
                 ConsumeNewLine();
                 continue;
             }
             if (IsBlank(c)) {
-                ++mPos;
+                do
+                    ++mPos;
+                while (mPos < mLength && IsBlank(mText[mPos]));
                 continue;
             }
             if (c == u'#' && mAtLineStart) {
@@ -91,10 +113,8 @@ public:
                 SkipLineComment();
             } else if (c == u'/' && next == u'*') {
                 SkipBlockComment();
-            } else if (IsIdentStart(c)) {
-                ReadRun(ctkIdentifier, IsIdentChar);
             } else if (IsDigit(c)) {
-                ReadRun(ctkNumber, IsNumChar);
+                ReadRun<IsNumChar>(ctkNumber);
             } else if (c == u'"' || c == u'\'') {
                 ReadQuoted(c);
             } else {
@@ -119,6 +139,8 @@ private:
         ++mLine;
         mLineStart = mPos;
         mAtLineStart = true;
+        if (mLineStarts)
+            mLineStarts->push_back(std::int32_t(mPos));
     }
 
     void SkipLineComment()
@@ -162,7 +184,8 @@ private:
         }
     }
 
-    void ReadRun(TQNCppTokenKind Kind, bool (*Accept)(char16_t))
+    template <bool (*Accept)(char16_t)>
+    void ReadRun(TQNCppTokenKind Kind)
     {
         const qsizetype start = mPos;
         ++mPos;
@@ -204,7 +227,11 @@ private:
     {
         TQNCppToken& token = mTokens.emplace_back();
         token.Kind = Kind;
-        token.Text = mBorrow ? QString::fromRawData(mSource.constData() + Start, Length) : mSource.mid(Start, Length);
+        // The borrowed text is built inline: this runs once per token.
+        if (mBorrow)
+            token.Text = QString(QString::DataPointer::fromRawData(mText + Start, Length));
+        else
+            token.Text = mSource.mid(Start, Length);
         token.Line = Line;
         token.Column = std::int32_t(Start - LineStart + 1);
         token.StartPos = std::int32_t(Start + 1);
@@ -216,6 +243,7 @@ private:
     qsizetype mLength;
     TQNCppTokenList& mTokens;
     bool mBorrow;
+    std::vector<std::int32_t>* mLineStarts;
     qsizetype mPos = 0;
     qsizetype mLineStart = 0;
     std::int32_t mLine = 1;
@@ -229,15 +257,16 @@ void TQNCppLexer::Tokenize(const QString& SourceText, TQNCppTokenList* Tokens)
     if (!Tokens)
         return;
     Tokens->clear();
-    TScanner(SourceText, *Tokens, false).Run();
+    TScanner(SourceText, *Tokens, false, nullptr).Run();
 }
 
-void TQNCppLexer::TokenizeBorrowed(const QString& SourceText, TQNCppTokenList* Tokens)
+void TQNCppLexer::TokenizeBorrowed(const QString& SourceText, TQNCppTokenList* Tokens,
+                                   std::vector<std::int32_t>* LineStarts)
 {
     if (!Tokens)
         return;
     Tokens->clear();
-    TScanner(SourceText, *Tokens, true).Run();
+    TScanner(SourceText, *Tokens, true, LineStarts).Run();
 }
 
 bool TQNCppLexer::IsIdentifierStart(QChar C)

@@ -42,7 +42,10 @@ public:
     // As Tokenize, but the token texts borrow SourceText's characters instead of copying
     // them: they stay valid only while SourceText lives unchanged, and anything kept longer
     // must be deep-copied. For a caller that throws the tokens away before the text.
-    static void TokenizeBorrowed(const QString& SourceText, TQNCppTokenList* Tokens);
+    // LineStarts, when given, receives the 0-based position where each line starts (line 1
+    // at 0), by the same line-break rule as the token lines.
+    static void TokenizeBorrowed(const QString& SourceText, TQNCppTokenList* Tokens,
+                                 std::vector<std::int32_t>* LineStarts = nullptr);
 
     // ASCII only: no character beyond code 255 qualifies for any of the three.
     static bool IsIdentifierStart(QChar C);

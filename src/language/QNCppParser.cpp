@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <deque>
 #include <limits>
 
 namespace {
@@ -23,23 +24,167 @@ bool IsIdentifier(const TQNCppToken& Token)
     return Token.Kind == ctkIdentifier;
 }
 
-bool IsWord(const TQNCppToken& Token, QLatin1StringView Word)
+inline bool IsWord(const TQNCppToken& Token, QLatin1StringView Word)
 {
-    return Token.Kind == ctkIdentifier && QNCppTextEqualsIgnoreCase(Token.Text, Word);
+    return Token.Kind == ctkIdentifier && Token.Text.size() == Word.size() && QNCppTextEqualsIgnoreCase(Token.Text, Word);
 }
 
-bool IsOneOf(QStringView Text, std::initializer_list<QLatin1StringView> Words)
+// The parser's word tables (lower case; matched with ASCII letters folded).
+const TQNCppWordTable& ControlWords()
 {
-    for (const QLatin1StringView word : Words) {
-        if (QNCppTextEqualsIgnoreCase(Text, word))
-            return true;
-    }
-    return false;
+    static const TQNCppWordTable words{"if",          "for",          "while",           "switch",   "catch",
+                                       "sizeof",      "return",       "new",             "delete",   "throw",
+                                       "static_cast", "dynamic_cast", "reinterpret_cast", "const_cast", "gcc_pack",
+                                       "declare_class", "no_default_constructor", "implement_class"};
+    return words;
+}
+
+// Words that alone do not make the tokens before a name a declaration.
+const TQNCppWordTable& NonDeclarationPrefixWords()
+{
+    static const TQNCppWordTable words{"public", "private", "protected", "virtual", "inline", "static", "friend",
+                                       "explicit"};
+    return words;
+}
+
+const TQNCppWordTable& AfterParameterListWords()
+{
+    static const TQNCppWordTable words{"const", "volatile", "override", "final", "noexcept"};
+    return words;
+}
+
+const TQNCppWordTable& SkippedFileStatementWords()
+{
+    static const TQNCppWordTable words{"typedef", "using", "class", "struct", "enum", "namespace", "template", "return",
+                                       "friend"};
+    return words;
+}
+
+const TQNCppWordTable& SkippedFieldStatementWords()
+{
+    static const TQNCppWordTable words{"typedef", "using", "friend"};
+    return words;
+}
+
+const TQNCppWordTable& TrailingDecoratorWords()
+{
+    static const TQNCppWordTable words{"gcc_pack", "__attribute__", "__declspec", "alignas"};
+    return words;
+}
+
+const TQNCppWordTable& AccessWords()
+{
+    static const TQNCppWordTable words{"public", "private", "protected"};
+    return words;
+}
+
+// Words passed over before a base class name.
+const TQNCppWordTable& BaseListWords()
+{
+    static const TQNCppWordTable words{"public", "private", "protected", "virtual"};
+    return words;
 }
 
 bool IsStatementStop(const TQNCppToken& Token)
 {
     return Is(Token, u';') || Is(Token, u'{') || Is(Token, u'}');
+}
+
+// Owned text and key per distinct name during one parse: type and owner names repeat all
+// over a header, so records share one copy instead of allocating two strings each. Keys view
+// the token texts, which outlive the cache.
+class TNameCache {
+public:
+    struct TEntry {
+        QString Text;
+        QString Key;
+    };
+
+    TNameCache() { mSlots.resize(InitialSlots); }
+
+    const TEntry& Get(const QString& Name)
+    {
+        const QStringView name(Name);
+        const std::size_t hash = Hash(name);
+        std::size_t slot = hash & (mSlots.size() - 1);
+        for (;;) {
+            TSlot& candidate = mSlots[slot];
+            if (candidate.Entry < 0)
+                break;
+            if (candidate.Hash == hash && candidate.Name == name)
+                return mEntries[std::size_t(candidate.Entry)];
+            slot = (slot + 1) & (mSlots.size() - 1);
+        }
+        mEntries.push_back(TEntry{QNCppTrimmedText(name), QNCppNormalizeIdentifier(name)});
+        mSlots[slot] = TSlot{name, hash, std::int32_t(mEntries.size() - 1)};
+        if (mEntries.size() * 2 > mSlots.size())
+            Grow();
+        return mEntries.back();
+    }
+
+private:
+    struct TSlot {
+        QStringView Name;
+        std::size_t Hash = 0;
+        std::int32_t Entry = -1;
+    };
+
+    static constexpr std::size_t InitialSlots = 256; // a power of two
+
+    // FNV-1a: names are short, so a simple hash beats a general-purpose one here.
+    static std::size_t Hash(QStringView Name)
+    {
+        std::size_t hash = 1469598103934665603ull;
+        for (const QChar c : Name)
+            hash = (hash ^ c.unicode()) * 1099511628211ull;
+        return hash;
+    }
+
+    void Grow()
+    {
+        std::vector<TSlot> grown(mSlots.size() * 2);
+        for (const TSlot& old : mSlots) {
+            if (old.Entry < 0)
+                continue;
+            std::size_t slot = old.Hash & (grown.size() - 1);
+            while (grown[slot].Entry >= 0)
+                slot = (slot + 1) & (grown.size() - 1);
+            grown[slot] = old;
+        }
+        mSlots.swap(grown);
+    }
+
+    std::vector<TSlot> mSlots;
+    std::deque<TEntry> mEntries; // stable addresses for the references handed out
+};
+
+// QNCppExtractTypeInfo with names from the cache.
+bool ExtractType(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TNameCache& Names,
+                 TQNCppTypeInfo& Type)
+{
+    Type.Clear();
+    TQNCppTypeTokens found;
+    QNCppFindTypeTokens(Tokens, Start, End, found);
+    Type.PointerDepth = found.PointerDepth;
+    if (found.TypeNameIndex >= 0) {
+        const TNameCache::TEntry& name = Names.Get(Tokens[std::size_t(found.TypeNameIndex)].Text);
+        Type.TypeName = name.Text;
+        Type.NormalizedTypeName = name.Key;
+    }
+    if (found.ElementTypeNameIndex >= 0) {
+        const TNameCache::TEntry& element = Names.Get(Tokens[std::size_t(found.ElementTypeNameIndex)].Text);
+        Type.ElementTypeName = element.Text;
+        Type.NormalizedElementTypeName = element.Key;
+        Type.ElementPointerDepth = found.ElementPointerDepth;
+    }
+    return Type.IsValid();
+}
+
+void SetSymbolName(TQNCppSymbol& Symbol, const TQNCppToken& Token, TNameCache& Names)
+{
+    const TNameCache::TEntry& name = Names.Get(Token.Text);
+    Symbol.Name = name.Text;
+    Symbol.NormalizedName = name.Key;
 }
 
 // Angle, parenthesis and square-bracket depths over a run of tokens. A ">>" closes two angle
@@ -73,19 +218,39 @@ struct TBracketDepths {
     bool AtZero() const { return Angle == 0 && Paren == 0 && Square == 0; }
 };
 
-// For every opening token, the index of its matching closing token (else -1): one linear
-// pass, equal to a forward search from each opening, so unbalanced text never costs a scan
-// to the end per candidate.
-TDepthList BuildMatches(const TQNCppTokenList& Tokens, char16_t Open, char16_t Close)
+// For every "(" and "{", the index of its matching ")" or "}" (else -1): one linear pass,
+// equal to a forward search from each opening, so unbalanced text never costs a scan to the
+// end per candidate.
+TDepthList BuildMatches(const TQNCppTokenList& Tokens)
 {
     TDepthList matches(Tokens.size(), -1);
-    std::vector<std::int32_t> stack;
+    std::vector<std::int32_t> parens;
+    std::vector<std::int32_t> braces;
     for (std::size_t i = 0; i < Tokens.size(); ++i) {
-        if (Is(Tokens[i], Open)) {
-            stack.push_back(std::int32_t(i));
-        } else if (Is(Tokens[i], Close) && !stack.empty()) {
-            matches[std::size_t(stack.back())] = std::int32_t(i);
-            stack.pop_back();
+        const QString& text = Tokens[i].Text;
+        if (text.size() != 1)
+            continue;
+        switch (text[0].unicode()) {
+        case u'(':
+            parens.push_back(std::int32_t(i));
+            break;
+        case u'{':
+            braces.push_back(std::int32_t(i));
+            break;
+        case u')':
+            if (!parens.empty()) {
+                matches[std::size_t(parens.back())] = std::int32_t(i);
+                parens.pop_back();
+            }
+            break;
+        case u'}':
+            if (!braces.empty()) {
+                matches[std::size_t(braces.back())] = std::int32_t(i);
+                braces.pop_back();
+            }
+            break;
+        default:
+            break;
         }
     }
     return matches;
@@ -132,24 +297,22 @@ std::int32_t CutAtAssignment(const TQNCppTokenList& Tokens, std::int32_t Start, 
     return End;
 }
 
-// Splits [Start, End] at commas standing at bracket depth 0 of the whole run. A segment may
-// be empty (end before start).
-std::vector<std::pair<std::int32_t, std::int32_t>> SplitSegments(const TQNCppTokenList& Tokens, std::int32_t Start,
-                                                                std::int32_t End)
+// Calls Visit(start, end) for each part of [Start, End] split at commas standing at bracket
+// depth 0 of the whole run. A part may be empty (end before start).
+template <typename TVisit>
+void ForEachSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TVisit Visit)
 {
-    std::vector<std::pair<std::int32_t, std::int32_t>> segments;
     TBracketDepths depths;
     std::int32_t segmentStart = Start;
     for (std::int32_t i = Start; i <= End; ++i) {
         if (depths.AtZero() && Is(Tokens[i], u',')) {
-            segments.emplace_back(segmentStart, i - 1);
+            Visit(segmentStart, i - 1);
             segmentStart = i + 1;
             continue;
         }
         depths.Step(Tokens[i]);
     }
-    segments.emplace_back(segmentStart, End);
-    return segments;
+    Visit(segmentStart, End);
 }
 
 bool HasOpenParenthesis(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End)
@@ -183,8 +346,8 @@ struct TStatementState {
 // The variable of one declarator [Start, End], with the owner for a class field. The rules
 // for globals and fields differ only in the trailing decorators, the bit-field width and
 // whether "(" is tested before or after the array suffix.
-void ParseVariableSegment(const TQNCppTokenList& Tokens, const TQNCppSourceLines& Lines, TQNCppParsedFile& File,
-                          std::int32_t Start, std::int32_t End, TStatementState& Statement,
+void ParseVariableSegment(const TQNCppTokenList& Tokens, const TQNCppSourceLines& Lines, TNameCache& Names,
+                          TQNCppParsedFile& File, std::int32_t Start, std::int32_t End, TStatementState& Statement,
                           const TQNCppClassInfo* Owner)
 {
     if (End < Start)
@@ -195,8 +358,7 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, const TQNCppSourceLines
         while (End >= Start && Is(Tokens[End], u')')) {
             const std::int32_t open = QNCppFindMatchingBackward(Tokens, End, u"(", u")");
             if (open <= Start || !IsIdentifier(Tokens[open - 1])
-                || !IsOneOf(Tokens[open - 1].Text, {QLatin1StringView("gcc_pack"), QLatin1StringView("__attribute__"),
-                                                    QLatin1StringView("__declspec"), QLatin1StringView("alignas")}))
+                || !TrailingDecoratorWords().Contains(Tokens[open - 1].Text))
                 break;
             End = open - 2;
         }
@@ -229,7 +391,7 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, const TQNCppSourceLines
 
     TQNCppTypeInfo type;
     if (!Statement.bHasBaseType) {
-        if (!QNCppExtractTypeInfo(Tokens, Start, name - 1, type))
+        if (!ExtractType(Tokens, Start, name - 1, Names, type))
             return;
         Statement.BaseType = type;
         Statement.bHasBaseType = true;
@@ -241,39 +403,41 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, const TQNCppSourceLines
     const TQNCppToken& token = Tokens[name];
     auto symbol = std::make_unique<TQNCppSymbol>();
     symbol->Kind = cskField;
-    symbol->SetName(token.Text);
-    if (Owner)
-        symbol->SetOwnerName(Owner->Name);
+    SetSymbolName(*symbol, token, Names);
+    if (Owner) {
+        // Shared with the class record: no copy per field.
+        symbol->OwnerName = Owner->Name;
+        symbol->NormalizedOwnerName = Owner->NormalizedName;
+    }
     symbol->SourceFileName = File.SourceFileName;
     symbol->Line = token.Line;
     symbol->Column = token.Column;
     symbol->DeclarationText = TQNCppParser::GetSourceLine(Lines, token.Line);
-    symbol->TypeInfo = type;
+    symbol->TypeInfo = std::move(type);
     symbol->bReadOnly = true;
     File.Symbols.push_back(std::move(symbol));
 }
 
-void ParseVariableStatement(const TQNCppTokenList& Tokens, const TQNCppSourceLines& Lines, TQNCppParsedFile& File,
-                            std::int32_t Start, std::int32_t End, const TQNCppClassInfo* Owner)
+void ParseVariableStatement(const TQNCppTokenList& Tokens, const TQNCppSourceLines& Lines, TNameCache& Names,
+                            TQNCppParsedFile& File, std::int32_t Start, std::int32_t End, const TQNCppClassInfo* Owner)
 {
     TStatementState statement;
-    for (const auto& [segmentStart, segmentEnd] : SplitSegments(Tokens, Start, End))
-        ParseVariableSegment(Tokens, Lines, File, segmentStart, segmentEnd, statement, Owner);
+    ForEachSegment(Tokens, Start, End, [&](std::int32_t SegmentStart, std::int32_t SegmentEnd) {
+        ParseVariableSegment(Tokens, Lines, Names, File, SegmentStart, SegmentEnd, statement, Owner);
+    });
 }
 
 // The first statement word that keeps a file-level statement from declaring variables.
 bool DeclarationMustBeSkipped(const TQNCppToken& FirstToken)
 {
     return IsIdentifier(FirstToken)
-        && IsOneOf(FirstToken.Text,
-                   {QLatin1StringView("typedef"), QLatin1StringView("using"), QLatin1StringView("class"),
-                    QLatin1StringView("struct"), QLatin1StringView("enum"), QLatin1StringView("namespace"),
-                    QLatin1StringView("template"), QLatin1StringView("return"), QLatin1StringView("friend")});
+        && SkippedFileStatementWords().Contains(FirstToken.Text);
 }
 
 // One parameter: its base type name, or "" when none can be read; nothing for an empty or
 // "void" segment.
-void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, QStringList& Names)
+void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TNameCache& Cache,
+                         QStringList& Names)
 {
     if (End < Start || (Start == End && IsWord(Tokens[Start], QLatin1StringView("void"))))
         return;
@@ -291,8 +455,28 @@ void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std:
     }
     const std::int32_t typeEnd = words >= 2 ? lastWord - 1 : End;
     TQNCppTypeInfo type;
-    Names.append(QNCppExtractTypeInfo(Tokens, Start, typeEnd, type) ? type.TypeName : QString());
+    Names.append(ExtractType(Tokens, Start, typeEnd, Cache, type) ? type.TypeName : QString());
 }
+
+void ParseParameterTypesWith(const TQNCppTokenList& Tokens, std::int32_t Open, std::int32_t Close, TNameCache& Cache,
+                             QStringList& ParameterTypeNames)
+{
+    ParameterTypeNames.clear();
+    if (Open < 0 || Close > std::int32_t(Tokens.size()) || Close - Open <= 1)
+        return;
+    ForEachSegment(Tokens, Open + 1, Close - 1,
+                   [&](std::int32_t Start, std::int32_t End) { AddParameterSegment(Tokens, Start, End, Cache, ParameterTypeNames); });
+}
+
+void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, TQNCppParsedFile& ParsedFile);
+void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
+                      TQNCppParsedFile& ParsedFile);
+void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths,
+                              const TQNCppSourceLines& Lines, TNameCache& Names, TQNCppParsedFile& ParsedFile);
+void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
+                     TNameCache& Names, TQNCppParsedFile& ParsedFile);
+void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
+                        const TDepthList& Matches, TNameCache& Names, TQNCppParsedFile& ParsedFile);
 
 } // namespace
 
@@ -302,18 +486,35 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
     file->SourceFileName = AFileName.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(AFileName));
 
     TQNCppTokenList tokens;
-    TQNCppLexer::TokenizeBorrowed(SourceText, &tokens);
+    std::vector<std::int32_t> lineStarts;
+    TQNCppLexer::TokenizeBorrowed(SourceText, &tokens, &lineStarts);
+    // The tokenizer saw every line break already; the lines are cut at its line starts
+    // instead of scanning the text again.
     TQNCppSourceLines lines;
-    SplitSourceLines(SourceText, lines);
+    lines.reserve(lineStarts.size());
+    const QStringView text(SourceText);
+    for (std::size_t i = 0; i < lineStarts.size(); ++i) {
+        const qsizetype start = lineStarts[i];
+        qsizetype end = i + 1 < lineStarts.size() ? lineStarts[i + 1] : text.size();
+        if (end > start && text[end - 1] == u'\n')
+            --end;
+        if (end > start && text[end - 1] == u'\r')
+            --end;
+        lines.push_back(text.sliced(start, end - start));
+    }
     TDepthList depths;
     BuildBraceDepths(tokens, depths);
 
-    ParseNativeRegistrations(tokens, *file);
+    // Bracket matches are computed once and shared by the passes that need them.
+    const TDepthList matches = BuildMatches(tokens);
+
+    ParseNativeRegistrationsWith(tokens, matches, *file);
     ParseTypeAliases(tokens, *file);
-    ParseClasses(tokens, depths, *file);
-    ParseGlobalVariables(tokens, depths, lines, *file);
-    ParseFields(tokens, depths, lines, *file);
-    ParseFunctions(tokens, depths, lines, *file);
+    ParseClassesWith(tokens, depths, matches, *file);
+    TNameCache names;
+    ParseGlobalVariablesWith(tokens, depths, lines, names, *file);
+    ParseFieldsWith(tokens, depths, lines, names, *file);
+    ParseFunctionsWith(tokens, depths, lines, matches, names, *file);
     return file;
 }
 
@@ -362,18 +563,19 @@ void TQNCppParser::BuildBraceDepths(const TQNCppTokenList& Tokens, std::vector<s
 void TQNCppParser::SplitSourceLines(const QString& SourceText, TQNCppSourceLines& Lines)
 {
     Lines.clear();
-    const QStringView text(SourceText);
+    const char16_t* text = reinterpret_cast<const char16_t*>(SourceText.utf16());
+    const qsizetype length = SourceText.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != u'\r' && c != u'\n')
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i];
+        if (c > u'\r' || (c != u'\r' && c != u'\n'))
             continue;
-        Lines.push_back(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1].unicode() == u'\n')
+        Lines.emplace_back(text + start, i - start);
+        if (c == u'\r' && i + 1 < length && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
-    Lines.push_back(text.sliced(start));
+    Lines.emplace_back(text + start, length - start);
 }
 
 bool TQNCppParser::TryParseIntegerLiteral(QStringView Text, std::int32_t& Value)
@@ -402,16 +604,22 @@ bool TQNCppParser::TryParseIntegerLiteral(QStringView Text, std::int32_t& Value)
 
 void TQNCppParser::ParseNativeRegistrations(const TQNCppTokenList& Tokens, TQNCppParsedFile& ParsedFile)
 {
-    const TDepthList parens = BuildMatches(Tokens, u'(', u')');
+    ParseNativeRegistrationsWith(Tokens, BuildMatches(Tokens), ParsedFile);
+}
+
+namespace {
+
+void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, TQNCppParsedFile& ParsedFile)
+{
     const std::int32_t count = std::int32_t(Tokens.size());
     std::int32_t i = 0;
     while (i < count) {
-        if (!IsWord(Tokens[i], QLatin1StringView("IMPLEMENT_FUNCTION")) || !TokenIs(Tokens, i + 1, u"(")) {
+        if (!IsWord(Tokens[i], QLatin1StringView("IMPLEMENT_FUNCTION")) || !TQNCppParser::TokenIs(Tokens, i + 1, u"(")) {
             ++i;
             continue;
         }
         const std::int32_t open = i + 1;
-        const std::int32_t close = parens[std::size_t(open)];
+        const std::int32_t close = Matches[std::size_t(open)];
         if (close < 0) {
             ++i;
             continue;
@@ -446,7 +654,7 @@ void TQNCppParser::ParseNativeRegistrations(const TQNCppTokenList& Tokens, TQNCp
         }
         const TQNCppToken& indexToken = Tokens[firstComma + 1];
         std::int32_t nativeIndex = 0;
-        if (owner < 0 || exec < 0 || indexToken.Kind != ctkNumber || !TryParseIntegerLiteral(indexToken.Text, nativeIndex))
+        if (owner < 0 || exec < 0 || indexToken.Kind != ctkNumber || !TQNCppParser::TryParseIntegerLiteral(indexToken.Text, nativeIndex))
             continue;
         auto registration = std::make_unique<TQNCppNativeRegistration>();
         registration->NativeIndex = nativeIndex;
@@ -458,6 +666,8 @@ void TQNCppParser::ParseNativeRegistrations(const TQNCppTokenList& Tokens, TQNCp
         ParsedFile.NativeRegistrations.push_back(std::move(registration));
     }
 }
+
+} // namespace
 
 void TQNCppParser::ParseTypeAliases(const TQNCppTokenList& Tokens, TQNCppParsedFile& ParsedFile)
 {
@@ -500,7 +710,14 @@ void TQNCppParser::ParseTypeAliases(const TQNCppTokenList& Tokens, TQNCppParsedF
 void TQNCppParser::ParseClasses(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                 TQNCppParsedFile& ParsedFile)
 {
-    const TDepthList braces = BuildMatches(Tokens, u'{', u'}');
+    ParseClassesWith(Tokens, BraceDepths, BuildMatches(Tokens), ParsedFile);
+}
+
+namespace {
+
+void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
+                      TQNCppParsedFile& ParsedFile)
+{
     const std::int32_t count = std::int32_t(Tokens.size());
     std::int32_t parenDepth = 0;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -538,7 +755,7 @@ void TQNCppParser::ParseClasses(const TQNCppTokenList& Tokens, const std::vector
         }
         if (name < 0 || open < 0)
             continue;
-        const std::int32_t close = braces[std::size_t(open)];
+        const std::int32_t close = Matches[std::size_t(open)];
         if (close < 0)
             continue;
 
@@ -547,8 +764,7 @@ void TQNCppParser::ParseClasses(const TQNCppTokenList& Tokens, const std::vector
         if (colon >= 0) {
             for (std::int32_t k = colon + 1; k < open; ++k) {
                 if (IsIdentifier(Tokens[k])
-                    && !IsOneOf(Tokens[k].Text, {QLatin1StringView("public"), QLatin1StringView("private"),
-                                                 QLatin1StringView("protected"), QLatin1StringView("virtual")})) {
+                    && !BaseListWords().Contains(Tokens[k].Text)) {
                     info->SetParentName(Tokens[k].Text);
                     break;
                 }
@@ -563,8 +779,19 @@ void TQNCppParser::ParseClasses(const TQNCppTokenList& Tokens, const std::vector
     }
 }
 
+} // namespace
+
 void TQNCppParser::ParseGlobalVariables(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                         const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
+{
+    TNameCache names;
+    ParseGlobalVariablesWith(Tokens, BraceDepths, Lines, names, ParsedFile);
+}
+
+namespace {
+
+void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths,
+                              const TQNCppSourceLines& Lines, TNameCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     for (std::int32_t semicolon = 0; semicolon < count; ++semicolon) {
@@ -576,12 +803,23 @@ void TQNCppParser::ParseGlobalVariables(const TQNCppTokenList& Tokens, const std
         ++start;
         if (start >= semicolon || DeclarationMustBeSkipped(Tokens[start]))
             continue;
-        ParseVariableStatement(Tokens, Lines, ParsedFile, start, semicolon - 1, nullptr);
+        ParseVariableStatement(Tokens, Lines, Names, ParsedFile, start, semicolon - 1, nullptr);
     }
 }
 
+} // namespace
+
 void TQNCppParser::ParseFields(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
+{
+    TNameCache names;
+    ParseFieldsWith(Tokens, BraceDepths, Lines, names, ParsedFile);
+}
+
+namespace {
+
+void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
+                     TNameCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     // Fields are appended while the class list is read; the list itself does not change.
@@ -598,8 +836,7 @@ void TQNCppParser::ParseFields(const TQNCppTokenList& Tokens, const std::vector<
                 if (IsStatementStop(token))
                     break;
                 if (Is(token, u':') && start > 0
-                    && IsOneOf(Tokens[start - 1].Text, {QLatin1StringView("public"), QLatin1StringView("private"),
-                                                        QLatin1StringView("protected")}))
+                    && AccessWords().Contains(Tokens[start - 1].Text))
                     break;
                 --start;
             }
@@ -608,35 +845,43 @@ void TQNCppParser::ParseFields(const TQNCppTokenList& Tokens, const std::vector<
                 continue;
             const TQNCppToken& first = Tokens[start];
             if (IsIdentifier(first)
-                && IsOneOf(first.Text, {QLatin1StringView("typedef"), QLatin1StringView("using"),
-                                        QLatin1StringView("friend")}))
+                && SkippedFieldStatementWords().Contains(first.Text))
                 continue;
-            ParseVariableStatement(Tokens, Lines, ParsedFile, start, semicolon - 1, &info);
+            ParseVariableStatement(Tokens, Lines, Names, ParsedFile, start, semicolon - 1, &info);
         }
     }
 }
 
+} // namespace
+
 void TQNCppParser::ParseFunctions(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                   const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
+    TNameCache names;
+    ParseFunctionsWith(Tokens, BraceDepths, Lines, BuildMatches(Tokens), names, ParsedFile);
+}
+
+namespace {
+
+void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
+                        const TDepthList& Matches, TNameCache& Names, TQNCppParsedFile& ParsedFile)
+{
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
-    const TDepthList parens = BuildMatches(Tokens, u'(', u')');
-    const TDepthList braces = BuildMatches(Tokens, u'{', u'}');
     const TDepthList owners = BuildDirectOwners(ParsedFile, BraceDepths);
     std::int32_t i = 0;
     while (i < count) {
         const TQNCppToken& nameToken = Tokens[i];
-        if (!IsIdentifier(nameToken) || IsControlKeyword(nameToken.Text) || i + 1 >= count
-            || !Is(Tokens[i + 1], u'(')) {
+        if (!IsIdentifier(nameToken) || i + 1 >= count || !Is(Tokens[i + 1], u'(')
+            || TQNCppParser::IsControlKeyword(nameToken.Text)) {
             ++i;
             continue;
         }
-        const std::int32_t close = parens[std::size_t(i + 1)];
+        const std::int32_t close = Matches[std::size_t(i + 1)];
         if (close < 0) {
             ++i;
             continue;
         }
-        const std::int32_t terminator = FindFunctionTerminator(Tokens, close);
+        const std::int32_t terminator = TQNCppParser::FindFunctionTerminator(Tokens, close);
         if (terminator < 0) {
             i = close + 1;
             continue;
@@ -657,37 +902,45 @@ void TQNCppParser::ParseFunctions(const TQNCppTokenList& Tokens, const std::vect
             ownerName = ownerClass->Name;
         }
         const bool bDeclaration = ownerToken >= 0
-            || (ownerClass && HasDeclarationPrefix(Tokens, i, ownerClass->Name))
-            || (!ownerClass && BraceDepths[std::size_t(i)] == 0 && HasDeclarationPrefix(Tokens, i, QStringView()));
+            || (ownerClass && TQNCppParser::HasDeclarationPrefix(Tokens, i, ownerClass->Name))
+            || (!ownerClass && BraceDepths[std::size_t(i)] == 0 && TQNCppParser::HasDeclarationPrefix(Tokens, i, QStringView()));
         if (!bDeclaration) {
             i = close + 1;
             continue;
         }
         const bool bDefinition = Is(Tokens[terminator], u'{');
-        const std::int32_t bodyClose = bDefinition ? braces[std::size_t(terminator)] : -1;
+        const std::int32_t bodyClose = bDefinition ? Matches[std::size_t(terminator)] : -1;
         if (bDefinition && bodyClose < 0) {
             i = terminator + 1;
             continue;
         }
 
-        const std::int32_t start = FindDeclarationStart(Tokens, i - 1);
+        const std::int32_t start = TQNCppParser::FindDeclarationStart(Tokens, i - 1);
         const std::int32_t typeEnd = ownerToken >= 0 ? ownerToken - 1 : i - 1;
         auto symbol = std::make_unique<TQNCppSymbol>();
         symbol->Kind = ownerName.isEmpty() ? cskFunction : cskMethod;
-        symbol->SetName(nameToken.Text);
-        symbol->SetOwnerName(ownerName);
+        SetSymbolName(*symbol, nameToken, Names);
+        if (ownerClass) {
+            symbol->OwnerName = ownerClass->Name;
+            symbol->NormalizedOwnerName = ownerClass->NormalizedName;
+        } else if (ownerToken >= 0) {
+            const TNameCache::TEntry& owner = Names.Get(Tokens[std::size_t(ownerToken)].Text);
+            symbol->OwnerName = owner.Text;
+            symbol->NormalizedOwnerName = owner.Key;
+        }
         symbol->SourceFileName = ParsedFile.SourceFileName;
         symbol->Line = nameToken.Line;
         symbol->Column = nameToken.Column;
-        symbol->ParameterCount = CountParameters(Tokens, i + 1, close);
-        ParseParameterTypes(Tokens, i + 1, close, symbol->ParameterTypeNames);
-        symbol->DeclarationText = GetSourceLine(Lines, nameToken.Line);
+        symbol->ParameterCount = TQNCppParser::CountParameters(Tokens, i + 1, close);
+        symbol->ParameterTypeNames.reserve(symbol->ParameterCount);
+        ParseParameterTypesWith(Tokens, i + 1, close, Names, symbol->ParameterTypeNames);
+        symbol->DeclarationText = TQNCppParser::GetSourceLine(Lines, nameToken.Line);
         symbol->bIsDefinition = bDefinition;
-        symbol->bIsStatic = DeclarationIsStatic(Tokens, start, i - 1);
+        symbol->bIsStatic = TQNCppParser::DeclarationIsStatic(Tokens, start, i - 1);
         symbol->bReadOnly = true;
         // Constructors and destructors have no return type.
         if (ownerName.isEmpty() || !QNCppClassNamesMatch(nameToken.Text, ownerName))
-            QNCppExtractTypeInfo(Tokens, start, typeEnd, symbol->TypeInfo);
+            ExtractType(Tokens, start, typeEnd, Names, symbol->TypeInfo);
         if (bDefinition) {
             symbol->BodyStartLine = Tokens[terminator].Line;
             symbol->BodyEndLine = Tokens[bodyClose].Line;
@@ -697,6 +950,8 @@ void TQNCppParser::ParseFunctions(const TQNCppTokenList& Tokens, const std::vect
         i = (bDefinition ? bodyClose : terminator) + 1;
     }
 }
+
+} // namespace
 
 const TQNCppClassInfo* TQNCppParser::FindDirectOwnerClass(const TQNCppParsedFile& ParsedFile,
                                                           const std::vector<std::int32_t>& BraceDepths,
@@ -717,16 +972,7 @@ const TQNCppClassInfo* TQNCppParser::FindDirectOwnerClass(const TQNCppParsedFile
 
 bool TQNCppParser::IsControlKeyword(QStringView Name)
 {
-    if (Name.size() < 2 || Name.size() > 22)
-        return false;
-    return IsOneOf(Name, {QLatin1StringView("if"), QLatin1StringView("for"), QLatin1StringView("while"),
-                          QLatin1StringView("switch"), QLatin1StringView("catch"), QLatin1StringView("sizeof"),
-                          QLatin1StringView("return"), QLatin1StringView("new"), QLatin1StringView("delete"),
-                          QLatin1StringView("throw"), QLatin1StringView("static_cast"),
-                          QLatin1StringView("dynamic_cast"), QLatin1StringView("reinterpret_cast"),
-                          QLatin1StringView("const_cast"), QLatin1StringView("gcc_pack"),
-                          QLatin1StringView("declare_class"), QLatin1StringView("no_default_constructor"),
-                          QLatin1StringView("implement_class")});
+    return ControlWords().Contains(Name);
 }
 
 bool TQNCppParser::HasDeclarationPrefix(const TQNCppTokenList& Tokens, std::int32_t NameIndex,
@@ -741,10 +987,7 @@ bool TQNCppParser::HasDeclarationPrefix(const TQNCppTokenList& Tokens, std::int3
         if (IsStatementStop(token))
             break;
         if (IsIdentifier(token)
-            && !IsOneOf(token.Text, {QLatin1StringView("public"), QLatin1StringView("private"),
-                                     QLatin1StringView("protected"), QLatin1StringView("virtual"),
-                                     QLatin1StringView("inline"), QLatin1StringView("static"),
-                                     QLatin1StringView("friend"), QLatin1StringView("explicit")}))
+            && !NonDeclarationPrefixWords().Contains(token.Text))
             return true;
     }
     return false;
@@ -795,9 +1038,7 @@ std::int32_t TQNCppParser::FindFunctionTerminator(const TQNCppTokenList& Tokens,
             ++i;
             continue;
         }
-        if (!IsOneOf(token.Text, {QLatin1StringView("const"), QLatin1StringView("volatile"),
-                                  QLatin1StringView("override"), QLatin1StringView("final"),
-                                  QLatin1StringView("noexcept")}))
+        if (!AfterParameterListWords().Contains(token.Text))
             return -1;
         ++i;
     }
@@ -832,12 +1073,8 @@ std::int32_t TQNCppParser::CountParameters(const TQNCppTokenList& Tokens, std::i
 void TQNCppParser::ParseParameterTypes(const TQNCppTokenList& Tokens, std::int32_t OpenParenthesisIndex,
                                        std::int32_t CloseParenthesisIndex, QStringList& ParameterTypeNames)
 {
-    ParameterTypeNames.clear();
-    if (OpenParenthesisIndex < 0 || CloseParenthesisIndex > std::int32_t(Tokens.size())
-        || CloseParenthesisIndex - OpenParenthesisIndex <= 1)
-        return;
-    for (const auto& [start, end] : SplitSegments(Tokens, OpenParenthesisIndex + 1, CloseParenthesisIndex - 1))
-        AddParameterSegment(Tokens, start, end, ParameterTypeNames);
+    TNameCache names;
+    ParseParameterTypesWith(Tokens, OpenParenthesisIndex, CloseParenthesisIndex, names, ParameterTypeNames);
 }
 
 QString TQNCppParser::GetSourceLine(const TQNCppSourceLines& Lines, std::int32_t LineNumber)

@@ -26,6 +26,12 @@ QString OwnedText(QStringView S)
     return QString(S.constData(), S.size());
 }
 
+// Shares an owned string; copies one that views borrowed characters.
+QString OwnedText(const QString& S)
+{
+    return S.data_ptr().isMutable() || S.isEmpty() ? S : QString(S.constData(), S.size());
+}
+
 bool EqualIgnoringCase(QStringView A, QStringView B)
 {
     if (A.size() != B.size())
@@ -65,17 +71,6 @@ QString QNCppNormalizeIdentifier(QStringView Identifier)
 QString QNCppTrimmedText(QStringView Text)
 {
     return OwnedText(TrimBlanks(Text));
-}
-
-bool QNCppTextEqualsIgnoreCase(QStringView A, QLatin1StringView B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (qsizetype i = 0; i < A.size(); ++i) {
-        if (FoldAscii(A[i].unicode()) != FoldAscii(char16_t(uchar(B[i].toLatin1()))))
-            return false;
-    }
-    return true;
 }
 
 bool QNCppTextEqualsIgnoreCase(QStringView A, QStringView B)
@@ -165,13 +160,13 @@ TQNSymbol* TQNCppSymbol::NavigationSymbol()
 
 void TQNCppNativeRegistration::SetOwnerName(const QString& AName)
 {
-    OwnerName = OwnedText(TrimBlanks(AName));
+    OwnerName = OwnedText(TrimBlanks(QStringView(AName)));
     NormalizedOwnerName = QNCppNormalizeIdentifier(AName);
 }
 
 void TQNCppNativeRegistration::SetExecName(const QString& AName)
 {
-    ExecName = OwnedText(TrimBlanks(AName));
+    ExecName = OwnedText(TrimBlanks(QStringView(AName)));
     NormalizedExecName = QNCppNormalizeIdentifier(AName);
 }
 

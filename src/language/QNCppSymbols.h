@@ -20,8 +20,26 @@
 QString QNCppNormalizeIdentifier(QStringView Identifier);
 // An owned copy of the text with blanks (code 32 or less) trimmed at both ends.
 QString QNCppTrimmedText(QStringView Text);
-// True when the two texts are equal with ASCII letters folded (nothing trimmed).
-bool QNCppTextEqualsIgnoreCase(QStringView A, QLatin1StringView B);
+// True when the two texts are equal with ASCII letters folded (nothing trimmed). Inline: the
+// parser calls it for every word it checks against its tables.
+inline bool QNCppTextEqualsIgnoreCase(QStringView A, QLatin1StringView B)
+{
+    if (A.size() != B.size())
+        return false;
+    const char16_t* a = A.utf16();
+    const char* b = B.data();
+    for (qsizetype i = 0; i < A.size(); ++i) {
+        char16_t x = a[i];
+        char16_t y = char16_t(static_cast<unsigned char>(b[i]));
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 bool QNCppTextEqualsIgnoreCase(QStringView A, QStringView B);
 // The trimmed name without a leading A, U or X (any case); "U" alone gives "".
 QString QNCppStripClassPrefix(QStringView ClassName);

@@ -6,13 +6,14 @@
 
 namespace {
 
-bool IsOneOf(QStringView Text, std::initializer_list<QLatin1StringView> Words)
+// Bit of a first character: letters by their folded position, "_" and everything else.
+std::uint32_t FirstCharBit(char16_t C)
 {
-    for (const QLatin1StringView word : Words) {
-        if (QNCppTextEqualsIgnoreCase(Text, word))
-            return true;
-    }
-    return false;
+    if (C >= u'A' && C <= u'Z')
+        return 1u << (C - u'A');
+    if (C >= u'a' && C <= u'z')
+        return 1u << (C - u'a');
+    return C == u'_' ? 1u << 26 : 1u << 27;
 }
 
 bool IsText(const TQNCppToken& Token, char16_t C)
@@ -26,6 +27,37 @@ bool IsDoubleClose(const TQNCppToken& Token)
 }
 
 } // namespace
+
+TQNCppWordTable::TQNCppWordTable(std::initializer_list<const char*> Words)
+{
+    for (const char* word : Words) {
+        const QLatin1StringView view(word);
+        if (view.isEmpty() || view.size() > MaxLength)
+            continue;
+        mWords.push_back(view);
+        mFirstCharMask |= FirstCharBit(char16_t(view[0].unicode()));
+    }
+    std::stable_sort(mWords.begin(), mWords.end(),
+                     [](QLatin1StringView A, QLatin1StringView B) { return A.size() < B.size(); });
+    std::size_t index = 0;
+    for (qsizetype length = 0; length <= MaxLength + 1; ++length) {
+        while (index < mWords.size() && mWords[index].size() < length)
+            ++index;
+        mFirstOfLength[length] = std::uint8_t(index);
+    }
+}
+
+bool TQNCppWordTable::Contains(QStringView Text) const
+{
+    const qsizetype size = Text.size();
+    if (size == 0 || size > MaxLength || !(mFirstCharMask & FirstCharBit(Text[0].unicode())))
+        return false;
+    for (std::size_t i = mFirstOfLength[size]; i < mFirstOfLength[size + 1]; ++i) {
+        if (QNCppTextEqualsIgnoreCase(Text, mWords[i]))
+            return true;
+    }
+    return false;
+}
 
 void TQNCppTypeInfo::Clear()
 {
@@ -60,26 +92,18 @@ TQNCppTypeInfo TQNCppTypeInfo::IndexedType() const
 
 bool QNCppIsTypeQualifier(QStringView TokenText)
 {
-    if (TokenText.size() < 4 || TokenText.size() > 8)
-        return false;
-    return IsOneOf(TokenText, {QLatin1StringView("const"), QLatin1StringView("volatile"), QLatin1StringView("class"),
-                               QLatin1StringView("struct"), QLatin1StringView("typename"),
-                               QLatin1StringView("signed"), QLatin1StringView("unsigned"), QLatin1StringView("long"),
-                               QLatin1StringView("short")});
+    static const TQNCppWordTable words{"const", "volatile", "class", "struct", "typename", "signed", "unsigned", "long",
+                                       "short"};
+    return words.Contains(TokenText);
 }
 
 bool QNCppIsDeclarationModifier(QStringView TokenText)
 {
-    if (TokenText.size() < 4 || TokenText.size() > 13)
-        return false;
-    return QNCppIsTypeQualifier(TokenText)
-        || IsOneOf(TokenText, {QLatin1StringView("public"), QLatin1StringView("private"),
-                               QLatin1StringView("protected"), QLatin1StringView("virtual"),
-                               QLatin1StringView("inline"), QLatin1StringView("static"), QLatin1StringView("friend"),
-                               QLatin1StringView("explicit"), QLatin1StringView("extern"),
-                               QLatin1StringView("register"), QLatin1StringView("mutable"),
-                               QLatin1StringView("__inline"), QLatin1StringView("__forceinline"),
-                               QLatin1StringView("__declspec")});
+    static const TQNCppWordTable words{"const",   "volatile", "class",    "struct",   "typename",      "signed",
+                                       "unsigned", "long",     "short",    "public",   "private",       "protected",
+                                       "virtual", "inline",   "static",   "friend",   "explicit",      "extern",
+                                       "register", "mutable", "__inline", "__forceinline", "__declspec"};
+    return words.Contains(TokenText);
 }
 
 std::int32_t QNCppFindMatchingBackward(const TQNCppTokenList& Tokens, std::int32_t CloseIndex, QStringView OpenText,
@@ -89,10 +113,11 @@ std::int32_t QNCppFindMatchingBackward(const TQNCppTokenList& Tokens, std::int32
         return -1;
     std::int32_t depth = 0;
     for (std::int32_t i = CloseIndex; i >= 0; --i) {
-        const QString& text = Tokens[i].Text;
-        if (text == CloseText) {
+        const QString& text = Tokens[std::size_t(i)].Text;
+        // Sizes first: brackets are one character, so most tokens fail without a compare.
+        if (text.size() == CloseText.size() && text == CloseText) {
             ++depth;
-        } else if (text == OpenText) {
+        } else if (text.size() == OpenText.size() && text == OpenText) {
             if (depth == 1)
                 return i;
             --depth;
@@ -101,10 +126,10 @@ std::int32_t QNCppFindMatchingBackward(const TQNCppTokenList& Tokens, std::int32
     return -1;
 }
 
-bool QNCppExtractTypeInfo(const TQNCppTokenList& Tokens, std::int32_t StartIndex, std::int32_t EndIndex,
-                          TQNCppTypeInfo& TypeInfo)
+bool QNCppFindTypeTokens(const TQNCppTokenList& Tokens, std::int32_t StartIndex, std::int32_t EndIndex,
+                         TQNCppTypeTokens& Result)
 {
-    TypeInfo.Clear();
+    Result = TQNCppTypeTokens();
     if (StartIndex < 0 || EndIndex < StartIndex || std::size_t(EndIndex) >= Tokens.size())
         return false;
 
@@ -114,7 +139,7 @@ bool QNCppExtractTypeInfo(const TQNCppTokenList& Tokens, std::int32_t StartIndex
     std::int32_t close = -1;
     std::int32_t depth = 0;
     for (std::int32_t i = StartIndex; i <= EndIndex; ++i) {
-        const TQNCppToken& token = Tokens[i];
+        const TQNCppToken& token = Tokens[std::size_t(i)];
         if (IsText(token, u'<')) {
             if (depth == 0 && open < 0)
                 open = i;
@@ -130,36 +155,50 @@ bool QNCppExtractTypeInfo(const TQNCppTokenList& Tokens, std::int32_t StartIndex
 
     const bool bBracketsFound = open >= 0 && close > open;
     for (std::int32_t i = StartIndex; i <= EndIndex; ++i) {
-        if (IsText(Tokens[i], u'*') && !(bBracketsFound && i > open && i < close))
-            ++TypeInfo.PointerDepth;
+        if (IsText(Tokens[std::size_t(i)], u'*') && !(bBracketsFound && i > open && i < close))
+            ++Result.PointerDepth;
     }
 
     if (open > StartIndex && close > open) {
         for (std::int32_t i = open - 1; i >= StartIndex; --i) {
-            if (Tokens[i].Kind == ctkIdentifier) {
-                TypeInfo.SetTypeName(Tokens[i].Text);
+            if (Tokens[std::size_t(i)].Kind == ctkIdentifier) {
+                Result.TypeNameIndex = i;
                 break;
             }
         }
-        std::int32_t element = -1;
         for (std::int32_t i = open + 1; i < close; ++i) {
-            if (Tokens[i].Kind == ctkIdentifier && !QNCppIsTypeQualifier(Tokens[i].Text))
-                element = i;
+            if (Tokens[std::size_t(i)].Kind == ctkIdentifier && !QNCppIsTypeQualifier(Tokens[std::size_t(i)].Text))
+                Result.ElementTypeNameIndex = i;
         }
-        if (element >= 0) {
-            TypeInfo.SetElementTypeName(Tokens[element].Text);
-            for (std::int32_t i = element + 1; i < close; ++i) {
-                if (IsText(Tokens[i], u'*'))
-                    ++TypeInfo.ElementPointerDepth;
+        if (Result.ElementTypeNameIndex >= 0) {
+            for (std::int32_t i = Result.ElementTypeNameIndex + 1; i < close; ++i) {
+                if (IsText(Tokens[std::size_t(i)], u'*'))
+                    ++Result.ElementPointerDepth;
             }
         }
     } else {
         for (std::int32_t i = EndIndex; i >= StartIndex; --i) {
-            if (Tokens[i].Kind == ctkIdentifier && !QNCppIsDeclarationModifier(Tokens[i].Text)) {
-                TypeInfo.SetTypeName(Tokens[i].Text);
+            if (Tokens[std::size_t(i)].Kind == ctkIdentifier && !QNCppIsDeclarationModifier(Tokens[std::size_t(i)].Text)) {
+                Result.TypeNameIndex = i;
                 break;
             }
         }
     }
+    return Result.TypeNameIndex >= 0;
+}
+
+bool QNCppExtractTypeInfo(const TQNCppTokenList& Tokens, std::int32_t StartIndex, std::int32_t EndIndex,
+                          TQNCppTypeInfo& TypeInfo)
+{
+    TypeInfo.Clear();
+    TQNCppTypeTokens found;
+    QNCppFindTypeTokens(Tokens, StartIndex, EndIndex, found);
+    if (found.TypeNameIndex >= 0)
+        TypeInfo.SetTypeName(Tokens[std::size_t(found.TypeNameIndex)].Text);
+    if (found.ElementTypeNameIndex >= 0) {
+        TypeInfo.SetElementTypeName(Tokens[std::size_t(found.ElementTypeNameIndex)].Text);
+        TypeInfo.ElementPointerDepth = found.ElementPointerDepth;
+    }
+    TypeInfo.PointerDepth = found.PointerDepth;
     return TypeInfo.IsValid();
 }
