@@ -85,37 +85,3 @@ static void BM_CppLexerTokenize(benchmark::State& state)
 }
 BENCHMARK(BM_CppLexerTokenize)->Unit(benchmark::kMillisecond);
 
-// TEMP: per-pass timing.
-#include <chrono>
-#include <cstdio>
-static void BM_CppPasses(benchmark::State& state)
-{
-    const QString& text = BenchText();
-    double t[8] = {};
-    for (auto _ : state) {
-        auto now = [] { return std::chrono::steady_clock::now(); };
-        auto a = now();
-        TQNCppTokenList tokens;
-        TQNCppLexer::TokenizeBorrowed(text, &tokens);
-        auto b = now(); t[0] += std::chrono::duration<double, std::milli>(b - a).count(); a = b;
-        TQNCppSourceLines lines; TQNCppParser::SplitSourceLines(text, lines);
-        std::vector<std::int32_t> depths; TQNCppParser::BuildBraceDepths(tokens, depths);
-        b = now(); t[1] += std::chrono::duration<double, std::milli>(b - a).count(); a = b;
-        TQNCppParsedFile file;
-        TQNCppParser::ParseNativeRegistrations(tokens, file);
-        TQNCppParser::ParseTypeAliases(tokens, file);
-        b = now(); t[2] += std::chrono::duration<double, std::milli>(b - a).count(); a = b;
-        TQNCppParser::ParseClasses(tokens, depths, file);
-        b = now(); t[3] += std::chrono::duration<double, std::milli>(b - a).count(); a = b;
-        TQNCppParser::ParseGlobalVariables(tokens, depths, lines, file);
-        b = now(); t[4] += std::chrono::duration<double, std::milli>(b - a).count(); a = b;
-        TQNCppParser::ParseFields(tokens, depths, lines, file);
-        b = now(); t[5] += std::chrono::duration<double, std::milli>(b - a).count(); a = b;
-        TQNCppParser::ParseFunctions(tokens, depths, lines, file);
-        b = now(); t[6] += std::chrono::duration<double, std::milli>(b - a).count(); a = b;
-    }
-    const double n = double(state.iterations());
-    std::printf("lex %.2f lines+depths %.2f reg+alias %.2f classes %.2f globals %.2f fields %.2f functions %.2f\n",
-                t[0] / n, t[1] / n, t[2] / n, t[3] / n, t[4] / n, t[5] / n, t[6] / n);
-}
-BENCHMARK(BM_CppPasses)->Unit(benchmark::kMillisecond);

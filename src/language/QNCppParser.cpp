@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <deque>
 #include <limits>
 
@@ -315,6 +316,25 @@ void ForEachSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std::int3
     Visit(segmentStart, End);
 }
 
+// The opening bracket of the one closed at Close, searched back no further than Start (a
+// match further back is of no use to a segment, and the bound keeps hostile text linear);
+// -1 when none.
+std::int32_t FindOpeningWithin(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t Close, char16_t Open,
+                               char16_t CloseChar)
+{
+    std::int32_t depth = 0;
+    for (std::int32_t i = Close; i >= Start; --i) {
+        if (Is(Tokens[std::size_t(i)], CloseChar)) {
+            ++depth;
+        } else if (Is(Tokens[std::size_t(i)], Open)) {
+            if (depth == 1)
+                return i;
+            --depth;
+        }
+    }
+    return -1;
+}
+
 bool HasOpenParenthesis(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End)
 {
     for (std::int32_t i = Start; i <= End; ++i) {
@@ -330,7 +350,7 @@ std::int32_t CutArraySuffix(const TQNCppTokenList& Tokens, std::int32_t Start, s
     bIsArray = false;
     if (End < Start || !Is(Tokens[End], u']'))
         return End;
-    const std::int32_t open = QNCppFindMatchingBackward(Tokens, End, u"[", u"]");
+    const std::int32_t open = FindOpeningWithin(Tokens, Start, End, u'[', u']');
     if (open < Start)
         return End;
     bIsArray = true;
@@ -356,8 +376,8 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, const TQNCppSourceLines
     if (Owner) {
         // GCC_PACK(4), __declspec(...) and the like trail the declarator.
         while (End >= Start && Is(Tokens[End], u')')) {
-            const std::int32_t open = QNCppFindMatchingBackward(Tokens, End, u"(", u")");
-            if (open <= Start || !IsIdentifier(Tokens[open - 1])
+            const std::int32_t open = FindOpeningWithin(Tokens, Start + 1, End, u'(', u')');
+            if (open < 0 || !IsIdentifier(Tokens[open - 1])
                 || !TrailingDecoratorWords().Contains(Tokens[open - 1].Text))
                 break;
             End = open - 2;
@@ -467,6 +487,173 @@ void ParseParameterTypesWith(const TQNCppTokenList& Tokens, std::int32_t Open, s
     ForEachSegment(Tokens, Open + 1, Close - 1,
                    [&](std::int32_t Start, std::int32_t End) { AddParameterSegment(Tokens, Start, End, Cache, ParameterTypeNames); });
 }
+
+// What a class or struct keyword introduces: its name, the "{" of its body and the first
+// base class (token indices; -1 when absent).
+struct THeadScan {
+    std::int32_t Name = -1;
+    std::int32_t Open = -1;
+    std::int32_t Parent = -1;
+};
+
+// Reads class heads: from a keyword to the first ";" or "{", the last identifier before the
+// first ":" is the name and the first non-access word after the last ":" the base class.
+// Keywords inside one head (class class class ... {) share that head's region, which is read
+// once, so hostile text cannot make the scans quadratic.
+class TClassHeadScanner {
+public:
+    explicit TClassHeadScanner(const TQNCppTokenList& Tokens) : mTokens(Tokens) {}
+
+    bool Scan(std::int32_t Keyword, THeadScan& Head)
+    {
+        if (!(Keyword > mFrom && Keyword < mStop))
+            ReadRegion(Keyword);
+        if (!mbOpen)
+            return false;
+        const auto firstColon = std::upper_bound(mColons.begin(), mColons.end(), Keyword);
+        const std::int32_t nameLimit = firstColon != mColons.end() ? *firstColon : mStop;
+        auto name = std::lower_bound(mIdentifiers.begin(), mIdentifiers.end(), nameLimit);
+        if (name == mIdentifiers.begin() || *(name - 1) <= Keyword)
+            return false;
+        Head.Name = *(name - 1);
+        Head.Open = mStop;
+        Head.Parent = -1;
+        if (firstColon != mColons.end()) {
+            const std::int32_t lastColon = mColons.back();
+            if (lastColon != mParentColon) {
+                mParentColon = lastColon;
+                mParent = -1;
+                for (std::int32_t k = lastColon + 1; k < mStop; ++k) {
+                    const TQNCppToken& token = mTokens[std::size_t(k)];
+                    if (IsIdentifier(token) && !BaseListWords().Contains(token.Text)) {
+                        mParent = k;
+                        break;
+                    }
+                }
+            }
+            Head.Parent = mParent;
+        }
+        return true;
+    }
+
+private:
+    void ReadRegion(std::int32_t Keyword)
+    {
+        const std::int32_t count = std::int32_t(mTokens.size());
+        mFrom = Keyword;
+        mColons.clear();
+        mIdentifiers.clear();
+        mParentColon = -1;
+        mbOpen = false;
+        std::int32_t k = Keyword + 1;
+        for (; k < count; ++k) {
+            const TQNCppToken& token = mTokens[std::size_t(k)];
+            if (Is(token, u';'))
+                break;
+            if (Is(token, u'{')) {
+                mbOpen = true;
+                break;
+            }
+            if (Is(token, u':'))
+                mColons.push_back(k);
+            else if (IsIdentifier(token))
+                mIdentifiers.push_back(k);
+        }
+        mStop = k;
+    }
+
+    const TQNCppTokenList& mTokens;
+    std::int32_t mFrom = -1;
+    std::int32_t mStop = -1; // the ";" or "{" ending the region, or the token count
+    bool mbOpen = false;
+    std::vector<std::int32_t> mColons;
+    std::vector<std::int32_t> mIdentifiers;
+    std::int32_t mParentColon = -1; // the last ":" whose base class is in mParent
+    std::int32_t mParent = -1;
+};
+
+// The "{" or ";" ending function heads. The scans after "=" and after an initializer ":"
+// are answered from tables built on first use, so many heads sharing one long scan stay
+// linear. Matches: BuildMatches of the same tokens.
+class TTerminatorFinder {
+public:
+    TTerminatorFinder(const TQNCppTokenList& Tokens, const TDepthList& Matches) : mTokens(Tokens), mMatches(Matches) {}
+
+    std::int32_t Find(std::int32_t CloseParenthesisIndex)
+    {
+        const std::int32_t count = std::int32_t(mTokens.size());
+        if (CloseParenthesisIndex < 0)
+            return -1;
+        std::int32_t i = CloseParenthesisIndex + 1;
+        while (i < count) {
+            const TQNCppToken& token = mTokens[std::size_t(i)];
+            if (Is(token, u'{') || Is(token, u';'))
+                return i;
+            if (Is(token, u'=')) {
+                // Pure, defaulted or deleted: the first ";", unless a "{" comes first.
+                const std::int32_t stop = AfterAssignment(i + 1);
+                return stop >= 0 && Is(mTokens[std::size_t(stop)], u';') ? stop : -1;
+            }
+            if (Is(token, u':'))
+                return AfterInitializers(i + 1); // a constructor's initializer list
+            if (!IsIdentifier(token))
+                return -1;
+            if (IsWord(token, QLatin1StringView("throw")) && i + 1 < count && Is(mTokens[std::size_t(i + 1)], u'(')) {
+                i = mMatches[std::size_t(i + 1)];
+                if (i < 0)
+                    return -1;
+                ++i;
+                continue;
+            }
+            if (!AfterParameterListWords().Contains(token.Text))
+                return -1;
+            ++i;
+        }
+        return -1;
+    }
+
+private:
+    // The first ";" or "{" at or after From, or -1.
+    std::int32_t AfterAssignment(std::int32_t From)
+    {
+        if (mStops.empty()) {
+            const std::size_t count = mTokens.size();
+            mStops.assign(count + 1, -1);
+            for (std::size_t k = count; k-- > 0;)
+                mStops[k] = Is(mTokens[k], u';') || Is(mTokens[k], u'{') ? std::int32_t(k) : mStops[k + 1];
+        }
+        return mStops[std::size_t(From)];
+    }
+
+    // Walking from From, parenthesised groups jumped: the first "{", or -1 at a ";", an
+    // unmatched "(" or the end.
+    std::int32_t AfterInitializers(std::int32_t From)
+    {
+        if (mInitializerEnds.empty()) {
+            const std::size_t count = mTokens.size();
+            mInitializerEnds.assign(count + 1, -1);
+            for (std::size_t k = count; k-- > 0;) {
+                const TQNCppToken& token = mTokens[k];
+                if (Is(token, u'(')) {
+                    const std::int32_t close = mMatches[k];
+                    mInitializerEnds[k] = close < 0 ? -1 : mInitializerEnds[std::size_t(close) + 1];
+                } else if (Is(token, u'{')) {
+                    mInitializerEnds[k] = std::int32_t(k);
+                } else if (Is(token, u';')) {
+                    mInitializerEnds[k] = -1;
+                } else {
+                    mInitializerEnds[k] = mInitializerEnds[k + 1];
+                }
+            }
+        }
+        return mInitializerEnds[std::size_t(From)];
+    }
+
+    const TQNCppTokenList& mTokens;
+    const TDepthList& mMatches;
+    TDepthList mStops;
+    TDepthList mInitializerEnds;
+};
 
 void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, TQNCppParsedFile& ParsedFile);
 void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
@@ -719,6 +906,7 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
                       TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(Tokens.size());
+    TClassHeadScanner heads(Tokens);
     std::int32_t parenDepth = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         const TQNCppToken& keyword = Tokens[i];
@@ -737,39 +925,18 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
         if (i > 0 && (Is(Tokens[i - 1], u'<') || Is(Tokens[i - 1], u',')))
             continue;
 
-        std::int32_t name = -1;
-        std::int32_t colon = -1;
-        std::int32_t open = -1;
-        for (std::int32_t k = i + 1; k < count; ++k) {
-            const TQNCppToken& token = Tokens[k];
-            if (Is(token, u';'))
-                break;
-            if (Is(token, u'{')) {
-                open = k;
-                break;
-            }
-            if (Is(token, u':'))
-                colon = k;
-            else if (colon < 0 && IsIdentifier(token))
-                name = k;
-        }
-        if (name < 0 || open < 0)
+        THeadScan head;
+        if (!heads.Scan(i, head))
             continue;
-        const std::int32_t close = Matches[std::size_t(open)];
+        const std::int32_t close = Matches[std::size_t(head.Open)];
         if (close < 0)
             continue;
+        const std::int32_t open = head.Open;
 
         auto info = std::make_unique<TQNCppClassInfo>();
-        info->SetName(Tokens[name].Text);
-        if (colon >= 0) {
-            for (std::int32_t k = colon + 1; k < open; ++k) {
-                if (IsIdentifier(Tokens[k])
-                    && !BaseListWords().Contains(Tokens[k].Text)) {
-                    info->SetParentName(Tokens[k].Text);
-                    break;
-                }
-            }
-        }
+        info->SetName(Tokens[head.Name].Text);
+        if (head.Parent >= 0)
+            info->SetParentName(Tokens[head.Parent].Text);
         info->OpenTokenIndex = open;
         info->CloseTokenIndex = close;
         info->BodyDepth = (std::size_t(open) < BraceDepths.size() ? BraceDepths[std::size_t(open)] : 0) + 1;
@@ -823,10 +990,16 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     // Fields are appended while the class list is read; the list itself does not change.
+    std::int32_t previousOpen = -1;
     for (const auto& classInfo : ParsedFile.Classes) {
         const TQNCppClassInfo& info = *classInfo;
         if (info.OpenTokenIndex < 0 || info.CloseTokenIndex > count)
             continue;
+        // Several keywords before one body (class class X {) make records sharing that body,
+        // all with the same name: its fields are read once.
+        if (info.OpenTokenIndex == previousOpen)
+            continue;
+        previousOpen = info.OpenTokenIndex;
         for (std::int32_t semicolon = info.OpenTokenIndex + 1; semicolon < info.CloseTokenIndex; ++semicolon) {
             if (BraceDepths[std::size_t(semicolon)] != info.BodyDepth || !Is(Tokens[semicolon], u';'))
                 continue;
@@ -868,6 +1041,7 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     const TDepthList owners = BuildDirectOwners(ParsedFile, BraceDepths);
+    TTerminatorFinder terminators(Tokens, Matches);
     std::int32_t i = 0;
     while (i < count) {
         const TQNCppToken& nameToken = Tokens[i];
@@ -881,7 +1055,7 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
             ++i;
             continue;
         }
-        const std::int32_t terminator = TQNCppParser::FindFunctionTerminator(Tokens, close);
+        const std::int32_t terminator = terminators.Find(close);
         if (terminator < 0) {
             i = close + 1;
             continue;
@@ -995,54 +1169,10 @@ bool TQNCppParser::HasDeclarationPrefix(const TQNCppTokenList& Tokens, std::int3
 
 std::int32_t TQNCppParser::FindFunctionTerminator(const TQNCppTokenList& Tokens, std::int32_t CloseParenthesisIndex)
 {
-    const std::int32_t count = std::int32_t(Tokens.size());
-    if (CloseParenthesisIndex < 0)
+    if (CloseParenthesisIndex < 0 || std::size_t(CloseParenthesisIndex) >= Tokens.size())
         return -1;
-    std::int32_t i = CloseParenthesisIndex + 1;
-    while (i < count) {
-        const TQNCppToken& token = Tokens[std::size_t(i)];
-        if (Is(token, u'{') || Is(token, u';'))
-            return i;
-        if (Is(token, u'=')) {
-            // Pure, defaulted or deleted.
-            for (std::int32_t k = i + 1; k < count; ++k) {
-                if (Is(Tokens[std::size_t(k)], u';'))
-                    return k;
-                if (Is(Tokens[std::size_t(k)], u'{'))
-                    return -1;
-            }
-            return -1;
-        }
-        if (Is(token, u':')) {
-            // A constructor's initializer list.
-            for (std::int32_t k = i + 1; k < count; ++k) {
-                const TQNCppToken& item = Tokens[std::size_t(k)];
-                if (Is(item, u'(')) {
-                    k = FindMatchingToken(Tokens, k, u"(", u")");
-                    if (k < 0)
-                        return -1;
-                } else if (Is(item, u'{')) {
-                    return k;
-                } else if (Is(item, u';')) {
-                    return -1;
-                }
-            }
-            return -1;
-        }
-        if (!IsIdentifier(token))
-            return -1;
-        if (IsWord(token, QLatin1StringView("throw")) && TokenIs(Tokens, i + 1, u"(")) {
-            i = FindMatchingToken(Tokens, i + 1, u"(", u")");
-            if (i < 0)
-                return -1;
-            ++i;
-            continue;
-        }
-        if (!AfterParameterListWords().Contains(token.Text))
-            return -1;
-        ++i;
-    }
-    return -1;
+    const TDepthList matches = BuildMatches(Tokens);
+    return TTerminatorFinder(Tokens, matches).Find(CloseParenthesisIndex);
 }
 
 std::int32_t TQNCppParser::CountParameters(const TQNCppTokenList& Tokens, std::int32_t OpenParenthesisIndex,

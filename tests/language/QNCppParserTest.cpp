@@ -569,7 +569,7 @@ TEST(CppParser, GarbageNeverCrashesOrHangs)
         u"void ", u"throw", u"const ", u"GCC_PACK", u"\t", u"\u00e9", u"\u4e2d", u"\0"};
     QRandomGenerator random(20261214);
     const auto started = std::chrono::steady_clock::now();
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 2000; ++round) {
         QString text;
         const int length = int(random.bounded(1, 400));
         for (int i = 0; i < length; ++i) {
@@ -588,4 +588,20 @@ TEST(CppParser, GarbageNeverCrashesOrHangs)
             EXPECT_LT(info->OpenTokenIndex, info->CloseTokenIndex);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
+TEST(CppParser, RepetitiveHostileTextStaysLinear)
+{
+    // Each shape once made a scan per repetition run to the end (or start) of the text.
+    static const char16_t* const shapes[] = {u"x]; ", u"class ", u"struct X : ", u"f() = ", u"f() : x ",
+                                             u"class A { x]; ", u"IMPLEMENT_FUNCTION( "};
+    for (const char16_t* shape : shapes) {
+        SCOPED_TRACE(QString::fromUtf16(shape).toStdString());
+        QString text;
+        while (text.size() < 400000)
+            text += QString::fromUtf16(shape);
+        const auto started = std::chrono::steady_clock::now();
+        const auto file = ParseText(text);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    }
 }
