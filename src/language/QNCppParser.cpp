@@ -116,7 +116,8 @@ public:
                 return mEntries[std::size_t(candidate.Entry)];
             slot = (slot + 1) & (mSlots.size() - 1);
         }
-        mEntries.push_back(TEntry{QNCppTrimmedText(name), QNCppNormalizeIdentifier(name)});
+        TEntry& entry = mEntries.emplace_back();
+        QNCppSetKeyedName(Name, entry.Text, entry.Key, true);
         mSlots[slot] = TSlot{name, hash, std::int32_t(mEntries.size() - 1)};
         if (mEntries.size() * 2 > mSlots.size())
             Grow();

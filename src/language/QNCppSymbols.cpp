@@ -68,6 +68,12 @@ QString QNCppNormalizeIdentifier(QStringView Identifier)
     return result;
 }
 
+void QNCppSetKeyedName(const QString& Source, QString& Text, QString& Key, bool bTrim)
+{
+    Text = bTrim ? OwnedText(TrimBlanks(QStringView(Source))) : OwnedText(Source);
+    Key = QNCppNormalizeIdentifier(Source);
+}
+
 QString QNCppTrimmedText(QStringView Text)
 {
     return OwnedText(TrimBlanks(Text));
@@ -120,14 +126,12 @@ TQNCppSymbol::~TQNCppSymbol() = default;
 
 void TQNCppSymbol::SetName(const QString& AName)
 {
-    Name = OwnedText(AName);
-    NormalizedName = QNCppNormalizeIdentifier(AName);
+    QNCppSetKeyedName(AName, Name, NormalizedName, false);
 }
 
 void TQNCppSymbol::SetOwnerName(const QString& AName)
 {
-    OwnerName = OwnedText(AName);
-    NormalizedOwnerName = QNCppNormalizeIdentifier(AName);
+    QNCppSetKeyedName(AName, OwnerName, NormalizedOwnerName, false);
 }
 
 TQNSymbol* TQNCppSymbol::NavigationSymbol()
@@ -160,26 +164,22 @@ TQNSymbol* TQNCppSymbol::NavigationSymbol()
 
 void TQNCppNativeRegistration::SetOwnerName(const QString& AName)
 {
-    OwnerName = OwnedText(TrimBlanks(QStringView(AName)));
-    NormalizedOwnerName = QNCppNormalizeIdentifier(AName);
+    QNCppSetKeyedName(AName, OwnerName, NormalizedOwnerName, true);
 }
 
 void TQNCppNativeRegistration::SetExecName(const QString& AName)
 {
-    ExecName = OwnedText(TrimBlanks(QStringView(AName)));
-    NormalizedExecName = QNCppNormalizeIdentifier(AName);
+    QNCppSetKeyedName(AName, ExecName, NormalizedExecName, true);
 }
 
 void TQNCppClassInfo::SetName(const QString& AName)
 {
-    Name = OwnedText(AName);
-    NormalizedName = QNCppNormalizeIdentifier(AName);
+    QNCppSetKeyedName(AName, Name, NormalizedName, false);
 }
 
 void TQNCppClassInfo::SetParentName(const QString& AName)
 {
-    ParentName = OwnedText(AName);
-    NormalizedParentName = QNCppNormalizeIdentifier(AName);
+    QNCppSetKeyedName(AName, ParentName, NormalizedParentName, false);
 }
 
 TQNCppParsedFile::~TQNCppParsedFile()

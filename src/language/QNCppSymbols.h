@@ -20,6 +20,9 @@
 QString QNCppNormalizeIdentifier(QStringView Identifier);
 // An owned copy of the text with blanks (code 32 or less) trimmed at both ends.
 QString QNCppTrimmedText(QStringView Text);
+// Stores an owned copy of Source in Text (trimmed when bTrim) and its key in Key: the one
+// way every record here sets a name.
+void QNCppSetKeyedName(const QString& Source, QString& Text, QString& Key, bool bTrim);
 // True when the two texts are equal with ASCII letters folded (nothing trimmed). Inline: the
 // parser calls it for every word it checks against its tables.
 inline bool QNCppTextEqualsIgnoreCase(QStringView A, QLatin1StringView B)

@@ -66,14 +66,12 @@ void TQNCppTypeInfo::Clear()
 
 void TQNCppTypeInfo::SetTypeName(const QString& AName)
 {
-    TypeName = QNCppTrimmedText(AName);
-    NormalizedTypeName = QNCppNormalizeIdentifier(AName);
+    QNCppSetKeyedName(AName, TypeName, NormalizedTypeName, true);
 }
 
 void TQNCppTypeInfo::SetElementTypeName(const QString& AName)
 {
-    ElementTypeName = QNCppTrimmedText(AName);
-    NormalizedElementTypeName = QNCppNormalizeIdentifier(AName);
+    QNCppSetKeyedName(AName, ElementTypeName, NormalizedElementTypeName, true);
 }
 
 TQNCppTypeInfo TQNCppTypeInfo::IndexedType() const

@@ -511,52 +511,46 @@ TEST(CppParser, EngineStyleHeaderAndSource)
     EXPECT_EQ(classes, (QStringList{u"FQuarryStats:"_qs, u"AQuarryActor:AActor"_qs, u"FSlot:"_qs,
                                     u"AQuarryPawn:AQuarryActor"_qs}));
     EXPECT_EQ(header->TypeAliases.value(u"quarryid"_qs), u"DWORD"_qs);
-    const QStringList symbols = DescribeAll(*header);
-    for (const QString& expected : {
-             u"field GQuarryLog FOutputDevice*"_qs,
-             u"field FQuarryStats::Hits INT"_qs,
-             u"field FQuarryStats::Misses INT"_qs,
-             u"field AQuarryActor::Depth FLOAT"_qs,
-             u"field AQuarryActor::bActive BITFIELD"_qs,
-             u"field AQuarryActor::Slots TArray<FSlot>"_qs,
-             u"field AQuarryActor::Target AActor*"_qs,
-             u"field AQuarryActor::Names FName[]"_qs,
-             u"field FSlot::Item UObject*"_qs,
-             u"field AQuarryPawn::Stats FQuarryStats"_qs,
-             u"method AQuarryActor::AQuarryActor(0)"_qs,
-             u"method AQuarryActor::execDig(2:FFrame,RESULT_DECL) void"_qs,
-             u"method AQuarryActor::execCollapse(2:FFrame,RESULT_DECL) void"_qs,
-             u"method AQuarryActor::GetDepth(0) FLOAT def"_qs,
-             u"method AQuarryActor::Tick(2:FLOAT,ELevelTick) INT"_qs,
-             u"method AQuarryPawn::FindSlots(2:TArray,INT) TArray<FSlot*>"_qs,
-             u"function QuarryInit(0) void static"_qs,
-         })
-        EXPECT_TRUE(symbols.contains(expected)) << expected.toStdString() << "\n" << symbols.join(u'\n').toStdString();
-    // Nothing from macro lines, access labels or inline bodies.
-    for (const QString& name : {u"DECLARE_CLASS"_qs, u"NO_DEFAULT_CONSTRUCTOR"_qs, u"DECLARE_FUNCTION"_qs,
-                                u"Local"_qs, u"appErrorf"_qs, u"GCC_PACK"_qs})
-        for (const auto& symbol : header->Symbols)
-            EXPECT_NE(symbol->Name, name);
+    // Both branches of an #if are read (there is no preprocessor); macro lines, access
+    // labels and inline bodies give nothing.
+    EXPECT_EQ(DescribeAll(*header), (QStringList{
+                                        u"field GQuarryLog FOutputDevice*"_qs,
+                                        u"field FQuarryStats::Hits INT"_qs,
+                                        u"field FQuarryStats::Misses INT"_qs,
+                                        u"field AQuarryActor::Depth FLOAT"_qs,
+                                        u"field AQuarryActor::bActive BITFIELD"_qs,
+                                        u"field AQuarryActor::bCollapsed BITFIELD"_qs,
+                                        u"field AQuarryActor::Slots TArray<FSlot>"_qs,
+                                        u"field AQuarryActor::Target AActor*"_qs,
+                                        u"field AQuarryActor::Names FName[]"_qs,
+                                        u"field AQuarryActor::Label FStringNoInit"_qs,
+                                        u"field AQuarryActor::Label FString"_qs,
+                                        u"field FSlot::Item UObject*"_qs,
+                                        u"field AQuarryPawn::Stats FQuarryStats"_qs,
+                                        u"method FQuarryStats::FQuarryStats(0) def"_qs,
+                                        u"method AQuarryActor::AQuarryActor(0)"_qs,
+                                        u"method AQuarryActor::execDig(2:FFrame,RESULT_DECL) void"_qs,
+                                        u"method AQuarryActor::execCollapse(2:FFrame,RESULT_DECL) void"_qs,
+                                        u"method AQuarryActor::Tick(2:FLOAT,ELevelTick) INT"_qs,
+                                        u"method AQuarryActor::GetDepth(0) FLOAT def"_qs,
+                                        u"method AQuarryPawn::FindSlots(2:TArray,INT) TArray<FSlot*>"_qs,
+                                        u"function QuarryInit(0) void static"_qs,
+                                    }));
 
     const auto source = TQNCppParser::Parse(u"Src/QuarryActor.cpp"_qs, read(u"CppEngine/Src/QuarryActor.cpp"_qs));
     ASSERT_EQ(source->NativeRegistrations.size(), 2u);
     EXPECT_EQ(source->NativeRegistrations[0]->NativeIndex, 1720);
     EXPECT_EQ(source->NativeRegistrations[0]->ExecName, u"execDig"_qs);
     EXPECT_EQ(source->NativeRegistrations[1]->NativeIndex, 0x6c1);
-    const QStringList implemented = DescribeAll(*source);
-    for (const QString& expected : {
-             u"field GQuarryCount INT"_qs,
-             u"method AQuarryActor::AQuarryActor(0) def"_qs,
-             u"method AQuarryActor::execDig(2:FFrame,RESULT_DECL) void def"_qs,
-             u"method AQuarryActor::execCollapse(2:FFrame,RESULT_DECL) void def"_qs,
-             u"method AQuarryActor::Tick(2:FLOAT,ELevelTick) INT def"_qs,
-             u"function QuarryInit(0) void def static"_qs,
-         })
-        EXPECT_TRUE(implemented.contains(expected)) << expected.toStdString() << "\n" << implemented.join(u'\n').toStdString();
-    for (const auto& symbol : source->Symbols) {
-        EXPECT_NE(symbol->Name, u"P_FINISH"_qs);
-        EXPECT_NE(symbol->Name, u"appMemzero"_qs);
-    }
+    // Nothing from IMPLEMENT_CLASS lines or from inside the bodies.
+    EXPECT_EQ(DescribeAll(*source), (QStringList{
+                                        u"field GQuarryCount INT"_qs,
+                                        u"method AQuarryActor::AQuarryActor(0) def"_qs,
+                                        u"method AQuarryActor::execDig(2:FFrame,RESULT_DECL) void def"_qs,
+                                        u"method AQuarryActor::execCollapse(2:FFrame,RESULT_DECL) void def"_qs,
+                                        u"method AQuarryActor::Tick(2:FLOAT,ELevelTick) INT def"_qs,
+                                        u"function QuarryInit(0) void def static"_qs,
+                                    }));
 }
 
 TEST(CppParser, GarbageNeverCrashesOrHangs)
