@@ -225,17 +225,12 @@ private:
 
     void Emit(TQNCppTokenKind Kind, qsizetype Start, qsizetype Length, std::int32_t Line, qsizetype LineStart)
     {
-        TQNCppToken& token = mTokens.emplace_back();
-        token.Kind = Kind;
-        // The borrowed text is built inline: this runs once per token.
-        if (mBorrow)
-            token.Text = QString(QString::DataPointer::fromRawData(mText + Start, Length));
-        else
-            token.Text = mSource.mid(Start, Length);
-        token.Line = Line;
-        token.Column = std::int32_t(Start - LineStart + 1);
-        token.StartPos = std::int32_t(Start + 1);
-        token.EndPos = std::int32_t(Start + Length);
+        // Built in place, the borrowed text inline: this runs once per token.
+        mTokens.emplace_back(Kind,
+                             mBorrow ? QString(QString::DataPointer::fromRawData(mText + Start, Length))
+                                     : mSource.mid(Start, Length),
+                             Line, std::int32_t(Start - LineStart + 1), std::int32_t(Start + 1),
+                             std::int32_t(Start + Length));
     }
 
     const QString& mSource;

@@ -91,17 +91,18 @@ bool IsStatementStop(const TQNCppToken& Token)
     return Is(Token, u';') || Is(Token, u'{') || Is(Token, u'}');
 }
 
-// Owned text and key per distinct name during one parse: type and owner names repeat all
-// over a header, so records share one copy instead of allocating two strings each. Keys view
-// the token texts, which outlive the cache.
-class TNameCache {
+// Texts that records of one parse share instead of allocating their own: the owned text and
+// key of each distinct name (type and owner names repeat all over a header), and the last
+// declaration line (declarators on one line share it). Keys view the token texts, which
+// outlive the cache.
+class TTextCache {
 public:
     struct TEntry {
         QString Text;
         QString Key;
     };
 
-    TNameCache() { mSlots.resize(InitialSlots); }
+    TTextCache() { mSlots.resize(InitialSlots); }
 
     const TEntry& Get(const QString& Name)
     {
@@ -122,6 +123,15 @@ public:
         if (mEntries.size() * 2 > mSlots.size())
             Grow();
         return mEntries.back();
+    }
+
+    const QString& SourceLine(const TQNCppSourceLines& Lines, std::int32_t LineNumber)
+    {
+        if (LineNumber != mLineNumber) {
+            mLineNumber = LineNumber;
+            mLine = TQNCppParser::GetSourceLine(Lines, LineNumber);
+        }
+        return mLine;
     }
 
 private:
@@ -158,33 +168,43 @@ private:
 
     std::vector<TSlot> mSlots;
     std::deque<TEntry> mEntries; // stable addresses for the references handed out
+    std::int32_t mLineNumber = 0;
+    QString mLine;
 };
 
 // QNCppExtractTypeInfo with names from the cache.
-bool ExtractType(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TNameCache& Names,
+bool ExtractType(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TTextCache& Names,
                  TQNCppTypeInfo& Type)
 {
-    Type.Clear();
     TQNCppTypeTokens found;
     QNCppFindTypeTokens(Tokens, Start, End, found);
+    // Cleared field by field: most types arrive empty, and this runs for every declaration.
     Type.PointerDepth = found.PointerDepth;
-    if (found.TypeNameIndex >= 0) {
-        const TNameCache::TEntry& name = Names.Get(Tokens[std::size_t(found.TypeNameIndex)].Text);
+    Type.ElementPointerDepth = 0;
+    Type.bIsArray = false;
+    if (found.TypeNameIndex < 0) {
+        Type.TypeName.clear();
+        Type.NormalizedTypeName.clear();
+    } else {
+        const TTextCache::TEntry& name = Names.Get(Tokens[std::size_t(found.TypeNameIndex)].Text);
         Type.TypeName = name.Text;
         Type.NormalizedTypeName = name.Key;
     }
     if (found.ElementTypeNameIndex >= 0) {
-        const TNameCache::TEntry& element = Names.Get(Tokens[std::size_t(found.ElementTypeNameIndex)].Text);
+        const TTextCache::TEntry& element = Names.Get(Tokens[std::size_t(found.ElementTypeNameIndex)].Text);
         Type.ElementTypeName = element.Text;
         Type.NormalizedElementTypeName = element.Key;
         Type.ElementPointerDepth = found.ElementPointerDepth;
+    } else {
+        Type.ElementTypeName.clear();
+        Type.NormalizedElementTypeName.clear();
     }
     return Type.IsValid();
 }
 
-void SetSymbolName(TQNCppSymbol& Symbol, const TQNCppToken& Token, TNameCache& Names)
+void SetSymbolName(TQNCppSymbol& Symbol, const TQNCppToken& Token, TTextCache& Names)
 {
-    const TNameCache::TEntry& name = Names.Get(Token.Text);
+    const TTextCache::TEntry& name = Names.Get(Token.Text);
     Symbol.Name = name.Text;
     Symbol.NormalizedName = name.Key;
 }
@@ -367,7 +387,7 @@ struct TStatementState {
 // The variable of one declarator [Start, End], with the owner for a class field. The rules
 // for globals and fields differ only in the trailing decorators, the bit-field width and
 // whether "(" is tested before or after the array suffix.
-void ParseVariableSegment(const TQNCppTokenList& Tokens, const TQNCppSourceLines& Lines, TNameCache& Names,
+void ParseVariableSegment(const TQNCppTokenList& Tokens, const TQNCppSourceLines& Lines, TTextCache& Names,
                           TQNCppParsedFile& File, std::int32_t Start, std::int32_t End, TStatementState& Statement,
                           const TQNCppClassInfo* Owner)
 {
@@ -433,13 +453,13 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, const TQNCppSourceLines
     symbol->SourceFileName = File.SourceFileName;
     symbol->Line = token.Line;
     symbol->Column = token.Column;
-    symbol->DeclarationText = TQNCppParser::GetSourceLine(Lines, token.Line);
+    symbol->DeclarationText = Names.SourceLine(Lines, token.Line);
     symbol->TypeInfo = std::move(type);
     symbol->bReadOnly = true;
     File.Symbols.push_back(std::move(symbol));
 }
 
-void ParseVariableStatement(const TQNCppTokenList& Tokens, const TQNCppSourceLines& Lines, TNameCache& Names,
+void ParseVariableStatement(const TQNCppTokenList& Tokens, const TQNCppSourceLines& Lines, TTextCache& Names,
                             TQNCppParsedFile& File, std::int32_t Start, std::int32_t End, const TQNCppClassInfo* Owner)
 {
     TStatementState statement;
@@ -457,7 +477,7 @@ bool DeclarationMustBeSkipped(const TQNCppToken& FirstToken)
 
 // One parameter: its base type name, or "" when none can be read; nothing for an empty or
 // "void" segment.
-void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TNameCache& Cache,
+void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TTextCache& Cache,
                          QStringList& Names)
 {
     if (End < Start || (Start == End && IsWord(Tokens[Start], QLatin1StringView("void"))))
@@ -479,7 +499,7 @@ void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std:
     Names.append(ExtractType(Tokens, Start, typeEnd, Cache, type) ? type.TypeName : QString());
 }
 
-void ParseParameterTypesWith(const TQNCppTokenList& Tokens, std::int32_t Open, std::int32_t Close, TNameCache& Cache,
+void ParseParameterTypesWith(const TQNCppTokenList& Tokens, std::int32_t Open, std::int32_t Close, TTextCache& Cache,
                              QStringList& ParameterTypeNames)
 {
     ParameterTypeNames.clear();
@@ -574,8 +594,8 @@ private:
 };
 
 // The "{" or ";" ending function heads. The scans after "=" and after an initializer ":"
-// are answered from tables built on first use, so many heads sharing one long scan stay
-// linear. Matches: BuildMatches of the same tokens.
+// are direct while short; the first long one builds a table for the file, so many heads
+// sharing one long scan stay linear. Matches: BuildMatches of the same tokens.
 class TTerminatorFinder {
 public:
     TTerminatorFinder(const TQNCppTokenList& Tokens, const TDepthList& Matches) : mTokens(Tokens), mMatches(Matches) {}
@@ -617,10 +637,16 @@ private:
     // The first ";" or "{" at or after From, or -1.
     std::int32_t AfterAssignment(std::int32_t From)
     {
+        const std::int32_t count = std::int32_t(mTokens.size());
         if (mStops.empty()) {
-            const std::size_t count = mTokens.size();
-            mStops.assign(count + 1, -1);
-            for (std::size_t k = count; k-- > 0;)
+            for (std::int32_t k = From; k < count && k < From + DirectScanLimit; ++k) {
+                if (Is(mTokens[std::size_t(k)], u';') || Is(mTokens[std::size_t(k)], u'{'))
+                    return k;
+            }
+            if (From + DirectScanLimit >= count)
+                return -1;
+            mStops.assign(std::size_t(count) + 1, -1);
+            for (std::size_t k = std::size_t(count); k-- > 0;)
                 mStops[k] = Is(mTokens[k], u';') || Is(mTokens[k], u'{') ? std::int32_t(k) : mStops[k + 1];
         }
         return mStops[std::size_t(From)];
@@ -630,25 +656,43 @@ private:
     // unmatched "(" or the end.
     std::int32_t AfterInitializers(std::int32_t From)
     {
+        const std::int32_t count = std::int32_t(mTokens.size());
         if (mInitializerEnds.empty()) {
-            const std::size_t count = mTokens.size();
-            mInitializerEnds.assign(count + 1, -1);
-            for (std::size_t k = count; k-- > 0;) {
-                const TQNCppToken& token = mTokens[k];
+            std::int32_t k = From;
+            for (std::int32_t steps = 0; k < count && steps < DirectScanLimit; ++k, ++steps) {
+                const TQNCppToken& token = mTokens[std::size_t(k)];
                 if (Is(token, u'(')) {
-                    const std::int32_t close = mMatches[k];
-                    mInitializerEnds[k] = close < 0 ? -1 : mInitializerEnds[std::size_t(close) + 1];
+                    k = mMatches[std::size_t(k)];
+                    if (k < 0)
+                        return -1;
                 } else if (Is(token, u'{')) {
-                    mInitializerEnds[k] = std::int32_t(k);
+                    return k;
                 } else if (Is(token, u';')) {
-                    mInitializerEnds[k] = -1;
+                    return -1;
+                }
+            }
+            if (k >= count)
+                return -1;
+            mInitializerEnds.assign(std::size_t(count) + 1, -1);
+            for (std::size_t i = std::size_t(count); i-- > 0;) {
+                const TQNCppToken& token = mTokens[i];
+                if (Is(token, u'(')) {
+                    const std::int32_t close = mMatches[i];
+                    mInitializerEnds[i] = close < 0 ? -1 : mInitializerEnds[std::size_t(close) + 1];
+                } else if (Is(token, u'{')) {
+                    mInitializerEnds[i] = std::int32_t(i);
+                } else if (Is(token, u';')) {
+                    mInitializerEnds[i] = -1;
                 } else {
-                    mInitializerEnds[k] = mInitializerEnds[k + 1];
+                    mInitializerEnds[i] = mInitializerEnds[i + 1];
                 }
             }
         }
         return mInitializerEnds[std::size_t(From)];
     }
+
+    // Real heads end within a few tokens; only a longer scan builds a table for the file.
+    static constexpr std::int32_t DirectScanLimit = 256;
 
     const TQNCppTokenList& mTokens;
     const TDepthList& mMatches;
@@ -660,11 +704,11 @@ void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthLis
 void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
                       TQNCppParsedFile& ParsedFile);
 void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths,
-                              const TQNCppSourceLines& Lines, TNameCache& Names, TQNCppParsedFile& ParsedFile);
+                              const TQNCppSourceLines& Lines, TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
-                     TNameCache& Names, TQNCppParsedFile& ParsedFile);
+                     TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
-                        const TDepthList& Matches, TNameCache& Names, TQNCppParsedFile& ParsedFile);
+                        const TDepthList& Matches, TTextCache& Names, TQNCppParsedFile& ParsedFile);
 
 } // namespace
 
@@ -699,7 +743,7 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
     ParseNativeRegistrationsWith(tokens, matches, *file);
     ParseTypeAliases(tokens, *file);
     ParseClassesWith(tokens, depths, matches, *file);
-    TNameCache names;
+    TTextCache names;
     ParseGlobalVariablesWith(tokens, depths, lines, names, *file);
     ParseFieldsWith(tokens, depths, lines, names, *file);
     ParseFunctionsWith(tokens, depths, lines, matches, names, *file);
@@ -952,14 +996,14 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
 void TQNCppParser::ParseGlobalVariables(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                         const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
-    TNameCache names;
+    TTextCache names;
     ParseGlobalVariablesWith(Tokens, BraceDepths, Lines, names, ParsedFile);
 }
 
 namespace {
 
 void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths,
-                              const TQNCppSourceLines& Lines, TNameCache& Names, TQNCppParsedFile& ParsedFile)
+                              const TQNCppSourceLines& Lines, TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     for (std::int32_t semicolon = 0; semicolon < count; ++semicolon) {
@@ -980,14 +1024,14 @@ void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& B
 void TQNCppParser::ParseFields(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
-    TNameCache names;
+    TTextCache names;
     ParseFieldsWith(Tokens, BraceDepths, Lines, names, ParsedFile);
 }
 
 namespace {
 
 void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
-                     TNameCache& Names, TQNCppParsedFile& ParsedFile)
+                     TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     // Fields are appended while the class list is read; the list itself does not change.
@@ -1031,14 +1075,14 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
 void TQNCppParser::ParseFunctions(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                   const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
-    TNameCache names;
+    TTextCache names;
     ParseFunctionsWith(Tokens, BraceDepths, Lines, BuildMatches(Tokens), names, ParsedFile);
 }
 
 namespace {
 
 void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
-                        const TDepthList& Matches, TNameCache& Names, TQNCppParsedFile& ParsedFile)
+                        const TDepthList& Matches, TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     const TDepthList owners = BuildDirectOwners(ParsedFile, BraceDepths);
@@ -1099,7 +1143,7 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
             symbol->OwnerName = ownerClass->Name;
             symbol->NormalizedOwnerName = ownerClass->NormalizedName;
         } else if (ownerToken >= 0) {
-            const TNameCache::TEntry& owner = Names.Get(Tokens[std::size_t(ownerToken)].Text);
+            const TTextCache::TEntry& owner = Names.Get(Tokens[std::size_t(ownerToken)].Text);
             symbol->OwnerName = owner.Text;
             symbol->NormalizedOwnerName = owner.Key;
         }
@@ -1109,7 +1153,7 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
         symbol->ParameterCount = TQNCppParser::CountParameters(Tokens, i + 1, close);
         symbol->ParameterTypeNames.reserve(symbol->ParameterCount);
         ParseParameterTypesWith(Tokens, i + 1, close, Names, symbol->ParameterTypeNames);
-        symbol->DeclarationText = TQNCppParser::GetSourceLine(Lines, nameToken.Line);
+        symbol->DeclarationText = Names.SourceLine(Lines, nameToken.Line);
         symbol->bIsDefinition = bDefinition;
         symbol->bIsStatic = TQNCppParser::DeclarationIsStatic(Tokens, start, i - 1);
         symbol->bReadOnly = true;
@@ -1204,7 +1248,7 @@ std::int32_t TQNCppParser::CountParameters(const TQNCppTokenList& Tokens, std::i
 void TQNCppParser::ParseParameterTypes(const TQNCppTokenList& Tokens, std::int32_t OpenParenthesisIndex,
                                        std::int32_t CloseParenthesisIndex, QStringList& ParameterTypeNames)
 {
-    TNameCache names;
+    TTextCache names;
     ParseParameterTypesWith(Tokens, OpenParenthesisIndex, CloseParenthesisIndex, names, ParameterTypeNames);
 }
 
