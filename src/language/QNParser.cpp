@@ -6,6 +6,8 @@
 
 namespace {
 
+using TSegment = std::pair<qsizetype, qsizetype>; // first token, one past the last
+
 // Words the parser reacts to. Identifier tokens are classified once by their lower-case
 // text, so the hot loops compare small integers instead of strings.
 enum class TWord : std::uint8_t {
@@ -236,6 +238,13 @@ bool IsBlank(QStringView S)
     return TrimLeft(S).isEmpty();
 }
 
+// S trimmed; shares S's data when there is nothing to trim.
+QString Trimmed(const QString& S)
+{
+    const QStringView trimmed = Trim(S);
+    return trimmed.size() == S.size() ? S : trimmed.toString();
+}
+
 const QString kCrLf = QStringLiteral("\r\n");
 
 // No space before closers, separators and openers; none after openers and ".".
@@ -277,6 +286,10 @@ QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qs
     QString text;
     First = std::max<qsizetype>(First, 0);
     Last = std::min<qsizetype>(Last, qsizetype(Tokens.size()) - 1);
+    qsizetype length = 0;
+    for (qsizetype i = First; i <= Last; ++i)
+        length += Tokens[size_t(i)].Text.size() + 1;
+    text.reserve(length);
     const TQNToken* previous = nullptr;
     for (qsizetype i = First; i <= Last; ++i) {
         const TQNToken& token = Tokens[size_t(i)];
@@ -290,15 +303,11 @@ QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qs
     return text;
 }
 
-struct TSegment {
-    qsizetype Begin; // first token
-    qsizetype End;   // one past the last token
-};
 
 // Splits at commas outside every pair of parentheses, angle, square brackets and braces.
-std::vector<TSegment> SplitDeclarationSegments(const std::vector<TQNToken>& Tokens)
+void SplitDeclarationSegments(const std::vector<TQNToken>& Tokens, std::vector<TSegment>& segments)
 {
-    std::vector<TSegment> segments;
+    segments.clear();
     int paren = 0;
     int angle = 0;
     int square = 0;
@@ -329,7 +338,6 @@ std::vector<TSegment> SplitDeclarationSegments(const std::vector<TQNToken>& Toke
         }
     }
     segments.push_back({begin, n});
-    return segments;
 }
 
 // The last "=" of the segment outside parentheses, square brackets and braces (a value in
@@ -337,7 +345,7 @@ std::vector<TSegment> SplitDeclarationSegments(const std::vector<TQNToken>& Toke
 qsizetype FindAssignmentIndex(const std::vector<TQNToken>& Tokens, const TSegment& Segment)
 {
     int depth = 0;
-    for (qsizetype i = Segment.End - 1; i >= Segment.Begin; --i) {
+    for (qsizetype i = Segment.second - 1; i >= Segment.first; --i) {
         switch (SymbolChar(Tokens[size_t(i)])) {
         case u')':
         case u']':
@@ -376,8 +384,8 @@ qsizetype FindLastIdentifierIndex(const std::vector<TQNToken>& Tokens, qsizetype
 qsizetype FindDeclaratorNameIndex(const std::vector<TQNToken>& Tokens, const TSegment& Segment)
 {
     const qsizetype assignment = FindAssignmentIndex(Tokens, Segment);
-    const qsizetype from = assignment >= 0 ? assignment - 1 : Segment.End - 1;
-    return FindLastIdentifierIndex(Tokens, Segment.Begin, from);
+    const qsizetype from = assignment >= 0 ? assignment - 1 : Segment.second - 1;
+    return FindLastIdentifierIndex(Tokens, Segment.first, from);
 }
 
 // The tokens between the nearest function keyword before the name and the name.
@@ -386,7 +394,7 @@ QString ExtractReturnTypeText(const std::vector<TQNToken>& Header, qsizetype Nam
     for (qsizetype i = NameIndex - 1; i >= 0; --i) {
         if (IsFunctionKeyword(ClassifyWord(Header[size_t(i)]))) {
             if (NameIndex - i > 1)
-                return Trim(TokenListToText(Header, i + 1, NameIndex - 1)).toString();
+                return Trimmed(TokenListToText(Header, i + 1, NameIndex - 1));
             return {};
         }
     }
@@ -649,6 +657,7 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     }
 
     mLexer.Reset(mSourceText);
+    parsedFile->Symbols.reserve(size_t(text.size() / 64));
     mParsedFile = parsedFile.get();
     ParseTopLevel(false, 0);
     return parsedFile;
@@ -790,7 +799,8 @@ void TQNParser::ParseClassDeclaration(const TQNToken& ClassToken)
 
 void TQNParser::ParseImportDeclaration()
 {
-    const TTokenList tokens = ReadTokensUntilSemicolon();
+    TTokenList& tokens = mDeclarationTokens;
+    ReadTokensUntilSemicolon(tokens);
     for (const TQNToken& token : tokens) {
         if (token.Kind == utkIdentifier)
             mParsedFile->AddSymbol(uskImport, token.Text, QString(), mCurrentClassName, mCurrentStateName, QString(),
@@ -809,38 +819,38 @@ void TQNParser::ParseConstDeclaration()
 
 void TQNParser::ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, const QString& OwnerFunctionName)
 {
-    const TTokenList tokens = ReadTokensUntilSemicolon();
-    AddVariablesFromTokens(tokens, Kind, OwnerFunctionName, AnchorToken);
+    ReadTokensUntilSemicolon(mDeclarationTokens);
+    AddVariablesFromTokens(mDeclarationTokens, Kind, OwnerFunctionName, AnchorToken);
 }
 
 void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind,
                                        const QString& OwnerFunctionName, const TQNToken& AnchorToken)
 {
     AddInlineEnumSymbolsFromTokens(Tokens);
-    const std::vector<TSegment> segments = SplitDeclarationSegments(Tokens);
+    std::vector<TSegment>& segments = mSegments;
+    SplitDeclarationSegments(Tokens, segments);
     const QLatin1StringView prefix = Kind == uskLocalVariable ? QLatin1StringView("local ") : QLatin1StringView("var ");
     QString typeText;
     for (size_t s = 0; s < segments.size(); ++s) {
         const TSegment& segment = segments[s];
-        if (segment.Begin >= segment.End)
+        if (segment.first >= segment.second)
             continue;
         const qsizetype nameIndex = FindDeclaratorNameIndex(Tokens, segment);
         if (nameIndex < 0)
             continue;
         QString declaration;
         if (s == 0) {
-            typeText = TokenListToText(Tokens, segment.Begin, nameIndex - 1);
-            declaration = TokenListToText(Tokens, segment.Begin, segment.End - 1);
+            typeText = TokenListToText(Tokens, segment.first, nameIndex - 1);
+            declaration = TokenListToText(Tokens, segment.first, segment.second - 1);
         } else {
-            declaration = Trim(typeText + QLatin1Char(' ') + TokenListToText(Tokens, segment.Begin, segment.End - 1))
-                              .toString();
+            declaration = Trimmed(typeText + QLatin1Char(' ') + TokenListToText(Tokens, segment.first, segment.second - 1));
         }
         const TQNToken& nameToken = Tokens[size_t(nameIndex)];
         TQNSymbol* symbol = mParsedFile->AddSymbol(Kind, nameToken.Text, typeText, mCurrentClassName, mCurrentStateName,
                                                    OwnerFunctionName, mSourceFileName, nameToken);
         symbol->DocComment =
             MergeDocComments(ExtractLeadingDocComment(AnchorToken), ExtractTrailingDocComment(nameToken));
-        symbol->DeclarationText = Trim(prefix + declaration).toString();
+        symbol->DeclarationText = Trimmed(prefix + declaration);
     }
 }
 
@@ -881,7 +891,8 @@ void TQNParser::AddInlineEnumSymbolsFromTokens(const TTokenList& Tokens)
 
 void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
 {
-    TTokenList header;
+    TTokenList& header = mHeaderTokens;
+    header.clear();
     header.push_back(LeadToken);
     const TWord leadWord = ClassifyWord(LeadToken);
     bool bStatic = leadWord == TWord::Static;
@@ -932,7 +943,7 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
         nameIndex = qsizetype(header.size()) - 1;
         if (nameIndex < typeStart)
             return;
-        returnType = Trim(TokenListToText(header, typeStart, nameIndex - 1)).toString();
+        returnType = Trimmed(TokenListToText(header, typeStart, nameIndex - 1));
     } else {
         nameIndex = FindLastIdentifierIndex(header, 0, qsizetype(header.size()) - 1);
         if (nameIndex < 0)
@@ -940,7 +951,8 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
         returnType = ExtractReturnTypeText(header, nameIndex);
     }
 
-    TTokenList parameters;
+    TTokenList& parameters = mParameterTokens;
+    parameters.clear();
     const TQNToken closeToken = ReadTokensInsideParentheses(openToken, parameters);
     if (closeToken.Kind == utkUnknown)
         return;
@@ -972,14 +984,15 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
 
 void TQNParser::AddParametersFromTokens(const TTokenList& Tokens, const QString& FunctionName)
 {
-    for (const TSegment& segment : SplitDeclarationSegments(Tokens)) {
-        if (segment.Begin >= segment.End)
+    SplitDeclarationSegments(Tokens, mSegments);
+    for (const TSegment& segment : mSegments) {
+        if (segment.first >= segment.second)
             continue;
         const qsizetype nameIndex = FindDeclaratorNameIndex(Tokens, segment);
         if (nameIndex < 0)
             continue;
         const TQNToken& nameToken = Tokens[size_t(nameIndex)];
-        mParsedFile->AddSymbol(uskParameter, nameToken.Text, TokenListToText(Tokens, segment.Begin, nameIndex - 1),
+        mParsedFile->AddSymbol(uskParameter, nameToken.Text, TokenListToText(Tokens, segment.first, nameIndex - 1),
                                mCurrentClassName, mCurrentStateName, FunctionName, mSourceFileName, nameToken);
     }
 }
@@ -1315,15 +1328,15 @@ void TQNParser::SkipUntilSemicolon()
     }
 }
 
-TQNParser::TTokenList TQNParser::ReadTokensUntilSemicolon()
+void TQNParser::ReadTokensUntilSemicolon(TTokenList& tokens)
 {
-    TTokenList tokens;
+    tokens.clear();
     int brackets = 0;
     int braces = 0;
     for (;;) {
         TQNToken token = NextToken();
         if (IsEndToken(token))
-            return tokens;
+            return;
         switch (SymbolChar(token)) {
         case u'(':
         case u'[':
@@ -1335,7 +1348,7 @@ TQNParser::TTokenList TQNParser::ReadTokensUntilSemicolon()
         case u'}': --braces; break;
         case u';':
             if (brackets <= 0 && braces <= 0)
-                return tokens;
+                return;
             break;
         default: brackets -= ClosingAngleCount(token); break;
         }

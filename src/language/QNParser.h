@@ -16,6 +16,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TQNParser {
@@ -38,6 +39,8 @@ public:
 
 private:
     using TTokenList = std::vector<TQNToken>;
+    // Declarator segments: first token and one past the last.
+    using TSegmentList = std::vector<std::pair<qsizetype, qsizetype>>;
 
     TQNToken NextToken() { return mLexer.NextToken(false); }
     TQNToken PeekToken() { return mLexer.PeekToken(false); }
@@ -64,7 +67,7 @@ private:
 
     QString ReadDottedName(const TQNToken& FirstToken);
     void SkipUntilSemicolon();
-    TTokenList ReadTokensUntilSemicolon();
+    void ReadTokensUntilSemicolon(TTokenList& Tokens);
     TQNToken SkipBraceBlock(const TQNToken& OpenToken);
     TQNToken SkipParenBlock(const TQNToken& OpenToken);
     TQNToken ReadTokensInsideParentheses(const TQNToken& OpenToken, TTokenList& Tokens);
@@ -92,6 +95,11 @@ private:
     std::vector<std::int32_t> mBlockOpenLines;  // per line, nearest line at or above holding "/*"
     std::int32_t mLeadingCacheLine = 0;         // leading comments depend on the line only
     QString mLeadingCacheText;
+    // Token buffers reused from declaration to declaration (none of their users nest).
+    TTokenList mDeclarationTokens;
+    TTokenList mHeaderTokens;
+    TTokenList mParameterTokens;
+    TSegmentList mSegments;
     QString mCurrentClassName;
     QString mCurrentStateName;
     QString mCurrentFunctionName;
