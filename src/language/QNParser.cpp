@@ -1108,26 +1108,41 @@ void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
             addSymbol();
             return;
         }
-        const TWord word = ClassifyWord(token);
-        if (word == TWord::Extends || word == TWord::Expands) {
-            TQNToken parent = NextToken();
-            if (parent.Kind == utkIdentifier)
-                parentName = parent.Text;
-            else
-                UngetToken(parent);
+        if (ReadParentName(token, false, parentName))
             continue;
-        }
         if (SymbolChar(token) != u'{')
             continue;
         addSymbol();
-        const QString savedStateName = std::exchange(mCurrentStateName, nameToken.Text);
-        ParseTopLevel(true, Depth + 1);
-        const TQNToken closeToken = NextToken();
-        mCurrentStateName = savedStateName;
-        if (SymbolChar(closeToken) == u'}')
-            mParsedFile->AddFoldRange(ufkState, nameToken.Text, mSourceFileName, LeadToken, closeToken);
+        ParseNestedBody(ufkState, nameToken.Text, LeadToken, Depth);
         return;
     }
+}
+
+// After "extends" or "expands" an identifier names the parent (for structs the last part of
+// a dotted name); anything else is left for the caller. False when Token is no such word.
+bool TQNParser::ReadParentName(const TQNToken& Token, bool bDotted, QString& ParentName)
+{
+    const TWord word = ClassifyWord(Token);
+    if (word != TWord::Extends && word != TWord::Expands)
+        return false;
+    TQNToken parent = NextToken();
+    if (parent.Kind == utkIdentifier)
+        ParentName = bDotted ? ReadDottedName(parent) : parent.Text;
+    else
+        UngetToken(parent);
+    return true;
+}
+
+// A state or struct body after its "{": parsed like the top level with the state or struct
+// as owner, folded from StartToken to the closing "}" when there is one.
+void TQNParser::ParseNestedBody(TQNFoldKind Kind, const QString& Name, const TQNToken& StartToken, int Depth)
+{
+    const QString savedStateName = std::exchange(mCurrentStateName, Name);
+    ParseTopLevel(true, Depth + 1);
+    const TQNToken closeToken = NextToken();
+    mCurrentStateName = savedStateName;
+    if (SymbolChar(closeToken) == u'}')
+        mParsedFile->AddFoldRange(Kind, Name, mSourceFileName, StartToken, closeToken);
 }
 
 void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
@@ -1158,15 +1173,8 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
         TQNToken token = NextToken();
         if (IsEndToken(token))
             return;
-        const TWord word = ClassifyWord(token);
-        if (word == TWord::Extends || word == TWord::Expands) {
-            TQNToken parent = NextToken();
-            if (parent.Kind == utkIdentifier)
-                parentName = ReadDottedName(parent);
-            else
-                UngetToken(parent);
+        if (ReadParentName(token, true, parentName))
             continue;
-        }
         if (SymbolChar(token) != u'{')
             continue;
 
@@ -1176,12 +1184,7 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
         symbol->DeclarationText = QLatin1String("struct ") + nameToken.Text;
         if (!parentName.isEmpty())
             symbol->DeclarationText += QLatin1String(" extends ") + parentName;
-        const QString savedStateName = std::exchange(mCurrentStateName, nameToken.Text);
-        ParseTopLevel(true, Depth + 1);
-        const TQNToken closeToken = NextToken();
-        mCurrentStateName = savedStateName;
-        if (SymbolChar(closeToken) == u'}')
-            mParsedFile->AddFoldRange(ufkStruct, nameToken.Text, mSourceFileName, StructToken, closeToken);
+        ParseNestedBody(ufkStruct, nameToken.Text, StructToken, Depth);
         return;
     }
 }
@@ -1227,9 +1230,21 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
 
 void TQNParser::ParseDefaultProperties(const TQNToken& KeywordToken)
 {
-    const QString name = QStringLiteral("defaultproperties");
-    mParsedFile->AddSymbol(uskDefaultProperties, name, QString(), mCurrentClassName, mCurrentStateName, QString(),
-                           mSourceFileName, KeywordToken);
+    ParseKeywordBlock(KeywordToken, uskDefaultProperties, ufkDefaultProperties, QStringLiteral("defaultproperties"));
+}
+
+void TQNParser::ParseReplication(const TQNToken& KeywordToken)
+{
+    ParseKeywordBlock(KeywordToken, uskReplication, ufkReplication, QStringLiteral("replication"));
+}
+
+// The keyword's symbol, then its brace block skipped whole and folded; only the default
+// properties have their assignments read from the lines of the block.
+void TQNParser::ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind,
+                                  const QString& Name)
+{
+    mParsedFile->AddSymbol(Kind, Name, QString(), mCurrentClassName, mCurrentStateName, QString(), mSourceFileName,
+                           KeywordToken);
     TQNToken open = NextToken();
     if (SymbolChar(open) != u'{') {
         UngetToken(open);
@@ -1238,23 +1253,9 @@ void TQNParser::ParseDefaultProperties(const TQNToken& KeywordToken)
     const TQNToken closeToken = SkipBraceBlock(open);
     if (SymbolChar(closeToken) != u'}')
         return;
-    AddDefaultPropertyAssignments(open, closeToken);
-    mParsedFile->AddFoldRange(ufkDefaultProperties, name, mSourceFileName, KeywordToken, closeToken);
-}
-
-void TQNParser::ParseReplication(const TQNToken& KeywordToken)
-{
-    const QString name = QStringLiteral("replication");
-    mParsedFile->AddSymbol(uskReplication, name, QString(), mCurrentClassName, mCurrentStateName, QString(),
-                           mSourceFileName, KeywordToken);
-    TQNToken open = NextToken();
-    if (SymbolChar(open) != u'{') {
-        UngetToken(open);
-        return;
-    }
-    const TQNToken closeToken = SkipBraceBlock(open);
-    if (SymbolChar(closeToken) == u'}')
-        mParsedFile->AddFoldRange(ufkReplication, name, mSourceFileName, KeywordToken, closeToken);
+    if (Kind == uskDefaultProperties)
+        AddDefaultPropertyAssignments(open, closeToken);
+    mParsedFile->AddFoldRange(FoldKind, Name, mSourceFileName, KeywordToken, closeToken);
 }
 
 void TQNParser::ParseCppBitmaskDeclaration()
@@ -1304,33 +1305,19 @@ void TQNParser::ParseDirective(const TQNToken& HashToken)
 
 void TQNParser::SkipUntilSemicolon()
 {
-    int brackets = 0;
-    int braces = 0;
-    for (;;) {
-        const TQNToken token = NextToken();
-        if (IsEndToken(token))
-            return;
-        switch (SymbolChar(token)) {
-        case u'(':
-        case u'[':
-        case u'<': ++brackets; break;
-        case u')':
-        case u']':
-        case u'>': --brackets; break;
-        case u'{': ++braces; break;
-        case u'}': --braces; break;
-        case u';':
-            if (brackets <= 0 && braces <= 0)
-                return;
-            break;
-        default: brackets -= ClosingAngleCount(token); break;
-        }
-    }
+    ReadUntilSemicolon(nullptr);
 }
 
-void TQNParser::ReadTokensUntilSemicolon(TTokenList& tokens)
+void TQNParser::ReadTokensUntilSemicolon(TTokenList& Tokens)
 {
-    tokens.clear();
+    Tokens.clear();
+    ReadUntilSemicolon(&Tokens);
+}
+
+// Reads up to a ";" outside brackets and braces (consumed, not kept) or the end of the text.
+// Parentheses, square and angle brackets share one count.
+void TQNParser::ReadUntilSemicolon(TTokenList* Tokens)
+{
     int brackets = 0;
     int braces = 0;
     for (;;) {
@@ -1352,30 +1339,23 @@ void TQNParser::ReadTokensUntilSemicolon(TTokenList& tokens)
             break;
         default: brackets -= ClosingAngleCount(token); break;
         }
-        tokens.push_back(std::move(token));
+        if (Tokens)
+            Tokens->push_back(std::move(token));
     }
 }
 
 TQNToken TQNParser::SkipBraceBlock(const TQNToken& OpenToken)
 {
-    Q_UNUSED(OpenToken);
-    int depth = 1;
-    for (;;) {
-        TQNToken token = NextToken();
-        if (IsEndToken(token))
-            return token;
-        const char16_t c = SymbolChar(token);
-        if (c == u'{') {
-            ++depth;
-        } else if (c == u'}') {
-            if (depth == 1)
-                return token;
-            --depth;
-        }
-    }
+    return SkipBlock(OpenToken, u'{', u'}');
 }
 
 TQNToken TQNParser::SkipParenBlock(const TQNToken& OpenToken)
+{
+    return SkipBlock(OpenToken, u'(', u')');
+}
+
+// The token closing the block opened by OpenToken, or the end token.
+TQNToken TQNParser::SkipBlock(const TQNToken& OpenToken, char16_t Open, char16_t Close)
 {
     Q_UNUSED(OpenToken);
     int depth = 1;
@@ -1384,9 +1364,9 @@ TQNToken TQNParser::SkipParenBlock(const TQNToken& OpenToken)
         if (IsEndToken(token))
             return token;
         const char16_t c = SymbolChar(token);
-        if (c == u'(') {
+        if (c == Open) {
             ++depth;
-        } else if (c == u')') {
+        } else if (c == Close) {
             if (depth == 1)
                 return token;
             --depth;

@@ -56,10 +56,14 @@ private:
     void ParseFunctionDeclaration(const TQNToken& LeadToken);
     void ParseStateDeclaration(const TQNToken& LeadToken, int Depth);
     void ParseStateLabelDeclaration(const TQNToken& LabelToken);
+    bool ReadParentName(const TQNToken& Token, bool bDotted, QString& ParentName);
+    void ParseNestedBody(TQNFoldKind Kind, const QString& Name, const TQNToken& StartToken, int Depth);
     void ParseStructDeclaration(const TQNToken& StructToken, int Depth);
     void ParseEnumDeclaration(const TQNToken& EnumToken);
     void ParseDefaultProperties(const TQNToken& KeywordToken);
     void ParseReplication(const TQNToken& KeywordToken);
+    void ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind,
+                           const QString& Name);
     void ParseCppBitmaskDeclaration();
     void ParseDirective(const TQNToken& HashToken);
     void ParseFunctionBody(const QString& FunctionName, const TQNToken& OpenBraceToken, const TQNToken& LeadToken);
@@ -68,8 +72,10 @@ private:
     QString ReadDottedName(const TQNToken& FirstToken);
     void SkipUntilSemicolon();
     void ReadTokensUntilSemicolon(TTokenList& Tokens);
+    void ReadUntilSemicolon(TTokenList* Tokens);
     TQNToken SkipBraceBlock(const TQNToken& OpenToken);
     TQNToken SkipParenBlock(const TQNToken& OpenToken);
+    TQNToken SkipBlock(const TQNToken& OpenToken, char16_t Open, char16_t Close);
     TQNToken ReadTokensInsideParentheses(const TQNToken& OpenToken, TTokenList& Tokens);
     bool TokenStartsSourceLine(const TQNToken& Token, const TQNToken& OpenToken) const;
 
