@@ -1,6 +1,7 @@
 #include "QNParser.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -388,6 +389,21 @@ TEST(Parser, DocComments)
     }
 }
 
+TEST(Parser, LongBlockCommentAttachesWhole)
+{
+    QString text = QStringLiteral("var int Before; /* not a doc */\n/*\n");
+    QStringList expected;
+    for (int i = 0; i < 150; ++i) {
+        text += QStringLiteral(" * Line %1\n").arg(i);
+        expected << QStringLiteral("Line %1").arg(i);
+    }
+    text += QStringLiteral(" */\nfunction F();\n");
+    const auto file = Parse(text);
+    const TQNSymbol* f = Find(*file, uskFunction, "F");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->DocComment, expected.join(QStringLiteral("\r\n")));
+}
+
 TEST(Parser, DefaultProperties)
 {
     struct TValue {
@@ -526,8 +542,8 @@ TEST(Parser, RandomTextNeverCrashesOrHangs)
     TQNParser parser; // one parser for many texts: it keeps nothing between parses
     for (int round = 0; round < 400; ++round) {
         QString text;
-        const int pieces = int(rng() % 400);
-        for (int i = 0; i < pieces; ++i) {
+        const int count = int(rng() % 400);
+        for (int i = 0; i < count; ++i) {
             if (rng() % 8 == 0)
                 text += QChar(char16_t(rng() % 0x3000));
             else
