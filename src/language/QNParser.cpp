@@ -406,6 +406,13 @@ QString StripLineCommentText(QStringView LineText)
     QStringView s = TrimLeft(LineText);
     if (!s.startsWith(u"//"))
         return {};
+    // The comment ends where the lexer ends it: at a CR (or NUL) inside the line as well.
+    for (qsizetype i = 2; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('\r') || s[i].isNull()) {
+            s.truncate(i);
+            break;
+        }
+    }
     s = s.mid(2);
     if (s.startsWith(u'/') || s.startsWith(u'!'))
         s = s.mid(1);
@@ -458,13 +465,14 @@ QString NormalizeDocCommentLines(const std::vector<QString>& Lines)
 
 QString MergeDocComments(const QString& LeadingComment, const QString& TrailingComment)
 {
-    const QStringView leading = Trim(LeadingComment);
-    const QStringView trailing = Trim(TrailingComment);
+    // Trimmed shares the texts, so declarations on one line share one comment.
+    const QString leading = Trimmed(LeadingComment);
+    const QString trailing = Trimmed(TrailingComment);
     if (leading.isEmpty())
-        return trailing.toString();
+        return trailing;
     if (trailing.isEmpty() || leading.compare(trailing, Qt::CaseInsensitive) == 0)
-        return leading.toString();
-    return leading.toString() + kCrLf + trailing.toString();
+        return leading;
+    return leading + kCrLf + trailing;
 }
 
 // A copy of a defaultproperties line segment with every comment character blanked, so
@@ -607,9 +615,6 @@ bool TryNormalizeDirectiveValueToken(const TQNToken& SourceToken, TQNToken& Valu
     return false;
 }
 
-// Beyond this many lines the nearest "/*" above is looked up in a table built once, so
-// hostile texts full of "*/" lines stay linear.
-constexpr std::int32_t kDirectBlockCommentSearchLines = 64;
 
 } // namespace
 
@@ -630,7 +635,10 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
             Parser.mParsedFile = nullptr;
             Parser.mSourceText.clear();
             Parser.mLineStarts.clear();
-            Parser.mBlockOpenLines.clear();
+            Parser.mTrailingLine = 0;
+            Parser.mTrailingText.clear();
+            Parser.mEventLine = 0;
+            Parser.mEventLineText.clear();
             Parser.mLeadingCacheLine = 0;
             Parser.mLeadingCacheText.clear();
         }
@@ -643,7 +651,8 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     mCurrentFunctionName.clear();
     mLeadingCacheLine = 0;
     mLeadingCacheText.clear();
-    mBlockOpenLines.clear();
+    mTrailingLine = 0;
+    mEventLine = 0;
 
     // Source lines end at LF only, as token lines do; a line break at the very end adds no
     // empty line.
@@ -672,7 +681,12 @@ bool TQNParser::IsFunctionLeadToken(const TQNToken& Token)
 bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
 {
     std::unique_ptr<TQNEventManagerCallSite> site;
-    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, GetSourceLine(Token.Line).toString(), mCurrentClassName,
+    // Calls on one line share one copy of it (a file with CR-only line ends is one long line).
+    if (Token.Line != mEventLine) {
+        mEventLine = Token.Line;
+        mEventLineText = GetSourceLine(Token.Line).toString();
+    }
+    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mCurrentClassName,
                                              mCurrentStateName, mCurrentFunctionName, mSourceFileName, site))
         return false;
     mParsedFile->EventManagerCalls.push_back(std::move(site));
@@ -1389,27 +1403,6 @@ QStringView TQNParser::GetSourceLine(std::int32_t ALine) const
     return QStringView(mSourceText).mid(begin, end - begin);
 }
 
-std::int32_t TQNParser::NearestBlockCommentOpenLine(std::int32_t ALine)
-{
-    const std::int32_t lowest = std::max<std::int32_t>(1, ALine - kDirectBlockCommentSearchLines);
-    for (std::int32_t line = ALine; line >= lowest; --line) {
-        if (GetSourceLine(line).contains(u"/*"))
-            return line;
-    }
-    if (lowest == 1)
-        return 0;
-    if (mBlockOpenLines.empty()) {
-        mBlockOpenLines.resize(mLineStarts.size());
-        std::int32_t nearest = 0;
-        for (size_t i = 0; i < mLineStarts.size(); ++i) {
-            if (GetSourceLine(std::int32_t(i + 1)).contains(u"/*"))
-                nearest = std::int32_t(i + 1);
-            mBlockOpenLines[i] = nearest;
-        }
-    }
-    return mBlockOpenLines[size_t(ALine) - 1];
-}
-
 QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
 {
     // Several declarations on one line share the lines above it.
@@ -1430,7 +1423,19 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
             std::reverse(lines.begin(), lines.end());
             result = NormalizeDocCommentLines(lines);
         } else if (trimmed.contains(u"*/")) {
-            const std::int32_t openLine = NearestBlockCommentOpenLine(lineAbove);
+            // The nearest line above holding "/*". A line holding only "*/" ends an earlier
+            // comment and stops the search, so no comment reaches over other declarations (and
+            // texts full of "*/" cannot make every declaration collect the lines above it).
+            std::int32_t openLine = 0;
+            for (std::int32_t line = lineAbove; line >= 1; --line) {
+                const QStringView text = GetSourceLine(line);
+                if (text.contains(u"/*")) {
+                    openLine = line;
+                    break;
+                }
+                if (line != lineAbove && text.contains(u"*/"))
+                    break;
+            }
             if (openLine > 0) {
                 for (std::int32_t line = openLine; line <= lineAbove; ++line)
                     lines.push_back(StripBlockCommentLineText(GetSourceLine(line), line == openLine, line == lineAbove));
@@ -1443,31 +1448,51 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
     return result;
 }
 
-QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken) const
+QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
 {
     const QStringView line = GetSourceLine(AnchorToken.Line);
-    const qsizetype start = qsizetype(AnchorToken.Column) + AnchorToken.Text.size(); // 1-based column
-    if (line.size() < start)
+    const qsizetype start = qsizetype(AnchorToken.Column) + AnchorToken.Text.size() - 1; // 0-based, after the anchor
+    if (line.size() < start + 1)
         return {};
+    // Several anchors on one line: a scan from an earlier anchor that passed this one outside
+    // quotes already found the answer. Keeps long lines (CR-only line ends) linear.
+    if (AnchorToken.Line == mTrailingLine && start >= mTrailingStart && start <= mTrailingStop) {
+        const auto run = std::upper_bound(mTrailingQuotes.begin(), mTrailingQuotes.end(), start,
+                                          [](qsizetype index, const auto& r) { return index <= r.first; });
+        if (run == mTrailingQuotes.begin() || start > std::prev(run)->second)
+            return mTrailingText;
+    }
+
+    mTrailingLine = AnchorToken.Line;
+    mTrailingStart = start;
+    mTrailingQuotes.clear();
+    mTrailingText.clear();
     QChar quote;
-    for (qsizetype i = start - 1; i < line.size() - 1; ++i) {
+    qsizetype quoteStart = 0;
+    qsizetype i = start;
+    for (; i < line.size() - 1; ++i) {
         const QChar c = line[i];
         if (!quote.isNull()) {
-            if (quote == QLatin1Char('"') && c == QLatin1Char('\\'))
+            if (quote == QLatin1Char('"') && c == QLatin1Char('\\')) {
                 ++i;
-            else if (c == quote)
+            } else if (c == quote) {
+                mTrailingQuotes.emplace_back(quoteStart, i);
                 quote = QChar();
+            }
             continue;
         }
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             quote = c;
+            quoteStart = i;
             continue;
         }
         if (c != QLatin1Char('/'))
             continue;
         const QChar next = line[i + 1];
-        if (next == QLatin1Char('/'))
-            return StripLineCommentText(line.mid(i));
+        if (next == QLatin1Char('/')) {
+            mTrailingText = StripLineCommentText(line.mid(i));
+            break;
+        }
         if (next == QLatin1Char('*')) {
             std::vector<QString> lines;
             const std::int32_t lineCount = std::int32_t(mLineStarts.size());
@@ -1478,10 +1503,14 @@ QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken) const
                 if (bLast)
                     break;
             }
-            return NormalizeDocCommentLines(lines);
+            mTrailingText = NormalizeDocCommentLines(lines);
+            break;
         }
     }
-    return {};
+    if (!quote.isNull())
+        mTrailingQuotes.emplace_back(quoteStart, line.size());
+    mTrailingStop = i;
+    return mTrailingText;
 }
 
 QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken) const

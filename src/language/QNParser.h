@@ -86,9 +86,8 @@ private:
 
     // Source-line operations: doc comments, declaration texts, default values, resources.
     QStringView GetSourceLine(std::int32_t ALine) const;
-    std::int32_t NearestBlockCommentOpenLine(std::int32_t ALine);
     QString ExtractLeadingDocComment(const TQNToken& AnchorToken);
-    QString ExtractTrailingDocComment(const TQNToken& AnchorToken) const;
+    QString ExtractTrailingDocComment(const TQNToken& AnchorToken);
     QString ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken) const;
     void AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, const TQNToken& CloseBraceToken);
     void AddExecImportResourceSymbol(const TTokenList& Tokens);
@@ -98,9 +97,17 @@ private:
     QString mSourceText;
     QString mSourceFileName;
     std::vector<std::int32_t> mLineStarts;      // 0-based offset of each line's first character
-    std::vector<std::int32_t> mBlockOpenLines;  // per line, nearest line at or above holding "/*"
     std::int32_t mLeadingCacheLine = 0;         // leading comments depend on the line only
     QString mLeadingCacheText;
+    // The last trailing-comment scan: its line, first and last index, answer and the quoted
+    // runs it passed (first and last index of each).
+    std::int32_t mTrailingLine = 0;
+    qsizetype mTrailingStart = 0;
+    qsizetype mTrailingStop = 0;
+    QString mTrailingText;
+    std::vector<std::pair<qsizetype, qsizetype>> mTrailingQuotes;
+    std::int32_t mEventLine = 0; // the line of the last event-manager call, and its text
+    QString mEventLineText;
     // Token buffers reused from declaration to declaration (none of their users nest).
     TTokenList mDeclarationTokens;
     TTokenList mHeaderTokens;

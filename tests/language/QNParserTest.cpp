@@ -1,5 +1,6 @@
 #include "QNParser.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 
@@ -379,6 +380,18 @@ TEST(Parser, DocComments)
         {"function F(); /* Block\n   tail */\n", uskFunction, "F", "Block\r\ntail"},
         {"// Label doc\nstate S {\n// Begins\nBegin:\n}", uskStateLabel, "Begin", "Begins"},
         {"// Enum doc\nenum E { A };", uskEnum, "E", "Enum doc"},
+        // Several declarations on one line: each reads the comment after itself.
+        {"var string A; var string B; // Both", uskVariable, "A", "Both"},
+        {"var string A; var string B; // Both", uskVariable, "B", "Both"},
+        {"var name N1 /* One */, N2; // Two", uskVariable, "N1", "One"},
+        {"var name N1 /* One */, N2; // Two", uskVariable, "N2", "Two"},
+        {"var string A; \"x // y\" var int B; // z", uskVariable, "B", "z"},
+        // A line holding only "*/" ends an earlier comment: nothing reaches over it.
+        {"/* a\n b */\n c */\nvar int X;", uskVariable, "X", ""},
+        {"/* a\n b\n c */\nvar int X;", uskVariable, "X", "a\r\nb\r\nc"},
+        // A line comment ends at a CR inside the line, as its token does.
+        {"var int A; // Tail\rvar int B;", uskVariable, "A", "Tail"},
+        {"// Lead\rvar int A;\nvar int B;", uskVariable, "B", "Lead"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Script);
@@ -555,5 +568,22 @@ TEST(Parser, RandomTextNeverCrashesOrHangs)
             EXPECT_GE(s->Line, 1);
             EXPECT_LE(s->EndPos, text.size());
         }
+    }
+}
+
+// Texts shaped to make per-declaration work grow with the file: each must stay far below a
+// second (they took minutes, or gigabytes, when every declaration rescanned the text).
+TEST(Parser, HostileTextsStayLinear)
+{
+    const QString rareEnd = QStringLiteral("/*\n") + QStringLiteral("x */ var int a;\n").repeated(20000);
+    const QString longLine = QStringLiteral("var int A, B, C; \"s\" 'n' ").repeated(5000) + QStringLiteral("// doc\n");
+    const QString crOnly = QStringLiteral("function F() { local int i; AISendEvent('E'); } var int V; // c\r").repeated(5000);
+    const QString manyComments = QStringLiteral("// c\n").repeated(50000) + QStringLiteral("var int A, B, C;").repeated(2000);
+    for (const QString* text : {&rareEnd, &longLine, &crOnly, &manyComments}) {
+        QElapsedTimer timer;
+        timer.start();
+        const auto file = Parse(*text);
+        EXPECT_FALSE(file->Symbols.empty());
+        EXPECT_LT(timer.elapsed(), 3000);
     }
 }
