@@ -238,6 +238,17 @@ bool IsBlank(QStringView S)
     return TrimLeft(S).isEmpty();
 }
 
+// Whether S holds the two characters A, B side by side ("/*" or "*/"); called for the line
+// above nearly every declaration, so kept cheaper than a general substring search.
+bool ContainsPair(QStringView S, char16_t A, char16_t B)
+{
+    for (qsizetype i = 0; i + 1 < S.size(); ++i) {
+        if (S[i].unicode() == A && S[i + 1].unicode() == B)
+            return true;
+    }
+    return false;
+}
+
 // S trimmed; shares S's data when there is nothing to trim.
 QString Trimmed(const QString& S)
 {
@@ -675,7 +686,7 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
 bool TQNParser::IsFunctionLeadToken(const TQNToken& Token)
 {
     const TWord word = ClassifyWord(Token);
-    return IsFunctionLeadWord(word) || (word == TWord::Simulated && !PeekToken().IsIdentifier(QLatin1StringView("state")));
+    return IsFunctionLeadWord(word) || (word == TWord::Simulated && !(ClassifyWord(PeekToken()) == TWord::State));
 }
 
 bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
@@ -718,7 +729,7 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
         }
         // "simulated" leads a state when "state" follows, else a function.
         const bool bSimulatedState =
-            word == TWord::Simulated && PeekToken().IsIdentifier(QLatin1StringView("state"));
+            word == TWord::Simulated && (ClassifyWord(PeekToken()) == TWord::State);
         if (IsFunctionLeadWord(word) || (word == TWord::Simulated && !bSimulatedState)) {
             ParseFunctionDeclaration(token);
             continue;
@@ -1422,18 +1433,18 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
             }
             std::reverse(lines.begin(), lines.end());
             result = NormalizeDocCommentLines(lines);
-        } else if (trimmed.contains(u"*/")) {
+        } else if (ContainsPair(trimmed, u'*', u'/')) {
             // The nearest line above holding "/*". A line holding only "*/" ends an earlier
             // comment and stops the search, so no comment reaches over other declarations (and
             // texts full of "*/" cannot make every declaration collect the lines above it).
             std::int32_t openLine = 0;
             for (std::int32_t line = lineAbove; line >= 1; --line) {
                 const QStringView text = GetSourceLine(line);
-                if (text.contains(u"/*")) {
+                if (ContainsPair(text, u'/', u'*')) {
                     openLine = line;
                     break;
                 }
-                if (line != lineAbove && text.contains(u"*/"))
+                if (line != lineAbove && ContainsPair(text, u'*', u'/'))
                     break;
             }
             if (openLine > 0) {
@@ -1498,7 +1509,7 @@ QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
             const std::int32_t lineCount = std::int32_t(mLineStarts.size());
             for (std::int32_t l = AnchorToken.Line; l <= lineCount; ++l) {
                 const QStringView text = l == AnchorToken.Line ? line.mid(i) : GetSourceLine(l);
-                const bool bLast = text.contains(u"*/");
+                const bool bLast = ContainsPair(text, u'*', u'/');
                 lines.push_back(StripBlockCommentLineText(text, l == AnchorToken.Line, bLast));
                 if (bLast)
                     break;
