@@ -32,9 +32,12 @@ public:
     TQNParser(const TQNParser&) = delete;
     TQNParser& operator=(const TQNParser&) = delete;
 
-    // Parses one script text; the caller owns the result. Never throws on any content.
-    // Every symbol, range and call site carries AFileName. Lines and columns are those of
-    // the lexer (lines end at LF only).
+    // Parses one script text; the caller owns the result. Never throws on any content (only
+    // exhausted memory escapes, and then nothing leaks). Every symbol, range and call site
+    // carries AFileName. Lines and columns are the lexer's (lines end at LF only); texts cut
+    // from source lines (declaration texts, doc comments, call-site and resource lines) never
+    // carry the CR of a CR LF line end. Operators are named by their symbol or word ("&&",
+    // "Dot"), typed by the text between the keyword (with its precedence) and that name.
     std::unique_ptr<TQNParsedFile> ParseText(const QString& AFileName, const QString& SourceText);
 
 private:
