@@ -1,4 +1,3 @@
-#include "QNLexer.h"
 #include "QNParser.h"
 #include "ScriptGenerator.h"
 
@@ -45,7 +44,8 @@ QString FixtureRepeated(int copies)
 
 } // namespace
 
-// Throughput on a large generated script, counted in characters of script text.
+// Throughput on a large generated script, counted in characters of script text (the same
+// text as the lexer benchmark, so the two figures compare directly).
 static void BM_ParseGeneratedScript(benchmark::State& state)
 {
     ParseRepeatedly(state, GenerateScriptText(20000));
@@ -78,17 +78,3 @@ static void BM_ParseFixtureRepeated(benchmark::State& state)
     ParseRepeatedly(state, text);
 }
 BENCHMARK(BM_ParseFixtureRepeated)->Unit(benchmark::kMillisecond);
-
-// The lexer alone over the generated script: what the parser adds on top of it.
-static void BM_LexGeneratedScriptBaseline(benchmark::State& state)
-{
-    const QString text = GenerateScriptText(20000);
-    TQNLexer lexer;
-    for (auto _ : state) {
-        lexer.Reset(text);
-        while (lexer.NextToken(false).Kind != utkEndOfFile) {
-        }
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * text.size());
-}
-BENCHMARK(BM_LexGeneratedScriptBaseline)->Unit(benchmark::kMillisecond);
