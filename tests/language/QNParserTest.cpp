@@ -587,3 +587,18 @@ TEST(Parser, HostileTextsStayLinear)
         EXPECT_LT(timer.elapsed(), 3000);
     }
 }
+
+TEST(Parser, KeepsNothingBetweenParses)
+{
+    TQNParser parser;
+    const auto first = parser.ParseText(QStringLiteral("A.uc"), S("class A;\nstate S {\n// Doc\nvar int X;"));
+    EXPECT_EQ(Find(*first, uskVariable, "X")->OwnerStateName, "S");
+    const auto second = parser.ParseText(QStringLiteral("B.uc"), S("var int Y; // tail\n"));
+    const TQNSymbol* y = Find(*second, uskVariable, "Y");
+    ASSERT_TRUE(y);
+    EXPECT_TRUE(second->ClassName.isEmpty());
+    EXPECT_TRUE(y->OwnerClassName.isEmpty());
+    EXPECT_TRUE(y->OwnerStateName.isEmpty());
+    EXPECT_EQ(y->SourceFileName, "B.uc");
+    EXPECT_EQ(y->DocComment, "tail");
+}
