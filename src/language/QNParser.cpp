@@ -142,9 +142,13 @@ TWord ClassifyWord(const TQNToken& Token)
     const qsizetype n = lower.size();
     if (n == 0 || n > kLongestWord)
         return TWord::None;
-    const char16_t first = lower.at(0).unicode();
+    const char16_t* text = reinterpret_cast<const char16_t*>(lower.constData());
     for (const TWordEntry& entry : WordBuckets().ByLength[n]) {
-        if (char16_t(entry.Text.front().unicode()) == first && QStringView(lower) == entry.Text)
+        const char* word = entry.Text.data();
+        qsizetype i = 0;
+        while (i < n && text[i] == char16_t(word[i]))
+            ++i;
+        if (i == n)
             return entry.Word;
     }
     return TWord::None;
@@ -294,21 +298,29 @@ bool NoSpaceAfter(const TQNToken& Token)
 // Joins the texts of Tokens[First..Last] (indices outside the list are skipped).
 QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last)
 {
-    QString text;
     First = std::max<qsizetype>(First, 0);
     Last = std::min<qsizetype>(Last, qsizetype(Tokens.size()) - 1);
+    // Measure first, then copy into a string of the exact size: these texts are built for
+    // nearly every declaration.
     qsizetype length = 0;
-    for (qsizetype i = First; i <= Last; ++i)
-        length += Tokens[size_t(i)].Text.size() + 1;
-    text.reserve(length);
     const TQNToken* previous = nullptr;
     for (qsizetype i = First; i <= Last; ++i) {
         const TQNToken& token = Tokens[size_t(i)];
         if (token.Text.isEmpty())
             continue;
+        length += token.Text.size() + (previous && !NoSpaceBefore(token) && !NoSpaceAfter(*previous) ? 1 : 0);
+        previous = &token;
+    }
+    QString text(length, Qt::Uninitialized);
+    QChar* out = text.data();
+    previous = nullptr;
+    for (qsizetype i = First; i <= Last; ++i) {
+        const TQNToken& token = Tokens[size_t(i)];
+        if (token.Text.isEmpty())
+            continue;
         if (previous && !NoSpaceBefore(token) && !NoSpaceAfter(*previous))
-            text += QLatin1Char(' ');
-        text += token.Text;
+            *out++ = QLatin1Char(' ');
+        out = std::copy(token.Text.cbegin(), token.Text.cend(), out);
         previous = &token;
     }
     return text;
@@ -672,8 +684,12 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     if (!text.isEmpty()) {
         mLineStarts.reserve(size_t(text.size() / 32 + 1));
         mLineStarts.push_back(0);
-        for (qsizetype lf = text.indexOf(u'\n'); lf >= 0 && lf + 1 < text.size(); lf = text.indexOf(u'\n', lf + 1))
-            mLineStarts.push_back(std::int32_t(lf + 1));
+        const char16_t* data = reinterpret_cast<const char16_t*>(text.data());
+        const qsizetype lastStart = text.size() - 1; // an LF at the very end starts no line
+        for (qsizetype i = 0; i < lastStart; ++i) {
+            if (data[i] == u'\n')
+                mLineStarts.push_back(std::int32_t(i + 1));
+        }
     }
 
     mLexer.Reset(mSourceText);
