@@ -1,4 +1,5 @@
 #include "QNCodeEditor.h"
+#include "QNSynEditFolding.h"
 #include "ScriptGenerator.h"
 #include "SynHighlighterUnreal.h"
 
@@ -35,6 +36,19 @@ struct TStyledScript {
     TQNCodeEditor Editor;
     int Middle = 1;
 };
+
+// Realistic script text of at least MinBytes characters.
+QString ScriptOfSize(qsizetype MinBytes)
+{
+    int lines = 10000;
+    QString text = GenerateScriptText(lines);
+    lines = static_cast<int>(MinBytes * lines / std::max<qsizetype>(1, text.size()));
+    do {
+        text = GenerateScriptText(lines);
+        lines += lines / 50 + 1;
+    } while (text.size() < MinBytes);
+    return text;
+}
 
 } // namespace
 
@@ -93,3 +107,37 @@ static void BM_KeystrokeEditOnly(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * 2);
 }
 BENCHMARK(BM_KeystrokeEditOnly)->Unit(benchmark::kMicrosecond);
+
+// The folding add-on's scan over a 0.5 MB script: a full parse plus the region-line walk.
+static void BM_FoldScanFullParse(benchmark::State& state)
+{
+    EnsureApplication();
+    TQNCodeEditor editor;
+    editor.SetText(ScriptOfSize(512 * 1024));
+    const QStringList lines = editor.Lines();
+    TQNSynEditFolding folding;
+    TQNFoldRangeList ranges;
+    for (auto _ : state) {
+        folding.ScanForFoldRanges(editor, ranges, lines, 0, static_cast<int>(lines.size()) - 1);
+        benchmark::DoNotOptimize(ranges.HasMarks(1));
+    }
+    state.counters["regions"] = static_cast<double>(ranges.Regions().size());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * editor.Text().size());
+}
+BENCHMARK(BM_FoldScanFullParse)->Unit(benchmark::kMillisecond);
+
+// The same scan as the editor runs it after an edit: lines taken from the control, scanned,
+// paired and shown as fold levels.
+static void BM_EditorFoldRescan(benchmark::State& state)
+{
+    EnsureApplication();
+    TQNCodeEditor editor;
+    editor.SetText(ScriptOfSize(512 * 1024));
+    TQNSynEditFolding folding;
+    folding.Install(&editor);
+    for (auto _ : state)
+        editor.RescanFoldRanges();
+    state.counters["regions"] = static_cast<double>(editor.FoldRegions().size());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * editor.Text().size());
+}
+BENCHMARK(BM_EditorFoldRescan)->Unit(benchmark::kMillisecond);
