@@ -250,21 +250,20 @@ void TQNProjectIndex::RememberClassDirectory(const QString& DirectoryName)
     if (DirectoryName.isEmpty())
         return;
     const QString expanded = ExpandDirectoryName(DirectoryName);
+    const QString key = TQNLexer::NormalizeIdentifier(expanded);
+    // Every added file names its folder: a known folder, or one not named Classes, costs no
+    // disk access.
+    if (mKnownClassDirectories.contains(key) ||
+        QFileInfo(expanded).fileName().compare(kClassesFolderName, Qt::CaseInsensitive) != 0)
+        return;
     QString directory = expanded;
     if (!QFileInfo(directory).isDir())
         directory = ResolvePathCaseInsensitive(QStringLiteral("/"), expanded);
     if (directory.isEmpty() || !QFileInfo(directory).isDir())
         return;
-    if (QFileInfo(directory).fileName().compare(kClassesFolderName, Qt::CaseInsensitive) != 0)
-        return;
 
-    const QString key = NormalizePathKey(directory);
-    const bool bWasKnown = mKnownClassDirectories.contains(key);
     mKnownClassDirectories.insert(key, directory);
-    if (!mKnownClassDirectoryOrder.contains(directory, Qt::CaseInsensitive))
-        mKnownClassDirectoryOrder.append(directory);
-    if (bWasKnown)
-        return;
+    mKnownClassDirectoryOrder.append(directory);
     bTypeScanExhausted = false;
     for (const QString& file : ListFilesWithSuffix(directory, kScriptExtension))
         RememberClassFileName(file);

@@ -53,6 +53,19 @@ void RemoveLeadingParenthesisGroups(QString& Text)
     }
 }
 
+// A bare identifier other than enum, struct and pointer comes out of cleaning unchanged.
+bool IsPlainTypeIdentifier(const QString& Text)
+{
+    if (Text.isEmpty())
+        return false;
+    for (const QChar c : Text)
+        if (!IsWordCharacter(c))
+            return false;
+    return Text.compare(QLatin1String("enum"), Qt::CaseInsensitive) != 0 &&
+           Text.compare(QLatin1String("struct"), Qt::CaseInsensitive) != 0 &&
+           Text.compare(QLatin1String("pointer"), Qt::CaseInsensitive) != 0;
+}
+
 } // namespace
 
 QString QNExtractClassNameFromQualifiedName(const QString& Name)
@@ -65,6 +78,8 @@ QString QNExtractClassNameFromQualifiedName(const QString& Name)
 QString QNCleanTypeNameForCompatibility(const QString& TypeText)
 {
     QString text = TypeText.trimmed();
+    if (IsPlainTypeIdentifier(text))
+        return text; // the common case of lookups, which clean every name they are given
     RemoveLeadingParenthesisGroups(text);
 
     for (const char* word : kModifierWords)
