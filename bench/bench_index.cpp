@@ -135,35 +135,34 @@ protected:
 };
 std::unique_ptr<TQNProjectIndex> IndexLookup::mIndex;
 
+using TChainLookup = bool (TQNProjectIndex::*)(const QString&, const QString&, const TQNSymbol*&);
+
+// One lookup from the deepest class of a chain, repeated.
+void RunChainLookup(benchmark::State& State, TQNProjectIndex& Index, TChainLookup Lookup, const QString& Name)
+{
+    for (auto _ : State) {
+        const TQNSymbol* symbol = nullptr;
+        benchmark::DoNotOptimize((Index.*Lookup)(kDeepClass, Name, symbol));
+    }
+}
+
 // A member of the chain's root, found from the deepest class: six classes walked.
 BENCHMARK_F(IndexLookup, FindSymbolInClassOrParents_Root)(benchmark::State& state)
 {
-    const QString name = QStringLiteral("RootMarker");
-    for (auto _ : state) {
-        const TQNSymbol* symbol = nullptr;
-        benchmark::DoNotOptimize(mIndex->FindSymbolInClassOrParents(kDeepClass, name, symbol));
-    }
+    RunChainLookup(state, *mIndex, &TQNProjectIndex::FindSymbolInClassOrParents, QStringLiteral("RootMarker"));
 }
 BENCHMARK_REGISTER_F(IndexLookup, FindSymbolInClassOrParents_Root)->Unit(benchmark::kMicrosecond);
 
 // A name nobody declares: the whole chain and Object are walked.
 BENCHMARK_F(IndexLookup, FindSymbolInClassOrParents_Miss)(benchmark::State& state)
 {
-    const QString name = QStringLiteral("NoSuchMember");
-    for (auto _ : state) {
-        const TQNSymbol* symbol = nullptr;
-        benchmark::DoNotOptimize(mIndex->FindSymbolInClassOrParents(kDeepClass, name, symbol));
-    }
+    RunChainLookup(state, *mIndex, &TQNProjectIndex::FindSymbolInClassOrParents, QStringLiteral("NoSuchMember"));
 }
 BENCHMARK_REGISTER_F(IndexLookup, FindSymbolInClassOrParents_Miss)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_F(IndexLookup, FindFunctionInClassOrParents)(benchmark::State& state)
 {
-    const QString name = QStringLiteral("HandleEvent1");
-    for (auto _ : state) {
-        const TQNSymbol* symbol = nullptr;
-        benchmark::DoNotOptimize(mIndex->FindFunctionInClassOrParents(kDeepClass, name, symbol));
-    }
+    RunChainLookup(state, *mIndex, &TQNProjectIndex::FindFunctionInClassOrParents, QStringLiteral("HandleEvent1"));
 }
 BENCHMARK_REGISTER_F(IndexLookup, FindFunctionInClassOrParents)->Unit(benchmark::kMicrosecond);
 

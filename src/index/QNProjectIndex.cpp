@@ -110,6 +110,46 @@ const TQNSymbol* FindFirstSymbol(const TQNParsedFile* File, const QString& Norma
     return nullptr;
 }
 
+// The first symbol of that name, in the class and then its ancestors, that Accept takes and
+// that the class being searched owns.
+template <class TAccept>
+bool FindMemberAlongClassChain(TQNProjectIndex& Index, const QString& ClassName, const QString& MemberName,
+                               TAccept&& Accept, const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    const QString wanted = TQNLexer::NormalizeIdentifier(MemberName);
+    return WalkClassChain(Index, ClassName, [&](const QString& Current) {
+        const TQNParsedFile* file = nullptr;
+        if (!Index.FindParsedFileByClass(Current, file))
+            return false;
+        Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
+            return Accept(Candidate) && TQNProjectIndex::SymbolMatchesOwnerClass(Candidate, Current);
+        });
+        return Symbol != nullptr;
+    });
+}
+
+// The entry of a name in a class or type table; on a miss with loading on, Ensure may load
+// the name's script and the table is asked once more.
+template <class T, class TEnsure>
+bool FindLoadingOnMiss(const QHash<QString, const T*>& Table, const QString& Name, bool bAutoLoad, TEnsure&& Ensure,
+                       const T*& Result)
+{
+    const QString key = TQNLexer::NormalizeIdentifier(Name);
+    Result = Table.value(key);
+    if (!Result && !key.isEmpty() && bAutoLoad && Ensure(Name))
+        Result = Table.value(key);
+    return Result != nullptr;
+}
+
+// The unqualified cleaned name a type lookup uses; empty for a container type, which no
+// table holds.
+QString TypeLookupName(const QString& TypeName)
+{
+    const QString name = QNExtractClassNameFromQualifiedName(QNCleanTypeNameForCompatibility(TypeName));
+    return QNIsCompilerBuiltinContainerTypeName(name) ? QString() : name;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -848,48 +888,28 @@ bool TQNProjectIndex::TextHasIdentifierWord(const QString& Text, const QString& 
 
 bool TQNProjectIndex::FindClass(const QString& ClassName, const TQNSymbol*& Symbol)
 {
-    const QString name = QNExtractClassNameFromQualifiedName(ClassName);
-    const QString key = TQNLexer::NormalizeIdentifier(name);
-    Symbol = mClassSymbols.value(key);
-    if (!Symbol && !key.isEmpty() && bAutoLoadClassesFromKnownDirectories && EnsureClassIndexedInternal(name))
-        Symbol = mClassSymbols.value(key);
-    return Symbol != nullptr;
+    return FindLoadingOnMiss(mClassSymbols, QNExtractClassNameFromQualifiedName(ClassName),
+                             bAutoLoadClassesFromKnownDirectories,
+                             [this](const QString& Name) { return EnsureClassIndexedInternal(Name); }, Symbol);
 }
 
 bool TQNProjectIndex::FindParsedFileByClass(const QString& ClassName, const TQNParsedFile*& ParsedFile)
 {
-    const QString name = QNExtractClassNameFromQualifiedName(ClassName);
-    const QString key = TQNLexer::NormalizeIdentifier(name);
-    ParsedFile = mClassFiles.value(key);
-    if (!ParsedFile && !key.isEmpty() && bAutoLoadClassesFromKnownDirectories && EnsureClassIndexedInternal(name))
-        ParsedFile = mClassFiles.value(key);
-    return ParsedFile != nullptr;
+    return FindLoadingOnMiss(mClassFiles, QNExtractClassNameFromQualifiedName(ClassName),
+                             bAutoLoadClassesFromKnownDirectories,
+                             [this](const QString& Name) { return EnsureClassIndexedInternal(Name); }, ParsedFile);
 }
 
 bool TQNProjectIndex::FindType(const QString& TypeName, const TQNSymbol*& Symbol)
 {
-    Symbol = nullptr;
-    const QString name = QNExtractClassNameFromQualifiedName(QNCleanTypeNameForCompatibility(TypeName));
-    if (QNIsCompilerBuiltinContainerTypeName(name))
-        return false;
-    const QString key = TQNLexer::NormalizeIdentifier(name);
-    Symbol = mTypeSymbols.value(key);
-    if (!Symbol && !key.isEmpty() && bAutoLoadClassesFromKnownDirectories && EnsureTypeIndexedInternal(name))
-        Symbol = mTypeSymbols.value(key);
-    return Symbol != nullptr;
+    return FindLoadingOnMiss(mTypeSymbols, TypeLookupName(TypeName), bAutoLoadClassesFromKnownDirectories,
+                             [this](const QString& Name) { return EnsureTypeIndexedInternal(Name); }, Symbol);
 }
 
 bool TQNProjectIndex::FindParsedFileByType(const QString& TypeName, const TQNParsedFile*& ParsedFile)
 {
-    ParsedFile = nullptr;
-    const QString name = QNExtractClassNameFromQualifiedName(QNCleanTypeNameForCompatibility(TypeName));
-    if (QNIsCompilerBuiltinContainerTypeName(name))
-        return false;
-    const QString key = TQNLexer::NormalizeIdentifier(name);
-    ParsedFile = mTypeFiles.value(key);
-    if (!ParsedFile && !key.isEmpty() && bAutoLoadClassesFromKnownDirectories && EnsureTypeIndexedInternal(name))
-        ParsedFile = mTypeFiles.value(key);
-    return ParsedFile != nullptr;
+    return FindLoadingOnMiss(mTypeFiles, TypeLookupName(TypeName), bAutoLoadClassesFromKnownDirectories,
+                             [this](const QString& Name) { return EnsureTypeIndexedInternal(Name); }, ParsedFile);
 }
 
 QString TQNProjectIndex::GetParentClassName(const QString& ClassName)
@@ -1002,51 +1022,24 @@ bool TQNProjectIndex::FindUniqueEnumTag(const QString& TagName, const TQNSymbol*
 bool TQNProjectIndex::FindFunctionInClassOrParents(const QString& ClassName, const QString& FunctionName,
                                                    const TQNSymbol*& Symbol)
 {
-    Symbol = nullptr;
-    const QString wanted = TQNLexer::NormalizeIdentifier(FunctionName);
-    return WalkClassChain(*this, ClassName, [&](const QString& Current) {
-        const TQNParsedFile* file = nullptr;
-        if (!FindParsedFileByClass(Current, file))
-            return false;
-        Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
-            return SymbolIsCallableMember(Candidate) && Candidate->OwnerStateName.isEmpty() &&
-                   SymbolMatchesOwnerClass(Candidate, Current);
-        });
-        return Symbol != nullptr;
-    });
+    return FindMemberAlongClassChain(*this, ClassName, FunctionName, [](const TQNSymbol* Candidate) {
+        return SymbolIsCallableMember(Candidate) && Candidate->OwnerStateName.isEmpty();
+    }, Symbol);
 }
 
 bool TQNProjectIndex::FindStaticFunctionInClassOrParents(const QString& ClassName, const QString& FunctionName,
                                                          const TQNSymbol*& Symbol)
 {
-    Symbol = nullptr;
-    const QString wanted = TQNLexer::NormalizeIdentifier(FunctionName);
-    return WalkClassChain(*this, ClassName, [&](const QString& Current) {
-        const TQNParsedFile* file = nullptr;
-        if (!FindParsedFileByClass(Current, file))
-            return false;
-        Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
-            return Candidate->Kind == uskFunction && Candidate->bStatic && Candidate->OwnerStateName.isEmpty() &&
-                   SymbolMatchesOwnerClass(Candidate, Current);
-        });
-        return Symbol != nullptr;
-    });
+    return FindMemberAlongClassChain(*this, ClassName, FunctionName, [](const TQNSymbol* Candidate) {
+        return Candidate->Kind == uskFunction && Candidate->bStatic && Candidate->OwnerStateName.isEmpty();
+    }, Symbol);
 }
 
 bool TQNProjectIndex::FindStateInClassOrParents(const QString& ClassName, const QString& StateName,
                                                 const TQNSymbol*& Symbol)
 {
-    Symbol = nullptr;
-    const QString wanted = TQNLexer::NormalizeIdentifier(StateName);
-    return WalkClassChain(*this, ClassName, [&](const QString& Current) {
-        const TQNParsedFile* file = nullptr;
-        if (!FindParsedFileByClass(Current, file))
-            return false;
-        Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
-            return Candidate->Kind == uskState && SymbolMatchesOwnerClass(Candidate, Current);
-        });
-        return Symbol != nullptr;
-    });
+    return FindMemberAlongClassChain(*this, ClassName, StateName,
+                                     [](const TQNSymbol* Candidate) { return Candidate->Kind == uskState; }, Symbol);
 }
 
 bool TQNProjectIndex::FindStateSuperStart(const QString& ClassName, const QString& StateName, QString& SuperClassName,
