@@ -1,5 +1,6 @@
 #include "GameTreeFixture.h"
 #include "QNGameIni.h"
+#include "QNProjectIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,10 @@ TEST(GameIni, ReadsEditPackagesOfTheEditorSectionOnly)
         QStringLiteral("\"Mixed'"), QStringLiteral("Core ; trailing"), QStringLiteral("Core"),
         QStringLiteral("AfterBrokenHeader")};
     EXPECT_EQ(packages, expected);
+    // The index reads the same list (a blank before "=" included).
+    QStringList indexPackages;
+    EXPECT_TRUE(TQNProjectIndex::ReadEditPackagesFromIni(ini, &indexPackages));
+    EXPECT_EQ(indexPackages, expected);
 
     EXPECT_TRUE(ReadUccEditPackagesFromIni(tree.Root() + QStringLiteral("/missing.ini"), &packages));
     EXPECT_TRUE(packages.isEmpty());
