@@ -142,6 +142,11 @@ struct native export TeamInfo
     var ETeam Team;
     var int Score;
 };
+
+struct BadParent extends ETeam
+{
+    var int Bad;
+};
 )";
 
 const char* const kUnlistedScript = R"(class Unlisted extends Actor;

@@ -11,7 +11,8 @@
 //                               Idle and Active extends Idle; defaultproperties
 //   Engine/Classes/Pawn.uc      class Pawn extends Actor; state Idle; defaultproperties
 //   Game/Classes/GamePawn.uc    class GamePawn extends Pawn; state Idle, Hunting extends Idle
-//   Game/Classes/GameTypes.uc   class GameTypes; enum ETeam, struct native export TeamInfo
+//   Game/Classes/GameTypes.uc   class GameTypes; enum ETeam, struct native export TeamInfo,
+//                               struct BadParent extends the enum ETeam
 //   Extra/Classes/Unlisted.uc   a package the INI does not list
 //   Outside/Classes/Escaped.uc  reached only through the "..\Outside" entry: never indexed
 // With bMixedCase the folders and files are written in other cases (SYSTEM, deusex.INI,
