@@ -35,3 +35,16 @@ static void BM_LexerWithComments(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * text.size());
 }
 BENCHMARK(BM_LexerWithComments)->Unit(benchmark::kMillisecond);
+
+// A new lexer per text, as the parser and the indexer use it (its own text cache starts cold).
+static void BM_LexerNewPerText(benchmark::State& state)
+{
+    const QString text = GenerateScriptText(2000);
+    for (auto _ : state) {
+        TQNLexer lexer(text);
+        while (lexer.NextToken(false).Kind != utkEndOfFile) {
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * text.size());
+}
+BENCHMARK(BM_LexerNewPerText)->Unit(benchmark::kMicrosecond);

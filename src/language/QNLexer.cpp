@@ -1,6 +1,8 @@
 #include "QNLexer.h"
 
 #include <array>
+#include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -9,17 +11,25 @@ constexpr char16_t kLf = 10;
 constexpr char16_t kCr = 13;
 
 inline bool IsLineBreakChar(char16_t c) { return c == kLf || c == kCr || c == kNul; }
-inline bool IsWhitespace(char16_t c) { return c == u' ' || c == u'\t' || c == kLf || c == kCr; }
-inline bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+constexpr bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 inline bool IsHexDigit(char16_t c)
 {
     return IsDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
-inline bool IsIdentifierStart(char16_t c)
+constexpr bool IsIdentifierStart(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
 }
-inline bool IsIdentifierChar(char16_t c) { return IsIdentifierStart(c) || IsDecimalDigit(c); }
+
+// Identifier characters by code, for the lexer's hottest loop.
+constexpr std::array<bool, 128> kIdentifierChars = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = IsIdentifierStart(c) || IsDecimalDigit(c);
+    return table;
+}();
+
+inline bool IsIdentifierChar(char16_t c) { return c < 128 && kIdentifierChars[c]; }
 
 // Pairs tested in this order; ">>" may grow into ">>>".
 constexpr std::array<const char16_t*, 17> kTwoCharSymbols = {
@@ -27,25 +37,29 @@ constexpr std::array<const char16_t*, 17> kTwoCharSymbols = {
     u"*=", u"/=", u"&&", u"||", u"^^", u"==", u"**", u"~=",
 };
 
-int TwoCharSymbolIndex(char16_t c, char16_t d)
-{
-    for (int i = 0; i < int(kTwoCharSymbols.size()); ++i)
-        if (kTwoCharSymbols[i][0] == c && kTwoCharSymbols[i][1] == d)
-            return i;
-    return -1;
-}
-
-// Shared texts of the symbol tokens, so most symbols cost no allocation.
+// Symbol texts point at static characters, so copying them never touches a reference count.
 struct SymbolTexts {
+    std::array<char16_t, 128> chars{};
     std::array<QString, 128> single;
     std::array<QString, kTwoCharSymbols.size()> pairs;
-    QString triple = QStringLiteral(">>>");
+    std::array<std::int8_t, 128 * 128> pairIndex; // by first * 128 + second; -1 for no pair
+    QString triple = QString::fromRawData(reinterpret_cast<const QChar*>(u">>>"), 3);
     SymbolTexts()
     {
-        for (int i = 0; i < 128; ++i)
-            single[i] = QString(QChar(char16_t(i)));
-        for (size_t i = 0; i < pairs.size(); ++i)
-            pairs[i] = QString::fromUtf16(kTwoCharSymbols[i], 2);
+        for (int i = 0; i < 128; ++i) {
+            chars[i] = char16_t(i);
+            single[i] = QString::fromRawData(reinterpret_cast<const QChar*>(&chars[i]), 1);
+        }
+        pairIndex.fill(-1);
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            pairs[i] = QString::fromRawData(reinterpret_cast<const QChar*>(kTwoCharSymbols[i]), 2);
+            pairIndex[kTwoCharSymbols[i][0] * 128 + kTwoCharSymbols[i][1]] = std::int8_t(i);
+        }
+    }
+
+    int TwoCharSymbolIndex(char16_t c, char16_t d) const
+    {
+        return c < 128 && d < 128 ? pairIndex[c * 128 + d] : -1;
     }
 };
 
@@ -54,6 +68,12 @@ const SymbolTexts& Symbols()
     static const SymbolTexts texts;
     return texts;
 }
+
+// The text cache pays for itself only on texts with many repeated words; a lexer over one
+// line (the resolver, the checker) skips it.
+constexpr std::int32_t kMinCachedSourceLength = 4096;
+constexpr std::int32_t kMaxCachedTextLength = 32;
+constexpr std::uint32_t kTextCacheSlots = 2048; // power of two
 
 bool NeedsLowering(const QString& s)
 {
@@ -65,7 +85,167 @@ bool NeedsLowering(const QString& s)
     return false;
 }
 
+// Characters held by the text store, with the length of both.
+struct TPooledText {
+    const char16_t* Text = nullptr;
+    const char16_t* LowerText = nullptr;
+    std::int32_t Length = 0;
+};
+
+QString RawText(const char16_t* chars, qsizetype length)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(chars), length);
+}
+
+// Process-wide store of short token texts whose characters are never freed. Strings made
+// over them with fromRawData carry no reference count, so copying and destroying tokens
+// built from them costs no atomic operation: on script text, where the same few thousand
+// words repeat, this is most of the lexer's time. The store is capped, so hostile or random
+// texts cannot grow it without bound; past the cap texts are allocated per token as usual.
+// Thread-safe; lexers reach it only on a miss of their own cache.
+class TTextPool {
+public:
+    static TTextPool& Instance()
+    {
+        // Never destroyed: tokens anywhere, also in other statics, may point into it.
+        static TTextPool* pool = new TTextPool;
+        return *pool;
+    }
+
+    // Points Text at stored characters equal to chars (Hash from HashChars) and its lower-case
+    // form; false, with Text unchanged, once the store is full.
+    bool Intern(const char16_t* chars, std::int32_t length, std::uint32_t hash, TPooledText& Text)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const std::uint32_t mask = std::uint32_t(mSlots.size()) - 1;
+        std::uint32_t index = hash & mask;
+        for (; mSlots[index].Text; index = (index + 1) & mask) {
+            const Slot& slot = mSlots[index];
+            if (slot.Hash == hash && slot.Length == length &&
+                std::memcmp(slot.Text, chars, size_t(length) * sizeof(char16_t)) == 0) {
+                Text = {slot.Text, slot.LowerText, length};
+                return true;
+            }
+        }
+        const QString lower = TQNLexer::NormalizeIdentifier(QString(reinterpret_cast<const QChar*>(chars), length));
+        const char16_t* lowerChars = reinterpret_cast<const char16_t*>(lower.constData());
+        const bool bSameLower = std::memcmp(lowerChars, chars, size_t(length) * sizeof(char16_t)) == 0;
+        const std::int32_t needed = bSameLower ? length : 2 * length;
+        if (mStoredChars + needed > kMaxPooledChars || mCount >= kMaxPooledTexts)
+            return false;
+        Slot& slot = mSlots[index];
+        slot.Hash = hash;
+        slot.Length = length;
+        slot.Text = Store(chars, length);
+        slot.LowerText = bSameLower ? slot.Text : Store(lowerChars, length);
+        Text = {slot.Text, slot.LowerText, length};
+        if (++mCount * 2 > mSlots.size())
+            Grow();
+        return true;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t Hash = 0;
+        std::int32_t Length = 0;
+        const char16_t* Text = nullptr; // null for a free slot
+        const char16_t* LowerText = nullptr;
+    };
+
+    TTextPool() : mSlots(kInitialSlots) {}
+
+    const char16_t* Store(const char16_t* chars, std::int32_t length)
+    {
+        if (mChunks.empty() || mChunkUsed + length > kPoolChunkChars) {
+            mChunks.push_back(std::make_unique<char16_t[]>(kPoolChunkChars));
+            mChunkUsed = 0;
+        }
+        char16_t* out = mChunks.back().get() + mChunkUsed;
+        std::memcpy(out, chars, size_t(length) * sizeof(char16_t));
+        mChunkUsed += length;
+        mStoredChars += length;
+        return out;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(mSlots.size() * 2);
+        old.swap(mSlots);
+        const std::uint32_t mask = std::uint32_t(mSlots.size()) - 1;
+        for (const Slot& slot : old) {
+            if (!slot.Text)
+                continue;
+            std::uint32_t index = slot.Hash & mask;
+            while (mSlots[index].Text)
+                index = (index + 1) & mask;
+            mSlots[index] = slot;
+        }
+    }
+
+    // A whole game's scripts hold some tens of thousands of distinct words; these caps keep
+    // the store under about 8 MB, whatever is lexed.
+    static constexpr std::int32_t kPoolChunkChars = 32 * 1024;
+    static constexpr std::int64_t kMaxPooledChars = 1024 * 1024;
+    static constexpr size_t kMaxPooledTexts = 128 * 1024;
+    static constexpr size_t kInitialSlots = 4096; // power of two
+
+    std::mutex mMutex;
+    std::vector<Slot> mSlots;
+    size_t mCount = 0;
+    std::vector<std::unique_ptr<char16_t[]>> mChunks;
+    std::int32_t mChunkUsed = 0;
+    std::int64_t mStoredChars = 0;
+};
+
+inline std::uint64_t LoadFourChars(const char16_t* chars)
+{
+    std::uint64_t word;
+    std::memcpy(&word, chars, sizeof(word));
+    return word;
+}
+
+// Four characters per step, the last step overlapping the one before, so a short text takes
+// a few steps and no tail loop.
+inline std::uint32_t HashChars(const char16_t* chars, std::int32_t length)
+{
+    std::uint64_t hash = std::uint64_t(length) * 0x9E3779B97F4A7C15ull;
+    if (length < 4) {
+        for (std::int32_t i = 0; i < length; ++i)
+            hash = (hash ^ chars[i]) * 0xC4CEB9FE1A85EC53ull;
+    } else {
+        for (std::int32_t i = 0; i < length - 4; i += 4)
+            hash = (hash ^ LoadFourChars(chars + i)) * 0xFF51AFD7ED558CCDull;
+        hash = (hash ^ LoadFourChars(chars + length - 4)) * 0xFF51AFD7ED558CCDull;
+    }
+    hash ^= hash >> 32;
+    return std::uint32_t(hash ^ (hash >> 13));
+}
+
+inline bool SameChars(const char16_t* text, const char16_t* chars, std::int32_t length)
+{
+    if (length < 4) {
+        for (std::int32_t i = 0; i < length; ++i)
+            if (text[i] != chars[i])
+                return false;
+        return true;
+    }
+    for (std::int32_t i = 0; i < length - 4; i += 4)
+        if (LoadFourChars(text + i) != LoadFourChars(chars + i))
+            return false;
+    return LoadFourChars(text + length - 4) == LoadFourChars(chars + length - 4);
+}
+
 } // namespace
+
+// Direct-mapped: a slot keeps the last text that hashed to it.
+struct TQNLexer::TTextCache {
+    // Strings over the store's characters: copying them is inline and touches no count.
+    struct Slot {
+        QString Text;
+        QString LowerText;
+    };
+    std::array<Slot, kTextCacheSlots> Slots;
+};
 
 bool TQNToken::IsIdentifier(const QString& S) const
 {
@@ -98,6 +278,8 @@ void TQNLexer::Reset(const QString& ASourceText)
     mLine = 1;
     mColumn = 1;
     mUndoTokens.clear();
+    if (!mTextCache && mSourceLength >= kMinCachedSourceLength)
+        mTextCache = std::make_unique<TTextCache>();
 }
 
 QString TQNLexer::NormalizeIdentifier(const QString& S)
@@ -123,60 +305,42 @@ QString TQNLexer::NormalizeIdentifier(const QString& S)
             ++i;
             continue;
         }
-        const char32_t lower = QChar::toLower(char32_t(c));
+        // Capital I with dot above has no one-character lower case in Qt's table (its full
+        // mapping is two characters); its simple mapping is a plain i.
+        const char32_t lower = c == 0x0130 ? U'i' : QChar::toLower(char32_t(c));
         if (!QChar::requiresSurrogates(lower))
             out[i] = char16_t(lower);
     }
     return result;
 }
 
-char16_t TQNLexer::PeekChar(std::int32_t Offset) const
-{
-    const std::int64_t index = std::int64_t(mPosition) + Offset;
-    if (index < 1 || index > mSourceLength)
-        return kNul;
-    return mData[index - 1];
-}
 
-char16_t TQNLexer::ReadChar()
-{
-    if (IsEndOfFile())
-        return kNul;
-    const char16_t c = mData[mPosition - 1];
-    ++mPosition;
-    if (c == kLf) {
-        ++mLine;
-        mColumn = 1;
-    } else {
-        ++mColumn;
-    }
-    return c;
-}
-
-void TQNLexer::SkipWhitespace()
-{
-    while (mPosition <= mSourceLength) {
-        const char16_t c = mData[mPosition - 1];
-        if (!IsWhitespace(c))
-            return;
-        ++mPosition;
-        if (c == kLf) {
-            ++mLine;
-            mColumn = 1;
-        } else {
-            ++mColumn;
-        }
-    }
-}
-
-void TQNLexer::FinishToken(TQNToken& Token, bool bMakeText)
+void TQNLexer::FinishToken(TQNToken& Token)
 {
     Token.EndPos = mPosition - 1;
-    if (!bMakeText)
+    const char16_t* chars = mData + Token.StartPos - 1;
+    const std::int32_t length = Token.EndPos - Token.StartPos + 1;
+    if (!mTextCache || length > kMaxCachedTextLength) {
+        Token.Text = QString(reinterpret_cast<const QChar*>(chars), length);
+        Token.LowerText = NormalizeIdentifier(Token.Text);
         return;
-    Token.Text = QString(reinterpret_cast<const QChar*>(mData + Token.StartPos - 1),
-                         Token.EndPos - Token.StartPos + 1);
-    Token.LowerText = NormalizeIdentifier(Token.Text);
+    }
+    const std::uint32_t hash = HashChars(chars, length);
+    TTextCache::Slot& slot = mTextCache->Slots[hash & (kTextCacheSlots - 1)];
+    if (slot.Text.size() != length ||
+        !SameChars(reinterpret_cast<const char16_t*>(slot.Text.constData()), chars, length)) {
+        TPooledText pooled;
+        if (!TTextPool::Instance().Intern(chars, length, hash, pooled)) {
+            Token.Text = QString(reinterpret_cast<const QChar*>(chars), length);
+            Token.LowerText = NormalizeIdentifier(Token.Text);
+            return;
+        }
+        slot.Text = RawText(pooled.Text, length);
+        slot.LowerText = RawText(pooled.LowerText, length);
+    }
+    // Copy-construct then move: QString's copy assignment is an out-of-line call.
+    Token.Text = QString(slot.Text);
+    Token.LowerText = QString(slot.LowerText);
 }
 
 TQNToken TQNLexer::PeekToken(bool bIncludeComments)
@@ -193,59 +357,62 @@ void TQNLexer::UngetToken(const TQNToken& Token)
     mUndoTokens.push_back(Token);
 }
 
+inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
+{
+    for (;;) {
+        SkipWhitespace();
+        Token.Line = mLine;
+        Token.Column = mColumn;
+        Token.StartPos = mPosition;
+        Token.bClosed = true;
+        if (IsEndOfFile()) {
+            Token.Kind = utkEndOfFile;
+            Token.StartPos = mSourceLength + 1;
+            Token.EndPos = mSourceLength;
+            return;
+        }
+        const char16_t c = mData[mPosition - 1];
+        if (IsIdentifierStart(c)) { // most tokens
+            ReadIdentifierOrObjectConst(Token);
+            return;
+        }
+        const char16_t d = PeekChar(1);
+        if (c == u'/' && (d == u'/' || d == u'*')) {
+            if (d == u'/')
+                ReadLineComment();
+            else
+                ReadBlockComment(Token);
+            if (!bIncludeComments)
+                continue; // dropped comments never get a text
+            Token.Kind = utkComment;
+            FinishToken(Token);
+            return;
+        }
+        if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
+            ReadNumber(Token);
+        } else if (c == u'"') {
+            Token.Kind = utkString;
+            ReadQuoted(Token, u'"', true);
+        } else if (c == u'\'') {
+            Token.Kind = utkName;
+            ReadQuoted(Token, u'\'', false);
+        } else {
+            ReadSymbol(Token);
+        }
+        return;
+    }
+}
+
 TQNToken TQNLexer::NextToken(bool bIncludeComments)
 {
+    TQNToken token;
     if (!mUndoTokens.empty()) {
-        TQNToken token = std::move(mUndoTokens.back());
+        token = std::move(mUndoTokens.back());
         mUndoTokens.pop_back();
         return token;
     }
-    for (;;) {
-        SkipWhitespace();
-        TQNToken token;
-        token.Line = mLine;
-        token.Column = mColumn;
-        token.StartPos = mPosition;
-        if (IsEndOfFile()) {
-            token.Kind = utkEndOfFile;
-            token.StartPos = mSourceLength + 1;
-            token.EndPos = mSourceLength;
-            return token;
-        }
-        const char16_t c = PeekChar(0);
-        const char16_t d = PeekChar(1);
-        if (c == u'/' && d == u'/') {
-            ReadLineComment();
-            token.Kind = utkComment;
-            FinishToken(token, bIncludeComments);
-            if (bIncludeComments)
-                return token;
-            continue;
-        }
-        if (c == u'/' && d == u'*') {
-            ReadBlockComment(token);
-            token.Kind = utkComment;
-            FinishToken(token, bIncludeComments);
-            if (bIncludeComments)
-                return token;
-            continue;
-        }
-        if (IsIdentifierStart(c)) {
-            ReadIdentifierOrObjectConst(token);
-        } else if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
-            ReadNumber(token);
-        } else if (c == u'"') {
-            token.Kind = utkString;
-            ReadQuoted(token, u'"', true);
-        } else if (c == u'\'') {
-            token.Kind = utkName;
-            ReadQuoted(token, u'\'', false);
-        } else {
-            ReadSymbol(token);
-            return token;
-        }
-        return token;
-    }
+    ReadToken(token, bIncludeComments);
+    return token;
 }
 
 void TQNLexer::ReadLineComment()
@@ -260,33 +427,42 @@ void TQNLexer::ReadLineComment()
 
 void TQNLexer::ReadBlockComment(TQNToken& Token)
 {
-    ReadChar();
-    ReadChar();
+    std::int32_t p = mPosition + 2; // 1-based, after the opening pair
+    std::int32_t lineStart = 0;     // 1-based position after the last LF taken, 0 if none
     int depth = 1;
-    while (!IsEndOfFile()) {
-        const char16_t c = PeekChar(0);
-        const char16_t d = PeekChar(1);
+    bool bClosed = false;
+    while (p <= mSourceLength) {
+        const char16_t c = mData[p - 1];
+        const char16_t d = p < mSourceLength ? mData[p] : kNul;
         if (c == u'/' && d == u'*') {
-            ReadChar();
-            ReadChar();
+            p += 2;
             ++depth;
         } else if (c == u'*' && d == u'/') {
-            ReadChar();
-            ReadChar();
-            if (--depth <= 0)
-                return;
+            p += 2;
+            if (--depth <= 0) {
+                bClosed = true;
+                break;
+            }
         } else {
-            ReadChar();
+            ++p;
+            if (c == kLf) {
+                ++mLine;
+                lineStart = p;
+            }
         }
     }
-    Token.bClosed = false;
+    mColumn = lineStart == 0 ? mColumn + (p - mPosition) : p - lineStart + 1;
+    mPosition = p;
+    Token.bClosed = bClosed;
 }
 
 void TQNLexer::ReadIdentifierOrObjectConst(TQNToken& Token)
 {
-    std::int32_t p = mPosition;
-    while (p <= mSourceLength && IsIdentifierChar(mData[p - 1]))
-        ++p;
+    const char16_t* const end = mData + mSourceLength;
+    const char16_t* q = mData + mPosition; // the first character is known to qualify
+    while (q != end && IsIdentifierChar(*q))
+        ++q;
+    std::int32_t p = std::int32_t(q - mData) + 1;
     Token.Kind = utkIdentifier;
     if (p <= mSourceLength && mData[p - 1] == u'\'') {
         Token.Kind = utkObjectConst;
@@ -305,7 +481,7 @@ void TQNLexer::ReadIdentifierOrObjectConst(TQNToken& Token)
     }
     mColumn += p - mPosition;
     mPosition = p;
-    FinishToken(Token, true);
+    FinishToken(Token);
 }
 
 void TQNLexer::ReadNumber(TQNToken& Token)
@@ -329,7 +505,7 @@ void TQNLexer::ReadNumber(TQNToken& Token)
     Token.Kind = bFloat ? utkFloat : utkInteger;
     mColumn += p - mPosition;
     mPosition = p;
-    FinishToken(Token, true);
+    FinishToken(Token);
 }
 
 void TQNLexer::ReadQuoted(TQNToken& Token, char16_t Quote, bool bEscapes)
@@ -351,36 +527,36 @@ void TQNLexer::ReadQuoted(TQNToken& Token, char16_t Quote, bool bEscapes)
     }
     mColumn += p - mPosition;
     mPosition = p;
-    FinishToken(Token, true);
+    FinishToken(Token);
 }
 
 void TQNLexer::ReadSymbol(TQNToken& Token)
 {
+    // A LF never reaches here (it is whitespace), so only the column moves.
     Token.Kind = utkSymbol;
-    const char16_t c = PeekChar(0);
+    const char16_t c = mData[mPosition - 1];
     const char16_t d = PeekChar(1);
-    const int pair = TwoCharSymbolIndex(c, d);
     const SymbolTexts& texts = Symbols();
-    // A LF never reaches here (it is whitespace), so ReadChar only moves the column.
-    ReadChar();
+    const int pair = texts.TwoCharSymbolIndex(c, d);
+    std::int32_t length = 1;
     if (pair < 0) {
-        Token.EndPos = mPosition - 1;
         if (c < 128) {
-            Token.Text = texts.single[c];
-            Token.LowerText = Token.Text;
+            Token.Text = QString(texts.single[c]);
+            Token.LowerText = QString(texts.single[c]);
         } else {
             Token.Text = QString(QChar(c));
             Token.LowerText = NormalizeIdentifier(Token.Text);
         }
-        return;
-    }
-    ReadChar();
-    if (c == u'>' && d == u'>' && PeekChar(0) == u'>') {
-        ReadChar();
-        Token.Text = texts.triple;
+    } else if (c == u'>' && d == u'>' && PeekChar(2) == u'>') {
+        length = 3;
+        Token.Text = QString(texts.triple);
+        Token.LowerText = QString(texts.triple);
     } else {
-        Token.Text = texts.pairs[pair];
+        length = 2;
+        Token.Text = QString(texts.pairs[pair]);
+        Token.LowerText = QString(texts.pairs[pair]);
     }
-    Token.LowerText = Token.Text;
+    mPosition += length;
+    mColumn += length;
     Token.EndPos = mPosition - 1;
 }

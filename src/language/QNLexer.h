@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 enum TQNTokenKind : std::uint8_t {
@@ -47,6 +48,10 @@ struct TQNToken {
     bool IsSymbol(const QString& S) const { return Kind == utkSymbol && Text == S; }
 };
 
+// A lexer belongs to the one thread that uses it. Short token texts of long scripts are shared,
+// through a capped process-wide store (thread-safe), with every other token of the same
+// characters; they are ordinary strings that stay valid after the lexer is gone, but do not
+// call utf16() on one token from two threads at once (it may re-create the string in place).
 class TQNLexer {
 public:
     explicit TQNLexer(const QString& ASourceText = QString());
@@ -79,17 +84,38 @@ public:
     std::int32_t Column() const { return mColumn; }
 
 private:
-    char16_t PeekChar(std::int32_t Offset) const;
-    char16_t ReadChar();
+    struct TTextCache;
+
+    // The character Offset places after the next one; NUL outside the text.
+    char16_t PeekChar(std::int32_t Offset) const
+    {
+        const std::int64_t index = std::int64_t(mPosition) + Offset;
+        return index < 1 || index > mSourceLength ? char16_t(0) : mData[index - 1];
+    }
     bool IsEndOfFile() const { return mPosition > mSourceLength; }
-    void SkipWhitespace();
+    void SkipWhitespace()
+    {
+        while (mPosition <= mSourceLength) {
+            const char16_t c = mData[mPosition - 1];
+            if (c == u'\n') {
+                ++mLine;
+                mColumn = 1;
+            } else if (c == u' ' || c == u'\t' || c == u'\r') {
+                ++mColumn;
+            } else {
+                return;
+            }
+            ++mPosition;
+        }
+    }
     void ReadLineComment();
     void ReadBlockComment(TQNToken& Token);
     void ReadIdentifierOrObjectConst(TQNToken& Token);
     void ReadNumber(TQNToken& Token);
     void ReadQuoted(TQNToken& Token, char16_t Quote, bool bEscapes);
     void ReadSymbol(TQNToken& Token);
-    void FinishToken(TQNToken& Token, bool bMakeText);
+    void ReadToken(TQNToken& Token, bool bIncludeComments);
+    void FinishToken(TQNToken& Token);
 
     QString mSourceText;
     const char16_t* mData = nullptr; // mSourceText's characters, 0-based
@@ -98,4 +124,7 @@ private:
     std::int32_t mLine = 1;
     std::int32_t mColumn = 1;
     std::vector<TQNToken> mUndoTokens;
+    // Texts of short tokens already made, shared by later tokens with the same characters so
+    // that most tokens cost no allocation. Created only for texts long enough to repay it.
+    std::unique_ptr<TTextCache> mTextCache;
 };

@@ -1,14 +1,338 @@
 #include "QNLexer.h"
+#include "RandomScriptText.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<TQNToken> LexAll(const QString& Text, bool bIncludeComments)
+{
+    TQNLexer lexer(Text);
+    std::vector<TQNToken> tokens;
+    for (;;) {
+        TQNToken token = lexer.NextToken(bIncludeComments);
+        if (token.Kind == utkEndOfFile)
+            return tokens;
+        tokens.push_back(std::move(token));
+    }
+}
+
+struct ExpectedToken {
+    TQNTokenKind Kind;
+    const char16_t* Text;
+    int Line;
+    int Column;
+    int StartPos;
+    int EndPos;
+    bool bClosed = true;
+};
+
+struct LexCase {
+    const char* Name;
+    const char16_t* Text;
+    bool bIncludeComments;
+    std::vector<ExpectedToken> Tokens;
+};
+
+void ExpectTokens(const std::vector<TQNToken>& Actual, const std::vector<ExpectedToken>& Expected)
+{
+    ASSERT_EQ(Actual.size(), Expected.size());
+    for (size_t i = 0; i < Expected.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "token " << i);
+        const TQNToken& a = Actual[i];
+        const ExpectedToken& e = Expected[i];
+        EXPECT_EQ(a.Kind, e.Kind);
+        EXPECT_EQ(a.Text, QStringView(e.Text).toString());
+        EXPECT_EQ(a.LowerText, TQNLexer::NormalizeIdentifier(a.Text));
+        EXPECT_EQ(a.Line, e.Line);
+        EXPECT_EQ(a.Column, e.Column);
+        EXPECT_EQ(a.StartPos, e.StartPos);
+        EXPECT_EQ(a.EndPos, e.EndPos);
+        EXPECT_EQ(a.bClosed, e.bClosed);
+    }
+}
+
+} // namespace
 
 TEST(Lexer, EmptyTextYieldsTheEndToken)
 {
     TQNLexer lexer(QString{});
+    for (int i = 0; i < 2; ++i) {
+        const TQNToken t = lexer.NextToken();
+        EXPECT_EQ(t.Kind, utkEndOfFile);
+        EXPECT_EQ(t.Line, 1);
+        EXPECT_EQ(t.Column, 1);
+        EXPECT_EQ(t.StartPos, 1);
+        EXPECT_EQ(t.EndPos, 0);
+        EXPECT_TRUE(t.bClosed);
+        EXPECT_TRUE(t.Text.isEmpty());
+    }
+}
+
+TEST(Lexer, EndTokenStandsAfterTheTextAndRepeats)
+{
+    TQNLexer lexer(QStringLiteral("a\n  "));
+    EXPECT_EQ(lexer.NextToken().Text, QStringLiteral("a"));
+    for (int i = 0; i < 3; ++i) {
+        const TQNToken t = lexer.NextToken();
+        EXPECT_EQ(t.Kind, utkEndOfFile);
+        EXPECT_EQ(t.Line, 2);
+        EXPECT_EQ(t.Column, 3);
+        EXPECT_EQ(t.StartPos, 5);
+        EXPECT_EQ(t.EndPos, 4);
+    }
+}
+
+TEST(Lexer, TokenTable)
+{
+    const std::vector<LexCase> cases = {
+        {"CrLfStartsOneLine", u"a\r\nb", false,
+         {{utkIdentifier, u"a", 1, 1, 1, 1}, {utkIdentifier, u"b", 2, 1, 4, 4}}},
+        {"LoneCrIsAColumn", u"a\rb", false,
+         {{utkIdentifier, u"a", 1, 1, 1, 1}, {utkIdentifier, u"b", 1, 3, 3, 3}}},
+        {"TabIsOneColumn", u"\tx", false, {{utkIdentifier, u"x", 1, 2, 2, 2}}},
+        {"NestedBlockCommentDropped", u"/* a /* b */ c */x", false, {{utkIdentifier, u"x", 1, 18, 18, 18}}},
+        {"NestedBlockCommentKept", u"/* /* */ */\nx", true,
+         {{utkComment, u"/* /* */ */", 1, 1, 1, 11}, {utkIdentifier, u"x", 2, 1, 13, 13}}},
+        {"BlockCommentOpenedTwiceClosedOnce", u"/* /* */ x\ny", true,
+         {{utkComment, u"/* /* */ x\ny", 1, 1, 1, 12, false}}},
+        {"TokenAfterMultiLineComment", u"/* a\n bc */d", false, {{utkIdentifier, u"d", 2, 7, 12, 12}}},
+        {"LineCommentEndsBeforeCr", u"// c\r\nx", true,
+         {{utkComment, u"// c", 1, 1, 1, 4}, {utkIdentifier, u"x", 2, 1, 7, 7}}},
+        {"LineCommentAtEnd", u"x//", true, {{utkIdentifier, u"x", 1, 1, 1, 1}, {utkComment, u"//", 1, 2, 2, 3}}},
+        {"EscapedQuoteInString", u"\"a\\\"b\";", false,
+         {{utkString, u"\"a\\\"b\"", 1, 1, 1, 6}, {utkSymbol, u";", 1, 7, 7, 7}}},
+        {"UnclosedStringEndsBeforeLineBreak", u"\"abc\nx", false,
+         {{utkString, u"\"abc", 1, 1, 1, 4, false}, {utkIdentifier, u"x", 2, 1, 6, 6}}},
+        {"BackslashBeforeLineBreak", u"\"a\\\r\n", false, {{utkString, u"\"a\\", 1, 1, 1, 3, false}}},
+        {"BackslashAtEnd", u"\"a\\", false, {{utkString, u"\"a\\", 1, 1, 1, 3, false}}},
+        {"NameHasNoEscapes", u"'a\\'b", false,
+         {{utkName, u"'a\\'", 1, 1, 1, 4}, {utkIdentifier, u"b", 1, 5, 5, 5}}},
+        {"UnclosedName", u"'ab", false, {{utkName, u"'ab", 1, 1, 1, 3, false}}},
+        {"ObjectConst", u"Texture'Pkg.Skins.Tex';", false,
+         {{utkObjectConst, u"Texture'Pkg.Skins.Tex'", 1, 1, 1, 22}, {utkSymbol, u";", 1, 23, 23, 23}}},
+        {"UnclosedObjectConst", u"Sound'Pkg.Snd\nx", false,
+         {{utkObjectConst, u"Sound'Pkg.Snd", 1, 1, 1, 13, false}, {utkIdentifier, u"x", 2, 1, 15, 15}}},
+        {"SpaceBeforeApostropheGivesName", u"Sound 'Snd'", false,
+         {{utkIdentifier, u"Sound", 1, 1, 1, 5}, {utkName, u"'Snd'", 1, 7, 7, 11}}},
+        {"TripleShift", u"a>>>=b", false,
+         {{utkIdentifier, u"a", 1, 1, 1, 1},
+          {utkSymbol, u">>>", 1, 2, 2, 4},
+          {utkSymbol, u"=", 1, 5, 5, 5},
+          {utkIdentifier, u"b", 1, 6, 6, 6}}},
+        {"TwoCharSymbol", u"a>=b", false,
+         {{utkIdentifier, u"a", 1, 1, 1, 1}, {utkSymbol, u">=", 1, 2, 2, 3}, {utkIdentifier, u"b", 1, 4, 4, 4}}},
+        {"UnknownPairsSplit", u"$=::->", false,
+         {{utkSymbol, u"$", 1, 1, 1, 1},
+          {utkSymbol, u"=", 1, 2, 2, 2},
+          {utkSymbol, u":", 1, 3, 3, 3},
+          {utkSymbol, u":", 1, 4, 4, 4},
+          {utkSymbol, u"-", 1, 5, 5, 5},
+          {utkSymbol, u">", 1, 6, 6, 6}}},
+        {"ExponentIsNotPartOfNumber", u"1e5", false,
+         {{utkInteger, u"1", 1, 1, 1, 1}, {utkIdentifier, u"e5", 1, 2, 2, 3}}},
+        {"FloatSuffixIsAnIdentifier", u"1.0f", false,
+         {{utkFloat, u"1.0", 1, 1, 1, 3}, {utkIdentifier, u"f", 1, 4, 4, 4}}},
+        {"HexInteger", u"0x1F", false, {{utkInteger, u"0x1F", 1, 1, 1, 4}}},
+        {"TwoDotsStillOneFloat", u"1.5.2", false, {{utkFloat, u"1.5.2", 1, 1, 1, 5}}},
+        {"SignJoinsNumberWithoutSpace", u"a-1", false,
+         {{utkIdentifier, u"a", 1, 1, 1, 1}, {utkInteger, u"-1", 1, 2, 2, 3}}},
+        {"SignAloneWithSpace", u"a - 1", false,
+         {{utkIdentifier, u"a", 1, 1, 1, 1}, {utkSymbol, u"-", 1, 3, 3, 3}, {utkInteger, u"1", 1, 5, 5, 5}}},
+        {"PlusJoinsNumber", u"x+2", false,
+         {{utkIdentifier, u"x", 1, 1, 1, 1}, {utkInteger, u"+2", 1, 2, 2, 3}}},
+        {"IdentifierKeepsCaseLowerTextLowered", u"Abc_1", false, {{utkIdentifier, u"Abc_1", 1, 1, 1, 5}}},
+        {"OddCharactersAreOneCharSymbols", u"\f\u00C4\uFEFF", false,
+         {{utkSymbol, u"\f", 1, 1, 1, 1}, {utkSymbol, u"\u00C4", 1, 2, 2, 2}, {utkSymbol, u"\uFEFF", 1, 3, 3, 3}}},
+    };
+    for (const LexCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExpectTokens(LexAll(QStringView(c.Text).toString(), c.bIncludeComments), c.Tokens);
+    }
+}
+
+TEST(Lexer, NulIsASymbolAndEndsLineBoundTokens)
+{
+    const QString text = QStringLiteral("\"a") + QChar(0) + QStringLiteral("b//c") + QChar(0) + QStringLiteral("d");
+    const std::vector<TQNToken> tokens = LexAll(text, true);
+    ASSERT_EQ(tokens.size(), 6u);
+    EXPECT_EQ(tokens[0].Kind, utkString);
+    EXPECT_FALSE(tokens[0].bClosed);
+    EXPECT_EQ(tokens[0].Text, QStringLiteral("\"a"));
+    EXPECT_EQ(tokens[1].Kind, utkSymbol);
+    EXPECT_EQ(tokens[1].Text, QString(QChar(0)));
+    EXPECT_EQ(tokens[2].Text, QStringLiteral("b"));
+    EXPECT_EQ(tokens[3].Text, QStringLiteral("//c"));
+    EXPECT_EQ(tokens[4].Text, QString(QChar(0)));
+    EXPECT_EQ(tokens[5].Text, QStringLiteral("d"));
+}
+
+TEST(Lexer, LowerTextAndKeywordTests)
+{
+    const std::vector<TQNToken> tokens = LexAll(QStringLiteral("DefaultProperties == 'Name'"), false);
+    ASSERT_EQ(tokens.size(), 3u);
+    EXPECT_EQ(tokens[0].LowerText, QStringLiteral("defaultproperties"));
+    EXPECT_TRUE(tokens[0].IsIdentifier(QStringLiteral("DEFAULTPROPERTIES")));
+    EXPECT_TRUE(tokens[0].IsKeyword(QLatin1StringView("defaultProperties")));
+    EXPECT_FALSE(tokens[0].IsSymbol(QStringLiteral("DefaultProperties")));
+    EXPECT_TRUE(tokens[1].IsSymbol(QLatin1StringView("==")));
+    EXPECT_FALSE(tokens[1].IsIdentifier(QStringLiteral("==")));
+    // A name literal is not an identifier, whatever its text.
+    EXPECT_FALSE(tokens[2].IsIdentifier(QStringLiteral("'name'")));
+    EXPECT_EQ(tokens[2].LowerText, QStringLiteral("'name'"));
+}
+
+TEST(Lexer, PushBack)
+{
+    TQNLexer lexer(QStringLiteral("a /* c */ b c"));
+    const TQNToken peeked = lexer.PeekToken();
+    EXPECT_EQ(peeked.Text, QStringLiteral("a"));
+    EXPECT_EQ(lexer.Position(), 2); // peeking reads ahead, pushing back does not move
+    const TQNToken a = lexer.NextToken();
+    EXPECT_EQ(a.Text, QStringLiteral("a"));
+    EXPECT_EQ(a.StartPos, peeked.StartPos);
+
+    const TQNToken comment = lexer.NextToken(true);
+    ASSERT_EQ(comment.Kind, utkComment);
+    const TQNToken b = lexer.NextToken();
+    const std::int32_t position = lexer.Position();
+    const std::int32_t column = lexer.Column();
+    lexer.UngetToken(comment);
+    lexer.UngetToken(b);
+    lexer.UngetToken(TQNToken::Empty()); // ignored
+    EXPECT_EQ(lexer.Position(), position);
+    EXPECT_EQ(lexer.Column(), column);
+    EXPECT_EQ(lexer.NextToken().Text, QStringLiteral("b"));
+    // A pushed-back comment comes back even when comments are excluded.
+    const TQNToken again = lexer.NextToken(false);
+    EXPECT_EQ(again.Kind, utkComment);
+    EXPECT_EQ(again.StartPos, comment.StartPos);
+    EXPECT_EQ(lexer.NextToken().Text, QStringLiteral("c"));
+    EXPECT_EQ(lexer.NextToken().Kind, utkEndOfFile);
+}
+
+TEST(Lexer, ResetStartsOverAndDropsPushedBackTokens)
+{
+    TQNLexer lexer(QStringLiteral("a\nb"));
+    lexer.NextToken();
+    lexer.UngetToken(lexer.NextToken());
+    lexer.Reset(QStringLiteral("x"));
     const TQNToken t = lexer.NextToken();
-    EXPECT_EQ(t.Kind, utkEndOfFile);
+    EXPECT_EQ(t.Text, QStringLiteral("x"));
     EXPECT_EQ(t.Line, 1);
-    EXPECT_EQ(t.Column, 1);
     EXPECT_EQ(t.StartPos, 1);
-    EXPECT_EQ(t.EndPos, 0);
+    EXPECT_EQ(lexer.NextToken().Kind, utkEndOfFile);
+}
+
+TEST(Lexer, NormalizeIdentifier)
+{
+    const struct {
+        const char16_t* In;
+        const char16_t* Out;
+    } cases[] = {
+        {u"", u""},
+        {u"already_lower1", u"already_lower1"},
+        {u"PlayerPawn", u"playerpawn"},
+        {u"\u00C4RGER\u00D6", u"\u00E4rger\u00F6"},
+        {u"\u03A3\u0391\u03A3", u"\u03C3\u03B1\u03C3"}, // no final-sigma rule: per letter
+        {u"\u0130X", u"ix"},                             // keeps its length
+        {u"\U00010400A", u"\U00010428a"},                // letter outside the basic plane
+    };
+    for (const auto& c : cases) {
+        const QString in = QStringView(c.In).toString();
+        SCOPED_TRACE(in.toStdString());
+        const QString out = TQNLexer::NormalizeIdentifier(in);
+        EXPECT_EQ(out, QStringView(c.Out).toString());
+        EXPECT_EQ(out.size(), in.size());
+    }
+    // A lone surrogate stays as it is.
+    const QString lone = QString(QChar(char16_t(0xD801))) + QStringLiteral("A");
+    EXPECT_EQ(TQNLexer::NormalizeIdentifier(lone), QString(QChar(char16_t(0xD801))) + QStringLiteral("a"));
+}
+
+namespace {
+
+void CheckTokensCoverText(const QString& text)
+{
+    TQNLexer lexer(text);
+    std::int32_t next = 1; // first position not yet covered
+    for (int guard = 0; guard <= text.size() + 1; ++guard) {
+        const TQNToken t = lexer.NextToken(true);
+        for (std::int32_t p = next; p < t.StartPos; ++p) {
+            const char16_t c = text[p - 1].unicode();
+            ASSERT_TRUE(c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
+                << "character " << int(c) << " at " << p << " is in no token";
+        }
+        ASSERT_GE(t.StartPos, next);
+        if (t.Kind == utkEndOfFile) {
+            EXPECT_EQ(t.StartPos, text.size() + 1);
+            EXPECT_EQ(t.EndPos, text.size());
+            return;
+        }
+        ASSERT_LE(t.StartPos, t.EndPos);
+        ASSERT_LE(t.EndPos, text.size());
+        EXPECT_EQ(t.Text, text.mid(t.StartPos - 1, t.EndPos - t.StartPos + 1));
+        EXPECT_EQ(t.LowerText, TQNLexer::NormalizeIdentifier(t.Text));
+        const qsizetype lastLf = t.StartPos >= 2 ? text.lastIndexOf(QLatin1Char('\n'), t.StartPos - 2) : -1;
+        EXPECT_EQ(t.Line, 1 + text.left(t.StartPos - 1).count(QLatin1Char('\n')));
+        EXPECT_EQ(t.Column, t.StartPos - (lastLf + 1));
+        next = t.EndPos + 1;
+    }
+    FAIL() << "the lexer never reached the end of the text";
+}
+
+} // namespace
+
+TEST(Lexer, RandomTextsAreCoveredByTokensInOrder)
+{
+    std::mt19937 rng(20261214);
+    for (int i = 0; i < 3000; ++i) {
+        QString text = RandomText(rng, int(rng() % 60));
+        if (i % 50 == 0) // long texts take the shared-text path
+            while (text.size() < 6000)
+                text += RandomText(rng, 40);
+        SCOPED_TRACE(testing::Message() << "text " << i);
+        CheckTokensCoverText(text);
+        if (HasFatalFailure())
+            return;
+        // Without comments: the same tokens, less the comments.
+        std::vector<TQNToken> expected = LexAll(text, true);
+        std::erase_if(expected, [](const TQNToken& t) { return t.Kind == utkComment; });
+        const std::vector<TQNToken> actual = LexAll(text, false);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t k = 0; k < actual.size(); ++k) {
+            ASSERT_EQ(actual[k].StartPos, expected[k].StartPos);
+            ASSERT_EQ(actual[k].Text, expected[k].Text);
+            ASSERT_EQ(actual[k].Line, expected[k].Line);
+            ASSERT_EQ(actual[k].Column, expected[k].Column);
+        }
+    }
+}
+
+// Long texts share token texts between lexers on different threads.
+TEST(Lexer, LexersOnSeveralThreadsAgree)
+{
+    std::mt19937 rng(7);
+    QString text;
+    while (text.size() < 200000)
+        text += RandomText(rng, 50);
+    const std::vector<TQNToken> expected = LexAll(text, true);
+    std::vector<std::vector<TQNToken>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back([&text, &result] { result = LexAll(text, true); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& result : results) {
+        ASSERT_EQ(result.size(), expected.size());
+        for (size_t i = 0; i < result.size(); ++i) {
+            ASSERT_EQ(result[i].Text, expected[i].Text);
+            ASSERT_EQ(result[i].LowerText, expected[i].LowerText);
+            ASSERT_EQ(result[i].StartPos, expected[i].StartPos);
+        }
+    }
 }
