@@ -1,0 +1,286 @@
+#include "QNCppLexer.h"
+
+#include <array>
+
+namespace {
+
+constexpr char16_t CR = u'\r';
+constexpr char16_t LF = u'\n';
+
+bool IsBlank(char16_t C)
+{
+    return C == u' ' || C == u'\t' || C == 11 || C == 12;
+}
+
+bool IsAsciiLetter(char16_t C)
+{
+    return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
+}
+
+bool IsDigit(char16_t C)
+{
+    return C >= u'0' && C <= u'9';
+}
+
+bool IsIdentStart(char16_t C)
+{
+    return IsAsciiLetter(C) || C == u'_';
+}
+
+// Identifier characters by table: the scanner's innermost loop.
+constexpr auto IdentCharTable = [] {
+    std::array<bool, 128> table{};
+    for (int c = 0; c < 128; ++c)
+        table[std::size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return table;
+}();
+
+bool IsIdentChar(char16_t C)
+{
+    return C < 128 && IdentCharTable[C];
+}
+
+bool IsNumChar(char16_t C)
+{
+    if (IsDigit(C))
+        return true;
+    switch (C) {
+    case u'+': case u'-': case u'.':
+    case u'L': case u'l': case u'U': case u'u': case u'X': case u'x':
+        return true;
+    default:
+        return (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F');
+    }
+}
+
+bool IsTwoCharOperator(char16_t A, char16_t B)
+{
+    switch (A) {
+    case u':': return B == u':';
+    case u'-': return B == u'>' || B == u'-' || B == u'=';
+    case u'&': return B == u'&' || B == u'=';
+    case u'|': return B == u'|' || B == u'=';
+    case u'=': case u'!': return B == u'=';
+    case u'<': return B == u'=' || B == u'<';
+    case u'>': return B == u'=' || B == u'>';
+    case u'+': return B == u'+' || B == u'=';
+    case u'*': case u'/': case u'%': case u'^': return B == u'=';
+    default: return false;
+    }
+}
+
+// One pass over the text. Positions here are 0-based; tokens get them 1-based.
+class TScanner {
+public:
+    TScanner(const QString& Source, TQNCppTokenList& Tokens, bool bBorrow, std::vector<std::int32_t>* LineStarts)
+        : mSource(Source), mText(reinterpret_cast<const char16_t*>(Source.utf16())), mLength(Source.size()),
+          mTokens(Tokens), mBorrow(bBorrow), mLineStarts(LineStarts)
+    {
+        if (mLineStarts) {
+            mLineStarts->clear();
+            mLineStarts->push_back(0);
+        }
+    }
+
+    void Run()
+    {
+        // Typical C++ has about one token per five characters.
+        mTokens.reserve(std::size_t(mLength / 5 + 16));
+        while (mPos < mLength) {
+            const char16_t c = mText[mPos];
+            if (IsIdentStart(c)) {
+                mAtLineStart = false;
+                ReadRun<IsIdentChar>(ctkIdentifier);
+                continue;
+            }
+            if (c == CR || c == LF) {
+                ConsumeNewLine();
+                continue;
+            }
+            if (IsBlank(c)) {
+                do
+                    ++mPos;
+                while (mPos < mLength && IsBlank(mText[mPos]));
+                continue;
+            }
+            if (c == u'#' && mAtLineStart) {
+                SkipPreprocessorDirective();
+                continue;
+            }
+            mAtLineStart = false;
+            const char16_t next = mPos + 1 < mLength ? mText[mPos + 1] : 0;
+            if (c == u'/' && next == u'/') {
+                SkipLineComment();
+            } else if (c == u'/' && next == u'*') {
+                SkipBlockComment();
+            } else if (IsDigit(c)) {
+                ReadRun<IsNumChar>(ctkNumber);
+            } else if (c == u'"' || c == u'\'') {
+                ReadQuoted(c);
+            } else {
+                qsizetype len = 1;
+                if (c == u'.' && next == u'.' && mPos + 2 < mLength && mText[mPos + 2] == u'.')
+                    len = 3;
+                else if (IsTwoCharOperator(c, next))
+                    len = 2;
+                Emit(ctkSymbol, mPos, len, mLine, mLineStart);
+                mPos += len;
+            }
+        }
+    }
+
+private:
+    // CR LF is one break; a lone CR or LF is one each.
+    void ConsumeNewLine()
+    {
+        if (mText[mPos] == CR && mPos + 1 < mLength && mText[mPos + 1] == LF)
+            ++mPos;
+        ++mPos;
+        ++mLine;
+        mLineStart = mPos;
+        mAtLineStart = true;
+        if (mLineStarts)
+            mLineStarts->push_back(std::int32_t(mPos));
+    }
+
+    void SkipLineComment()
+    {
+        while (mPos < mLength && mText[mPos] != CR && mText[mPos] != LF)
+            ++mPos;
+    }
+
+    void SkipBlockComment()
+    {
+        mPos += 2;
+        while (mPos < mLength) {
+            const char16_t c = mText[mPos];
+            if (c == u'*' && mPos + 1 < mLength && mText[mPos + 1] == u'/') {
+                mPos += 2;
+                return;
+            }
+            if (c == CR || c == LF)
+                ConsumeNewLine();
+            else
+                ++mPos;
+        }
+    }
+
+    // Drops the directive line, and each following line while the last non-blank character
+    // of the line before is a backslash.
+    void SkipPreprocessorDirective()
+    {
+        for (;;) {
+            bool continued = false;
+            while (mPos < mLength && mText[mPos] != CR && mText[mPos] != LF) {
+                if (mText[mPos] > 32)
+                    continued = mText[mPos] == u'\\';
+                ++mPos;
+            }
+            if (mPos >= mLength)
+                return;
+            ConsumeNewLine();
+            if (!continued)
+                return;
+        }
+    }
+
+    template <bool (*Accept)(char16_t)>
+    void ReadRun(TQNCppTokenKind Kind)
+    {
+        const qsizetype start = mPos;
+        ++mPos;
+        while (mPos < mLength && Accept(mText[mPos]))
+            ++mPos;
+        Emit(Kind, start, mPos - start, mLine, mLineStart);
+    }
+
+    // Runs on over line breaks; a backslash escapes the next character.
+    void ReadQuoted(char16_t Quote)
+    {
+        const qsizetype start = mPos;
+        const std::int32_t line = mLine;
+        const qsizetype lineStart = mLineStart;
+        ++mPos;
+        while (mPos < mLength) {
+            const char16_t c = mText[mPos];
+            if (c == Quote) {
+                ++mPos;
+                break;
+            }
+            if (c == u'\\' && mPos + 1 < mLength) {
+                ++mPos;
+                if (mText[mPos] == CR || mText[mPos] == LF)
+                    ConsumeNewLine();
+                else
+                    ++mPos;
+                continue;
+            }
+            if (c == CR || c == LF)
+                ConsumeNewLine();
+            else
+                ++mPos;
+        }
+        Emit(Quote == u'"' ? ctkString : ctkCharacter, start, mPos - start, line, lineStart);
+    }
+
+    void Emit(TQNCppTokenKind Kind, qsizetype Start, qsizetype Length, std::int32_t Line, qsizetype LineStart)
+    {
+        // Built in place, the borrowed text inline: this runs once per token.
+        mTokens.emplace_back(Kind,
+                             mBorrow ? QString(QString::DataPointer::fromRawData(mText + Start, Length))
+                                     : mSource.mid(Start, Length),
+                             Line, std::int32_t(Start - LineStart + 1), std::int32_t(Start + 1),
+                             std::int32_t(Start + Length));
+    }
+
+    const QString& mSource;
+    const char16_t* mText;
+    qsizetype mLength;
+    TQNCppTokenList& mTokens;
+    bool mBorrow;
+    std::vector<std::int32_t>* mLineStarts;
+    qsizetype mPos = 0;
+    qsizetype mLineStart = 0;
+    std::int32_t mLine = 1;
+    bool mAtLineStart = true;
+};
+
+} // namespace
+
+void TQNCppLexer::Tokenize(const QString& SourceText, TQNCppTokenList* Tokens)
+{
+    if (!Tokens)
+        return;
+    Tokens->clear();
+    TScanner(SourceText, *Tokens, false, nullptr).Run();
+}
+
+void TQNCppLexer::TokenizeBorrowed(const QString& SourceText, TQNCppTokenList* Tokens,
+                                   std::vector<std::int32_t>* LineStarts)
+{
+    if (!Tokens)
+        return;
+    Tokens->clear();
+    TScanner(SourceText, *Tokens, true, LineStarts).Run();
+}
+
+bool TQNCppLexer::IsIdentifierStart(QChar C)
+{
+    return IsIdentStart(C.unicode());
+}
+
+bool TQNCppLexer::IsIdentifierChar(QChar C)
+{
+    return IsIdentChar(C.unicode());
+}
+
+bool TQNCppLexer::IsNumberChar(QChar C)
+{
+    return IsNumChar(C.unicode());
+}
+
+void TQNCppLexer::AddToken(TQNCppTokenList& Tokens, TQNCppTokenKind Kind, const QString& Text, std::int32_t Line,
+                           std::int32_t Column, std::int32_t StartPos, std::int32_t EndPos)
+{
+    Tokens.push_back(TQNCppToken{Kind, Text, Line, Column, StartPos, EndPos});
+}

@@ -1,0 +1,1663 @@
+#include "QNParser.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+using TSegment = std::pair<qsizetype, qsizetype>; // first token, one past the last
+
+// Words the parser reacts to. Identifier tokens are classified once by their lower-case
+// text, so the hot loops compare small integers instead of strings.
+enum class TWord : std::uint8_t {
+    None,
+    // function keywords: they fix the parameter list and the return type
+    Function,
+    Event,
+    Operator,
+    PreOperator,
+    PostOperator,
+    // further function lead words
+    Intrinsic,
+    Native,
+    Final,
+    Private,
+    Latent,
+    Iterator,
+    Singular,
+    Static,
+    Exec,
+    Simulated,
+    // declarations
+    Class,
+    Import,
+    Const,
+    Var,
+    Local,
+    State,
+    Auto,
+    Struct,
+    Enum,
+    DefaultProperties,
+    Replication,
+    CppBitmask,
+    Extends,
+    Expands,
+    Within,
+    // struct modifiers besides "native" and "export"
+    NativeReplication,
+    Export,
+    NoExport,
+    // control words that open brace blocks in code
+    If,
+    Else,
+    For,
+    ForEach,
+    While,
+    Do,
+    Switch,
+    // the six event-manager calls
+    EventManagerCall,
+};
+
+struct TWordEntry {
+    QLatin1StringView Text;
+    TWord Word;
+};
+
+constexpr TWordEntry kWordTable[] = {
+    {QLatin1StringView("function"), TWord::Function},
+    {QLatin1StringView("event"), TWord::Event},
+    {QLatin1StringView("operator"), TWord::Operator},
+    {QLatin1StringView("preoperator"), TWord::PreOperator},
+    {QLatin1StringView("postoperator"), TWord::PostOperator},
+    {QLatin1StringView("intrinsic"), TWord::Intrinsic},
+    {QLatin1StringView("native"), TWord::Native},
+    {QLatin1StringView("final"), TWord::Final},
+    {QLatin1StringView("private"), TWord::Private},
+    {QLatin1StringView("latent"), TWord::Latent},
+    {QLatin1StringView("iterator"), TWord::Iterator},
+    {QLatin1StringView("singular"), TWord::Singular},
+    {QLatin1StringView("static"), TWord::Static},
+    {QLatin1StringView("exec"), TWord::Exec},
+    {QLatin1StringView("simulated"), TWord::Simulated},
+    {QLatin1StringView("class"), TWord::Class},
+    {QLatin1StringView("import"), TWord::Import},
+    {QLatin1StringView("const"), TWord::Const},
+    {QLatin1StringView("var"), TWord::Var},
+    {QLatin1StringView("local"), TWord::Local},
+    {QLatin1StringView("state"), TWord::State},
+    {QLatin1StringView("auto"), TWord::Auto},
+    {QLatin1StringView("struct"), TWord::Struct},
+    {QLatin1StringView("enum"), TWord::Enum},
+    {QLatin1StringView("defaultproperties"), TWord::DefaultProperties},
+    {QLatin1StringView("replication"), TWord::Replication},
+    {QLatin1StringView("cppbitmask"), TWord::CppBitmask},
+    {QLatin1StringView("extends"), TWord::Extends},
+    {QLatin1StringView("expands"), TWord::Expands},
+    {QLatin1StringView("within"), TWord::Within},
+    {QLatin1StringView("nativereplication"), TWord::NativeReplication},
+    {QLatin1StringView("export"), TWord::Export},
+    {QLatin1StringView("noexport"), TWord::NoExport},
+    {QLatin1StringView("if"), TWord::If},
+    {QLatin1StringView("else"), TWord::Else},
+    {QLatin1StringView("for"), TWord::For},
+    {QLatin1StringView("foreach"), TWord::ForEach},
+    {QLatin1StringView("while"), TWord::While},
+    {QLatin1StringView("do"), TWord::Do},
+    {QLatin1StringView("switch"), TWord::Switch},
+    {QLatin1StringView("aiseteventcallback"), TWord::EventManagerCall},
+    {QLatin1StringView("aicleareventcallback"), TWord::EventManagerCall},
+    {QLatin1StringView("aisendevent"), TWord::EventManagerCall},
+    {QLatin1StringView("aistartevent"), TWord::EventManagerCall},
+    {QLatin1StringView("aiendevent"), TWord::EventManagerCall},
+    {QLatin1StringView("aiclearevent"), TWord::EventManagerCall},
+};
+
+constexpr qsizetype kLongestWord = 20;
+
+// The table bucketed by length: most identifiers are rejected by an empty bucket or by the
+// first character of a few candidates.
+struct TWordBuckets {
+    std::array<std::vector<TWordEntry>, kLongestWord + 1> ByLength;
+    TWordBuckets()
+    {
+        for (const TWordEntry& entry : kWordTable)
+            ByLength[entry.Text.size()].push_back(entry);
+    }
+};
+
+const TWordBuckets& WordBuckets()
+{
+    static const TWordBuckets buckets;
+    return buckets;
+}
+
+TWord ClassifyWord(const TQNToken& Token)
+{
+    if (Token.Kind != utkIdentifier)
+        return TWord::None;
+    const QString& lower = Token.LowerText;
+    const qsizetype n = lower.size();
+    if (n == 0 || n > kLongestWord)
+        return TWord::None;
+    const char16_t* text = reinterpret_cast<const char16_t*>(lower.constData());
+    for (const TWordEntry& entry : WordBuckets().ByLength[n]) {
+        const char* word = entry.Text.data();
+        qsizetype i = 0;
+        while (i < n && text[i] == char16_t(word[i]))
+            ++i;
+        if (i == n)
+            return entry.Word;
+    }
+    return TWord::None;
+}
+
+bool IsFunctionKeyword(TWord Word)
+{
+    return Word >= TWord::Function && Word <= TWord::PostOperator;
+}
+
+bool IsOperatorKeyword(TWord Word)
+{
+    return Word >= TWord::Operator && Word <= TWord::PostOperator;
+}
+
+// Lead words that always start a function header ("simulated" depends on the next token).
+bool IsFunctionLeadWord(TWord Word)
+{
+    return Word >= TWord::Function && Word <= TWord::Exec;
+}
+
+bool IsStructModifier(TWord Word)
+{
+    return Word == TWord::Native || Word == TWord::NativeReplication || Word == TWord::Export ||
+           Word == TWord::NoExport;
+}
+
+bool IsControlBlockLeadWord(TWord Word)
+{
+    return Word >= TWord::If && Word <= TWord::Switch;
+}
+
+// The character of a one-character symbol token, else 0.
+char16_t SymbolChar(const TQNToken& Token)
+{
+    if (Token.Kind != utkSymbol || Token.Text.size() != 1)
+        return 0;
+    return Token.Text.at(0).unicode();
+}
+
+// How many angle brackets a symbol closes: ">>" and ">>>" are lexed as one token but close
+// two and three, as in array<class<Actor>>.
+int ClosingAngleCount(const TQNToken& Token)
+{
+    if (Token.Kind != utkSymbol)
+        return 0;
+    const qsizetype n = Token.Text.size();
+    if (n < 1 || n > 3)
+        return 0;
+    for (QChar c : Token.Text) {
+        if (c != QLatin1Char('>'))
+            return 0;
+    }
+    return int(n);
+}
+
+bool IsEndToken(const TQNToken& Token)
+{
+    return Token.Kind == utkEndOfFile;
+}
+
+// Trimming in the source-line operations removes codes 0 to 32.
+bool IsTrimChar(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+QStringView TrimLeft(QStringView S)
+{
+    qsizetype i = 0;
+    while (i < S.size() && IsTrimChar(S[i]))
+        ++i;
+    return S.mid(i);
+}
+
+QStringView TrimRight(QStringView S)
+{
+    qsizetype n = S.size();
+    while (n > 0 && IsTrimChar(S[n - 1]))
+        --n;
+    return S.left(n);
+}
+
+QStringView Trim(QStringView S)
+{
+    return TrimRight(TrimLeft(S));
+}
+
+bool IsBlank(QStringView S)
+{
+    return TrimLeft(S).isEmpty();
+}
+
+// Whether S holds the two characters A, B side by side ("/*" or "*/"); called for the line
+// above nearly every declaration, so kept cheaper than a general substring search.
+bool ContainsPair(QStringView S, char16_t A, char16_t B)
+{
+    for (qsizetype i = 0; i + 1 < S.size(); ++i) {
+        if (S[i].unicode() == A && S[i + 1].unicode() == B)
+            return true;
+    }
+    return false;
+}
+
+// S trimmed; shares S's data when there is nothing to trim.
+QString Trimmed(const QString& S)
+{
+    const QStringView trimmed = Trim(S);
+    return trimmed.size() == S.size() ? S : trimmed.toString();
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// No space before closers, separators and openers; none after openers and ".".
+bool NoSpaceBefore(const TQNToken& Token)
+{
+    if (ClosingAngleCount(Token) > 0)
+        return true;
+    switch (SymbolChar(Token)) {
+    case u']':
+    case u')':
+    case u',':
+    case u';':
+    case u'.':
+    case u'[':
+    case u'(':
+    case u'<':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NoSpaceAfter(const TQNToken& Token)
+{
+    switch (SymbolChar(Token)) {
+    case u'[':
+    case u'(':
+    case u'<':
+    case u'.':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Joins the texts of Tokens[First..Last] (indices outside the list are skipped).
+QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last)
+{
+    First = std::max<qsizetype>(First, 0);
+    Last = std::min<qsizetype>(Last, qsizetype(Tokens.size()) - 1);
+    // Measure first, then copy into a string of the exact size: these texts are built for
+    // nearly every declaration.
+    qsizetype length = 0;
+    const TQNToken* previous = nullptr;
+    for (qsizetype i = First; i <= Last; ++i) {
+        const TQNToken& token = Tokens[size_t(i)];
+        if (token.Text.isEmpty())
+            continue;
+        length += token.Text.size() + (previous && !NoSpaceBefore(token) && !NoSpaceAfter(*previous) ? 1 : 0);
+        previous = &token;
+    }
+    QString text(length, Qt::Uninitialized);
+    QChar* out = text.data();
+    previous = nullptr;
+    for (qsizetype i = First; i <= Last; ++i) {
+        const TQNToken& token = Tokens[size_t(i)];
+        if (token.Text.isEmpty())
+            continue;
+        if (previous && !NoSpaceBefore(token) && !NoSpaceAfter(*previous))
+            *out++ = QLatin1Char(' ');
+        out = std::copy(token.Text.cbegin(), token.Text.cend(), out);
+        previous = &token;
+    }
+    return text;
+}
+
+
+// Splits at commas outside every pair of parentheses, angle, square brackets and braces.
+void SplitDeclarationSegments(const std::vector<TQNToken>& Tokens, std::vector<TSegment>& segments)
+{
+    segments.clear();
+    int paren = 0;
+    int angle = 0;
+    int square = 0;
+    int brace = 0;
+    qsizetype begin = 0;
+    const qsizetype n = qsizetype(Tokens.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const TQNToken& token = Tokens[size_t(i)];
+        if (token.Kind != utkSymbol)
+            continue;
+        switch (SymbolChar(token)) {
+        case u'(': ++paren; break;
+        case u')': --paren; break;
+        case u'<': ++angle; break;
+        case u'[': ++square; break;
+        case u']': --square; break;
+        case u'{': ++brace; break;
+        case u'}': --brace; break;
+        case u',':
+            if (paren == 0 && angle == 0 && square == 0 && brace == 0) {
+                segments.push_back({begin, i});
+                begin = i + 1;
+            }
+            break;
+        default:
+            angle -= ClosingAngleCount(token);
+            break;
+        }
+    }
+    segments.push_back({begin, n});
+}
+
+// The last "=" of the segment outside parentheses, square brackets and braces (a value in
+// an inline enum or a struct literal holds its own), or -1.
+qsizetype FindAssignmentIndex(const std::vector<TQNToken>& Tokens, const TSegment& Segment)
+{
+    int depth = 0;
+    for (qsizetype i = Segment.second - 1; i >= Segment.first; --i) {
+        switch (SymbolChar(Tokens[size_t(i)])) {
+        case u')':
+        case u']':
+        case u'}': ++depth; break;
+        case u'(':
+        case u'[':
+        case u'{': --depth; break;
+        case u'=':
+            if (depth == 0)
+                return i;
+            break;
+        default: break;
+        }
+    }
+    return -1;
+}
+
+// Walking back from From to Lowest: the first identifier at square-bracket depth 0, or -1.
+qsizetype FindLastIdentifierIndex(const std::vector<TQNToken>& Tokens, qsizetype Lowest, qsizetype From)
+{
+    int depth = 0;
+    for (qsizetype i = From; i >= Lowest; --i) {
+        const TQNToken& token = Tokens[size_t(i)];
+        const char16_t c = SymbolChar(token);
+        if (c == u']')
+            ++depth;
+        else if (c == u'[')
+            --depth;
+        else if (depth == 0 && token.Kind == utkIdentifier)
+            return i;
+    }
+    return -1;
+}
+
+// The name of a declarator or parameter segment: searched before its "=", or from its end.
+qsizetype FindDeclaratorNameIndex(const std::vector<TQNToken>& Tokens, const TSegment& Segment)
+{
+    const qsizetype assignment = FindAssignmentIndex(Tokens, Segment);
+    const qsizetype from = assignment >= 0 ? assignment - 1 : Segment.second - 1;
+    return FindLastIdentifierIndex(Tokens, Segment.first, from);
+}
+
+// The tokens between the nearest function keyword before the name and the name.
+QString ExtractReturnTypeText(const std::vector<TQNToken>& Header, qsizetype NameIndex)
+{
+    for (qsizetype i = NameIndex - 1; i >= 0; --i) {
+        if (IsFunctionKeyword(ClassifyWord(Header[size_t(i)]))) {
+            if (NameIndex - i > 1)
+                return Trimmed(TokenListToText(Header, i + 1, NameIndex - 1));
+            return {};
+        }
+    }
+    return {};
+}
+
+QString StripLineCommentText(QStringView LineText)
+{
+    QStringView s = TrimLeft(LineText);
+    if (!s.startsWith(u"//"))
+        return {};
+    // The comment ends where the lexer ends it: at a CR (or NUL) inside the line as well.
+    for (qsizetype i = 2; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('\r') || s[i].isNull()) {
+            s.truncate(i);
+            break;
+        }
+    }
+    s = s.mid(2);
+    if (s.startsWith(u'/') || s.startsWith(u'!'))
+        s = s.mid(1);
+    if (s.startsWith(u' '))
+        s = s.mid(1);
+    return TrimRight(s).toString();
+}
+
+QString StripBlockCommentLineText(QStringView LineText, bool bFirstLine, bool bLastLine)
+{
+    QStringView s = LineText;
+    if (bFirstLine) {
+        const qsizetype open = s.indexOf(u"/*");
+        if (open >= 0) {
+            s = s.mid(open + 2);
+            if (s.startsWith(u'*') || s.startsWith(u'!'))
+                s = s.mid(1);
+        }
+    }
+    if (bLastLine) {
+        const qsizetype close = s.indexOf(u"*/");
+        if (close >= 0)
+            s = s.left(close);
+    }
+    s = TrimLeft(s);
+    if (s.startsWith(u'*')) {
+        s = s.mid(1);
+        if (s.startsWith(u' '))
+            s = s.mid(1);
+    }
+    return TrimRight(s).toString();
+}
+
+QString NormalizeDocCommentLines(const std::vector<QString>& Lines)
+{
+    size_t first = 0;
+    size_t last = Lines.size();
+    while (first < last && IsBlank(Lines[first]))
+        ++first;
+    while (last > first && IsBlank(Lines[last - 1]))
+        --last;
+    QString text;
+    for (size_t i = first; i < last; ++i) {
+        if (i > first)
+            text += kCrLf;
+        text += Lines[i];
+    }
+    return text;
+}
+
+QString MergeDocComments(const QString& LeadingComment, const QString& TrailingComment)
+{
+    // Trimmed shares the texts, so declarations on one line share one comment.
+    const QString leading = Trimmed(LeadingComment);
+    const QString trailing = Trimmed(TrailingComment);
+    if (leading.isEmpty())
+        return trailing;
+    if (trailing.isEmpty() || leading.compare(trailing, Qt::CaseInsensitive) == 0)
+        return leading;
+    return leading + kCrLf + trailing;
+}
+
+// A copy of a defaultproperties line segment with every comment character blanked, so
+// columns stay valid. The block-comment state carries from line to line.
+QString StripDefaultPropertiesComments(QStringView S, bool& bInBlockComment)
+{
+    QString out = S.toString();
+    QChar* d = out.data();
+    const qsizetype n = out.size();
+    QChar quote;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = S[i];
+        const QChar next = i + 1 < n ? S[i + 1] : QChar();
+        if (bInBlockComment) {
+            d[i] = QLatin1Char(' ');
+            if (c == QLatin1Char('*') && next == QLatin1Char('/')) {
+                d[++i] = QLatin1Char(' ');
+                bInBlockComment = false;
+            }
+            continue;
+        }
+        if (!quote.isNull()) {
+            if (c == quote && S[i - 1] != QLatin1Char('\\'))
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            std::fill(d + i, d + n, QLatin1Char(' '));
+            break;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            d[i] = QLatin1Char(' ');
+            d[++i] = QLatin1Char(' ');
+            bInBlockComment = true;
+        }
+    }
+    return out;
+}
+
+// 1-based position of the first "=" outside quotes and brackets, or 0.
+qsizetype FindDefaultPropertiesAssignmentPosition(QStringView S)
+{
+    QChar quote;
+    int paren = 0;
+    int square = 0;
+    int brace = 0;
+    const auto down = [](int& count) {
+        if (count > 0)
+            --count;
+    };
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        const QChar c = S[i];
+        if (!quote.isNull()) {
+            if (c == quote && (i == 0 || S[i - 1] != QLatin1Char('\\')))
+                quote = QChar();
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'"':
+        case u'\'': quote = c; break;
+        case u'(': ++paren; break;
+        case u')': down(paren); break;
+        case u'[': ++square; break;
+        case u']': down(square); break;
+        case u'{': ++brace; break;
+        case u'}': down(brace); break;
+        case u'=':
+            if (paren == 0 && square == 0 && brace == 0)
+                return i + 1;
+            break;
+        default: break;
+        }
+    }
+    return 0;
+}
+
+bool IsAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+bool IsWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return IsAsciiLetter(c) || (u >= u'0' && u <= u'9') || u == u'_';
+}
+
+bool IsSkippedControl(QChar c)
+{
+    return c.unicode() >= 1 && c.unicode() <= 32;
+}
+
+// The next run of word characters after characters 1 to 32, lower-cased; I moves past it.
+QString ReadLowerWord(QStringView S, qsizetype& I)
+{
+    while (I < S.size() && IsSkippedControl(S[I]))
+        ++I;
+    const qsizetype start = I;
+    while (I < S.size() && IsWordChar(S[I]))
+        ++I;
+    return S.mid(start, I - start).toString().toLower();
+}
+
+// The value token after "Key =" in a directive, searched from the start of the list.
+bool TryGetDirectiveValueToken(const std::vector<TQNToken>& Tokens, QLatin1StringView KeyName, TQNToken& ValueToken)
+{
+    for (size_t i = 0; i + 2 < Tokens.size(); ++i) {
+        if (Tokens[i].IsIdentifier(KeyName) && SymbolChar(Tokens[i + 1]) == u'=') {
+            ValueToken = Tokens[i + 2];
+            return true;
+        }
+    }
+    return false;
+}
+
+// An identifier as it is, or a closed string or name without its quotes (the position moved
+// inside them). Anything else, or an empty result, fails.
+bool TryNormalizeDirectiveValueToken(const TQNToken& SourceToken, TQNToken& ValueToken, QString& ValueText)
+{
+    if (SourceToken.Kind == utkIdentifier) {
+        ValueToken = SourceToken;
+        ValueText = SourceToken.Text;
+        return !ValueText.isEmpty();
+    }
+    if ((SourceToken.Kind == utkString || SourceToken.Kind == utkName) && SourceToken.bClosed &&
+        SourceToken.Text.size() >= 2) {
+        ValueText = SourceToken.Text.mid(1, SourceToken.Text.size() - 2);
+        if (ValueText.isEmpty())
+            return false;
+        ValueToken = SourceToken;
+        ValueToken.Text = ValueText;
+        ValueToken.LowerText = TQNLexer::NormalizeIdentifier(ValueText);
+        ValueToken.Column += 1;
+        ValueToken.StartPos += 1;
+        ValueToken.EndPos -= 1;
+        return true;
+    }
+    return false;
+}
+
+
+} // namespace
+
+TQNParser::TQNParser() = default;
+TQNParser::~TQNParser() = default;
+
+std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, const QString& SourceText)
+{
+    auto parsedFile = std::make_unique<TQNParsedFile>();
+    parsedFile->SourceFileName = AFileName;
+
+    // Whatever happens, the parser keeps nothing of this text afterwards.
+    struct TCleanup {
+        TQNParser& Parser;
+        ~TCleanup()
+        {
+            Parser.mLexer.Reset(QString());
+            Parser.mParsedFile = nullptr;
+            Parser.mSourceText.clear();
+            Parser.mLineStarts.clear();
+            Parser.mTrailingLine = 0;
+            Parser.mTrailingText.clear();
+            Parser.mEventLine = 0;
+            Parser.mEventLineText.clear();
+            Parser.mLeadingCacheLine = 0;
+            Parser.mLeadingCacheText.clear();
+        }
+    } cleanup{*this};
+
+    mSourceText = SourceText;
+    mSourceFileName = AFileName;
+    mCurrentClassName.clear();
+    mCurrentStateName.clear();
+    mCurrentFunctionName.clear();
+    mLeadingCacheLine = 0;
+    mLeadingCacheText.clear();
+    mTrailingLine = 0;
+    mEventLine = 0;
+
+    // Source lines end at LF only, as token lines do; a line break at the very end adds no
+    // empty line.
+    mLineStarts.clear();
+    const QStringView text(mSourceText);
+    if (!text.isEmpty()) {
+        mLineStarts.reserve(size_t(text.size() / 32 + 1));
+        mLineStarts.push_back(0);
+        const char16_t* data = reinterpret_cast<const char16_t*>(text.data());
+        const qsizetype lastStart = text.size() - 1; // an LF at the very end starts no line
+        for (qsizetype i = 0; i < lastStart; ++i) {
+            if (data[i] == u'\n')
+                mLineStarts.push_back(std::int32_t(i + 1));
+        }
+    }
+
+    mLexer.Reset(mSourceText);
+    parsedFile->Symbols.reserve(size_t(text.size() / 64));
+    mParsedFile = parsedFile.get();
+    ParseTopLevel(false, 0);
+    return parsedFile;
+}
+
+bool TQNParser::IsFunctionLeadToken(const TQNToken& Token)
+{
+    const TWord word = ClassifyWord(Token);
+    return IsFunctionLeadWord(word) || (word == TWord::Simulated && !(ClassifyWord(PeekToken()) == TWord::State));
+}
+
+bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
+{
+    std::unique_ptr<TQNEventManagerCallSite> site;
+    // Calls on one line share one copy of it (a file with CR-only line ends is one long line).
+    if (Token.Line != mEventLine) {
+        mEventLine = Token.Line;
+        mEventLineText = GetSourceLine(Token.Line).toString();
+    }
+    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mCurrentClassName,
+                                             mCurrentStateName, mCurrentFunctionName, mSourceFileName, site))
+        return false;
+    mParsedFile->EventManagerCalls.push_back(std::move(site));
+    return true;
+}
+
+void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
+{
+    const bool bMayNest = Depth < kMaxNestingDepth;
+    for (;;) {
+        TQNToken token = NextToken();
+        if (IsEndToken(token))
+            return;
+        const char16_t symbol = SymbolChar(token);
+        if (bStopAtCloseBrace && symbol == u'}') {
+            UngetToken(token);
+            return;
+        }
+        const TWord word = ClassifyWord(token);
+        if (word == TWord::EventManagerCall && TryParseEventManagerCall(token))
+            continue;
+
+        switch (word) {
+        case TWord::Class: ParseClassDeclaration(token); continue;
+        case TWord::Import: ParseImportDeclaration(); continue;
+        case TWord::Const: ParseConstDeclaration(); continue;
+        case TWord::Var: ParseVarDeclaration(token, uskVariable, QString()); continue;
+        default: break;
+        }
+        // "simulated" leads a state when "state" follows, else a function.
+        const bool bSimulatedState =
+            word == TWord::Simulated && (ClassifyWord(PeekToken()) == TWord::State);
+        if (IsFunctionLeadWord(word) || (word == TWord::Simulated && !bSimulatedState)) {
+            ParseFunctionDeclaration(token);
+            continue;
+        }
+        // Past the nesting limit a state or struct is unknown input: its body is skipped whole.
+        if (bMayNest && (word == TWord::State || word == TWord::Auto || bSimulatedState)) {
+            ParseStateDeclaration(token, Depth);
+            continue;
+        }
+        if (token.Kind == utkIdentifier && !mCurrentStateName.isEmpty() && SymbolChar(PeekToken()) == u':') {
+            ParseStateLabelDeclaration(token);
+            continue;
+        }
+        switch (word) {
+        case TWord::Struct:
+            if (bMayNest)
+                ParseStructDeclaration(token, Depth);
+            continue;
+        case TWord::Enum: ParseEnumDeclaration(token); continue;
+        case TWord::DefaultProperties: ParseDefaultProperties(token); continue;
+        case TWord::Replication: ParseReplication(token); continue;
+        case TWord::CppBitmask: ParseCppBitmaskDeclaration(); continue;
+        default: break;
+        }
+        if (symbol == u'#')
+            ParseDirective(token);
+        else if (symbol == u'{')
+            SkipBraceBlock(token);
+    }
+}
+
+QString TQNParser::ReadDottedName(const TQNToken& FirstToken)
+{
+    QString name = FirstToken.Text;
+    for (;;) {
+        TQNToken dot = NextToken();
+        if (SymbolChar(dot) != u'.') {
+            UngetToken(dot);
+            return name;
+        }
+        const TQNToken part = NextToken();
+        if (part.Kind != utkIdentifier)
+            return name;
+        name = part.Text;
+    }
+}
+
+void TQNParser::ParseClassDeclaration(const TQNToken& ClassToken)
+{
+    const TQNToken nameToken = NextToken();
+    TQNSymbol* symbol = nullptr;
+    if (nameToken.Kind == utkIdentifier) {
+        mCurrentClassName = nameToken.Text;
+        mParsedFile->ClassName = nameToken.Text;
+        symbol = mParsedFile->AddSymbol(uskClass, nameToken.Text, QString(), nameToken.Text, QString(), QString(),
+                                        mSourceFileName, nameToken);
+        symbol->DocComment = ExtractLeadingDocComment(ClassToken);
+    }
+
+    TQNToken endToken = nameToken;
+    bool bParentSeen = false;
+    // "class" followed at once by ";" (as in Other.Class; in state code) has no header to
+    // read on; reading to the next ";" would swallow the following declaration.
+    if (SymbolChar(nameToken) != u';' && !IsEndToken(nameToken)) {
+        for (;;) {
+            TQNToken token = NextToken();
+            if (IsEndToken(token))
+                break;
+            endToken = token;
+            if (SymbolChar(token) == u';')
+                break;
+            const TWord word = ClassifyWord(token);
+            if (word != TWord::Extends && word != TWord::Expands && word != TWord::Within)
+                continue;
+            const TQNToken first = NextToken();
+            const QString name = first.Kind == utkIdentifier ? ReadDottedName(first) : QString();
+            if (word == TWord::Within) {
+                mParsedFile->WithinClassName = name;
+            } else if (!bParentSeen) {
+                bParentSeen = true;
+                mParsedFile->ParentClassName = name;
+            }
+        }
+    }
+
+    if (symbol) {
+        symbol->DeclarationText = ExtractDeclarationTextFromSource(ClassToken, endToken);
+        if (!mParsedFile->ParentClassName.isEmpty())
+            symbol->TypeName = mParsedFile->ParentClassName;
+    }
+}
+
+void TQNParser::ParseImportDeclaration()
+{
+    TTokenList& tokens = mDeclarationTokens;
+    ReadTokensUntilSemicolon(tokens);
+    for (const TQNToken& token : tokens) {
+        if (token.Kind == utkIdentifier)
+            mParsedFile->AddSymbol(uskImport, token.Text, QString(), mCurrentClassName, mCurrentStateName, QString(),
+                                   mSourceFileName, token);
+    }
+}
+
+void TQNParser::ParseConstDeclaration()
+{
+    const TQNToken nameToken = NextToken();
+    if (nameToken.Kind == utkIdentifier)
+        mParsedFile->AddSymbol(uskConst, nameToken.Text, QString(), mCurrentClassName, mCurrentStateName, QString(),
+                               mSourceFileName, nameToken);
+    SkipUntilSemicolon();
+}
+
+void TQNParser::ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, const QString& OwnerFunctionName)
+{
+    ReadTokensUntilSemicolon(mDeclarationTokens);
+    AddVariablesFromTokens(mDeclarationTokens, Kind, OwnerFunctionName, AnchorToken);
+}
+
+void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind,
+                                       const QString& OwnerFunctionName, const TQNToken& AnchorToken)
+{
+    AddInlineEnumSymbolsFromTokens(Tokens);
+    std::vector<TSegment>& segments = mSegments;
+    SplitDeclarationSegments(Tokens, segments);
+    const QLatin1StringView prefix = Kind == uskLocalVariable ? QLatin1StringView("local ") : QLatin1StringView("var ");
+    QString typeText;
+    for (size_t s = 0; s < segments.size(); ++s) {
+        const TSegment& segment = segments[s];
+        if (segment.first >= segment.second)
+            continue;
+        const qsizetype nameIndex = FindDeclaratorNameIndex(Tokens, segment);
+        if (nameIndex < 0)
+            continue;
+        QString declaration;
+        if (s == 0) {
+            typeText = TokenListToText(Tokens, segment.first, nameIndex - 1);
+            declaration = TokenListToText(Tokens, segment.first, segment.second - 1);
+        } else {
+            declaration = Trimmed(typeText + QLatin1Char(' ') + TokenListToText(Tokens, segment.first, segment.second - 1));
+        }
+        const TQNToken& nameToken = Tokens[size_t(nameIndex)];
+        TQNSymbol* symbol = mParsedFile->AddSymbol(Kind, nameToken.Text, typeText, mCurrentClassName, mCurrentStateName,
+                                                   OwnerFunctionName, mSourceFileName, nameToken);
+        symbol->DocComment =
+            MergeDocComments(ExtractLeadingDocComment(AnchorToken), ExtractTrailingDocComment(nameToken));
+        symbol->DeclarationText = Trimmed(prefix + declaration);
+    }
+}
+
+void TQNParser::AddInlineEnumSymbolsFromTokens(const TTokenList& Tokens)
+{
+    const size_t n = Tokens.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (ClassifyWord(Tokens[i]) != TWord::Enum || Tokens[i + 1].Kind != utkIdentifier)
+            continue;
+        const QString enumName = Tokens[i + 1].Text;
+        mParsedFile->AddSymbol(uskEnum, enumName, QString(), mCurrentClassName, mCurrentStateName, QString(),
+                               mSourceFileName, Tokens[i + 1]);
+        size_t j = i + 2;
+        while (j < n && SymbolChar(Tokens[j]) != u'{')
+            ++j;
+        int depth = 0;
+        bool bInValue = false;
+        for (; j < n; ++j) {
+            const TQNToken& token = Tokens[j];
+            const char16_t c = SymbolChar(token);
+            if (c == u'{') {
+                ++depth;
+            } else if (c == u'}') {
+                if (--depth <= 0)
+                    break;
+            } else if (c == u'=') {
+                bInValue = true;
+            } else if (c == u',') {
+                bInValue = false;
+            } else if (depth == 1 && !bInValue && token.Kind == utkIdentifier) {
+                mParsedFile->AddSymbol(uskEnumTag, token.Text, enumName, mCurrentClassName, mCurrentStateName,
+                                       QString(), mSourceFileName, token);
+            }
+        }
+        i = std::max(i + 1, std::min(j, n - 1));
+    }
+}
+
+void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
+{
+    TTokenList& header = mHeaderTokens;
+    header.clear();
+    header.push_back(LeadToken);
+    const TWord leadWord = ClassifyWord(LeadToken);
+    bool bStatic = leadWord == TWord::Static;
+    qsizetype keywordIndex = IsFunctionKeyword(leadWord) ? 0 : -1;
+    qsizetype precedenceEnd = -1; // the ")" after operator(N)
+    TQNToken openToken;
+    for (;;) {
+        TQNToken token = NextToken();
+        if (IsEndToken(token))
+            return;
+        if (keywordIndex >= 0 && SymbolChar(token) == u'(') {
+            // operator(N): the precedence, not the parameter list.
+            const bool bAfterOperator = keywordIndex == qsizetype(header.size()) - 1 &&
+                                        ClassifyWord(header.back()) == TWord::Operator;
+            if (bAfterOperator) {
+                TQNToken number = NextToken();
+                if (number.Kind == utkInteger) {
+                    TQNToken close = NextToken();
+                    if (SymbolChar(close) == u')') {
+                        header.push_back(std::move(token));
+                        header.push_back(std::move(number));
+                        header.push_back(std::move(close));
+                        precedenceEnd = qsizetype(header.size()) - 1;
+                        continue;
+                    }
+                    UngetToken(close);
+                }
+                UngetToken(number);
+            }
+            openToken = std::move(token);
+            break;
+        }
+        const TWord word = ClassifyWord(token);
+        if (word == TWord::Static)
+            bStatic = true;
+        if (IsFunctionKeyword(word))
+            keywordIndex = qsizetype(header.size());
+        header.push_back(std::move(token));
+    }
+
+    // Operators are named by their symbol (or word, as Dot) right before the parameter list;
+    // the return type lies between the keyword (and its precedence) and that name.
+    const bool bOperator = IsOperatorKeyword(ClassifyWord(header[size_t(keywordIndex)]));
+    qsizetype nameIndex = -1;
+    QString returnType;
+    if (bOperator) {
+        const qsizetype typeStart = precedenceEnd >= 0 ? precedenceEnd + 1 : keywordIndex + 1;
+        nameIndex = qsizetype(header.size()) - 1;
+        if (nameIndex < typeStart)
+            return;
+        returnType = Trimmed(TokenListToText(header, typeStart, nameIndex - 1));
+    } else {
+        nameIndex = FindLastIdentifierIndex(header, 0, qsizetype(header.size()) - 1);
+        if (nameIndex < 0)
+            return;
+        returnType = ExtractReturnTypeText(header, nameIndex);
+    }
+
+    TTokenList& parameters = mParameterTokens;
+    parameters.clear();
+    const TQNToken closeToken = ReadTokensInsideParentheses(openToken, parameters);
+    if (closeToken.Kind == utkUnknown)
+        return;
+
+    const TQNToken& nameToken = header[size_t(nameIndex)];
+    TQNSymbol* symbol = mParsedFile->AddSymbol(bOperator ? uskOperator : uskFunction, nameToken.Text, returnType,
+                                               mCurrentClassName, mCurrentStateName, QString(), mSourceFileName,
+                                               nameToken);
+    symbol->bStatic = bStatic;
+    AddParametersFromTokens(parameters, nameToken.Text);
+    QString declaration = ExtractDeclarationTextFromSource(LeadToken, closeToken);
+    if (IsBlank(declaration))
+        declaration = TokenListToText(header, 0, qsizetype(header.size()) - 1) + QLatin1Char('(') +
+                      TokenListToText(parameters, 0, qsizetype(parameters.size()) - 1) + QLatin1Char(')');
+    symbol->DeclarationText = declaration;
+    symbol->DocComment = MergeDocComments(ExtractLeadingDocComment(LeadToken), ExtractTrailingDocComment(closeToken));
+
+    TQNToken next = NextToken();
+    const char16_t c = SymbolChar(next);
+    if (c == u';')
+        return;
+    if (c == u'{') {
+        const QString functionName = nameToken.Text;
+        ParseFunctionBody(functionName, next, LeadToken);
+        return;
+    }
+    UngetToken(next);
+}
+
+void TQNParser::AddParametersFromTokens(const TTokenList& Tokens, const QString& FunctionName)
+{
+    SplitDeclarationSegments(Tokens, mSegments);
+    for (const TSegment& segment : mSegments) {
+        if (segment.first >= segment.second)
+            continue;
+        const qsizetype nameIndex = FindDeclaratorNameIndex(Tokens, segment);
+        if (nameIndex < 0)
+            continue;
+        const TQNToken& nameToken = Tokens[size_t(nameIndex)];
+        mParsedFile->AddSymbol(uskParameter, nameToken.Text, TokenListToText(Tokens, segment.first, nameIndex - 1),
+                               mCurrentClassName, mCurrentStateName, FunctionName, mSourceFileName, nameToken);
+    }
+}
+
+TQNToken TQNParser::ReadTokensInsideParentheses(const TQNToken& OpenToken, TTokenList& Tokens)
+{
+    int depth = 1;
+    for (;;) {
+        TQNToken token = NextToken();
+        if (IsEndToken(token))
+            return TQNToken::Empty();
+        const char16_t c = SymbolChar(token);
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (--depth == 0)
+                return token;
+        } else if (depth == 1 && token.Kind == utkIdentifier && TokenStartsSourceLine(token, OpenToken) &&
+                   IsFunctionLeadToken(token)) {
+            // An unclosed list must not swallow the declarations after it.
+            UngetToken(token);
+            return TQNToken::Empty();
+        }
+        Tokens.push_back(std::move(token));
+    }
+}
+
+bool TQNParser::TokenStartsSourceLine(const TQNToken& Token, const TQNToken& OpenToken) const
+{
+    if (Token.Line <= OpenToken.Line)
+        return false;
+    const QStringView line = GetSourceLine(Token.Line);
+    const qsizetype before = std::min<qsizetype>(Token.Column - 1, line.size());
+    return IsBlank(line.left(before));
+}
+
+void TQNParser::ParseFunctionBody(const QString& FunctionName, const TQNToken& OpenBraceToken,
+                                  const TQNToken& LeadToken)
+{
+    Q_UNUSED(OpenBraceToken);
+    const QString savedFunctionName = std::exchange(mCurrentFunctionName, FunctionName);
+    int depth = 1;
+    TQNToken pendingBlockStart; // utkUnknown while none
+    std::vector<TQNToken> blocks;
+    TQNToken closeToken;
+    for (;;) {
+        TQNToken token = NextToken();
+        if (IsEndToken(token))
+            break;
+        const TWord word = ClassifyWord(token);
+        if (word == TWord::EventManagerCall && TryParseEventManagerCall(token))
+            continue;
+        if (IsControlBlockLeadWord(word)) {
+            pendingBlockStart = std::move(token);
+            continue;
+        }
+        if (word == TWord::Local && depth == 1) {
+            ParseVarDeclaration(token, uskLocalVariable, FunctionName);
+        } else {
+            const char16_t c = SymbolChar(token);
+            if (c == u'{') {
+                ++depth;
+                blocks.push_back(pendingBlockStart.Kind != utkUnknown ? std::move(pendingBlockStart) : token);
+            } else if (c == u'}') {
+                if (depth > 1 && !blocks.empty()) {
+                    const TQNToken start = std::move(blocks.back());
+                    blocks.pop_back();
+                    if (token.Line > start.Line)
+                        mParsedFile->AddFoldRange(ufkBraceBlock, start.Text, mSourceFileName, start, token);
+                }
+                if (--depth == 0) {
+                    closeToken = std::move(token);
+                    break;
+                }
+            } else if (c != u';') {
+                continue; // any other token keeps the pending block start
+            }
+        }
+        pendingBlockStart = TQNToken::Empty();
+    }
+    mCurrentFunctionName = savedFunctionName;
+    if (SymbolChar(closeToken) == u'}')
+        mParsedFile->AddFoldRange(ufkFunction, FunctionName, mSourceFileName, LeadToken, closeToken);
+}
+
+void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
+{
+    TQNToken nameToken;
+    for (;;) {
+        TQNToken token = NextToken();
+        if (IsEndToken(token))
+            return;
+        if (ClassifyWord(token) == TWord::State)
+            continue;
+        if (SymbolChar(token) == u'(') {
+            SkipParenBlock(token); // editable state: state() Name
+            continue;
+        }
+        if (token.Kind != utkIdentifier)
+            continue;
+        nameToken = std::move(token);
+        break;
+    }
+
+    QString parentName;
+    const auto addSymbol = [&] {
+        mParsedFile->AddSymbol(uskState, nameToken.Text, parentName, mCurrentClassName, QString(), QString(),
+                               mSourceFileName, nameToken);
+    };
+    for (;;) {
+        TQNToken token = NextToken();
+        if (IsEndToken(token)) {
+            addSymbol();
+            return;
+        }
+        if (ReadParentName(token, false, parentName))
+            continue;
+        if (SymbolChar(token) != u'{')
+            continue;
+        addSymbol();
+        ParseNestedBody(ufkState, nameToken.Text, LeadToken, Depth);
+        return;
+    }
+}
+
+// After "extends" or "expands" an identifier names the parent (for structs the last part of
+// a dotted name); anything else is left for the caller. False when Token is no such word.
+bool TQNParser::ReadParentName(const TQNToken& Token, bool bDotted, QString& ParentName)
+{
+    const TWord word = ClassifyWord(Token);
+    if (word != TWord::Extends && word != TWord::Expands)
+        return false;
+    TQNToken parent = NextToken();
+    if (parent.Kind == utkIdentifier)
+        ParentName = bDotted ? ReadDottedName(parent) : parent.Text;
+    else
+        UngetToken(parent);
+    return true;
+}
+
+// A state or struct body after its "{": parsed like the top level with the state or struct
+// as owner, folded from StartToken to the closing "}" when there is one.
+void TQNParser::ParseNestedBody(TQNFoldKind Kind, const QString& Name, const TQNToken& StartToken, int Depth)
+{
+    const QString savedStateName = std::exchange(mCurrentStateName, Name);
+    ParseTopLevel(true, Depth + 1);
+    const TQNToken closeToken = NextToken();
+    mCurrentStateName = savedStateName;
+    if (SymbolChar(closeToken) == u'}')
+        mParsedFile->AddFoldRange(Kind, Name, mSourceFileName, StartToken, closeToken);
+}
+
+void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
+{
+    TQNToken colon = NextToken();
+    if (SymbolChar(colon) != u':') {
+        UngetToken(colon);
+        return;
+    }
+    TQNSymbol* symbol = mParsedFile->AddSymbol(uskStateLabel, LabelToken.Text, QString(), mCurrentClassName,
+                                               mCurrentStateName, QString(), mSourceFileName, LabelToken);
+    symbol->DeclarationText = LabelToken.Text + QLatin1Char(':');
+    symbol->DocComment = ExtractLeadingDocComment(LabelToken);
+}
+
+void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
+{
+    TQNToken nameToken = NextToken();
+    while (IsStructModifier(ClassifyWord(nameToken)))
+        nameToken = NextToken();
+    if (nameToken.Kind != utkIdentifier) {
+        SkipUntilSemicolon();
+        return;
+    }
+
+    QString parentName;
+    for (;;) {
+        TQNToken token = NextToken();
+        if (IsEndToken(token))
+            return;
+        if (ReadParentName(token, true, parentName))
+            continue;
+        if (SymbolChar(token) != u'{')
+            continue;
+
+        TQNSymbol* symbol = mParsedFile->AddSymbol(uskStruct, nameToken.Text, parentName, mCurrentClassName,
+                                                   mCurrentStateName, QString(), mSourceFileName, nameToken);
+        symbol->DocComment = ExtractLeadingDocComment(StructToken);
+        symbol->DeclarationText = QLatin1String("struct ") + nameToken.Text;
+        if (!parentName.isEmpty())
+            symbol->DeclarationText += QLatin1String(" extends ") + parentName;
+        ParseNestedBody(ufkStruct, nameToken.Text, StructToken, Depth);
+        return;
+    }
+}
+
+void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
+{
+    const TQNToken nameToken = NextToken();
+    if (nameToken.Kind != utkIdentifier) {
+        SkipUntilSemicolon();
+        return;
+    }
+    TQNSymbol* symbol = mParsedFile->AddSymbol(uskEnum, nameToken.Text, QString(), mCurrentClassName,
+                                               mCurrentStateName, QString(), mSourceFileName, nameToken);
+    symbol->DocComment = ExtractLeadingDocComment(EnumToken);
+    symbol->DeclarationText = QLatin1String("enum ") + nameToken.Text;
+
+    for (;;) {
+        const TQNToken token = NextToken();
+        if (IsEndToken(token))
+            return;
+        if (SymbolChar(token) == u'{')
+            break;
+    }
+    bool bInValue = false;
+    for (;;) {
+        const TQNToken token = NextToken();
+        if (IsEndToken(token))
+            return;
+        const char16_t c = SymbolChar(token);
+        if (c == u'}') {
+            mParsedFile->AddFoldRange(ufkEnum, nameToken.Text, mSourceFileName, EnumToken, token);
+            return;
+        }
+        if (c == u'=')
+            bInValue = true;
+        else if (c == u',')
+            bInValue = false;
+        else if (!bInValue && token.Kind == utkIdentifier)
+            mParsedFile->AddSymbol(uskEnumTag, token.Text, nameToken.Text, mCurrentClassName, mCurrentStateName,
+                                   QString(), mSourceFileName, token);
+    }
+}
+
+void TQNParser::ParseDefaultProperties(const TQNToken& KeywordToken)
+{
+    ParseKeywordBlock(KeywordToken, uskDefaultProperties, ufkDefaultProperties, QStringLiteral("defaultproperties"));
+}
+
+void TQNParser::ParseReplication(const TQNToken& KeywordToken)
+{
+    ParseKeywordBlock(KeywordToken, uskReplication, ufkReplication, QStringLiteral("replication"));
+}
+
+// The keyword's symbol, then its brace block skipped whole and folded; only the default
+// properties have their assignments read from the lines of the block.
+void TQNParser::ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind,
+                                  const QString& Name)
+{
+    mParsedFile->AddSymbol(Kind, Name, QString(), mCurrentClassName, mCurrentStateName, QString(), mSourceFileName,
+                           KeywordToken);
+    TQNToken open = NextToken();
+    if (SymbolChar(open) != u'{') {
+        UngetToken(open);
+        return;
+    }
+    const TQNToken closeToken = SkipBraceBlock(open);
+    if (SymbolChar(closeToken) != u'}')
+        return;
+    if (Kind == uskDefaultProperties)
+        AddDefaultPropertyAssignments(open, closeToken);
+    mParsedFile->AddFoldRange(FoldKind, Name, mSourceFileName, KeywordToken, closeToken);
+}
+
+void TQNParser::ParseCppBitmaskDeclaration()
+{
+    for (;;) {
+        const TQNToken token = NextToken();
+        if (IsEndToken(token))
+            return;
+        const char16_t c = SymbolChar(token);
+        if (c == u'(')
+            SkipParenBlock(token);
+        else if (c == u'{')
+            break;
+    }
+    int depth = 1;
+    for (;;) {
+        const TQNToken token = NextToken();
+        if (IsEndToken(token))
+            return;
+        const char16_t c = SymbolChar(token);
+        if (c == u'{') {
+            ++depth;
+        } else if (c == u'}') {
+            if (--depth == 0)
+                return;
+        } else if (depth == 1 && ClassifyWord(token) == TWord::Var) {
+            ParseVarDeclaration(token, uskVariable, QString());
+        }
+    }
+}
+
+void TQNParser::ParseDirective(const TQNToken& HashToken)
+{
+    TTokenList tokens;
+    for (;;) {
+        TQNToken token = NextToken();
+        if (IsEndToken(token))
+            break;
+        if (token.Line != HashToken.Line) {
+            UngetToken(token);
+            break;
+        }
+        tokens.push_back(std::move(token));
+    }
+    AddExecImportResourceSymbol(tokens);
+}
+
+void TQNParser::SkipUntilSemicolon()
+{
+    ReadUntilSemicolon(nullptr);
+}
+
+void TQNParser::ReadTokensUntilSemicolon(TTokenList& Tokens)
+{
+    Tokens.clear();
+    ReadUntilSemicolon(&Tokens);
+}
+
+// Reads up to a ";" outside brackets and braces (consumed, not kept) or the end of the text.
+// Parentheses, square and angle brackets share one count.
+void TQNParser::ReadUntilSemicolon(TTokenList* Tokens)
+{
+    int brackets = 0;
+    int braces = 0;
+    for (;;) {
+        TQNToken token = NextToken();
+        if (IsEndToken(token))
+            return;
+        switch (SymbolChar(token)) {
+        case u'(':
+        case u'[':
+        case u'<': ++brackets; break;
+        case u')':
+        case u']':
+        case u'>': --brackets; break;
+        case u'{': ++braces; break;
+        case u'}': --braces; break;
+        case u';':
+            if (brackets <= 0 && braces <= 0)
+                return;
+            break;
+        default: brackets -= ClosingAngleCount(token); break;
+        }
+        if (Tokens)
+            Tokens->push_back(std::move(token));
+    }
+}
+
+TQNToken TQNParser::SkipBraceBlock(const TQNToken& OpenToken)
+{
+    return SkipBlock(OpenToken, u'{', u'}');
+}
+
+TQNToken TQNParser::SkipParenBlock(const TQNToken& OpenToken)
+{
+    return SkipBlock(OpenToken, u'(', u')');
+}
+
+// The token closing the block opened by OpenToken, or the end token.
+TQNToken TQNParser::SkipBlock(const TQNToken& OpenToken, char16_t Open, char16_t Close)
+{
+    Q_UNUSED(OpenToken);
+    int depth = 1;
+    for (;;) {
+        TQNToken token = NextToken();
+        if (IsEndToken(token))
+            return token;
+        const char16_t c = SymbolChar(token);
+        if (c == Open) {
+            ++depth;
+        } else if (c == Close) {
+            if (depth == 1)
+                return token;
+            --depth;
+        }
+    }
+}
+
+QStringView TQNParser::GetSourceLine(std::int32_t ALine) const
+{
+    if (ALine < 1 || size_t(ALine) > mLineStarts.size())
+        return {};
+    const qsizetype begin = mLineStarts[size_t(ALine) - 1];
+    qsizetype end = size_t(ALine) < mLineStarts.size() ? mLineStarts[size_t(ALine)] - 1 : mSourceText.size();
+    if (end > begin && mSourceText.at(end - 1) == QLatin1Char('\n'))
+        --end;
+    // A CR before the LF is a character of the token line, but no text taken from the line
+    // should carry it.
+    if (end > begin && mSourceText.at(end - 1) == QLatin1Char('\r'))
+        --end;
+    return QStringView(mSourceText).mid(begin, end - begin);
+}
+
+QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
+{
+    // Several declarations on one line share the lines above it.
+    if (AnchorToken.Line == mLeadingCacheLine)
+        return mLeadingCacheText;
+    QString result;
+    const std::int32_t lineAbove = AnchorToken.Line - 1;
+    if (lineAbove >= 1) {
+        const QStringView trimmed = TrimLeft(GetSourceLine(lineAbove));
+        std::vector<QString> lines;
+        if (trimmed.startsWith(u"//")) {
+            for (std::int32_t line = lineAbove; line >= 1; --line) {
+                const QStringView text = TrimLeft(GetSourceLine(line));
+                if (!text.startsWith(u"//"))
+                    break;
+                lines.push_back(StripLineCommentText(text));
+            }
+            std::reverse(lines.begin(), lines.end());
+            result = NormalizeDocCommentLines(lines);
+        } else if (ContainsPair(trimmed, u'*', u'/')) {
+            // The nearest line above holding "/*". A line holding only "*/" ends an earlier
+            // comment and stops the search, so no comment reaches over other declarations (and
+            // texts full of "*/" cannot make every declaration collect the lines above it).
+            std::int32_t openLine = 0;
+            for (std::int32_t line = lineAbove; line >= 1; --line) {
+                const QStringView text = GetSourceLine(line);
+                if (ContainsPair(text, u'/', u'*')) {
+                    openLine = line;
+                    break;
+                }
+                if (line != lineAbove && ContainsPair(text, u'*', u'/'))
+                    break;
+            }
+            if (openLine > 0) {
+                for (std::int32_t line = openLine; line <= lineAbove; ++line)
+                    lines.push_back(StripBlockCommentLineText(GetSourceLine(line), line == openLine, line == lineAbove));
+                result = NormalizeDocCommentLines(lines);
+            }
+        }
+    }
+    mLeadingCacheLine = AnchorToken.Line;
+    mLeadingCacheText = result;
+    return result;
+}
+
+QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
+{
+    const QStringView line = GetSourceLine(AnchorToken.Line);
+    const qsizetype start = qsizetype(AnchorToken.Column) + AnchorToken.Text.size() - 1; // 0-based, after the anchor
+    if (line.size() < start + 1)
+        return {};
+    // Several anchors on one line: a scan from an earlier anchor that passed this one outside
+    // quotes already found the answer. Keeps long lines (CR-only line ends) linear.
+    if (AnchorToken.Line == mTrailingLine && start >= mTrailingStart && start <= mTrailingStop) {
+        const auto run = std::upper_bound(mTrailingQuotes.begin(), mTrailingQuotes.end(), start,
+                                          [](qsizetype index, const auto& r) { return index <= r.first; });
+        if (run == mTrailingQuotes.begin() || start > std::prev(run)->second)
+            return mTrailingText;
+    }
+
+    mTrailingLine = AnchorToken.Line;
+    mTrailingStart = start;
+    mTrailingQuotes.clear();
+    mTrailingText.clear();
+    QChar quote;
+    qsizetype quoteStart = 0;
+    qsizetype i = start;
+    for (; i < line.size() - 1; ++i) {
+        const QChar c = line[i];
+        if (!quote.isNull()) {
+            if (quote == QLatin1Char('"') && c == QLatin1Char('\\')) {
+                ++i;
+            } else if (c == quote) {
+                mTrailingQuotes.emplace_back(quoteStart, i);
+                quote = QChar();
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            quoteStart = i;
+            continue;
+        }
+        if (c != QLatin1Char('/'))
+            continue;
+        const QChar next = line[i + 1];
+        if (next == QLatin1Char('/')) {
+            mTrailingText = StripLineCommentText(line.mid(i));
+            break;
+        }
+        if (next == QLatin1Char('*')) {
+            std::vector<QString> lines;
+            const std::int32_t lineCount = std::int32_t(mLineStarts.size());
+            for (std::int32_t l = AnchorToken.Line; l <= lineCount; ++l) {
+                const QStringView text = l == AnchorToken.Line ? line.mid(i) : GetSourceLine(l);
+                const bool bLast = ContainsPair(text, u'*', u'/');
+                lines.push_back(StripBlockCommentLineText(text, l == AnchorToken.Line, bLast));
+                if (bLast)
+                    break;
+            }
+            mTrailingText = NormalizeDocCommentLines(lines);
+            break;
+        }
+    }
+    if (!quote.isNull())
+        mTrailingQuotes.emplace_back(quoteStart, line.size());
+    mTrailingStop = i;
+    return mTrailingText;
+}
+
+QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken) const
+{
+    if (StartToken.Line < 1 || EndToken.Line < StartToken.Line)
+        return {};
+    QString text;
+    const qsizetype endColumn = qsizetype(EndToken.Column) + EndToken.Text.size() - 1;
+    for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
+        const QStringView line = GetSourceLine(l);
+        if (line.isEmpty())
+            continue;
+        const qsizetype from = std::max<qsizetype>(l == StartToken.Line ? StartToken.Column : 1, 1);
+        const qsizetype to = std::min<qsizetype>(l == EndToken.Line ? endColumn : line.size(), line.size());
+        if (from > to)
+            continue;
+        if (!text.isEmpty())
+            text += kCrLf;
+        text += TrimRight(line.mid(from - 1, to - from + 1));
+    }
+    return text;
+}
+
+void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, const TQNToken& CloseBraceToken)
+{
+    if (CloseBraceToken.Line < OpenBraceToken.Line)
+        return;
+    int objectDepth = 0; // inside Begin Object ... End Object
+    bool bInBlockComment = false;
+    for (std::int32_t l = OpenBraceToken.Line; l <= CloseBraceToken.Line; ++l) {
+        const QStringView line = GetSourceLine(l);
+        const qsizetype from = l == OpenBraceToken.Line ? OpenBraceToken.Column + 1 : 1; // 1-based
+        const qsizetype to = std::min<qsizetype>(l == CloseBraceToken.Line ? CloseBraceToken.Column - 1 : line.size(),
+                                                 line.size());
+        if (from > to)
+            continue;
+        const QString cleaned = StripDefaultPropertiesComments(line.mid(from - 1, to - from + 1), bInBlockComment);
+        if (IsBlank(cleaned))
+            continue;
+
+        qsizetype i = 0;
+        const QString firstWord = ReadLowerWord(cleaned, i);
+        const QString secondWord = ReadLowerWord(cleaned, i);
+        if (firstWord == QLatin1String("begin") && !secondWord.isEmpty()) {
+            ++objectDepth;
+            continue;
+        }
+        if (firstWord == QLatin1String("end") && !secondWord.isEmpty()) {
+            if (objectDepth > 0)
+                --objectDepth;
+            continue;
+        }
+        if (objectDepth > 0)
+            continue;
+
+        const qsizetype assignment = FindDefaultPropertiesAssignmentPosition(cleaned); // 1-based
+        if (assignment == 0)
+            continue;
+        const qsizetype equals = assignment - 1;
+        qsizetype nameStart = 0;
+        while (nameStart < equals && IsSkippedControl(cleaned[nameStart]))
+            ++nameStart;
+        if (nameStart >= equals || !(IsAsciiLetter(cleaned[nameStart]) || cleaned[nameStart] == QLatin1Char('_')))
+            continue;
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < equals && IsWordChar(cleaned[nameEnd]))
+            ++nameEnd;
+        const QStringView value = Trim(QStringView(cleaned).mid(assignment));
+        if (value.isEmpty())
+            continue;
+        TQNToken position;
+        position.Line = l;
+        position.Column = std::int32_t(from + nameStart);
+        position.StartPos = 0;
+        position.EndPos = 0;
+        mParsedFile->AddDefaultValue(cleaned.mid(nameStart, nameEnd - nameStart), value.toString(),
+                                     Trim(QStringView(cleaned).mid(nameStart)).toString(), mCurrentClassName,
+                                     mSourceFileName, position);
+    }
+}
+
+void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
+{
+    if (Tokens.size() < 3 || !Tokens[0].IsIdentifier(QLatin1StringView("exec")) ||
+        !Tokens[2].IsIdentifier(QLatin1StringView("import")))
+        return;
+    TQNSymbolKind kind;
+    QString typeName;
+    QLatin1StringView key;
+    if (Tokens[1].IsIdentifier(QLatin1StringView("mesh"))) {
+        kind = uskMeshResource;
+        typeName = QStringLiteral("Mesh");
+        key = QLatin1StringView("mesh");
+    } else if (Tokens[1].IsIdentifier(QLatin1StringView("texture"))) {
+        kind = uskTextureResource;
+        typeName = QStringLiteral("Texture");
+        key = QLatin1StringView("name");
+    } else if (Tokens[1].IsIdentifier(QLatin1StringView("audio"))) {
+        kind = uskSoundResource;
+        typeName = QStringLiteral("Sound");
+        key = QLatin1StringView("name");
+    } else {
+        return;
+    }
+
+    TQNToken rawValue;
+    TQNToken valueToken;
+    QString valueText;
+    if (!TryGetDirectiveValueToken(Tokens, key, rawValue) ||
+        !TryNormalizeDirectiveValueToken(rawValue, valueToken, valueText))
+        return;
+    QString groupText;
+    TQNToken rawGroup;
+    TQNToken groupToken;
+    if (!TryGetDirectiveValueToken(Tokens, QLatin1StringView("group"), rawGroup) ||
+        !TryNormalizeDirectiveValueToken(rawGroup, groupToken, groupText))
+        groupText.clear();
+
+    TQNSymbol* symbol = mParsedFile->AddSymbol(kind, valueText, typeName, mCurrentClassName, mCurrentStateName,
+                                               QString(), mSourceFileName, valueToken);
+    symbol->ResourceGroupName = groupText;
+    symbol->DeclarationText = GetSourceLine(valueToken.Line).toString();
+}

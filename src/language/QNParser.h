@@ -1,0 +1,122 @@
+#pragma once
+// The UnrealScript declaration parser: turns one script text into a TQNParsedFile (class
+// header, declarations at class, state and struct level, parameters and locals, enum tags,
+// #exec resources, default property values, fold ranges and event-manager call sites).
+// It is tolerant: no content makes it throw or stop early; what it does not recognise it
+// passes over up to the next declaration it knows. Statements are only scanned for braces,
+// locals and event-manager calls.
+//
+// One parser belongs to one thread; it keeps nothing between parses, so one object may parse
+// many texts one after another. Separate parsers share nothing and may run in parallel.
+
+#include "QNLexer.h"
+#include "QNSymbols.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TQNParser {
+public:
+    // State and struct bodies nest at most this deep; a deeper "state" or "struct" is passed
+    // over like any unknown word and its body skipped whole, so hostile input cannot exhaust
+    // the stack.
+    static constexpr int kMaxNestingDepth = 32;
+
+    TQNParser();
+    ~TQNParser();
+
+    TQNParser(const TQNParser&) = delete;
+    TQNParser& operator=(const TQNParser&) = delete;
+
+    // Parses one script text; the caller owns the result. Never throws on any content (only
+    // exhausted memory escapes, and then nothing leaks). Every symbol, range and call site
+    // carries AFileName. Lines and columns are the lexer's (lines end at LF only); texts cut
+    // from source lines (declaration texts, doc comments, call-site and resource lines) never
+    // carry the CR of a CR LF line end. Operators are named by their symbol or word ("&&",
+    // "Dot"), typed by the text between the keyword (with its precedence) and that name.
+    std::unique_ptr<TQNParsedFile> ParseText(const QString& AFileName, const QString& SourceText);
+
+private:
+    using TTokenList = std::vector<TQNToken>;
+    // Declarator segments: first token and one past the last.
+    using TSegmentList = std::vector<std::pair<qsizetype, qsizetype>>;
+
+    TQNToken NextToken() { return mLexer.NextToken(false); }
+    TQNToken PeekToken() { return mLexer.PeekToken(false); }
+    void UngetToken(const TQNToken& Token) { mLexer.UngetToken(Token); }
+
+    bool IsFunctionLeadToken(const TQNToken& Token);
+
+    void ParseTopLevel(bool bStopAtCloseBrace, int Depth);
+    void ParseClassDeclaration(const TQNToken& ClassToken);
+    void ParseImportDeclaration();
+    void ParseConstDeclaration();
+    void ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, const QString& OwnerFunctionName);
+    void ParseFunctionDeclaration(const TQNToken& LeadToken);
+    void ParseStateDeclaration(const TQNToken& LeadToken, int Depth);
+    void ParseStateLabelDeclaration(const TQNToken& LabelToken);
+    bool ReadParentName(const TQNToken& Token, bool bDotted, QString& ParentName);
+    void ParseNestedBody(TQNFoldKind Kind, const QString& Name, const TQNToken& StartToken, int Depth);
+    void ParseStructDeclaration(const TQNToken& StructToken, int Depth);
+    void ParseEnumDeclaration(const TQNToken& EnumToken);
+    void ParseDefaultProperties(const TQNToken& KeywordToken);
+    void ParseReplication(const TQNToken& KeywordToken);
+    void ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind,
+                           const QString& Name);
+    void ParseCppBitmaskDeclaration();
+    void ParseDirective(const TQNToken& HashToken);
+    void ParseFunctionBody(const QString& FunctionName, const TQNToken& OpenBraceToken, const TQNToken& LeadToken);
+    bool TryParseEventManagerCall(const TQNToken& Token);
+
+    QString ReadDottedName(const TQNToken& FirstToken);
+    void SkipUntilSemicolon();
+    void ReadTokensUntilSemicolon(TTokenList& Tokens);
+    void ReadUntilSemicolon(TTokenList* Tokens);
+    TQNToken SkipBraceBlock(const TQNToken& OpenToken);
+    TQNToken SkipParenBlock(const TQNToken& OpenToken);
+    TQNToken SkipBlock(const TQNToken& OpenToken, char16_t Open, char16_t Close);
+    TQNToken ReadTokensInsideParentheses(const TQNToken& OpenToken, TTokenList& Tokens);
+    bool TokenStartsSourceLine(const TQNToken& Token, const TQNToken& OpenToken) const;
+
+    void AddParametersFromTokens(const TTokenList& Tokens, const QString& FunctionName);
+    void AddInlineEnumSymbolsFromTokens(const TTokenList& Tokens);
+    void AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind, const QString& OwnerFunctionName,
+                                const TQNToken& AnchorToken);
+
+    // Source-line operations: doc comments, declaration texts, default values, resources.
+    QStringView GetSourceLine(std::int32_t ALine) const;
+    QString ExtractLeadingDocComment(const TQNToken& AnchorToken);
+    QString ExtractTrailingDocComment(const TQNToken& AnchorToken);
+    QString ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken) const;
+    void AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, const TQNToken& CloseBraceToken);
+    void AddExecImportResourceSymbol(const TTokenList& Tokens);
+
+    TQNLexer mLexer;
+    TQNParsedFile* mParsedFile = nullptr; // borrowed while a parse runs
+    QString mSourceText;
+    QString mSourceFileName;
+    std::vector<std::int32_t> mLineStarts;      // 0-based offset of each line's first character
+    std::int32_t mLeadingCacheLine = 0;         // leading comments depend on the line only
+    QString mLeadingCacheText;
+    // The last trailing-comment scan: its line, first and last index, answer and the quoted
+    // runs it passed (first and last index of each).
+    std::int32_t mTrailingLine = 0;
+    qsizetype mTrailingStart = 0;
+    qsizetype mTrailingStop = 0;
+    QString mTrailingText;
+    std::vector<std::pair<qsizetype, qsizetype>> mTrailingQuotes;
+    std::int32_t mEventLine = 0; // the line of the last event-manager call, and its text
+    QString mEventLineText;
+    // Token buffers reused from declaration to declaration (none of their users nest).
+    TTokenList mDeclarationTokens;
+    TTokenList mHeaderTokens;
+    TTokenList mParameterTokens;
+    TSegmentList mSegments;
+    QString mCurrentClassName;
+    QString mCurrentStateName;
+    QString mCurrentFunctionName;
+};
