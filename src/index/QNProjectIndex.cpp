@@ -61,9 +61,19 @@ QString ScriptClassName(const QString& AFileName)
     return QFileInfo(AFileName).completeBaseName();
 }
 
-bool NameHasGenericPunctuation(const QString& Name)
+// Class and type names reach the on-demand loading from editor text (class'...', casts) and
+// become part of a file name there: only an ASCII identifier may, never a path.
+bool IsPlainScriptName(const QString& Name)
 {
-    return Name.contains(QLatin1Char('<')) || Name.contains(QLatin1Char('>')) || Name.contains(QLatin1Char(','));
+    if (Name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const char16_t c = Name.at(i).unicode();
+        const bool bLetter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+        if (!bLetter && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
 }
 
 // The lower-case names a chain walk has met; chains are short, so a linear scan beats hashing.
@@ -585,7 +595,7 @@ bool TQNProjectIndex::EnsureClassIndexed(const QString& ClassName)
 bool TQNProjectIndex::EnsureClassIndexedInternal(const QString& ClassName)
 {
     const QString name = QNExtractClassNameFromQualifiedName(ClassName);
-    if (QNIsCompilerBuiltinContainerTypeName(name) || NameHasGenericPunctuation(name))
+    if (QNIsCompilerBuiltinContainerTypeName(name) || !IsPlainScriptName(name))
         return false;
     const QString key = TQNLexer::NormalizeIdentifier(name);
     if (key.isEmpty())
@@ -614,7 +624,7 @@ bool TQNProjectIndex::EnsureTypeIndexed(const QString& TypeName)
 bool TQNProjectIndex::EnsureTypeIndexedInternal(const QString& TypeName)
 {
     const QString name = QNExtractClassNameFromQualifiedName(QNCleanTypeNameForCompatibility(TypeName));
-    if (QNIsCompilerBuiltinContainerTypeName(name))
+    if (QNIsCompilerBuiltinContainerTypeName(name) || !IsPlainScriptName(name))
         return false;
     const QString key = TQNLexer::NormalizeIdentifier(name);
     if (key.isEmpty())
