@@ -131,6 +131,73 @@ public:
                                       int StartColumn, int Line, const QString& ClassName,
                                       const QString& FunctionName, const TQNSymbol*& Symbol);
 
+    // === Go to declaration, hints, parameter signatures and completion ======================
+    // Every query below needs the index's parsed file of AFileName (the edited script) and
+    // reads only the caret's line of Lines; Line and Column are 1-based.
+
+    // Where the identifier at the position is declared. False (bFound False, Symbol null) when
+    // nothing is found; Identifier, CurrentClassName and CurrentFunctionName are filled as
+    // soon as there is an identifier at the position.
+    bool FindDeclarationAt(const QString& AFileName, const QStringList* Lines, int Line, int Column,
+                           TQNResolveResult& ResolveResult);
+    // The hover text of X in Default.X: "Default.X = value" and where the value is set.
+    bool FindDefaultValueHintAt(const QString& AFileName, const QStringList* Lines, int Line, int Column,
+                                QString& HintText, QString& DocComment);
+    // The Goto('Label') and GotoState('State', 'Label') contexts of a quoted name.
+    bool TryGetGotoLabelContextAt(const TQNParsedFile* ParsedFile, const QString& S, int StartColumn, int EndColumn,
+                                  int Line, QString& LabelName, QString& TargetStateName, QString& TargetClassName);
+    bool TryGetGoToStateArgumentContextAt(const TQNParsedFile* ParsedFile, const QString& S, int StartColumn,
+                                          int EndColumn, int Line, int& ArgumentIndex, QString& StateName,
+                                          QString& TargetClassName);
+    // A label of the state, its parent states and the same-named states of parent classes.
+    bool FindStateLabelInStateOrParents(const QString& ClassName, const QString& StateName, const QString& LabelName,
+                                        const TQNSymbol*& Symbol);
+
+    // The signature of the call the caret is in (a call whose "(" is on an earlier line is not
+    // found) and the 0-based argument under the caret (-1 for an intrinsic written without
+    // parentheses). On False the texts are empty and the index is -1.
+    bool FindCallableParameterHintAt(const QString& AFileName, const QStringList* Lines, int Line, int Column,
+                                     QString& SignatureText, int& ActiveParameterIndex, QString& DocComment);
+    bool FindCallableParameterHintAt(const QString& AFileName, const QStringList* Lines, int Line, int Column,
+                                     QString& SignatureText, int& ActiveParameterIndex);
+    bool FindCallableSignatureAt(const QString& AFileName, const QStringList* Lines, int Line, int Column,
+                                 QString& SignatureText);
+    // The cleaned type of the parameter the caret's argument stands for.
+    bool TryGetCallableArgumentExpectedType(const QString& AFileName, const QStringList* Lines, int Line, int Column,
+                                            QString& TypeName);
+    // The cleaned type of parameter ParameterIndex in a signature text (several lines allowed;
+    // the parameter list ends its line or is followed by "->").
+    static bool TryExtractParameterTypeFromSignature(const QString& SignatureText, int ParameterIndex,
+                                                     QString& TypeName);
+
+    // Clears Items and fills it with the proposals for the caret; items are new and owned by
+    // the list. Duplicate names are left for the caller to remove.
+    void CollectCompletionItems(const QString& AFileName, const QStringList* Lines, int Line, int Column,
+                                TQNCompletionItemList& Items);
+    // The type whose members follow the "." before the caret.
+    bool FindCompletionTargetType(const QString& AFileName, const QStringList* Lines, int Line, int Column,
+                                  QString& TypeName);
+
+    // Completion building blocks (each appends to the list unless it says otherwise).
+    static std::int32_t AddKeywordCompletionItems(TQNCompletionItemList& Items);
+    static bool CompletionItemsContainName(const TQNCompletionItemList& Items, const QString& Name);
+    static void AddCompletionItemsWithoutDuplicateNames(const TQNCompletionItemList& Source,
+                                                        TQNCompletionItemList& Target);
+    static void RemoveCompletionItemsByName(TQNCompletionItemList& Items, const QString& Name);
+    // After "foreach" (and a partly typed iterator name).
+    static bool TryGetForeachIteratorCompletionContext(const QString& S, int Column);
+    // foreach a.b.| : the cleaned type of the chain.
+    bool TryGetForeachMemberIteratorCompletionContext(const QString& AFileName, const QStringList* Lines, int Line,
+                                                      int Column, QString& TypeName);
+    static bool IsStaticArraySymbol(const TQNSymbol* Symbol);
+    static bool CompletionSourceTypeIsDirectObjectReference(const QString& RawTypeName);
+    static bool TryGetForeachDynamicArrayElementType(const QString& RawTypeName, QString& ElementTypeName);
+    static bool TryGetForeachMapTypes(const QString& RawTypeName, QString& KeyTypeName, QString& ValueTypeName);
+    bool CompletionItemIsCompatibleWithExpectedType(const TQNCompletionItem* Item, const QString& ExpectedTypeName);
+    // Deletes the items not compatible with the expected type (none when it cleans to empty).
+    void KeepOnlyCompletionItemsCompatibleWithExpectedType(const QString& ExpectedTypeName,
+                                                           TQNCompletionItemList& Items);
+
 private:
     bool ResolveExpressionType(const TQNParsedFile* ParsedFile, const QString& S, int StopColumn,
                                const QString& ClassName, const QString& FunctionName, int Line, int Depth,
@@ -140,6 +207,37 @@ private:
     bool ExpectedTypeLeftOfOperator(const TQNParsedFile* ParsedFile, const QString& S, int Column,
                                     const QString& ClassName, const QString& FunctionName, int Line,
                                     bool bComparison, QString& TypeName);
+
+    // === Go to declaration, hints, parameter signatures and completion (internal) =========
+    bool ResolveMemberBaseType(const TQNParsedFile* ParsedFile, const QString& S, int DotPosition, int Line,
+                               const QString& BaseIdentifier, QString& BaseTypeName);
+    bool ResolveCallableSignature(const TQNParsedFile* ParsedFile, const QString& S, int Line, const QString& Callee,
+                                  int CalleeStart, QString& SignatureText, QString& DocComment);
+    // The contexts of the caret's line that decide the list on their own; False leaves Items
+    // empty for the default list.
+    bool CollectContextCompletionItems(const TQNParsedFile* ParsedFile, const QString& AFileName,
+                                       const QStringList* Lines, int Line, int Column, TQNCompletionItemList& Items);
+    void AddDefaultCompletionItems(const QString& AFileName, int Line, TQNCompletionItemList& Items);
+    bool AddDefaultCompletionItemsWithExpectedEnumPriority(const QString& AFileName, int Line,
+                                                           const QString& ExpectedTypeName,
+                                                           TQNCompletionItemList& Items);
+    void AddClassNameCompletionItems(TQNCompletionItemList& Items);
+    void AddClassLiteralCompletionItems(TQNCompletionItemList& Items);
+    bool ClassHasFunctionNameOrPrefix(const QString& ClassName, const QString& MemberName);
+    void AddSuperClassNameCompletionItems(const QString& ClassName, const QString& MemberName,
+                                          TQNCompletionItemList& Items);
+    static TQNCompletionItem* AppendSourceItem(TQNCompletionItemList& Items, const TQNSymbol* Symbol,
+                                               const QString& TypeName);
+    bool AddForeach227CollectionSourceItemFromSymbol(const TQNSymbol* Symbol, TQNCompletionItemList& Items);
+    bool AddForeachIteratorSourceItemFromSymbol(const TQNSymbol* Symbol, TQNCompletionItemList& Items);
+    // One item per variable name: the collection form first, else the object form.
+    bool AddForeachSourceItem(const TQNSymbol* Symbol, QSet<QString>& SeenNames, TQNCompletionItemList& Items);
+    std::int32_t AddForeachIteratorSourceCompletionItems(const TQNParsedFile* ParsedFile, const QString& AFileName,
+                                                         const QStringList* Lines, int Line,
+                                                         TQNCompletionItemList& Items);
+    std::int32_t AddForeachIteratorClassVariableCompletionItems(const TQNParsedFile* ParsedFile,
+                                                                const TQNParsedFile* ScopeFile,
+                                                                QSet<QString>& SeenNames, TQNCompletionItemList& Items);
 
     TQNProjectIndex* mIndex = nullptr; // borrowed
     bool bAllowBlockingIndexing = true;
