@@ -1,5 +1,6 @@
 #include "QNSymbolResolver.h"
 
+#include "QNDefaultPropertiesInsight.h"
 #include "QNParser.h"
 
 #include <QRegularExpression>
@@ -784,7 +785,6 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
 
     QString name;
     const TQNSymbol* symbol = nullptr;
-#ifdef QN_HAVE_DPI
     if (TQNDefaultPropertiesInsight::TryGetDefaultReferencePropertyNameAt(S, start, end, name)) {
         const TQNSymbol* property = nullptr;
         const TQNSymbol* assignment = nullptr;
@@ -804,7 +804,6 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
                                                        end, symbol))
         return found(symbol);
 
-#endif
     if (bAfterDot && TScanner::TryGetStaticClassBeforeMemberDot(S, D, name)) {
         ResolveResult.BaseIdentifier = QStringLiteral("static");
         ResolveResult.BaseTypeName = name;
@@ -939,16 +938,12 @@ bool TQNSymbolResolver::FindDefaultValueHintAt(const QString& AFileName, const Q
     int end = 0;
     if (!TScanner::GetIdentifierRangeAt(S, Column, start, end))
         return false;
-#ifdef QN_HAVE_DPI
     const TQNSymbol* property = nullptr;
     const TQNSymbol* assignment = nullptr;
     if (!TQNDefaultPropertiesInsight::TryResolveDefaultReferenceAt(mIndex, bAllowBlockingIndexing, parsedFile, S, start,
                                                                   end, property, assignment)
         || !property)
         return false;
-#else
-    const TQNSymbol* property = nullptr; const TQNSymbol* assignment = nullptr; return false;
-#endif
     HintText = QStringLiteral("Default.") + property->Name;
     if (!assignment) {
         DocComment = QStringLiteral("The default value for this field is not set.");
@@ -1839,7 +1834,6 @@ bool TQNSymbolResolver::CollectContextCompletionItems(const TQNParsedFile* Parse
         mIndex->CollectStaticFunctionsForClassOrParents(name, Items);
         return true;
     }
-#ifdef QN_HAVE_DPI
     if (TQNDefaultPropertiesInsight::TryGetStructMemberCompletionContext(mIndex, bAllowBlockingIndexing, ParsedFile, S,
                                                                          Line, Column, name, ownerName)) {
         rememberPackage();
@@ -1858,7 +1852,6 @@ bool TQNSymbolResolver::CollectContextCompletionItems(const TQNParsedFile* Parse
         TQNDefaultPropertiesInsight::AddPropertyCompletionItems(mIndex, bAllowBlockingIndexing, ParsedFile, &Items);
         return true;
     }
-#endif
     if (TryGetForeachMemberIteratorCompletionContext(AFileName, Lines, Line, Column, name)) {
         rememberPackage();
         if (bAllowBlockingIndexing)

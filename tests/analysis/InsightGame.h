@@ -147,11 +147,14 @@ protected:
     }
 
     // Puts the caret text in place of the marker ('@' in Fire, '#' in the state's Tick, '%'
-    // in defaultproperties), indexes the text as the edited file and returns the caret.
-    TCaretText Edit(const char* CaretText, char Where = '@')
+    // in defaultproperties; DefaultsText fills the latter otherwise), indexes the text as the
+    // edited file and returns the caret.
+    TCaretText Edit(const char* CaretText, char Where = '@', const char* DefaultsText = "")
     {
         QString text = S(kInsightSoldierScript);
         text.replace(text.indexOf(QLatin1Char(Where)), 1, S(CaretText));
+        if (Where != '%')
+            text.replace(text.indexOf(QLatin1Char('%')), 1, S(DefaultsText));
         for (const char marker : {'@', '#', '%'})
             text.remove(QLatin1Char(marker));
         TCaretText caret = TakeCaret(text);

@@ -181,17 +181,10 @@ TEST_F(GoToDeclaration, DefaultValueHint)
     }
 
     // The class's own assignment is not "inherited".
-    const TCaretText own = Edit("Health=120", '%');
-    QStringList lines = own.Lines;
-    lines[own.Line - 1] = S("    Health=120");
-    QString text = lines.join(QLatin1Char('\n'));
-    text.replace(S("    local int Count;\n"), S("    local int Count;\n    Count = Default.Health;\n"));
-    mIndex.AddOrUpdateFile(mFileName, text);
-    const QStringList edited = text.split(QLatin1Char('\n'));
-    const int line = static_cast<int>(edited.indexOf(S("    Count = Default.Health;"))) + 1;
+    const TCaretText own = Edit("Count = Default.|Health;", '@', "Health=120");
     QString hint;
     QString doc;
-    ASSERT_TRUE(mResolver.FindDefaultValueHintAt(mFileName, &edited, line, 22, hint, doc));
+    ASSERT_TRUE(mResolver.FindDefaultValueHintAt(mFileName, &own.Lines, own.Line, own.Column, hint, doc));
     EXPECT_EQ(hint, S("Default.Health = 120"));
     EXPECT_EQ(doc, S("Default value declared in Soldier.defaultproperties."));
 }
