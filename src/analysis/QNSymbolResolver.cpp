@@ -1757,8 +1757,10 @@ std::int32_t TQNSymbolResolver::AddForeachIteratorClassVariableCompletionItems(c
             mIndex->FindParsedFileByClass(className, classFile);
         QString parentName;
         if (classFile) {
+            // Struct members carry the struct in OwnerStateName; they are no fields of the class.
             for (const auto& symbol : classFile->Symbols)
-                if (symbol->Kind == uskVariable && symbol->OwnerClassName.compare(className, Qt::CaseInsensitive) == 0
+                if (symbol->Kind == uskVariable && symbol->OwnerStateName.isEmpty()
+                    && symbol->OwnerClassName.compare(className, Qt::CaseInsensitive) == 0
                     && AddForeachSourceItem(symbol.get(), SeenNames, Items))
                     ++count;
             parentName = classFile->ParentClassName;
