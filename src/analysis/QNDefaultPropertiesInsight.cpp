@@ -13,19 +13,16 @@ using TScanner = TQNResolverScanner;
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
-int Length(const QString& S)
-{
-    return static_cast<int>(S.size());
-}
-
-bool Is(const QString& S, int P, char C)
-{
-    return TScanner::CharAt(S, P) == QLatin1Char(C);
-}
-
 bool SameName(const QString& A, const QString& B)
 {
     return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+// A tag declared in the enum: its type is the enum, in the enum's class and state.
+bool IsTagOfEnum(const TQNSymbol& Tag, const TQNSymbol& Enum)
+{
+    return Tag.Kind == uskEnumTag && SameName(Tag.TypeName, Enum.Name) &&
+           SameName(Tag.OwnerClassName, Enum.OwnerClassName) && SameName(Tag.OwnerStateName, Enum.OwnerStateName);
 }
 
 QString WithDocLine(const QString& DocComment, const char* Line)
@@ -125,7 +122,7 @@ int TQNDefaultPropertiesInsight::FindAssignmentPosition(const QString& LineText,
     const QString& s = LineText;
     int depth = 0;
     QChar quote;
-    for (int p = 1; p <= std::min(Column - 1, Length(s)); ++p) {
+    for (int p = 1; p <= std::min(Column - 1, TScanner::Length(s)); ++p) {
         const QChar c = s.at(p - 1);
         if (!quote.isNull()) {
             if (c == quote)
@@ -138,7 +135,7 @@ int TQNDefaultPropertiesInsight::FindAssignmentPosition(const QString& LineText,
             if (depth > 0)
                 --depth;
         } else if (c == QLatin1Char('=') && depth == 0 &&
-                   !QStringLiteral("!<=>").contains(TScanner::CharAt(s, p - 1)) && !Is(s, p + 1, '=')) {
+                   !QStringLiteral("!<=>").contains(TScanner::CharAt(s, p - 1)) && !TScanner::CharIs(s, p + 1, '=')) {
             return p;
         }
     }
@@ -285,13 +282,13 @@ bool TQNDefaultPropertiesInsight::IsStructValueParenthesesContext(const QString&
 {
     const QString& s = LineText;
     int p = AssignmentPosition + 1;
-    while (p < Column && p <= Length(s) && TScanner::IsSpace(s.at(p - 1)))
+    while (p < Column && p <= TScanner::Length(s) && TScanner::IsSpace(s.at(p - 1)))
         ++p;
-    if (p >= Column || !Is(s, p, '('))
+    if (p >= Column || !TScanner::CharIs(s, p, '('))
         return false;
     int depth = 0;
     QChar quote;
-    for (; p <= std::min(Column - 1, Length(s)); ++p) {
+    for (; p <= std::min(Column - 1, TScanner::Length(s)); ++p) {
         const QChar c = s.at(p - 1);
         if (!quote.isNull()) {
             if (c == quote)
@@ -315,19 +312,13 @@ bool TQNDefaultPropertiesInsight::TryGetStructMemberCompletionContext(TQNProject
 {
     StructTypeName.clear();
     StructOwnerClassName.clear();
-    if (!IsInBlock(ParsedFile, Line, Column))
-        return false;
     const int assignment = FindAssignmentPosition(LineText, Column);
-    const TQNSymbol* property = nullptr;
     QString typeName;
-    QString propertyName;
-    if (assignment <= 0 || !IsStructValueParenthesesContext(LineText, assignment, Column) ||
-        !TryResolveAssignedPropertyType(Index, bBlockingAllowed, ParsedFile, LineText, Column, property, typeName,
-                                        propertyName))
-        return false;
-    const QString owner = OwnerClassOrFile(property, ParsedFile);
+    QString owner;
     const TQNSymbol* structSymbol = nullptr;
-    if (!TryFindScopedTypeSymbol(Index, bBlockingAllowed, owner, typeName, structSymbol) ||
+    if (assignment <= 0 || !IsStructValueParenthesesContext(LineText, assignment, Column) ||
+        !TryGetValueCompletionContext(Index, bBlockingAllowed, ParsedFile, LineText, Line, Column, typeName, owner) ||
+        !TryFindScopedTypeSymbol(Index, bBlockingAllowed, owner, typeName, structSymbol) ||
         structSymbol->Kind != uskStruct)
         return false;
     StructTypeName = structSymbol->Name;
@@ -414,9 +405,7 @@ int TQNDefaultPropertiesInsight::AddEnumTagCompletionItemsFromSymbol(TQNProjectI
                                       : EnumSymbol->OwnerClassName + QLatin1Char('.') + EnumSymbol->Name;
     int added = 0;
     for (const auto& tag : file->Symbols) {
-        if (tag->Kind != uskEnumTag || !SameName(tag->TypeName, EnumSymbol->Name) ||
-            !SameName(tag->OwnerClassName, EnumSymbol->OwnerClassName) ||
-            !SameName(tag->OwnerStateName, EnumSymbol->OwnerStateName))
+        if (!IsTagOfEnum(*tag, *EnumSymbol))
             continue;
         auto item = std::make_unique<TQNCompletionItem>();
         AssignCompletionItemFromSymbol(*item, *tag);
@@ -481,7 +470,7 @@ bool TQNDefaultPropertiesInsight::TryGetPropertyNameAt(const TQNParsedFile* Pars
     PropertyName.clear();
     if (!IsInBlock(ParsedFile, Line, StartColumn))
         return false;
-    const int assignment = FindAssignmentPosition(LineText, Length(LineText) + 1);
+    const int assignment = FindAssignmentPosition(LineText, TScanner::Length(LineText) + 1);
     if (assignment <= 0 || assignment <= EndColumn)
         return false;
     int start = 1;
@@ -526,9 +515,7 @@ bool TQNDefaultPropertiesInsight::TryFindEnumValueAt(TQNProjectIndex* Index, boo
     if (!file)
         return false;
     for (const auto& tag : file->Symbols) {
-        if (tag->Kind == uskEnumTag && SameName(tag->Name, identifier) && SameName(tag->TypeName, enumSymbol->Name) &&
-            SameName(tag->OwnerClassName, enumSymbol->OwnerClassName) &&
-            SameName(tag->OwnerStateName, enumSymbol->OwnerStateName)) {
+        if (SameName(tag->Name, identifier) && IsTagOfEnum(*tag, *enumSymbol)) {
             Symbol = tag.get();
             return true;
         }
@@ -541,17 +528,17 @@ bool TQNDefaultPropertiesInsight::TryGetDefaultReferencePropertyNameAt(const QSt
 {
     PropertyName.clear();
     const QString& s = LineText;
-    if (StartColumn < 1 || EndColumn < StartColumn || EndColumn > Length(s))
+    if (StartColumn < 1 || EndColumn < StartColumn || EndColumn > TScanner::Length(s))
         return false;
     const int dot = TScanner::GetPreviousNonSpacePosition(s, StartColumn - 1);
-    if (dot < 1 || !Is(s, dot, '.'))
+    if (dot < 1 || !TScanner::CharIs(s, dot, '.'))
         return false;
     const int wordEnd = TScanner::GetPreviousNonSpacePosition(s, dot - 1);
     const QString word = TScanner::GetIdentifierBeforePosition(s, wordEnd);
     if (!SameName(word, QStringLiteral("default")))
         return false;
     const int before = TScanner::GetPreviousNonSpacePosition(s, wordEnd - static_cast<int>(word.size()));
-    if (before >= 1 && Is(s, before, '.'))
+    if (before >= 1 && TScanner::CharIs(s, before, '.'))
         return false; // Other.Default.X names another object's default
     PropertyName = s.mid(StartColumn - 1, EndColumn - StartColumn + 1);
     return true;

@@ -2,29 +2,16 @@
 
 #include "QNLexer.h"
 
+#include <algorithm>
+
 namespace {
 
 using S_ = TQNResolverScanner;
 
-int Length(const QString& S)
-{
-    return static_cast<int>(S.size());
-}
-
-bool Is(const QString& S, int P, char C)
-{
-    return S_::CharAt(S, P) == QLatin1Char(C);
-}
-
-bool SameWord(const QString& Word, const char* Expected)
-{
-    return Word.compare(QLatin1String(Expected), Qt::CaseInsensitive) == 0;
-}
-
 bool IsOneOfWords(const QString& Word, std::initializer_list<const char*> Words)
 {
     for (const char* word : Words)
-        if (SameWord(Word, word))
+        if (S_::SameWord(Word, word))
             return true;
     return false;
 }
@@ -38,18 +25,47 @@ QString IdentifierLeftOf(const QString& S, int P)
     return S_::GetIdentifierLeftOfPosition(S, P, identifier, start, end) ? identifier : QString();
 }
 
-// The chain detectors share this start: a chain whose last identifier is the current one.
-bool LastOfChain(const QString& S, int StartColumn, int EndColumn, S_::TQualifiedChain& Chain)
+// The chain detectors: the chain's last identifier, when the identifier under the caret is that
+// last one and the chain stands in the detector's context.
+template <typename TContextTest>
+bool LastOfChainIn(const QString& S, int StartColumn, int EndColumn, QString& Name, TContextTest IsInContext)
 {
-    return S_::TryGetQualifiedClassNameAt(S, StartColumn, EndColumn, Chain) && Chain.bCurrentIdentifierIsLast;
+    Name.clear();
+    S_::TQualifiedChain chain;
+    if (!S_::TryGetQualifiedClassNameAt(S, StartColumn, EndColumn, chain) || !chain.bCurrentIdentifierIsLast ||
+        !IsInContext(chain))
+        return false;
+    Name = chain.ClassName;
+    return true;
 }
 
 // class'X' or enum'E' around the chain: Keyword'<chain>' with no space after the opening quote.
 bool IsObjectConstChain(const QString& S, const S_::TQualifiedChain& Chain, const char* Keyword)
 {
-    return Chain.ChainStart >= 2 && Is(S, Chain.ChainStart - 1, '\'') &&
-           SameWord(S_::GetIdentifierBeforePosition(S, Chain.ChainStart - 2), Keyword) &&
-           Is(S, S_::GetNextNonSpacePosition(S, Chain.ChainEnd + 1), '\'');
+    return Chain.ChainStart >= 2 && S_::CharIs(S, Chain.ChainStart - 1, '\'') &&
+           S_::SameWord(S_::GetIdentifierBeforePosition(S, Chain.ChainStart - 2), Keyword) &&
+           S_::CharIs(S, S_::GetNextNonSpacePosition(S, Chain.ChainEnd + 1), '\'');
+}
+
+// The unmatched "<" at or before P ("<...>" pairs passed over); with bStopAtStatement a ";", "{"
+// or "}" outside brackets ends the search. 0 when none.
+int FindOpenAngleBefore(const QString& S, int P, bool bStopAtStatement)
+{
+    int depth = 0;
+    for (int p = std::min(P, S_::Length(S)); p >= 1; --p) {
+        const QChar c = S.at(p - 1);
+        if (c == QLatin1Char('>')) {
+            ++depth;
+        } else if (c == QLatin1Char('<')) {
+            if (depth == 0)
+                return p;
+            --depth;
+        } else if (bStopAtStatement && depth == 0 &&
+                   (c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}'))) {
+            return 0;
+        }
+    }
+    return 0;
 }
 
 bool IsQualifiedIdentifier(const QString& Text)
@@ -77,7 +93,7 @@ bool TQNResolverScanner::IsIdentifierStart(QChar C)
 
 QChar TQNResolverScanner::CharAt(const QString& S, int Position)
 {
-    return Position >= 1 && Position <= Length(S) ? S.at(Position - 1) : QChar(0);
+    return Position >= 1 && Position <= S_::Length(S) ? S.at(Position - 1) : QChar(0);
 }
 
 bool TQNResolverScanner::IsPlainIdentifier(const QString& Text)
@@ -99,8 +115,8 @@ QString TQNResolverScanner::GetLineText(const QStringList* Lines, int Line)
 
 int TQNResolverScanner::GetPreviousNonSpacePosition(const QString& S, int P)
 {
-    if (P > Length(S))
-        P = Length(S);
+    if (P > S_::Length(S))
+        P = S_::Length(S);
     while (P > 0 && IsSpace(S.at(P - 1)))
         --P;
     return P < 0 ? 0 : P;
@@ -110,9 +126,9 @@ int TQNResolverScanner::GetNextNonSpacePosition(const QString& S, int P)
 {
     if (P < 1)
         P = 1;
-    while (P <= Length(S) && IsSpace(S.at(P - 1)))
+    while (P <= S_::Length(S) && IsSpace(S.at(P - 1)))
         ++P;
-    return P > Length(S) ? Length(S) + 1 : P;
+    return P > S_::Length(S) ? S_::Length(S) + 1 : P;
 }
 
 QString TQNResolverScanner::GetIdentifierBeforePosition(const QString& S, int P)
@@ -151,10 +167,10 @@ bool TQNResolverScanner::GetIdentifierRightOfPosition(const QString& S, int P, Q
     Identifier.clear();
     Start = End = 0;
     const int q = GetNextNonSpacePosition(S, P);
-    if (q > Length(S) || !IsIdentifierStart(S.at(q - 1)))
+    if (q > S_::Length(S) || !IsIdentifierStart(S.at(q - 1)))
         return false;
     int end = q;
-    while (end < Length(S) && IsIdentifierChar(S.at(end)))
+    while (end < S_::Length(S) && IsIdentifierChar(S.at(end)))
         ++end;
     Identifier = S.mid(q - 1, end - q + 1);
     Start = q;
@@ -167,7 +183,7 @@ namespace {
 int MatchingOpenBefore(const QString& S, int C, QChar Open, QChar Close)
 {
     int depth = 0;
-    for (int p = std::min(C, Length(S)); p >= 1; --p) {
+    for (int p = std::min(C, S_::Length(S)); p >= 1; --p) {
         const QChar c = S.at(p - 1);
         if (c == Close) {
             ++depth;
@@ -197,7 +213,7 @@ bool TQNResolverScanner::GetIdentifierRangeAt(const QString& S, int Column, int&
     Start = End = 0;
     if (S.isEmpty())
         return false;
-    int column = std::clamp(Column, 1, Length(S));
+    int column = std::clamp(Column, 1, S_::Length(S));
     if (!IsIdentifierChar(S.at(column - 1))) {
         if (column < 2 || !IsIdentifierChar(S.at(column - 2)))
             return false;
@@ -207,7 +223,7 @@ bool TQNResolverScanner::GetIdentifierRangeAt(const QString& S, int Column, int&
     int end = column;
     while (start > 1 && IsIdentifierChar(S.at(start - 2)))
         --start;
-    while (end < Length(S) && IsIdentifierChar(S.at(end)))
+    while (end < S_::Length(S) && IsIdentifierChar(S.at(end)))
         ++end;
     if (!IsIdentifierStart(S.at(start - 1)))
         return false;
@@ -223,28 +239,28 @@ int TQNResolverScanner::FindMemberDotPositionBeforeColumn(const QString& S, int 
     int p = GetPreviousNonSpacePosition(S, Column - 1);
     if (p < 1)
         return 0;
-    if (Is(S, p, '.'))
+    if (S_::CharIs(S, p, '.'))
         return p;
     if (!IsIdentifierChar(S.at(p - 1)))
         return 0;
     while (p >= 1 && IsIdentifierChar(S.at(p - 1)))
         --p;
     p = GetPreviousNonSpacePosition(S, p);
-    return p >= 1 && Is(S, p, '.') ? p : 0;
+    return p >= 1 && S_::CharIs(S, p, '.') ? p : 0;
 }
 
 bool TQNResolverScanner::TryGetQualifiedClassNameAt(const QString& S, int StartColumn, int EndColumn,
                                                     TQualifiedChain& Chain)
 {
     Chain = TQualifiedChain();
-    if (StartColumn < 1 || EndColumn < StartColumn || EndColumn > Length(S))
+    if (StartColumn < 1 || EndColumn < StartColumn || EndColumn > S_::Length(S))
         return false;
     int chainStart = StartColumn;
     int chainEnd = EndColumn;
     bool bLast = true;
     for (;;) {
         const int dot = GetPreviousNonSpacePosition(S, chainStart - 1);
-        if (dot < 1 || !Is(S, dot, '.'))
+        if (dot < 1 || !S_::CharIs(S, dot, '.'))
             break;
         QString identifier;
         int start = 0;
@@ -255,7 +271,7 @@ bool TQNResolverScanner::TryGetQualifiedClassNameAt(const QString& S, int StartC
     }
     for (;;) {
         const int dot = GetNextNonSpacePosition(S, chainEnd + 1);
-        if (!Is(S, dot, '.'))
+        if (!S_::CharIs(S, dot, '.'))
             break;
         bLast = false;
         QString identifier;
@@ -275,62 +291,44 @@ bool TQNResolverScanner::TryGetQualifiedClassNameAt(const QString& S, int StartC
 bool TQNResolverScanner::TryGetQualifiedClassReferenceAt(const QString& S, int StartColumn, int EndColumn,
                                                          QString& ClassName)
 {
-    ClassName.clear();
-    TQualifiedChain chain;
-    if (!LastOfChain(S, StartColumn, EndColumn, chain) ||
-        !IsOneOfWords(GetIdentifierBeforePosition(S, chain.ChainStart - 1), {"extends", "expands", "within"}))
-        return false;
-    ClassName = chain.ClassName;
-    return true;
+    return LastOfChainIn(S, StartColumn, EndColumn, ClassName, [&S](const TQualifiedChain& Chain) {
+        return IsOneOfWords(GetIdentifierBeforePosition(S, Chain.ChainStart - 1), {"extends", "expands", "within"});
+    });
 }
 
 bool TQNResolverScanner::TryGetClassObjectConstReferenceAt(const QString& S, int StartColumn, int EndColumn,
                                                            QString& ClassName)
 {
-    ClassName.clear();
-    TQualifiedChain chain;
-    if (!LastOfChain(S, StartColumn, EndColumn, chain) || !IsObjectConstChain(S, chain, "class"))
-        return false;
-    ClassName = chain.ClassName;
-    return true;
+    return LastOfChainIn(S, StartColumn, EndColumn, ClassName,
+                         [&S](const TQualifiedChain& Chain) { return IsObjectConstChain(S, Chain, "class"); });
 }
 
 bool TQNResolverScanner::TryGetEnumObjectConstReferenceAt(const QString& S, int StartColumn, int EndColumn,
                                                           QString& EnumName)
 {
-    EnumName.clear();
-    TQualifiedChain chain;
-    if (!LastOfChain(S, StartColumn, EndColumn, chain) || !IsObjectConstChain(S, chain, "enum"))
-        return false;
-    EnumName = chain.ClassName;
-    return true;
+    return LastOfChainIn(S, StartColumn, EndColumn, EnumName,
+                         [&S](const TQualifiedChain& Chain) { return IsObjectConstChain(S, Chain, "enum"); });
 }
 
 bool TQNResolverScanner::TryGetSuperClassArgumentAt(const QString& S, int StartColumn, int EndColumn,
                                                     QString& ClassName)
 {
-    ClassName.clear();
-    TQualifiedChain chain;
-    if (!LastOfChain(S, StartColumn, EndColumn, chain))
-        return false;
-    const int open = GetPreviousNonSpacePosition(S, chain.ChainStart - 1);
-    if (open < 1 || !Is(S, open, '(') || !SameWord(IdentifierLeftOf(S, open - 1), "super"))
-        return false;
-    const int close = GetNextNonSpacePosition(S, chain.ChainEnd + 1);
-    if (!Is(S, close, ')') || !Is(S, GetNextNonSpacePosition(S, close + 1), '.'))
-        return false;
-    ClassName = chain.ClassName;
-    return true;
+    return LastOfChainIn(S, StartColumn, EndColumn, ClassName, [&S](const TQualifiedChain& Chain) {
+        const int open = GetPreviousNonSpacePosition(S, Chain.ChainStart - 1);
+        const int close = GetNextNonSpacePosition(S, Chain.ChainEnd + 1);
+        return open >= 1 && S_::CharIs(S, open, '(') && S_::SameWord(IdentifierLeftOf(S, open - 1), "super") &&
+               S_::CharIs(S, close, ')') && S_::CharIs(S, GetNextNonSpacePosition(S, close + 1), '.');
+    });
 }
 
 bool TQNResolverScanner::TryGetSuperClassBeforeDot(const QString& S, int DotPosition, QString& ClassName)
 {
     ClassName.clear();
     const int close = GetPreviousNonSpacePosition(S, DotPosition - 1);
-    if (close < 1 || !Is(S, close, ')'))
+    if (close < 1 || !S_::CharIs(S, close, ')'))
         return false;
     const int open = GetMatchingOpenParenBefore(S, close);
-    if (open < 1 || !SameWord(IdentifierLeftOf(S, open - 1), "super"))
+    if (open < 1 || !S_::SameWord(IdentifierLeftOf(S, open - 1), "super"))
         return false;
     const int last = GetPreviousNonSpacePosition(S, close - 1);
     if (last <= open || !IsIdentifierChar(S.at(last - 1)))
@@ -347,23 +345,23 @@ bool TQNResolverScanner::TryGetSuperClassBeforeDot(const QString& S, int DotPosi
 bool TQNResolverScanner::TryGetStaticClassBeforeMemberDot(const QString& S, int MemberDotPosition, QString& ClassName)
 {
     ClassName.clear();
-    if (!Is(S, MemberDotPosition, '.'))
+    if (!S_::CharIs(S, MemberDotPosition, '.'))
         return false;
     QString word;
     int start = 0;
     int end = 0;
-    if (!GetIdentifierLeftOfPosition(S, MemberDotPosition - 1, word, start, end) || !SameWord(word, "static"))
+    if (!GetIdentifierLeftOfPosition(S, MemberDotPosition - 1, word, start, end) || !S_::SameWord(word, "static"))
         return false;
     const int dot = GetPreviousNonSpacePosition(S, start - 1);
-    if (dot < 1 || !Is(S, dot, '.'))
+    if (dot < 1 || !S_::CharIs(S, dot, '.'))
         return false;
     const int closeQuote = GetPreviousNonSpacePosition(S, dot - 1);
-    if (closeQuote < 1 || !Is(S, closeQuote, '\''))
+    if (closeQuote < 1 || !S_::CharIs(S, closeQuote, '\''))
         return false;
     int openQuote = closeQuote - 1;
-    while (openQuote >= 1 && !Is(S, openQuote, '\''))
+    while (openQuote >= 1 && !S_::CharIs(S, openQuote, '\''))
         --openQuote;
-    if (openQuote < 1 || !SameWord(GetIdentifierBeforePosition(S, openQuote - 1), "class"))
+    if (openQuote < 1 || !S_::SameWord(GetIdentifierBeforePosition(S, openQuote - 1), "class"))
         return false;
     const QString text = S.mid(openQuote, closeQuote - openQuote - 1).trimmed();
     if (text.isEmpty())
@@ -379,68 +377,37 @@ bool TQNResolverScanner::TryGetStaticClassBeforeMemberDot(const QString& S, int 
 bool TQNResolverScanner::TryGetGenericTypeReferenceAt(const QString& S, int StartColumn, int EndColumn,
                                                       QString& TypeName)
 {
-    TypeName.clear();
-    TQualifiedChain chain;
-    if (!LastOfChain(S, StartColumn, EndColumn, chain))
-        return false;
-    int open = 0;
-    int depth = 0;
-    for (int p = chain.ChainStart - 1; p >= 1 && open == 0; --p) {
-        const QChar c = S.at(p - 1);
-        if (c == QLatin1Char('>')) {
-            ++depth;
-        } else if (c == QLatin1Char('<')) {
-            if (depth == 0)
-                open = p;
-            else
-                --depth;
-        } else if (depth == 0 && (c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}'))) {
+    return LastOfChainIn(S, StartColumn, EndColumn, TypeName, [&S](const TQualifiedChain& Chain) {
+        const int open = FindOpenAngleBefore(S, Chain.ChainStart - 1, true);
+        if (open == 0)
             return false;
+        int close = 0;
+        int depth = 0;
+        for (int p = open; p <= S_::Length(S) && close == 0; ++p) {
+            const QChar c = S.at(p - 1);
+            if (c == QLatin1Char('<')) {
+                ++depth;
+            } else if (c == QLatin1Char('>')) {
+                if (depth == 1)
+                    close = p;
+                else
+                    --depth;
+            }
         }
-    }
-    if (open == 0)
-        return false;
-    int close = 0;
-    depth = 0;
-    for (int p = open; p <= Length(S) && close == 0; ++p) {
-        const QChar c = S.at(p - 1);
-        if (c == QLatin1Char('<')) {
-            ++depth;
-        } else if (c == QLatin1Char('>')) {
-            if (depth == 1)
-                close = p;
-            else
-                --depth;
-        }
-    }
-    if (close <= chain.ChainEnd ||
-        !IsOneOfWords(IdentifierLeftOf(S, open - 1),
-                      {"class", "array", "lazyarray", "map", "button", "typecast", "construct"}))
-        return false;
-    TypeName = chain.ClassName;
-    return true;
+        return close > Chain.ChainEnd &&
+               IsOneOfWords(IdentifierLeftOf(S, open - 1),
+                            {"class", "array", "lazyarray", "map", "button", "typecast", "construct"});
+    });
 }
 
 bool TQNResolverScanner::TryGetTypeCastResultTypeBeforeOpenParen(const QString& S, int OpenParenPosition,
                                                                  QString& TypeName)
 {
     TypeName.clear();
-    if (OpenParenPosition <= 1 || OpenParenPosition > Length(S) || !Is(S, OpenParenPosition - 1, '>'))
+    if (OpenParenPosition <= 1 || OpenParenPosition > S_::Length(S) || !S_::CharIs(S, OpenParenPosition - 1, '>'))
         return false;
     const int close = OpenParenPosition - 1;
-    int open = 0;
-    int depth = 0;
-    for (int p = close; p >= 1 && open == 0; --p) {
-        const QChar c = S.at(p - 1);
-        if (c == QLatin1Char('>')) {
-            ++depth;
-        } else if (c == QLatin1Char('<')) {
-            if (depth == 1)
-                open = p;
-            else
-                --depth;
-        }
-    }
+    const int open = FindOpenAngleBefore(S, close - 1, false);
     if (open <= 1 || !IsOneOfWords(IdentifierLeftOf(S, open - 1), {"typecast", "construct"}))
         return false;
     const QString text = S.mid(open, close - open - 1).trimmed();
@@ -454,7 +421,7 @@ bool TQNResolverScanner::TryGetTypeCastResultTypeBeforeOpenParen(const QString& 
 bool TQNResolverScanner::TryGetStateExtendsContextInLine(const QString& S, int StopColumn, QString& StateName)
 {
     StateName.clear();
-    const QString prefix = S.left(std::clamp(StopColumn, 0, Length(S)));
+    const QString prefix = S.left(std::clamp(StopColumn, 0, S_::Length(S)));
     if (prefix.trimmed().isEmpty())
         return false;
     bool bInState = false;
@@ -497,7 +464,7 @@ bool TQNResolverScanner::TryGetStateExtendsReferenceAt(const QString& S, int Sta
                                                        QString& StateName)
 {
     StateName.clear();
-    if (StartColumn < 1 || EndColumn < StartColumn || EndColumn > Length(S))
+    if (StartColumn < 1 || EndColumn < StartColumn || EndColumn > S_::Length(S))
         return false;
     const QString identifier = S.mid(StartColumn - 1, EndColumn - StartColumn + 1);
     QString current;
@@ -512,22 +479,22 @@ bool TQNResolverScanner::TryGetStateExtendsReferenceAt(const QString& S, int Sta
 bool TQNResolverScanner::IsPropertyCategoryReferenceAt(const QString& S, int StartColumn, int EndColumn)
 {
     const int open = GetPreviousNonSpacePosition(S, StartColumn - 1);
-    return open >= 1 && Is(S, open, '(') && Is(S, GetNextNonSpacePosition(S, EndColumn + 1), ')') &&
-           SameWord(IdentifierLeftOf(S, open - 1), "var");
+    return open >= 1 && S_::CharIs(S, open, '(') && S_::CharIs(S, GetNextNonSpacePosition(S, EndColumn + 1), ')') &&
+           S_::SameWord(IdentifierLeftOf(S, open - 1), "var");
 }
 
 bool TQNResolverScanner::IsLikelyTypeReferenceAt(const QString& S, int StartColumn, int EndColumn)
 {
     const int p = GetPreviousNonSpacePosition(S, StartColumn - 1);
-    if (p < 1 || Is(S, p, '.'))
+    if (p < 1 || S_::CharIs(S, p, '.'))
         return false;
-    if (Is(S, p, '(') || Is(S, p, ',') || Is(S, p, '<')) {
+    if (S_::CharIs(S, p, '(') || S_::CharIs(S, p, ',') || S_::CharIs(S, p, '<')) {
         const int n = GetNextNonSpacePosition(S, EndColumn + 1);
-        if (n > Length(S))
+        if (n > S_::Length(S))
             return false;
-        return IsIdentifierStart(S.at(n - 1)) || Is(S, n, '>') || Is(S, n, '(');
+        return IsIdentifierStart(S.at(n - 1)) || S_::CharIs(S, n, '>') || S_::CharIs(S, n, '(');
     }
-    if (Is(S, p, ')'))
+    if (S_::CharIs(S, p, ')'))
         return true;
     return IsTypeModifierIdentifier(GetIdentifierBeforePosition(S, StartColumn - 1));
 }
@@ -544,15 +511,15 @@ bool TQNResolverScanner::IsTypeModifierIdentifier(const QString& Word)
 
 bool TQNResolverScanner::IsForeachIterableIdentifierAt(const QString& S, int StartColumn, int EndColumn)
 {
-    return SameWord(GetIdentifierBeforePosition(S, StartColumn - 1), "foreach") &&
-           Is(S, GetNextNonSpacePosition(S, EndColumn + 1), '(');
+    return S_::SameWord(GetIdentifierBeforePosition(S, StartColumn - 1), "foreach") &&
+           S_::CharIs(S, GetNextNonSpacePosition(S, EndColumn + 1), '(');
 }
 
 bool TQNResolverScanner::TryGetNameLiteralIdentifierAt(const QString& S, int StartColumn, int EndColumn,
                                                        QString& Identifier)
 {
     Identifier.clear();
-    if (StartColumn < 2 || EndColumn < StartColumn || EndColumn + 1 > Length(S))
+    if (StartColumn < 2 || EndColumn < StartColumn || EndColumn + 1 > S_::Length(S))
         return false;
     const QChar quote = S.at(StartColumn - 2);
     if ((quote != QLatin1Char('\'') && quote != QLatin1Char('"')) || S.at(EndColumn) != quote)
@@ -565,7 +532,7 @@ bool TQNResolverScanner::TryGetArgumentLiteralIdentifier(const QString& S, int O
                                                          QString& Identifier)
 {
     Identifier.clear();
-    if (ArgumentIndex < 0 || !Is(S, OpenParenPosition, '('))
+    if (ArgumentIndex < 0 || !S_::CharIs(S, OpenParenPosition, '('))
         return false;
     int parens = 0;
     int brackets = 0;
@@ -573,7 +540,7 @@ bool TQNResolverScanner::TryGetArgumentLiteralIdentifier(const QString& S, int O
     QChar quote;
     int argument = 0;
     int argumentStart = OpenParenPosition + 1;
-    for (int p = OpenParenPosition + 1; p <= Length(S); ++p) {
+    for (int p = OpenParenPosition + 1; p <= S_::Length(S); ++p) {
         const QChar c = S.at(p - 1);
         if (!quote.isNull()) {
             if (c == quote)
@@ -648,13 +615,13 @@ bool TQNResolverScanner::DeclarationHasWord(const QString& DeclarationText, cons
 
 bool TQNResolverScanner::TryGetClassLiteralCompletionContext(const QString& S, int Column)
 {
-    int quote = std::min(Column - 1, Length(S));
-    while (quote >= 1 && !Is(S, quote, '\''))
+    int quote = std::min(Column - 1, S_::Length(S));
+    while (quote >= 1 && !S_::CharIs(S, quote, '\''))
         --quote;
-    if (quote < 1 || !SameWord(GetIdentifierBeforePosition(S, quote - 1), "class"))
+    if (quote < 1 || !S_::SameWord(GetIdentifierBeforePosition(S, quote - 1), "class"))
         return false;
     for (int p = quote + 1; p <= Column - 1; ++p)
-        if (p > Length(S) || (!IsIdentifierChar(S.at(p - 1)) && !Is(S, p, '.')))
+        if (p > S_::Length(S) || (!IsIdentifierChar(S.at(p - 1)) && !S_::CharIs(S, p, '.')))
             return false;
     return true;
 }
@@ -672,13 +639,13 @@ bool TQNResolverScanner::TryGetSuperMemberCompletionContext(const QString& S, in
     ClassName.clear();
     bHasExplicitClass = false;
     const int dot = FindMemberDotPositionBeforeColumn(S, Column);
-    if (dot < 1 || !Is(S, dot, '.'))
+    if (dot < 1 || !S_::CharIs(S, dot, '.'))
         return false;
     if (TryGetSuperClassBeforeDot(S, dot, ClassName)) {
         bHasExplicitClass = true;
         return true;
     }
-    return SameWord(IdentifierLeftOf(S, dot - 1), "super");
+    return S_::SameWord(IdentifierLeftOf(S, dot - 1), "super");
 }
 
 bool TQNResolverScanner::TryGetSuperClassArgumentCompletionContext(const QString& S, int Column, QString& MemberName)
@@ -687,7 +654,7 @@ bool TQNResolverScanner::TryGetSuperClassArgumentCompletionContext(const QString
     int depth = 0;
     bool bClosedGroup = false;
     int open = 0;
-    for (int p = std::min(Column - 1, Length(S)); p >= 1 && open == 0; --p) {
+    for (int p = std::min(Column - 1, S_::Length(S)); p >= 1 && open == 0; --p) {
         const QChar c = S.at(p - 1);
         if (c == QLatin1Char(')')) {
             if (depth++ == 0)
@@ -701,17 +668,17 @@ bool TQNResolverScanner::TryGetSuperClassArgumentCompletionContext(const QString
             return false;
         }
     }
-    if (open == 0 || bClosedGroup || !SameWord(IdentifierLeftOf(S, open - 1), "super"))
+    if (open == 0 || bClosedGroup || !S_::SameWord(IdentifierLeftOf(S, open - 1), "super"))
         return false;
     depth = 0;
-    for (int p = std::max(Column, 1); p <= Length(S); ++p) {
+    for (int p = std::max(Column, 1); p <= S_::Length(S); ++p) {
         const QChar c = S.at(p - 1);
         if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')')) {
             if (depth == 0) {
                 const int dot = GetNextNonSpacePosition(S, p + 1);
-                if (Is(S, dot, '.')) {
+                if (S_::CharIs(S, dot, '.')) {
                     int start = 0;
                     int end = 0;
                     GetIdentifierRightOfPosition(S, dot + 1, MemberName, start, end);

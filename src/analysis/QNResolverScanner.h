@@ -19,6 +19,14 @@ public:
     static bool IsIdentifierStart(QChar C);
     // The character at a 1-based position, NUL outside the line.
     static QChar CharAt(const QString& S, int Position);
+    // The character at the position is C (False outside the line).
+    static bool CharIs(const QString& S, int Position, char C) { return CharAt(S, Position) == QLatin1Char(C); }
+    static int Length(const QString& S) { return static_cast<int>(S.size()); }
+    // Equal ignoring case.
+    static bool SameWord(const QString& Word, const char* Expected)
+    {
+        return Word.compare(QLatin1String(Expected), Qt::CaseInsensitive) == 0;
+    }
     // A plain identifier: an identifier start followed by identifier characters only. Only
     // such names may ever become part of a file name.
     static bool IsPlainIdentifier(const QString& Text);

@@ -1,5 +1,6 @@
 #include "QNResolverTypes.h"
 
+#include "QNCompilerBuiltins.h"
 #include "QNResolverScanner.h"
 
 #include <QStringList>
@@ -138,37 +139,9 @@ QString TQNResolverTypes::CleanTypeName(const QString& Text)
 
 bool TQNResolverTypes::TryGetGenericArgumentType(const QString& Text, int Index, QString& TypeName)
 {
-    TypeName.clear();
-    if (Index < 0)
-        return false;
-    const QString text = Text.trimmed();
-    const qsizetype open = text.indexOf(QLatin1Char('<'));
-    const qsizetype close = text.lastIndexOf(QLatin1Char('>'));
-    if (open < 0 || close <= open)
-        return false;
-    const QString inner = text.mid(open + 1, close - open - 1).trimmed();
-    if (inner.isEmpty())
-        return false;
-    int depth = 0;
-    int separator = 0;
-    qsizetype argumentStart = 0;
-    for (qsizetype i = 0; i <= inner.size(); ++i) {
-        const bool bEnd = i == inner.size();
-        const QChar c = bEnd ? QChar() : inner.at(i);
-        if (c == QLatin1Char('<')) {
-            ++depth;
-        } else if (c == QLatin1Char('>')) {
-            --depth;
-        } else if (bEnd || (c == QLatin1Char(',') && depth == 0)) {
-            if (separator == Index) {
-                TypeName = CleanTypeName(inner.mid(argumentStart, i - argumentStart).trimmed());
-                return !TypeName.isEmpty();
-            }
-            ++separator;
-            argumentStart = i + 1;
-        }
-    }
-    return false;
+    QString argument;
+    TypeName = QNTryGetGenericArgumentText(Text, Index, argument) ? CleanTypeName(argument) : QString();
+    return !TypeName.isEmpty();
 }
 
 bool TQNResolverTypes::TryGetIndexedResultType(const QString& Text, QString& TypeName)

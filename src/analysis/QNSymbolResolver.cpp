@@ -13,21 +13,6 @@ namespace {
 using TScanner = TQNResolverScanner;
 using TTypes = TQNResolverTypes;
 
-int Length(const QString& S)
-{
-    return static_cast<int>(S.size());
-}
-
-bool Is(const QString& S, int P, char C)
-{
-    return TScanner::CharAt(S, P) == QLatin1Char(C);
-}
-
-bool SameName(const QString& A, const char* B)
-{
-    return A.compare(QLatin1String(B), Qt::CaseInsensitive) == 0;
-}
-
 bool IsLocalKind(TQNSymbolKind Kind)
 {
     return Kind == uskParameter || Kind == uskLocalVariable;
@@ -301,9 +286,9 @@ bool TQNSymbolResolver::FindTypeOfIdentifier(const TQNParsedFile* ParsedFile, co
 {
     TypeName.clear();
     const TQNSymbol* symbol = nullptr;
-    if (SameName(Identifier, "self")) {
+    if (TScanner::SameWord(Identifier, "self")) {
         TypeName = ClassName;
-    } else if (SameName(Identifier, "super")) {
+    } else if (TScanner::SameWord(Identifier, "super")) {
         if (mIndex)
             TypeName = mIndex->GetParentClassName(ClassName);
     } else if (FindLocalOrParameter(ParsedFile, FunctionName, Identifier, Line, symbol) ||
@@ -312,7 +297,7 @@ bool TQNSymbolResolver::FindTypeOfIdentifier(const TQNParsedFile* ParsedFile, co
     } else if (mIndex && mIndex->FindSymbolInClassOrParents(ClassName, Identifier, symbol) &&
                symbol->Kind == uskVariable) {
         TypeName = TTypes::CleanTypeName(symbol->TypeName);
-    } else if (SameName(Identifier, "level")) {
+    } else if (TScanner::SameWord(Identifier, "level")) {
         // The engine gives every actor a Level even where no script declares it.
         TypeName = mIndex && mIndex->FindClass(QStringLiteral("LevelInfo"), symbol) ? symbol->Name
                                                                                     : QStringLiteral("LevelInfo");
@@ -360,12 +345,12 @@ bool TQNSymbolResolver::ResolveExpressionType(const TQNParsedFile* ParsedFile, c
             return false;
         const QString name = S.mid(start - 1, e - start + 1);
         const int dot = TScanner::GetPreviousNonSpacePosition(S, start - 1);
-        if (dot >= 1 && Is(S, dot, '.')) {
+        if (dot >= 1 && TScanner::CharIs(S, dot, '.')) {
             QString baseType;
             if (!ResolveExpressionType(ParsedFile, S, dot - 1, ClassName, FunctionName, Line, Depth + 1, baseType))
                 return false;
             const TQNSymbol* member = nullptr;
-            if (SameName(name, "default"))
+            if (TScanner::SameWord(name, "default"))
                 TypeName = baseType; // X.default has X's type
             else if (TTypes::TryResolveNativeBridgeMemberType(baseType, name, TypeName))
                 TypeName = TTypes::CleanTypeName(TypeName);
@@ -401,11 +386,11 @@ bool TQNSymbolResolver::ResolveCallType(const TQNParsedFile* ParsedFile, const Q
     int end = 0;
     if (!TScanner::GetIdentifierLeftOfPosition(S, OpenParen - 1, callee, start, end))
         return false;
-    if (SameName(callee, "vect")) {
+    if (TScanner::SameWord(callee, "vect")) {
         TypeName = QStringLiteral("Vector");
         return true;
     }
-    if (SameName(callee, "rot") || SameName(callee, "rotang")) {
+    if (TScanner::SameWord(callee, "rot") || TScanner::SameWord(callee, "rotang")) {
         TypeName = QStringLiteral("Rotator");
         return true;
     }
@@ -420,7 +405,7 @@ bool TQNSymbolResolver::ResolveCallType(const TQNParsedFile* ParsedFile, const Q
     }
     const int dot = TScanner::GetPreviousNonSpacePosition(S, start - 1);
     QString ownerType = ClassName;
-    if (dot >= 1 && Is(S, dot, '.')) {
+    if (dot >= 1 && TScanner::CharIs(S, dot, '.')) {
         if (!ResolveExpressionType(ParsedFile, S, dot - 1, ClassName, FunctionName, Line, Depth + 1, ownerType))
             return false;
         QString signature;
@@ -456,7 +441,7 @@ bool TQNSymbolResolver::ExpectedTypeLeftOfOperator(const TQNParsedFile* ParsedFi
     TypeName.clear();
     int parens = 0;
     int brackets = 0;
-    for (int p = std::min(Column - 1, Length(S)); p >= 1; --p) {
+    for (int p = std::min(Column - 1, TScanner::Length(S)); p >= 1; --p) {
         const QChar c = S.at(p - 1);
         if (c == QLatin1Char(')'))
             ++parens;
@@ -473,7 +458,7 @@ bool TQNSymbolResolver::ExpectedTypeLeftOfOperator(const TQNParsedFile* ParsedFi
             if (p > 1 && (before == QLatin1Char('=') || before == QLatin1Char('!')))
                 return TryResolveExpressionTypeBeforePosition(ParsedFile, S, p - 2, ClassName, FunctionName, Line,
                                                               TypeName);
-        } else if (!QStringLiteral("!<=>").contains(before) && !Is(S, p + 1, '=')) {
+        } else if (!QStringLiteral("!<=>").contains(before) && !TScanner::CharIs(S, p + 1, '=')) {
             return TryResolveExpressionTypeBeforePosition(ParsedFile, S, p - 1, ClassName, FunctionName, Line,
                                                           TypeName);
         }
@@ -492,7 +477,7 @@ bool TQNSymbolResolver::TryResolveUnqualifiedEnumTag(const TQNParsedFile* Parsed
     int parens = 0;
     int brackets = 0;
     int operatorStart = 0;
-    for (int p = std::min(StartColumn - 1, Length(S)); p >= 1; --p) {
+    for (int p = std::min(StartColumn - 1, TScanner::Length(S)); p >= 1; --p) {
         const QChar c = S.at(p - 1);
         if (c == QLatin1Char(')')) {
             ++parens;
