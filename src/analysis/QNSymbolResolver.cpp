@@ -1775,14 +1775,25 @@ bool TQNSymbolResolver::FindCompletionTargetType(const QString& AFileName, const
     const QString className = parsedFile->ClassName;
     const QString functionName = CurrentFunctionFromFoldRanges(parsedFile, Line);
     const QString identifier = TScanner::GetIdentifierBeforePosition(S, D - 1);
+    auto typeOfExpression = [&] {
+        TypeName.clear();
+        return TryResolveExpressionTypeBeforePosition(parsedFile, S, D - 1, className, functionName, Line, TypeName)
+            && !TypeName.isEmpty();
+    };
+    // The last word of a chain (a.b.) names a member of a's type, not whatever b means in
+    // this class, so a chain is typed as a whole first.
+    const int identifierEnd = TScanner::GetPreviousNonSpacePosition(S, D - 1);
+    const int beforeIdentifier = TScanner::GetPreviousNonSpacePosition(S, identifierEnd - identifier.size());
+    const bool bChain = !identifier.isEmpty() && TScanner::CharAt(S, beforeIdentifier) == u'.';
+    if (bChain && typeOfExpression())
+        return true;
+    TypeName.clear();
     if (!identifier.isEmpty()
         && (FindTypeOfIdentifier(parsedFile, className, functionName, identifier, Line, TypeName)
             || FindNearestLocalOrParameterType(parsedFile, identifier, Line, TypeName))
         && !TypeName.isEmpty())
         return true;
-    TypeName.clear();
-    return TryResolveExpressionTypeBeforePosition(parsedFile, S, D - 1, className, functionName, Line, TypeName)
-        && !TypeName.isEmpty();
+    return typeOfExpression();
 }
 
 void TQNSymbolResolver::CollectCompletionItems(const QString& AFileName, const QStringList* Lines, int Line,

@@ -37,6 +37,7 @@ struct PointRegion
 {
     var int ZoneNumber;
     var Actor Zone;
+    var int Enemy;
 };
 
 var EPhysics Physics;
