@@ -1438,20 +1438,8 @@ void TQNSymbolResolver::RemoveCompletionItemsByName(TQNCompletionItemList& Items
 bool TQNSymbolResolver::CompletionItemIsCompatibleWithExpectedType(const TQNCompletionItem* Item,
                                                                    const QString& ExpectedTypeName)
 {
-    if (!Item || !mIndex)
+    if (!Item || !mIndex || !IsMemberKind(Item->Kind))
         return false;
-    switch (Item->Kind) {
-    case uskFunction:
-    case uskOperator:
-    case uskVariable:
-    case uskParameter:
-    case uskLocalVariable:
-    case uskExpression:
-    case uskConst:
-        break;
-    default:
-        return false;
-    }
     const QString expected = TTypes::CleanTypeName(ExpectedTypeName);
     const QString candidate = TTypes::CleanTypeName(Item->TypeName);
     if (expected.isEmpty() || candidate.isEmpty())

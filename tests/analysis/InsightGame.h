@@ -163,31 +163,26 @@ protected:
         return caret;
     }
 
-    // "File:line:column" of a declaration written as a snippet of a script with "|" before
-    // the declared name ("var int |Health").
+    // "File:line:column" of a declaration written as a snippet of a script text with "|"
+    // before the declared name ("var int |Health").
+    static QString Where(const char* FileName, const QString& Text, const char* Snippet)
+    {
+        QString snippet = S(Snippet);
+        const qsizetype marker = snippet.indexOf(QLatin1Char('|'));
+        snippet.remove(marker, 1);
+        const qsizetype at = Text.indexOf(snippet);
+        if (at < 0)
+            return S("snippet not found: ") + snippet;
+        return Location(S(FileName), Text.left(at + marker));
+    }
     static QString Where(const char* FileName, const char* Script, const char* Snippet)
     {
-        QString snippet = S(Snippet);
-        const qsizetype marker = snippet.indexOf(QLatin1Char('|'));
-        snippet.remove(marker, 1);
-        const QString text = S(Script);
-        const qsizetype at = text.indexOf(snippet);
-        if (at < 0)
-            return S("snippet not found: ") + snippet;
-        return Location(S(FileName), text.left(at + marker));
+        return Where(FileName, S(Script), Snippet);
     }
-
-    // The same for the edited text.
+    // The same in the edited text.
     static QString WhereInEdited(const TCaretText& Caret, const char* Snippet)
     {
-        QString snippet = S(Snippet);
-        const qsizetype marker = snippet.indexOf(QLatin1Char('|'));
-        snippet.remove(marker, 1);
-        const QString text = Caret.Lines.join(QLatin1Char('\n'));
-        const qsizetype at = text.indexOf(snippet);
-        if (at < 0)
-            return S("snippet not found: ") + snippet;
-        return Location(S("Soldier.uc"), text.left(at + marker));
+        return Where("Soldier.uc", Caret.Lines.join(QLatin1Char('\n')), Snippet);
     }
 
     static QString Location(const QString& FileName, const QString& Before)
