@@ -170,13 +170,19 @@ TEST_F(QNScriptCheckerIndexTest, IndexedTypesAndStructFields)
 TEST_F(QNScriptCheckerIndexTest, LooksUpTypesWithoutLoadingScripts)
 {
     TQNScriptChecker checker(&mIndex);
-    const std::size_t filesBefore = mIndex.ParsedFileCount();
-    // PointRegion lives in Actor.uc, which is known on disk but not indexed yet: it counts as
-    // unknown, so Construct reports no fields and IsType reports the name.
+    // Range lives in Object.uc, which is known on disk but not indexed yet: it counts as
+    // unknown, so Construct reports no fields and IsType reports the name. (The event-manager
+    // support test may load Actor; nothing here needs Object.)
     RunCheckCases(checker, {
-        {"not loaded", "var any A;\nfunction F() { P = Construct<PointRegion>(Anything=1); A.IsType(@1PointRegion); }",
+        {"not loaded", "var any A;\nfunction F() { R = Construct<Range>(Anything=1); A.IsType(@1Range); }",
          {"@1  Error: Invalid type name in Any.IsType"}},
     });
-    EXPECT_EQ(mIndex.ParsedFileCount(), filesBefore);
+    EXPECT_EQ(mIndex.GetParsedFile(mTree.ScriptPath(QStringLiteral("Object"))), nullptr);
     EXPECT_TRUE(mIndex.bAutoLoadClassesFromKnownDirectories);
+    // Once indexed, the same text is checked against the struct's fields.
+    ASSERT_TRUE(mIndex.AddOrUpdateFileFromDisk(mTree.ScriptPath(QStringLiteral("Object"))));
+    RunCheckCases(checker, {
+        {"loaded", "var any A;\nfunction F() { R = Construct<Range>(Min=0, @1Anything=1); A.IsType(Range); }",
+         {"@1  Error: 'Construct': Couldn't find value 'Anything' in Range"}},
+    });
 }
