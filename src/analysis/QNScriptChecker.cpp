@@ -765,6 +765,23 @@ void TQNScriptChecker::CheckClassDeclaration(int StartIndex)
         AddDiagnostic(usdError, TokenAt(endIndex), QStringLiteral("class declaration must end with ';'"));
 }
 
+int TQNScriptChecker::FindDeclarationBodyClose(int OpenIndex, const TQNToken& KeywordToken, const QString& Keyword)
+{
+    using namespace Qt::StringLiterals;
+    if (!TokenIsSymbolAt(OpenIndex, "{"_L1)) {
+        AddDiagnostic(usdError, KeywordToken, Keyword + QStringLiteral(": missing '{'"));
+        return -1;
+    }
+    return FindMatchingSymbolIndex(OpenIndex, "{"_L1, "}"_L1);
+}
+
+void TQNScriptChecker::RequireSemicolonAfterBody(int CloseIndex, const QString& Keyword)
+{
+    using namespace Qt::StringLiterals;
+    if (!TokenIsSymbolAt(CloseIndex + 1, ";"_L1))
+        AddDiagnostic(usdError, TokenAt(CloseIndex), Keyword + QStringLiteral(" declaration must end with ';' after '}'"));
+}
+
 void TQNScriptChecker::CheckStructDeclaration(int StartIndex)
 {
     using namespace Qt::StringLiterals;
@@ -791,15 +808,9 @@ void TQNScriptChecker::CheckStructDeclaration(int StartIndex)
             ++i;
         }
     }
-    if (!TokenIsSymbolAt(i, "{"_L1)) {
-        AddDiagnostic(usdError, structToken, QStringLiteral("struct: missing '{'"));
-        return;
-    }
-    const int close = FindMatchingSymbolIndex(i, "{"_L1, "}"_L1);
-    if (close < 0)
-        return;
-    if (!TokenIsSymbolAt(close + 1, ";"_L1))
-        AddDiagnostic(usdError, TokenAt(close), QStringLiteral("struct declaration must end with ';' after '}'"));
+    const int close = FindDeclarationBodyClose(i, structToken, QStringLiteral("struct"));
+    if (close >= 0)
+        RequireSemicolonAfterBody(close, QStringLiteral("struct"));
 }
 
 void TQNScriptChecker::CheckEnumDeclaration(int StartIndex)
@@ -813,11 +824,7 @@ void TQNScriptChecker::CheckEnumDeclaration(int StartIndex)
     int i = StartIndex + 2;
     while (!IsEndIndex(i) && !TokenIsSymbolAt(i, "{"_L1) && !TokenIsSymbolAt(i, ";"_L1))
         ++i;
-    if (!TokenIsSymbolAt(i, "{"_L1)) {
-        AddDiagnostic(usdError, enumToken, QStringLiteral("enum: missing '{'"));
-        return;
-    }
-    const int close = FindMatchingSymbolIndex(i, "{"_L1, "}"_L1);
+    const int close = FindDeclarationBodyClose(i, enumToken, QStringLiteral("enum"));
     if (close < 0)
         return;
     int enumerators = 0;
@@ -837,8 +844,7 @@ void TQNScriptChecker::CheckEnumDeclaration(int StartIndex)
         AddDiagnostic(usdError, TokenAt(i), QStringLiteral("enum must contain at least one enumerator"));
     else if (bLastWasComma)
         AddDiagnostic(usdWarning, TokenAt(close), QStringLiteral("enum has trailing comma"));
-    if (!TokenIsSymbolAt(close + 1, ";"_L1))
-        AddDiagnostic(usdError, TokenAt(close), QStringLiteral("enum declaration must end with ';' after '}'"));
+    RequireSemicolonAfterBody(close, QStringLiteral("enum"));
 }
 
 void TQNScriptChecker::CheckConstDeclaration(int StartIndex)
@@ -1001,7 +1007,7 @@ void TQNScriptChecker::CheckUnusedLocalVariables()
             continue;
         }
         QHash<QString, int> declarationEnds;
-        std::vector<TLocalVariableInfo> locals;
+        std::vector<TQNLocalVariableInfo> locals;
         lastUse.clear();
         for (int j = headerEnd + 1; j < bodyClose;) {
             const TQNToken& token = mTokens[size_t(j)];
@@ -1022,7 +1028,7 @@ void TQNScriptChecker::CheckUnusedLocalVariables()
             }
             ++j;
         }
-        for (const TLocalVariableInfo& local : locals) {
+        for (const TQNLocalVariableInfo& local : locals) {
             const int declarationEnd = declarationEnds.value(local.NormalizedName, bodyClose);
             if (lastUse.value(local.NormalizedName, -1) <= declarationEnd)
                 AddDiagnostic(usdWarning, local.Token,
@@ -1034,7 +1040,7 @@ void TQNScriptChecker::CheckUnusedLocalVariables()
 
 void TQNScriptChecker::CollectLocalVariablesFromStatement(int StartIndex, int EndIndex,
                                                           QHash<QString, int>& DeclarationEnds,
-                                                          std::vector<TLocalVariableInfo>& Locals)
+                                                          std::vector<TQNLocalVariableInfo>& Locals)
 {
     const int stop = EndIndex - 1;
     const TSegmentList parts = SplitRangeByTopLevelComma(StartIndex + 1, stop);

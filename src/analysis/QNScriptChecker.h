@@ -70,7 +70,7 @@ public:
 private:
     using TSegment = std::vector<int>;
     using TSegmentList = std::vector<TSegment>;
-    struct TLocalVariableInfo {
+    struct TQNLocalVariableInfo {
         QString NormalizedName;
         TQNToken Token;
     };
@@ -110,6 +110,10 @@ private:
     void CheckLexicalAndDelimiters();
     void CheckBasicDeclarations();
     void CheckClassDeclaration(int StartIndex);
+    // The "}" closing a struct or enum body that must open at OpenIndex; -1 when there is
+    // none (reported as Keyword + ": missing '{'" at the keyword when no "{" stands there).
+    int FindDeclarationBodyClose(int OpenIndex, const TQNToken& KeywordToken, const QString& Keyword);
+    void RequireSemicolonAfterBody(int CloseIndex, const QString& Keyword);
     void CheckStructDeclaration(int StartIndex);
     void CheckEnumDeclaration(int StartIndex);
     void CheckConstDeclaration(int StartIndex);
@@ -119,7 +123,7 @@ private:
     void CheckParameterList(int OpenParenIndex, int CloseParenIndex, const QString& ContextText);
     void CheckUnusedLocalVariables();
     void CollectLocalVariablesFromStatement(int StartIndex, int EndIndex, QHash<QString, int>& DeclarationEnds,
-                                            std::vector<TLocalVariableInfo>& Locals);
+                                            std::vector<TQNLocalVariableInfo>& Locals);
 
     // --- Unreal 227 and event-manager rules ---
     QString TokenRangeToText(int StartIndex, int EndIndex) const;
