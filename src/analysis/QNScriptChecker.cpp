@@ -578,8 +578,9 @@ bool TQNScriptChecker::SkipTypeExpression(int& Index, int StopIndex, const QStri
 bool TQNScriptChecker::IsClassDeclarationLead(int Index) const
 {
     using namespace Qt::StringLiterals;
+    // "Class.static.StaticSaveConfig();" starts a statement with the Class property: no header.
     return TokenIsIdentifierAt(Index, "class"_L1) && !TokenIsSymbolAt(Index + 1, "<"_L1) &&
-           IsStatementBoundaryBefore(Index);
+           !TokenIsSymbolAt(Index + 1, "."_L1) && IsStatementBoundaryBefore(Index);
 }
 
 bool TQNScriptChecker::HasFunctionParameterListAfterLead(int Index) const

@@ -91,14 +91,16 @@ TEST(QNScriptChecker227Test, ArraySort)
          "function bool Mixed(float A, int B) { return true; }\n"
          "function bool Single(int A) { return true; }\n"
          "native function bool NativeCmp(int A, int B);\n"
+         "native(999) final function bool IndexedCmp(int A, int B);\n"
          "function F()\n{\n    local array<int> L;\n"
          "    L.Sort(@1None);\n    L.Sort(Cmp);\n    L.Sort(@2NoReturn);\n    L.Sort(@3Mixed);\n"
-         "    L.Sort(@4Single);\n    L.Sort(Undeclared);\n    L.Sort(@5NativeCmp);\n}",
+         "    L.Sort(@4Single);\n    L.Sort(Undeclared);\n    L.Sort(@5NativeCmp);\n    L.Sort(@6IndexedCmp);\n}",
          {"@1  Error: Call to array sort function for 'L': function parameter is None!",
           "@2  Error: Call to array sort function for 'L': sort function has mismatching parameters or invalid return value type!",
           "@3  Error: Call to array sort function for 'L': sort function has mismatching parameters or invalid return value type!",
           "@4  Error: Call to array sort function for 'L': sort function has mismatching parameters or invalid return value type!",
-          "@5  Error: Call to array sort function for 'L': function parameter is a native function!"}},
+          "@5  Error: Call to array sort function for 'L': function parameter is a native function!",
+          "@6  Error: Call to array sort function for 'L': function parameter is a native function!"}},
         {"boolean and integer spellings, struct elements",
          "struct SItem { var int N; };\nvar array<SItem> Items;\nvar lazyarray<int> Counts;\n"
          "function boolean ByN(SItem A, SItem B) { return A.N < B.N; }\n"

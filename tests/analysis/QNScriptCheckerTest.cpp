@@ -82,6 +82,7 @@ TEST(QNScriptCheckerTest, ClassDeclarations)
          {"@1  Error: Unclosed '(', expected ')'", "@1  Error: config: missing ')'",
           "@2  Error: class declaration must end with ';'"}},
         {"class<...> is a type, not a class header", "var class<Actor> C;", {}},
+        {"the Class property starting a statement", "function F() { Class.static.StaticSaveConfig(); }", {}},
     });
 }
 

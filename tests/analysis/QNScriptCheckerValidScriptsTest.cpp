@@ -97,6 +97,7 @@ function Timer()
 	}
 	if (NumTargets > 0 && !bAlarmed)
 		GotoState('Alarmed');
+	Class.static.StaticSaveConfig();
 }
 
 event Touch(Actor Other)
