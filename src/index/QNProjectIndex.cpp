@@ -1317,17 +1317,18 @@ bool TQNProjectIndex::SupportsDeusExEventManager()
         mEventManagerActorMissingStamp = KnownClassSourcesStamp();
         return false;
     }
-    mEventManagerSupportState = kEventManagerSupported;
+    bool bSupported = true;
     for (const TEventManagerNative& native : kEventManagerNatives) {
         const TQNSymbol* symbol = nullptr;
         std::int32_t nativeIndex = -1;
         if (!FindSymbolInClass(actor, QLatin1StringView(native.FunctionName), symbol) ||
             !TryExtractNativeFunctionIndex(symbol->DeclarationText, nativeIndex) || nativeIndex != native.NativeIndex) {
-            mEventManagerSupportState = kEventManagerUnsupported;
+            bSupported = false;
             break;
         }
     }
-    return mEventManagerSupportState == kEventManagerSupported;
+    mEventManagerSupportState = bSupported ? kEventManagerSupported : kEventManagerUnsupported;
+    return bSupported;
 }
 
 bool TQNProjectIndex::FindEventManagerCallAt(const QString& AFileName, std::int32_t ALine, std::int32_t AColumn,
