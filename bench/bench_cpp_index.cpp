@@ -18,21 +18,23 @@ constexpr qsizetype kBytesPerFile = 34 * 1024; // 150 files of about 34 KB: abou
 // One engine-style header: classes with fields, native declarations and inline bodies.
 QString GenerateHeader(int FileNumber)
 {
-    QString text = QStringLiteral("/*=== Generated header %1 ===*/\n#pragma once\ntypedef DWORD FId%1;\n\n").arg(FileNumber);
+    QString text =
+        QStringLiteral("/*=== Generated header %1 ===*/\n#pragma once\ntypedef DWORD FId%1;\n\n").arg(FileNumber);
     if (FileNumber == 0)
         text += QStringLiteral("class PKG_API AGenActor : public AActor\n{\npublic:\n"
                                "\tvoid execMove( FFrame& Stack, RESULT_DECL );\n};\n\n");
     for (int n = 0; text.size() < kBytesPerFile; ++n) {
         const QString name = QStringLiteral("AGen%1_%2").arg(FileNumber).arg(n);
-        text += QStringLiteral("class PKG_API %1 : public AActor\n{\npublic:\n"
-                               "\tINT Health, Armor;\n\tFLOAT Speed GCC_PACK(4);\n\tBITFIELD bHidden:1;\n"
-                               "\tTArray<class AActor*> Touching;\n\tFName Tags[8];\n"
-                               "\tvoid execMove( FFrame& Stack, RESULT_DECL );\n"
-                               "\tvoid execTrace( FFrame& Stack, RESULT_DECL );\n"
-                               "\tvirtual INT Tick( FLOAT DeltaTime, enum ELevelTick TickType );\n"
-                               "\tFLOAT GetSpeed() const\n\t{\n\t\tFLOAT Result = Speed * 2.5f;\n"
-                               "\t\tif( Result < 0.f && Touching.Num() > 1 )\n\t\t\tappErrorf( TEXT(\"Bad %%f\"), Result );\n"
-                               "\t\treturn Result;\n\t}\n\tDECLARE_CLASS(%1,AActor,0)\n};\n\n")
+        text += QStringLiteral(
+                    "class PKG_API %1 : public AActor\n{\npublic:\n"
+                    "\tINT Health, Armor;\n\tFLOAT Speed GCC_PACK(4);\n\tBITFIELD bHidden:1;\n"
+                    "\tTArray<class AActor*> Touching;\n\tFName Tags[8];\n"
+                    "\tvoid execMove( FFrame& Stack, RESULT_DECL );\n"
+                    "\tvoid execTrace( FFrame& Stack, RESULT_DECL );\n"
+                    "\tvirtual INT Tick( FLOAT DeltaTime, enum ELevelTick TickType );\n"
+                    "\tFLOAT GetSpeed() const\n\t{\n\t\tFLOAT Result = Speed * 2.5f;\n"
+                    "\t\tif( Result < 0.f && Touching.Num() > 1 )\n\t\t\tappErrorf( TEXT(\"Bad %%f\"), Result );\n"
+                    "\t\treturn Result;\n\t}\n\tDECLARE_CLASS(%1,AActor,0)\n};\n\n")
                     .arg(name);
     }
     return text;

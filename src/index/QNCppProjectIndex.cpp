@@ -144,16 +144,8 @@ void RemoveFromList(QHash<TKey, std::vector<TItem*>>& Table, const TKey& Key, co
 
 TQNCppProjectIndex::TQNCppProjectIndex() = default;
 
-TQNCppProjectIndex::~TQNCppProjectIndex()
-{
-    // Tables that borrow go before the files that own.
-    mTypeAliases.clear();
-    mParentByClass.clear();
-    mScannedDirectories.clear();
-    mNativeRegistrationsByIndex.clear();
-    mSymbolsByName.clear();
-    mFiles.clear();
-}
+// Members go in reverse order of declaration: the borrowing tables before the files.
+TQNCppProjectIndex::~TQNCppProjectIndex() = default;
 
 void TQNCppProjectIndex::Clear()
 {
@@ -194,7 +186,8 @@ std::size_t TQNCppProjectIndex::FileCount()
 
 void TQNCppProjectIndex::AddOrUpdateFile(const QString& AFileName, const QString& SourceText)
 {
-    if (AFileName.trimmed().isEmpty() || !QNCppFileExtensionIsSupported(AFileName) || NormalizeFileKey(AFileName).isEmpty())
+    if (AFileName.trimmed().isEmpty() || !QNCppFileExtensionIsSupported(AFileName) ||
+        NormalizeFileKey(AFileName).isEmpty())
         return;
     std::vector<std::unique_ptr<TQNCppParsedFile>> parsed;
     try {
@@ -436,8 +429,8 @@ TQNCppProjectIndex::TOwnerQuery TQNCppProjectIndex::PrepareOwnerQueryLocked(cons
     return query;
 }
 
-std::int32_t TQNCppProjectIndex::CandidateOwnerScore(const QString& CandidateOwnerName, const QString& CandidateOwnerKey,
-                                                  const TOwnerQuery& Query) const
+std::int32_t TQNCppProjectIndex::CandidateOwnerScore(const QString &CandidateOwnerName,
+                                                     const QString &CandidateOwnerKey, const TOwnerQuery &Query) const
 {
     // Most owners are no alias: their key is used as it is, without a copy.
     const auto alias = mTypeAliases.constFind(CandidateOwnerKey);
@@ -521,7 +514,8 @@ TQNCppSymbol* TQNCppProjectIndex::FindBestCallableLocked(const QString& MethodNa
     for (TQNCppSymbol* candidate : candidates) {
         if (!passesFilters(candidate) || (!bOwnerWanted && !candidate->OwnerName.isEmpty()))
             continue;
-        const std::int32_t ownerScore = CandidateOwnerScore(candidate->OwnerName, candidate->NormalizedOwnerName, ownerQuery);
+        const std::int32_t ownerScore =
+            CandidateOwnerScore(candidate->OwnerName, candidate->NormalizedOwnerName, ownerQuery);
         if (ownerScore > 0)
             bHaveOwnerMatch = true;
         const std::int32_t score = ownerScore + baseScore(candidate) + argumentScore(candidate, true);

@@ -1357,34 +1357,36 @@ bool TQNProjectIndex::FindEventManagerCallAt(const QString& AFileName, std::int3
     return false;
 }
 
-void TQNProjectIndex::CollectEventManagerCallsByEvent(const QString& EventName, TQNEventManagerCallSiteList* Items)
+template <class TMatch>
+void TQNProjectIndex::CollectEventManagerCalls(const QString& Name, TQNEventManagerCallSiteList* Items, TMatch&& Match)
 {
     if (!Items)
         return;
     Items->clear();
-    const QString eventKey = TQNLexer::NormalizeIdentifier(EventName);
-    if (eventKey.isEmpty() || !SupportsDeusExEventManager())
+    const QString key = TQNLexer::NormalizeIdentifier(Name);
+    if (key.isEmpty() || !SupportsDeusExEventManager())
         return;
-    for (const auto& [key, file] : mFiles)
+    for (const auto& [fileKey, file] : mFiles)
         for (const auto& call : file->EventManagerCalls)
-            if (call->NormalizedEventName == eventKey)
+            if (Match(call.get(), key))
                 Items->push_back(call.get());
+}
+
+void TQNProjectIndex::CollectEventManagerCallsByEvent(const QString& EventName, TQNEventManagerCallSiteList* Items)
+{
+    CollectEventManagerCalls(EventName, Items, [](const TQNEventManagerCallSite* Call, const QString& Key) {
+        return Call->NormalizedEventName == Key;
+    });
 }
 
 void TQNProjectIndex::CollectEventManagerRegistrationsForCallback(const QString& CallbackName, bool bScoreCallback,
                                                                   TQNEventManagerCallSiteList* Items)
 {
-    if (!Items)
-        return;
-    Items->clear();
-    const QString callbackKey = TQNLexer::NormalizeIdentifier(CallbackName);
-    if (callbackKey.isEmpty() || !SupportsDeusExEventManager())
-        return;
-    for (const auto& [key, file] : mFiles)
-        for (const auto& call : file->EventManagerCalls)
-            if (call->Kind == emckSetCallback &&
-                (bScoreCallback ? call->NormalizedScoreCallbackName : call->NormalizedCallbackName) == callbackKey)
-                Items->push_back(call.get());
+    CollectEventManagerCalls(
+        CallbackName, Items, [bScoreCallback](const TQNEventManagerCallSite *Call, const QString &Key) {
+            return Call->Kind == emckSetCallback &&
+                   (bScoreCallback ? Call->NormalizedScoreCallbackName : Call->NormalizedCallbackName) == Key;
+        });
 }
 
 QString TQNProjectIndex::ResolveEventManagerReceiverClass(const TQNEventManagerCallSite* CallSite)

@@ -259,6 +259,10 @@ public:
     void CollectResourceSymbolsByName(const QString& ResourceName, TQNSymbolRefList* Items);
 
 private:
+    // Empties the list, then, when supported and the name's key is not empty, adds every call
+    // site of every parsed file that Match(call, key) accepts.
+    template <class TMatch>
+    void CollectEventManagerCalls(const QString& Name, TQNEventManagerCallSiteList* Items, TMatch&& Match);
     QString ResolveEventManagerReceiverClass(const TQNEventManagerCallSite* CallSite);
     bool FindEventManagerFunctionInStateChain(const QString& ClassName, const QString& StateName,
                                               const QString& FunctionName, const TQNSymbol*& Symbol);

@@ -179,8 +179,9 @@ TEST_F(CppProjectIndex, ConflictingAliasesAndCyclicParentsStopCleanly)
 
 TEST_F(CppProjectIndex, PushedTextReplacesEveryRecordOfTheFile)
 {
-    mIndex.AddOrUpdateFile(SourcePath(), QStringLiteral("\n\nvoid AActor::execJump( FFrame& Stack, RESULT_DECL )\n{\n}\n"
-                                                        "IMPLEMENT_FUNCTION( AActor, 600, execJump );\n"));
+    mIndex.AddOrUpdateFile(SourcePath(),
+                           QStringLiteral("\n\nvoid AActor::execJump( FFrame& Stack, RESULT_DECL )\n{\n}\n"
+                                          "IMPLEMENT_FUNCTION( AActor, 600, execJump );\n"));
     TQNCppSymbol* symbol = nullptr;
     EXPECT_FALSE(mIndex.FindExecImplementationByNativeIndex(512, QStringLiteral("Actor"), symbol));
     // The header's declaration is all that is left of execSpawn.
@@ -208,8 +209,9 @@ TEST(CppProjectIndexFolders, PackageFoldersAreFoundInAnyCaseAndListedOnce)
 {
     TGameTreeFixture tree;
     const QString classes = tree.WriteFile(QStringLiteral("Engine/Classes/Actor.uc"), QStringLiteral("class Actor;"));
-    const QString header = tree.WriteFile(QStringLiteral("Engine/inc/Engine.H"),
-                                          QStringLiteral("class AActor { void execFoo( FFrame& Stack, RESULT_DECL ); };"));
+    const QString header =
+        tree.WriteFile(QStringLiteral("Engine/inc/Engine.H"),
+                       QStringLiteral("class AActor { void execFoo( FFrame& Stack, RESULT_DECL ); };"));
     tree.WriteFile(QStringLiteral("Engine/SRC/UnActor.cpp"),
                    QStringLiteral("void AActor::execFoo( FFrame& Stack, RESULT_DECL ) {}\n"));
     tree.WriteFile(QStringLiteral("Engine/SRC/Notes.txt"), QStringLiteral("void AActor::execBar() {}"));
@@ -223,7 +225,8 @@ TEST(CppProjectIndexFolders, PackageFoldersAreFoundInAnyCaseAndListedOnce)
     EXPECT_TRUE(symbol->bIsDefinition);
 
     // A new file on disk is not seen until the index is cleared: each folder is listed once.
-    tree.WriteFile(QStringLiteral("Engine/SRC/UnBar.cpp"), QStringLiteral("void AActor::execBar( FFrame& Stack, RESULT_DECL ) {}"));
+    tree.WriteFile(QStringLiteral("Engine/SRC/UnBar.cpp"),
+                   QStringLiteral("void AActor::execBar( FFrame& Stack, RESULT_DECL ) {}"));
     index.AddPackageDirectoriesForClassesDirectory(classesFolder, false);
     index.AddRelatedSourceDirectoriesForFile(header, false);
     EXPECT_FALSE(index.FindExecImplementation(QStringLiteral("Bar"), QStringLiteral("Actor"), symbol));
