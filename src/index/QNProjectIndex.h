@@ -300,7 +300,7 @@ private:
     QSet<QString> mRememberedPackageRoots;  // path keys of roots whose INI was read
     // Set when a full light scan found no more files to read; cleared when new files or
     // folders become known, so a miss does not list every folder again.
-    bool bTypeScanExhausted = false;
+    bool mTypeScanExhausted = false;
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
     // Event-manager support, worked out on demand: -1 not decided yet, 0 no, 1 yes, -2 Actor
     // could not be indexed (tried again when the known class sources change). Reset to -1 by
