@@ -1258,7 +1258,8 @@ bool TQNProjectIndex::FindNativeCppImplementationForSymbol(const TQNSymbol* Scri
 }
 
 bool TQNProjectIndex::FindNativeCppImplementationAtDeclaration(const QString& AFileName, std::int32_t Line,
-                                                               std::int32_t Column, TQNSymbol*& Symbol)
+                                                               std::int32_t Column, TQNSymbol*& Symbol,
+                                                               bool bReadSources)
 {
     Symbol = nullptr;
     const TQNParsedFile* file = GetParsedFile(AFileName);
@@ -1268,7 +1269,7 @@ bool TQNProjectIndex::FindNativeCppImplementationAtDeclaration(const QString& AF
         if ((symbol->Kind == uskFunction || symbol->Kind == uskOperator) && symbol->Line == Line &&
             symbol->Column <= Column && Column <= symbol->Column + symbol->Name.size() &&
             ScriptSymbolIsNative(symbol.get()))
-            return FindNativeCppImplementationForSymbol(symbol.get(), Symbol);
+            return FindNativeCppImplementationForSymbol(symbol.get(), Symbol, bReadSources);
     }
     return false;
 }

@@ -230,7 +230,7 @@ public:
                                               bool bReadSources = true);
     // The same for the native function whose name covers the position of a declaration.
     bool FindNativeCppImplementationAtDeclaration(const QString& AFileName, std::int32_t Line, std::int32_t Column,
-                                                  TQNSymbol*& Symbol);
+                                                  TQNSymbol*& Symbol, bool bReadSources = true);
 
     // --- Deus Ex event manager ----------------------------------------------------------------
     // Whether class Actor declares the six event-manager natives with their native indices.
