@@ -163,6 +163,14 @@ TEST_F(CppProjectIndex, FieldsParentsAndAliases)
     EXPECT_TRUE(mIndex.ClassNameExists(QStringLiteral("Actor")));
     EXPECT_TRUE(mIndex.ClassNameExists(QStringLiteral("ActorAlias")));
     EXPECT_FALSE(mIndex.ClassNameExists(QStringLiteral("FFoo")));
+
+    // A file added after lookups brings its classes into the parent table.
+    mIndex.AddOrUpdateFile(QDir::temp().filePath(QStringLiteral("QNCppIndexTest/Inc/Guard.h")),
+                           QStringLiteral("class AGuard : public APawn { INT Alertness; };"));
+    ASSERT_TRUE(mIndex.GetParentClassName(QStringLiteral("Guard"), parent));
+    EXPECT_EQ(parent, QStringLiteral("apawn"));
+    ASSERT_TRUE(mIndex.FindField(QStringLiteral("Health"), QStringLiteral("AGuard"), symbol));
+    EXPECT_EQ(symbol->OwnerName, QStringLiteral("AActor"));
 }
 
 TEST_F(CppProjectIndex, ConflictingAliasesAndCyclicParentsStopCleanly)
