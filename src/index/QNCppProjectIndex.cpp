@@ -56,6 +56,18 @@ QString StripTrailingSeparators(QString Path)
     return Path;
 }
 
+// The real path of a folder, matched without regard to case when the exact path does not
+// exist; empty when there is none.
+QString ExistingFolder(const QString& Path)
+{
+    if (Path.isEmpty())
+        return {};
+    if (QFileInfo(Path).isDir())
+        return Path;
+    const QString real = ResolvePathCaseInsensitive(QStringLiteral("/"), Path);
+    return !real.isEmpty() && QFileInfo(real).isDir() ? real : QString();
+}
+
 QString LastPathComponent(const QString& Path)
 {
     return QFileInfo(Path).fileName();
@@ -278,8 +290,8 @@ void TQNCppProjectIndex::AddSourceDirectory(const QString& DirectoryName, bool b
 {
     if (DirectoryName.trimmed().isEmpty())
         return;
-    const QString folder = StripTrailingSeparators(ExpandPath(DirectoryName));
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    const QString folder = ExistingFolder(StripTrailingSeparators(ExpandPath(DirectoryName)));
+    if (folder.isEmpty())
         return;
     // Recorded before anything is read: a folder is listed once even when listing fails.
     if (!MarkDirectoryScanned(NormalizeDirectoryKey(folder, bRecursive)))
@@ -301,12 +313,14 @@ void TQNCppProjectIndex::AddPackageDirectoriesForClassesDirectory(const QString&
     const QString classes = StripTrailingSeparators(ExpandPath(ClassesDirectoryName));
     if (classes.isEmpty() || LastPathComponent(classes).compare(QLatin1StringView("Classes"), Qt::CaseInsensitive) != 0)
         return;
-    const QString package = QFileInfo(classes).path();
-    if (package.isEmpty() || !QFileInfo(package).isDir())
+    // The package folder is looked at once: every native lookup of the package passes here,
+    // and later ones cost no disk access, also for a package without Inc and Src.
+    const QString packageName = QFileInfo(classes).path();
+    if (packageName.isEmpty() ||
+        !MarkDirectoryScanned(NormalizeDirectoryKey(packageName, bRecursive) + QLatin1StringView("|package")))
         return;
-    // The package folder is listed for Inc and Src once, so a package without them costs
-    // nothing on later lookups.
-    if (!MarkDirectoryScanned(NormalizeDirectoryKey(package, bRecursive) + QLatin1StringView("|package")))
+    const QString package = ExistingFolder(packageName);
+    if (package.isEmpty())
         return;
     for (const char* name : {"Inc", "Src"}) {
         const QString folder = FindChildCaseInsensitive(package, QLatin1StringView(name));

@@ -244,6 +244,11 @@ TEST(CppProjectIndexFolders, PackageFoldersAreFoundInAnyCaseAndListedOnce)
     EXPECT_EQ(index.FileCount(), 3u);
     EXPECT_TRUE(index.FindExecImplementation(QStringLiteral("Bar"), QStringLiteral("Actor"), symbol));
 
+    // A Classes folder named in another case than on disk.
+    TQNCppProjectIndex anyCase;
+    anyCase.AddPackageDirectoriesForClassesDirectory(tree.Root() + QStringLiteral("/ENGINE/classes"), false);
+    EXPECT_EQ(anyCase.FileCount(), 3u);
+
     // Not a Classes folder, or a missing one: nothing.
     TQNCppProjectIndex other;
     other.AddPackageDirectoriesForClassesDirectory(tree.Root() + QStringLiteral("/Engine/Src"), false);
