@@ -294,11 +294,8 @@ TQNCppSymbol* TQNCppSymbolResolver::ResolveCallableTokenInternal(std::int32_t To
             QString parent;
             owner = mIndex->GetParentClassName(CurrentOwner, parent) ? parent : CurrentOwner;
         }
-    } else if (TokenIndex >= 1 && IsMemberAccess(mTokens[std::size_t(TokenIndex - 1)].Text)) {
-        TQNCppTypeInfo left;
-        if (!ResolveExpressionType(TokenIndex - 2, CurrentOwner, 0, left))
-            return nullptr;
-        owner = left.TypeName;
+    } else if (!ResolveMemberAccessOwner(TokenIndex, CurrentOwner, owner)) {
+        return nullptr;
     }
 
     const QString& name = mTokens[std::size_t(TokenIndex)].Text;
@@ -309,18 +306,26 @@ TQNCppSymbol* TQNCppSymbolResolver::ResolveCallableTokenInternal(std::int32_t To
     return nullptr;
 }
 
+bool TQNCppSymbolResolver::ResolveMemberAccessOwner(std::int32_t TokenIndex, const QString &CurrentOwner,
+                                                    QString &Owner)
+{
+    if (TokenIndex < 1 || !IsMemberAccess(mTokens[std::size_t(TokenIndex - 1)].Text))
+        return true;
+    TQNCppTypeInfo left;
+    if (!ResolveExpressionType(TokenIndex - 2, CurrentOwner, 0, left))
+        return false;
+    Owner = left.TypeName;
+    return true;
+}
+
 TQNCppSymbol* TQNCppSymbolResolver::ResolveFieldToken(const QString& AFileName, std::int32_t TokenIndex)
 {
     if (!mIndex || TokenIndex < 0 || TokenIndex >= std::int32_t(mTokens.size()))
         return nullptr;
     const QString currentOwner = GetCurrentOwnerName(AFileName, mTokens[std::size_t(TokenIndex)].Line);
     QString owner = currentOwner;
-    if (TokenIndex >= 1 && IsMemberAccess(mTokens[std::size_t(TokenIndex - 1)].Text)) {
-        TQNCppTypeInfo left;
-        if (!ResolveExpressionType(TokenIndex - 2, currentOwner, 0, left))
-            return nullptr;
-        owner = left.TypeName;
-    }
+    if (!ResolveMemberAccessOwner(TokenIndex, currentOwner, owner))
+        return nullptr;
     const QString& name = mTokens[std::size_t(TokenIndex)].Text;
     TQNCppSymbol* symbol = nullptr;
     if (!owner.isEmpty() && mIndex->FindField(name, owner, symbol))

@@ -51,6 +51,9 @@ private:
     QString GetCurrentOwnerName(const QString& AFileName, std::int32_t Line) const;
     TQNCppSymbol* ResolveCallableToken(const QString& AFileName, std::int32_t TokenIndex);
     TQNCppSymbol* ResolveCallableTokenInternal(std::int32_t TokenIndex, const QString& CurrentOwner);
+    // After "->" or ".", Owner becomes the type of the expression before it; False when that
+    // cannot be typed. Any other name leaves Owner as it is.
+    bool ResolveMemberAccessOwner(std::int32_t TokenIndex, const QString& CurrentOwner, QString& Owner);
     TQNCppSymbol* ResolveFieldToken(const QString& AFileName, std::int32_t TokenIndex);
     // The type of the expression whose last token is at TokenIndex, read backwards.
     bool ResolveExpressionType(std::int32_t TokenIndex, const QString& CurrentOwner, std::int32_t Depth,

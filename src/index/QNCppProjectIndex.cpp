@@ -56,6 +56,18 @@ QString StripTrailingSeparators(QString Path)
     return Path;
 }
 
+// The real path of a folder, matched without regard to case when the exact path does not
+// exist; empty when there is none.
+QString ExistingFolder(const QString& Path)
+{
+    if (Path.isEmpty())
+        return {};
+    if (QFileInfo(Path).isDir())
+        return Path;
+    const QString real = ResolvePathCaseInsensitive(QStringLiteral("/"), Path);
+    return !real.isEmpty() && QFileInfo(real).isDir() ? real : QString();
+}
+
 QString LastPathComponent(const QString& Path)
 {
     return QFileInfo(Path).fileName();
@@ -144,16 +156,8 @@ void RemoveFromList(QHash<TKey, std::vector<TItem*>>& Table, const TKey& Key, co
 
 TQNCppProjectIndex::TQNCppProjectIndex() = default;
 
-TQNCppProjectIndex::~TQNCppProjectIndex()
-{
-    // Tables that borrow go before the files that own.
-    mTypeAliases.clear();
-    mParentByClass.clear();
-    mScannedDirectories.clear();
-    mNativeRegistrationsByIndex.clear();
-    mSymbolsByName.clear();
-    mFiles.clear();
-}
+// Members go in reverse order of declaration: the borrowing tables before the files.
+TQNCppProjectIndex::~TQNCppProjectIndex() = default;
 
 void TQNCppProjectIndex::Clear()
 {
@@ -194,7 +198,8 @@ std::size_t TQNCppProjectIndex::FileCount()
 
 void TQNCppProjectIndex::AddOrUpdateFile(const QString& AFileName, const QString& SourceText)
 {
-    if (AFileName.trimmed().isEmpty() || !QNCppFileExtensionIsSupported(AFileName) || NormalizeFileKey(AFileName).isEmpty())
+    if (AFileName.trimmed().isEmpty() || !QNCppFileExtensionIsSupported(AFileName) ||
+        NormalizeFileKey(AFileName).isEmpty())
         return;
     std::vector<std::unique_ptr<TQNCppParsedFile>> parsed;
     try {
@@ -285,8 +290,8 @@ void TQNCppProjectIndex::AddSourceDirectory(const QString& DirectoryName, bool b
 {
     if (DirectoryName.trimmed().isEmpty())
         return;
-    const QString folder = StripTrailingSeparators(ExpandPath(DirectoryName));
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    const QString folder = ExistingFolder(StripTrailingSeparators(ExpandPath(DirectoryName)));
+    if (folder.isEmpty())
         return;
     // Recorded before anything is read: a folder is listed once even when listing fails.
     if (!MarkDirectoryScanned(NormalizeDirectoryKey(folder, bRecursive)))
@@ -308,12 +313,14 @@ void TQNCppProjectIndex::AddPackageDirectoriesForClassesDirectory(const QString&
     const QString classes = StripTrailingSeparators(ExpandPath(ClassesDirectoryName));
     if (classes.isEmpty() || LastPathComponent(classes).compare(QLatin1StringView("Classes"), Qt::CaseInsensitive) != 0)
         return;
-    const QString package = QFileInfo(classes).path();
-    if (package.isEmpty() || !QFileInfo(package).isDir())
+    // The package folder is looked at once: every native lookup of the package passes here,
+    // and later ones cost no disk access, also for a package without Inc and Src.
+    const QString packageName = QFileInfo(classes).path();
+    if (packageName.isEmpty() ||
+        !MarkDirectoryScanned(NormalizeDirectoryKey(packageName, bRecursive) + QLatin1StringView("|package")))
         return;
-    // The package folder is listed for Inc and Src once, so a package without them costs
-    // nothing on later lookups.
-    if (!MarkDirectoryScanned(NormalizeDirectoryKey(package, bRecursive) + QLatin1StringView("|package")))
+    const QString package = ExistingFolder(packageName);
+    if (package.isEmpty())
         return;
     for (const char* name : {"Inc", "Src"}) {
         const QString folder = FindChildCaseInsensitive(package, QLatin1StringView(name));
@@ -416,21 +423,49 @@ std::int32_t TQNCppProjectIndex::ClassInheritanceDistance(const QString& ChildNa
     return -1;
 }
 
-std::int32_t TQNCppProjectIndex::CandidateOwnerScore(const QString& CandidateOwnerName,
-                                                     const QString& PreferredOwnerName) const
+struct TQNCppProjectIndex::TOwnerQuery {
+    QString Name;              // resolved through the aliases; empty when no owner is wanted
+    std::vector<QString> Keys; // the owner's key, then its ancestors' keys, nearest first
+};
+
+TQNCppProjectIndex::TOwnerQuery TQNCppProjectIndex::PrepareOwnerQueryLocked(const QString& PreferredOwnerName) const
 {
-    const QString candidate = ResolveTypeNameLocked(CandidateOwnerName);
-    const QString preferred = ResolveTypeNameLocked(PreferredOwnerName);
-    if (preferred.isEmpty())
-        return candidate.isEmpty() ? kScoreNoOwnerWanted : 0;
-    if (candidate.isEmpty())
+    TOwnerQuery query;
+    query.Name = ResolveTypeNameLocked(PreferredOwnerName);
+    QString current = QNCppNormalizeIdentifier(query.Name);
+    while (!current.isEmpty() && std::int32_t(query.Keys.size()) < kMaxInheritanceSteps) {
+        query.Keys.push_back(current);
+        const auto it = mParentByClass.constFind(current);
+        if (it == mParentByClass.cend() || it.value() == current)
+            break;
+        current = it.value();
+    }
+    return query;
+}
+
+std::int32_t TQNCppProjectIndex::CandidateOwnerScore(const QString &CandidateOwnerName,
+                                                     const QString &CandidateOwnerKey, const TOwnerQuery &Query) const
+{
+    // Most owners are no alias: their key is used as it is, without a copy.
+    const auto alias = mTypeAliases.constFind(CandidateOwnerKey);
+    const bool bAliased = alias != mTypeAliases.cend() && !alias.value().isEmpty();
+    const QString resolvedName = bAliased ? ResolveTypeNameLocked(CandidateOwnerName) : QString();
+    const QString& candidate = bAliased ? resolvedName : CandidateOwnerName;
+    const QString resolvedKey = bAliased ? QNCppNormalizeIdentifier(resolvedName) : QString();
+    const QString& candidateKey = bAliased ? resolvedKey : CandidateOwnerKey;
+
+    if (Query.Name.isEmpty())
+        return candidateKey.isEmpty() ? kScoreNoOwnerWanted : 0;
+    if (candidateKey.isEmpty())
         return 0;
-    if (NamesEqual(candidate, preferred))
+    if (!Query.Keys.empty() && candidateKey == Query.Keys.front())
         return kScoreSameOwner;
-    if (QNCppClassNamesMatch(candidate, preferred))
+    if (QNCppClassNamesMatch(candidate, Query.Name))
         return kScorePrefixedOwner;
-    const std::int32_t distance = ClassInheritanceDistance(preferred, candidate);
-    return distance >= 0 ? kScoreAncestorOwner - distance : 0;
+    for (std::size_t distance = 1; distance < Query.Keys.size(); ++distance)
+        if (Query.Keys[distance] == candidateKey)
+            return kScoreAncestorOwner - std::int32_t(distance);
+    return 0;
 }
 
 std::int32_t TQNCppProjectIndex::ArgumentTypeScore(const QString& ArgumentTypeName, const QString& ParameterTypeName,
@@ -466,6 +501,7 @@ TQNCppSymbol* TQNCppProjectIndex::FindBestCallableLocked(const QString& MethodNa
     EnsureDerivedTablesLocked();
     const TSymbolList& candidates = found.value();
     const bool bOwnerWanted = !QNCppTrimmedText(PreferredOwnerName).isEmpty();
+    const TOwnerQuery ownerQuery = PrepareOwnerQueryLocked(PreferredOwnerName);
 
     const auto passesFilters = [&](const TQNCppSymbol* Candidate) {
         if (Candidate->Kind != cskFunction && Candidate->Kind != cskMethod)
@@ -492,7 +528,8 @@ TQNCppSymbol* TQNCppProjectIndex::FindBestCallableLocked(const QString& MethodNa
     for (TQNCppSymbol* candidate : candidates) {
         if (!passesFilters(candidate) || (!bOwnerWanted && !candidate->OwnerName.isEmpty()))
             continue;
-        const std::int32_t ownerScore = CandidateOwnerScore(candidate->OwnerName, PreferredOwnerName);
+        const std::int32_t ownerScore =
+            CandidateOwnerScore(candidate->OwnerName, candidate->NormalizedOwnerName, ownerQuery);
         if (ownerScore > 0)
             bHaveOwnerMatch = true;
         const std::int32_t score = ownerScore + baseScore(candidate) + argumentScore(candidate, true);
@@ -538,6 +575,7 @@ TQNCppSymbol* TQNCppProjectIndex::FindFieldLocked(const QString& FieldName, cons
         return nullptr;
     EnsureDerivedTablesLocked();
     const bool bOwnerWanted = !QNCppTrimmedText(PreferredOwnerName).isEmpty();
+    const TOwnerQuery ownerQuery = PrepareOwnerQueryLocked(PreferredOwnerName);
     TQNCppSymbol* best = nullptr;
     std::int32_t bestScore = 0;
     bool bAmbiguous = false;
@@ -546,7 +584,7 @@ TQNCppSymbol* TQNCppProjectIndex::FindFieldLocked(const QString& FieldName, cons
             continue;
         std::int32_t score = 0;
         if (bOwnerWanted)
-            score = CandidateOwnerScore(candidate->OwnerName, PreferredOwnerName);
+            score = CandidateOwnerScore(candidate->OwnerName, candidate->NormalizedOwnerName, ownerQuery);
         else if (candidate->OwnerName.isEmpty())
             score = kScoreNoOwnerWanted;
         if (score <= 0)
@@ -571,11 +609,13 @@ TQNCppSymbol* TQNCppProjectIndex::FindExecImplementationByNativeIndexLocked(std:
     if (found == mNativeRegistrationsByIndex.cend())
         return nullptr;
     EnsureDerivedTablesLocked();
+    const TOwnerQuery ownerQuery = PrepareOwnerQueryLocked(ScriptClassName);
     const TQNCppNativeRegistration* best = nullptr;
     std::int32_t bestScore = 0;
     bool bAmbiguous = false;
     for (const TQNCppNativeRegistration* registration : found.value()) {
-        const std::int32_t score = CandidateOwnerScore(registration->OwnerName, ScriptClassName);
+        const std::int32_t score =
+            CandidateOwnerScore(registration->OwnerName, registration->NormalizedOwnerName, ownerQuery);
         if (score <= 0)
             continue;
         if (score > bestScore) {

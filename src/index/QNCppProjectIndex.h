@@ -106,7 +106,12 @@ private:
     void RebuildTypeAliases();
     QString ResolveTypeNameLocked(const QString& TypeName) const;
     std::int32_t ClassInheritanceDistance(const QString& ChildName, const QString& AncestorName) const;
-    std::int32_t CandidateOwnerScore(const QString& CandidateOwnerName, const QString& PreferredOwnerName) const;
+    // The preferred owner of one lookup resolved once (name, key, ancestor keys), so that
+    // scoring thousands of candidates of a common name costs no allocation each.
+    struct TOwnerQuery;
+    TOwnerQuery PrepareOwnerQueryLocked(const QString& PreferredOwnerName) const;
+    std::int32_t CandidateOwnerScore(const QString& CandidateOwnerName, const QString& CandidateOwnerKey,
+                                  const TOwnerQuery& Query) const;
     std::int32_t ArgumentTypeScore(const QString& ArgumentTypeName, const QString& ParameterTypeName,
                                    bool bTryInheritance) const;
     const TQNCppParsedFile* FindFileLocked(const QString& AFileName) const;

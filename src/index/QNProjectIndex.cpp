@@ -1922,7 +1922,8 @@ bool TQNProjectIndex::FindNativeCppImplementationForSymbol(const TQNSymbol* Scri
 }
 
 bool TQNProjectIndex::FindNativeCppImplementationAtDeclaration(const QString& AFileName, std::int32_t Line,
-                                                               std::int32_t Column, TQNSymbol*& Symbol)
+                                                               std::int32_t Column, TQNSymbol*& Symbol,
+                                                               bool bReadSources)
 {
     Symbol = nullptr;
     const TQNParsedFile* file = GetParsedFile(AFileName);
@@ -1932,7 +1933,7 @@ bool TQNProjectIndex::FindNativeCppImplementationAtDeclaration(const QString& AF
         if ((symbol->Kind == uskFunction || symbol->Kind == uskOperator) && symbol->Line == Line &&
             symbol->Column <= Column && Column <= symbol->Column + symbol->Name.size() &&
             ScriptSymbolIsNative(symbol.get()))
-            return FindNativeCppImplementationForSymbol(symbol.get(), Symbol);
+            return FindNativeCppImplementationForSymbol(symbol.get(), Symbol, bReadSources);
     }
     return false;
 }
@@ -1981,17 +1982,18 @@ bool TQNProjectIndex::SupportsDeusExEventManager()
         mEventManagerActorMissingStamp = KnownClassSourcesStamp();
         return false;
     }
-    mEventManagerSupportState = kEventManagerSupported;
+    bool bSupported = true;
     for (const TEventManagerNative& native : kEventManagerNatives) {
         const TQNSymbol* symbol = nullptr;
         std::int32_t nativeIndex = -1;
         if (!FindSymbolInClass(actor, QLatin1StringView(native.FunctionName), symbol) ||
             !TryExtractNativeFunctionIndex(symbol->DeclarationText, nativeIndex) || nativeIndex != native.NativeIndex) {
-            mEventManagerSupportState = kEventManagerUnsupported;
+            bSupported = false;
             break;
         }
     }
-    return mEventManagerSupportState == kEventManagerSupported;
+    mEventManagerSupportState = bSupported ? kEventManagerSupported : kEventManagerUnsupported;
+    return bSupported;
 }
 
 bool TQNProjectIndex::FindEventManagerCallAt(const QString& AFileName, std::int32_t ALine, std::int32_t AColumn,
@@ -2020,34 +2022,36 @@ bool TQNProjectIndex::FindEventManagerCallAt(const QString& AFileName, std::int3
     return false;
 }
 
-void TQNProjectIndex::CollectEventManagerCallsByEvent(const QString& EventName, TQNEventManagerCallSiteList* Items)
+template <class TMatch>
+void TQNProjectIndex::CollectEventManagerCalls(const QString& Name, TQNEventManagerCallSiteList* Items, TMatch&& Match)
 {
     if (!Items)
         return;
     Items->clear();
-    const QString eventKey = TQNLexer::NormalizeIdentifier(EventName);
-    if (eventKey.isEmpty() || !SupportsDeusExEventManager())
+    const QString key = TQNLexer::NormalizeIdentifier(Name);
+    if (key.isEmpty() || !SupportsDeusExEventManager())
         return;
-    for (const auto& [key, file] : mFiles)
+    for (const auto& [fileKey, file] : mFiles)
         for (const auto& call : file->EventManagerCalls)
-            if (call->NormalizedEventName == eventKey)
+            if (Match(call.get(), key))
                 Items->push_back(call.get());
+}
+
+void TQNProjectIndex::CollectEventManagerCallsByEvent(const QString& EventName, TQNEventManagerCallSiteList* Items)
+{
+    CollectEventManagerCalls(EventName, Items, [](const TQNEventManagerCallSite* Call, const QString& Key) {
+        return Call->NormalizedEventName == Key;
+    });
 }
 
 void TQNProjectIndex::CollectEventManagerRegistrationsForCallback(const QString& CallbackName, bool bScoreCallback,
                                                                   TQNEventManagerCallSiteList* Items)
 {
-    if (!Items)
-        return;
-    Items->clear();
-    const QString callbackKey = TQNLexer::NormalizeIdentifier(CallbackName);
-    if (callbackKey.isEmpty() || !SupportsDeusExEventManager())
-        return;
-    for (const auto& [key, file] : mFiles)
-        for (const auto& call : file->EventManagerCalls)
-            if (call->Kind == emckSetCallback &&
-                (bScoreCallback ? call->NormalizedScoreCallbackName : call->NormalizedCallbackName) == callbackKey)
-                Items->push_back(call.get());
+    CollectEventManagerCalls(
+        CallbackName, Items, [bScoreCallback](const TQNEventManagerCallSite *Call, const QString &Key) {
+            return Call->Kind == emckSetCallback &&
+                   (bScoreCallback ? Call->NormalizedScoreCallbackName : Call->NormalizedCallbackName) == Key;
+        });
 }
 
 QString TQNProjectIndex::ResolveEventManagerReceiverClass(const TQNEventManagerCallSite* CallSite)

@@ -302,7 +302,7 @@ public:
                                               bool bReadSources = true);
     // The same for the native function whose name covers the position of a declaration.
     bool FindNativeCppImplementationAtDeclaration(const QString& AFileName, std::int32_t Line, std::int32_t Column,
-                                                  TQNSymbol*& Symbol);
+                                                  TQNSymbol*& Symbol, bool bReadSources = true);
 
     // --- Deus Ex event manager ----------------------------------------------------------------
     // Whether class Actor declares the six event-manager natives with their native indices.
@@ -331,6 +331,10 @@ public:
     void CollectResourceSymbolsByName(const QString& ResourceName, TQNSymbolRefList* Items);
 
 private:
+    // Empties the list, then, when supported and the name's key is not empty, adds every call
+    // site of every parsed file that Match(call, key) accepts.
+    template <class TMatch>
+    void CollectEventManagerCalls(const QString& Name, TQNEventManagerCallSiteList* Items, TMatch&& Match);
     QString ResolveEventManagerReceiverClass(const TQNEventManagerCallSite* CallSite);
     bool FindEventManagerFunctionInStateChain(const QString& ClassName, const QString& StateName,
                                               const QString& FunctionName, const TQNSymbol*& Symbol);

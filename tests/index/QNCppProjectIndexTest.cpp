@@ -163,6 +163,14 @@ TEST_F(CppProjectIndex, FieldsParentsAndAliases)
     EXPECT_TRUE(mIndex.ClassNameExists(QStringLiteral("Actor")));
     EXPECT_TRUE(mIndex.ClassNameExists(QStringLiteral("ActorAlias")));
     EXPECT_FALSE(mIndex.ClassNameExists(QStringLiteral("FFoo")));
+
+    // A file added after lookups brings its classes into the parent table.
+    mIndex.AddOrUpdateFile(QDir::temp().filePath(QStringLiteral("QNCppIndexTest/Inc/Guard.h")),
+                           QStringLiteral("class AGuard : public APawn { INT Alertness; };"));
+    ASSERT_TRUE(mIndex.GetParentClassName(QStringLiteral("Guard"), parent));
+    EXPECT_EQ(parent, QStringLiteral("apawn"));
+    ASSERT_TRUE(mIndex.FindField(QStringLiteral("Health"), QStringLiteral("AGuard"), symbol));
+    EXPECT_EQ(symbol->OwnerName, QStringLiteral("AActor"));
 }
 
 TEST_F(CppProjectIndex, ConflictingAliasesAndCyclicParentsStopCleanly)
@@ -179,8 +187,9 @@ TEST_F(CppProjectIndex, ConflictingAliasesAndCyclicParentsStopCleanly)
 
 TEST_F(CppProjectIndex, PushedTextReplacesEveryRecordOfTheFile)
 {
-    mIndex.AddOrUpdateFile(SourcePath(), QStringLiteral("\n\nvoid AActor::execJump( FFrame& Stack, RESULT_DECL )\n{\n}\n"
-                                                        "IMPLEMENT_FUNCTION( AActor, 600, execJump );\n"));
+    mIndex.AddOrUpdateFile(SourcePath(),
+                           QStringLiteral("\n\nvoid AActor::execJump( FFrame& Stack, RESULT_DECL )\n{\n}\n"
+                                          "IMPLEMENT_FUNCTION( AActor, 600, execJump );\n"));
     TQNCppSymbol* symbol = nullptr;
     EXPECT_FALSE(mIndex.FindExecImplementationByNativeIndex(512, QStringLiteral("Actor"), symbol));
     // The header's declaration is all that is left of execSpawn.
@@ -208,8 +217,9 @@ TEST(CppProjectIndexFolders, PackageFoldersAreFoundInAnyCaseAndListedOnce)
 {
     TGameTreeFixture tree;
     const QString classes = tree.WriteFile(QStringLiteral("Engine/Classes/Actor.uc"), QStringLiteral("class Actor;"));
-    const QString header = tree.WriteFile(QStringLiteral("Engine/inc/Engine.H"),
-                                          QStringLiteral("class AActor { void execFoo( FFrame& Stack, RESULT_DECL ); };"));
+    const QString header =
+        tree.WriteFile(QStringLiteral("Engine/inc/Engine.H"),
+                       QStringLiteral("class AActor { void execFoo( FFrame& Stack, RESULT_DECL ); };"));
     tree.WriteFile(QStringLiteral("Engine/SRC/UnActor.cpp"),
                    QStringLiteral("void AActor::execFoo( FFrame& Stack, RESULT_DECL ) {}\n"));
     tree.WriteFile(QStringLiteral("Engine/SRC/Notes.txt"), QStringLiteral("void AActor::execBar() {}"));
@@ -223,7 +233,8 @@ TEST(CppProjectIndexFolders, PackageFoldersAreFoundInAnyCaseAndListedOnce)
     EXPECT_TRUE(symbol->bIsDefinition);
 
     // A new file on disk is not seen until the index is cleared: each folder is listed once.
-    tree.WriteFile(QStringLiteral("Engine/SRC/UnBar.cpp"), QStringLiteral("void AActor::execBar( FFrame& Stack, RESULT_DECL ) {}"));
+    tree.WriteFile(QStringLiteral("Engine/SRC/UnBar.cpp"),
+                   QStringLiteral("void AActor::execBar( FFrame& Stack, RESULT_DECL ) {}"));
     index.AddPackageDirectoriesForClassesDirectory(classesFolder, false);
     index.AddRelatedSourceDirectoriesForFile(header, false);
     EXPECT_FALSE(index.FindExecImplementation(QStringLiteral("Bar"), QStringLiteral("Actor"), symbol));
@@ -232,6 +243,11 @@ TEST(CppProjectIndexFolders, PackageFoldersAreFoundInAnyCaseAndListedOnce)
     index.AddRelatedSourceDirectoriesForFile(header, false);
     EXPECT_EQ(index.FileCount(), 3u);
     EXPECT_TRUE(index.FindExecImplementation(QStringLiteral("Bar"), QStringLiteral("Actor"), symbol));
+
+    // A Classes folder named in another case than on disk.
+    TQNCppProjectIndex anyCase;
+    anyCase.AddPackageDirectoriesForClassesDirectory(tree.Root() + QStringLiteral("/ENGINE/classes"), false);
+    EXPECT_EQ(anyCase.FileCount(), 3u);
 
     // Not a Classes folder, or a missing one: nothing.
     TQNCppProjectIndex other;

@@ -101,7 +101,8 @@ protected:
                         QStringLiteral("class AActor : public UObject\n{\npublic:\n"
                                        "\tvoid execAISetEventCallback( FFrame& Stack, RESULT_DECL );\n};\n"));
         mTree.WriteFile(QStringLiteral("Engine/src/UnActor.cpp"), QString::fromLatin1(kActorSource));
-        mGuardPath = mTree.WriteScript(QStringLiteral("Game"), QStringLiteral("Guard.uc"), QString::fromLatin1(kGuardScript));
+        mGuardPath =
+            mTree.WriteScript(QStringLiteral("Game"), QStringLiteral("Guard.uc"), QString::fromLatin1(kGuardScript));
         mTree.WriteScript(QStringLiteral("Game"), QStringLiteral("Watcher.uc"), QString::fromLatin1(kWatcherScript));
         mIndex.RememberClassDirectory(QFileInfo(mActorPath).path());
         mIndex.RememberClassDirectory(QFileInfo(mGuardPath).path());
@@ -225,7 +226,8 @@ TEST_F(ProjectIndexNative, PackageWithoutCppFoldersResolvesNothing)
     EXPECT_FALSE(mIndex.FindNativeCppImplementationAtDeclaration(path, 2, 24, implementation));
     EXPECT_EQ(implementation, nullptr);
     // Folders made later are not listed again until the index is cleared.
-    mTree.WriteFile(QStringLiteral("Bare/Src/Bare.cpp"), QStringLiteral("void ABare::execFoo( FFrame& Stack, RESULT_DECL ) {}"));
+    mTree.WriteFile(QStringLiteral("Bare/Src/Bare.cpp"),
+                    QStringLiteral("void ABare::execFoo( FFrame& Stack, RESULT_DECL ) {}"));
     EXPECT_FALSE(mIndex.FindNativeCppImplementationAtDeclaration(path, 2, 24, implementation));
 }
 
@@ -332,7 +334,8 @@ TEST_F(ProjectIndexNative, CallAtPositionNamesTheLiteral)
     WriteGame();
     ASSERT_TRUE(mIndex.EnsureClassIndexed(QStringLiteral("Guard")));
     const QStringList lines = QString::fromLatin1(kGuardScript).split(QLatin1Char('\n'));
-    const int line = int(lines.indexOf(QStringLiteral("        AISetEventCallback('Alarm', 'OnAlarm', 'ScoreAlarm');"))) + 1;
+    const int line =
+        int(lines.indexOf(QStringLiteral("        AISetEventCallback('Alarm', 'OnAlarm', 'ScoreAlarm');"))) + 1;
     ASSERT_GT(line, 0);
     const int callbackColumn = int(lines[line - 1].indexOf(QStringLiteral("OnAlarm"))) + 1;
     const TQNEventManagerCallSite* call = nullptr;
@@ -345,5 +348,6 @@ TEST_F(ProjectIndexNative, CallAtPositionNamesTheLiteral)
     EXPECT_EQ(end, callbackColumn + 6);
     EXPECT_FALSE(mIndex.FindEventManagerCallAt(mGuardPath, line, 3, call, kind, start, end));
     EXPECT_EQ(call, nullptr);
-    EXPECT_FALSE(mIndex.FindEventManagerCallAt(QStringLiteral("Unknown.uc"), line, callbackColumn, call, kind, start, end));
+    EXPECT_FALSE(
+        mIndex.FindEventManagerCallAt(QStringLiteral("Unknown.uc"), line, callbackColumn, call, kind, start, end));
 }
