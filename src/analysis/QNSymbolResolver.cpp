@@ -301,8 +301,8 @@ bool TQNSymbolResolver::FindTypeOfIdentifier(const TQNParsedFile* ParsedFile, co
         // The engine gives every actor a Level even where no script declares it.
         TypeName = mIndex && mIndex->FindClass(QStringLiteral("LevelInfo"), symbol) ? symbol->Name
                                                                                     : QStringLiteral("LevelInfo");
-    } else if (TTypes::TryResolveNativeImplicitIdentifierType(Identifier, TypeName)) {
-    } else if (mIndex && mIndex->FindType(Identifier, symbol)) {
+    } else if (!TTypes::TryResolveNativeImplicitIdentifierType(Identifier, TypeName) && mIndex &&
+               mIndex->FindType(Identifier, symbol)) {
         TypeName = symbol->Name; // a type used as an expression, as in Actor.default
     }
     return !TypeName.isEmpty();
