@@ -132,8 +132,9 @@ public:
                                       const QString& FunctionName, const TQNSymbol*& Symbol);
 
     // === Go to declaration, hints, parameter signatures and completion ======================
-    // Every query below needs the index's parsed file of AFileName (the edited script) and
-    // reads only the caret's line of Lines; Line and Column are 1-based.
+    // The queries below read only the caret's line of Lines (1-based Line and Column) and the
+    // index's parsed file of AFileName, the edited script; without that file they find nothing
+    // (completion then gives its default list).
 
     // Where the identifier at the position is declared. False (bFound False, Symbol null) when
     // nothing is found; Identifier, CurrentClassName and CurrentFunctionName are filled as

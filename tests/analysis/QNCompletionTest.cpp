@@ -269,3 +269,40 @@ TEST(CompletionFilters, NamesAndStaticArrays)
         EXPECT_EQ(TQNSymbolResolver::IsStaticArraySymbol(&symbol), item.bStatic);
     }
 }
+
+TEST_F(Completion, BrokenLinesNeverFailBadly)
+{
+    // Every query at every column of unfinished or hostile lines: an answer or none, quickly.
+    const char* const lines[] = {
+        "(((((((", "))))", "'", "class'", "class'Actor'.static.", "Super(", "Super().", "super.",
+        "foreach", "foreach .", "<<<<>>>>", "Foo(A < B, C > D, E[F(G<H>)], |", "X = Y == Z != .",
+        "Goto('", "GotoState('A', 'B', 'C')", "state A extends", "Default.", ".Default.X", "vect(", "TypeCast<",
+        "Construct<A>>(", "\"(\", '(', |", "a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.",
+    };
+    for (const char* text : lines) {
+        SCOPED_TRACE(text);
+        const TCaretText caret = Edit(text);
+        const int length = static_cast<int>(caret.LineText().size());
+        for (int column = 0; column <= length + 2; ++column) {
+            TQNResolveResult result;
+            mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line, column, result);
+            QString signature;
+            int active = 0;
+            mResolver.FindCallableParameterHintAt(mFileName, &caret.Lines, caret.Line, column, signature, active);
+            TQNCompletionItemList items;
+            mResolver.CollectCompletionItems(mFileName, &caret.Lines, caret.Line, column, items);
+        }
+    }
+    // A long member chain stays within the resolver's depth limit.
+    QString chain = S("Count = Self");
+    for (int i = 0; i < 5000; ++i)
+        chain += S(".Buddy");
+    chain += S(".|");
+    const TCaretText caret = Edit(chain.toLatin1().constData());
+    TQNCompletionItemList items;
+    mResolver.CollectCompletionItems(mFileName, &caret.Lines, caret.Line, caret.Column, items);
+    TQNResolveResult result;
+    mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line, caret.Column - 2, result);
+    QString signature;
+    EXPECT_FALSE(mResolver.FindCallableSignatureAt(mFileName, &caret.Lines, caret.Line, caret.Column, signature));
+}
