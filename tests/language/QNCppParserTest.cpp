@@ -287,7 +287,7 @@ TEST(CppParser, FunctionsAndMethods)
         {"nested qualified owner", u"void A::B::F(INT X) { }"_qs, {u"method B::F(1:INT) A def"_qs}},
         {"out-of-class destructor belongs to its class", u"AActor::~AActor() { }"_qs,
          {u"method AActor::AActor(0) def"_qs}},
-        {"throw specification and const", u"INT F(INT) const throw(FError) ;"_qs, {u"function F(1:INT) INT"_qs}},
+        {"throw list and const", u"INT F(INT) const throw(FError) ;"_qs, {u"function F(1:INT) INT"_qs}},
         {"missing body close", u"void F() { G();"_qs, {}},
         {"template return type", u"TArray<AActor*> FindAll(const TCHAR* Name, TArray<INT>& Values);"_qs,
          {u"function FindAll(2:TCHAR,TArray) TArray<AActor*>"_qs}},
