@@ -1,0 +1,1165 @@
+#include "QNProjectIndex.h"
+
+#include "QNAnsiText.h"
+#include "QNCaseInsensitivePath.h"
+#include "QNCompilerBuiltins.h"
+#include "QNGameIni.h"
+#include "QNParser.h"
+#include "QNTypeNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QVarLengthArray>
+
+#include <new>
+
+namespace {
+
+const QLatin1StringView kScriptExtension(".uc");
+const QLatin1StringView kClassesFolderName("classes");
+
+bool HasFolderPart(const QString& Name)
+{
+    return Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\'));
+}
+
+// The full, clean path of a name with a folder part. A bare name (an untitled document, an
+// internal file such as "<compiler-builtins>") names no file here and stays as it is.
+QString ExpandFileName(const QString& AFileName)
+{
+    if (AFileName.isEmpty() || !HasFolderPart(AFileName))
+        return AFileName;
+    return QDir::cleanPath(QFileInfo(AFileName).absoluteFilePath());
+}
+
+QString ExpandDirectoryName(const QString& DirectoryName)
+{
+    if (DirectoryName.isEmpty())
+        return {};
+    return QDir::cleanPath(QFileInfo(DirectoryName).absoluteFilePath());
+}
+
+// The real path of an existing file, matched without regard to case when the exact path
+// does not exist; empty when there is none.
+QString ExistingFilePath(const QString& Path)
+{
+    if (Path.isEmpty() || !HasFolderPart(Path))
+        return {};
+    if (QFileInfo(Path).isFile())
+        return Path;
+    const QString real = ResolvePathCaseInsensitive(QStringLiteral("/"), ExpandFileName(Path));
+    return !real.isEmpty() && QFileInfo(real).isFile() ? real : QString();
+}
+
+bool IsScriptFileName(const QString& AFileName)
+{
+    return AFileName.endsWith(kScriptExtension, Qt::CaseInsensitive);
+}
+
+QString ScriptClassName(const QString& AFileName)
+{
+    return QFileInfo(AFileName).completeBaseName();
+}
+
+bool NameHasGenericPunctuation(const QString& Name)
+{
+    return Name.contains(QLatin1Char('<')) || Name.contains(QLatin1Char('>')) || Name.contains(QLatin1Char(','));
+}
+
+// The lower-case names a chain walk has met; chains are short, so a linear scan beats hashing.
+class TVisitedNames {
+public:
+    // False when the key was met before.
+    bool Enter(const QString& Key)
+    {
+        for (const QString& seen : mNames)
+            if (seen == Key)
+                return false;
+        mNames.append(Key);
+        return true;
+    }
+
+private:
+    QVarLengthArray<QString, 16> mNames;
+};
+
+// Calls Step for the class and then each ancestor, nearest first, until Step answers True
+// (the walk's answer) or the chain ends or repeats (False).
+template <class TStep>
+bool WalkClassChain(TQNProjectIndex& Index, const QString& ClassName, TStep&& Step)
+{
+    TVisitedNames visited;
+    QString current = QNExtractClassNameFromQualifiedName(ClassName);
+    while (!current.isEmpty() && visited.Enter(TQNLexer::NormalizeIdentifier(current))) {
+        if (Step(current))
+            return true;
+        current = Index.GetParentClassName(current);
+    }
+    return false;
+}
+
+// The first symbol of the file with that normalised name for which Accept holds.
+template <class TAccept>
+const TQNSymbol* FindFirstSymbol(const TQNParsedFile* File, const QString& NormalizedName, TAccept&& Accept)
+{
+    if (!File)
+        return nullptr;
+    for (const auto& symbol : File->Symbols)
+        if (symbol->NormalizedName == NormalizedName && Accept(symbol.get()))
+            return symbol.get();
+    return nullptr;
+}
+
+// The first symbol of that name, in the class and then its ancestors, that Accept takes and
+// that the class being searched owns.
+template <class TAccept>
+bool FindMemberAlongClassChain(TQNProjectIndex& Index, const QString& ClassName, const QString& MemberName,
+                               TAccept&& Accept, const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    const QString wanted = TQNLexer::NormalizeIdentifier(MemberName);
+    return WalkClassChain(Index, ClassName, [&](const QString& Current) {
+        const TQNParsedFile* file = nullptr;
+        if (!Index.FindParsedFileByClass(Current, file))
+            return false;
+        Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
+            return Accept(Candidate) && TQNProjectIndex::SymbolMatchesOwnerClass(Candidate, Current);
+        });
+        return Symbol != nullptr;
+    });
+}
+
+// The entry of a name in a class or type table; on a miss with loading on, Ensure may load
+// the name's script and the table is asked once more.
+template <class T, class TEnsure>
+bool FindLoadingOnMiss(const QHash<QString, const T*>& Table, const QString& Name, bool bAutoLoad, TEnsure&& Ensure,
+                       const T*& Result)
+{
+    const QString key = TQNLexer::NormalizeIdentifier(Name);
+    Result = Table.value(key);
+    if (!Result && !key.isEmpty() && bAutoLoad && Ensure(Name))
+        Result = Table.value(key);
+    return Result != nullptr;
+}
+
+// The unqualified cleaned name a type lookup uses; empty for a container type, which no
+// table holds.
+QString TypeLookupName(const QString& TypeName)
+{
+    const QString name = QNExtractClassNameFromQualifiedName(QNCleanTypeNameForCompatibility(TypeName));
+    return QNIsCompilerBuiltinContainerTypeName(name) ? QString() : name;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Lifecycle
+
+TQNProjectIndex::TQNProjectIndex()
+{
+    AddCompilerBuiltinSymbols();
+}
+
+TQNProjectIndex::~TQNProjectIndex() = default;
+
+void TQNProjectIndex::Clear()
+{
+    mEventManagerSupportState = -1;
+    // The native C++ index is emptied here, before the script tables, once it exists.
+    mClassSymbols.clear();
+    mClassFiles.clear();
+    mTypeSymbols.clear();
+    mTypeFiles.clear();
+    mFileClassNames.clear();
+    mFileTypeNames.clear();
+    mKnownClassDirectories.clear();
+    mKnownClassDirectoryOrder.clear();
+    mKnownClassFiles.clear();
+    mKnownTypeFiles.clear();
+    mKnownTypeNames.clear();
+    mKnownTypeKinds.clear();
+    mScannedTypeFiles.clear();
+    mRememberedPackageRoots.clear();
+    bTypeScanExhausted = false;
+    mFiles.clear();
+    AddCompilerBuiltinSymbols();
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys
+
+QString TQNProjectIndex::NormalizePathKey(const QString& Path)
+{
+    return TQNLexer::NormalizeIdentifier(ExpandDirectoryName(Path));
+}
+
+QString TQNProjectIndex::NormalizeFileKey(const QString& AFileName)
+{
+    if (AFileName.isEmpty())
+        return {};
+    if (!HasFolderPart(AFileName))
+        return TQNLexer::NormalizeIdentifier(AFileName);
+    return NormalizePathKey(AFileName);
+}
+
+QString TQNProjectIndex::ExtractClassNameFromQualifiedName(const QString& Name)
+{
+    return QNExtractClassNameFromQualifiedName(Name);
+}
+
+// ---------------------------------------------------------------------------------------
+// Discovery
+
+bool TQNProjectIndex::TryGetPackageRootFromFile(const QString& AFileName, QString& RootDirectoryName,
+                                                QString& ClassesDirectoryName)
+{
+    RootDirectoryName.clear();
+    ClassesDirectoryName.clear();
+    if (AFileName.isEmpty())
+        return false;
+    const QFileInfo file(ExpandDirectoryName(AFileName));
+    ClassesDirectoryName = file.absolutePath();
+    const QFileInfo classes(ClassesDirectoryName);
+    if (classes.fileName().compare(kClassesFolderName, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString package = classes.absolutePath();
+    if (package.isEmpty() || package == ClassesDirectoryName)
+        return false;
+    const QString root = QFileInfo(package).absolutePath();
+    if (root.isEmpty() || root == package)
+        return false;
+    RootDirectoryName = QDir::cleanPath(root);
+    return QFileInfo(RootDirectoryName).isDir();
+}
+
+void TQNProjectIndex::RememberRelatedPackageDirectoriesForFile(const QString& AFileName)
+{
+    if (AFileName.isEmpty())
+        return;
+    RememberClassFileName(AFileName);
+    QString root;
+    QString classesDirectory;
+    if (TryGetPackageRootFromFile(AFileName, root, classesDirectory))
+        RememberEditPackageDirectories(root);
+    else
+        classesDirectory = QFileInfo(ExpandDirectoryName(AFileName)).absolutePath();
+    RememberClassDirectory(classesDirectory);
+}
+
+void TQNProjectIndex::RememberEditPackageDirectoriesForRoot(const QString& RootDirectoryName)
+{
+    RememberEditPackageDirectories(RootDirectoryName);
+}
+
+void TQNProjectIndex::RememberEditPackageDirectories(const QString& RootDirectoryName)
+{
+    if (RootDirectoryName.isEmpty())
+        return;
+    const QString rootKey = NormalizePathKey(RootDirectoryName);
+    if (mRememberedPackageRoots.contains(rootKey))
+        return;
+    // Recorded first, so a root without an INI is not tried again.
+    mRememberedPackageRoots.insert(rootKey);
+
+    const QString iniFileName = FindProjectIniFile(RootDirectoryName);
+    if (iniFileName.isEmpty())
+        return;
+    QStringList packages;
+    ReadEditPackagesFromIni(iniFileName, &packages);
+    const QString root = ExpandDirectoryName(RootDirectoryName);
+    for (const QString& package : packages) {
+        const QString classesDirectory = ResolvePathCaseInsensitive(root, package + QStringLiteral("/Classes"));
+        if (!classesDirectory.isEmpty() && QFileInfo(classesDirectory).isDir())
+            RememberClassDirectory(classesDirectory);
+    }
+}
+
+QString TQNProjectIndex::FindProjectIniFile(const QString& RootDirectoryName) const
+{
+    QString systemDirectory;
+    return FindGameIniFile(RootDirectoryName, mGameIniFileName, systemDirectory);
+}
+
+bool TQNProjectIndex::ReadEditPackagesFromIni(const QString& IniFileName, QStringList* Packages)
+{
+    return ReadUccEditPackagesFromIni(IniFileName, Packages);
+}
+
+void TQNProjectIndex::RememberClassDirectory(const QString& DirectoryName)
+{
+    if (DirectoryName.isEmpty())
+        return;
+    const QString expanded = ExpandDirectoryName(DirectoryName);
+    const QString key = TQNLexer::NormalizeIdentifier(expanded);
+    // Every added file names its folder: a known folder, or one not named Classes, costs no
+    // disk access.
+    if (mKnownClassDirectories.contains(key) ||
+        QFileInfo(expanded).fileName().compare(kClassesFolderName, Qt::CaseInsensitive) != 0)
+        return;
+    QString directory = expanded;
+    if (!QFileInfo(directory).isDir())
+        directory = ResolvePathCaseInsensitive(QStringLiteral("/"), expanded);
+    if (directory.isEmpty() || !QFileInfo(directory).isDir())
+        return;
+
+    mKnownClassDirectories.insert(key, directory);
+    mKnownClassDirectoryOrder.append(directory);
+    bTypeScanExhausted = false;
+    for (const QString& file : ListFilesWithSuffix(directory, kScriptExtension))
+        RememberClassFileName(file);
+}
+
+void TQNProjectIndex::RememberClassFileName(const QString& AFileName)
+{
+    if (!IsScriptFileName(AFileName))
+        return;
+    const QString className = ScriptClassName(AFileName);
+    const QString key = TQNLexer::NormalizeIdentifier(className);
+    if (key.isEmpty())
+        return;
+    const QString expanded = ExpandFileName(AFileName);
+    if (!mKnownClassFiles.contains(key)) {
+        mKnownClassFiles.insert(key, expanded);
+        bTypeScanExhausted = false;
+    }
+    RememberKnownTypeName(className, expanded, uskClass);
+}
+
+void TQNProjectIndex::RememberKnownTypeName(const QString& TypeName, const QString& AFileName, TQNSymbolKind Kind)
+{
+    const QString name = QNExtractClassNameFromQualifiedName(TypeName);
+    const QString key = TQNLexer::NormalizeIdentifier(name);
+    if (key.isEmpty() || AFileName.isEmpty() || mKnownTypeFiles.contains(key))
+        return;
+    mKnownTypeFiles.insert(key, ExpandFileName(AFileName));
+    mKnownTypeNames.insert(key, name);
+    mKnownTypeKinds.insert(key, Kind);
+}
+
+void TQNProjectIndex::CollectKnownClassDirectories(QStringList* Items) const
+{
+    if (Items)
+        *Items = mKnownClassDirectoryOrder;
+}
+
+bool TQNProjectIndex::IsLightStructModifierToken(const TQNToken& Token)
+{
+    if (Token.Kind != utkIdentifier)
+        return false;
+    static const char* const kWords[] = {"native", "export", "noexport", "transient", "intrinsic", "nativereplication"};
+    for (const char* word : kWords)
+        if (Token.LowerText == QLatin1String(word))
+            return true;
+    return false;
+}
+
+void TQNProjectIndex::RememberTypeDefinitionsFromFile(const QString& AFileName)
+{
+    if (!IsScriptFileName(AFileName))
+        return;
+    const QString expanded = ExpandFileName(AFileName);
+    const QString key = NormalizeFileKey(expanded);
+    if (key.isEmpty() || mScannedTypeFiles.contains(key))
+        return;
+    // Recorded before reading, so a file that cannot be read is not tried again.
+    mScannedTypeFiles.insert(key);
+    RememberClassFileName(expanded);
+
+    const QString path = ExistingFilePath(expanded);
+    QString text;
+    if (path.isEmpty() || !TryReadAnsiTextFile(path, text))
+        return;
+
+    // No grammar here: any identifier after the word class counts as a class name.
+    TQNLexer lexer(text);
+    for (TQNToken token = lexer.NextToken(); token.Kind != utkEndOfFile; token = lexer.NextToken()) {
+        if (token.Kind != utkIdentifier)
+            continue;
+        if (token.LowerText == QLatin1String("class") || token.LowerText == QLatin1String("enum")) {
+            const TQNToken next = lexer.PeekToken();
+            if (next.Kind == utkIdentifier)
+                RememberKnownTypeName(next.Text, path,
+                                      token.LowerText == QLatin1String("class") ? uskClass : uskEnum);
+        } else if (token.LowerText == QLatin1String("struct")) {
+            TQNToken next = lexer.NextToken();
+            while (IsLightStructModifierToken(next))
+                next = lexer.NextToken();
+            if (next.Kind == utkIdentifier)
+                RememberKnownTypeName(next.Text, path, uskStruct);
+            lexer.UngetToken(next);
+        }
+    }
+}
+
+bool TQNProjectIndex::ScanKnownTypeDefinitionsUntilFound(const QString& TypeName)
+{
+    const QString key = TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(TypeName));
+    if (key.isEmpty())
+        return false;
+    if (mKnownTypeFiles.contains(key))
+        return true;
+    if (bTypeScanExhausted)
+        return false;
+
+    // Copies: scanning a file may add known folders and files.
+    const QStringList directories = mKnownClassDirectoryOrder;
+    for (const QString& directory : directories) {
+        if (!QFileInfo(directory).isDir())
+            continue;
+        for (const QString& file : ListFilesWithSuffix(directory, kScriptExtension)) {
+            RememberTypeDefinitionsFromFile(file);
+            if (mKnownTypeFiles.contains(key))
+                return true;
+        }
+    }
+    const QStringList files = mKnownClassFiles.values();
+    for (const QString& file : files) {
+        RememberTypeDefinitionsFromFile(file);
+        if (mKnownTypeFiles.contains(key))
+            return true;
+    }
+    bTypeScanExhausted = true;
+    return false;
+}
+
+QString TQNProjectIndex::KnownClassFileName(const QString& ClassName) const
+{
+    return mKnownClassFiles.value(TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(ClassName)));
+}
+
+QString TQNProjectIndex::KnownTypeFileName(const QString& TypeName) const
+{
+    return mKnownTypeFiles.value(TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(TypeName)));
+}
+
+bool TQNProjectIndex::FindKnownType(const QString& TypeName, QString& AName, TQNSymbolKind& Kind) const
+{
+    const QString key = TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(TypeName));
+    AName.clear();
+    Kind = uskUnknown;
+    if (!mKnownTypeFiles.contains(key))
+        return false;
+    AName = mKnownTypeNames.value(key);
+    Kind = mKnownTypeKinds.value(key, uskUnknown);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Parsed files
+
+void TQNProjectIndex::AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
+{
+    if (!ParsedFile)
+        return;
+    mEventManagerSupportState = -1;
+    const QString key = NormalizeFileKey(ParsedFile->SourceFileName);
+    if (key.isEmpty())
+        return;
+    const QString sourceFileName = ParsedFile->SourceFileName;
+    RemoveClassMappingsForFileKey(key);
+    std::unique_ptr<TQNParsedFile>& slot = mFiles[key];
+    slot = std::move(ParsedFile); // frees the previous parse, whose names are unmapped above
+    AddClassMappingsForFile(key, slot.get());
+    if (HasFolderPart(sourceFileName))
+        RememberClassDirectory(QFileInfo(ExpandFileName(sourceFileName)).absolutePath());
+}
+
+void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const QString& SourceText)
+{
+    TQNParser parser;
+    AddParsedFile(parser.ParseText(AFileName, SourceText));
+}
+
+bool TQNProjectIndex::AddOrUpdateFileFromDisk(const QString& AFileName, QString* Error)
+{
+    if (Error)
+        Error->clear();
+    if (AFileName.isEmpty() || !QFileInfo(AFileName).isFile())
+        return false;
+    QString text;
+    if (!TryReadAnsiTextFile(AFileName, text, Error))
+        return false;
+    AddOrUpdateFile(AFileName, text);
+    return true;
+}
+
+void TQNProjectIndex::AddClassMappingsForFile(const QString& FileKey, const TQNParsedFile* ParsedFile)
+{
+    QStringList classNames;
+    QStringList typeNames;
+    for (const auto& symbol : ParsedFile->Symbols) {
+        if (symbol->Kind != uskClass && symbol->Kind != uskStruct && symbol->Kind != uskEnum)
+            continue;
+        const QString& name = symbol->NormalizedName;
+        if (name.isEmpty())
+            continue;
+        mTypeSymbols.insert(name, symbol.get());
+        mTypeFiles.insert(name, ParsedFile);
+        typeNames.append(name);
+        RememberKnownTypeName(symbol->Name, ParsedFile->SourceFileName, symbol->Kind);
+        if (symbol->Kind == uskClass) {
+            mClassSymbols.insert(name, symbol.get());
+            mClassFiles.insert(name, ParsedFile);
+            classNames.append(name);
+        }
+    }
+    if (!classNames.isEmpty())
+        mFileClassNames.insert(FileKey, classNames);
+    if (!typeNames.isEmpty())
+        mFileTypeNames.insert(FileKey, typeNames);
+}
+
+void TQNProjectIndex::RemoveClassMappingsForFileKey(const QString& FileKey)
+{
+    // Another file may have declared the same name since; its entry stays.
+    const TQNParsedFile* file = FindFileByKey(FileKey);
+    for (const QString& name : mFileClassNames.take(FileKey)) {
+        if (mClassFiles.value(name) != file)
+            continue;
+        mClassSymbols.remove(name);
+        mClassFiles.remove(name);
+    }
+    for (const QString& name : mFileTypeNames.take(FileKey)) {
+        if (mTypeFiles.value(name) != file)
+            continue;
+        mTypeSymbols.remove(name);
+        mTypeFiles.remove(name);
+    }
+}
+
+void TQNProjectIndex::RemoveKnownEntriesOfFile(const QString& FileKey, const QString& ExpandedFileName)
+{
+    const auto namesThisFile = [&](const QString& KnownFileName) {
+        return KnownFileName.compare(ExpandedFileName, Qt::CaseInsensitive) == 0;
+    };
+    for (const QString& name : mFileClassNames.value(FileKey))
+        if (namesThisFile(mKnownClassFiles.value(name)))
+            mKnownClassFiles.remove(name);
+    for (const QString& name : mFileTypeNames.value(FileKey)) {
+        if (!namesThisFile(mKnownTypeFiles.value(name)))
+            continue;
+        mKnownTypeFiles.remove(name);
+        mKnownTypeNames.remove(name);
+        mKnownTypeKinds.remove(name);
+    }
+}
+
+void TQNProjectIndex::RemoveFile(const QString& AFileName)
+{
+    if (AFileName.isEmpty())
+        return;
+    mEventManagerSupportState = -1;
+    const QString expanded = ExpandFileName(AFileName);
+    const QString key = NormalizeFileKey(expanded);
+    if (key.isEmpty())
+        return;
+    RemoveKnownEntriesOfFile(key, expanded);
+    RemoveClassMappingsForFileKey(key);
+    mScannedTypeFiles.remove(key);
+    bTypeScanExhausted = false;
+    mFiles.erase(key);
+}
+
+const TQNParsedFile* TQNProjectIndex::FindFileByKey(const QString& FileKey) const
+{
+    const auto it = mFiles.find(FileKey);
+    return it == mFiles.end() ? nullptr : it->second.get();
+}
+
+bool TQNProjectIndex::LoadFileOnDemand(const QString& Path)
+{
+    if (FindFileByKey(NormalizeFileKey(Path)))
+        return true; // already indexed: never replaced behind the back of its borrowers
+    try {
+        return AddOrUpdateFileFromDisk(Path);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool TQNProjectIndex::EnsureClassIndexed(const QString& ClassName)
+{
+    return EnsureClassIndexedInternal(ClassName);
+}
+
+bool TQNProjectIndex::EnsureClassIndexedInternal(const QString& ClassName)
+{
+    const QString name = QNExtractClassNameFromQualifiedName(ClassName);
+    if (QNIsCompilerBuiltinContainerTypeName(name) || NameHasGenericPunctuation(name))
+        return false;
+    const QString key = TQNLexer::NormalizeIdentifier(name);
+    if (key.isEmpty())
+        return false;
+    if (mClassSymbols.contains(key))
+        return true;
+
+    const QString knownPath = ExistingFilePath(mKnownClassFiles.value(key));
+    if (!knownPath.isEmpty())
+        return LoadFileOnDemand(knownPath) && mClassSymbols.contains(key);
+
+    const QString fileName = name + kScriptExtension;
+    for (const QString& directory : std::as_const(mKnownClassDirectoryOrder)) {
+        const QString candidate = FindChildCaseInsensitive(directory, fileName);
+        if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
+            return LoadFileOnDemand(candidate) && mClassSymbols.contains(key);
+    }
+    return false;
+}
+
+bool TQNProjectIndex::EnsureTypeIndexed(const QString& TypeName)
+{
+    return EnsureTypeIndexedInternal(TypeName);
+}
+
+bool TQNProjectIndex::EnsureTypeIndexedInternal(const QString& TypeName)
+{
+    const QString name = QNExtractClassNameFromQualifiedName(QNCleanTypeNameForCompatibility(TypeName));
+    if (QNIsCompilerBuiltinContainerTypeName(name))
+        return false;
+    const QString key = TQNLexer::NormalizeIdentifier(name);
+    if (key.isEmpty())
+        return false;
+    if (mTypeSymbols.contains(key))
+        return true;
+    if (!mKnownTypeFiles.contains(key))
+        ScanKnownTypeDefinitionsUntilFound(name);
+
+    const QString knownPath = ExistingFilePath(mKnownTypeFiles.value(key));
+    if (!knownPath.isEmpty())
+        return LoadFileOnDemand(knownPath) && mTypeSymbols.contains(key);
+    return EnsureClassIndexedInternal(name);
+}
+
+const TQNParsedFile* TQNProjectIndex::GetParsedFile(const QString& AFileName) const
+{
+    return FindFileByKey(NormalizeFileKey(AFileName));
+}
+
+bool TQNProjectIndex::FindParsedFileByFileName(const QString& AFileName, const TQNParsedFile*& ParsedFile) const
+{
+    ParsedFile = GetParsedFile(AFileName);
+    return ParsedFile != nullptr;
+}
+
+bool TQNProjectIndex::FindSymbolAtDeclaration(const QString& AFileName, std::int32_t Line, std::int32_t Column,
+                                              const TQNSymbol*& Symbol) const
+{
+    Symbol = nullptr;
+    const TQNParsedFile* file = GetParsedFile(AFileName);
+    if (!file)
+        return false;
+    for (const auto& symbol : file->Symbols) {
+        if (symbol->Line == Line && symbol->Column <= Column && Column <= symbol->Column + symbol->Name.size()) {
+            Symbol = symbol.get();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Type names and compatibility
+
+QString TQNProjectIndex::CleanTypeNameForCompatibility(const QString& TypeText)
+{
+    return QNCleanTypeNameForCompatibility(TypeText);
+}
+
+bool TQNProjectIndex::IsIntrinsicTypeName(const QString& TypeName)
+{
+    return QNIsIntrinsicTypeName(TypeName);
+}
+
+bool TQNProjectIndex::IsClassSameOrChildOf(const QString& CandidateName, const QString& ExpectedName)
+{
+    const QString candidate = QNExtractClassNameFromQualifiedName(CandidateName);
+    const QString expected = TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(ExpectedName));
+    if (candidate.isEmpty() || expected.isEmpty())
+        return false;
+    return WalkClassChain(*this, candidate, [&](const QString& Current) {
+        return TQNLexer::NormalizeIdentifier(Current) == expected;
+    });
+}
+
+bool TQNProjectIndex::IsStructSameOrChildOf(const QString& CandidateName, const QString& ExpectedName)
+{
+    QString current = QNExtractClassNameFromQualifiedName(CandidateName);
+    const QString expected = TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(ExpectedName));
+    if (current.isEmpty() || expected.isEmpty())
+        return false;
+    TVisitedNames visited;
+    while (!current.isEmpty()) {
+        const QString key = TQNLexer::NormalizeIdentifier(current);
+        if (!visited.Enter(key))
+            return false;
+        if (key == expected)
+            return true;
+        const TQNSymbol* type = nullptr;
+        if (!FindType(current, type) || type->Kind != uskStruct)
+            return false;
+        current = QNCleanTypeNameForCompatibility(type->TypeName);
+    }
+    return false;
+}
+
+bool TQNProjectIndex::TypeIsCompatible(const QString& ExpectedTypeName, const QString& CandidateTypeName)
+{
+    const QString expected = QNCleanTypeNameForCompatibility(ExpectedTypeName);
+    const QString candidate = QNCleanTypeNameForCompatibility(CandidateTypeName);
+    if (expected.isEmpty() || candidate.isEmpty())
+        return false;
+    if (expected.compare(candidate, Qt::CaseInsensitive) == 0)
+        return true;
+    if (QNIsIntrinsicTypeName(expected) || QNIsIntrinsicTypeName(candidate))
+        return false;
+    return IsClassSameOrChildOf(candidate, expected) || IsStructSameOrChildOf(candidate, expected);
+}
+
+bool TQNProjectIndex::CompletionItemIsCompatibleWithType(const TQNCompletionItem* Item, const QString& ExpectedTypeName)
+{
+    if (!Item)
+        return false;
+    switch (Item->Kind) {
+    case uskExpression:
+        return TypeIsCompatible(ExpectedTypeName, Item->TypeName);
+    case uskFunction:
+    case uskOperator:
+    case uskVariable:
+    case uskParameter:
+    case uskLocalVariable:
+    case uskConst:
+        if (TypeIsCompatible(ExpectedTypeName, Item->TypeName))
+            return true;
+        // Spawn returns whatever class it is given.
+        return TQNLexer::NormalizeIdentifier(Item->Name) == QLatin1String("spawn") &&
+               !QNIsIntrinsicTypeName(QNCleanTypeNameForCompatibility(ExpectedTypeName));
+    default:
+        return false;
+    }
+}
+
+void TQNProjectIndex::AddExpressionCompletionItem(TQNCompletionItemList* Items, const QString& Name,
+                                                  const QString& TypeName)
+{
+    QNAddExpressionCompletionItem(Items, Name, TypeName);
+}
+
+// ---------------------------------------------------------------------------------------
+// Compiler built-ins
+
+void TQNProjectIndex::AddCompilerBuiltinSymbols()
+{
+    if (FindFileByKey(NormalizeFileKey(kQNCompilerBuiltinsFileName)))
+        return;
+    AddParsedFile(QNCreateCompilerBuiltinParsedFile());
+}
+
+TQNToken TQNProjectIndex::MakeCompilerBuiltinToken(std::int32_t Line, std::int32_t Column)
+{
+    return QNMakeCompilerBuiltinToken(Line, Column);
+}
+
+void TQNProjectIndex::AddCompilerBuiltinTypeCompletionItem(TQNCompletionItemList* Items, QSet<QString>* SeenNames,
+                                                           const QString& AName)
+{
+    QNAddCompilerBuiltinTypeCompletionItem(Items, SeenNames, AName);
+}
+
+void TQNProjectIndex::AddCompilerBuiltinTypeCompletionItems(TQNCompletionItemList* Items, QSet<QString>* SeenNames)
+{
+    QNAddCompilerBuiltinTypeCompletionItems(Items, SeenNames);
+}
+
+void TQNProjectIndex::AddCompilerBuiltinAssignmentCompletionItems(const QString& ExpectedTypeName,
+                                                                  TQNCompletionItemList* Items)
+{
+    QNAddCompilerBuiltinAssignmentCompletionItems(ExpectedTypeName, Items);
+}
+
+QString TQNProjectIndex::GetCompilerBuiltinContainerName(const QString& TypeName)
+{
+    return QNGetCompilerBuiltinContainerName(TypeName);
+}
+
+bool TQNProjectIndex::IsCompilerBuiltinContainerTypeName(const QString& TypeName)
+{
+    return QNIsCompilerBuiltinContainerTypeName(TypeName);
+}
+
+bool TQNProjectIndex::TryGetCompilerBuiltinGenericArgumentType(const QString& TypeName, int ArgumentIndex,
+                                                               QString& ArgumentTypeName)
+{
+    return QNTryGetCompilerBuiltinGenericArgumentType(TypeName, ArgumentIndex, ArgumentTypeName);
+}
+
+bool TQNProjectIndex::FindCompilerBuiltinContainerMemberSignature(const QString& TypeName, const QString& MemberName,
+                                                                  QString& SignatureText, QString& ReturnTypeName)
+{
+    return QNFindCompilerBuiltinContainerMemberSignature(TypeName, MemberName, SignatureText, ReturnTypeName);
+}
+
+QString TQNProjectIndex::GetCompilerBuiltinContainerMemberDocComment(const QString& TypeName,
+                                                                     const QString& MemberName)
+{
+    return QNGetCompilerBuiltinContainerMemberDocComment(TypeName, MemberName);
+}
+
+void TQNProjectIndex::AddCompilerBuiltinMemberCompletionItem(TQNCompletionItemList* Items, const QString& MemberName,
+                                                             const QString& InsertText, const QString& OwnerTypeText)
+{
+    QNAddCompilerBuiltinMemberCompletionItem(Items, MemberName, InsertText, OwnerTypeText);
+}
+
+bool TQNProjectIndex::AddCompilerBuiltinContainerMemberCompletionItems(const QString& TypeName,
+                                                                       TQNCompletionItemList* Items)
+{
+    return QNAddCompilerBuiltinContainerMemberCompletionItems(TypeName, Items);
+}
+
+// ---------------------------------------------------------------------------------------
+// Symbol predicates
+
+bool TQNProjectIndex::SymbolIsClassMember(const TQNSymbol* Symbol)
+{
+    if (!Symbol)
+        return false;
+    switch (Symbol->Kind) {
+    case uskStruct: case uskEnum: case uskEnumTag: case uskState: case uskFunction: case uskOperator:
+    case uskVariable: case uskConst:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TQNProjectIndex::SymbolIsStructMember(const TQNSymbol* Symbol)
+{
+    if (!Symbol)
+        return false;
+    switch (Symbol->Kind) {
+    case uskStruct: case uskEnum: case uskEnumTag: case uskVariable: case uskConst:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TQNProjectIndex::SymbolIsCallableMember(const TQNSymbol* Symbol)
+{
+    return Symbol && (Symbol->Kind == uskFunction || Symbol->Kind == uskOperator);
+}
+
+bool TQNProjectIndex::SymbolIsIteratorFunction(const TQNSymbol* Symbol)
+{
+    const QString word = QStringLiteral("iterator");
+    return SymbolIsCallableMember(Symbol) && Symbol->Kind == uskFunction &&
+           (TextHasIdentifierWord(Symbol->TypeName, word) || TextHasIdentifierWord(Symbol->DeclarationText, word));
+}
+
+bool TQNProjectIndex::SymbolMatchesOwnerClass(const TQNSymbol* Symbol, const QString& ClassName)
+{
+    return Symbol && TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) ==
+                         TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(ClassName));
+}
+
+bool TQNProjectIndex::SymbolMatchesOwnerStruct(const TQNSymbol* Symbol, const TQNSymbol* StructSymbol)
+{
+    return Symbol && StructSymbol &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) ==
+               TQNLexer::NormalizeIdentifier(StructSymbol->OwnerClassName) &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName) == StructSymbol->NormalizedName;
+}
+
+bool TQNProjectIndex::TextHasIdentifierWord(const QString& Text, const QString& Word)
+{
+    const QString trimmed = Text.trimmed();
+    const QString word = TQNLexer::NormalizeIdentifier(Word);
+    if (trimmed.isEmpty() || word.isEmpty())
+        return false;
+    TQNLexer lexer(trimmed);
+    for (TQNToken token = lexer.NextToken(); token.Kind != utkEndOfFile; token = lexer.NextToken())
+        if (token.Kind == utkIdentifier && token.LowerText == word)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lookups
+
+bool TQNProjectIndex::FindClass(const QString& ClassName, const TQNSymbol*& Symbol)
+{
+    return FindLoadingOnMiss(mClassSymbols, QNExtractClassNameFromQualifiedName(ClassName),
+                             bAutoLoadClassesFromKnownDirectories,
+                             [this](const QString& Name) { return EnsureClassIndexedInternal(Name); }, Symbol);
+}
+
+bool TQNProjectIndex::FindParsedFileByClass(const QString& ClassName, const TQNParsedFile*& ParsedFile)
+{
+    return FindLoadingOnMiss(mClassFiles, QNExtractClassNameFromQualifiedName(ClassName),
+                             bAutoLoadClassesFromKnownDirectories,
+                             [this](const QString& Name) { return EnsureClassIndexedInternal(Name); }, ParsedFile);
+}
+
+bool TQNProjectIndex::FindType(const QString& TypeName, const TQNSymbol*& Symbol)
+{
+    return FindLoadingOnMiss(mTypeSymbols, TypeLookupName(TypeName), bAutoLoadClassesFromKnownDirectories,
+                             [this](const QString& Name) { return EnsureTypeIndexedInternal(Name); }, Symbol);
+}
+
+bool TQNProjectIndex::FindParsedFileByType(const QString& TypeName, const TQNParsedFile*& ParsedFile)
+{
+    return FindLoadingOnMiss(mTypeFiles, TypeLookupName(TypeName), bAutoLoadClassesFromKnownDirectories,
+                             [this](const QString& Name) { return EnsureTypeIndexedInternal(Name); }, ParsedFile);
+}
+
+QString TQNProjectIndex::GetParentClassName(const QString& ClassName)
+{
+    const TQNParsedFile* file = nullptr;
+    return FindParsedFileByClass(ClassName, file) ? file->ParentClassName : QString();
+}
+
+bool TQNProjectIndex::FindSymbolInClass(const QString& ClassName, const QString& SymbolName, const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    const TQNParsedFile* file = nullptr;
+    if (!FindParsedFileByClass(ClassName, file))
+        return false;
+    Symbol = FindFirstSymbol(file, TQNLexer::NormalizeIdentifier(SymbolName), [&](const TQNSymbol* Candidate) {
+        return SymbolIsClassMember(Candidate) && SymbolMatchesOwnerClass(Candidate, ClassName);
+    });
+    return Symbol != nullptr;
+}
+
+bool TQNProjectIndex::FindSymbolInClassOrParents(const QString& ClassName, const QString& SymbolName,
+                                                 const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    return WalkClassChain(*this, ClassName,
+                          [&](const QString& Current) { return FindSymbolInClass(Current, SymbolName, Symbol); });
+}
+
+bool TQNProjectIndex::FindSymbolInTypeOrParents(const QString& TypeName, const QString& SymbolName,
+                                                const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    if (QNIsCompilerBuiltinContainerTypeName(TypeName))
+        return false;
+    const TQNSymbol* type = nullptr;
+    if (!FindType(TypeName, type))
+        return FindSymbolInClassOrParents(TypeName, SymbolName, Symbol);
+
+    const QString wanted = TQNLexer::NormalizeIdentifier(SymbolName);
+    switch (type->Kind) {
+    case uskClass:
+        return FindSymbolInClassOrParents(type->Name, SymbolName, Symbol);
+    case uskEnum: {
+        const TQNParsedFile* file = nullptr;
+        const QString enumName = type->NormalizedName;
+        if (FindParsedFileByType(type->Name, file))
+            Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
+                return Candidate->Kind == uskEnumTag && TQNLexer::NormalizeIdentifier(Candidate->TypeName) == enumName;
+            });
+        return Symbol != nullptr;
+    }
+    case uskStruct: {
+        // Parent structs are found by name through the whole index, not within the class.
+        TVisitedNames visited;
+        QString current = type->Name;
+        while (visited.Enter(TQNLexer::NormalizeIdentifier(current))) {
+            const TQNSymbol* structSymbol = nullptr;
+            const TQNParsedFile* file = nullptr;
+            if (!FindType(current, structSymbol) || structSymbol->Kind != uskStruct)
+                return false;
+            if (FindParsedFileByType(current, file))
+                Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
+                    return SymbolIsStructMember(Candidate) && SymbolMatchesOwnerStruct(Candidate, structSymbol);
+                });
+            if (Symbol)
+                return true;
+            current = QNCleanTypeNameForCompatibility(structSymbol->TypeName);
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TQNProjectIndex::FindEnumTagInEnum(const QString& EnumName, const QString& TagName, const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    const TQNSymbol* enumSymbol = nullptr;
+    if (!FindType(EnumName, enumSymbol) || enumSymbol->Kind != uskEnum)
+        return false;
+    if (FindSymbolInTypeOrParents(enumSymbol->Name, TagName, Symbol) && Symbol->Kind == uskEnumTag)
+        return true;
+    Symbol = nullptr;
+    return false;
+}
+
+bool TQNProjectIndex::FindUniqueEnumTag(const QString& TagName, const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    const QString wanted = TQNLexer::NormalizeIdentifier(TagName);
+    if (wanted.isEmpty())
+        return false;
+    for (const auto& [key, file] : mFiles) {
+        if (!file)
+            continue;
+        for (const auto& symbol : file->Symbols) {
+            if (symbol->Kind != uskEnumTag || symbol->NormalizedName != wanted)
+                continue;
+            if (Symbol) {
+                Symbol = nullptr;
+                return false;
+            }
+            Symbol = symbol.get();
+        }
+    }
+    return Symbol != nullptr;
+}
+
+bool TQNProjectIndex::FindFunctionInClassOrParents(const QString& ClassName, const QString& FunctionName,
+                                                   const TQNSymbol*& Symbol)
+{
+    return FindMemberAlongClassChain(*this, ClassName, FunctionName, [](const TQNSymbol* Candidate) {
+        return SymbolIsCallableMember(Candidate) && Candidate->OwnerStateName.isEmpty();
+    }, Symbol);
+}
+
+bool TQNProjectIndex::FindStaticFunctionInClassOrParents(const QString& ClassName, const QString& FunctionName,
+                                                         const TQNSymbol*& Symbol)
+{
+    return FindMemberAlongClassChain(*this, ClassName, FunctionName, [](const TQNSymbol* Candidate) {
+        return Candidate->Kind == uskFunction && Candidate->bStatic && Candidate->OwnerStateName.isEmpty();
+    }, Symbol);
+}
+
+bool TQNProjectIndex::FindStateInClassOrParents(const QString& ClassName, const QString& StateName,
+                                                const TQNSymbol*& Symbol)
+{
+    return FindMemberAlongClassChain(*this, ClassName, StateName,
+                                     [](const TQNSymbol* Candidate) { return Candidate->Kind == uskState; }, Symbol);
+}
+
+bool TQNProjectIndex::FindStateSuperStart(const QString& ClassName, const QString& StateName, QString& SuperClassName,
+                                          QString& SuperStateName, bool& bUseStateScope)
+{
+    SuperClassName.clear();
+    SuperStateName.clear();
+    bUseStateScope = false;
+    const TQNSymbol* state = nullptr;
+    if (!StateName.isEmpty() && FindStateInClassOrParents(ClassName, StateName, state)) {
+        // Copies: the lookups below may load files.
+        const QString ownerClass = state->OwnerClassName;
+        const QString stateName = state->Name;
+        const QString parentState = state->TypeName;
+        if (!parentState.isEmpty()) {
+            SuperClassName = ownerClass;
+            SuperStateName = parentState;
+            bUseStateScope = true;
+            return true;
+        }
+        const QString parentClass = GetParentClassName(ownerClass);
+        const TQNSymbol* inherited = nullptr;
+        if (!parentClass.isEmpty() && FindStateInClassOrParents(parentClass, stateName, inherited)) {
+            SuperClassName = inherited->OwnerClassName;
+            SuperStateName = inherited->Name;
+            bUseStateScope = true;
+            return true;
+        }
+    }
+    SuperClassName = GetParentClassName(ClassName);
+    return !SuperClassName.isEmpty();
+}
+
+bool TQNProjectIndex::FindSuperFunctionForContext(const QString& ClassName, const QString& StateName,
+                                                  const QString& FunctionName, const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    QString superClass;
+    QString superState;
+    bool bUseStateScope = false;
+    if (!FindStateSuperStart(ClassName, StateName, superClass, superState, bUseStateScope))
+        return false;
+    if (!bUseStateScope)
+        return FindFunctionInClassOrParents(superClass, FunctionName, Symbol);
+
+    const QString wanted = TQNLexer::NormalizeIdentifier(FunctionName);
+    TVisitedNames visited;
+    QString currentClass = superClass;
+    QString currentState = superState;
+    while (!currentState.isEmpty()) {
+        const TQNSymbol* state = nullptr;
+        if (!FindStateInClassOrParents(currentClass, currentState, state))
+            break;
+        const QString ownerClass = state->OwnerClassName;
+        const QString stateKey = state->NormalizedName;
+        const QString parentState = state->TypeName;
+        if (!visited.Enter(TQNLexer::NormalizeIdentifier(ownerClass) + QLatin1Char('.') + stateKey))
+            break;
+        const TQNParsedFile* file = nullptr;
+        if (FindParsedFileByClass(ownerClass, file))
+            Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
+                return SymbolIsCallableMember(Candidate) &&
+                       TQNLexer::NormalizeIdentifier(Candidate->OwnerStateName) == stateKey &&
+                       SymbolMatchesOwnerClass(Candidate, ownerClass);
+            });
+        if (Symbol)
+            return true;
+        if (!parentState.isEmpty()) {
+            currentClass = ownerClass;
+            currentState = parentState;
+        } else {
+            currentClass = GetParentClassName(ownerClass);
+            if (currentClass.isEmpty())
+                break;
+        }
+    }
+    // The fallback starts above the class where the super search started, not in it.
+    return FindFunctionInClassOrParents(GetParentClassName(superClass), FunctionName, Symbol);
+}
+
+bool TQNProjectIndex::FindDefaultValueInClass(const QString& ClassName, const QString& PropertyName,
+                                              const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    const QString wanted = TQNLexer::NormalizeIdentifier(PropertyName);
+    const TQNParsedFile* file = nullptr;
+    if (wanted.isEmpty() || !FindParsedFileByClass(ClassName, file))
+        return false;
+    // The last assignment in the text is the one that counts.
+    for (auto it = file->DefaultValues.rbegin(); it != file->DefaultValues.rend(); ++it) {
+        if ((*it)->NormalizedName == wanted) {
+            Symbol = it->get();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TQNProjectIndex::FindDefaultValueInClassOrParents(const QString& ClassName, const QString& PropertyName,
+                                                       const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    return WalkClassChain(*this, ClassName, [&](const QString& Current) {
+        return FindDefaultValueInClass(Current, PropertyName, Symbol);
+    });
+}
+
+bool TQNProjectIndex::FindSymbolByName(const QString& SymbolName, const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    const QString wanted = TQNLexer::NormalizeIdentifier(SymbolName);
+    if (wanted.isEmpty())
+        return false;
+    for (const auto& [key, file] : mFiles) {
+        Symbol = FindFirstSymbol(file.get(), wanted, [](const TQNSymbol* Candidate) {
+            return Candidate->Kind != uskParameter && Candidate->Kind != uskLocalVariable &&
+                   !QNSymbolKindIsResource(Candidate->Kind);
+        });
+        if (Symbol)
+            return true;
+    }
+    return false;
+}

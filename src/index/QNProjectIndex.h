@@ -1,0 +1,242 @@
+#pragma once
+// The one UnrealScript index of a run: the parsed files of the game's scripts, tables that
+// find a class, struct or enum by name, what is merely known on disk (the packages'
+// Classes folders and the file of each class or type name), the compiler's built-in
+// symbols, and the lookups through class, state and struct chains.
+//
+// Threads: user-interface thread only; no lock. Worker threads never touch the index; they
+// parse into new TQNParsedFile objects and hand them over to AddParsedFile.
+//
+// Borrowing: every TQNSymbol and TQNParsedFile handed out is owned by the index and valid
+// until its file is replaced or removed or the index is cleared. A lookup that misses a
+// class or type while bAutoLoadClassesFromKnownDirectories is on may parse that one script
+// from disk and add it, so callers must not hold borrowed symbols across lookups that may
+// load, nor walk index data while calling them. On-demand loading never replaces a file that
+// is already in the index (such as an editor's unsaved text).
+//
+// Keys: names compare by TQNLexer::NormalizeIdentifier. Files are keyed by their expanded
+// path in lower case (no trailing separator); a name without a folder part (an untitled
+// document, "<compiler-builtins>") by its lower case only. Paths handed out are real paths
+// on disk, found without regard to case. Tables keyed by name enumerate in no defined order.
+
+#include "QNCompletionItem.h"
+#include "QNLexer.h"
+#include "QNSymbols.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+class TQNProjectIndex {
+public:
+    // Adds the compiler's built-in symbols.
+    TQNProjectIndex();
+    virtual ~TQNProjectIndex();
+
+    TQNProjectIndex(const TQNProjectIndex&) = delete;
+    TQNProjectIndex& operator=(const TQNProjectIndex&) = delete;
+
+    // Forgets every file, table and known folder (a full reindex), then adds the built-in
+    // symbols again. The game INI name and the loading switch keep their values.
+    void Clear();
+
+    // The on-demand loading switch of the lookups. Code insight and the script checker turn
+    // it off around their work and restore it.
+    bool bAutoLoadClassesFromKnownDirectories = true;
+
+    // The game INI name given to FindGameIniFile; "DeusEx.ini" by default.
+    const QString& GameIniFileName() const { return mGameIniFileName; }
+    void SetGameIniFileName(const QString& AName) { mGameIniFileName = AName; }
+
+    // --- Keys ---------------------------------------------------------------------------
+    static QString NormalizePathKey(const QString& Path);
+    static QString NormalizeFileKey(const QString& AFileName);
+    // The trimmed text after the last ".", or the whole trimmed name.
+    static QString ExtractClassNameFromQualifiedName(const QString& Name);
+
+    // --- Discovery of what is on disk -----------------------------------------------------
+    // For a script in Root/Pkg/Classes: True with Root and its Classes folder when Root exists.
+    static bool TryGetPackageRootFromFile(const QString& AFileName, QString& RootDirectoryName,
+                                          QString& ClassesDirectoryName);
+    // Remembers the file, its game root's EditPackages folders and then its own folder.
+    void RememberRelatedPackageDirectoriesForFile(const QString& AFileName);
+    // Remembers the Classes folders of the packages the root's game INI lists, once per root
+    // between clears (also when the INI is missing).
+    void RememberEditPackageDirectoriesForRoot(const QString& RootDirectoryName);
+    void RememberEditPackageDirectories(const QString& RootDirectoryName);
+    // The root's game INI (FindGameIniFile with GameIniFileName()), empty when none.
+    QString FindProjectIniFile(const QString& RootDirectoryName) const;
+    // The package list of the game INI; see ReadUccEditPackagesFromIni, which it is.
+    static bool ReadEditPackagesFromIni(const QString& IniFileName, QStringList* Packages);
+    // Takes an existing folder named Classes (any case) and, the first time, its *.uc files.
+    void RememberClassDirectory(const QString& DirectoryName);
+    // Remembers a .uc file as the file of the class named after it (first found wins).
+    void RememberClassFileName(const QString& AFileName);
+    // Remembers where a class, struct or enum is defined (first found wins).
+    void RememberKnownTypeName(const QString& TypeName, const QString& AFileName, TQNSymbolKind Kind);
+    // Replaces the list's contents with the known Classes folders in discovery order.
+    void CollectKnownClassDirectories(QStringList* Items) const;
+    static bool IsLightStructModifierToken(const TQNToken& Token);
+    // Token scan of one .uc file for class, struct and enum names; each file once between
+    // clears, unreadable files silently skipped.
+    void RememberTypeDefinitionsFromFile(const QString& AFileName);
+    // Scans known folders and files until the type's file is known. True when it is.
+    bool ScanKnownTypeDefinitionsUntilFound(const QString& TypeName);
+
+    // Known-on-disk tables (keys are matched by lower-case unqualified name). Empty or False
+    // when unknown.
+    QString KnownClassFileName(const QString& ClassName) const;
+    QString KnownTypeFileName(const QString& TypeName) const;
+    bool FindKnownType(const QString& TypeName, QString& AName, TQNSymbolKind& Kind) const;
+
+    // --- Parsed files ---------------------------------------------------------------------
+    // Takes ownership and stores the file under the key of its SourceFileName, replacing and
+    // freeing a previous parse of it. A file whose name gives an empty key is freed.
+    void AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile);
+    // Parses the text as that file and stores it.
+    void AddOrUpdateFile(const QString& AFileName, const QString& SourceText);
+    // Reads the file (Windows-1252) and stores its parse. False when the file is missing or,
+    // with the reason in *Error, cannot be read; nothing is stored then.
+    bool AddOrUpdateFileFromDisk(const QString& AFileName, QString* Error = nullptr);
+    // Forgets the file's parse and its known-table entries (known folders stay).
+    void RemoveFile(const QString& AFileName);
+    // True when the class or type is in the index, parsing its script from disk when needed
+    // whatever the loading switch says. A file already in the index is never re-read.
+    bool EnsureClassIndexed(const QString& ClassName);
+    bool EnsureTypeIndexed(const QString& TypeName);
+    const TQNParsedFile* GetParsedFile(const QString& AFileName) const;
+    bool FindParsedFileByFileName(const QString& AFileName, const TQNParsedFile*& ParsedFile) const;
+    // The first symbol on that line whose name spans the column (the column just after the
+    // name counts).
+    bool FindSymbolAtDeclaration(const QString& AFileName, std::int32_t Line, std::int32_t Column,
+                                 const TQNSymbol*& Symbol) const;
+    std::size_t ParsedFileCount() const { return mFiles.size(); }
+
+    // --- Type names and compatibility -------------------------------------------------------
+    static QString CleanTypeNameForCompatibility(const QString& TypeText);
+    static bool IsIntrinsicTypeName(const QString& TypeName);
+    // Walks the candidate's class (or struct) chain looking for the expected name; a cycle
+    // ends in False. May load classes on demand.
+    bool IsClassSameOrChildOf(const QString& CandidateName, const QString& ExpectedName);
+    bool IsStructSameOrChildOf(const QString& CandidateName, const QString& ExpectedName);
+    // Equal cleaned names, or a class or struct of the candidate's chain; intrinsic types are
+    // compatible only with themselves.
+    bool TypeIsCompatible(const QString& ExpectedTypeName, const QString& CandidateTypeName);
+    bool CompletionItemIsCompatibleWithType(const TQNCompletionItem* Item, const QString& ExpectedTypeName);
+    static void AddExpressionCompletionItem(TQNCompletionItemList* Items, const QString& Name,
+                                            const QString& TypeName);
+
+    // --- Compiler built-ins (constant tables) -------------------------------------------------
+    // Adds the virtual file "<compiler-builtins>" unless it is there.
+    void AddCompilerBuiltinSymbols();
+    static TQNToken MakeCompilerBuiltinToken(std::int32_t Line, std::int32_t Column);
+    static void AddCompilerBuiltinTypeCompletionItem(TQNCompletionItemList* Items, QSet<QString>* SeenNames,
+                                                     const QString& AName);
+    static void AddCompilerBuiltinTypeCompletionItems(TQNCompletionItemList* Items, QSet<QString>* SeenNames);
+    static void AddCompilerBuiltinAssignmentCompletionItems(const QString& ExpectedTypeName,
+                                                            TQNCompletionItemList* Items);
+    static QString GetCompilerBuiltinContainerName(const QString& TypeName);
+    static bool IsCompilerBuiltinContainerTypeName(const QString& TypeName);
+    static bool TryGetCompilerBuiltinGenericArgumentType(const QString& TypeName, int ArgumentIndex,
+                                                         QString& ArgumentTypeName);
+    static bool FindCompilerBuiltinContainerMemberSignature(const QString& TypeName, const QString& MemberName,
+                                                            QString& SignatureText, QString& ReturnTypeName);
+    static QString GetCompilerBuiltinContainerMemberDocComment(const QString& TypeName, const QString& MemberName);
+    static void AddCompilerBuiltinMemberCompletionItem(TQNCompletionItemList* Items, const QString& MemberName,
+                                                       const QString& InsertText, const QString& OwnerTypeText);
+    static bool AddCompilerBuiltinContainerMemberCompletionItems(const QString& TypeName,
+                                                                 TQNCompletionItemList* Items);
+
+    // --- Symbol predicates ------------------------------------------------------------------
+    static bool SymbolIsClassMember(const TQNSymbol* Symbol);
+    static bool SymbolIsStructMember(const TQNSymbol* Symbol);
+    static bool SymbolIsCallableMember(const TQNSymbol* Symbol);
+    static bool SymbolIsIteratorFunction(const TQNSymbol* Symbol);
+    static bool SymbolMatchesOwnerClass(const TQNSymbol* Symbol, const QString& ClassName);
+    static bool SymbolMatchesOwnerStruct(const TQNSymbol* Symbol, const TQNSymbol* StructSymbol);
+    // An identifier token of the text equals the word (strings, names, comments never match).
+    static bool TextHasIdentifierWord(const QString& Text, const QString& Word);
+
+    // --- Lookups through class, state and struct chains -----------------------------------
+    // Each clears its out value first and gives False with it null when nothing is found.
+    // Chain walks stop at the first repeated name, so a cyclic extends never hangs. Class and
+    // type misses load on demand while the switch is on.
+    bool FindClass(const QString& ClassName, const TQNSymbol*& Symbol);
+    bool FindType(const QString& TypeName, const TQNSymbol*& Symbol);
+    bool FindParsedFileByClass(const QString& ClassName, const TQNParsedFile*& ParsedFile);
+    bool FindParsedFileByType(const QString& TypeName, const TQNParsedFile*& ParsedFile);
+    // Empty when the class is unknown or has no parent.
+    QString GetParentClassName(const QString& ClassName);
+    bool FindSymbolInClass(const QString& ClassName, const QString& SymbolName, const TQNSymbol*& Symbol);
+    // The nearest declaration along the class chain.
+    bool FindSymbolInClassOrParents(const QString& ClassName, const QString& SymbolName, const TQNSymbol*& Symbol);
+    // Members of a class (its chain), a struct (its struct chain) or an enum (its tags).
+    bool FindSymbolInTypeOrParents(const QString& TypeName, const QString& SymbolName, const TQNSymbol*& Symbol);
+    bool FindEnumTagInEnum(const QString& EnumName, const QString& TagName, const TQNSymbol*& Symbol);
+    // False also when two enums of the index have a tag of that name.
+    bool FindUniqueEnumTag(const QString& TagName, const TQNSymbol*& Symbol);
+    // Functions and operators outside states.
+    bool FindFunctionInClassOrParents(const QString& ClassName, const QString& FunctionName,
+                                      const TQNSymbol*& Symbol);
+    bool FindStaticFunctionInClassOrParents(const QString& ClassName, const QString& FunctionName,
+                                            const TQNSymbol*& Symbol);
+    bool FindStateInClassOrParents(const QString& ClassName, const QString& StateName, const TQNSymbol*& Symbol);
+    // Where super.F() starts in that class and state: a state scope (class and state) or the
+    // parent class.
+    bool FindStateSuperStart(const QString& ClassName, const QString& StateName, QString& SuperClassName,
+                             QString& SuperStateName, bool& bUseStateScope);
+    // The function that super.F() calls from that class and state (may be empty).
+    bool FindSuperFunctionForContext(const QString& ClassName, const QString& StateName,
+                                     const QString& FunctionName, const TQNSymbol*& Symbol);
+    // The last defaultproperties assignment of the property (in the class / nearest class).
+    bool FindDefaultValueInClass(const QString& ClassName, const QString& PropertyName, const TQNSymbol*& Symbol);
+    bool FindDefaultValueInClassOrParents(const QString& ClassName, const QString& PropertyName,
+                                          const TQNSymbol*& Symbol);
+    // Any symbol of that name but parameters, locals and resources; which file wins when
+    // several declare it is not defined.
+    bool FindSymbolByName(const QString& SymbolName, const TQNSymbol*& Symbol);
+
+private:
+    bool EnsureClassIndexedInternal(const QString& ClassName);
+    bool EnsureTypeIndexedInternal(const QString& TypeName);
+    // Parses a file found on disk unless a parse of it is already in the index.
+    bool LoadFileOnDemand(const QString& Path);
+    void AddClassMappingsForFile(const QString& FileKey, const TQNParsedFile* ParsedFile);
+    // Drops the names the file put into the class and type tables, where they still point to it.
+    void RemoveClassMappingsForFileKey(const QString& FileKey);
+    void RemoveKnownEntriesOfFile(const QString& FileKey, const QString& ExpandedFileName);
+    const TQNParsedFile* FindFileByKey(const QString& FileKey) const;
+
+    // Owns every parsed file; the tables below borrow from it. Declared first so that it is
+    // freed last.
+    std::unordered_map<QString, std::unique_ptr<TQNParsedFile>> mFiles;
+    QHash<QString, const TQNSymbol*> mClassSymbols;   // lower-case class name; last added wins
+    QHash<QString, const TQNParsedFile*> mClassFiles; // the file that declares the class
+    QHash<QString, const TQNSymbol*> mTypeSymbols;    // classes, structs and enums; last added wins
+    QHash<QString, const TQNParsedFile*> mTypeFiles;
+    QHash<QString, QStringList> mFileClassNames; // file key -> names it put into mClassSymbols
+    QHash<QString, QStringList> mFileTypeNames;  // file key -> names it put into mTypeSymbols
+    QHash<QString, QString> mKnownClassDirectories; // path key -> real Classes folder
+    QStringList mKnownClassDirectoryOrder;          // discovery order, no duplicates (any case)
+    QHash<QString, QString> mKnownClassFiles;       // lower-case class name -> .uc file; first wins
+    // These three always hold the same keys (lower-case type name); first found wins.
+    QHash<QString, QString> mKnownTypeFiles;
+    QHash<QString, QString> mKnownTypeNames; // the name as written
+    QHash<QString, TQNSymbolKind> mKnownTypeKinds;
+    QSet<QString> mScannedTypeFiles;        // file keys the light type scan has read
+    QSet<QString> mRememberedPackageRoots;  // path keys of roots whose INI was read
+    // Set when a full light scan found no more files to read; cleared when new files or
+    // folders become known, so a miss does not list every folder again.
+    bool bTypeScanExhausted = false;
+    // The native C++ index (TQNCppProjectIndex) is owned here once it exists: created with
+    // the index, emptied first in Clear, freed with the index.
+    QString mGameIniFileName = QStringLiteral("DeusEx.ini");
+    // Event-manager support, worked out on demand: -1 not decided yet, 0 no, 1 yes. Reset by
+    // every change of the parsed files.
+    std::int32_t mEventManagerSupportState = -1;
+};

@@ -1,0 +1,281 @@
+#include "GameTreeFixture.h"
+#include "QNProjectIndex.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TTypeDecl {
+    TQNSymbolKind Kind;
+    const char* Name;
+};
+
+// A parse as the editor or a worker would hand it over, built by hand.
+std::unique_ptr<TQNParsedFile> MakeParsedFile(const QString& FileName, std::initializer_list<TTypeDecl> Types)
+{
+    auto file = std::make_unique<TQNParsedFile>();
+    file->SourceFileName = FileName;
+    int line = 1;
+    for (const TTypeDecl& type : Types) {
+        TQNToken token;
+        token.Line = line++;
+        const QString name = QString::fromLatin1(type.Name);
+        if (type.Kind == uskClass && file->ClassName.isEmpty())
+            file->ClassName = name;
+        file->AddSymbol(type.Kind, name, QString(), file->ClassName, QString(), QString(), FileName, token);
+    }
+    return file;
+}
+
+QString ClassFileOf(TQNProjectIndex& Index, const QString& ClassName)
+{
+    const TQNParsedFile* file = nullptr;
+    Index.bAutoLoadClassesFromKnownDirectories = false;
+    const bool bFound = Index.FindParsedFileByClass(ClassName, file);
+    Index.bAutoLoadClassesFromKnownDirectories = true;
+    return bFound ? file->SourceFileName : QString();
+}
+
+} // namespace
+
+TEST(ProjectIndexKeys, KeysPathsAndBareNames)
+{
+    const QString current = QDir::currentPath();
+    struct Case { QString name; QString key; };
+    const Case cases[] = {
+        {QStringLiteral("/Game/Engine/Classes/"), QStringLiteral("/game/engine/classes")},
+        {QStringLiteral("/Game/Engine/../Core/Classes/Object.UC"), QStringLiteral("/game/core/classes/object.uc")},
+        {QStringLiteral("Sub/Actor.uc"), (current + QStringLiteral("/Sub/Actor.uc")).toLower()},
+        {QStringLiteral("Untitled1.uc"), QStringLiteral("untitled1.uc")},
+        {QStringLiteral("<compiler-builtins>"), QStringLiteral("<compiler-builtins>")},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(TQNProjectIndex::NormalizeFileKey(c.name), c.key);
+    }
+    EXPECT_EQ(TQNProjectIndex::ExtractClassNameFromQualifiedName(QStringLiteral(" Engine. Actor ")), QStringLiteral("Actor"));
+    EXPECT_EQ(TQNProjectIndex::ExtractClassNameFromQualifiedName(QStringLiteral(" Actor ")), QStringLiteral("Actor"));
+}
+
+TEST(ProjectIndexDiscovery, FindsThePackageRootOfAScript)
+{
+    TGameTreeFixture tree;
+    tree.WriteStandardGame(true);
+    QString root;
+    QString classes;
+    EXPECT_TRUE(TQNProjectIndex::TryGetPackageRootFromFile(tree.ScriptPath(QStringLiteral("Pawn")), root, classes));
+    EXPECT_EQ(root, tree.Root());
+    EXPECT_EQ(classes, tree.ClassesFolder(QStringLiteral("Engine")));
+
+    const QString loose = tree.WriteFile(QStringLiteral("Loose/Thing.uc"), QStringLiteral("class Thing;"));
+    EXPECT_FALSE(TQNProjectIndex::TryGetPackageRootFromFile(loose, root, classes));
+    EXPECT_EQ(classes, tree.Root() + QStringLiteral("/Loose"));
+    EXPECT_FALSE(TQNProjectIndex::TryGetPackageRootFromFile(QString(), root, classes));
+    EXPECT_TRUE(root.isEmpty());
+    EXPECT_TRUE(classes.isEmpty());
+}
+
+TEST(ProjectIndexDiscovery, RemembersEditPackagesFirstThenTheFilesOwnFolder)
+{
+    for (const bool bMixedCase : {false, true}) {
+        SCOPED_TRACE(bMixedCase ? "mixed case" : "plain");
+        TGameTreeFixture tree;
+        tree.WriteStandardGame(bMixedCase);
+        TQNProjectIndex index;
+        index.RememberRelatedPackageDirectoriesForFile(tree.ScriptPath(QStringLiteral("Unlisted")));
+
+        QStringList directories = {QStringLiteral("stale")};
+        index.CollectKnownClassDirectories(&directories);
+        // Missing has no folder; "..\Outside" is not a plain package name and stays outside.
+        const QStringList expected = {tree.ClassesFolder(QStringLiteral("Core")), tree.ClassesFolder(QStringLiteral("Engine")),
+                                      tree.ClassesFolder(QStringLiteral("Game")), tree.ClassesFolder(QStringLiteral("Extra"))};
+        EXPECT_EQ(directories, expected);
+        for (const char* name : {"Object", "Actor", "Pawn", "GamePawn", "GameTypes", "Unlisted"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(index.KnownClassFileName(QString::fromLatin1(name).toUpper()), tree.ScriptPath(QString::fromLatin1(name)));
+        }
+        EXPECT_TRUE(index.KnownClassFileName(QStringLiteral("Escaped")).isEmpty());
+        // Discovery parses nothing.
+        EXPECT_EQ(index.ParsedFileCount(), 1u);
+
+        // A root is read once; a second request changes nothing.
+        index.RememberEditPackageDirectoriesForRoot(tree.Root());
+        index.CollectKnownClassDirectories(&directories);
+        EXPECT_EQ(directories, expected);
+        index.CollectKnownClassDirectories(nullptr);
+    }
+}
+
+TEST(ProjectIndexDiscovery, TakesOnlyExistingClassesFolders)
+{
+    TGameTreeFixture tree;
+    tree.WriteStandardGame();
+    TQNProjectIndex index;
+    index.RememberClassDirectory(tree.Root() + QStringLiteral("/Engine"));
+    index.RememberClassDirectory(tree.Root() + QStringLiteral("/NoPackage/Classes"));
+    index.RememberClassDirectory(tree.Root() + QStringLiteral("/engine/classes/"));
+    index.RememberClassDirectory(tree.Root() + QStringLiteral("/Engine/Classes"));
+    QStringList directories;
+    index.CollectKnownClassDirectories(&directories);
+    EXPECT_EQ(directories, QStringList{tree.ClassesFolder(QStringLiteral("Engine"))});
+}
+
+TEST(ProjectIndexDiscovery, TheFirstDiscoveredFileOfAClassWins)
+{
+    TGameTreeFixture tree;
+    const QString first = tree.WriteScript(QStringLiteral("PkgA"), QStringLiteral("Foo.uc"), QStringLiteral("class Foo;"));
+    tree.WriteScript(QStringLiteral("PkgB"), QStringLiteral("FOO.uc"), QStringLiteral("class Foo;"));
+    TQNProjectIndex index;
+    index.RememberClassDirectory(tree.Root() + QStringLiteral("/PkgA/Classes"));
+    index.RememberClassDirectory(tree.Root() + QStringLiteral("/PkgB/Classes"));
+    EXPECT_EQ(index.KnownClassFileName(QStringLiteral("foo")), first);
+    EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("Foo")), first);
+}
+
+TEST(ProjectIndexDiscovery, TheLightScanFindsStructsEnumsAndClassesOnce)
+{
+    TGameTreeFixture tree;
+    tree.WriteStandardGame();
+    TQNProjectIndex index;
+    index.RememberEditPackageDirectoriesForRoot(tree.Root());
+    EXPECT_TRUE(index.KnownTypeFileName(QStringLiteral("TeamInfo")).isEmpty());
+
+    ASSERT_TRUE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("Game.TeamInfo")));
+    QString name;
+    TQNSymbolKind kind = uskUnknown;
+    ASSERT_TRUE(index.FindKnownType(QStringLiteral("teaminfo"), name, kind));
+    EXPECT_EQ(name, QStringLiteral("TeamInfo")); // "native export" modifiers skipped
+    EXPECT_EQ(kind, uskStruct);
+    EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("TeamInfo")), tree.ScriptPath(QStringLiteral("GameTypes")));
+    ASSERT_TRUE(index.FindKnownType(QStringLiteral("ETeam"), name, kind));
+    EXPECT_EQ(kind, uskEnum);
+
+    EXPECT_FALSE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("NoSuchType")));
+    ASSERT_TRUE(index.FindKnownType(QStringLiteral("ZoneRegion"), name, kind));
+    EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("ZoneRegion")), tree.ScriptPath(QStringLiteral("Actor")));
+    EXPECT_FALSE(index.ScanKnownTypeDefinitionsUntilFound(QString()));
+    EXPECT_EQ(index.ParsedFileCount(), 1u);
+
+    // A file that appears after a fruitless scan is found once its folder becomes known.
+    tree.WriteScript(QStringLiteral("Late"), QStringLiteral("LateTypes.uc"), QStringLiteral("class LateTypes;\nenum ELate { L_A };"));
+    EXPECT_FALSE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("ELate")));
+    index.RememberClassDirectory(tree.Root() + QStringLiteral("/Late/Classes"));
+    EXPECT_TRUE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("ELate")));
+}
+
+TEST(ProjectIndexStore, ReplacingAndRemovingFilesKeepsOtherFilesEntries)
+{
+    TQNProjectIndex index;
+    const QString a = QStringLiteral("/game/PkgA/Classes/Foo.uc");
+    const QString b = QStringLiteral("/game/PkgB/Classes/Foo.uc");
+    index.AddParsedFile(MakeParsedFile(a, {{uskClass, "Foo"}, {uskStruct, "FooData"}}));
+    index.AddParsedFile(MakeParsedFile(b, {{uskClass, "Foo"}}));
+    EXPECT_EQ(ClassFileOf(index, QStringLiteral("Foo")), b); // last added wins
+
+    // Re-adding A without its struct drops the struct; the class entry of B stays.
+    index.AddParsedFile(MakeParsedFile(a, {{uskClass, "Other"}}));
+    const TQNSymbol* symbol = nullptr;
+    index.bAutoLoadClassesFromKnownDirectories = false;
+    EXPECT_FALSE(index.FindType(QStringLiteral("FooData"), symbol));
+    EXPECT_EQ(ClassFileOf(index, QStringLiteral("Foo")), b);
+
+    // Removing A, whose class entry was taken over by B, leaves B's entry alone.
+    index.AddParsedFile(MakeParsedFile(a, {{uskClass, "Foo"}}));
+    index.AddParsedFile(MakeParsedFile(b, {{uskClass, "Foo"}}));
+    index.RemoveFile(a);
+    EXPECT_EQ(ClassFileOf(index, QStringLiteral("Foo")), b);
+    ASSERT_TRUE(index.FindType(QStringLiteral("Foo"), symbol));
+    EXPECT_EQ(symbol->SourceFileName, b);
+    EXPECT_EQ(index.GetParsedFile(a), nullptr);
+
+    index.RemoveFile(b);
+    EXPECT_FALSE(index.FindClass(QStringLiteral("Foo"), symbol));
+    EXPECT_EQ(index.ParsedFileCount(), 1u);
+}
+
+TEST(ProjectIndexStore, RemovingAFileForgetsOnlyItsOwnKnownEntries)
+{
+    TGameTreeFixture tree;
+    const QString foo = tree.WriteScript(QStringLiteral("Pkg"), QStringLiteral("Foo.uc"), QStringLiteral("class Foo;"));
+    TQNProjectIndex index;
+    index.RememberClassDirectory(QFileInfo(foo).absolutePath());
+    // An editor text elsewhere that declares Foo too: the known file stays the package's.
+    const QString copy = tree.Root() + QStringLiteral("/Copy/Foo.uc");
+    index.AddParsedFile(MakeParsedFile(copy, {{uskClass, "Foo"}, {uskEnum, "EFoo"}}));
+    EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("EFoo")), copy);
+    index.RemoveFile(copy);
+    EXPECT_EQ(index.KnownClassFileName(QStringLiteral("Foo")), foo);
+    EXPECT_TRUE(index.KnownTypeFileName(QStringLiteral("EFoo")).isEmpty());
+}
+
+TEST(ProjectIndexStore, UntitledDocumentsAreKeyedByTheirNameOnly)
+{
+    TQNProjectIndex index;
+    index.AddParsedFile(MakeParsedFile(QStringLiteral("Untitled1"), {{uskClass, "Scratch"}}));
+    EXPECT_NE(index.GetParsedFile(QStringLiteral("UNTITLED1")), nullptr);
+    EXPECT_EQ(index.GetParsedFile(QDir::currentPath() + QStringLiteral("/Untitled1")), nullptr);
+    EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("Scratch")), QStringLiteral("Untitled1"));
+    index.AddParsedFile(MakeParsedFile(QString(), {{uskClass, "Nameless"}}));
+    EXPECT_EQ(index.ParsedFileCount(), 2u);
+}
+
+TEST(ProjectIndexStore, FindsTheSymbolDeclaredAtAPosition)
+{
+    TQNProjectIndex index;
+    auto file = MakeParsedFile(QStringLiteral("/g/P/Classes/Foo.uc"), {{uskClass, "Foo"}});
+    TQNToken token;
+    token.Line = 3;
+    token.Column = 9;
+    file->AddSymbol(uskVariable, QStringLiteral("Health"), QStringLiteral("int"), QStringLiteral("Foo"), QString(),
+                    QString(), file->SourceFileName, token);
+    index.AddParsedFile(std::move(file));
+    struct Case { int column; bool found; };
+    for (const Case c : {Case{8, false}, Case{9, true}, Case{12, true}, Case{15, true}, Case{16, false}}) {
+        SCOPED_TRACE(c.column);
+        const TQNSymbol* symbol = nullptr;
+        EXPECT_EQ(index.FindSymbolAtDeclaration(QStringLiteral("/g/P/Classes/foo.uc"), 3, c.column, symbol), c.found);
+        EXPECT_EQ(symbol != nullptr, c.found);
+    }
+}
+
+TEST(ProjectIndexLoading, NeverReplacesAFileAlreadyInTheIndex)
+{
+    TGameTreeFixture tree;
+    const QString path = tree.WriteScript(QStringLiteral("Pkg"), QStringLiteral("Foo.uc"),
+                                          QStringLiteral("class Foo;\nstruct FooData { var int A; };\n"));
+    TQNProjectIndex index;
+    index.RememberClassDirectory(QFileInfo(path).absolutePath());
+    // The editor's unsaved text no longer declares the struct the file on disk holds.
+    index.AddParsedFile(MakeParsedFile(path, {{uskClass, "Foo"}}));
+    const TQNParsedFile* edited = index.GetParsedFile(path);
+    const TQNSymbol* fooClass = nullptr;
+    ASSERT_TRUE(index.FindClass(QStringLiteral("Foo"), fooClass));
+
+    const TQNSymbol* symbol = nullptr;
+    EXPECT_FALSE(index.FindType(QStringLiteral("FooData"), symbol));
+    EXPECT_FALSE(index.EnsureTypeIndexed(QStringLiteral("FooData")));
+    EXPECT_EQ(index.GetParsedFile(path), edited);
+    ASSERT_TRUE(index.FindClass(QStringLiteral("Foo"), symbol));
+    EXPECT_EQ(symbol, fooClass);
+    EXPECT_EQ(symbol->Name, QStringLiteral("Foo")); // still a live symbol
+}
+
+TEST(ProjectIndexLoading, RejectsContainerAndGenericNamesWithoutTouchingTheDisk)
+{
+    TGameTreeFixture tree;
+    tree.WriteStandardGame();
+    TQNProjectIndex index;
+    index.RememberEditPackageDirectoriesForRoot(tree.Root());
+    for (const char* name : {"array<int>", "map<name,int>", "any", "Actor,Pawn", "", "  "}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(index.EnsureClassIndexed(QString::fromLatin1(name)));
+    }
+    EXPECT_EQ(index.ParsedFileCount(), 1u);
+    index.EnsureClassIndexed(QStringLiteral("Engine.Actor"));
+    EXPECT_NE(index.GetParsedFile(tree.ScriptPath(QStringLiteral("Actor"))), nullptr);
+    EXPECT_EQ(index.ParsedFileCount(), 2u);
+}
