@@ -1,3 +1,138 @@
+#include "QNCodeEditor.h"
+#include "QNMainProjectController.h"
+#include "QNProjectIndex.h"
+#include "QNPrompt.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
 #include "uFrmMain.h"
+
 #include <gtest/gtest.h>
-TEST(Startup, Smoke) { TfrmMain w({}); EXPECT_EQ(w.windowTitle(), QStringLiteral("Quarnel")); }
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+const QString SampleRoot = QStringLiteral(QN_SAMPLES_DIR "/DeusExSample");
+
+QString SampleScript(const QString& Relative)
+{
+    return SampleRoot + QLatin1Char('/') + Relative;
+}
+
+QStringList TabTexts(const TfrmMain& Window)
+{
+    QStringList texts;
+    for (int i = 0; i < Window.PageControl()->count(); ++i)
+        texts << Window.PageControl()->tabText(i);
+    return texts;
+}
+
+TEST(Startup, WithoutArgumentsOneUntitledDocumentAndNoRoot)
+{
+    const auto widgetsBefore = QApplication::allWidgets().size();
+    {
+        TfrmMain window({});
+        EXPECT_EQ(frmMain, &window);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Quarnel"));
+        EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")});
+        ASSERT_NE(window.DocumentManager()->ActiveDocument(), nullptr);
+        EXPECT_TRUE(window.DocumentManager()->ActiveDocument()->IsUntitled());
+        EXPECT_TRUE(window.RootDirectoryName().isEmpty());
+        EXPECT_EQ(window.GameIniFileName(), QStringLiteral("DeusEx.ini"));
+        window.show();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(frmMain, nullptr);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore) << "every widget went with the window";
+}
+
+TEST(Startup, ScriptsOnTheCommandLineOpenInTabs)
+{
+    const QString sentry = SampleScript(QStringLiteral("SampleMod/Classes/SentryBot.uc"));
+    const QString heavy = SampleScript(QStringLiteral("SampleMod/Classes/HeavySentryBot.uc"));
+    TfrmMain window({sentry, QStringLiteral("no-such-file.uc"), QStringLiteral("  "), heavy});
+    EXPECT_EQ(TabTexts(window), (QStringList{QStringLiteral("SentryBot.uc"), QStringLiteral("HeavySentryBot.uc")}))
+        << "the untitled tab is not created, missing files are skipped";
+    TQNSynEditDocumentManager* manager = window.DocumentManager();
+    EXPECT_EQ(manager->ActiveDocument(), manager->FindDocument(heavy));
+    EXPECT_NE(window.ProjectIndex()->GetParsedFile(sentry), nullptr);
+    EXPECT_NE(window.ProjectIndex()->GetParsedFile(heavy), nullptr);
+    // The scripts' game folder became the root in use; its packages are known to the index.
+    EXPECT_EQ(window.RootDirectoryName(), QDir::cleanPath(SampleRoot));
+    const TQNSymbol* pawn = nullptr;
+    EXPECT_TRUE(window.ProjectIndex()->FindClass(QStringLiteral("Pawn"), pawn));
+    // The second script was a jump from the first.
+    EXPECT_EQ(manager->NavigationHistoryCount(), 2);
+    EXPECT_TRUE(manager->CanNavigateBack());
+}
+
+TEST(Startup, RootArgument)
+{
+    struct Case {
+        const char* Name;
+        QString Argument;
+        QString ExpectedRoot;
+    };
+    const QString root = QDir::cleanPath(SampleRoot);
+    const Case cases[] = {
+        {"folder", QStringLiteral("-root=") + SampleRoot, root},
+        {"prefix in upper case, quoted folder", QStringLiteral("-ROOT=\"") + SampleRoot + QStringLiteral("/\""), root},
+        {"a script deep inside the game", QStringLiteral("-root=") + SampleScript(QStringLiteral("Engine/Classes/Pawn.uc")),
+         root},
+        {"the System folder", QStringLiteral("-root=") + SampleScript(QStringLiteral("System")), root},
+        {"nothing after the prefix", QStringLiteral("-root="), QString()},
+        {"a folder outside any game", QStringLiteral("-root=") + QDir::tempPath(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrmMain window({c.Argument});
+        EXPECT_EQ(window.RootDirectoryName(), c.ExpectedRoot);
+        EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")}) << "a root argument opens nothing";
+    }
+}
+
+TEST(Startup, ClosingWithUnsavedEditsAsksFirst)
+{
+    TfrmMain window({});
+    window.show();
+    TQNSynEditDocument* document = window.DocumentManager()->ActiveDocument();
+    document->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Draft;"));
+    ASSERT_TRUE(document->Modified());
+
+    int prompts = 0;
+    TQNPromptButton answer = pbNo;
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString&, unsigned) {
+        ++prompts;
+        return answer;
+    });
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(window.isVisible());
+    answer = pbYes;
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(prompts, 2);
+
+    TfrmMain clean({});
+    clean.show();
+    EXPECT_TRUE(clean.close());
+    EXPECT_EQ(prompts, 2) << "nothing to lose, nothing asked";
+}
+
+TEST(Startup, ProjectControllerNormalisesDirectoryKeysAndRootArguments)
+{
+    QString value;
+    EXPECT_TRUE(TQNMainProjectController::IsRootCommandLineArgument(QStringLiteral("-Root= C:\\Games "), value));
+    EXPECT_EQ(value, QStringLiteral("C:\\Games"));
+    EXPECT_FALSE(TQNMainProjectController::IsRootCommandLineArgument(QStringLiteral("-root=   "), value));
+    EXPECT_FALSE(TQNMainProjectController::IsRootCommandLineArgument(QStringLiteral("root=x"), value));
+    EXPECT_EQ(TQNMainProjectController::NormalizeDirectoryForCache(QStringLiteral("/Games/DeusEx/")),
+              QStringLiteral("/games/deusex"));
+    EXPECT_EQ(TQNMainProjectController::NormalizeDirectoryForCache(QString()), QString());
+}
+
+} // namespace
