@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <random>
 
 namespace {
@@ -72,18 +73,22 @@ const QString kDeepClass = QStringLiteral("BenchClass%1").arg(kChainDepth * 150 
 } // namespace
 
 // Reading, parsing and adding every script on one thread, counted in bytes of script text.
+// Freeing the index afterwards is not timed.
 static void BM_IndexBuildOneThread(benchmark::State& state)
 {
     const std::int64_t bytes = TotalBytes();
     for (auto _ : state) {
-        TQNProjectIndex index;
-        BuildIndex(index);
-        benchmark::DoNotOptimize(index.ParsedFileCount());
+        auto index = std::make_unique<TQNProjectIndex>();
+        const auto start = std::chrono::steady_clock::now();
+        BuildIndex(*index);
+        const auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(index->ParsedFileCount());
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
     state.SetItemsProcessed(std::int64_t(state.iterations()) * kScriptCount);
 }
-BENCHMARK(BM_IndexBuildOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexBuildOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The parser's share of the build: parsing texts already in memory.
 static void BM_IndexParseOnly(benchmark::State& state)
@@ -98,27 +103,26 @@ static void BM_IndexParseOnly(benchmark::State& state)
 }
 BENCHMARK(BM_IndexParseOnly)->Unit(benchmark::kMillisecond);
 
-// The store's share of the build: adding parses made beforehand.
+// The store's share of the build: adding parses made beforehand (discovery of the packages'
+// folders included). Timed by hand around the adding only.
 static void BM_IndexAddParsedFiles(benchmark::State& state)
 {
+    TQNParser parser;
     for (auto _ : state) {
-        state.PauseTiming();
         std::vector<std::unique_ptr<TQNParsedFile>> parsed;
-        TQNParser parser;
         for (const TGeneratedScript& script : GeneratedScripts())
             parsed.push_back(parser.ParseText(script.FileName, script.Text));
         auto index = std::make_unique<TQNProjectIndex>();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         for (auto& file : parsed)
             index->AddParsedFile(std::move(file));
+        const auto end = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(index->ParsedFileCount());
-        state.PauseTiming();
-        index.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * kScriptCount);
 }
-BENCHMARK(BM_IndexAddParsedFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexAddParsedFiles)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 class IndexLookup : public benchmark::Fixture {
 public:

@@ -180,7 +180,7 @@ void TQNProjectIndex::Clear()
     mKnownTypeKinds.clear();
     mScannedTypeFiles.clear();
     mRememberedPackageRoots.clear();
-    bTypeScanExhausted = false;
+    mTypeScanExhausted = false;
     mFiles.clear();
     AddCompilerBuiltinSymbols();
 }
@@ -304,7 +304,7 @@ void TQNProjectIndex::RememberClassDirectory(const QString& DirectoryName)
 
     mKnownClassDirectories.insert(key, directory);
     mKnownClassDirectoryOrder.append(directory);
-    bTypeScanExhausted = false;
+    mTypeScanExhausted = false;
     for (const QString& file : ListFilesWithSuffix(directory, kScriptExtension))
         RememberClassFileName(file);
 }
@@ -320,7 +320,7 @@ void TQNProjectIndex::RememberClassFileName(const QString& AFileName)
     const QString expanded = ExpandFileName(AFileName);
     if (!mKnownClassFiles.contains(key)) {
         mKnownClassFiles.insert(key, expanded);
-        bTypeScanExhausted = false;
+        mTypeScanExhausted = false;
     }
     RememberKnownTypeName(className, expanded, uskClass);
 }
@@ -398,7 +398,7 @@ bool TQNProjectIndex::ScanKnownTypeDefinitionsUntilFound(const QString& TypeName
         return false;
     if (mKnownTypeFiles.contains(key))
         return true;
-    if (bTypeScanExhausted)
+    if (mTypeScanExhausted)
         return false;
 
     // Copies: scanning a file may add known folders and files.
@@ -418,7 +418,7 @@ bool TQNProjectIndex::ScanKnownTypeDefinitionsUntilFound(const QString& TypeName
         if (mKnownTypeFiles.contains(key))
             return true;
     }
-    bTypeScanExhausted = true;
+    mTypeScanExhausted = true;
     return false;
 }
 
@@ -556,7 +556,7 @@ void TQNProjectIndex::RemoveFile(const QString& AFileName)
     RemoveKnownEntriesOfFile(key, expanded);
     RemoveClassMappingsForFileKey(key);
     mScannedTypeFiles.remove(key);
-    bTypeScanExhausted = false;
+    mTypeScanExhausted = false;
     mFiles.erase(key);
 }
 

@@ -232,7 +232,7 @@ private:
     QSet<QString> mRememberedPackageRoots;  // path keys of roots whose INI was read
     // Set when a full light scan found no more files to read; cleared when new files or
     // folders become known, so a miss does not list every folder again.
-    bool bTypeScanExhausted = false;
+    bool mTypeScanExhausted = false;
     // The native C++ index (TQNCppProjectIndex) is owned here once it exists: created with
     // the index, emptied first in Clear, freed with the index.
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
