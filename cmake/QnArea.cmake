@@ -13,9 +13,10 @@ function(qn_add_area name)
 endfunction()
 
 # One GoogleTest executable per area, from every *.cpp of the calling test folder.
-# GUI_MAIN: the folder brings its own main() (one that creates a QApplication for widget tests).
+# GUI_MAIN: a main() that creates a QApplication for widget tests; CORE_MAIN: one that creates a
+# QCoreApplication, for tests that run an event loop or queued calls.
 function(qn_add_area_tests name)
-  cmake_parse_arguments(ARG "GUI_MAIN" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI_MAIN;CORE_MAIN" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
   target_compile_options(test_${name} PRIVATE ${QN_WARNINGS})
@@ -23,6 +24,9 @@ function(qn_add_area_tests name)
   if(ARG_GUI_MAIN)
     target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QNGuiTestMain.cpp)
     target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} Qt6::Widgets GTest::gtest)
+  elseif(ARG_CORE_MAIN)
+    target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QNCoreTestMain.cpp)
+    target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} Qt6::Core GTest::gtest)
   else()
     target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   endif()

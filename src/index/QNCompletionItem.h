@@ -56,6 +56,7 @@ public:
 
 // Item lists are owned by whoever passes them in.
 using TQNCompletionItemList = std::vector<std::unique_ptr<TQNCompletionItem>>;
+using TQNClassTreeInfoList = std::vector<std::unique_ptr<TQNClassTreeInfo>>;
 
 // Appends an item of kind uskExpression with that name and type; a null list or an empty
 // name does nothing.

@@ -201,6 +201,79 @@ public:
     // several declare it is not defined.
     bool FindSymbolByName(const QString& SymbolName, const TQNSymbol*& Symbol);
 
+    // --- Collections, signatures and hints ------------------------------------------------
+    // The lists belong to the caller; each call empties its list first unless it says
+    // otherwise, and a null list (where a pointer is taken) makes it do nothing. Items are
+    // copies that survive index updates. Walks along class chains may load scripts on demand.
+    // "OrParents" lists hold the class's own items first, then each ancestor's; nothing is
+    // de-duplicated. Index-wide lists come in table order (not defined) unless noted.
+
+    // Names of known (on disk) and indexed classes, the first spelling met kept (a known
+    // file's name beats the declared one), sorted without regard to case.
+    void CollectClassNames(QStringList* Items) const;
+    // Classes, structs, enums, states, functions and operators of every parsed file that
+    // names a real file; the owner is "Class.State" (or "Class.Struct") inside one.
+    void CollectNavigationSymbols(TQNCompletionItemList* Items) const;
+    void CollectClassTreeItems(TQNClassTreeInfoList* Items) const;
+    // Indexed classes whose parent chain, through indexed classes only, reaches the class.
+    void CollectDescendantClasses(const QString& AClassName, TQNClassTreeInfoList* Items) const;
+    // Built-in, then known, then indexed type names; the first of a name wins.
+    void CollectTypeCompletionItems(TQNCompletionItemList* Items) const;
+
+    // Class members (also those inside the class's states and structs).
+    void CollectSymbolsForClass(const QString& ClassName, TQNCompletionItemList& Items);
+    void CollectSymbolsForClassOrParents(const QString& ClassName, TQNCompletionItemList& Items);
+    void CollectSymbolsForStruct(const QString& StructName, TQNCompletionItemList& Items);
+    void CollectSymbolsForStructOrParents(const QString& StructName, TQNCompletionItemList& Items);
+    void CollectEnumTagsForEnum(const QString& EnumName, TQNCompletionItemList& Items);
+    // Container pseudo-methods, class, struct or enum members; an unknown type is tried as a
+    // class name.
+    void CollectSymbolsForTypeOrParents(const QString& TypeName, TQNCompletionItemList& Items);
+    // Functions and operators outside states.
+    void CollectFunctionsForClass(const QString& ClassName, TQNCompletionItemList& Items);
+    void CollectFunctionsForClassOrParents(const QString& ClassName, TQNCompletionItemList& Items);
+    void CollectStaticFunctionsForClassOrParents(const QString& ClassName, TQNCompletionItemList& Items);
+    void CollectIteratorFunctionsForClass(const QString& ClassName, TQNCompletionItemList& Items);
+    void CollectIteratorFunctionsForClassOrParents(const QString& ClassName, TQNCompletionItemList& Items);
+    // Functions and operators of the state, its parent states and the same-named states of
+    // parent classes.
+    void CollectFunctionsForStateChain(const QString& ClassName, const QString& StateName,
+                                       TQNCompletionItemList& Items);
+    // What super.F() can reach from that class and state.
+    void CollectSuperFunctionsForContext(const QString& ClassName, const QString& StateName,
+                                         TQNCompletionItemList& Items);
+    void CollectStatesForClass(const QString& ClassName, TQNCompletionItemList& Items);
+    void CollectStatesForClassOrParents(const QString& ClassName, TQNCompletionItemList& Items);
+    // The class and its ancestors, nearest first, as declared where the class is indexed.
+    void CollectSuperClassNames(const QString& ClassName, QStringList* Items);
+    // The members of the file's class chain, then the parameters and locals, declared at or
+    // before the line, of the function the line lies in. Empty for a file not in the index.
+    void CollectVisibleSymbols(const QString& AFileName, std::int32_t Line, TQNCompletionItemList& Items);
+    // Appends (does not empty) the tags of the expected enum, preferring one declared in the
+    // file's class chain, skipping names already in the list. Returns how many were added.
+    std::int32_t CollectExpectedEnumTagCompletionItems(const QString& AFileName, std::int32_t Line,
+                                                       const QString& ExpectedTypeName,
+                                                       TQNCompletionItemList* Items);
+    // What may stand right of an assignment to the type: compatible visible symbols, then the
+    // enum's tags, or else the built-in literals, None and a Spawn expression for classes.
+    void CollectAssignmentCompatibleSymbols(const QString& AFileName, std::int32_t Line,
+                                            const QString& ExpectedTypeName, TQNCompletionItemList* Items);
+
+    // The symbol's own trimmed doc comment, else that of the nearest ancestor's member of the
+    // same name and kind; empty when there is none.
+    QString GetBestDocCommentForSymbol(const TQNSymbol* Symbol);
+    // Functions and operators only (else False and empty): the declaration text, or one put
+    // together from the return type, name and parameters.
+    bool BuildFunctionSignature(const TQNSymbol* Symbol, QString& SignatureText) const;
+    // The signature or declaration text and the best doc comment; False when both are empty
+    // or there is no symbol.
+    bool BuildSymbolHint(const TQNSymbol* Symbol, QString& HintText, QString& DocComment);
+
+    // Appends an item made from a class-member symbol (other kinds add nothing).
+    void AddCompletionItemFromSymbol(TQNCompletionItemList& Items, const TQNSymbol* Symbol);
+    // Appends a full copy; a null item adds nothing.
+    static void AddCompletionItemCopy(TQNCompletionItemList& Items, const TQNCompletionItem* Item);
+
 private:
     bool EnsureClassIndexedInternal(const QString& ClassName);
     bool EnsureTypeIndexedInternal(const QString& TypeName);
@@ -211,6 +284,8 @@ private:
     void RemoveClassMappingsForFileKey(const QString& FileKey);
     void RemoveKnownEntriesOfFile(const QString& FileKey, const QString& ExpandedFileName);
     const TQNParsedFile* FindFileByKey(const QString& FileKey) const;
+    // Appends the enum's tags not yet named in the list; returns how many were added.
+    std::int32_t AddEnumTagItems(const TQNSymbol* EnumSymbol, TQNCompletionItemList& Items) const;
 
     // Owns every parsed file; the tables below borrow from it. Declared first so that it is
     // freed last.

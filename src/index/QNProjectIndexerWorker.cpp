@@ -1,0 +1,470 @@
+// Who runs where:
+//  - The owning (user-interface) thread queues directories, starts workers, runs hand-over
+//    turns (the only place parses enter the index), raises OnProgress and destroys the
+//    indexer.
+//  - Worker threads (std::thread, at most MaxWorkerCount at a time) take directory jobs,
+//    list *.uc files, read and parse them with their own parser, and queue the parses.
+// What crosses threads: directory jobs and finished parses (each parse owned by exactly one
+// side at a time: the worker, the pending list, or the index), counters and the current
+// name, all under one mutex held only for these short steps. Workers reach the owning thread
+// only through queued calls on a guard object living there; they never wait for them. Two
+// flags keep at most one hand-over call and one progress call queued.
+// Stopping: the destructor sets the stop flag and drops pending jobs; each worker finishes
+// at most the file in hand (freeing its parse itself) and ends; the destructor joins every
+// thread, frees the parses still pending, then destroys the guard, which removes the calls
+// still queued for it. Each queued call also checks a QPointer to the indexer and the stop
+// flag, so nothing runs against a destroyed or stopping indexer.
+
+#include "QNProjectIndexerWorker.h"
+
+#include "QNAnsiText.h"
+#include "QNParser.h"
+#include "QNProjectIndex.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kMaxWorkerCount = 6;
+constexpr std::size_t kParsedFilesPerTurn = 32;
+
+// A finished parse on its way to the index, with the job's directory key so that a parse
+// dropped for want of an index can make its directory queueable again.
+struct TQNParsedFileHolder {
+    std::unique_ptr<TQNParsedFile> ParsedFile;
+    QString DirectoryKey;
+};
+
+QString ExpandDirectoryName(const QString& DirectoryName)
+{
+    return QDir::cleanPath(QFileInfo(DirectoryName).absoluteFilePath());
+}
+
+} // namespace
+
+class TQNProjectIndexerWorker::TState {
+public:
+    explicit TState(TQNProjectIndexerWorker* AOwner) : mOwner(AOwner) {}
+
+    TQNProjectIndexerWorker* mOwner;
+    // Lives on the owning thread; queued calls target it, so destroying it drops them.
+    std::unique_ptr<QObject> mGuard = std::make_unique<QObject>();
+
+    mutable std::mutex mLock;
+    std::deque<TQNIndexDirectoryJob> mPendingDirectories;
+    QHash<QString, QString> mJobKeys; // expanded directory name -> key, for pending jobs
+    QSet<QString> mQueuedDirectories;
+    std::vector<TQNParsedFileHolder> mPendingParsedFiles;
+    std::int32_t mMaxWorkerCount = 1;
+    std::int32_t mActiveWorkerCount = 0;
+    std::int32_t mTotalFiles = 0;
+    std::int32_t mProcessedFiles = 0;
+    QString mCurrentFileName;
+    bool bParsedFlushQueued = false;
+    bool bProgressUpdateQueued = false;
+    std::atomic<bool> bStopping{false};
+
+    // Touched by the owning thread only.
+    std::vector<std::thread> mThreads;
+    // Ids of workers that have ended their loop; joined (briefly) by the owning thread.
+    std::vector<std::thread::id> mEndedThreads;
+
+    bool IsBusyLocked() const
+    {
+        return !mPendingDirectories.empty() || mActiveWorkerCount > 0 || !mPendingParsedFiles.empty() ||
+               bParsedFlushQueued;
+    }
+
+    template <class TCall>
+    void PostToOwner(TCall Call)
+    {
+        QPointer<TQNProjectIndexerWorker> owner(mOwner);
+        QMetaObject::invokeMethod(
+            mGuard.get(),
+            [owner, Call]() {
+                if (owner && !owner->mState->bStopping.load())
+                    Call(owner.data());
+            },
+            Qt::QueuedConnection);
+    }
+
+    void QueueProgressUpdate()
+    {
+        {
+            std::lock_guard lock(mLock);
+            if (bProgressUpdateQueued)
+                return;
+            bProgressUpdateQueued = true;
+        }
+        PostToOwner([](TQNProjectIndexerWorker* Owner) { Owner->DeliverProgressUpdate(); });
+    }
+
+    void SetCurrentFileName(const QString& Name)
+    {
+        {
+            std::lock_guard lock(mLock);
+            mCurrentFileName = Name;
+        }
+        QueueProgressUpdate();
+    }
+
+    void JoinEndedThreads()
+    {
+        std::vector<std::thread::id> ended;
+        {
+            std::lock_guard lock(mLock);
+            ended.swap(mEndedThreads);
+        }
+        for (const std::thread::id id : ended) {
+            const auto it = std::find_if(mThreads.begin(), mThreads.end(),
+                                         [id](const std::thread& Thread) { return Thread.get_id() == id; });
+            if (it == mThreads.end())
+                continue;
+            it->join(); // the worker has left its loop; only its return is left
+            mThreads.erase(it);
+        }
+    }
+
+    void WorkerExecute()
+    {
+        TQNIndexDirectoryJob job;
+        QString key;
+        while (PopDirectoryJob(job, key))
+            ProcessDirectory(job, key);
+    }
+
+    bool PopDirectoryJob(TQNIndexDirectoryJob& Job, QString& Key)
+    {
+        Job = {};
+        Key.clear();
+        {
+            std::lock_guard lock(mLock);
+            if (!mPendingDirectories.empty() && !bStopping.load()) {
+                Job = std::move(mPendingDirectories.front());
+                mPendingDirectories.pop_front();
+                Key = mJobKeys.take(Job.DirectoryName);
+                mCurrentFileName = Job.DirectoryName;
+                return true;
+            }
+            if (mActiveWorkerCount > 0)
+                --mActiveWorkerCount;
+            mEndedThreads.push_back(std::this_thread::get_id());
+        }
+        QueueProgressUpdate();
+        return false;
+    }
+
+    void ProcessDirectory(const TQNIndexDirectoryJob& Job, const QString& Key)
+    {
+        if (!QFileInfo(Job.DirectoryName).isDir())
+            return;
+        SetCurrentFileName(Job.DirectoryName);
+        QStringList files;
+        QDirIterator it(Job.DirectoryName, {QStringLiteral("*.uc")}, QDir::Files,
+                        Job.bRecursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+        while (it.hasNext())
+            files.append(it.next());
+        {
+            std::lock_guard lock(mLock);
+            mTotalFiles += std::int32_t(files.size());
+            mCurrentFileName = Job.DirectoryName;
+        }
+        QueueProgressUpdate();
+        for (const QString& file : files) {
+            if (bStopping.load())
+                return;
+            ProcessFile(file, Key);
+        }
+    }
+
+    void ProcessFile(const QString& AFileName, const QString& Key)
+    {
+        if (!QFileInfo(AFileName).isFile())
+            return;
+        SetCurrentFileName(AFileName);
+        QString text;
+        if (TryReadAnsiTextFile(AFileName, text)) {
+            TQNParser parser;
+            QueueParsedFileForMainThread(parser.ParseText(AFileName, text), Key);
+        }
+        {
+            std::lock_guard lock(mLock);
+            ++mProcessedFiles;
+            mCurrentFileName = AFileName;
+        }
+        QueueProgressUpdate();
+    }
+
+    void QueueParsedFileForMainThread(std::unique_ptr<TQNParsedFile> ParsedFile, const QString& Key)
+    {
+        if (!ParsedFile)
+            return;
+        {
+            std::lock_guard lock(mLock);
+            // After the stop began the parse is freed here, on leaving.
+            if (bStopping.load())
+                return;
+            mPendingParsedFiles.push_back({std::move(ParsedFile), Key});
+            if (bParsedFlushQueued)
+                return;
+            bParsedFlushQueued = true;
+        }
+        PostToOwner([](TQNProjectIndexerWorker* Owner) { Owner->FlushQueuedParsedFiles(); });
+    }
+};
+
+TQNProjectIndexerWorker::TQNProjectIndexerWorker(QObject* AOwner)
+    : QObject(AOwner), mState(std::make_unique<TState>(this))
+{
+    mState->mMaxWorkerCount = GetDefaultWorkerCount();
+}
+
+TQNProjectIndexerWorker::~TQNProjectIndexerWorker()
+{
+    TState& s = *mState;
+    {
+        std::lock_guard lock(s.mLock);
+        s.bStopping.store(true);
+        s.mPendingDirectories.clear();
+        s.mJobKeys.clear();
+    }
+    for (std::thread& thread : s.mThreads)
+        thread.join();
+    s.mThreads.clear();
+    {
+        std::lock_guard lock(s.mLock);
+        s.mPendingParsedFiles.clear();
+    }
+    s.mGuard.reset();
+}
+
+void TQNProjectIndexerWorker::AttachIndex(TQNProjectIndex* AProjectIndex)
+{
+    mProjectIndex = AProjectIndex;
+}
+
+bool TQNProjectIndexerWorker::IsBusy() const
+{
+    std::lock_guard lock(mState->mLock);
+    return mState->IsBusyLocked();
+}
+
+std::int32_t TQNProjectIndexerWorker::PendingParsedFileCount() const
+{
+    std::lock_guard lock(mState->mLock);
+    return std::int32_t(mState->mPendingParsedFiles.size());
+}
+
+bool TQNProjectIndexerWorker::ResetForFullReindex()
+{
+    TState& s = *mState;
+    std::lock_guard lock(s.mLock);
+    if (s.IsBusyLocked())
+        return false;
+    s.mPendingDirectories.clear();
+    s.mJobKeys.clear();
+    s.mQueuedDirectories.clear();
+    s.mTotalFiles = 0;
+    s.mProcessedFiles = 0;
+    s.mCurrentFileName.clear();
+    return true;
+}
+
+QString TQNProjectIndexerWorker::NormalizeDirectoryKey(const QString& DirectoryName)
+{
+    return TQNProjectIndex::NormalizePathKey(DirectoryName);
+}
+
+void TQNProjectIndexerWorker::QueueDirectory(const QString& DirectoryName, bool bRecursive)
+{
+    if (DirectoryName.isEmpty() || !QFileInfo(DirectoryName).isDir())
+        return;
+    TState& s = *mState;
+    const QString key = NormalizeDirectoryKey(DirectoryName);
+    const QString expanded = ExpandDirectoryName(DirectoryName);
+    bool bQueued = false;
+    {
+        std::lock_guard lock(s.mLock);
+        if (!s.mQueuedDirectories.contains(key)) {
+            if (!s.IsBusyLocked()) {
+                s.mTotalFiles = 0;
+                s.mProcessedFiles = 0;
+                s.mCurrentFileName.clear();
+            }
+            s.mPendingDirectories.push_back({expanded, bRecursive});
+            s.mJobKeys.insert(expanded, key);
+            s.mQueuedDirectories.insert(key);
+            s.mCurrentFileName = expanded;
+            bQueued = true;
+        }
+    }
+    if (bQueued)
+        s.QueueProgressUpdate();
+    StartWorkersIfNeeded();
+}
+
+void TQNProjectIndexerWorker::QueueProjectRoot(const QString& RootDirectoryName, bool bRecursive)
+{
+    if (!mProjectIndex || RootDirectoryName.isEmpty())
+        return;
+    mProjectIndex->RememberEditPackageDirectoriesForRoot(RootDirectoryName);
+    QStringList directories;
+    mProjectIndex->CollectKnownClassDirectories(&directories);
+    for (const QString& directory : directories)
+        QueueDirectory(directory, bRecursive);
+}
+
+void TQNProjectIndexerWorker::QueueRelatedPackageDirectoriesForFile(const QString& AFileName, bool bRecursive)
+{
+    if (!mProjectIndex)
+        return;
+    mProjectIndex->RememberRelatedPackageDirectoriesForFile(AFileName);
+    QStringList directories;
+    mProjectIndex->CollectKnownClassDirectories(&directories);
+    for (const QString& directory : directories)
+        QueueDirectory(directory, bRecursive);
+}
+
+std::int32_t TQNProjectIndexerWorker::ClampWorkerCount(std::int32_t RequestedCount, std::int32_t ProcessorCount)
+{
+    const std::int32_t processors = std::max(ProcessorCount, 1);
+    const std::int32_t requested = std::clamp(RequestedCount, 1, kMaxWorkerCount);
+    return processors <= 2 ? 1 : std::min(requested, processors);
+}
+
+std::int32_t TQNProjectIndexerWorker::ClampWorkerCount(std::int32_t RequestedCount)
+{
+    return ClampWorkerCount(RequestedCount, QThread::idealThreadCount());
+}
+
+std::int32_t TQNProjectIndexerWorker::GetDefaultWorkerCount()
+{
+    return ClampWorkerCount(kMaxWorkerCount);
+}
+
+std::int32_t TQNProjectIndexerWorker::MaxWorkerCount() const
+{
+    std::lock_guard lock(mState->mLock);
+    return mState->mMaxWorkerCount;
+}
+
+void TQNProjectIndexerWorker::SetMaxWorkerCount(std::int32_t AValue)
+{
+    const std::int32_t count = ClampWorkerCount(AValue);
+    std::lock_guard lock(mState->mLock);
+    mState->mMaxWorkerCount = count;
+}
+
+void TQNProjectIndexerWorker::StartWorkersIfNeeded()
+{
+    TState& s = *mState;
+    s.JoinEndedThreads();
+    std::int32_t due = 0;
+    {
+        std::lock_guard lock(s.mLock);
+        while (!s.bStopping.load() && !s.mPendingDirectories.empty() &&
+               s.mActiveWorkerCount + due < s.mMaxWorkerCount)
+            ++due;
+        s.mActiveWorkerCount += due;
+    }
+    for (std::int32_t i = 0; i < due; ++i) {
+        try {
+            s.mThreads.emplace_back([&s] { s.WorkerExecute(); });
+        } catch (const std::system_error&) {
+            // No thread: give the slot back; a running worker or a later start takes the job.
+            std::lock_guard lock(s.mLock);
+            --s.mActiveWorkerCount;
+        }
+    }
+}
+
+void TQNProjectIndexerWorker::FlushQueuedParsedFiles()
+{
+    TState& s = *mState;
+    std::vector<TQNParsedFileHolder> batch;
+    bool bAnotherTurn = false;
+    {
+        std::lock_guard lock(s.mLock);
+        const std::size_t count = std::min(s.mPendingParsedFiles.size(), kParsedFilesPerTurn);
+        std::move(s.mPendingParsedFiles.begin(), s.mPendingParsedFiles.begin() + std::ptrdiff_t(count),
+                  std::back_inserter(batch));
+        s.mPendingParsedFiles.erase(s.mPendingParsedFiles.begin(),
+                                    s.mPendingParsedFiles.begin() + std::ptrdiff_t(count));
+        bAnotherTurn = !s.mPendingParsedFiles.empty();
+        s.bParsedFlushQueued = bAnotherTurn;
+    }
+    QSet<QString> droppedDirectories;
+    for (TQNParsedFileHolder& holder : batch) {
+        if (mProjectIndex && !s.bStopping.load())
+            mProjectIndex->AddParsedFile(std::move(holder.ParsedFile));
+        else
+            droppedDirectories.insert(holder.DirectoryKey);
+    }
+    batch.clear(); // frees the parses not handed over
+    if (!droppedDirectories.isEmpty()) {
+        // Parses dropped for want of an index: queueing the directory again must list it.
+        std::lock_guard lock(s.mLock);
+        for (const QString& key : droppedDirectories)
+            s.mQueuedDirectories.remove(key);
+    }
+    if (bAnotherTurn)
+        s.PostToOwner([](TQNProjectIndexerWorker* Owner) { Owner->FlushQueuedParsedFiles(); });
+    s.QueueProgressUpdate();
+}
+
+void TQNProjectIndexerWorker::DeliverProgressUpdate()
+{
+    TState& s = *mState;
+    QString currentName;
+    std::int32_t processed = 0;
+    std::int32_t total = 0;
+    bool bBusy = false;
+    {
+        std::lock_guard lock(s.mLock);
+        s.bProgressUpdateQueued = false;
+        currentName = s.mCurrentFileName;
+        processed = s.mProcessedFiles;
+        total = s.mTotalFiles;
+        bBusy = s.IsBusyLocked();
+    }
+    // After the flag is down, so a worker that ended since is either seen here or queues
+    // another delivery.
+    s.JoinEndedThreads();
+    const QString text = BuildProgressText(currentName, bBusy, processed, total);
+    if (OnProgress)
+        OnProgress(this, text, bBusy, processed, total);
+}
+
+QString TQNProjectIndexerWorker::BuildProgressText(const QString& CurrentName, bool bBusy,
+                                                   std::int32_t ProcessedFiles, std::int32_t TotalFiles)
+{
+    if (!bBusy)
+        return {};
+    const qsizetype separator =
+        std::max(CurrentName.lastIndexOf(QLatin1Char('/')), CurrentName.lastIndexOf(QLatin1Char('\\')));
+    QString displayName = CurrentName.mid(separator + 1);
+    if (displayName.isEmpty())
+        displayName = CurrentName;
+    QString text;
+    if (TotalFiles <= 0) {
+        text = QStringLiteral("Indexing scripts: scanning packages");
+    } else {
+        const std::int64_t percent = std::clamp<std::int64_t>(std::int64_t(ProcessedFiles) * 100 / TotalFiles, 0, 100);
+        text = QStringLiteral("Indexing scripts: %1% (%2/%3)").arg(percent).arg(ProcessedFiles).arg(TotalFiles);
+    }
+    if (!displayName.isEmpty())
+        text += QStringLiteral(" - ") + displayName;
+    return text;
+}

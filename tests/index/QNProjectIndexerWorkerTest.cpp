@@ -1,0 +1,298 @@
+#include "GameTreeFixture.h"
+#include "QNProjectIndex.h"
+#include "QNProjectIndexerWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+struct TProgress {
+    QString Text;
+    bool bBusy = false;
+    std::int32_t Processed = 0;
+    std::int32_t Total = 0;
+};
+
+// Writes Count scripts Gen<Package><i>.uc into Root/<Package>/Classes; each ends with a
+// Marker variable, so a parse that reached the end of its file has it.
+void WriteScripts(TGameTreeFixture& Tree, const QString& Package, int Count, int BodyLines = 3)
+{
+    for (int i = 0; i < Count; ++i) {
+        const QString name = QStringLiteral("Gen%1%2").arg(Package).arg(i);
+        QString text = QStringLiteral("class %1 extends Object;\n\nfunction Work%2(int X)\n{\n    local int Y;\n")
+                           .arg(name).arg(i);
+        for (int line = 0; line < BodyLines; ++line)
+            text += QStringLiteral("    Y = X * %1 + Y; // some work\n").arg(line);
+        text += QStringLiteral("}\n\nvar int Marker;\n");
+        Tree.WriteScript(Package, name + QStringLiteral(".uc"), text);
+    }
+}
+
+class ProjectIndexerWorker : public ::testing::Test {
+protected:
+    void SetUp() override { mIndex.bAutoLoadClassesFromKnownDirectories = false; }
+
+    std::unique_ptr<TQNProjectIndexerWorker> MakeIndexer(bool bAttach = true)
+    {
+        auto indexer = std::make_unique<TQNProjectIndexerWorker>();
+        if (bAttach)
+            indexer->AttachIndex(&mIndex);
+        indexer->OnProgress = [this](TQNProjectIndexerWorker*, const QString& Text, bool bBusy, std::int32_t Processed,
+                                     std::int32_t Total) {
+            mProgress.push_back({Text, bBusy, Processed, Total});
+            if (mStopWhen && mStopWhen(mProgress.back()) && mLoop)
+                mLoop->quit();
+        };
+        return indexer;
+    }
+
+    // Runs the event loop until a progress report satisfies the condition (by default: the
+    // end of the run). False on timeout.
+    bool RunUntil(std::function<bool(const TProgress&)> Condition = {})
+    {
+        mStopWhen = Condition ? std::move(Condition) : [](const TProgress& P) { return !P.bBusy; };
+        QEventLoop loop;
+        mLoop = &loop;
+        bool bTimedOut = false;
+        QTimer::singleShot(30000, &loop, [&] {
+            bTimedOut = true;
+            loop.quit();
+        });
+        loop.exec();
+        mLoop = nullptr;
+        mStopWhen = {};
+        return !bTimedOut;
+    }
+
+    bool HasMarker(const QString& ClassName)
+    {
+        const TQNSymbol* symbol = nullptr;
+        return mIndex.FindSymbolInClass(ClassName, QStringLiteral("Marker"), symbol);
+    }
+
+    TGameTreeFixture mTree;
+    TQNProjectIndex mIndex;
+    std::vector<TProgress> mProgress;
+    std::function<bool(const TProgress&)> mStopWhen;
+    QEventLoop* mLoop = nullptr;
+};
+
+} // namespace
+
+TEST(ProjectIndexerWorkerRules, WorkerCountFollowsTheProcessors)
+{
+    const struct {
+        int requested, processors, expected;
+    } cases[] = {{6, 1, 1}, {6, 2, 1}, {6, 3, 3}, {6, 4, 4}, {6, 16, 6}, {10, 16, 6}, {0, 16, 1}, {-3, 8, 1}, {2, 8, 2}, {6, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.requested << " on " << c.processors);
+        EXPECT_EQ(TQNProjectIndexerWorker::ClampWorkerCount(c.requested, c.processors), c.expected);
+    }
+    TQNProjectIndexerWorker indexer;
+    EXPECT_EQ(indexer.MaxWorkerCount(), TQNProjectIndexerWorker::GetDefaultWorkerCount());
+    indexer.SetMaxWorkerCount(100);
+    EXPECT_EQ(indexer.MaxWorkerCount(), TQNProjectIndexerWorker::ClampWorkerCount(6));
+}
+
+TEST(ProjectIndexerWorkerRules, ProgressTexts)
+{
+    const struct {
+        const char* name;
+        bool bBusy;
+        int processed, total;
+        const char* text;
+    } cases[] = {
+        {"/g/Engine/Classes/Foo.uc", true, 1, 3, "Indexing scripts: 33% (1/3) - Foo.uc"},
+        {"/g/Engine/Classes/Pawn.uc", true, 420, 1000, "Indexing scripts: 42% (420/1000) - Pawn.uc"},
+        {"/g/Engine/Classes", true, 0, 0, "Indexing scripts: scanning packages - Classes"},
+        {"C:\\Game\\Core\\Classes", true, 0, -1, "Indexing scripts: scanning packages - Classes"},
+        {"", true, 5, 4, "Indexing scripts: 100% (5/4)"},
+        {"/g/Foo.uc", true, -1, 4, "Indexing scripts: 0% (-1/4) - Foo.uc"},
+        {"/g/Foo.uc", false, 3, 3, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TQNProjectIndexerWorker::BuildProgressText(QString::fromLatin1(c.name), c.bBusy, c.processed, c.total),
+                  QString::fromLatin1(c.text));
+    }
+    EXPECT_EQ(TQNProjectIndexerWorker::NormalizeDirectoryKey(QStringLiteral("/Game/Core/CLASSES/")),
+              QStringLiteral("/game/core/classes"));
+}
+
+TEST_F(ProjectIndexerWorker, IndexesTheGameTreeEndToEnd)
+{
+    mTree.WriteStandardGame();
+    WriteScripts(mTree, QStringLiteral("Core"), 40);
+    auto indexer = MakeIndexer();
+    EXPECT_FALSE(indexer->IsBusy());
+    indexer->QueueProjectRoot(mTree.Root(), false);
+    EXPECT_TRUE(indexer->IsBusy());
+    EXPECT_FALSE(indexer->ResetForFullReindex());
+    ASSERT_TRUE(RunUntil());
+    EXPECT_FALSE(indexer->IsBusy());
+
+    // Core (Object + 40), Engine (Actor, Pawn), Game (GamePawn, GameTypes), the built-ins.
+    const std::int32_t files = 45;
+    EXPECT_EQ(mIndex.ParsedFileCount(), std::size_t(files) + 1);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(HasMarker(QStringLiteral("GenCore%1").arg(i))) << i;
+    const TQNSymbol* symbol = nullptr;
+    EXPECT_TRUE(mIndex.FindSymbolInClassOrParents(QStringLiteral("GamePawn"), QStringLiteral("Health"), symbol));
+    EXPECT_FALSE(mIndex.FindClass(QStringLiteral("Unlisted"), symbol));
+
+    ASSERT_FALSE(mProgress.empty());
+    EXPECT_TRUE(mProgress.front().bBusy);
+    EXPECT_TRUE(mProgress.front().Text.startsWith(QStringLiteral("Indexing scripts: ")));
+    const TProgress& last = mProgress.back();
+    EXPECT_EQ(last.Text, QString());
+    EXPECT_EQ(last.Processed, files);
+    EXPECT_EQ(last.Total, files);
+    for (std::size_t i = 1; i < mProgress.size(); ++i)
+        EXPECT_GE(mProgress[i].Processed, mProgress[i - 1].Processed);
+    EXPECT_EQ(std::count_if(mProgress.begin(), mProgress.end(), [](const TProgress& P) { return !P.bBusy; }), 1);
+
+    // Queued once per full reindex, whatever the spelling of the folder.
+    const QString core = mTree.ClassesFolder(QStringLiteral("Core"));
+    mProgress.clear();
+    indexer->QueueDirectory(core.toUpper() + QLatin1Char('/'), false);
+    indexer->QueueDirectory(core, false);
+    EXPECT_FALSE(indexer->IsBusy());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mProgress.empty());
+
+    ASSERT_TRUE(indexer->ResetForFullReindex());
+    mIndex.Clear();
+    indexer->QueueDirectory(core, false);
+    indexer->QueueDirectory(core, false);
+    ASSERT_TRUE(RunUntil());
+    EXPECT_EQ(mIndex.ParsedFileCount(), 42u);
+    EXPECT_EQ(mProgress.back().Processed, 41);
+    EXPECT_EQ(mProgress.back().Total, 41);
+}
+
+TEST_F(ProjectIndexerWorker, HandsParsesOverInTurnsOf32)
+{
+    WriteScripts(mTree, QStringLiteral("Many"), 70);
+    auto indexer = MakeIndexer();
+    indexer->QueueDirectory(mTree.Root() + QStringLiteral("/Many/Classes"), false);
+    QElapsedTimer timer;
+    timer.start();
+    while (indexer->PendingParsedFileCount() < 70 && timer.elapsed() < 30000)
+        QThread::msleep(5);
+    ASSERT_EQ(indexer->PendingParsedFileCount(), 70);
+    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+
+    // The index's size before each queued call the loop runs shows the turns.
+    struct TCounter : QObject {
+        TQNProjectIndex* Index = nullptr;
+        std::vector<std::size_t> Counts;
+        bool eventFilter(QObject* Watched, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::MetaCall)
+                Counts.push_back(Index->ParsedFileCount());
+            return QObject::eventFilter(Watched, Event);
+        }
+    } counter;
+    counter.Index = &mIndex;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    const bool bDone = RunUntil();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    ASSERT_TRUE(bDone);
+    counter.Counts.push_back(mIndex.ParsedFileCount());
+    std::vector<std::size_t> turns;
+    for (std::size_t i = 1; i < counter.Counts.size(); ++i)
+        if (counter.Counts[i] != counter.Counts[i - 1])
+            turns.push_back(counter.Counts[i] - counter.Counts[i - 1]);
+    EXPECT_EQ(turns, (std::vector<std::size_t>{32, 32, 6}));
+}
+
+TEST_F(ProjectIndexerWorker, ParsesDroppedWithoutAnIndexLeaveTheDirectoryQueueable)
+{
+    WriteScripts(mTree, QStringLiteral("Pkg"), 5);
+    const QString folder = mTree.Root() + QStringLiteral("/Pkg/Classes");
+    auto indexer = MakeIndexer(false);
+    indexer->QueueDirectory(folder, false);
+    ASSERT_TRUE(RunUntil());
+    EXPECT_EQ(mProgress.back().Processed, 5);
+    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+
+    indexer->AttachIndex(&mIndex);
+    indexer->QueueDirectory(folder, false);
+    ASSERT_TRUE(indexer->IsBusy());
+    ASSERT_TRUE(RunUntil());
+    EXPECT_EQ(mIndex.ParsedFileCount(), 6u);
+    EXPECT_EQ(mProgress.back().Processed, 5); // a new run
+}
+
+TEST_F(ProjectIndexerWorker, StoppingInTheMiddleLeavesAConsistentIndex)
+{
+    const int count = 300;
+    WriteScripts(mTree, QStringLiteral("Big"), count, 200);
+    auto indexer = MakeIndexer();
+    indexer->SetMaxWorkerCount(6);
+    indexer->QueueDirectory(mTree.Root() + QStringLiteral("/Big/Classes"), false);
+    ASSERT_TRUE(RunUntil([](const TProgress& P) { return P.Processed >= 40 || !P.bBusy; }));
+    EXPECT_TRUE(indexer->IsBusy());
+    indexer.reset();
+    const std::size_t afterStop = mIndex.ParsedFileCount();
+    const std::size_t reports = mProgress.size();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(mIndex.ParsedFileCount(), afterStop); // nothing handed over after the stop
+    EXPECT_EQ(mProgress.size(), reports);           // no report either
+    EXPECT_GT(afterStop, 1u);
+    EXPECT_LT(afterStop, std::size_t(count) + 1);
+    int indexed = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("GenBig%1").arg(i);
+        const TQNParsedFile* file = nullptr;
+        if (!mIndex.FindParsedFileByClass(name, file))
+            continue;
+        ++indexed;
+        EXPECT_TRUE(HasMarker(name)) << i;
+    }
+    EXPECT_EQ(std::size_t(indexed) + 1, afterStop);
+}
+
+TEST_F(ProjectIndexerWorker, DestroyingWithWorkQueuedIsClean)
+{
+    WriteScripts(mTree, QStringLiteral("Pkg"), 30, 50);
+    const QString folder = mTree.Root() + QStringLiteral("/Pkg/Classes");
+    {
+        // Destroyed while workers parse, before any queued call ran.
+        auto indexer = MakeIndexer();
+        indexer->QueueDirectory(folder, false);
+    }
+    {
+        // Destroyed with every parse waiting and a hand-over queued.
+        auto indexer = MakeIndexer();
+        indexer->QueueDirectory(folder, false);
+        QElapsedTimer timer;
+        timer.start();
+        while (indexer->PendingParsedFileCount() < 30 && timer.elapsed() < 30000)
+            QThread::msleep(5);
+        EXPECT_EQ(indexer->PendingParsedFileCount(), 30);
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+    EXPECT_TRUE(mProgress.empty());
+
+    // An owner QObject frees the indexer with itself.
+    auto owner = std::make_unique<QObject>();
+    auto* owned = new TQNProjectIndexerWorker(owner.get());
+    owned->AttachIndex(&mIndex);
+    owned->QueueDirectory(folder, false);
+    owner.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+}
