@@ -3,6 +3,7 @@
 #include "QNGameIni.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
+#include "QNProjectIndexerWorker.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "uFrmMain.h"
@@ -124,6 +125,8 @@ void TQNMainProjectController::StartBackgroundIndexingForRoot(const QString& Roo
     mMainForm->mIndexedProjectRoots.insert(key);
     index->RememberEditPackageDirectoriesForRoot(Root);
     QueueIndexingReason(Reason.isEmpty() ? QStringLiteral("project root: ") + Root : Reason);
+    if (mMainForm->mDocumentManager && mMainForm->mDocumentManager->IndexerWorker())
+        mMainForm->mDocumentManager->IndexerWorker()->QueueProjectRoot(Root, false);
 }
 
 void TQNMainProjectController::StartBackgroundIndexingAtStartup()

@@ -3,6 +3,7 @@
 #include "QNCodeEditor.h"
 #include "QNMainProjectController.h"
 #include "QNProjectIndex.h"
+#include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
 #include "QNSynEditDocumentManager.h"
 #include "SynHighlighterUnreal.h"
@@ -98,15 +99,30 @@ void TfrmMain::FormCreate()
     mDocumentManager->SetShowParameterHints(bShowParameterHints);
 
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
+    BindIndexerProgress();
 
     mProjectController->StartBackgroundIndexingAtStartup();
     if (!mProjectController->OpenCommandLineFiles())
         mDocumentManager->NewUntitled();
 }
 
+void TfrmMain::BindIndexerProgress()
+{
+    TQNProjectIndexerWorker* worker = mDocumentManager->IndexerWorker();
+    if (!worker)
+        return;
+    worker->OnProgress = [this](TQNProjectIndexerWorker*, const QString& ProgressText, bool bBusy,
+                                std::int32_t ProcessedFiles, std::int32_t TotalFiles) {
+        if (mProjectController)
+            mProjectController->HandleIndexerProgress(ProgressText, bBusy, ProcessedFiles, TotalFiles);
+    };
+}
+
 void TfrmMain::FormDestroy()
 {
-    // Documents go before the index they were pushed into and the widgets they live in.
+    // Documents and the indexer go before the index they feed and the widgets they live in.
+    if (mDocumentManager && mDocumentManager->IndexerWorker())
+        mDocumentManager->IndexerWorker()->OnProgress = nullptr;
     mDocumentManager.reset();
     mProjectIndex.reset();
     mIndexedProjectRoots.clear();

@@ -52,6 +52,7 @@ private:
     void CreateControllers();
     void CreateLayout();
     void FreeControllers();
+    void BindIndexerProgress();
 
     // Controllers, created in this order and freed in the reverse one.
     std::unique_ptr<TQNMainProjectController> mProjectController;

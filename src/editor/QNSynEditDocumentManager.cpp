@@ -4,6 +4,7 @@
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
+#include "QNProjectIndexerWorker.h"
 #include "QNSynEditDocument.h"
 
 #include <QFileInfo>
@@ -27,7 +28,8 @@ void AppendLine(QString* Text, const QString& Line)
 
 } // namespace
 
-TQNSynEditDocumentManager::TQNSynEditDocumentManager(QObject* AOwner) : QObject(AOwner)
+TQNSynEditDocumentManager::TQNSynEditDocumentManager(QObject* AOwner)
+    : QObject(AOwner), mIndexerWorker(std::make_unique<TQNProjectIndexerWorker>())
 {
 }
 
@@ -37,6 +39,7 @@ TQNSynEditDocumentManager::~TQNSynEditDocumentManager()
     // Documents go in reverse order so that no neighbour is activated for nothing.
     while (!mDocuments.empty())
         mDocuments.pop_back();
+    mIndexerWorker.reset();
 }
 
 void TQNSynEditDocumentManager::Attach(QTabWidget* APageControl, TQNCodeEditor* ATemplateEdit,
@@ -46,6 +49,7 @@ void TQNSynEditDocumentManager::Attach(QTabWidget* APageControl, TQNCodeEditor* 
     mTemplateEdit = ATemplateEdit;
     mPrototypeHighlighter = APrototypeHighlighter;
     mProjectIndex = AProjectIndex;
+    mIndexerWorker->AttachIndex(AProjectIndex);
     if (mPageControl)
         mPageControl->setVisible(true);
     if (mTemplateEdit)
@@ -139,7 +143,7 @@ TQNSynEditDocument* TQNSynEditDocumentManager::OpenFileAt(const QString& AFileNa
         document->MakeReadOnly();
 
     if (IsIndexableScript(document))
-        mProjectIndex->RememberRelatedPackageDirectoriesForFile(document->IndexFileName());
+        mIndexerWorker->QueueRelatedPackageDirectoriesForFile(document->IndexFileName(), false);
 
     SelectDocumentTab(document);
     document->GoToLocation(ALine, AColumn, -1);

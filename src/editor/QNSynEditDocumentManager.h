@@ -4,7 +4,7 @@
 // saves, pushes document texts into the project index, relays the documents' events and keeps
 // the Back/Forward navigation history.
 //
-// Ownership: documents are owned here, in tab order. The tab control, template editor,
+// Ownership: documents and the background indexer are owned here, documents in tab order. The tab control, template editor,
 // prototype highlighter and project index are borrowed from the main window and must outlive
 // the manager (the main window frees the manager first). Events are called with the manager
 // as sender and may be left empty. UI thread only.
@@ -22,6 +22,7 @@ class QFont;
 #include "QNCodeEditor.h"
 class TQNHighlighterBase;
 class TQNProjectIndex;
+class TQNProjectIndexerWorker;
 class TQNSynEditDocument;
 
 // One point of the navigation history.
@@ -47,8 +48,8 @@ public:
     explicit TQNSynEditDocumentManager(QObject* AOwner = nullptr);
     ~TQNSynEditDocumentManager() override;
 
-    // Stores the four borrowed objects; the template editor is hidden (every new editor copies
-    // its look). Until this is called there is no tab control: NewUntitled and OpenFileAt
+    // Stores the four borrowed objects and gives the index to the background indexer; the
+    // template editor is hidden (every new editor copies its look). Until this is called there is no tab control: NewUntitled and OpenFileAt
     // give nullptr.
     void Attach(QTabWidget* APageControl, TQNCodeEditor* ATemplateEdit, TQNHighlighterBase* APrototypeHighlighter,
                 TQNProjectIndex* AProjectIndex);
@@ -58,7 +59,8 @@ public:
     TQNSynEditDocument* NewUntitled();
     // Activates the file's document, or loads the file (into an empty untitled tab when there
     // is one, else a new tab), and moves the caret. A .uc file opened writable is pushed into
-    // the index at once. bReadOnly makes an open document read-only only when it holds no
+    // the index at once and its package folders are queued for background indexing (also when
+    // it was open already). bReadOnly makes an open document read-only only when it holds no
     // unsaved edits; a modified document is activated as it is. nullptr when there is no tab
     // control, the name is empty, the file does not exist or cannot be read (reason in *Error;
     // no tab is left behind for it).
@@ -143,6 +145,9 @@ public:
     void DocumentSavedAs(TQNSynEditDocument& ADocument, const QString& OldIndexFileName);
 
     TQNProjectIndex* ProjectIndex() const { return mProjectIndex; }
+    // The background indexer fed with the package folders of opened scripts; the main window
+    // binds its progress event. Freed with the manager (which waits for its workers).
+    TQNProjectIndexerWorker* IndexerWorker() const { return mIndexerWorker.get(); }
     QTabWidget* PageControl() const { return mPageControl; }
 
 private:
@@ -158,6 +163,7 @@ private:
     QPointer<TQNCodeEditor> mTemplateEdit;
     TQNHighlighterBase* mPrototypeHighlighter = nullptr;
     TQNProjectIndex* mProjectIndex = nullptr;
+    std::unique_ptr<TQNProjectIndexerWorker> mIndexerWorker;
     std::vector<std::unique_ptr<TQNSynEditDocument>> mDocuments;
     int mUntitledCounter = 0;
     std::vector<TQNNavigationLocation> mNavigationHistory;

@@ -1,6 +1,7 @@
 #include "QNCodeEditor.h"
 #include "QNMainProjectController.h"
 #include "QNProjectIndex.h"
+#include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -94,6 +96,41 @@ TEST(Startup, RootArgument)
         EXPECT_EQ(window.RootDirectoryName(), c.ExpectedRoot);
         EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")}) << "a root argument opens nothing";
     }
+}
+
+TEST(Startup, TheRootIsIndexedInTheBackgroundWithProgressInTheCaption)
+{
+    TfrmMain window({QStringLiteral("-root=") + SampleRoot});
+    TQNProjectIndexerWorker* worker = window.DocumentManager()->IndexerWorker();
+    ASSERT_NE(worker, nullptr);
+    QStringList captions;
+    QObject::connect(&window, &QWidget::windowTitleChanged, [&](const QString& Title) { captions << Title; });
+    QElapsedTimer timer;
+    timer.start();
+    while ((worker->IsBusy() || window.windowTitle() != QStringLiteral("Quarnel") || captions.isEmpty()) &&
+           timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(worker->IsBusy());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quarnel"));
+    ASSERT_FALSE(captions.isEmpty());
+    EXPECT_TRUE(captions.first().startsWith(QStringLiteral("Quarnel - "))) << captions.first().toStdString();
+    for (const char* script : {"Core/Classes/Object.uc", "Engine/Classes/Actor.uc", "Engine/Classes/Pawn.uc",
+                               "SampleMod/Classes/SentryBot.uc", "SampleMod/Classes/HeavySentryBot.uc"}) {
+        SCOPED_TRACE(script);
+        EXPECT_NE(window.ProjectIndex()->GetParsedFile(SampleScript(QString::fromLatin1(script))), nullptr);
+    }
+    EXPECT_EQ(window.ProjectIndex()->GetParentClassName(QStringLiteral("HeavySentryBot")), QStringLiteral("SentryBot"));
+}
+
+TEST(Startup, ShutdownWhileIndexingIsSafe)
+{
+    for (int run = 0; run < 5; ++run) {
+        TfrmMain window({QStringLiteral("-root=") + SampleRoot,
+                         SampleScript(QStringLiteral("SampleMod/Classes/SentryBot.uc"))});
+        QApplication::processEvents();
+    }
+    QApplication::processEvents(); // calls the indexer queued before it went are dropped
+    SUCCEED();
 }
 
 TEST(Startup, ClosingWithUnsavedEditsAsksFirst)
