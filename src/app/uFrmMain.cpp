@@ -76,6 +76,8 @@ void TfrmMain::FreeControllers()
     mProjectController.reset();
 }
 
+// The composition root. Each step builds on the ones before it; a new controller or window
+// part adds its own step where its dependencies are in place.
 void TfrmMain::FormCreate()
 {
     frmMain = this;
@@ -90,7 +92,6 @@ void TfrmMain::FormCreate()
 
     mProjectIndex = std::make_unique<TQNProjectIndex>();
     mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
-
     mClassTreeLastProcessedFiles = -1;
     mBaseCaption = windowTitle();
     bShowParameterHints = true;
@@ -100,8 +101,12 @@ void TfrmMain::FormCreate()
 
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
     BindIndexerProgress();
-
     mProjectController->StartBackgroundIndexingAtStartup();
+    OpenStartupDocuments();
+}
+
+void TfrmMain::OpenStartupDocuments()
+{
     if (!mProjectController->OpenCommandLineFiles())
         mDocumentManager->NewUntitled();
 }

@@ -53,6 +53,8 @@ private:
     void CreateLayout();
     void FreeControllers();
     void BindIndexerProgress();
+    // The scripts named on the command line, else one untitled document.
+    void OpenStartupDocuments();
 
     // Controllers, created in this order and freed in the reverse one.
     std::unique_ptr<TQNMainProjectController> mProjectController;

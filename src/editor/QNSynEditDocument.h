@@ -8,16 +8,16 @@
 // and the add-ons; the manager, tab control, template editor and index are borrowed. If the
 // tab control deletes the page first, the document only forgets it. UI thread only.
 
+#include "QNCodeEditor.h"
+
 #include <QPointer>
 #include <QString>
+#include <QTabWidget>
 
 #include <functional>
 #include <memory>
 
 class QFont;
-#include <QTabWidget>
-
-#include "QNCodeEditor.h"
 class TQNHighlighterBase;
 class TQNProjectIndex;
 class TQNSynEditDocumentManager;
@@ -99,7 +99,7 @@ private:
     QPointer<TQNCodeEditor> mSynEdit;
     std::unique_ptr<TQNHighlighterBase> mHighlighter;
     std::unique_ptr<TQNSynEditFolding> mFolding;
-    std::function<void(TQNCodeEditor&, unsigned)> mPreviousStatusChange;
+    TQNStatusChangeEvent mPreviousStatusChange; // the handler in place before ours, called first
     bool bStatusHandlerChained = false;
     QString mFileName;
     QString mIndexFileName;

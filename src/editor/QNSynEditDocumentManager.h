@@ -9,17 +9,18 @@
 // the manager (the main window frees the manager first). Events are called with the manager
 // as sender and may be left empty. UI thread only.
 
+#include "QNCodeEditor.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTabWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QFont;
-#include <QTabWidget>
-#include "QNCodeEditor.h"
 class TQNHighlighterBase;
 class TQNProjectIndex;
 class TQNProjectIndexerWorker;
