@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "../support/QNUnansweredPrompts.h"
 
 #include <QFileInfo>
 
