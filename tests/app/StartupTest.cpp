@@ -47,6 +47,7 @@ TEST(Startup, WithoutArgumentsOneUntitledDocumentAndNoRoot)
         EXPECT_TRUE(window.DocumentManager()->ActiveDocument()->IsUntitled());
         EXPECT_TRUE(window.RootDirectoryName().isEmpty());
         EXPECT_EQ(window.GameIniFileName(), QStringLiteral("DeusEx.ini"));
+        EXPECT_FALSE(window.DocumentManager()->IndexerWorker()->IsBusy()) << "no root, nothing to index";
         window.show();
         QApplication::processEvents();
     }

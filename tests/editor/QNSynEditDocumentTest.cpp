@@ -52,6 +52,11 @@ TEST_F(SynEditDocument, LoadingFiresNoChangeOrCaretEvent)
     EXPECT_EQ(mCaretEvents, 0);
     EXPECT_FALSE(document->Modified());
     EXPECT_FALSE(document->SynEdit()->isUndoAvailable());
+
+    // Moving the caret to another line afterwards is reported.
+    document->GoToLocation(5, 1, -1);
+    ProcessEvents();
+    EXPECT_GT(mCaretEvents, 0);
 }
 
 TEST_F(SynEditDocument, GoToLocationClampsAndKeepsContextAbove)
