@@ -295,10 +295,9 @@ bool QNIsCompilerBuiltinContainerTypeName(const QString& TypeName)
     return !QNGetCompilerBuiltinContainerName(TypeName).isEmpty();
 }
 
-bool QNTryGetCompilerBuiltinGenericArgumentType(const QString& TypeName, int ArgumentIndex,
-                                                QString& ArgumentTypeName)
+bool QNTryGetGenericArgumentText(const QString& TypeName, int ArgumentIndex, QString& ArgumentText)
 {
-    ArgumentTypeName.clear();
+    ArgumentText.clear();
     if (ArgumentIndex < 0)
         return false;
     const QString text = TypeName.trimmed();
@@ -323,13 +322,23 @@ bool QNTryGetCompilerBuiltinGenericArgumentType(const QString& TypeName, int Arg
         if (!bEnd && !(c == QLatin1Char(',') && depth == 0))
             continue;
         if (index == ArgumentIndex) {
-            ArgumentTypeName = QNCleanTypeNameForCompatibility(inner.mid(partStart, i - partStart).trimmed());
-            return !ArgumentTypeName.isEmpty();
+            ArgumentText = inner.mid(partStart, i - partStart).trimmed();
+            return true;
         }
         ++index;
         partStart = i + 1;
     }
     return false;
+}
+
+bool QNTryGetCompilerBuiltinGenericArgumentType(const QString& TypeName, int ArgumentIndex,
+                                                QString& ArgumentTypeName)
+{
+    QString text;
+    ArgumentTypeName = QNTryGetGenericArgumentText(TypeName, ArgumentIndex, text)
+                           ? QNCleanTypeNameForCompatibility(text)
+                           : QString();
+    return !ArgumentTypeName.isEmpty();
 }
 
 bool QNFindCompilerBuiltinContainerMemberSignature(const QString& TypeName, const QString& MemberName,

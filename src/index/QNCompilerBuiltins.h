@@ -37,6 +37,9 @@ void QNAddCompilerBuiltinAssignmentCompletionItems(const QString& ExpectedTypeNa
 // "array", "lazyarray", "map", "any" or empty (also for a bare "array").
 QString QNGetCompilerBuiltinContainerName(const QString& TypeName);
 bool QNIsCompilerBuiltinContainerTypeName(const QString& TypeName);
+// The trimmed text of generic argument ArgumentIndex (0-based) between the first "<" and the
+// last ">" (nested brackets counted); False when there are fewer arguments.
+bool QNTryGetGenericArgumentText(const QString& TypeName, int ArgumentIndex, QString& ArgumentText);
 // The cleaned generic argument (0-based) of a container type text; False when there is none.
 bool QNTryGetCompilerBuiltinGenericArgumentType(const QString& TypeName, int ArgumentIndex,
                                                 QString& ArgumentTypeName);

@@ -3,6 +3,7 @@
 #include "QNAnsiText.h"
 #include "QNCaseInsensitivePath.h"
 #include "QNCompilerBuiltins.h"
+#include "QNCppProjectIndex.h"
 #include "QNGameIni.h"
 #include "QNParser.h"
 #include "QNTypeNames.h"
@@ -61,9 +62,19 @@ QString ScriptClassName(const QString& AFileName)
     return QFileInfo(AFileName).completeBaseName();
 }
 
-bool NameHasGenericPunctuation(const QString& Name)
+// Class and type names reach the on-demand loading from editor text (class'...', casts) and
+// become part of a file name there: only an ASCII identifier may, never a path.
+bool IsPlainScriptName(const QString& Name)
 {
-    return Name.contains(QLatin1Char('<')) || Name.contains(QLatin1Char('>')) || Name.contains(QLatin1Char(','));
+    if (Name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const char16_t c = Name.at(i).unicode();
+        const bool bLetter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+        if (!bLetter && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
 }
 
 // The lower-case names a chain walk has met; chains are short, so a linear scan beats hashing.
@@ -129,6 +140,48 @@ bool FindMemberAlongClassChain(TQNProjectIndex& Index, const QString& ClassName,
     });
 }
 
+// The first symbol of that name that Accept takes along the state chain from (ClassName,
+// StateName): the state, its parent states, and the same-named states of parent classes,
+// each owner class and state once. Only symbols declared in the state met count.
+template <class TAccept>
+bool FindMemberAlongStateChain(TQNProjectIndex& Index, const QString& ClassName, const QString& StateName,
+                               const QString& MemberName, TAccept&& Accept, const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    const QString wanted = TQNLexer::NormalizeIdentifier(MemberName);
+    TVisitedNames visited;
+    QString currentClass = ClassName;
+    QString currentState = StateName;
+    while (!currentState.isEmpty()) {
+        const TQNSymbol* state = nullptr;
+        if (!Index.FindStateInClassOrParents(currentClass, currentState, state))
+            break;
+        // Copies: the lookups below may load files.
+        const QString ownerClass = state->OwnerClassName;
+        const QString stateKey = state->NormalizedName;
+        const QString parentState = state->TypeName;
+        if (!visited.Enter(TQNLexer::NormalizeIdentifier(ownerClass) + QLatin1Char('.') + stateKey))
+            break;
+        const TQNParsedFile* file = nullptr;
+        if (Index.FindParsedFileByClass(ownerClass, file))
+            Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
+                return Accept(Candidate) && TQNLexer::NormalizeIdentifier(Candidate->OwnerStateName) == stateKey &&
+                       TQNProjectIndex::SymbolMatchesOwnerClass(Candidate, ownerClass);
+            });
+        if (Symbol)
+            return true;
+        if (!parentState.isEmpty()) {
+            currentClass = ownerClass;
+            currentState = parentState;
+        } else {
+            currentClass = Index.GetParentClassName(ownerClass);
+            if (currentClass.isEmpty())
+                break;
+        }
+    }
+    return false;
+}
+
 // The entry of a name in a class or type table; on a miss with loading on, Ensure may load
 // the name's script and the table is asked once more.
 template <class T, class TEnsure>
@@ -156,6 +209,7 @@ QString TypeLookupName(const QString& TypeName)
 // Lifecycle
 
 TQNProjectIndex::TQNProjectIndex()
+    : mCppProjectIndex(std::make_unique<TQNCppProjectIndex>())
 {
     AddCompilerBuiltinSymbols();
 }
@@ -165,7 +219,7 @@ TQNProjectIndex::~TQNProjectIndex() = default;
 void TQNProjectIndex::Clear()
 {
     mEventManagerSupportState = -1;
-    // The native C++ index is emptied here, before the script tables, once it exists.
+    mCppProjectIndex->Clear();
     mClassSymbols.clear();
     mClassFiles.clear();
     mTypeSymbols.clear();
@@ -585,7 +639,7 @@ bool TQNProjectIndex::EnsureClassIndexed(const QString& ClassName)
 bool TQNProjectIndex::EnsureClassIndexedInternal(const QString& ClassName)
 {
     const QString name = QNExtractClassNameFromQualifiedName(ClassName);
-    if (QNIsCompilerBuiltinContainerTypeName(name) || NameHasGenericPunctuation(name))
+    if (QNIsCompilerBuiltinContainerTypeName(name) || !IsPlainScriptName(name))
         return false;
     const QString key = TQNLexer::NormalizeIdentifier(name);
     if (key.isEmpty())
@@ -614,7 +668,7 @@ bool TQNProjectIndex::EnsureTypeIndexed(const QString& TypeName)
 bool TQNProjectIndex::EnsureTypeIndexedInternal(const QString& TypeName)
 {
     const QString name = QNExtractClassNameFromQualifiedName(QNCleanTypeNameForCompatibility(TypeName));
-    if (QNIsCompilerBuiltinContainerTypeName(name))
+    if (QNIsCompilerBuiltinContainerTypeName(name) || !IsPlainScriptName(name))
         return false;
     const QString key = TQNLexer::NormalizeIdentifier(name);
     if (key.isEmpty())
@@ -1085,37 +1139,9 @@ bool TQNProjectIndex::FindSuperFunctionForContext(const QString& ClassName, cons
     if (!bUseStateScope)
         return FindFunctionInClassOrParents(superClass, FunctionName, Symbol);
 
-    const QString wanted = TQNLexer::NormalizeIdentifier(FunctionName);
-    TVisitedNames visited;
-    QString currentClass = superClass;
-    QString currentState = superState;
-    while (!currentState.isEmpty()) {
-        const TQNSymbol* state = nullptr;
-        if (!FindStateInClassOrParents(currentClass, currentState, state))
-            break;
-        const QString ownerClass = state->OwnerClassName;
-        const QString stateKey = state->NormalizedName;
-        const QString parentState = state->TypeName;
-        if (!visited.Enter(TQNLexer::NormalizeIdentifier(ownerClass) + QLatin1Char('.') + stateKey))
-            break;
-        const TQNParsedFile* file = nullptr;
-        if (FindParsedFileByClass(ownerClass, file))
-            Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
-                return SymbolIsCallableMember(Candidate) &&
-                       TQNLexer::NormalizeIdentifier(Candidate->OwnerStateName) == stateKey &&
-                       SymbolMatchesOwnerClass(Candidate, ownerClass);
-            });
-        if (Symbol)
-            return true;
-        if (!parentState.isEmpty()) {
-            currentClass = ownerClass;
-            currentState = parentState;
-        } else {
-            currentClass = GetParentClassName(ownerClass);
-            if (currentClass.isEmpty())
-                break;
-        }
-    }
+    if (FindMemberAlongStateChain(*this, superClass, superState, FunctionName, &TQNProjectIndex::SymbolIsCallableMember,
+                                  Symbol))
+        return true;
     // The fallback starts above the class where the super search started, not in it.
     return FindFunctionInClassOrParents(GetParentClassName(superClass), FunctionName, Symbol);
 }
@@ -1816,4 +1842,311 @@ bool TQNProjectIndex::BuildSymbolHint(const TQNSymbol* Symbol, QString& HintText
         HintText = type.isEmpty() ? Symbol->Name : type + QLatin1Char(' ') + Symbol->Name;
     }
     return !HintText.trimmed().isEmpty() || !DocComment.trimmed().isEmpty();
+}
+
+// ---------------------------------------------------------------------------------------
+// Native functions and their C++ implementations
+
+namespace {
+
+bool IsWordCharacter(QChar C)
+{
+    return C.unicode() < 128 && (C.isLetterOrNumber() || C == QLatin1Char('_'));
+}
+
+} // namespace
+
+bool TryExtractNativeFunctionIndex(const QString& DeclarationText, std::int32_t& NativeIndex)
+{
+    NativeIndex = -1;
+    const QString text = DeclarationText.toLower();
+    const QLatin1StringView word("native");
+    const auto skipBlanks = [&](qsizetype At) {
+        while (At < text.size() && text[At].unicode() <= 32)
+            ++At;
+        return At;
+    };
+    for (qsizetype found = text.indexOf(word); found >= 0; found = text.indexOf(word, found + word.size())) {
+        const qsizetype after = found + word.size();
+        if ((found > 0 && IsWordCharacter(text[found - 1])) || (after < text.size() && IsWordCharacter(text[after])))
+            continue;
+        qsizetype at = skipBlanks(after);
+        if (at >= text.size() || text[at] != QLatin1Char('('))
+            continue;
+        at = skipBlanks(at + 1);
+        const qsizetype digitsStart = at;
+        while (at < text.size() && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'))
+            ++at;
+        if (at == digitsStart)
+            continue;
+        bool bOk = false;
+        const std::int32_t value = QStringView(text).mid(digitsStart, at - digitsStart).toInt(&bOk);
+        if (!bOk)
+            return false;
+        NativeIndex = value;
+        return true;
+    }
+    return false;
+}
+
+bool TQNProjectIndex::ScriptSymbolIsNative(const TQNSymbol* Symbol)
+{
+    return Symbol && Symbol->Kind == uskFunction &&
+           TextHasIdentifierWord(Symbol->DeclarationText, QStringLiteral("native"));
+}
+
+void TQNProjectIndex::IndexNativeCppDirectoriesForClassesDirectory(const QString& ClassesDirectoryName, bool bRecursive)
+{
+    if (mCppProjectIndex)
+        mCppProjectIndex->AddPackageDirectoriesForClassesDirectory(ClassesDirectoryName, bRecursive);
+}
+
+bool TQNProjectIndex::FindNativeCppImplementationForSymbol(const TQNSymbol* ScriptSymbol, TQNSymbol*& Symbol,
+                                                           bool bReadSources)
+{
+    Symbol = nullptr;
+    if (!ScriptSymbolIsNative(ScriptSymbol) || !mCppProjectIndex)
+        return false;
+    if (bReadSources && HasFolderPart(ScriptSymbol->SourceFileName))
+        IndexNativeCppDirectoriesForClassesDirectory(QFileInfo(ExpandFileName(ScriptSymbol->SourceFileName)).path(),
+                                                     false);
+    const QString className = ExtractClassNameFromQualifiedName(ScriptSymbol->OwnerClassName);
+    std::int32_t nativeIndex = -1;
+    TQNCppSymbol* implementation = nullptr;
+    if (!(TryExtractNativeFunctionIndex(ScriptSymbol->DeclarationText, nativeIndex) &&
+          mCppProjectIndex->FindExecImplementationByNativeIndex(nativeIndex, className, implementation)))
+        mCppProjectIndex->FindExecImplementation(ScriptSymbol->Name, className, implementation);
+    if (implementation)
+        Symbol = implementation->NavigationSymbol();
+    return Symbol != nullptr;
+}
+
+bool TQNProjectIndex::FindNativeCppImplementationAtDeclaration(const QString& AFileName, std::int32_t Line,
+                                                               std::int32_t Column, TQNSymbol*& Symbol,
+                                                               bool bReadSources)
+{
+    Symbol = nullptr;
+    const TQNParsedFile* file = GetParsedFile(AFileName);
+    if (!file)
+        return false;
+    for (const auto& symbol : file->Symbols) {
+        if ((symbol->Kind == uskFunction || symbol->Kind == uskOperator) && symbol->Line == Line &&
+            symbol->Column <= Column && Column <= symbol->Column + symbol->Name.size() &&
+            ScriptSymbolIsNative(symbol.get()))
+            return FindNativeCppImplementationForSymbol(symbol.get(), Symbol, bReadSources);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Deus Ex event manager
+
+namespace {
+
+constexpr std::int32_t kEventManagerUndecided = -1;
+constexpr std::int32_t kEventManagerUnsupported = 0;
+constexpr std::int32_t kEventManagerSupported = 1;
+constexpr std::int32_t kEventManagerActorMissing = -2;
+
+struct TEventManagerNative {
+    const char* FunctionName;
+    std::int32_t NativeIndex;
+};
+
+// The natives of class Actor that make up the event manager (712 is not one of them).
+const TEventManagerNative kEventManagerNatives[] = {
+    {"AISetEventCallback", 710}, {"AIClearEventCallback", 711}, {"AISendEvent", 713},
+    {"AIStartEvent", 714},       {"AIEndEvent", 715},           {"AIClearEvent", 716},
+};
+
+} // namespace
+
+std::int64_t TQNProjectIndex::KnownClassSourcesStamp() const
+{
+    // Known folders and class files only grow between changes of the parsed files, which
+    // reset the support state anyway; so their counts tell whether anything new is known.
+    return (std::int64_t(mKnownClassDirectoryOrder.size()) << 32) + std::int64_t(mKnownClassFiles.size());
+}
+
+bool TQNProjectIndex::SupportsDeusExEventManager()
+{
+    if (mEventManagerSupportState == kEventManagerSupported || mEventManagerSupportState == kEventManagerUnsupported)
+        return mEventManagerSupportState == kEventManagerSupported;
+    // A game without an indexable Actor would otherwise search the disk on every query.
+    if (mEventManagerSupportState == kEventManagerActorMissing &&
+        mEventManagerActorMissingStamp == KnownClassSourcesStamp())
+        return false;
+    const QString actor = QStringLiteral("Actor");
+    if (!EnsureClassIndexed(actor)) {
+        mEventManagerSupportState = kEventManagerActorMissing;
+        mEventManagerActorMissingStamp = KnownClassSourcesStamp();
+        return false;
+    }
+    bool bSupported = true;
+    for (const TEventManagerNative& native : kEventManagerNatives) {
+        const TQNSymbol* symbol = nullptr;
+        std::int32_t nativeIndex = -1;
+        if (!FindSymbolInClass(actor, QLatin1StringView(native.FunctionName), symbol) ||
+            !TryExtractNativeFunctionIndex(symbol->DeclarationText, nativeIndex) || nativeIndex != native.NativeIndex) {
+            bSupported = false;
+            break;
+        }
+    }
+    mEventManagerSupportState = bSupported ? kEventManagerSupported : kEventManagerUnsupported;
+    return bSupported;
+}
+
+bool TQNProjectIndex::FindEventManagerCallAt(const QString& AFileName, std::int32_t ALine, std::int32_t AColumn,
+                                             const TQNEventManagerCallSite*& CallSite,
+                                             TQNEventManagerNavigationKind& NavigationKind, std::int32_t& StartColumn,
+                                             std::int32_t& EndColumn)
+{
+    CallSite = nullptr;
+    NavigationKind = emnkEventName;
+    StartColumn = 0;
+    EndColumn = 0;
+    if (!SupportsDeusExEventManager())
+        return false;
+    const TQNParsedFile* file = GetParsedFile(AFileName);
+    if (!file)
+        return false;
+    for (const auto& call : file->EventManagerCalls) {
+        if (call->ContainsPosition(ALine, AColumn, NavigationKind, StartColumn, EndColumn)) {
+            CallSite = call.get();
+            return true;
+        }
+    }
+    NavigationKind = emnkEventName;
+    StartColumn = 0;
+    EndColumn = 0;
+    return false;
+}
+
+template <class TMatch>
+void TQNProjectIndex::CollectEventManagerCalls(const QString& Name, TQNEventManagerCallSiteList* Items, TMatch&& Match)
+{
+    if (!Items)
+        return;
+    Items->clear();
+    const QString key = TQNLexer::NormalizeIdentifier(Name);
+    if (key.isEmpty() || !SupportsDeusExEventManager())
+        return;
+    for (const auto& [fileKey, file] : mFiles)
+        for (const auto& call : file->EventManagerCalls)
+            if (Match(call.get(), key))
+                Items->push_back(call.get());
+}
+
+void TQNProjectIndex::CollectEventManagerCallsByEvent(const QString& EventName, TQNEventManagerCallSiteList* Items)
+{
+    CollectEventManagerCalls(EventName, Items, [](const TQNEventManagerCallSite* Call, const QString& Key) {
+        return Call->NormalizedEventName == Key;
+    });
+}
+
+void TQNProjectIndex::CollectEventManagerRegistrationsForCallback(const QString& CallbackName, bool bScoreCallback,
+                                                                  TQNEventManagerCallSiteList* Items)
+{
+    CollectEventManagerCalls(
+        CallbackName, Items, [bScoreCallback](const TQNEventManagerCallSite *Call, const QString &Key) {
+            return Call->Kind == emckSetCallback &&
+                   (bScoreCallback ? Call->NormalizedScoreCallbackName : Call->NormalizedCallbackName) == Key;
+        });
+}
+
+QString TQNProjectIndex::ResolveEventManagerReceiverClass(const TQNEventManagerCallSite* CallSite)
+{
+    QString receiver = CallSite->ReceiverExpression.trimmed();
+    const QString lower = receiver.toLower();
+    if (lower.isEmpty() || lower == QLatin1StringView("self") || lower == QLatin1StringView("super"))
+        return CallSite->OwnerClassName;
+    // a.b.c is typed by a alone.
+    const qsizetype dot = receiver.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        receiver = receiver.left(dot).trimmed();
+    const QString receiverKey = TQNLexer::NormalizeIdentifier(receiver);
+    if (const TQNParsedFile* file = GetParsedFile(CallSite->SourceFileName)) {
+        for (const auto& symbol : file->Symbols) {
+            if ((symbol->Kind == uskLocalVariable || symbol->Kind == uskParameter) &&
+                symbol->NormalizedName == receiverKey &&
+                symbol->OwnerFunctionName.compare(CallSite->OwnerFunctionName, Qt::CaseInsensitive) == 0 &&
+                symbol->OwnerStateName.compare(CallSite->OwnerStateName, Qt::CaseInsensitive) == 0)
+                return CleanTypeNameForCompatibility(symbol->TypeName);
+        }
+    }
+    const TQNSymbol* variable = nullptr;
+    if (FindSymbolInClassOrParents(CallSite->OwnerClassName, receiver, variable))
+        return CleanTypeNameForCompatibility(variable->TypeName);
+    return {};
+}
+
+bool TQNProjectIndex::FindEventManagerFunctionInStateChain(const QString& ClassName, const QString& StateName,
+                                                           const QString& FunctionName, const TQNSymbol*& Symbol)
+{
+    return FindMemberAlongStateChain(*this, ClassName, StateName, FunctionName,
+                                     [](const TQNSymbol* Candidate) { return Candidate->Kind == uskFunction; }, Symbol);
+}
+
+bool TQNProjectIndex::ResolveEventManagerCallback(const TQNEventManagerCallSite* CallSite, bool bScoreCallback,
+                                                  const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    if (!CallSite || CallSite->Kind != emckSetCallback)
+        return false;
+    // Copies: the lookups below may load scripts.
+    const QString wanted = bScoreCallback ? CallSite->ScoreCallbackName : CallSite->CallbackName;
+    const QString ownerClass = CallSite->OwnerClassName;
+    const QString ownerState = CallSite->OwnerStateName;
+    if (wanted.isEmpty())
+        return false;
+    const QString receiverClass = ResolveEventManagerReceiverClass(CallSite);
+    if (receiverClass.isEmpty())
+        return false;
+    if (!ownerState.isEmpty() && receiverClass.compare(ownerClass, Qt::CaseInsensitive) == 0 &&
+        FindEventManagerFunctionInStateChain(receiverClass, ownerState, wanted, Symbol))
+        return true;
+    return FindFunctionInClassOrParents(receiverClass, wanted, Symbol);
+}
+
+void TQNProjectIndex::CollectEventManagerCallbackTargets(const QString& EventName, bool bIncludeScoreCallbacks,
+                                                         TQNSymbolRefList* Items)
+{
+    if (!Items)
+        return;
+    Items->clear();
+    TQNEventManagerCallSiteList calls;
+    CollectEventManagerCallsByEvent(EventName, &calls);
+    QSet<QString> locations;
+    const auto addTarget = [&](const TQNEventManagerCallSite* Call, bool bScoreCallback) {
+        const TQNSymbol* target = nullptr;
+        if (!ResolveEventManagerCallback(Call, bScoreCallback, target))
+            return;
+        const QString location = target->SourceFileName.toLower() + QLatin1Char(':') + QString::number(target->Line) +
+                                 QLatin1Char(':') + QString::number(target->Column);
+        if (!locations.contains(location)) {
+            locations.insert(location);
+            Items->push_back(target);
+        }
+    };
+    for (const TQNEventManagerCallSite* call : calls) {
+        if (call->Kind != emckSetCallback)
+            continue;
+        addTarget(call, false);
+        if (bIncludeScoreCallbacks)
+            addTarget(call, true);
+    }
+}
+
+void TQNProjectIndex::CollectResourceSymbolsByName(const QString& ResourceName, TQNSymbolRefList* Items)
+{
+    if (!Items)
+        return;
+    Items->clear();
+    const QString resourceKey = TQNLexer::NormalizeIdentifier(ResourceName);
+    if (resourceKey.isEmpty())
+        return;
+    for (const auto& [key, file] : mFiles)
+        for (const auto& symbol : file->Symbols)
+            if (QNSymbolKindIsResource(symbol->Kind) && symbol->NormalizedName == resourceKey)
+                Items->push_back(symbol.get());
 }

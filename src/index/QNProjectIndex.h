@@ -31,6 +31,18 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
+
+class TQNCppProjectIndex;
+
+// Borrowed lists filled by the event-manager and resource queries.
+using TQNSymbolRefList = std::vector<const TQNSymbol*>;
+using TQNEventManagerCallSiteList = std::vector<const TQNEventManagerCallSite*>;
+
+// The native index N of a declaration that says native(N) (blanks allowed around the
+// number), read from the raw text: "native" must be a whole word. False with -1 when there is
+// none or the number does not fit 32 bits.
+bool TryExtractNativeFunctionIndex(const QString& DeclarationText, std::int32_t& NativeIndex);
 
 class TQNProjectIndex {
 public:
@@ -273,8 +285,63 @@ public:
     void AddCompletionItemFromSymbol(TQNCompletionItemList& Items, const TQNSymbol* Symbol);
     // Appends a full copy; a null item adds nothing.
     static void AddCompletionItemCopy(TQNCompletionItemList& Items, const TQNCompletionItem* Item);
+    // --- Native functions and their C++ implementations --------------------------------------
+    // A function (never an operator) whose declaration has the word native as a token.
+    static bool ScriptSymbolIsNative(const TQNSymbol* Symbol);
+    // The native C++ index; never null. Emptied by Clear.
+    TQNCppProjectIndex* CppProjectIndex() const { return mCppProjectIndex.get(); }
+    // For a package's Classes folder: reads the package's Inc and Src C++ folders into the
+    // C++ index, once per folder until Clear. Synchronous.
+    void IndexNativeCppDirectoriesForClassesDirectory(const QString& ClassesDirectoryName, bool bRecursive);
+    // The C++ implementation of a native script function (by native index, then by the exec
+    // name), as the navigation view owned by the C++ symbol: valid until the C++ index
+    // changes. The first call for a package reads its C++ folders from disk; with
+    // bReadSources false only what is already indexed is asked (for a caller that must not
+    // block, such as a hover).
+    bool FindNativeCppImplementationForSymbol(const TQNSymbol* ScriptSymbol, TQNSymbol*& Symbol,
+                                              bool bReadSources = true);
+    // The same for the native function whose name covers the position of a declaration.
+    bool FindNativeCppImplementationAtDeclaration(const QString& AFileName, std::int32_t Line, std::int32_t Column,
+                                                  TQNSymbol*& Symbol, bool bReadSources = true);
+
+    // --- Deus Ex event manager ----------------------------------------------------------------
+    // Whether class Actor declares the six event-manager natives with their native indices.
+    // Loads Actor from disk when needed; the answer (also "Actor cannot be indexed") is kept
+    // until the index or its known folders change.
+    bool SupportsDeusExEventManager();
+    // The call whose literal lies at the position, which literal and its first and last
+    // column. False unless supported and the file is indexed.
+    bool FindEventManagerCallAt(const QString& AFileName, std::int32_t ALine, std::int32_t AColumn,
+                                const TQNEventManagerCallSite*& CallSite,
+                                TQNEventManagerNavigationKind& NavigationKind, std::int32_t& StartColumn,
+                                std::int32_t& EndColumn);
+    // These empty the list first; they leave it empty unless supported. Call sites and
+    // symbols are borrowed from the index.
+    void CollectEventManagerCallsByEvent(const QString& EventName, TQNEventManagerCallSiteList* Items);
+    void CollectEventManagerRegistrationsForCallback(const QString& CallbackName, bool bScoreCallback,
+                                                     TQNEventManagerCallSiteList* Items);
+    // The function a callback registration names, through the call's receiver (and, for a
+    // call of its own class inside a state, the state chain first). May load classes.
+    bool ResolveEventManagerCallback(const TQNEventManagerCallSite* CallSite, bool bScoreCallback,
+                                     const TQNSymbol*& Symbol);
+    // The distinct callback functions registered for the event (one per declaration place).
+    void CollectEventManagerCallbackTargets(const QString& EventName, bool bIncludeScoreCallbacks,
+                                            TQNSymbolRefList* Items);
+    // Texture, mesh and sound resources of that name in all parsed files (no support needed).
+    void CollectResourceSymbolsByName(const QString& ResourceName, TQNSymbolRefList* Items);
 
 private:
+    // Empties the list, then, when supported and the name's key is not empty, adds every call
+    // site of every parsed file that Match(call, key) accepts.
+    template <class TMatch>
+    void CollectEventManagerCalls(const QString& Name, TQNEventManagerCallSiteList* Items, TMatch&& Match);
+    QString ResolveEventManagerReceiverClass(const TQNEventManagerCallSite* CallSite);
+    bool FindEventManagerFunctionInStateChain(const QString& ClassName, const QString& StateName,
+                                              const QString& FunctionName, const TQNSymbol*& Symbol);
+    // The known class folders and files when Actor could not be indexed: the support test is
+    // tried again only when they change.
+    std::int64_t KnownClassSourcesStamp() const;
+
     bool EnsureClassIndexedInternal(const QString& ClassName);
     bool EnsureTypeIndexedInternal(const QString& TypeName);
     // Parses a file found on disk unless a parse of it is already in the index.
@@ -308,10 +375,15 @@ private:
     // Set when a full light scan found no more files to read; cleared when new files or
     // folders become known, so a miss does not list every folder again.
     bool mTypeScanExhausted = false;
-    // The native C++ index (TQNCppProjectIndex) is owned here once it exists: created with
-    // the index, emptied first in Clear, freed with the index.
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
-    // Event-manager support, worked out on demand: -1 not decided yet, 0 no, 1 yes. Reset by
+    // Event-manager support, worked out on demand: -1 not decided yet, 0 no, 1 yes, -2 Actor
+    // could not be indexed (tried again when the known class sources change). Reset to -1 by
     // every change of the parsed files.
     std::int32_t mEventManagerSupportState = -1;
+
+    // The native C++ index: created with the index, emptied first in Clear, freed with the
+    // index (before the script files, which it does not borrow from).
+    std::unique_ptr<TQNCppProjectIndex> mCppProjectIndex;
+    // KnownClassSourcesStamp when the support state became "Actor missing".
+    std::int64_t mEventManagerActorMissingStamp = 0;
 };

@@ -1,0 +1,84 @@
+#include "QNProjectIndex.h"
+#include "QNSymbolResolver.h"
+#include "ScriptGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+constexpr int kScriptCount = 2000;
+constexpr int kChainDepth = 6;
+
+// The edited script: its members are declared at the root of a six-class chain, so every
+// member lookup of the expression walks the whole chain.
+const char* const kSoldierScript = R"(class Soldier extends BenchClass1997;
+
+var Actor Target;
+
+function Tick(float DeltaTime)
+{
+    X = Soldier(Target).Weapon.NextWeapon.NextWeapon.AmmoType.AmmoAmount;
+}
+)";
+
+const char* const kWeaponScript = R"(class Weapon extends BenchClass1005;
+
+var Weapon NextWeapon;
+var Ammo AmmoType;
+)";
+
+const char* const kAmmoScript = R"(class Ammo extends BenchClass1011;
+
+var int AmmoAmount;
+)";
+
+// 2000 generated scripts (30 to 170 lines) in chains of six classes, plus the three above; the
+// root of each chain declares Weapon so that Soldier finds it five parents up.
+std::unique_ptr<TQNProjectIndex> BuildIndex()
+{
+    auto index = std::make_unique<TQNProjectIndex>();
+    index->bAutoLoadClassesFromKnownDirectories = false;
+    std::mt19937 rng(7);
+    for (int i = 0; i < kScriptCount; ++i) {
+        const int level = i % kChainDepth;
+        const QString name = QStringLiteral("BenchClass%1").arg(i);
+        const QString parent = level == 0 ? QStringLiteral("Object") : QStringLiteral("BenchClass%1").arg(i - 1);
+        QString text = GenerateScriptText(30 + int(rng() % 141u), unsigned(i + 1), name, parent);
+        if (level == 0)
+            text += QStringLiteral("\nvar Weapon Weapon;\n");
+        index->AddOrUpdateFile(QStringLiteral("/game/Pkg%1/Classes/%2.uc").arg(i / 200).arg(name), text);
+    }
+    index->AddOrUpdateFile(QStringLiteral("/game/Bench/Classes/Weapon.uc"), QString::fromLatin1(kWeaponScript));
+    index->AddOrUpdateFile(QStringLiteral("/game/Bench/Classes/Ammo.uc"), QString::fromLatin1(kAmmoScript));
+    index->AddOrUpdateFile(QStringLiteral("/game/Bench/Classes/Soldier.uc"), QString::fromLatin1(kSoldierScript));
+    return index;
+}
+
+} // namespace
+
+// The type of a cast followed by a six-link member chain, as completion after its last "."
+// asks for it.
+static void BM_ResolverMemberChainType(benchmark::State& state)
+{
+    static const std::unique_ptr<TQNProjectIndex> index = BuildIndex();
+    const QString fileName = QStringLiteral("/game/Bench/Classes/Soldier.uc");
+    const TQNParsedFile* file = index->GetParsedFile(fileName);
+    const QString line = QStringLiteral("    X = Soldier(Target).Weapon.NextWeapon.NextWeapon.AmmoType.AmmoAmount;");
+    const int stopColumn = static_cast<int>(line.size()) - 1;
+    TQNSymbolResolver resolver(index.get());
+    QString type;
+    if (!file || !resolver.TryResolveExpressionTypeBeforePosition(file, line, stopColumn, file->ClassName,
+                                                                  QStringLiteral("Tick"), 7, type) ||
+        type != QLatin1String("int")) {
+        state.SkipWithError("the chain does not resolve");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(resolver.TryResolveExpressionTypeBeforePosition(
+            file, line, stopColumn, file->ClassName, QStringLiteral("Tick"), 7, type));
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()));
+}
+BENCHMARK(BM_ResolverMemberChainType)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,118 @@
+// The checker's Deus Ex event-manager rules: callbacks named by literal in AISetEventCallback
+// must exist and have the event manager's signatures. They run only for a game whose Actor
+// declares the event-manager natives.
+
+#include "QNProjectIndex.h"
+#include "QNScriptCheckerTestSupport.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ActorScript(bool bEventManager)
+{
+    QString text = QStringLiteral("class Actor extends Object native;\n");
+    if (bEventManager)
+        text += QStringLiteral("native(710) final function AISetEventCallback(name EventName, name CallbackName, "
+                               "optional name ScoreCallbackName);\n"
+                               "native(711) final function AIClearEventCallback(name EventName);\n"
+                               "native(713) final function AISendEvent(name EventName, int EventType);\n"
+                               "native(714) final function AIStartEvent(name EventName, int EventType);\n"
+                               "native(715) final function AIEndEvent(name EventName, int EventType);\n"
+                               "native(716) final function AIClearEvent(name EventName);\n");
+    return text;
+}
+
+const char* const kBuddyScript = R"uc(class Buddy extends Actor;
+
+function OnNoise(name EventName, EAIEventState State, XAIParams Params) { }
+function float ScoreIt(Actor Receiver, Actor Sender, float Score) { return Score; }
+function BadSig(int X) { }
+)uc";
+
+const char* const kGuardScript = R"uc(class Guard extends Actor;
+
+var Buddy Friend;
+var name CallbackVar;
+
+function OnAlarm(name EventName, EAIEventState State, XAIParams Params) { }
+function float ScoreAlarm(Actor Receiver, Actor Sender, float Score) { return Score; }
+function bool WrongAlarm(name EventName) { return true; }
+function int WrongScore(Actor A, Actor B, float S) { return 0; }
+
+function BeginPlay()
+{
+    AISetEventCallback('Alarm', 'OnAlarm', 'ScoreAlarm');
+    AISetEventCallback('Alarm', '@1Missing', '@2NoScore');
+    Self.AISetEventCallback('Alarm', '@3WrongAlarm', '@4WrongScore');
+    Friend.AISetEventCallback('Noise', 'OnNoise', 'ScoreIt');
+    Friend.AISetEventCallback('Noise', '@5BadSig');
+    AISetEventCallback('Alarm', CallbackVar);
+    AISendEvent('Alarm', 1);
+}
+
+state Alerted
+{
+    function OnAlarm(name EventName, EAIEventState State, XAIParams Params) { }
+Begin:
+    AISetEventCallback('Alarm', 'OnAlarm');
+}
+)uc";
+
+class QNScriptCheckerEventManagerTest : public ::testing::Test {
+protected:
+    // Writes the game and indexes the checked script under its path, as the editor does.
+    void WriteGame(bool bEventManager)
+    {
+        const QString actor = mTree.WriteScript(QStringLiteral("Engine"), QStringLiteral("Actor.uc"), ActorScript(bEventManager));
+        const QString buddy = mTree.WriteScript(QStringLiteral("Game"), QStringLiteral("Buddy.uc"),
+                                                QString::fromUtf8(kBuddyScript));
+        mIndex.RememberClassDirectory(QFileInfo(actor).path());
+        mIndex.RememberClassDirectory(QFileInfo(buddy).path());
+        mGuardPath = QFileInfo(buddy).path() + QStringLiteral("/Guard.uc");
+    }
+
+    QStringList Check(const TMarkedScript& Script)
+    {
+        mIndex.AddOrUpdateFile(mGuardPath, Script.Text);
+        TQNScriptChecker checker(&mIndex);
+        return CheckLines(checker, Script.Text, mGuardPath);
+    }
+
+    TGameTreeFixture mTree;
+    TQNProjectIndex mIndex;
+    QString mGuardPath;
+};
+
+} // namespace
+
+TEST_F(QNScriptCheckerEventManagerTest, CallbacksMustExistWithTheirSignatures)
+{
+    WriteGame(true);
+    const TMarkedScript script(QString::fromUtf8(kGuardScript));
+    const QStringList expected = {
+        script.Expand(QStringLiteral("@1  Warning: Event Manager callback 'Missing' was not found.")),
+        script.Expand(QStringLiteral("@2  Error: Event Manager score callback 'NoScore' was not found.")),
+        script.Expand(QStringLiteral("@3  Error: Event Manager callback 'WrongAlarm' must have signature "
+                                     "function(Name, EAIEventState, XAIParams).")),
+        script.Expand(QStringLiteral("@4  Error: Event Manager score callback 'WrongScore' must have signature "
+                                     "function float(Actor, Actor, float).")),
+        script.Expand(QStringLiteral("@5  Error: Event Manager callback 'BadSig' must have signature "
+                                     "function(Name, EAIEventState, XAIParams).")),
+    };
+    EXPECT_EQ(Check(script), expected);
+}
+
+TEST_F(QNScriptCheckerEventManagerTest, GamesWithoutTheEventManagerGetNoFindings)
+{
+    WriteGame(false);
+    EXPECT_EQ(Check(TMarkedScript(QString::fromUtf8(kGuardScript))), QStringList());
+}
+
+TEST_F(QNScriptCheckerEventManagerTest, WithoutAnIndexTheRulesDoNotRun)
+{
+    TQNScriptChecker checker(nullptr);
+    EXPECT_EQ(CheckLines(checker, TMarkedScript(QString::fromUtf8(kGuardScript)).Text), QStringList());
+}
