@@ -320,10 +320,7 @@ void TQNProjectIndexerWorker::QueueProjectRoot(const QString& RootDirectoryName,
     if (!mProjectIndex || RootDirectoryName.isEmpty())
         return;
     mProjectIndex->RememberEditPackageDirectoriesForRoot(RootDirectoryName);
-    QStringList directories;
-    mProjectIndex->CollectKnownClassDirectories(&directories);
-    for (const QString& directory : directories)
-        QueueDirectory(directory, bRecursive);
+    QueueKnownClassDirectories(bRecursive);
 }
 
 void TQNProjectIndexerWorker::QueueRelatedPackageDirectoriesForFile(const QString& AFileName, bool bRecursive)
@@ -331,6 +328,11 @@ void TQNProjectIndexerWorker::QueueRelatedPackageDirectoriesForFile(const QStrin
     if (!mProjectIndex)
         return;
     mProjectIndex->RememberRelatedPackageDirectoriesForFile(AFileName);
+    QueueKnownClassDirectories(bRecursive);
+}
+
+void TQNProjectIndexerWorker::QueueKnownClassDirectories(bool bRecursive)
+{
     QStringList directories;
     mProjectIndex->CollectKnownClassDirectories(&directories);
     for (const QString& directory : directories)

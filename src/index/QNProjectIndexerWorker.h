@@ -78,6 +78,8 @@ private:
     std::unique_ptr<TState> mState;
     TQNProjectIndex* mProjectIndex = nullptr;
 
+    // Queues every Classes folder the index knows (those queued before are no-ops).
+    void QueueKnownClassDirectories(bool bRecursive);
     void StartWorkersIfNeeded();
     void FlushQueuedParsedFiles();
     void DeliverProgressUpdate();
