@@ -78,6 +78,7 @@ TQNSynEditDocument::TQNSynEditDocument() = default;
 
 TQNSynEditDocument::~TQNSynEditDocument()
 {
+    mDiagnostics.reset();
     if (mSynEdit && bStatusHandlerChained)
         mSynEdit->SetOnStatusChange(mPreviousStatusChange);
     if (mSynEdit)
@@ -196,6 +197,7 @@ bool TQNSynEditDocument::LoadFromFile(const QString& AFileName, bool bReadOnly, 
     if (!TryReadAnsiTextFile(expanded, text, Error))
         return false;
 
+    ClearCheckResults();
     mFileName = expanded;
     mIndexFileName = mFileName;
     bReadOnlyDocument = bReadOnly;
@@ -212,6 +214,7 @@ bool TQNSynEditDocument::LoadFromFile(const QString& AFileName, bool bReadOnly, 
 
 void TQNSynEditDocument::ClearUntitled()
 {
+    ClearCheckResults();
     mFileName.clear();
     bReadOnlyDocument = false;
     if (mIndexFileName.isEmpty() && mManager)
@@ -352,6 +355,18 @@ bool TQNSynEditDocument::SameFile(const QString& AFileName) const
 bool TQNSynEditDocument::IsReusableUntitled() const
 {
     return IsUntitled() && !bModified && mSynEdit && mSynEdit->Text().trimmed().isEmpty();
+}
+
+void TQNSynEditDocument::SetCheckResults(std::unique_ptr<TQNScriptDiagnosticList> ADiagnostics)
+{
+    mDiagnostics = std::move(ADiagnostics);
+    bCheckResultsVisible = true;
+}
+
+void TQNSynEditDocument::ClearCheckResults()
+{
+    mDiagnostics.reset();
+    bCheckResultsVisible = false;
 }
 
 void TQNSynEditDocument::ApplyEditorFont(const QFont* AFont)

@@ -9,6 +9,7 @@
 // tab control deletes the page first, the document only forgets it. UI thread only.
 
 #include "QNCodeEditor.h"
+#include "QNScriptChecker.h"
 
 #include <QPointer>
 #include <QString>
@@ -68,6 +69,16 @@ public:
     // Untitled, not modified, with an editor, and nothing but white space in it.
     bool IsReusableUntitled() const;
 
+    // Takes over the findings of the last script check (nullptr allowed) and marks them to be
+    // shown while this document is active; the previous list is freed.
+    void SetCheckResults(std::unique_ptr<TQNScriptDiagnosticList> ADiagnostics);
+    void ClearCheckResults();
+    // nullptr when the document has not been checked since it was loaded or emptied.
+    const TQNScriptDiagnosticList* Diagnostics() const { return mDiagnostics.get(); }
+    bool CheckResultsVisible() const { return bCheckResultsVisible; }
+    // The user closed the findings list; the findings are kept.
+    void HideCheckResults() { bCheckResultsVisible = false; }
+
     // Nothing for a null font; else the editor takes it and repaints.
     void ApplyEditorFont(const QFont* AFont);
 
@@ -104,6 +115,8 @@ private:
     QString mFileName;
     QString mIndexFileName;
     QString mCaption;
+    std::unique_ptr<TQNScriptDiagnosticList> mDiagnostics;
+    bool bCheckResultsVisible = false;
     bool bModified = false;
     bool bReadOnlyDocument = false;
     bool bSuppressChangeNotifications = false;

@@ -185,4 +185,28 @@ TEST_F(SynEditDocument, FailedSaveKeepsFileAndModifiedMark)
     EXPECT_EQ(document->FileName(), path);
 }
 
+TEST_F(SynEditDocument, CheckResultsLastUntilTheDocumentIsReloadedOrEmptied)
+{
+    TQNSynEditDocument* document = mManager.NewUntitled();
+    auto findings = std::make_unique<TQNScriptDiagnosticList>();
+    findings->push_back(std::make_unique<TQNScriptDiagnostic>(usdError, QStringLiteral("A.uc"), 1, 1,
+                                                              QStringLiteral("Unknown type")));
+    document->SetCheckResults(std::move(findings));
+    ASSERT_NE(document->Diagnostics(), nullptr);
+    EXPECT_TRUE(document->CheckResultsVisible());
+    document->HideCheckResults();
+    EXPECT_EQ(document->Diagnostics()->size(), 1u);
+
+    document->SetCheckResults(nullptr);
+    EXPECT_TRUE(document->CheckResultsVisible());
+    document->SetCheckResults(std::make_unique<TQNScriptDiagnosticList>());
+    ASSERT_TRUE(document->LoadFromFile(WriteScript(QStringLiteral("Checked.uc")), false));
+    EXPECT_EQ(document->Diagnostics(), nullptr);
+    EXPECT_FALSE(document->CheckResultsVisible());
+
+    document->SetCheckResults(std::make_unique<TQNScriptDiagnosticList>());
+    document->ClearUntitled();
+    EXPECT_EQ(document->Diagnostics(), nullptr);
+}
+
 } // namespace
