@@ -185,4 +185,22 @@ TEST_F(SynEditDocumentManager, SaveAllWritesModifiedNamedDocumentsOnly)
     EXPECT_EQ(ReadBytes(path), QByteArray("// a\r\nclass Saved extends Actor;\r\n// line 2\r\n"));
 }
 
+TEST_F(SynEditDocumentManager, EveryNewEditorIsAnnouncedAndScriptsArePushedOnRequest)
+{
+    std::vector<TQNCodeEditor*> created;
+    mManager.SetOnEditorCreated(
+        [&](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) { created.push_back(&Editor); });
+    TQNSynEditDocument* untitled = mManager.NewUntitled();
+    Type(untitled, QStringLiteral("class Draft extends Actor;\r\n")); // no longer reusable
+    TQNSynEditDocument* header = mManager.OpenFileAt(WriteFile(QStringLiteral("Native.h"), "int x;\r\n"), 1, 1, false);
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0], untitled->SynEdit());
+    EXPECT_EQ(created[1], header->SynEdit());
+
+    EXPECT_EQ(mIndex.GetParsedFile(untitled->IndexFileName()), nullptr);
+    mManager.UpdateAllDocumentsInIndex();
+    EXPECT_NE(mIndex.GetParsedFile(untitled->IndexFileName()), nullptr);
+    EXPECT_EQ(mIndex.GetParsedFile(header->IndexFileName()), nullptr) << "only scripts";
+}
+
 } // namespace
