@@ -1,0 +1,205 @@
+#include "QNMainProjectController.h"
+
+#include "QNGameIni.h"
+#include "QNLexer.h"
+#include "QNProjectIndex.h"
+#include "QNProjectIndexerWorker.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
+#include "uFrmMain.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString RootArgumentPrefix = QStringLiteral("-root=");
+
+QString WithoutTrailingSeparator(QString Path)
+{
+    while (Path.size() > 1 && (Path.endsWith(QLatin1Char('/')) || Path.endsWith(QLatin1Char('\\'))))
+        Path.chop(1);
+    return Path;
+}
+
+QString StripQuotes(const QString& Text)
+{
+    if (Text.size() > 1 && ((Text.startsWith(QLatin1Char('"')) && Text.endsWith(QLatin1Char('"'))) ||
+                            (Text.startsWith(QLatin1Char('\'')) && Text.endsWith(QLatin1Char('\'')))))
+        return Text.mid(1, Text.size() - 2);
+    return Text;
+}
+
+std::uint64_t TickCount()
+{
+    return static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
+}
+
+} // namespace
+
+TQNMainProjectController::TQNMainProjectController(TfrmMain* AMainForm) : mMainForm(AMainForm)
+{
+}
+
+QString TQNMainProjectController::NormalizeDirectoryForCache(const QString& DirectoryName)
+{
+    if (DirectoryName.isEmpty())
+        return {};
+    return TQNLexer::NormalizeIdentifier(WithoutTrailingSeparator(TQNSynEditDocument::ExpandFileName(DirectoryName)));
+}
+
+bool TQNMainProjectController::TryNormalizeProjectRoot(const QString& CandidatePath, QString& Root) const
+{
+    Root.clear();
+    const QString candidate = StripQuotes(CandidatePath.trimmed());
+    if (candidate.isEmpty())
+        return false;
+    const QFileInfo info(candidate);
+    QString current = info.isFile() ? info.absolutePath() : TQNSynEditDocument::ExpandFileName(candidate);
+    current = WithoutTrailingSeparator(current);
+    while (!current.isEmpty()) {
+        QString systemDirectory;
+        if (!FindGameIniFile(current, mMainForm->mGameIniFileName, systemDirectory).isEmpty()) {
+            Root = current;
+            return true;
+        }
+        const QString parent = WithoutTrailingSeparator(QFileInfo(current).absolutePath());
+        if (parent.compare(current, Qt::CaseInsensitive) == 0)
+            return false;
+        current = parent;
+    }
+    return false;
+}
+
+bool TQNMainProjectController::TryFindProjectRootBesideExecutable(QString& Root) const
+{
+    return TryNormalizeProjectRoot(QCoreApplication::applicationDirPath(), Root);
+}
+
+bool TQNMainProjectController::IsRootCommandLineArgument(const QString& Argument, QString& RootArgumentValue)
+{
+    RootArgumentValue.clear();
+    if (!Argument.startsWith(RootArgumentPrefix, Qt::CaseInsensitive))
+        return false;
+    RootArgumentValue = Argument.mid(RootArgumentPrefix.size()).trimmed();
+    return !RootArgumentValue.isEmpty();
+}
+
+bool TQNMainProjectController::TryFindStartupProjectRoot(QString& Root) const
+{
+    for (const QString& argument : mMainForm->mCommandLineArguments) {
+        QString value;
+        if (IsRootCommandLineArgument(argument.trimmed(), value) && TryNormalizeProjectRoot(value, Root))
+            return true;
+    }
+    if (!mMainForm->mRootDirectoryName.isEmpty() && TryNormalizeProjectRoot(mMainForm->mRootDirectoryName, Root))
+        return true;
+    return TryFindProjectRootBesideExecutable(Root);
+}
+
+void TQNMainProjectController::QueueIndexingReason(const QString& Reason)
+{
+    if (Reason.isEmpty())
+        return;
+    QString& queued = mMainForm->mQueuedIndexingReason;
+    if (queued.isEmpty())
+        queued = Reason;
+    else if (!queued.contains(Reason))
+        queued += QStringLiteral("; ") + Reason;
+}
+
+void TQNMainProjectController::StartBackgroundIndexingForRoot(const QString& Root, const QString& Reason)
+{
+    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
+    const QString key = NormalizeDirectoryForCache(Root);
+    if (Root.isEmpty() || !index || key.isEmpty())
+        return;
+    QString systemDirectory;
+    if (FindGameIniFile(Root, mMainForm->mGameIniFileName, systemDirectory).isEmpty())
+        return;
+    mMainForm->mRootDirectoryName = Root;
+    if (mMainForm->mIndexedProjectRoots.contains(key))
+        return;
+    mMainForm->mIndexedProjectRoots.insert(key);
+    index->RememberEditPackageDirectoriesForRoot(Root);
+    QueueIndexingReason(Reason.isEmpty() ? QStringLiteral("project root: ") + Root : Reason);
+    if (mMainForm->mDocumentManager && mMainForm->mDocumentManager->IndexerWorker())
+        mMainForm->mDocumentManager->IndexerWorker()->QueueProjectRoot(Root, false);
+}
+
+void TQNMainProjectController::StartBackgroundIndexingAtStartup()
+{
+    QString root;
+    if (TryFindStartupProjectRoot(root))
+        StartBackgroundIndexingForRoot(root, QStringLiteral("startup project root: ") + root);
+}
+
+bool TQNMainProjectController::OpenCommandLineFiles()
+{
+    bool bOpened = false;
+    for (const QString& argument : mMainForm->mCommandLineArguments) {
+        const QString text = argument.trimmed();
+        QString rootValue;
+        if (text.isEmpty() || IsRootCommandLineArgument(text, rootValue))
+            continue;
+        const QString path = TQNSynEditDocument::ExpandFileName(text);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            continue;
+        OpenScriptFile(path, 1, 1, true);
+        bOpened = true;
+    }
+    return bOpened;
+}
+
+void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
+{
+    if (AFileName.isEmpty())
+        return;
+    const QString folder = QFileInfo(TQNSynEditDocument::ExpandFileName(AFileName)).absolutePath();
+    const QString key = NormalizeDirectoryForCache(folder);
+    if (mMainForm->mIndexedDirectories.contains(key) || !QFileInfo(folder).isDir())
+        return;
+    QString root;
+    if (TryNormalizeProjectRoot(AFileName, root)) {
+        StartBackgroundIndexingForRoot(root, QStringLiteral("active file required indexing: ") + AFileName);
+    } else {
+        QueueIndexingReason(QStringLiteral("related package directories for: ") + AFileName);
+        if (mMainForm->mProjectIndex)
+            mMainForm->mProjectIndex->RememberRelatedPackageDirectoriesForFile(AFileName);
+    }
+    mMainForm->mIndexedDirectories.insert(key);
+}
+
+void TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree)
+{
+    Q_UNUSED(bUpdateClassTree); // the class tree follows the opened script once it exists
+    if (!QFileInfo(AFileName).isFile())
+        return;
+    IndexDirectoryForFile(AFileName);
+    if (mMainForm->mDocumentManager)
+        mMainForm->mDocumentManager->OpenFileAtWithHistory(AFileName, ALine, AColumn, false);
+}
+
+void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText, bool bBusy, int ProcessedFiles,
+                                                     int TotalFiles)
+{
+    Q_UNUSED(TotalFiles);
+    if (bBusy && !mMainForm->bIndexerBusyLast) {
+        mMainForm->mIndexingStartTickCount = TickCount();
+        mMainForm->mActiveIndexingReason = mMainForm->mQueuedIndexingReason;
+        mMainForm->mQueuedIndexingReason.clear();
+    }
+    if (!bBusy)
+        mMainForm->setWindowTitle(mMainForm->mBaseCaption);
+    else if (!ProgressText.isEmpty())
+        mMainForm->setWindowTitle(mMainForm->mBaseCaption + QStringLiteral(" - ") + ProgressText);
+    else
+        mMainForm->setWindowTitle(mMainForm->mBaseCaption + QStringLiteral(" - Indexing scripts"));
+    if (!bBusy && mMainForm->bIndexerBusyLast)
+        mMainForm->mActiveIndexingReason.clear();
+    mMainForm->bIndexerBusyLast = bBusy;
+    if (!bBusy || ProcessedFiles != mMainForm->mClassTreeLastProcessedFiles)
+        mMainForm->mClassTreeLastProcessedFiles = ProcessedFiles;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Which game folder the program works in, and how scripts get opened and handed to indexing:
+// the root from the command line or beside the executable, the scripts named on the command
+// line, and the folders of opened scripts. Its state lives in the main window's fields.
+// UI thread only.
+
+#include <QString>
+
+#include <cstdint>
+
+class TfrmMain;
+
+class TQNMainProjectController {
+public:
+    explicit TQNMainProjectController(TfrmMain* AMainForm);
+
+    // Directory key: expanded path without trailing separator, lower case ("" stays "").
+    static QString NormalizeDirectoryForCache(const QString& DirectoryName);
+    // The nearest folder at or above the candidate (a file or folder, quotes allowed) under
+    // which the game INI is found. False when there is none.
+    bool TryNormalizeProjectRoot(const QString& CandidatePath, QString& Root) const;
+    bool TryFindProjectRootBesideExecutable(QString& Root) const;
+    // "-root=<value>" in any case with a non-empty value.
+    static bool IsRootCommandLineArgument(const QString& Argument, QString& RootArgumentValue);
+    // The first root named on the command line that holds the game INI, else the stored root,
+    // else the executable's folder.
+    bool TryFindStartupProjectRoot(QString& Root) const;
+    void QueueIndexingReason(const QString& Reason);
+    // Makes the root the one in use and hands its packages to indexing, once per root.
+    void StartBackgroundIndexingForRoot(const QString& Root, const QString& Reason);
+    void StartBackgroundIndexingAtStartup();
+    // Opens every command-line argument that names an existing file; true when one opened.
+    bool OpenCommandLineFiles();
+    // Looks at the folder of a script once per run: indexes its root or remembers its
+    // package folders.
+    void IndexDirectoryForFile(const QString& AFileName);
+    // The way the main window opens a script at a position; nothing for a missing file.
+    void OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
+    // The indexer's progress: the caption shows it while indexing runs.
+    void HandleIndexerProgress(const QString& ProgressText, bool bBusy, int ProcessedFiles, int TotalFiles);
+
+private:
+    TfrmMain* mMainForm;
+};

@@ -1,0 +1,167 @@
+#include "uFrmMain.h"
+
+#include "QNCodeEditor.h"
+#include "QNMainProjectController.h"
+#include "QNProjectIndex.h"
+#include "QNProjectIndexerWorker.h"
+#include "QNPrompt.h"
+#include "QNSynEditDocumentManager.h"
+#include "SynHighlighterUnreal.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+constexpr int DesignWidth = 1130;
+constexpr int DesignHeight = 793;
+constexpr int DesignFontPixels = 12;
+
+} // namespace
+
+TfrmMain::TfrmMain(const QStringList& Arguments, QWidget* Parent)
+    : QMainWindow(Parent), mCommandLineArguments(Arguments)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quarnel"));
+    CreateLayout();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+}
+
+void TfrmMain::CreateLayout()
+{
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(DesignFontPixels);
+    setFont(font);
+    resize(DesignWidth, DesignHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    EditorHostPanel = new QWidget(this);
+    EditorHostPanel->setObjectName(QStringLiteral("EditorHostPanel"));
+    auto* hostLayout = new QVBoxLayout(EditorHostPanel);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+    PageControl1 = new QTabWidget(EditorHostPanel);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(true);
+    hostLayout->addWidget(PageControl1);
+    setCentralWidget(EditorHostPanel);
+
+    // Never shown: every document editor copies its look.
+    SynEditTemplate = new TQNCodeEditor(this);
+    SynEditTemplate->setObjectName(QStringLiteral("SynEditTemplate"));
+    SynEditTemplate->setVisible(false);
+    SynUnrealSyn1 = std::make_unique<TSynUnrealSyn>();
+}
+
+void TfrmMain::CreateControllers()
+{
+    mProjectController = std::make_unique<TQNMainProjectController>(this);
+}
+
+void TfrmMain::FreeControllers()
+{
+    mProjectController.reset();
+}
+
+// The composition root. Each step builds on the ones before it; a new controller or window
+// part adds its own step where its dependencies are in place.
+void TfrmMain::FormCreate()
+{
+    frmMain = this;
+    CreateControllers();
+    mProgramStartTickCount = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
+    mIndexingStartTickCount = 0;
+    mQueuedIndexingReason.clear();
+    mActiveIndexingReason.clear();
+    bIndexerBusyLast = false;
+    mIndexedDirectories.clear();
+    mIndexedProjectRoots.clear();
+
+    mProjectIndex = std::make_unique<TQNProjectIndex>();
+    mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
+    mClassTreeLastProcessedFiles = -1;
+    mBaseCaption = windowTitle();
+    bShowParameterHints = true;
+
+    mProjectIndex->SetGameIniFileName(mGameIniFileName);
+    mDocumentManager->SetShowParameterHints(bShowParameterHints);
+
+    mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
+    BindIndexerProgress();
+    mProjectController->StartBackgroundIndexingAtStartup();
+    OpenStartupDocuments();
+}
+
+void TfrmMain::OpenStartupDocuments()
+{
+    if (!mProjectController->OpenCommandLineFiles())
+        mDocumentManager->NewUntitled();
+}
+
+void TfrmMain::BindIndexerProgress()
+{
+    TQNProjectIndexerWorker* worker = mDocumentManager->IndexerWorker();
+    if (!worker)
+        return;
+    worker->OnProgress = [this](TQNProjectIndexerWorker*, const QString& ProgressText, bool bBusy,
+                                std::int32_t ProcessedFiles, std::int32_t TotalFiles) {
+        if (mProjectController)
+            mProjectController->HandleIndexerProgress(ProgressText, bBusy, ProcessedFiles, TotalFiles);
+    };
+}
+
+void TfrmMain::FormDestroy()
+{
+    // Documents and the indexer go before the index they feed and the widgets they live in.
+    if (mDocumentManager && mDocumentManager->IndexerWorker())
+        mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    mDocumentManager.reset();
+    mProjectIndex.reset();
+    mIndexedProjectRoots.clear();
+    mIndexedDirectories.clear();
+    FreeControllers();
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    if (!mDocumentManager || !mDocumentManager->HasModifiedDocuments())
+        return true;
+    return QNPrompt(TQNPromptKind::Confirmation,
+                    QStringLiteral("Some documents have unsaved changes.\nClose Quarnel and discard them?"),
+                    pbYes | pbNo) == pbYes;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* Event)
+{
+    if (FormCloseQuery())
+        Event->accept();
+    else
+        Event->ignore();
+}
+
+bool TfrmMain::TryFindStartupProjectRoot(QString& Root) const
+{
+    Root.clear();
+    return mProjectController && mProjectController->TryFindStartupProjectRoot(Root);
+}
+
+void TfrmMain::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree)
+{
+    if (mProjectController)
+        mProjectController->OpenScriptFile(AFileName, ALine, AColumn, bUpdateClassTree);
+}

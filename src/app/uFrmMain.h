@@ -1,0 +1,86 @@
+#pragma once
+// The main window: the hub that owns the project index, the document manager and the
+// controllers, and composes them at start-up (FormCreate) and takes them apart at the end
+// (FormDestroy), each in a fixed order. Controllers work on its fields and reach each other
+// only through its forwarding methods. UI thread only.
+
+#include <QMainWindow>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class QTabWidget;
+class TQNCodeEditor;
+class TQNMainProjectController;
+class TQNProjectIndex;
+class TQNSynEditDocumentManager;
+class TSynUnrealSyn;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Arguments: the command line without the program name ("-root=<folder>" and files).
+    explicit TfrmMain(const QStringList& Arguments, QWidget* Parent = nullptr);
+    ~TfrmMain() override;
+
+    TQNProjectIndex* ProjectIndex() const { return mProjectIndex.get(); }
+    TQNSynEditDocumentManager* DocumentManager() const { return mDocumentManager.get(); }
+    QTabWidget* PageControl() const { return PageControl1; }
+    const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
+    const QString& RootDirectoryName() const { return mRootDirectoryName; }
+    const QString& GameIniFileName() const { return mGameIniFileName; }
+    const QString& BaseCaption() const { return mBaseCaption; }
+
+    // Forwarders to the project controller.
+    bool TryFindStartupProjectRoot(QString& Root) const;
+    void OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    friend class TQNMainProjectController;
+
+    void FormCreate();
+    void FormDestroy();
+    // Closing drops unsaved edits only with the user's consent.
+    bool FormCloseQuery();
+
+    void CreateControllers();
+    void CreateLayout();
+    void FreeControllers();
+    void BindIndexerProgress();
+    // The scripts named on the command line, else one untitled document.
+    void OpenStartupDocuments();
+
+    // Controllers, created in this order and freed in the reverse one.
+    std::unique_ptr<TQNMainProjectController> mProjectController;
+
+    std::unique_ptr<TQNProjectIndex> mProjectIndex;
+    std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
+    QSet<QString> mIndexedDirectories;  // directory keys of opened scripts already looked at
+    QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
+    int mClassTreeLastProcessedFiles = -1;
+    QString mBaseCaption;
+    std::uint64_t mProgramStartTickCount = 0;
+    std::uint64_t mIndexingStartTickCount = 0;
+    QString mQueuedIndexingReason;
+    QString mActiveIndexingReason;
+    bool bIndexerBusyLast = false;
+    bool bShowParameterHints = true;
+    QString mRootDirectoryName;
+    QString mGameIniFileName = QStringLiteral("DeusEx.ini");
+    QStringList mCommandLineArguments;
+
+    // Controls.
+    QWidget* EditorHostPanel = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    TQNCodeEditor* SynEditTemplate = nullptr;
+    std::unique_ptr<TSynUnrealSyn> SynUnrealSyn1;
+};
+
+// The main window of the run, set first thing while it is composed; nullptr before and after.
+extern TfrmMain* frmMain;

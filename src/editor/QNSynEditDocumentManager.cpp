@@ -1,0 +1,471 @@
+#include "QNSynEditDocumentManager.h"
+
+#include "QNCodeEditor.h"
+#include "QNHighlighterBase.h"
+#include "QNLexer.h"
+#include "QNProjectIndex.h"
+#include "QNProjectIndexerWorker.h"
+#include "QNSynEditDocument.h"
+
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace {
+
+bool HasScriptExtension(const QString& AFileName)
+{
+    return AFileName.endsWith(QStringLiteral(".uc"), Qt::CaseInsensitive);
+}
+
+void AppendLine(QString* Text, const QString& Line)
+{
+    if (!Text || Line.isEmpty())
+        return;
+    if (!Text->isEmpty())
+        Text->append(QLatin1Char('\n'));
+    Text->append(Line);
+}
+
+} // namespace
+
+TQNSynEditDocumentManager::TQNSynEditDocumentManager(QObject* AOwner)
+    : QObject(AOwner), mIndexerWorker(std::make_unique<TQNProjectIndexerWorker>())
+{
+}
+
+TQNSynEditDocumentManager::~TQNSynEditDocumentManager()
+{
+    mNavigationHistory.clear();
+    // Documents go in reverse order so that no neighbour is activated for nothing.
+    while (!mDocuments.empty())
+        mDocuments.pop_back();
+    mIndexerWorker.reset();
+}
+
+void TQNSynEditDocumentManager::Attach(QTabWidget* APageControl, TQNCodeEditor* ATemplateEdit,
+                                       TQNHighlighterBase* APrototypeHighlighter, TQNProjectIndex* AProjectIndex)
+{
+    mPageControl = APageControl;
+    mTemplateEdit = ATemplateEdit;
+    mPrototypeHighlighter = APrototypeHighlighter;
+    mProjectIndex = AProjectIndex;
+    mIndexerWorker->AttachIndex(AProjectIndex);
+    if (mPageControl)
+        mPageControl->setVisible(true);
+    if (mTemplateEdit)
+        mTemplateEdit->setVisible(false);
+}
+
+// ---- documents ------------------------------------------------------------------------------
+
+TQNSynEditDocument* TQNSynEditDocumentManager::CreateDocument()
+{
+    auto document = std::make_unique<TQNSynEditDocument>();
+    document->Initialize(this, mPageControl, mTemplateEdit, mPrototypeHighlighter, mProjectIndex);
+    TQNSynEditDocument* result = document.get();
+    mDocuments.push_back(std::move(document));
+    if (mOnEditorCreated && result->SynEdit())
+        mOnEditorCreated(*this, *result->SynEdit());
+    return result;
+}
+
+TQNSynEditDocument* TQNSynEditDocumentManager::NewUntitled()
+{
+    if (!mPageControl)
+        return nullptr;
+    TQNSynEditDocument* document = CreateDocument();
+    document->ClearUntitled();
+    SelectDocumentTab(document);
+    return document;
+}
+
+void TQNSynEditDocumentManager::SelectDocumentTab(TQNSynEditDocument* ADocument) const
+{
+    if (!ADocument || !mPageControl || !ADocument->TabSheet())
+        return;
+    if (mPageControl->currentWidget() != ADocument->TabSheet())
+        mPageControl->setCurrentWidget(ADocument->TabSheet());
+}
+
+TQNSynEditDocument* TQNSynEditDocumentManager::FindDocument(const QString& AFileName) const
+{
+    for (const auto& document : mDocuments) {
+        if (document->SameFile(AFileName))
+            return document.get();
+    }
+    return nullptr;
+}
+
+TQNSynEditDocument* TQNSynEditDocumentManager::FindReusableUntitledDocument() const
+{
+    for (const auto& document : mDocuments) {
+        if (document->IsReusableUntitled())
+            return document.get();
+    }
+    return nullptr;
+}
+
+bool TQNSynEditDocumentManager::IsIndexableScript(const TQNSynEditDocument* ADocument) const
+{
+    return mProjectIndex && !ADocument->ReadOnlyDocument() && !ADocument->IndexFileName().isEmpty() &&
+           HasScriptExtension(ADocument->IndexFileName());
+}
+
+TQNSynEditDocument* TQNSynEditDocumentManager::OpenFileAt(const QString& AFileName, int ALine, int AColumn,
+                                                          bool bReadOnly, QString* Error)
+{
+    if (Error)
+        Error->clear();
+    if (!mPageControl || AFileName.isEmpty())
+        return nullptr;
+
+    TQNSynEditDocument* document = FindDocument(AFileName);
+    if (!document) {
+        if (!QFileInfo(AFileName).isFile())
+            return nullptr;
+        TQNSynEditDocument* reusable = FindReusableUntitledDocument();
+        document = reusable ? reusable : CreateDocument();
+        if (!document->LoadFromFile(AFileName, bReadOnly, Error)) {
+            // A tab named after a file whose text never arrived could later be saved over it.
+            if (!reusable)
+                RemoveDocument(document);
+            return nullptr;
+        }
+        if (IsIndexableScript(document)) {
+            // Parsed before anything else asks for it.
+            mProjectIndex->RememberRelatedPackageDirectoriesForFile(document->IndexFileName());
+            mProjectIndex->AddOrUpdateFile(document->IndexFileName(), document->SynEdit()->Text());
+        }
+    }
+
+    // Unsaved edits are never dropped for a read-only view: such a document stays as it is.
+    if (bReadOnly && !document->ReadOnlyDocument() && !document->Modified())
+        document->MakeReadOnly();
+
+    if (IsIndexableScript(document))
+        mIndexerWorker->QueueRelatedPackageDirectoriesForFile(document->IndexFileName(), false);
+
+    SelectDocumentTab(document);
+    document->GoToLocation(ALine, AColumn, -1);
+    return document;
+}
+
+int TQNSynEditDocumentManager::IndexOfDocument(const TQNSynEditDocument* ADocument) const
+{
+    for (std::size_t i = 0; i < mDocuments.size(); ++i) {
+        if (mDocuments[i].get() == ADocument)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TQNSynEditDocumentManager::RemoveDocument(TQNSynEditDocument* ADocument)
+{
+    const int index = IndexOfDocument(ADocument);
+    if (index >= 0)
+        mDocuments.erase(mDocuments.begin() + index);
+}
+
+bool TQNSynEditDocumentManager::CloseDocument(TQNSynEditDocument* ADocument)
+{
+    const int index = IndexOfDocument(ADocument);
+    if (index < 0)
+        return false;
+    if (ADocument->IsUntitled())
+        NotifyDocumentChanged(*ADocument);
+    if (mDocuments.size() > 1) {
+        const int neighbour = index + 1 < DocumentCount() ? index + 1 : index - 1;
+        SelectDocumentTab(mDocuments[static_cast<std::size_t>(neighbour)].get());
+    }
+    RemoveDocument(ADocument);
+    if (mDocuments.empty())
+        NewUntitled();
+    if (mPageControl)
+        mPageControl->update();
+    return true;
+}
+
+TQNSynEditDocument* TQNSynEditDocumentManager::ActiveDocument() const
+{
+    if (!mPageControl)
+        return nullptr;
+    const QWidget* page = mPageControl->currentWidget();
+    if (!page)
+        return nullptr;
+    for (const auto& document : mDocuments) {
+        if (document->TabSheet() == page)
+            return document.get();
+    }
+    return nullptr;
+}
+
+TQNCodeEditor* TQNSynEditDocumentManager::ActiveEditor() const
+{
+    const TQNSynEditDocument* document = ActiveDocument();
+    return document ? document->SynEdit() : nullptr;
+}
+
+TQNSynEditDocument* TQNSynEditDocumentManager::DocumentAt(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= DocumentCount())
+        return nullptr;
+    return mDocuments[static_cast<std::size_t>(AIndex)].get();
+}
+
+bool TQNSynEditDocumentManager::HasModifiedDocuments() const
+{
+    for (const auto& document : mDocuments) {
+        if (document->Modified())
+            return true;
+    }
+    return false;
+}
+
+bool TQNSynEditDocumentManager::SaveActiveDocument(QString* Error)
+{
+    if (Error)
+        Error->clear();
+    TQNSynEditDocument* document = ActiveDocument();
+    if (!document || document->IsUntitled() || document->ReadOnlyDocument())
+        return true;
+    return document->Save(Error);
+}
+
+bool TQNSynEditDocumentManager::SaveAllDocuments(QString* Error)
+{
+    if (Error)
+        Error->clear();
+    bool bAllSaved = true;
+    for (const auto& document : mDocuments) {
+        if (!document->Modified() || document->IsUntitled() || document->ReadOnlyDocument())
+            continue;
+        QString error;
+        if (!document->Save(&error)) {
+            bAllSaved = false;
+            AppendLine(Error, error);
+        }
+    }
+    return bAllSaved;
+}
+
+void TQNSynEditDocumentManager::ApplyEditorFont(const QFont* AFont)
+{
+    if (!AFont)
+        return;
+    if (mTemplateEdit)
+        mTemplateEdit->SetEditorFont(*AFont);
+    for (const auto& document : mDocuments)
+        document->ApplyEditorFont(AFont);
+}
+
+// ---- index updates --------------------------------------------------------------------------
+
+void TQNSynEditDocumentManager::UpdateActiveDocumentInIndex()
+{
+    const TQNSynEditDocument* document = ActiveDocument();
+    if (!mProjectIndex || !document || document->IndexFileName().isEmpty() || !document->SynEdit())
+        return;
+    mProjectIndex->AddOrUpdateFile(document->IndexFileName(), document->SynEdit()->Text());
+}
+
+void TQNSynEditDocumentManager::UpdateAllDocumentsInIndex()
+{
+    if (!mProjectIndex)
+        return;
+    for (const auto& document : mDocuments) {
+        if (document->SynEdit() && HasScriptExtension(document->IndexFileName()))
+            mProjectIndex->AddOrUpdateFile(document->IndexFileName(), document->SynEdit()->Text());
+    }
+}
+
+void TQNSynEditDocumentManager::DocumentSavedAs(TQNSynEditDocument& ADocument, const QString& OldIndexFileName)
+{
+    if (!mProjectIndex)
+        return;
+    if (!OldIndexFileName.isEmpty() &&
+        TQNProjectIndex::NormalizeFileKey(OldIndexFileName) !=
+            TQNProjectIndex::NormalizeFileKey(ADocument.IndexFileName()))
+        mProjectIndex->RemoveFile(OldIndexFileName);
+    if (IsIndexableScript(&ADocument) && ADocument.SynEdit())
+        mProjectIndex->AddOrUpdateFile(ADocument.IndexFileName(), ADocument.SynEdit()->Text());
+}
+
+// ---- notifications from documents -----------------------------------------------------------
+
+void TQNSynEditDocumentManager::NotifyDocumentChanged(TQNSynEditDocument& ADocument)
+{
+    if (mOnDocumentChanged)
+        mOnDocumentChanged(*this, ADocument);
+}
+
+void TQNSynEditDocumentManager::NotifyDocumentCaretChanged(TQNSynEditDocument& ADocument)
+{
+    if (mOnDocumentCaretChanged)
+        mOnDocumentCaretChanged(*this, ADocument);
+}
+
+QString TQNSynEditDocumentManager::MakeUntitledIndexFileName()
+{
+    ++mUntitledCounter;
+    return QStringLiteral("__untitled_%1.uc").arg(mUntitledCounter);
+}
+
+// ---- navigation history ---------------------------------------------------------------------
+
+bool TQNSynEditDocumentManager::CaptureDocumentLocation(const TQNSynEditDocument* ADocument,
+                                                        TQNNavigationLocation& Location)
+{
+    Location = TQNNavigationLocation{};
+    if (!ADocument || !ADocument->SynEdit() || ADocument->IsUntitled())
+        return false;
+    const TQNCodeEditor& edit = *ADocument->SynEdit();
+    Location.FileName = ADocument->IndexFileName().isEmpty() ? ADocument->FileName() : ADocument->IndexFileName();
+    const TQNBufferCoord caret = edit.CaretXY();
+    Location.Line = std::max(1, caret.Line);
+    Location.Column = std::max(1, caret.Char);
+    Location.TopLine = std::max(1, edit.TopLine());
+    Location.bReadOnly = ADocument->ReadOnlyDocument();
+    if (Location.Line <= edit.LineCount()) {
+        QString caption = edit.LineText(Location.Line).trimmed();
+        if (caption.size() > MaxNavigationCaptionLength)
+            caption = caption.left(MaxNavigationCaptionLength - 3) + QStringLiteral("...");
+        Location.Caption = caption;
+    }
+    return true;
+}
+
+bool TQNSynEditDocumentManager::CaptureActiveLocation(TQNNavigationLocation& Location) const
+{
+    return CaptureDocumentLocation(ActiveDocument(), Location);
+}
+
+bool TQNSynEditDocumentManager::SameNavigationLocation(const TQNNavigationLocation& A,
+                                                       const TQNNavigationLocation& B)
+{
+    return A.Line == B.Line && A.Column == B.Column &&
+           TQNSynEditDocument::ExpandFileName(A.FileName)
+                   .compare(TQNSynEditDocument::ExpandFileName(B.FileName), Qt::CaseInsensitive) == 0;
+}
+
+void TQNSynEditDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Location)
+{
+    if (Location.FileName.isEmpty())
+        return;
+    if (mNavigationIndex >= 0 && mNavigationIndex < NavigationHistoryCount() &&
+        SameNavigationLocation(mNavigationHistory[static_cast<std::size_t>(mNavigationIndex)], Location))
+        return;
+    mNavigationHistory.resize(static_cast<std::size_t>(mNavigationIndex + 1));
+    mNavigationHistory.push_back(Location);
+    mNavigationIndex = NavigationHistoryCount() - 1;
+    while (NavigationHistoryCount() > MaxNavigationHistory) {
+        mNavigationHistory.erase(mNavigationHistory.begin());
+        mNavigationIndex = std::max(0, mNavigationIndex - 1);
+    }
+    if (mOnNavigationHistoryChanged)
+        mOnNavigationHistoryChanged(*this);
+}
+
+TQNSynEditDocument* TQNSynEditDocumentManager::OpenFileAtWithHistory(const QString& AFileName, int ALine,
+                                                                     int AColumn, bool bReadOnly, QString* Error)
+{
+    if (bNavigatingHistory)
+        return OpenFileAt(AFileName, ALine, AColumn, bReadOnly, Error);
+    TQNNavigationLocation departure;
+    const bool bDeparture = CaptureActiveLocation(departure);
+    TQNSynEditDocument* document = OpenFileAt(AFileName, ALine, AColumn, bReadOnly, Error);
+    TQNNavigationLocation arrival;
+    if (document && bDeparture && CaptureDocumentLocation(document, arrival)) {
+        AddNavigationPoint(departure);
+        AddNavigationPoint(arrival);
+    }
+    return document;
+}
+
+void TQNSynEditDocumentManager::GoToActiveLocationWithHistory(int ALine, int AColumn)
+{
+    TQNSynEditDocument* document = ActiveDocument();
+    if (!document)
+        return;
+    if (bNavigatingHistory) {
+        document->GoToLocation(ALine, AColumn, -1);
+        return;
+    }
+    TQNNavigationLocation departure;
+    const bool bDeparture = CaptureDocumentLocation(document, departure);
+    document->GoToLocation(ALine, AColumn, -1);
+    TQNNavigationLocation arrival;
+    if (bDeparture && CaptureDocumentLocation(document, arrival)) {
+        AddNavigationPoint(departure);
+        AddNavigationPoint(arrival);
+    }
+}
+
+bool TQNSynEditDocumentManager::CanNavigateBack() const
+{
+    return mNavigationIndex > 0 && mNavigationIndex < NavigationHistoryCount();
+}
+
+bool TQNSynEditDocumentManager::CanNavigateForward() const
+{
+    return mNavigationIndex >= 0 && mNavigationIndex < NavigationHistoryCount() - 1;
+}
+
+void TQNSynEditDocumentManager::NavigateBack()
+{
+    if (CanNavigateBack())
+        NavigateToHistoryIndex(mNavigationIndex - 1);
+}
+
+void TQNSynEditDocumentManager::NavigateForward()
+{
+    if (CanNavigateForward())
+        NavigateToHistoryIndex(mNavigationIndex + 1);
+}
+
+bool TQNSynEditDocumentManager::OpenNavigationLocation(const TQNNavigationLocation& Location)
+{
+    if (Location.FileName.isEmpty())
+        return false;
+    TQNSynEditDocument* document = OpenFileAt(Location.FileName, Location.Line, Location.Column, Location.bReadOnly);
+    if (!document)
+        return false;
+    document->GoToLocation(Location.Line, Location.Column, Location.TopLine);
+    return true;
+}
+
+void TQNSynEditDocumentManager::NavigateToHistoryIndex(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= NavigationHistoryCount())
+        return;
+    const TQNNavigationLocation location = mNavigationHistory[static_cast<std::size_t>(AIndex)];
+    bNavigatingHistory = true;
+    if (OpenNavigationLocation(location))
+        mNavigationIndex = AIndex;
+    bNavigatingHistory = false;
+    if (mOnNavigationHistoryChanged)
+        mOnNavigationHistoryChanged(*this);
+}
+
+const TQNNavigationLocation* TQNSynEditDocumentManager::NavigationHistoryAt(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= NavigationHistoryCount())
+        return nullptr;
+    return &mNavigationHistory[static_cast<std::size_t>(AIndex)];
+}
+
+QString TQNSynEditDocumentManager::NavigationHistoryCaption(int AIndex) const
+{
+    const TQNNavigationLocation* location = NavigationHistoryAt(AIndex);
+    return location ? MakeNavigationCaption(*location) : QString();
+}
+
+QString TQNSynEditDocumentManager::MakeNavigationCaption(const TQNNavigationLocation& Location)
+{
+    QString name = QFileInfo(Location.FileName).fileName();
+    if (name.isEmpty())
+        name = Location.FileName;
+    QString caption = name + QLatin1Char(':') + QString::number(Location.Line);
+    if (!Location.Caption.isEmpty())
+        caption += QStringLiteral(" - ") + Location.Caption;
+    return caption;
+}

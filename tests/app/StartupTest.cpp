@@ -1,0 +1,177 @@
+#include "QNCodeEditor.h"
+#include "QNMainProjectController.h"
+#include "QNProjectIndex.h"
+#include "QNProjectIndexerWorker.h"
+#include "QNPrompt.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
+#include "../support/QNUnansweredPrompts.h"
+#include "uFrmMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+const QString SampleRoot = QStringLiteral(QN_SAMPLES_DIR "/DeusExSample");
+
+QString SampleScript(const QString& Relative)
+{
+    return SampleRoot + QLatin1Char('/') + Relative;
+}
+
+QStringList TabTexts(const TfrmMain& Window)
+{
+    QStringList texts;
+    for (int i = 0; i < Window.PageControl()->count(); ++i)
+        texts << Window.PageControl()->tabText(i);
+    return texts;
+}
+
+TEST(Startup, WithoutArgumentsOneUntitledDocumentAndNoRoot)
+{
+    const auto widgetsBefore = QApplication::allWidgets().size();
+    {
+        TfrmMain window({});
+        EXPECT_EQ(frmMain, &window);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Quarnel"));
+        EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")});
+        ASSERT_NE(window.DocumentManager()->ActiveDocument(), nullptr);
+        EXPECT_TRUE(window.DocumentManager()->ActiveDocument()->IsUntitled());
+        EXPECT_TRUE(window.RootDirectoryName().isEmpty());
+        EXPECT_EQ(window.GameIniFileName(), QStringLiteral("DeusEx.ini"));
+        EXPECT_FALSE(window.DocumentManager()->IndexerWorker()->IsBusy()) << "no root, nothing to index";
+        window.show();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(frmMain, nullptr);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore) << "every widget went with the window";
+}
+
+TEST(Startup, ScriptsOnTheCommandLineOpenInTabs)
+{
+    const QString sentry = SampleScript(QStringLiteral("SampleMod/Classes/SentryBot.uc"));
+    const QString heavy = SampleScript(QStringLiteral("SampleMod/Classes/HeavySentryBot.uc"));
+    TfrmMain window({sentry, QStringLiteral("no-such-file.uc"), QStringLiteral("  "), heavy});
+    EXPECT_EQ(TabTexts(window), (QStringList{QStringLiteral("SentryBot.uc"), QStringLiteral("HeavySentryBot.uc")}))
+        << "the untitled tab is not created, missing files are skipped";
+    TQNSynEditDocumentManager* manager = window.DocumentManager();
+    EXPECT_EQ(manager->ActiveDocument(), manager->FindDocument(heavy));
+    EXPECT_NE(window.ProjectIndex()->GetParsedFile(sentry), nullptr);
+    EXPECT_NE(window.ProjectIndex()->GetParsedFile(heavy), nullptr);
+    // The scripts' game folder became the root in use; its packages are known to the index.
+    EXPECT_EQ(window.RootDirectoryName(), QDir::cleanPath(SampleRoot));
+    const TQNSymbol* pawn = nullptr;
+    EXPECT_TRUE(window.ProjectIndex()->FindClass(QStringLiteral("Pawn"), pawn));
+    // The second script was a jump from the first.
+    EXPECT_EQ(manager->NavigationHistoryCount(), 2);
+    EXPECT_TRUE(manager->CanNavigateBack());
+}
+
+TEST(Startup, RootArgument)
+{
+    struct Case {
+        const char* Name;
+        QString Argument;
+        QString ExpectedRoot;
+    };
+    const QString root = QDir::cleanPath(SampleRoot);
+    const Case cases[] = {
+        {"folder", QStringLiteral("-root=") + SampleRoot, root},
+        {"prefix in upper case, quoted folder", QStringLiteral("-ROOT=\"") + SampleRoot + QStringLiteral("/\""), root},
+        {"a script deep inside the game", QStringLiteral("-root=") + SampleScript(QStringLiteral("Engine/Classes/Pawn.uc")),
+         root},
+        {"the System folder", QStringLiteral("-root=") + SampleScript(QStringLiteral("System")), root},
+        {"nothing after the prefix", QStringLiteral("-root="), QString()},
+        {"a folder outside any game", QStringLiteral("-root=") + QDir::tempPath(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrmMain window({c.Argument});
+        EXPECT_EQ(window.RootDirectoryName(), c.ExpectedRoot);
+        EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")}) << "a root argument opens nothing";
+    }
+}
+
+TEST(Startup, TheRootIsIndexedInTheBackgroundWithProgressInTheCaption)
+{
+    TfrmMain window({QStringLiteral("-root=") + SampleRoot});
+    TQNProjectIndexerWorker* worker = window.DocumentManager()->IndexerWorker();
+    ASSERT_NE(worker, nullptr);
+    QStringList captions;
+    QObject::connect(&window, &QWidget::windowTitleChanged, [&](const QString& Title) { captions << Title; });
+    QElapsedTimer timer;
+    timer.start();
+    while ((worker->IsBusy() || window.windowTitle() != QStringLiteral("Quarnel") || captions.isEmpty()) &&
+           timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(worker->IsBusy());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quarnel"));
+    ASSERT_FALSE(captions.isEmpty());
+    EXPECT_TRUE(captions.first().startsWith(QStringLiteral("Quarnel - "))) << captions.first().toStdString();
+    for (const char* script : {"Core/Classes/Object.uc", "Engine/Classes/Actor.uc", "Engine/Classes/Pawn.uc",
+                               "SampleMod/Classes/SentryBot.uc", "SampleMod/Classes/HeavySentryBot.uc"}) {
+        SCOPED_TRACE(script);
+        EXPECT_NE(window.ProjectIndex()->GetParsedFile(SampleScript(QString::fromLatin1(script))), nullptr);
+    }
+    EXPECT_EQ(window.ProjectIndex()->GetParentClassName(QStringLiteral("HeavySentryBot")), QStringLiteral("SentryBot"));
+}
+
+TEST(Startup, ShutdownWhileIndexingIsSafe)
+{
+    for (int run = 0; run < 5; ++run) {
+        TfrmMain window({QStringLiteral("-root=") + SampleRoot,
+                         SampleScript(QStringLiteral("SampleMod/Classes/SentryBot.uc"))});
+        QApplication::processEvents();
+    }
+    QApplication::processEvents(); // calls the indexer queued before it went are dropped
+    SUCCEED();
+}
+
+TEST(Startup, ClosingWithUnsavedEditsAsksFirst)
+{
+    TfrmMain window({});
+    window.show();
+    TQNSynEditDocument* document = window.DocumentManager()->ActiveDocument();
+    document->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Draft;"));
+    ASSERT_TRUE(document->Modified());
+
+    int prompts = 0;
+    TQNPromptButton answer = pbNo;
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString&, unsigned) {
+        ++prompts;
+        return answer;
+    });
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(window.isVisible());
+    answer = pbYes;
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(prompts, 2);
+
+    TfrmMain clean({});
+    clean.show();
+    EXPECT_TRUE(clean.close());
+    EXPECT_EQ(prompts, 2) << "nothing to lose, nothing asked";
+}
+
+TEST(Startup, ProjectControllerNormalisesDirectoryKeysAndRootArguments)
+{
+    QString value;
+    EXPECT_TRUE(TQNMainProjectController::IsRootCommandLineArgument(QStringLiteral("-Root= C:\\Games "), value));
+    EXPECT_EQ(value, QStringLiteral("C:\\Games"));
+    EXPECT_FALSE(TQNMainProjectController::IsRootCommandLineArgument(QStringLiteral("-root=   "), value));
+    EXPECT_FALSE(TQNMainProjectController::IsRootCommandLineArgument(QStringLiteral("root=x"), value));
+    EXPECT_EQ(TQNMainProjectController::NormalizeDirectoryForCache(QStringLiteral("/Games/DeusEx/")),
+              QStringLiteral("/games/deusex"));
+    EXPECT_EQ(TQNMainProjectController::NormalizeDirectoryForCache(QString()), QString());
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "DocumentFixture.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+class NavigationHistory : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        for (const char* name : {"A.uc", "B.uc", "C.uc", "D.uc"})
+            mFiles[QString::fromLatin1(name).left(1)] = WriteScript(QString::fromLatin1(name), 60);
+        mManager.OpenFileAt(mFiles[QStringLiteral("A")], 1, 1, false);
+    }
+
+    // Steps, separated by spaces: "B:10" jumps to line 10 of B.uc, "<" goes back, ">" forward,
+    // "@7" moves the caret to line 7 of the active document with history.
+    void Run(const QString& Steps) { Run(mManager, Steps); }
+    void Run(TQNSynEditDocumentManager& Manager, const QString& Steps)
+    {
+        for (const QString& step : Steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (step == QStringLiteral("<"))
+                Manager.NavigateBack();
+            else if (step == QStringLiteral(">"))
+                Manager.NavigateForward();
+            else if (step.startsWith(QLatin1Char('@')))
+                Manager.GoToActiveLocationWithHistory(step.mid(1).toInt(), 1);
+            else
+                Manager.OpenFileAtWithHistory(mFiles[step.left(1)], step.mid(2).toInt(), 1, false);
+        }
+    }
+    // The history as "A:1 [B:10] C:3", the current entry in brackets.
+    QString History() const { return History(mManager); }
+    static QString History(const TQNSynEditDocumentManager& Manager)
+    {
+        QStringList entries;
+        for (int i = 0; i < Manager.NavigationHistoryCount(); ++i) {
+            const TQNNavigationLocation* location = Manager.NavigationHistoryAt(i);
+            QString entry = QFileInfo(location->FileName).baseName() + QLatin1Char(':') +
+                            QString::number(location->Line);
+            entries << (i == Manager.NavigationHistoryIndex() ? QLatin1Char('[') + entry + QLatin1Char(']') : entry);
+        }
+        return entries.join(QLatin1Char(' '));
+    }
+
+    QHash<QString, QString> mFiles;
+};
+
+TEST_F(NavigationHistory, Rules)
+{
+    struct Case {
+        const char* Name;
+        const char* Steps;
+        const char* History;
+        const char* Active; // file:line of the active caret afterwards
+    };
+    const Case cases[] = {
+        {"a jump records departure and arrival", "B:10", "A:1 [B:10]", "B:10"},
+        {"a chain of jumps", "B:10 C:20", "A:1 B:10 [C:20]", "C:20"},
+        {"back and forward move through the entries", "B:10 C:20 < <", "[A:1] B:10 C:20", "A:1"},
+        {"forward after back", "B:10 C:20 < < >", "A:1 [B:10] C:20", "B:10"},
+        {"a new jump drops the forward part", "B:10 C:20 < < D:5", "A:1 [D:5]", "D:5"},
+        {"back at the oldest entry does nothing", "B:10 < <", "[A:1] B:10", "A:1"},
+        {"forward at the newest entry does nothing", "B:10 >", "A:1 [B:10]", "B:10"},
+        {"a departure equal to the current entry is not added again", "B:10 C:20 < B:30", "A:1 B:10 [B:30]",
+         "B:30"},
+        {"a jump to the same point adds nothing", "B:10 B:10", "A:1 [B:10]", "B:10"},
+        {"moves inside the active document", "@30 @50", "A:1 A:30 [A:50]", "A:50"},
+        {"a line beyond the end is recorded where the caret landed", "B:500", "A:1 [B:61]", "B:61"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTabWidget tabs;
+        TQNSynEditDocumentManager manager;
+        manager.Attach(&tabs, &mTemplate, &mHighlighter, &mIndex);
+        manager.OpenFileAt(mFiles[QStringLiteral("A")], 1, 1, false);
+
+        Run(manager, QString::fromLatin1(c.Steps));
+        EXPECT_EQ(History(manager), QString::fromLatin1(c.History));
+        const QString active = QFileInfo(manager.ActiveDocument()->FileName()).baseName() + QLatin1Char(':') +
+                               QString::number(manager.ActiveEditor()->CaretXY().Line);
+        EXPECT_EQ(active, QString::fromLatin1(c.Active));
+    }
+}
+
+TEST_F(NavigationHistory, EventsFireOnAddAndOnEveryValidNavigation)
+{
+    Run(QStringLiteral("B:10"));
+    EXPECT_EQ(mHistoryEvents, 2);
+    Run(QStringLiteral("B:10"));
+    EXPECT_EQ(mHistoryEvents, 2) << "an equal point fires nothing";
+    mManager.NavigateToHistoryIndex(0);
+    EXPECT_EQ(mHistoryEvents, 3);
+    mManager.NavigateToHistoryIndex(7);
+    mManager.NavigateToHistoryIndex(-1);
+    EXPECT_EQ(mHistoryEvents, 3);
+    EXPECT_TRUE(mManager.CanNavigateForward());
+    EXPECT_FALSE(mManager.CanNavigateBack());
+}
+
+TEST_F(NavigationHistory, UntitledDocumentsAreNeverRecorded)
+{
+    TQNSynEditDocument* untitled = mManager.NewUntitled();
+    Type(untitled, QStringLiteral("class Draft extends Actor;\r\nfunction F();\r\n"));
+    Run(QStringLiteral("B:10"));
+    EXPECT_EQ(mManager.NavigationHistoryCount(), 0);
+
+    // A jump into an untitled document's own symbol finds it by its index name.
+    mManager.OpenFileAt(untitled->IndexFileName(), 1, 1, false);
+    EXPECT_EQ(mManager.OpenFileAtWithHistory(untitled->IndexFileName(), 2, 1, false), untitled);
+    EXPECT_EQ(untitled->SynEdit()->CaretXY().Line, 2);
+    EXPECT_EQ(mManager.NavigationHistoryCount(), 0);
+}
+
+TEST_F(NavigationHistory, KeepsTheNewestTwoHundredPoints)
+{
+    for (int line = 1; line <= 60; ++line)
+        Run(QStringLiteral("@%1").arg(line));
+    for (int line = 1; line <= 60; ++line)
+        Run(QStringLiteral("B:%1 C:%1 D:%1").arg(line));
+    EXPECT_EQ(mManager.NavigationHistoryCount(), TQNSynEditDocumentManager::MaxNavigationHistory);
+    EXPECT_EQ(mManager.NavigationHistoryIndex(), TQNSynEditDocumentManager::MaxNavigationHistory - 1);
+    EXPECT_EQ(mManager.NavigationHistoryCaption(199).left(5), QStringLiteral("D.uc:"));
+    // 60 + 180 points were added; the oldest 40 are gone.
+    EXPECT_EQ(mManager.NavigationHistoryAt(0)->Line, 41);
+}
+
+TEST_F(NavigationHistory, CaptionsShowFileLineAndTrimmedText)
+{
+    const QString longLine = QString(200, QLatin1Char('x'));
+    const QString exact = QString(96, QLatin1Char('y'));
+    const QString path = WriteFile(QStringLiteral("Text.uc"),
+                                   ("   var int Speed;   \r\n" + longLine + "\r\n" + exact + "\r\n").toLatin1());
+    Run(QStringLiteral(""));
+    mManager.OpenFileAtWithHistory(path, 1, 1, false);
+    mManager.GoToActiveLocationWithHistory(2, 1);
+    mManager.GoToActiveLocationWithHistory(3, 1);
+    ASSERT_EQ(mManager.NavigationHistoryCount(), 4);
+    EXPECT_EQ(mManager.NavigationHistoryCaption(1), QStringLiteral("Text.uc:1 - var int Speed;"));
+    const QString clipped = mManager.NavigationHistoryAt(2)->Caption;
+    EXPECT_EQ(clipped.size(), 96);
+    EXPECT_TRUE(clipped.endsWith(QStringLiteral("xxx...")));
+    EXPECT_EQ(mManager.NavigationHistoryAt(3)->Caption, exact);
+    EXPECT_EQ(mManager.NavigationHistoryCaption(0), QStringLiteral("A.uc:1 - class A extends Actor;"));
+    EXPECT_EQ(mManager.NavigationHistoryCaption(4), QString());
+    EXPECT_EQ(mManager.NavigationHistoryCaption(-1), QString());
+}
+
+TEST_F(NavigationHistory, AnEntryThatCannotBeOpenedKeepsTheIndex)
+{
+    Run(QStringLiteral("B:10 C:20"));
+    mManager.CloseDocument(mManager.FindDocument(mFiles[QStringLiteral("B")]));
+    ASSERT_TRUE(QFile::remove(mFiles[QStringLiteral("B")]));
+    const int events = mHistoryEvents;
+    mManager.NavigateBack();
+    EXPECT_EQ(History(), QStringLiteral("A:1 B:10 [C:20]"));
+    EXPECT_EQ(mHistoryEvents, events + 1);
+}
+
+TEST_F(NavigationHistory, ReadOnlyJumpsIntoAModifiedDocumentKeepTheEdits)
+{
+    const QString native = WriteFile(QStringLiteral("Native.uc"), "// native\r\nclass Native;\r\n");
+    Run(QStringLiteral("B:10"));
+    mManager.OpenFileAtWithHistory(native, 2, 1, true); // recorded read-only
+    Run(QStringLiteral("C:5"));
+    // The file is later opened writable and edited.
+    mManager.CloseDocument(mManager.FindDocument(native));
+    TQNSynEditDocument* document = mManager.OpenFileAt(native, 1, 1, false);
+    Type(document, QStringLiteral("// unsaved\r\n"));
+    ASSERT_TRUE(document->Modified());
+
+    mManager.NavigateBack(); // to the read-only entry
+    EXPECT_EQ(mManager.ActiveDocument(), document);
+    EXPECT_TRUE(document->Modified());
+    EXPECT_FALSE(document->ReadOnlyDocument());
+    EXPECT_EQ(document->SynEdit()->LineText(1), QStringLiteral("// unsaved"));
+
+    // A read-only jump (Ctrl+click into a native source) activates it as it is as well.
+    mManager.OpenFileAtWithHistory(native, 3, 1, true);
+    EXPECT_TRUE(document->Modified());
+    EXPECT_FALSE(document->SynEdit()->ReadOnly());
+    EXPECT_TRUE(document->Save());
+    EXPECT_EQ(ReadBytes(native), QByteArray("// unsaved\r\n// native\r\nclass Native;\r\n"));
+}
+
+TEST_F(NavigationHistory, SameLocationComparesExpandedNamesWithoutCase)
+{
+    TQNNavigationLocation a;
+    a.FileName = mFiles[QStringLiteral("A")];
+    a.Line = 3;
+    a.Column = 4;
+    TQNNavigationLocation b = a;
+    b.FileName = a.FileName.toUpper();
+    b.TopLine = 9;
+    b.Caption = QStringLiteral("other");
+    EXPECT_TRUE(TQNSynEditDocumentManager::SameNavigationLocation(a, b));
+    b.Column = 5;
+    EXPECT_FALSE(TQNSynEditDocumentManager::SameNavigationLocation(a, b));
+}
+
+} // namespace

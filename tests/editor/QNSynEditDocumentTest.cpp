@@ -1,0 +1,212 @@
+#include "DocumentFixture.h"
+#include "../support/QNUnansweredPrompts.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using SynEditDocument = DocumentFixture;
+
+TEST_F(SynEditDocument, CaptionFollowsModifiedMarkAndSaveAs)
+{
+    TQNSynEditDocument* document = mManager.NewUntitled();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(mTabs.tabText(0), QStringLiteral("Untitled"));
+    EXPECT_EQ(document->IndexFileName(), QStringLiteral("__untitled_1.uc"));
+
+    Type(document, QStringLiteral("x"));
+    EXPECT_TRUE(document->Modified());
+    EXPECT_EQ(mTabs.tabText(0), QStringLiteral("Untitled *"));
+    EXPECT_FALSE(document->Save()) << "an untitled document has nowhere to go";
+
+    const int changedBefore = mChangedEvents;
+    ASSERT_TRUE(QDir(mDir.path()).mkdir(QStringLiteral("Classes")));
+    ASSERT_TRUE(document->SaveAs(mDir.filePath(QStringLiteral("Classes/Bar.uc"))));
+    EXPECT_EQ(mTabs.tabText(0), QStringLiteral("Bar.uc"));
+    EXPECT_EQ(mTabs.tabToolTip(0), QStringLiteral("Bar.uc"));
+    EXPECT_FALSE(document->Modified());
+    EXPECT_EQ(mChangedEvents - changedBefore, 1);
+    EXPECT_EQ(ReadBytes(mDir.filePath(QStringLiteral("Classes/Bar.uc"))), QByteArray("x"));
+}
+
+TEST_F(SynEditDocument, ReadOnlyWinsOverModifiedInCaption)
+{
+    TQNSynEditDocument* document = mManager.OpenFileAt(WriteScript(QStringLiteral("Native.uc")), 1, 1, true);
+    ASSERT_NE(document, nullptr);
+    document->SetModified(true);
+    EXPECT_EQ(document->Caption(), QStringLiteral("Native.uc [read-only]"));
+    EXPECT_TRUE(document->SynEdit()->ReadOnly());
+    EXPECT_FALSE(document->Save());
+    EXPECT_FALSE(document->SaveAs(mDir.filePath(QStringLiteral("Other.uc"))));
+}
+
+TEST_F(SynEditDocument, LoadingFiresNoChangeOrCaretEvent)
+{
+    mManager.NewUntitled();
+    ProcessEvents();
+    mChangedEvents = mCaretEvents = 0;
+    TQNSynEditDocument* document = mManager.OpenFileAt(WriteScript(QStringLiteral("Quiet.uc")), 1, 1, false);
+    ASSERT_NE(document, nullptr);
+    ProcessEvents();
+    EXPECT_EQ(mChangedEvents, 0);
+    EXPECT_EQ(mCaretEvents, 0);
+    EXPECT_FALSE(document->Modified());
+    EXPECT_FALSE(document->SynEdit()->isUndoAvailable());
+
+    // Moving the caret to another line afterwards is reported.
+    document->GoToLocation(5, 1, -1);
+    ProcessEvents();
+    EXPECT_GT(mCaretEvents, 0);
+}
+
+TEST_F(SynEditDocument, GoToLocationClampsAndKeepsContextAbove)
+{
+    TQNSynEditDocument* empty = mManager.NewUntitled();
+    empty->GoToLocation(0, 0, 0);
+    EXPECT_EQ(empty->SynEdit()->CaretXY(), (TQNBufferCoord{1, 1}));
+    EXPECT_EQ(empty->SynEdit()->TopLine(), 1);
+
+    TQNSynEditDocument* document = mManager.OpenFileAt(WriteScript(QStringLiteral("Long.uc"), 100), 1, 1, false);
+    ASSERT_NE(document, nullptr);
+    mTabs.show();
+    struct Case {
+        int Line, Column, TopLine;
+        TQNBufferCoord Caret;
+        int ExpectedTop;
+    };
+    const Case cases[] = {
+        {3, 1, -1, {1, 3}, 1},
+        {40, 2, -1, {2, 40}, 35},
+        {40, 1, 12, {1, 40}, 12},
+        {500, 1, -1, {1, 101}, 96}, // the text ends in a line break: line 101 is its last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.Line << " top " << c.TopLine);
+        document->GoToLocation(c.Line, c.Column, c.TopLine);
+        EXPECT_EQ(document->SynEdit()->CaretXY(), c.Caret);
+        EXPECT_FALSE(document->SynEdit()->SelAvail());
+        EXPECT_EQ(document->SynEdit()->TopLine(), c.ExpectedTop);
+    }
+    mTabs.hide();
+}
+
+TEST_F(SynEditDocument, SameFileIgnoresCaseAndRelativeForms)
+{
+    const QString path = WriteScript(QStringLiteral("Classes/Bar.uc"));
+    TQNSynEditDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    ASSERT_NE(document, nullptr);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(document->SameFile(QStringLiteral("bar.UC")));
+    EXPECT_TRUE(document->SameFile(QStringLiteral("./BAR.uc")));
+    EXPECT_FALSE(document->SameFile(QStringLiteral("baz.uc")));
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(document->SameFile(path.toUpper()));
+
+    TQNSynEditDocument* untitled = mManager.NewUntitled();
+    EXPECT_TRUE(untitled->SameFile(untitled->IndexFileName()));
+    EXPECT_FALSE(untitled->SameFile(QString()));
+}
+
+TEST_F(SynEditDocument, SaveRoundTripsWindows1252AndCrLfByteForByte)
+{
+    // é, the euro sign, a byte the code page leaves undefined, CR LF line ends, no final break.
+    const QByteArray original("class Caf\xE9 extends Actor;\r\n// costs 5\x80 \x81\r\n\r\nvar int X;");
+    const QString path = WriteFile(QStringLiteral("Cafe.uc"), original);
+    TQNSynEditDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->SynEdit()->LineText(1), QStringLiteral("class Caf\u00E9 extends Actor;"));
+
+    document->SetModified(true);
+    ASSERT_TRUE(document->Save());
+    EXPECT_EQ(ReadBytes(path), original);
+
+    // A line break typed in a CR LF file is a CR LF as well.
+    document->SynEdit()->SetCaretXY({1, 4});
+    document->SynEdit()->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+    ASSERT_TRUE(document->Save());
+    EXPECT_EQ(ReadBytes(path), QByteArray("class Caf\xE9 extends Actor;\r\n// costs 5\x80 \x81\r\n\r\n\r\nvar int X;"));
+    EXPECT_FALSE(document->Modified());
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+
+    // A file with LF line ends keeps them.
+    const QString unix = WriteFile(QStringLiteral("Unix.uc"), "a\nb\n");
+    TQNSynEditDocument* lf = mManager.OpenFileAt(unix, 2, 1, false);
+    ASSERT_NE(lf, nullptr);
+    lf->SynEdit()->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+    ASSERT_TRUE(lf->Save());
+    EXPECT_EQ(ReadBytes(unix), QByteArray("a\n\nb\n"));
+}
+
+TEST_F(SynEditDocument, TextOutsideTheCodePageIsWrittenOnlyWithConsent)
+{
+    const QString path = WriteFile(QStringLiteral("Arrow.uc"), "class Arrow;\r\n");
+    TQNSynEditDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    ASSERT_NE(document, nullptr);
+    Type(document, QStringLiteral("// \u2192 "));
+
+    int prompts = 0;
+    TQNPromptButton answer = pbNo;
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned Buttons) {
+        ++prompts;
+        EXPECT_TRUE(Text.contains(QStringLiteral("Windows-1252")));
+        EXPECT_EQ(Buttons, unsigned(pbYes | pbNo));
+        return answer;
+    });
+    EXPECT_FALSE(document->Save());
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(ReadBytes(path), QByteArray("class Arrow;\r\n")) << "declined: the file is untouched";
+    EXPECT_TRUE(document->Modified());
+
+    answer = pbYes;
+    EXPECT_TRUE(document->Save());
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(ReadBytes(path), QByteArray("// ? class Arrow;\r\n"));
+    EXPECT_FALSE(document->Modified());
+}
+
+TEST_F(SynEditDocument, FailedSaveKeepsFileAndModifiedMark)
+{
+    const QString path = WriteScript(QStringLiteral("Gone.uc"));
+    TQNSynEditDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    ASSERT_NE(document, nullptr);
+    Type(document, QStringLiteral("// edit\r\n"));
+    // A folder now stands where the file was: nothing can be renamed over it.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    QString error;
+    EXPECT_FALSE(document->Save(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(document->Modified());
+    EXPECT_EQ(mTabs.tabText(mTabs.indexOf(document->TabSheet())), QStringLiteral("Gone.uc *"));
+
+    // A failed Save As keeps the old names.
+    EXPECT_FALSE(document->SaveAs(mDir.filePath(QStringLiteral("missing-folder/New.uc")), &error));
+    EXPECT_EQ(document->FileName(), path);
+}
+
+TEST_F(SynEditDocument, CheckResultsLastUntilTheDocumentIsReloadedOrEmptied)
+{
+    TQNSynEditDocument* document = mManager.NewUntitled();
+    auto findings = std::make_unique<TQNScriptDiagnosticList>();
+    findings->push_back(std::make_unique<TQNScriptDiagnostic>(usdError, QStringLiteral("A.uc"), 1, 1,
+                                                              QStringLiteral("Unknown type")));
+    document->SetCheckResults(std::move(findings));
+    ASSERT_NE(document->Diagnostics(), nullptr);
+    EXPECT_TRUE(document->CheckResultsVisible());
+    document->HideCheckResults();
+    EXPECT_EQ(document->Diagnostics()->size(), 1u);
+
+    document->SetCheckResults(nullptr);
+    EXPECT_TRUE(document->CheckResultsVisible());
+    document->SetCheckResults(std::make_unique<TQNScriptDiagnosticList>());
+    ASSERT_TRUE(document->LoadFromFile(WriteScript(QStringLiteral("Checked.uc")), false));
+    EXPECT_EQ(document->Diagnostics(), nullptr);
+    EXPECT_FALSE(document->CheckResultsVisible());
+
+    document->SetCheckResults(std::make_unique<TQNScriptDiagnosticList>());
+    document->ClearUntitled();
+    EXPECT_EQ(document->Diagnostics(), nullptr);
+}
+
+} // namespace
