@@ -464,7 +464,10 @@ QString TQNProjectIndexerWorker::BuildProgressText(const QString& CurrentName, b
         text = QStringLiteral("Indexing scripts: scanning packages");
     } else {
         const std::int64_t percent = std::clamp<std::int64_t>(std::int64_t(ProcessedFiles) * 100 / TotalFiles, 0, 100);
-        text = QStringLiteral("Indexing scripts: %1% (%2/%3)").arg(percent).arg(ProcessedFiles).arg(TotalFiles);
+        // Raised for nearly every file: plain number formatting, not a parsed format string.
+        text = QStringLiteral("Indexing scripts: ") + QString::number(percent) + QStringLiteral("% (") +
+               QString::number(ProcessedFiles) + QLatin1Char('/') + QString::number(TotalFiles) +
+               QLatin1Char(')');
     }
     if (!displayName.isEmpty())
         text += QStringLiteral(" - ") + displayName;
