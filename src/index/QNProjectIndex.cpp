@@ -102,6 +102,15 @@ QString ScriptClassName(const QString& AFileName)
     return QFileInfo(AFileName).completeBaseName();
 }
 
+inline void PrefetchForRead(const void* Address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(Address);
+#else
+    Q_UNUSED(Address);
+#endif
+}
+
 // A name that QNExtractClassNameFromQualifiedName gives back unchanged: no dot, no blank at
 // either end.
 bool IsUnqualifiedTypeName(const QString& Name)
@@ -602,6 +611,10 @@ void TQNProjectIndex::AddClassMappingsForFile(const QString& FileKey, const QStr
 {
     QStringList classNames;
     QStringList typeNames;
+    // A parse fresh from a worker is not in this core's cache: asking for every symbol's kind
+    // at once lets the misses overlap instead of paying them one after another.
+    for (const auto& symbol : ParsedFile->Symbols)
+        PrefetchForRead(symbol.get());
     for (const auto& symbol : ParsedFile->Symbols) {
         if (symbol->Kind != uskClass && symbol->Kind != uskStruct && symbol->Kind != uskEnum)
             continue;
