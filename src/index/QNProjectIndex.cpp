@@ -24,20 +24,60 @@ bool HasFolderPart(const QString& Name)
     return Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\'));
 }
 
-// The full, clean path of a name with a folder part. A bare name (an untitled document, an
-// internal file such as "<compiler-builtins>") names no file here and stays as it is.
-QString ExpandFileName(const QString& AFileName)
+// True when expanding the path gives it back unchanged: absolute, "/"-separated, without
+// empty, "." or ".." parts and without a trailing separator. Paths listed from an expanded
+// folder are such paths, so the common case skips the file-system engine.
+bool IsCleanAbsolutePath(const QString& Path)
 {
-    if (AFileName.isEmpty() || !HasFolderPart(AFileName))
-        return AFileName;
-    return QDir::cleanPath(QFileInfo(AFileName).absoluteFilePath());
+#if defined(Q_OS_WIN)
+    Q_UNUSED(Path);
+    return false;
+#else
+    const qsizetype n = Path.size();
+    if (n < 2 || Path.at(0) != QLatin1Char('/') || Path.at(n - 1) == QLatin1Char('/'))
+        return false;
+    qsizetype partStart = 1;
+    for (qsizetype i = 1; i <= n; ++i) {
+        if (i < n && Path.at(i) != QLatin1Char('/')) {
+            if (Path.at(i) == QLatin1Char('\\'))
+                return false;
+            continue;
+        }
+        const qsizetype length = i - partStart;
+        if (length == 0 || (length <= 2 && Path.at(partStart) == QLatin1Char('.') &&
+                            (length == 1 || Path.at(partStart + 1) == QLatin1Char('.'))))
+            return false;
+        partStart = i + 1;
+    }
+    return true;
+#endif
 }
 
 QString ExpandDirectoryName(const QString& DirectoryName)
 {
     if (DirectoryName.isEmpty())
         return {};
+    if (IsCleanAbsolutePath(DirectoryName))
+        return DirectoryName;
     return QDir::cleanPath(QFileInfo(DirectoryName).absoluteFilePath());
+}
+
+// The full, clean path of a name with a folder part. A bare name (an untitled document, an
+// internal file such as "<compiler-builtins>") names no file here and stays as it is.
+QString ExpandFileName(const QString& AFileName)
+{
+    if (AFileName.isEmpty() || !HasFolderPart(AFileName))
+        return AFileName;
+    return ExpandDirectoryName(AFileName);
+}
+
+// The folder of an expanded file name.
+QString ExpandedFileFolder(const QString& ExpandedFileName)
+{
+    if (!IsCleanAbsolutePath(ExpandedFileName))
+        return QFileInfo(ExpandedFileName).absolutePath();
+    const qsizetype separator = ExpandedFileName.lastIndexOf(QLatin1Char('/'));
+    return separator == 0 ? QStringLiteral("/") : ExpandedFileName.left(separator);
 }
 
 // The real path of an existing file, matched without regard to case when the exact path
@@ -60,6 +100,22 @@ bool IsScriptFileName(const QString& AFileName)
 QString ScriptClassName(const QString& AFileName)
 {
     return QFileInfo(AFileName).completeBaseName();
+}
+
+inline void PrefetchForRead(const void* Address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(Address);
+#else
+    Q_UNUSED(Address);
+#endif
+}
+
+// A name that QNExtractClassNameFromQualifiedName gives back unchanged: no dot, no blank at
+// either end.
+bool IsUnqualifiedTypeName(const QString& Name)
+{
+    return !Name.isEmpty() && !Name.front().isSpace() && !Name.back().isSpace() && !Name.contains(QLatin1Char('.'));
 }
 
 // Class and type names reach the on-demand loading from editor text (class'...', casts) and
@@ -376,18 +432,27 @@ void TQNProjectIndex::RememberClassFileName(const QString& AFileName)
         mKnownClassFiles.insert(key, expanded);
         mTypeScanExhausted = false;
     }
-    RememberKnownTypeName(className, expanded, uskClass);
+    if (IsUnqualifiedTypeName(className))
+        RememberKnownTypeEntry(key, className, expanded, uskClass);
+    else
+        RememberKnownTypeName(className, expanded, uskClass);
 }
 
 void TQNProjectIndex::RememberKnownTypeName(const QString& TypeName, const QString& AFileName, TQNSymbolKind Kind)
 {
     const QString name = QNExtractClassNameFromQualifiedName(TypeName);
-    const QString key = TQNLexer::NormalizeIdentifier(name);
-    if (key.isEmpty() || AFileName.isEmpty() || mKnownTypeFiles.contains(key))
+    if (!AFileName.isEmpty())
+        RememberKnownTypeEntry(TQNLexer::NormalizeIdentifier(name), name, ExpandFileName(AFileName), Kind);
+}
+
+void TQNProjectIndex::RememberKnownTypeEntry(const QString& Key, const QString& AName,
+                                             const QString& ExpandedFileName, TQNSymbolKind Kind)
+{
+    if (Key.isEmpty() || mKnownTypeFiles.contains(Key))
         return;
-    mKnownTypeFiles.insert(key, ExpandFileName(AFileName));
-    mKnownTypeNames.insert(key, name);
-    mKnownTypeKinds.insert(key, Kind);
+    mKnownTypeFiles.insert(Key, ExpandedFileName);
+    mKnownTypeNames.insert(Key, AName);
+    mKnownTypeKinds.insert(Key, Kind);
 }
 
 void TQNProjectIndex::CollectKnownClassDirectories(QStringList* Items) const
@@ -506,16 +571,20 @@ void TQNProjectIndex::AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
     if (!ParsedFile)
         return;
     mEventManagerSupportState = -1;
-    const QString key = NormalizeFileKey(ParsedFile->SourceFileName);
+    // The name is expanded once here; the key and the folder come from the expanded name.
+    const QString sourceFileName = ParsedFile->SourceFileName;
+    const bool bHasFolder = HasFolderPart(sourceFileName);
+    const QString expanded = ExpandFileName(sourceFileName);
+    const QString key = TQNLexer::NormalizeIdentifier(expanded);
     if (key.isEmpty())
         return;
-    const QString sourceFileName = ParsedFile->SourceFileName;
-    RemoveClassMappingsForFileKey(key);
-    std::unique_ptr<TQNParsedFile>& slot = mFiles[key];
-    slot = std::move(ParsedFile); // frees the previous parse, whose names are unmapped above
-    AddClassMappingsForFile(key, slot.get());
-    if (HasFolderPart(sourceFileName))
-        RememberClassDirectory(QFileInfo(ExpandFileName(sourceFileName)).absolutePath());
+    const auto [slot, bNew] = mFiles.try_emplace(key);
+    if (!bNew)
+        RemoveClassMappingsForFileKey(key);
+    slot->second = std::move(ParsedFile); // frees the previous parse, whose names are unmapped above
+    AddClassMappingsForFile(key, expanded, slot->second.get());
+    if (bHasFolder)
+        RememberClassDirectory(ExpandedFileFolder(expanded));
 }
 
 void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const QString& SourceText)
@@ -537,10 +606,15 @@ bool TQNProjectIndex::AddOrUpdateFileFromDisk(const QString& AFileName, QString*
     return true;
 }
 
-void TQNProjectIndex::AddClassMappingsForFile(const QString& FileKey, const TQNParsedFile* ParsedFile)
+void TQNProjectIndex::AddClassMappingsForFile(const QString& FileKey, const QString& ExpandedFileName,
+                                              const TQNParsedFile* ParsedFile)
 {
     QStringList classNames;
     QStringList typeNames;
+    // A parse fresh from a worker is not in this core's cache: asking for every symbol's kind
+    // at once lets the misses overlap instead of paying them one after another.
+    for (const auto& symbol : ParsedFile->Symbols)
+        PrefetchForRead(symbol.get());
     for (const auto& symbol : ParsedFile->Symbols) {
         if (symbol->Kind != uskClass && symbol->Kind != uskStruct && symbol->Kind != uskEnum)
             continue;
@@ -550,7 +624,11 @@ void TQNProjectIndex::AddClassMappingsForFile(const QString& FileKey, const TQNP
         mTypeSymbols.insert(name, symbol.get());
         mTypeFiles.insert(name, ParsedFile);
         typeNames.append(name);
-        RememberKnownTypeName(symbol->Name, ParsedFile->SourceFileName, symbol->Kind);
+        // The parser's normalised name is the key when the name needs no qualifier stripped.
+        if (IsUnqualifiedTypeName(symbol->Name))
+            RememberKnownTypeEntry(name, symbol->Name, ExpandedFileName, symbol->Kind);
+        else
+            RememberKnownTypeName(symbol->Name, ExpandedFileName, symbol->Kind);
         if (symbol->Kind == uskClass) {
             mClassSymbols.insert(name, symbol.get());
             mClassFiles.insert(name, ParsedFile);

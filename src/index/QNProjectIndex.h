@@ -346,7 +346,11 @@ private:
     bool EnsureTypeIndexedInternal(const QString& TypeName);
     // Parses a file found on disk unless a parse of it is already in the index.
     bool LoadFileOnDemand(const QString& Path);
-    void AddClassMappingsForFile(const QString& FileKey, const TQNParsedFile* ParsedFile);
+    void AddClassMappingsForFile(const QString& FileKey, const QString& ExpandedFileName,
+                                 const TQNParsedFile* ParsedFile);
+    // RememberKnownTypeName with the key, name and expanded file name already worked out.
+    void RememberKnownTypeEntry(const QString& Key, const QString& AName, const QString& ExpandedFileName,
+                                TQNSymbolKind Kind);
     // Drops the names the file put into the class and type tables, where they still point to it.
     void RemoveClassMappingsForFileKey(const QString& FileKey);
     void RemoveKnownEntriesOfFile(const QString& FileKey, const QString& ExpandedFileName);

@@ -52,6 +52,53 @@ QString ExpandDirectoryName(const QString& DirectoryName)
     return QDir::cleanPath(QFileInfo(DirectoryName).absoluteFilePath());
 }
 
+// Gives back the spare capacity of a text built piece by piece. A text shared with another
+// field is left alone: squeezing it would make a copy.
+void SqueezeText(QString& Text)
+{
+    if (Text.isDetached() && Text.capacity() > Text.size())
+        Text.squeeze();
+}
+
+// Makes equal type names of one file share one text.
+class TQNTextPool {
+public:
+    void Share(QString& Text)
+    {
+        if (Text.isEmpty())
+            return;
+        const auto it = mTexts.constFind(Text);
+        if (it == mTexts.constEnd())
+            mTexts.insert(Text);
+        else
+            Text = *it;
+    }
+
+private:
+    QSet<QString> mTexts;
+};
+
+// Trims a finished parse for its long stay in the index (on the worker, not the owning
+// thread); no field changes its value.
+void CompactParsedFile(TQNParsedFile& ParsedFile)
+{
+    TQNTextPool typeNames;
+    const auto compactSymbol = [&](TQNSymbol& Symbol) {
+        typeNames.Share(Symbol.TypeName);
+        SqueezeText(Symbol.DeclarationText);
+        SqueezeText(Symbol.DocComment);
+        SqueezeText(Symbol.DefaultValueText);
+    };
+    for (const auto& symbol : ParsedFile.Symbols)
+        compactSymbol(*symbol);
+    for (const auto& symbol : ParsedFile.DefaultValues)
+        compactSymbol(*symbol);
+    ParsedFile.Symbols.shrink_to_fit();
+    ParsedFile.DefaultValues.shrink_to_fit();
+    ParsedFile.CodeFoldRanges.shrink_to_fit();
+    ParsedFile.EventManagerCalls.shrink_to_fit();
+}
+
 } // namespace
 
 class TQNProjectIndexerWorker::TState {
@@ -197,7 +244,10 @@ public:
         QString text;
         if (TryReadAnsiTextFile(AFileName, text)) {
             TQNParser parser;
-            QueueParsedFileForMainThread(parser.ParseText(AFileName, text), Key);
+            std::unique_ptr<TQNParsedFile> parsedFile = parser.ParseText(AFileName, text);
+            if (parsedFile)
+                CompactParsedFile(*parsedFile);
+            QueueParsedFileForMainThread(std::move(parsedFile), Key);
         }
         {
             std::lock_guard lock(mLock);
@@ -464,7 +514,10 @@ QString TQNProjectIndexerWorker::BuildProgressText(const QString& CurrentName, b
         text = QStringLiteral("Indexing scripts: scanning packages");
     } else {
         const std::int64_t percent = std::clamp<std::int64_t>(std::int64_t(ProcessedFiles) * 100 / TotalFiles, 0, 100);
-        text = QStringLiteral("Indexing scripts: %1% (%2/%3)").arg(percent).arg(ProcessedFiles).arg(TotalFiles);
+        // Raised for nearly every file: plain number formatting, not a parsed format string.
+        text = QStringLiteral("Indexing scripts: ") + QString::number(percent) + QStringLiteral("% (") +
+               QString::number(ProcessedFiles) + QLatin1Char('/') + QString::number(TotalFiles) +
+               QLatin1Char(')');
     }
     if (!displayName.isEmpty())
         text += QStringLiteral(" - ") + displayName;

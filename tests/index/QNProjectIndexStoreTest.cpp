@@ -61,6 +61,24 @@ TEST(ProjectIndexKeys, KeysPathsAndBareNames)
     EXPECT_EQ(TQNProjectIndex::ExtractClassNameFromQualifiedName(QStringLiteral(" Actor ")), QStringLiteral("Actor"));
 }
 
+// Paths that look clean but are not, and clean ones that look odd, key like their full
+// expansion.
+TEST(ProjectIndexKeys, PathKeysMatchTheFullExpansion)
+{
+    const QString names[] = {
+        QStringLiteral("/A/B.uc"),        QStringLiteral("/A//B.uc"),      QStringLiteral("/A/./B.uc"),
+        QStringLiteral("/A/../B.uc"),     QStringLiteral("/A/B/.."),       QStringLiteral("/A/B/."),
+        QStringLiteral("/A/.B/..C/B.uc"), QStringLiteral("/A/...B/B..uc"), QStringLiteral("/B.uc"),
+        QStringLiteral("//A/B.uc"),       QStringLiteral("/A\\B.uc"),      QStringLiteral("/"),
+        QStringLiteral("/A/B/"),          QStringLiteral("/.."),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(TQNProjectIndex::NormalizeFileKey(name),
+                  QDir::cleanPath(QFileInfo(name).absoluteFilePath()).toLower());
+    }
+}
+
 TEST(ProjectIndexDiscovery, FindsThePackageRootOfAScript)
 {
     TGameTreeFixture tree;

@@ -1,4 +1,5 @@
 #include "GameTreeFixture.h"
+#include "QNParser.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
 
@@ -7,11 +8,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -295,4 +298,57 @@ TEST_F(ProjectIndexerWorker, DestroyingWithWorkQueuedIsClean)
     owner.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+}
+
+// What the workers trim before hand-over must leave every field as the parser made it.
+TEST_F(ProjectIndexerWorker, HandedOverParsesEqualAFreshParse)
+{
+    const QString text = QStringLiteral(
+        "class Rich extends Object;\n\n"
+        "/** A point. */\n"
+        "struct native RichPoint { var float X, Y; var string Label; };\n"
+        "enum ERichMode { RM_One, RM_Two };\n"
+        "var() float Speed;\n"
+        "var array<string> Names;\n\n"
+        "// Adds two.\n"
+        "function float Add(float A, float B, optional string Unused)\n{\n"
+        "    local float Sum;\n    local string Text;\n    Sum = A + B;\n    return Sum;\n}\n\n"
+        "state Walking\n{\n    function float Add(float A, float B, optional string Unused) { return A; }\n"
+        "Begin:\n    Sleep(1.0);\n}\n\n"
+        "defaultproperties\n{\n    Speed=2.5\n    Names(0)=\"First\"\n}\n");
+    const QString path = mTree.WriteScript(QStringLiteral("Rich"), QStringLiteral("Rich.uc"), text);
+    auto indexer = MakeIndexer();
+    indexer->QueueDirectory(QFileInfo(path).absolutePath(), false);
+    ASSERT_TRUE(RunUntil());
+    const TQNParsedFile* indexed = mIndex.GetParsedFile(path);
+    ASSERT_NE(indexed, nullptr);
+    TQNParser parser;
+    const std::unique_ptr<TQNParsedFile> fresh = parser.ParseText(indexed->SourceFileName, text);
+
+    const auto expectSameSymbols = [](const std::vector<std::unique_ptr<TQNSymbol>>& Actual,
+                                      const std::vector<std::unique_ptr<TQNSymbol>>& Expected) {
+        ASSERT_EQ(Actual.size(), Expected.size());
+        for (std::size_t i = 0; i < Actual.size(); ++i) {
+            const TQNSymbol& a = *Actual[i];
+            const TQNSymbol& e = *Expected[i];
+            SCOPED_TRACE(e.Name.toStdString());
+            EXPECT_EQ(a.Kind, e.Kind);
+            const QString TQNSymbol::*texts[] = {
+                &TQNSymbol::Name,           &TQNSymbol::NormalizedName,    &TQNSymbol::TypeName,
+                &TQNSymbol::OwnerClassName, &TQNSymbol::OwnerStateName,    &TQNSymbol::OwnerFunctionName,
+                &TQNSymbol::SourceFileName, &TQNSymbol::DeclarationText,   &TQNSymbol::DocComment,
+                &TQNSymbol::ResourceGroupName, &TQNSymbol::DefaultValueText,
+            };
+            for (const auto field : texts)
+                EXPECT_EQ(a.*field, e.*field);
+            EXPECT_EQ(std::tie(a.Line, a.Column, a.StartPos, a.EndPos, a.bReadOnly, a.bStatic),
+                      std::tie(e.Line, e.Column, e.StartPos, e.EndPos, e.bReadOnly, e.bStatic));
+        }
+    };
+    EXPECT_GT(fresh->Symbols.size(), 10u);
+    expectSameSymbols(indexed->Symbols, fresh->Symbols);
+    expectSameSymbols(indexed->DefaultValues, fresh->DefaultValues);
+    EXPECT_EQ(indexed->ClassName, fresh->ClassName);
+    EXPECT_EQ(indexed->ParentClassName, fresh->ParentClassName);
+    EXPECT_EQ(indexed->CodeFoldRanges.size(), fresh->CodeFoldRanges.size());
 }
