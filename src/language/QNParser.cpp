@@ -303,6 +303,7 @@ QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qs
     // Measure first, then copy into a string of the exact size: these texts are built for
     // nearly every declaration.
     qsizetype length = 0;
+    qsizetype count = 0;
     const TQNToken* previous = nullptr;
     for (qsizetype i = First; i <= Last; ++i) {
         const TQNToken& token = Tokens[size_t(i)];
@@ -310,7 +311,11 @@ QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qs
             continue;
         length += token.Text.size() + (previous && !NoSpaceBefore(token) && !NoSpaceAfter(*previous) ? 1 : 0);
         previous = &token;
+        ++count;
     }
+    // Most type texts are one word: share the token's text instead of copying it.
+    if (count == 1)
+        return previous->Text;
     QString text(length, Qt::Uninitialized);
     QChar* out = text.data();
     previous = nullptr;
