@@ -295,14 +295,16 @@ bool NoSpaceAfter(const TQNToken& Token)
     }
 }
 
-// Joins the texts of Tokens[First..Last] (indices outside the list are skipped).
-QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last)
+// Prefix followed by the texts of Tokens[First..Last] joined (indices outside the list are
+// skipped), built in one allocation.
+QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last,
+                        QStringView Prefix = {})
 {
     First = std::max<qsizetype>(First, 0);
     Last = std::min<qsizetype>(Last, qsizetype(Tokens.size()) - 1);
     // Measure first, then copy into a string of the exact size: these texts are built for
     // nearly every declaration.
-    qsizetype length = 0;
+    qsizetype length = Prefix.size();
     qsizetype count = 0;
     const TQNToken* previous = nullptr;
     for (qsizetype i = First; i <= Last; ++i) {
@@ -314,10 +316,10 @@ QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qs
         ++count;
     }
     // Most type texts are one word: share the token's text instead of copying it.
-    if (count == 1)
+    if (count == 1 && Prefix.isEmpty())
         return previous->Text;
     QString text(length, Qt::Uninitialized);
-    QChar* out = text.data();
+    QChar* out = std::copy(Prefix.begin(), Prefix.end(), text.data());
     previous = nullptr;
     for (qsizetype i = First; i <= Last; ++i) {
         const TQNToken& token = Tokens[size_t(i)];
@@ -875,8 +877,11 @@ void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind K
     AddInlineEnumSymbolsFromTokens(Tokens);
     std::vector<TSegment>& segments = mSegments;
     SplitDeclarationSegments(Tokens, segments);
-    const QLatin1StringView prefix = Kind == uskLocalVariable ? QLatin1StringView("local ") : QLatin1StringView("var ");
+    const QStringView keyword = Kind == uskLocalVariable ? QStringView(u"local ") : QStringView(u"var ");
     QString typeText;
+    // The keyword, then for later declarators the type of the first when it starts with no
+    // blank (so nothing between the parts would be trimmed).
+    QString prefix;
     for (size_t s = 0; s < segments.size(); ++s) {
         const TSegment& segment = segments[s];
         if (segment.first >= segment.second)
@@ -884,19 +889,24 @@ void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind K
         const qsizetype nameIndex = FindDeclaratorNameIndex(Tokens, segment);
         if (nameIndex < 0)
             continue;
-        QString declaration;
         if (s == 0) {
             typeText = TokenListToText(Tokens, segment.first, nameIndex - 1);
-            declaration = TokenListToText(Tokens, segment.first, segment.second - 1);
-        } else {
-            declaration = Trimmed(typeText + QLatin1Char(' ') + TokenListToText(Tokens, segment.first, segment.second - 1));
+        } else if (prefix.isEmpty() && !typeText.isEmpty() && !IsTrimChar(typeText.front())) {
+            prefix = keyword.toString() + typeText + QLatin1Char(' ');
         }
         const TQNToken& nameToken = Tokens[size_t(nameIndex)];
         TQNSymbol* symbol = mParsedFile->AddSymbol(Kind, nameToken.Text, typeText, mCurrentClassName, mCurrentStateName,
                                                    OwnerFunctionName, mSourceFileName, nameToken);
         symbol->DocComment =
             MergeDocComments(ExtractLeadingDocComment(AnchorToken), ExtractTrailingDocComment(nameToken));
-        symbol->DeclarationText = Trimmed(prefix + declaration);
+        if (s == 0 || !prefix.isEmpty()) {
+            symbol->DeclarationText =
+                Trimmed(TokenListToText(Tokens, segment.first, segment.second - 1, s == 0 ? keyword : prefix));
+        } else {
+            const QString declaration =
+                Trimmed(typeText + QLatin1Char(' ') + TokenListToText(Tokens, segment.first, segment.second - 1));
+            symbol->DeclarationText = Trimmed(keyword.toString() + declaration);
+        }
     }
 }
 
