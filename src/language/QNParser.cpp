@@ -4,6 +4,10 @@
 #include <array>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using TSegment = std::pair<qsizetype, qsizetype>; // first token, one past the last
@@ -693,7 +697,21 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
         mLineStarts.push_back(0);
         const char16_t* data = reinterpret_cast<const char16_t*>(text.data());
         const qsizetype lastStart = text.size() - 1; // an LF at the very end starts no line
-        for (qsizetype i = 0; i < lastStart; ++i) {
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // Eight characters per step: most steps hold no LF at all.
+        const __m128i lf = _mm_set1_epi16(u'\n');
+        for (; i + 8 <= lastStart; i += 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, lf)));
+            while (mask != 0) {
+                const int byte = __builtin_ctz(mask);
+                mLineStarts.push_back(std::int32_t(i + byte / 2 + 1));
+                mask &= ~(3u << byte);
+            }
+        }
+#endif
+        for (; i < lastStart; ++i) {
             if (data[i] == u'\n')
                 mLineStarts.push_back(std::int32_t(i + 1));
         }
