@@ -435,7 +435,8 @@ QString ExtractReturnTypeText(const std::vector<TQNToken>& Header, qsizetype Nam
     return {};
 }
 
-QString StripLineCommentText(QStringView LineText)
+// Views into LineText.
+QStringView StripLineCommentText(QStringView LineText)
 {
     QStringView s = TrimLeft(LineText);
     if (!s.startsWith(u"//"))
@@ -452,10 +453,10 @@ QString StripLineCommentText(QStringView LineText)
         s = s.mid(1);
     if (s.startsWith(u' '))
         s = s.mid(1);
-    return TrimRight(s).toString();
+    return TrimRight(s);
 }
 
-QString StripBlockCommentLineText(QStringView LineText, bool bFirstLine, bool bLastLine)
+QStringView StripBlockCommentLineText(QStringView LineText, bool bFirstLine, bool bLastLine)
 {
     QStringView s = LineText;
     if (bFirstLine) {
@@ -477,10 +478,10 @@ QString StripBlockCommentLineText(QStringView LineText, bool bFirstLine, bool bL
         if (s.startsWith(u' '))
             s = s.mid(1);
     }
-    return TrimRight(s).toString();
+    return TrimRight(s);
 }
 
-QString NormalizeDocCommentLines(const std::vector<QString>& Lines)
+QString NormalizeDocCommentLines(const std::vector<QStringView>& Lines)
 {
     size_t first = 0;
     size_t last = Lines.size();
@@ -488,11 +489,18 @@ QString NormalizeDocCommentLines(const std::vector<QString>& Lines)
         ++first;
     while (last > first && IsBlank(Lines[last - 1]))
         --last;
-    QString text;
+    if (first == last)
+        return {};
+    // Measured first: one allocation per comment.
+    qsizetype length = qsizetype(last - first - 1) * kCrLf.size();
+    for (size_t i = first; i < last; ++i)
+        length += Lines[i].size();
+    QString text(length, Qt::Uninitialized);
+    QChar* out = text.data();
     for (size_t i = first; i < last; ++i) {
         if (i > first)
-            text += kCrLf;
-        text += Lines[i];
+            out = std::copy(kCrLf.cbegin(), kCrLf.cend(), out);
+        out = std::copy(Lines[i].begin(), Lines[i].end(), out);
     }
     return text;
 }
@@ -1472,7 +1480,7 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
     const std::int32_t lineAbove = AnchorToken.Line - 1;
     if (lineAbove >= 1) {
         const QStringView trimmed = TrimLeft(GetSourceLine(lineAbove));
-        std::vector<QString> lines;
+        std::vector<QStringView> lines;
         if (trimmed.startsWith(u"//")) {
             for (std::int32_t line = lineAbove; line >= 1; --line) {
                 const QStringView text = TrimLeft(GetSourceLine(line));
@@ -1550,11 +1558,11 @@ QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
             continue;
         const QChar next = line[i + 1];
         if (next == QLatin1Char('/')) {
-            mTrailingText = StripLineCommentText(line.mid(i));
+            mTrailingText = StripLineCommentText(line.mid(i)).toString();
             break;
         }
         if (next == QLatin1Char('*')) {
-            std::vector<QString> lines;
+            std::vector<QStringView> lines;
             const std::int32_t lineCount = std::int32_t(mLineStarts.size());
             for (std::int32_t l = AnchorToken.Line; l <= lineCount; ++l) {
                 const QStringView text = l == AnchorToken.Line ? line.mid(i) : GetSourceLine(l);
