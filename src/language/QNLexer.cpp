@@ -318,6 +318,12 @@ QString TQNLexer::NormalizeIdentifier(const QString& S)
 void TQNLexer::FinishToken(TQNToken& Token)
 {
     Token.EndPos = mPosition - 1;
+    if (!mSkipTexts)
+        SetTokenTexts(Token);
+}
+
+void TQNLexer::SetTokenTexts(TQNToken& Token)
+{
     const char16_t* chars = mData + Token.StartPos - 1;
     const std::int32_t length = Token.EndPos - Token.StartPos + 1;
     if (!mTextCache || length > kMaxCachedTextLength) {
@@ -341,6 +347,35 @@ void TQNLexer::FinishToken(TQNToken& Token)
     // Copy-construct then move: QString's copy assignment is an out-of-line call.
     Token.Text = QString(slot.Text);
     Token.LowerText = QString(slot.LowerText);
+}
+
+TQNToken TQNLexer::NextTokenWithoutText()
+{
+    TQNToken token;
+    if (!mUndoTokens.empty()) {
+        token = std::move(mUndoTokens.back());
+        mUndoTokens.pop_back();
+        return token;
+    }
+    mSkipTexts = true;
+    ReadToken(token, false);
+    mSkipTexts = false;
+    return token;
+}
+
+QStringView TQNLexer::TokenChars(const TQNToken& Token) const
+{
+    if (!Token.Text.isEmpty() || Token.EndPos < Token.StartPos || Token.StartPos < 1 || Token.EndPos > mSourceLength)
+        return Token.Text;
+    return QStringView(mData + Token.StartPos - 1, Token.EndPos - Token.StartPos + 1);
+}
+
+void TQNLexer::FillTokenText(TQNToken& Token)
+{
+    if (!Token.Text.isEmpty() || Token.Kind == utkUnknown || Token.Kind == utkEndOfFile ||
+        Token.EndPos < Token.StartPos || Token.StartPos < 1 || Token.EndPos > mSourceLength)
+        return;
+    SetTokenTexts(Token);
 }
 
 TQNToken TQNLexer::PeekToken(bool bIncludeComments)
@@ -538,7 +573,13 @@ void TQNLexer::ReadSymbol(TQNToken& Token)
     const char16_t d = PeekChar(1);
     const SymbolTexts& texts = Symbols();
     const int pair = texts.TwoCharSymbolIndex(c, d);
-    std::int32_t length = 1;
+    const bool bTriple = pair >= 0 && c == u'>' && d == u'>' && PeekChar(2) == u'>';
+    const std::int32_t length = pair < 0 ? 1 : bTriple ? 3 : 2;
+    mPosition += length;
+    mColumn += length;
+    Token.EndPos = mPosition - 1;
+    if (mSkipTexts)
+        return;
     if (pair < 0) {
         if (c < 128) {
             Token.Text = QString(texts.single[c]);
@@ -547,16 +588,9 @@ void TQNLexer::ReadSymbol(TQNToken& Token)
             Token.Text = QString(QChar(c));
             Token.LowerText = NormalizeIdentifier(Token.Text);
         }
-    } else if (c == u'>' && d == u'>' && PeekChar(2) == u'>') {
-        length = 3;
-        Token.Text = QString(texts.triple);
-        Token.LowerText = QString(texts.triple);
     } else {
-        length = 2;
-        Token.Text = QString(texts.pairs[pair]);
-        Token.LowerText = QString(texts.pairs[pair]);
+        const QString& text = bTriple ? texts.triple : texts.pairs[pair];
+        Token.Text = QString(text);
+        Token.LowerText = QString(text);
     }
-    mPosition += length;
-    mColumn += length;
-    Token.EndPos = mPosition - 1;
 }

@@ -138,24 +138,28 @@ const TWordBuckets& WordBuckets()
     return buckets;
 }
 
-TWord ClassifyWord(const TQNToken& Token)
+// The word of an identifier's characters, in any case: identifiers are ASCII, so setting
+// bit 5 lowers a letter and makes no other identifier character a letter.
+TWord ClassifyIdentifierChars(QStringView Chars)
 {
-    if (Token.Kind != utkIdentifier)
-        return TWord::None;
-    const QString& lower = Token.LowerText;
-    const qsizetype n = lower.size();
+    const qsizetype n = Chars.size();
     if (n == 0 || n > kLongestWord)
         return TWord::None;
-    const char16_t* text = reinterpret_cast<const char16_t*>(lower.constData());
+    const char16_t* text = Chars.utf16();
     for (const TWordEntry& entry : WordBuckets().ByLength[n]) {
         const char* word = entry.Text.data();
         qsizetype i = 0;
-        while (i < n && text[i] == char16_t(word[i]))
+        while (i < n && char16_t(text[i] | 0x20) == char16_t(word[i]))
             ++i;
         if (i == n)
             return entry.Word;
     }
     return TWord::None;
+}
+
+TWord ClassifyWord(const TQNToken& Token)
+{
+    return Token.Kind == utkIdentifier ? ClassifyIdentifierChars(Token.LowerText) : TWord::None;
 }
 
 bool IsFunctionKeyword(TWord Word)
@@ -1120,11 +1124,15 @@ void TQNParser::ParseFunctionBody(const QString& FunctionName, const TQNToken& O
     TQNToken pendingBlockStart; // utkUnknown while none
     std::vector<TQNToken> blocks;
     TQNToken closeToken;
+    // Most statement tokens are only looked at: their texts are made only for the few kept.
     for (;;) {
-        TQNToken token = NextToken();
+        TQNToken token = mLexer.NextTokenWithoutText();
         if (IsEndToken(token))
             break;
-        const TWord word = ClassifyWord(token);
+        const QStringView chars = mLexer.TokenChars(token);
+        const TWord word = token.Kind == utkIdentifier ? ClassifyIdentifierChars(chars) : TWord::None;
+        if (word != TWord::None)
+            mLexer.FillTokenText(token);
         if (word == TWord::EventManagerCall && TryParseEventManagerCall(token))
             continue;
         if (IsControlBlockLeadWord(word)) {
@@ -1134,11 +1142,17 @@ void TQNParser::ParseFunctionBody(const QString& FunctionName, const TQNToken& O
         if (word == TWord::Local && depth == 1) {
             ParseVarDeclaration(token, uskLocalVariable, FunctionName);
         } else {
-            const char16_t c = SymbolChar(token);
+            const char16_t c = token.Kind == utkSymbol && chars.size() == 1 ? chars.front().unicode() : 0;
             if (c == u'{') {
                 ++depth;
-                blocks.push_back(pendingBlockStart.Kind != utkUnknown ? std::move(pendingBlockStart) : token);
+                if (pendingBlockStart.Kind == utkUnknown) {
+                    mLexer.FillTokenText(token);
+                    blocks.push_back(std::move(token));
+                } else {
+                    blocks.push_back(std::move(pendingBlockStart));
+                }
             } else if (c == u'}') {
+                mLexer.FillTokenText(token);
                 if (depth > 1 && !blocks.empty()) {
                     const TQNToken start = std::move(blocks.back());
                     blocks.pop_back();
@@ -1442,15 +1456,18 @@ TQNToken TQNParser::SkipBlock(const TQNToken& OpenToken, char16_t Open, char16_t
     Q_UNUSED(OpenToken);
     int depth = 1;
     for (;;) {
-        TQNToken token = NextToken();
+        TQNToken token = mLexer.NextTokenWithoutText(); // only the closing token is kept
         if (IsEndToken(token))
             return token;
-        const char16_t c = SymbolChar(token);
+        const QStringView chars = mLexer.TokenChars(token);
+        const char16_t c = token.Kind == utkSymbol && chars.size() == 1 ? chars.front().unicode() : 0;
         if (c == Open) {
             ++depth;
         } else if (c == Close) {
-            if (depth == 1)
+            if (depth == 1) {
+                mLexer.FillTokenText(token);
                 return token;
+            }
             --depth;
         }
     }
