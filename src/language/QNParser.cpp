@@ -125,10 +125,14 @@ constexpr qsizetype kLongestWord = 20;
 // first character of a few candidates.
 struct TWordBuckets {
     std::array<std::vector<TWordEntry>, kLongestWord + 1> ByLength;
+    // By length, a bit per first letter ('a' is bit 0) of the words of that length.
+    std::array<std::uint32_t, kLongestWord + 1> FirstLetters{};
     TWordBuckets()
     {
-        for (const TWordEntry& entry : kWordTable)
+        for (const TWordEntry& entry : kWordTable) {
             ByLength[entry.Text.size()].push_back(entry);
+            FirstLetters[entry.Text.size()] |= 1u << (entry.Text.front().unicode() - u'a');
+        }
     }
 };
 
@@ -146,7 +150,12 @@ TWord ClassifyIdentifierChars(QStringView Chars)
     if (n == 0 || n > kLongestWord)
         return TWord::None;
     const char16_t* text = Chars.utf16();
-    for (const TWordEntry& entry : WordBuckets().ByLength[n]) {
+    // Most identifiers fail on their length and first letter alone.
+    const char16_t first = char16_t(text[0] | 0x20);
+    const TWordBuckets& buckets = WordBuckets();
+    if (first < u'a' || first > u'z' || !(buckets.FirstLetters[n] & (1u << (first - u'a'))))
+        return TWord::None;
+    for (const TWordEntry& entry : buckets.ByLength[n]) {
         const char* word = entry.Text.data();
         qsizetype i = 0;
         while (i < n && char16_t(text[i] | 0x20) == char16_t(word[i]))
