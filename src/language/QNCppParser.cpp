@@ -1,5 +1,7 @@
 #include "QNCppParser.h"
 
+#include "QNTextPool.h"
+
 #include <QDir>
 
 #include <algorithm>
@@ -118,7 +120,19 @@ public:
             slot = (slot + 1) & (mSlots.size() - 1);
         }
         TEntry& entry = mEntries.emplace_back();
-        QNCppSetKeyedName(Name, entry.Text, entry.Key, true);
+        // Names kept in the process-wide store are copied into every symbol without touching
+        // a reference count; others (with blanks to trim, long, or past the store's cap) are
+        // owned copies.
+        const std::int32_t length = std::int32_t(name.size());
+        TQNPooledText pooled;
+        if (length > 0 && name.front().unicode() > 32 && name.back().unicode() > 32 &&
+            QNInternText(TQNTextForm::CppKey, name.utf16(), length, QNHashText(name.utf16(), length),
+                         QNCppNormalizeIdentifier, pooled)) {
+            entry.Text = QNPooledString(pooled.Text, length);
+            entry.Key = QNPooledString(pooled.FormText, length);
+        } else {
+            QNCppSetKeyedName(Name, entry.Text, entry.Key, true);
+        }
         mSlots[slot] = TSlot{name, hash, std::int32_t(mEntries.size() - 1)};
         if (mEntries.size() * 2 > mSlots.size())
             Grow();
@@ -143,13 +157,9 @@ private:
 
     static constexpr std::size_t InitialSlots = 256; // a power of two
 
-    // FNV-1a: names are short, so a simple hash beats a general-purpose one here.
     static std::size_t Hash(QStringView Name)
     {
-        std::size_t hash = 1469598103934665603ull;
-        for (const QChar c : Name)
-            hash = (hash ^ c.unicode()) * 1099511628211ull;
-        return hash;
+        return QNHashText(Name.utf16(), std::int32_t(Name.size()));
     }
 
     void Grow()
