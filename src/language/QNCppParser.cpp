@@ -712,7 +712,7 @@ private:
 
 void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, TQNCppParsedFile& ParsedFile);
 void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
-                      TQNCppParsedFile& ParsedFile);
+                      TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths,
                               const TQNCppSourceLines& Lines, TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
@@ -752,8 +752,8 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
 
     ParseNativeRegistrationsWith(tokens, matches, *file);
     ParseTypeAliases(tokens, *file);
-    ParseClassesWith(tokens, depths, matches, *file);
     TTextCache names;
+    ParseClassesWith(tokens, depths, matches, names, *file);
     ParseGlobalVariablesWith(tokens, depths, lines, names, *file);
     ParseFieldsWith(tokens, depths, lines, names, *file);
     ParseFunctionsWith(tokens, depths, lines, matches, names, *file);
@@ -952,13 +952,14 @@ void TQNCppParser::ParseTypeAliases(const TQNCppTokenList& Tokens, TQNCppParsedF
 void TQNCppParser::ParseClasses(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                 TQNCppParsedFile& ParsedFile)
 {
-    ParseClassesWith(Tokens, BraceDepths, BuildMatches(Tokens), ParsedFile);
+    TTextCache names;
+    ParseClassesWith(Tokens, BraceDepths, BuildMatches(Tokens), names, ParsedFile);
 }
 
 namespace {
 
 void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
-                      TQNCppParsedFile& ParsedFile)
+                      TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(Tokens.size());
     TClassHeadScanner heads(Tokens);
@@ -989,7 +990,15 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
         const std::int32_t open = head.Open;
 
         auto info = std::make_unique<TQNCppClassInfo>();
-        info->SetName(Tokens[head.Name].Text);
+        // Identifier names come from the cache, shared with the fields and methods named after them.
+        const TQNCppToken& nameToken = Tokens[head.Name];
+        if (IsIdentifier(nameToken)) {
+            const TTextCache::TEntry& name = Names.Get(nameToken.Text);
+            info->Name = name.Text;
+            info->NormalizedName = name.Key;
+        } else {
+            info->SetName(nameToken.Text);
+        }
         if (head.Parent >= 0)
             info->SetParentName(Tokens[head.Parent].Text);
         info->OpenTokenIndex = open;
