@@ -253,12 +253,19 @@ struct TBracketDepths {
 // For every "(" and "{", the index of its matching ")" or "}" (else -1): one linear pass,
 // equal to a forward search from each opening, so unbalanced text never costs a scan to the
 // end per candidate.
-TDepthList BuildMatches(const TQNCppTokenList& Tokens)
+// Brace depths before each token (when Depths is given) and the matches, in one pass over
+// the tokens.
+TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths)
 {
     TDepthList matches(Tokens.size(), -1);
+    if (Depths)
+        Depths->assign(Tokens.size(), 0);
     std::vector<std::int32_t> parens;
     std::vector<std::int32_t> braces;
+    std::int32_t depth = 0;
     for (std::size_t i = 0; i < Tokens.size(); ++i) {
+        if (Depths)
+            (*Depths)[i] = depth;
         const QString& text = Tokens[i].Text;
         if (text.size() != 1)
             continue;
@@ -267,6 +274,7 @@ TDepthList BuildMatches(const TQNCppTokenList& Tokens)
             parens.push_back(std::int32_t(i));
             break;
         case u'{':
+            ++depth;
             braces.push_back(std::int32_t(i));
             break;
         case u')':
@@ -276,6 +284,8 @@ TDepthList BuildMatches(const TQNCppTokenList& Tokens)
             }
             break;
         case u'}':
+            if (depth > 0)
+                --depth;
             if (!braces.empty()) {
                 matches[std::size_t(braces.back())] = std::int32_t(i);
                 braces.pop_back();
@@ -286,6 +296,11 @@ TDepthList BuildMatches(const TQNCppTokenList& Tokens)
         }
     }
     return matches;
+}
+
+TDepthList BuildMatches(const TQNCppTokenList& Tokens)
+{
+    return ScanBrackets(Tokens, nullptr);
 }
 
 // For every token, the index in Classes of its direct owner class, else -1. Same answer as
@@ -744,11 +759,9 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
             --end;
         lines.push_back(text.sliced(start, end - start));
     }
+    // Brace depths and bracket matches are computed once and shared by the passes.
     TDepthList depths;
-    BuildBraceDepths(tokens, depths);
-
-    // Bracket matches are computed once and shared by the passes that need them.
-    const TDepthList matches = BuildMatches(tokens);
+    const TDepthList matches = ScanBrackets(tokens, &depths);
 
     ParseNativeRegistrationsWith(tokens, matches, *file);
     ParseTypeAliases(tokens, *file);
