@@ -146,7 +146,10 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
     int parenDepth = 1;
     int squareDepth = 0;
     int braceDepth = 0;
+    // Sized for the usual calls (a few arguments of a few tokens): no regrowth while reading.
+    Arguments.reserve(4);
     std::vector<TQNToken> current;
+    current.reserve(8);
     const auto closeArgument = [&] {
         TQNCallArgument argument;
         argument.Text = ArgumentText(current);
