@@ -1,5 +1,7 @@
 #include "QNCppParser.h"
 
+#include "QNTextPool.h"
+
 #include <QDir>
 
 #include <algorithm>
@@ -118,7 +120,19 @@ public:
             slot = (slot + 1) & (mSlots.size() - 1);
         }
         TEntry& entry = mEntries.emplace_back();
-        QNCppSetKeyedName(Name, entry.Text, entry.Key, true);
+        // Names kept in the process-wide store are copied into every symbol without touching
+        // a reference count; others (with blanks to trim, long, or past the store's cap) are
+        // owned copies.
+        const std::int32_t length = std::int32_t(name.size());
+        TQNPooledText pooled;
+        if (length > 0 && name.front().unicode() > 32 && name.back().unicode() > 32 &&
+            QNInternText(TQNTextForm::CppKey, name.utf16(), length, QNHashText(name.utf16(), length),
+                         QNCppNormalizeIdentifier, pooled)) {
+            entry.Text = QNPooledString(pooled.Text, length);
+            entry.Key = QNPooledString(pooled.FormText, length);
+        } else {
+            QNCppSetKeyedName(Name, entry.Text, entry.Key, true);
+        }
         mSlots[slot] = TSlot{name, hash, std::int32_t(mEntries.size() - 1)};
         if (mEntries.size() * 2 > mSlots.size())
             Grow();
@@ -143,13 +157,9 @@ private:
 
     static constexpr std::size_t InitialSlots = 256; // a power of two
 
-    // FNV-1a: names are short, so a simple hash beats a general-purpose one here.
     static std::size_t Hash(QStringView Name)
     {
-        std::size_t hash = 1469598103934665603ull;
-        for (const QChar c : Name)
-            hash = (hash ^ c.unicode()) * 1099511628211ull;
-        return hash;
+        return QNHashText(Name.utf16(), std::int32_t(Name.size()));
     }
 
     void Grow()
@@ -243,12 +253,19 @@ struct TBracketDepths {
 // For every "(" and "{", the index of its matching ")" or "}" (else -1): one linear pass,
 // equal to a forward search from each opening, so unbalanced text never costs a scan to the
 // end per candidate.
-TDepthList BuildMatches(const TQNCppTokenList& Tokens)
+// Brace depths before each token (when Depths is given) and the matches, in one pass over
+// the tokens.
+TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths)
 {
     TDepthList matches(Tokens.size(), -1);
+    if (Depths)
+        Depths->assign(Tokens.size(), 0);
     std::vector<std::int32_t> parens;
     std::vector<std::int32_t> braces;
+    std::int32_t depth = 0;
     for (std::size_t i = 0; i < Tokens.size(); ++i) {
+        if (Depths)
+            (*Depths)[i] = depth;
         const QString& text = Tokens[i].Text;
         if (text.size() != 1)
             continue;
@@ -257,6 +274,7 @@ TDepthList BuildMatches(const TQNCppTokenList& Tokens)
             parens.push_back(std::int32_t(i));
             break;
         case u'{':
+            ++depth;
             braces.push_back(std::int32_t(i));
             break;
         case u')':
@@ -266,6 +284,8 @@ TDepthList BuildMatches(const TQNCppTokenList& Tokens)
             }
             break;
         case u'}':
+            if (depth > 0)
+                --depth;
             if (!braces.empty()) {
                 matches[std::size_t(braces.back())] = std::int32_t(i);
                 braces.pop_back();
@@ -276,6 +296,11 @@ TDepthList BuildMatches(const TQNCppTokenList& Tokens)
         }
     }
     return matches;
+}
+
+TDepthList BuildMatches(const TQNCppTokenList& Tokens)
+{
+    return ScanBrackets(Tokens, nullptr);
 }
 
 // For every token, the index in Classes of its direct owner class, else -1. Same answer as
@@ -702,7 +727,7 @@ private:
 
 void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, TQNCppParsedFile& ParsedFile);
 void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
-                      TQNCppParsedFile& ParsedFile);
+                      TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths,
                               const TQNCppSourceLines& Lines, TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
@@ -734,16 +759,14 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
             --end;
         lines.push_back(text.sliced(start, end - start));
     }
+    // Brace depths and bracket matches are computed once and shared by the passes.
     TDepthList depths;
-    BuildBraceDepths(tokens, depths);
-
-    // Bracket matches are computed once and shared by the passes that need them.
-    const TDepthList matches = BuildMatches(tokens);
+    const TDepthList matches = ScanBrackets(tokens, &depths);
 
     ParseNativeRegistrationsWith(tokens, matches, *file);
     ParseTypeAliases(tokens, *file);
-    ParseClassesWith(tokens, depths, matches, *file);
     TTextCache names;
+    ParseClassesWith(tokens, depths, matches, names, *file);
     ParseGlobalVariablesWith(tokens, depths, lines, names, *file);
     ParseFieldsWith(tokens, depths, lines, names, *file);
     ParseFunctionsWith(tokens, depths, lines, matches, names, *file);
@@ -942,13 +965,14 @@ void TQNCppParser::ParseTypeAliases(const TQNCppTokenList& Tokens, TQNCppParsedF
 void TQNCppParser::ParseClasses(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                 TQNCppParsedFile& ParsedFile)
 {
-    ParseClassesWith(Tokens, BraceDepths, BuildMatches(Tokens), ParsedFile);
+    TTextCache names;
+    ParseClassesWith(Tokens, BraceDepths, BuildMatches(Tokens), names, ParsedFile);
 }
 
 namespace {
 
 void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
-                      TQNCppParsedFile& ParsedFile)
+                      TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(Tokens.size());
     TClassHeadScanner heads(Tokens);
@@ -979,7 +1003,15 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
         const std::int32_t open = head.Open;
 
         auto info = std::make_unique<TQNCppClassInfo>();
-        info->SetName(Tokens[head.Name].Text);
+        // Identifier names come from the cache, shared with the fields and methods named after them.
+        const TQNCppToken& nameToken = Tokens[head.Name];
+        if (IsIdentifier(nameToken)) {
+            const TTextCache::TEntry& name = Names.Get(nameToken.Text);
+            info->Name = name.Text;
+            info->NormalizedName = name.Key;
+        } else {
+            info->SetName(nameToken.Text);
+        }
         if (head.Parent >= 0)
             info->SetParentName(Tokens[head.Parent].Text);
         info->OpenTokenIndex = open;

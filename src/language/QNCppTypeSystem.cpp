@@ -35,7 +35,7 @@ TQNCppWordTable::TQNCppWordTable(std::initializer_list<const char*> Words)
         if (view.isEmpty() || view.size() > MaxLength)
             continue;
         mWords.push_back(view);
-        mFirstCharMask |= FirstCharBit(char16_t(view[0].unicode()));
+        mFirstCharMasks[view.size()] |= FirstCharBit(char16_t(view[0].unicode()));
     }
     std::stable_sort(mWords.begin(), mWords.end(),
                      [](QLatin1StringView A, QLatin1StringView B) { return A.size() < B.size(); });
@@ -50,7 +50,8 @@ TQNCppWordTable::TQNCppWordTable(std::initializer_list<const char*> Words)
 bool TQNCppWordTable::Contains(QStringView Text) const
 {
     const qsizetype size = Text.size();
-    if (size == 0 || size > MaxLength || !(mFirstCharMask & FirstCharBit(Text[0].unicode())))
+    // Most words fail on their length and first character together.
+    if (size == 0 || size > MaxLength || !(mFirstCharMasks[size] & FirstCharBit(Text[0].unicode())))
         return false;
     for (std::size_t i = mFirstOfLength[size]; i < mFirstOfLength[size + 1]; ++i) {
         if (QNCppTextEqualsIgnoreCase(Text, mWords[i]))

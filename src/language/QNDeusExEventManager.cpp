@@ -68,7 +68,9 @@ bool TQNDeusExEventManager::TryGetCallKind(const TQNToken& FunctionToken, TQNEve
     if (FunctionToken.Kind != utkIdentifier)
         return false;
     for (const CallName& call : kCallNames) {
-        if (FunctionToken.Text.compare(call.name, Qt::CaseInsensitive) == 0) {
+        // Lengths first: most tokens differ there, and no match differs in length.
+        if (FunctionToken.Text.size() == call.name.size() &&
+            FunctionToken.Text.compare(call.name, Qt::CaseInsensitive) == 0) {
             Kind = call.kind;
             return true;
         }
@@ -122,6 +124,8 @@ QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLi
 
 QString TQNDeusExEventManager::ArgumentText(const std::vector<TQNToken>& Tokens)
 {
+    if (Tokens.size() == 1)
+        return Tokens.front().Text; // shared, not copied
     QString text;
     for (size_t i = 0; i < Tokens.size(); ++i) {
         if (i > 0 && Tokens[i - 1].Kind != utkSymbol && Tokens[i].Kind != utkSymbol)
@@ -142,7 +146,10 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
     int parenDepth = 1;
     int squareDepth = 0;
     int braceDepth = 0;
+    // Sized for the usual calls (a few arguments of a few tokens): no regrowth while reading.
+    Arguments.reserve(4);
     std::vector<TQNToken> current;
+    current.reserve(8);
     const auto closeArgument = [&] {
         TQNCallArgument argument;
         argument.Text = ArgumentText(current);
@@ -155,34 +162,40 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
         TQNToken token = Lexer.NextToken(false);
         if (token.Kind == utkEndOfFile)
             return false;
-        if (token.Kind == utkSymbol) {
+        // Every symbol that matters is one character: test it once instead of text by text.
+        const char16_t symbol =
+            token.Kind == utkSymbol && token.Text.size() == 1 ? token.Text.front().unicode() : char16_t(0);
+        switch (symbol) {
+        case u';':
             // No argument list holds a ";", and a "}" at brace depth 0 closes the enclosing
             // block: either way the call was never closed. Leave the token to the caller.
-            if (token.Text == QLatin1String(";") || (token.Text == QLatin1String("}") && braceDepth == 0)) {
+            Lexer.UngetToken(token);
+            return false;
+        case u'(': ++parenDepth; break;
+        case u')':
+            if (parenDepth == 1) {
+                closeArgument();
+                return true;
+            }
+            --parenDepth;
+            break;
+        case u'[': ++squareDepth; break;
+        case u']': --squareDepth; break;
+        case u'{': ++braceDepth; break;
+        case u'}':
+            if (braceDepth == 0) {
                 Lexer.UngetToken(token);
                 return false;
             }
-            if (token.Text == QLatin1String("(")) {
-                ++parenDepth;
-            } else if (token.Text == QLatin1String(")")) {
-                if (parenDepth == 1) {
-                    closeArgument();
-                    return true;
-                }
-                --parenDepth;
-            } else if (token.Text == QLatin1String("[")) {
-                ++squareDepth;
-            } else if (token.Text == QLatin1String("]")) {
-                --squareDepth;
-            } else if (token.Text == QLatin1String("{")) {
-                ++braceDepth;
-            } else if (token.Text == QLatin1String("}")) {
-                --braceDepth;
-            } else if (token.Text == QLatin1String(",") && parenDepth == 1 && squareDepth == 0 &&
-                       braceDepth == 0) {
+            --braceDepth;
+            break;
+        case u',':
+            if (parenDepth == 1 && squareDepth == 0 && braceDepth == 0) {
                 closeArgument();
                 continue;
             }
+            break;
+        default: break;
         }
         current.push_back(std::move(token));
     }

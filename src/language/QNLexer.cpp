@@ -1,8 +1,8 @@
 #include "QNLexer.h"
 
+#include "QNTextPool.h"
+
 #include <array>
-#include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -72,7 +72,7 @@ const SymbolTexts& Symbols()
 // The text cache pays for itself only on texts with many repeated words; a lexer over one
 // line (the resolver, the checker) skips it.
 constexpr std::int32_t kMinCachedSourceLength = 4096;
-constexpr std::int32_t kMaxCachedTextLength = 32;
+constexpr std::int32_t kMaxCachedTextLength = kQNMaxPooledTextLength;
 constexpr std::uint32_t kTextCacheSlots = 2048; // power of two
 
 bool NeedsLowering(const QString& s)
@@ -83,156 +83,6 @@ bool NeedsLowering(const QString& s)
             return true;
     }
     return false;
-}
-
-// Characters held by the text store, with the length of both.
-struct TPooledText {
-    const char16_t* Text = nullptr;
-    const char16_t* LowerText = nullptr;
-    std::int32_t Length = 0;
-};
-
-QString RawText(const char16_t* chars, qsizetype length)
-{
-    return QString::fromRawData(reinterpret_cast<const QChar*>(chars), length);
-}
-
-// Process-wide store of short token texts whose characters are never freed. Strings made
-// over them with fromRawData carry no reference count, so copying and destroying tokens
-// built from them costs no atomic operation: on script text, where the same few thousand
-// words repeat, this is most of the lexer's time. The store is capped, so hostile or random
-// texts cannot grow it without bound; past the cap texts are allocated per token as usual.
-// Thread-safe; lexers reach it only on a miss of their own cache.
-class TTextPool {
-public:
-    static TTextPool& Instance()
-    {
-        // Never destroyed: tokens anywhere, also in other statics, may point into it.
-        static TTextPool* pool = new TTextPool;
-        return *pool;
-    }
-
-    // Points Text at stored characters equal to chars (Hash from HashChars) and its lower-case
-    // form; false, with Text unchanged, once the store is full.
-    bool Intern(const char16_t* chars, std::int32_t length, std::uint32_t hash, TPooledText& Text)
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        const std::uint32_t mask = std::uint32_t(mSlots.size()) - 1;
-        std::uint32_t index = hash & mask;
-        for (; mSlots[index].Text; index = (index + 1) & mask) {
-            const Slot& slot = mSlots[index];
-            if (slot.Hash == hash && slot.Length == length &&
-                std::memcmp(slot.Text, chars, size_t(length) * sizeof(char16_t)) == 0) {
-                Text = {slot.Text, slot.LowerText, length};
-                return true;
-            }
-        }
-        const QString lower = TQNLexer::NormalizeIdentifier(QString(reinterpret_cast<const QChar*>(chars), length));
-        const char16_t* lowerChars = reinterpret_cast<const char16_t*>(lower.constData());
-        const bool bSameLower = std::memcmp(lowerChars, chars, size_t(length) * sizeof(char16_t)) == 0;
-        const std::int32_t needed = bSameLower ? length : 2 * length;
-        if (mStoredChars + needed > kMaxPooledChars || mCount >= kMaxPooledTexts)
-            return false;
-        Slot& slot = mSlots[index];
-        slot.Hash = hash;
-        slot.Length = length;
-        slot.Text = Store(chars, length);
-        slot.LowerText = bSameLower ? slot.Text : Store(lowerChars, length);
-        Text = {slot.Text, slot.LowerText, length};
-        if (++mCount * 2 > mSlots.size())
-            Grow();
-        return true;
-    }
-
-private:
-    struct Slot {
-        std::uint32_t Hash = 0;
-        std::int32_t Length = 0;
-        const char16_t* Text = nullptr; // null for a free slot
-        const char16_t* LowerText = nullptr;
-    };
-
-    TTextPool() : mSlots(kInitialSlots) {}
-
-    const char16_t* Store(const char16_t* chars, std::int32_t length)
-    {
-        if (mChunks.empty() || mChunkUsed + length > kPoolChunkChars) {
-            mChunks.push_back(std::make_unique<char16_t[]>(kPoolChunkChars));
-            mChunkUsed = 0;
-        }
-        char16_t* out = mChunks.back().get() + mChunkUsed;
-        std::memcpy(out, chars, size_t(length) * sizeof(char16_t));
-        mChunkUsed += length;
-        mStoredChars += length;
-        return out;
-    }
-
-    void Grow()
-    {
-        std::vector<Slot> old(mSlots.size() * 2);
-        old.swap(mSlots);
-        const std::uint32_t mask = std::uint32_t(mSlots.size()) - 1;
-        for (const Slot& slot : old) {
-            if (!slot.Text)
-                continue;
-            std::uint32_t index = slot.Hash & mask;
-            while (mSlots[index].Text)
-                index = (index + 1) & mask;
-            mSlots[index] = slot;
-        }
-    }
-
-    // A whole game's scripts hold some tens of thousands of distinct words; these caps keep
-    // the store under about 8 MB, whatever is lexed.
-    static constexpr std::int32_t kPoolChunkChars = 32 * 1024;
-    static constexpr std::int64_t kMaxPooledChars = 1024 * 1024;
-    static constexpr size_t kMaxPooledTexts = 128 * 1024;
-    static constexpr size_t kInitialSlots = 4096; // power of two
-
-    std::mutex mMutex;
-    std::vector<Slot> mSlots;
-    size_t mCount = 0;
-    std::vector<std::unique_ptr<char16_t[]>> mChunks;
-    std::int32_t mChunkUsed = 0;
-    std::int64_t mStoredChars = 0;
-};
-
-inline std::uint64_t LoadFourChars(const char16_t* chars)
-{
-    std::uint64_t word;
-    std::memcpy(&word, chars, sizeof(word));
-    return word;
-}
-
-// Four characters per step, the last step overlapping the one before, so a short text takes
-// a few steps and no tail loop.
-inline std::uint32_t HashChars(const char16_t* chars, std::int32_t length)
-{
-    std::uint64_t hash = std::uint64_t(length) * 0x9E3779B97F4A7C15ull;
-    if (length < 4) {
-        for (std::int32_t i = 0; i < length; ++i)
-            hash = (hash ^ chars[i]) * 0xC4CEB9FE1A85EC53ull;
-    } else {
-        for (std::int32_t i = 0; i < length - 4; i += 4)
-            hash = (hash ^ LoadFourChars(chars + i)) * 0xFF51AFD7ED558CCDull;
-        hash = (hash ^ LoadFourChars(chars + length - 4)) * 0xFF51AFD7ED558CCDull;
-    }
-    hash ^= hash >> 32;
-    return std::uint32_t(hash ^ (hash >> 13));
-}
-
-inline bool SameChars(const char16_t* text, const char16_t* chars, std::int32_t length)
-{
-    if (length < 4) {
-        for (std::int32_t i = 0; i < length; ++i)
-            if (text[i] != chars[i])
-                return false;
-        return true;
-    }
-    for (std::int32_t i = 0; i < length - 4; i += 4)
-        if (LoadFourChars(text + i) != LoadFourChars(chars + i))
-            return false;
-    return LoadFourChars(text + length - 4) == LoadFourChars(chars + length - 4);
 }
 
 } // namespace
@@ -318,6 +168,12 @@ QString TQNLexer::NormalizeIdentifier(const QString& S)
 void TQNLexer::FinishToken(TQNToken& Token)
 {
     Token.EndPos = mPosition - 1;
+    if (!mSkipTexts)
+        SetTokenTexts(Token);
+}
+
+void TQNLexer::SetTokenTexts(TQNToken& Token)
+{
     const char16_t* chars = mData + Token.StartPos - 1;
     const std::int32_t length = Token.EndPos - Token.StartPos + 1;
     if (!mTextCache || length > kMaxCachedTextLength) {
@@ -325,22 +181,52 @@ void TQNLexer::FinishToken(TQNToken& Token)
         Token.LowerText = NormalizeIdentifier(Token.Text);
         return;
     }
-    const std::uint32_t hash = HashChars(chars, length);
+    const std::uint32_t hash = QNHashText(chars, length);
     TTextCache::Slot& slot = mTextCache->Slots[hash & (kTextCacheSlots - 1)];
     if (slot.Text.size() != length ||
-        !SameChars(reinterpret_cast<const char16_t*>(slot.Text.constData()), chars, length)) {
-        TPooledText pooled;
-        if (!TTextPool::Instance().Intern(chars, length, hash, pooled)) {
+        !QNSameText(reinterpret_cast<const char16_t*>(slot.Text.constData()), chars, length)) {
+        TQNPooledText pooled;
+        if (!QNInternText(TQNTextForm::ScriptLower, chars, length, hash,
+                          [](QStringView Text) { return NormalizeIdentifier(Text.toString()); }, pooled)) {
             Token.Text = QString(reinterpret_cast<const QChar*>(chars), length);
             Token.LowerText = NormalizeIdentifier(Token.Text);
             return;
         }
-        slot.Text = RawText(pooled.Text, length);
-        slot.LowerText = RawText(pooled.LowerText, length);
+        slot.Text = QNPooledString(pooled.Text, length);
+        slot.LowerText = QNPooledString(pooled.FormText, length);
     }
     // Copy-construct then move: QString's copy assignment is an out-of-line call.
     Token.Text = QString(slot.Text);
     Token.LowerText = QString(slot.LowerText);
+}
+
+TQNToken TQNLexer::NextTokenWithoutText()
+{
+    TQNToken token;
+    if (!mUndoTokens.empty()) {
+        token = std::move(mUndoTokens.back());
+        mUndoTokens.pop_back();
+        return token;
+    }
+    mSkipTexts = true;
+    ReadToken(token, false);
+    mSkipTexts = false;
+    return token;
+}
+
+QStringView TQNLexer::TokenChars(const TQNToken& Token) const
+{
+    if (!Token.Text.isEmpty() || Token.EndPos < Token.StartPos || Token.StartPos < 1 || Token.EndPos > mSourceLength)
+        return Token.Text;
+    return QStringView(mData + Token.StartPos - 1, Token.EndPos - Token.StartPos + 1);
+}
+
+void TQNLexer::FillTokenText(TQNToken& Token)
+{
+    if (!Token.Text.isEmpty() || Token.Kind == utkUnknown || Token.Kind == utkEndOfFile ||
+        Token.EndPos < Token.StartPos || Token.StartPos < 1 || Token.EndPos > mSourceLength)
+        return;
+    SetTokenTexts(Token);
 }
 
 TQNToken TQNLexer::PeekToken(bool bIncludeComments)
@@ -538,7 +424,13 @@ void TQNLexer::ReadSymbol(TQNToken& Token)
     const char16_t d = PeekChar(1);
     const SymbolTexts& texts = Symbols();
     const int pair = texts.TwoCharSymbolIndex(c, d);
-    std::int32_t length = 1;
+    const bool bTriple = pair >= 0 && c == u'>' && d == u'>' && PeekChar(2) == u'>';
+    const std::int32_t length = pair < 0 ? 1 : bTriple ? 3 : 2;
+    mPosition += length;
+    mColumn += length;
+    Token.EndPos = mPosition - 1;
+    if (mSkipTexts)
+        return;
     if (pair < 0) {
         if (c < 128) {
             Token.Text = QString(texts.single[c]);
@@ -547,16 +439,9 @@ void TQNLexer::ReadSymbol(TQNToken& Token)
             Token.Text = QString(QChar(c));
             Token.LowerText = NormalizeIdentifier(Token.Text);
         }
-    } else if (c == u'>' && d == u'>' && PeekChar(2) == u'>') {
-        length = 3;
-        Token.Text = QString(texts.triple);
-        Token.LowerText = QString(texts.triple);
     } else {
-        length = 2;
-        Token.Text = QString(texts.pairs[pair]);
-        Token.LowerText = QString(texts.pairs[pair]);
+        const QString& text = bTriple ? texts.triple : texts.pairs[pair];
+        Token.Text = QString(text);
+        Token.LowerText = QString(text);
     }
-    mPosition += length;
-    mColumn += length;
-    Token.EndPos = mPosition - 1;
 }

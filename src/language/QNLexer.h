@@ -5,6 +5,7 @@
 // tokens by their lower-case text.
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <memory>
@@ -73,6 +74,17 @@ public:
     // Never moves Position, Line or Column.
     void UngetToken(const TQNToken& Token);
 
+    // NextToken(false) for scanners that look closely at few tokens: a token read from the
+    // text comes without Text and LowerText (both empty; its characters are TokenChars), a
+    // pushed-back token comes back whole. FillTokenText completes a token when it is kept.
+    TQNToken NextTokenWithoutText();
+    // The characters of a token of the current text: its Text when set, else the source
+    // characters between StartPos and EndPos (empty for an end token).
+    QStringView TokenChars(const TQNToken& Token) const;
+    // Sets Text and LowerText of a token of the current text that came without them, to what
+    // NextToken would have given; a token that has its texts is left alone.
+    void FillTokenText(TQNToken& Token);
+
     // The one rule by which the program compares UnrealScript names: the whole string
     // lower-cased per character (so the length never changes). Thread-safe.
     static QString NormalizeIdentifier(const QString& S);
@@ -116,6 +128,7 @@ private:
     void ReadSymbol(TQNToken& Token);
     void ReadToken(TQNToken& Token, bool bIncludeComments);
     void FinishToken(TQNToken& Token);
+    void SetTokenTexts(TQNToken& Token);
 
     QString mSourceText;
     const char16_t* mData = nullptr; // mSourceText's characters, 0-based
@@ -124,6 +137,7 @@ private:
     std::int32_t mLine = 1;
     std::int32_t mColumn = 1;
     std::vector<TQNToken> mUndoTokens;
+    bool mSkipTexts = false; // set while NextTokenWithoutText reads
     // Texts of short tokens already made, shared by later tokens with the same characters so
     // that most tokens cost no allocation. Created only for texts long enough to repay it.
     std::unique_ptr<TTextCache> mTextCache;

@@ -4,6 +4,10 @@
 #include <array>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using TSegment = std::pair<qsizetype, qsizetype>; // first token, one past the last
@@ -121,10 +125,14 @@ constexpr qsizetype kLongestWord = 20;
 // first character of a few candidates.
 struct TWordBuckets {
     std::array<std::vector<TWordEntry>, kLongestWord + 1> ByLength;
+    // By length, a bit per first letter ('a' is bit 0) of the words of that length.
+    std::array<std::uint32_t, kLongestWord + 1> FirstLetters{};
     TWordBuckets()
     {
-        for (const TWordEntry& entry : kWordTable)
+        for (const TWordEntry& entry : kWordTable) {
             ByLength[entry.Text.size()].push_back(entry);
+            FirstLetters[entry.Text.size()] |= 1u << (entry.Text.front().unicode() - u'a');
+        }
     }
 };
 
@@ -134,24 +142,33 @@ const TWordBuckets& WordBuckets()
     return buckets;
 }
 
-TWord ClassifyWord(const TQNToken& Token)
+// The word of an identifier's characters, in any case: identifiers are ASCII, so setting
+// bit 5 lowers a letter and makes no other identifier character a letter.
+TWord ClassifyIdentifierChars(QStringView Chars)
 {
-    if (Token.Kind != utkIdentifier)
-        return TWord::None;
-    const QString& lower = Token.LowerText;
-    const qsizetype n = lower.size();
+    const qsizetype n = Chars.size();
     if (n == 0 || n > kLongestWord)
         return TWord::None;
-    const char16_t* text = reinterpret_cast<const char16_t*>(lower.constData());
-    for (const TWordEntry& entry : WordBuckets().ByLength[n]) {
+    const char16_t* text = Chars.utf16();
+    // Most identifiers fail on their length and first letter alone.
+    const char16_t first = char16_t(text[0] | 0x20);
+    const TWordBuckets& buckets = WordBuckets();
+    if (first < u'a' || first > u'z' || !(buckets.FirstLetters[n] & (1u << (first - u'a'))))
+        return TWord::None;
+    for (const TWordEntry& entry : buckets.ByLength[n]) {
         const char* word = entry.Text.data();
         qsizetype i = 0;
-        while (i < n && text[i] == char16_t(word[i]))
+        while (i < n && char16_t(text[i] | 0x20) == char16_t(word[i]))
             ++i;
         if (i == n)
             return entry.Word;
     }
     return TWord::None;
+}
+
+TWord ClassifyWord(const TQNToken& Token)
+{
+    return Token.Kind == utkIdentifier ? ClassifyIdentifierChars(Token.LowerText) : TWord::None;
 }
 
 bool IsFunctionKeyword(TWord Word)
@@ -295,14 +312,17 @@ bool NoSpaceAfter(const TQNToken& Token)
     }
 }
 
-// Joins the texts of Tokens[First..Last] (indices outside the list are skipped).
-QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last)
+// Prefix followed by the texts of Tokens[First..Last] joined (indices outside the list are
+// skipped), built in one allocation.
+QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last,
+                        QStringView Prefix = {})
 {
     First = std::max<qsizetype>(First, 0);
     Last = std::min<qsizetype>(Last, qsizetype(Tokens.size()) - 1);
     // Measure first, then copy into a string of the exact size: these texts are built for
     // nearly every declaration.
-    qsizetype length = 0;
+    qsizetype length = Prefix.size();
+    qsizetype count = 0;
     const TQNToken* previous = nullptr;
     for (qsizetype i = First; i <= Last; ++i) {
         const TQNToken& token = Tokens[size_t(i)];
@@ -310,9 +330,13 @@ QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qs
             continue;
         length += token.Text.size() + (previous && !NoSpaceBefore(token) && !NoSpaceAfter(*previous) ? 1 : 0);
         previous = &token;
+        ++count;
     }
+    // Most type texts are one word: share the token's text instead of copying it.
+    if (count == 1 && Prefix.isEmpty())
+        return previous->Text;
     QString text(length, Qt::Uninitialized);
-    QChar* out = text.data();
+    QChar* out = std::copy(Prefix.begin(), Prefix.end(), text.data());
     previous = nullptr;
     for (qsizetype i = First; i <= Last; ++i) {
         const TQNToken& token = Tokens[size_t(i)];
@@ -424,7 +448,8 @@ QString ExtractReturnTypeText(const std::vector<TQNToken>& Header, qsizetype Nam
     return {};
 }
 
-QString StripLineCommentText(QStringView LineText)
+// Views into LineText.
+QStringView StripLineCommentText(QStringView LineText)
 {
     QStringView s = TrimLeft(LineText);
     if (!s.startsWith(u"//"))
@@ -441,10 +466,10 @@ QString StripLineCommentText(QStringView LineText)
         s = s.mid(1);
     if (s.startsWith(u' '))
         s = s.mid(1);
-    return TrimRight(s).toString();
+    return TrimRight(s);
 }
 
-QString StripBlockCommentLineText(QStringView LineText, bool bFirstLine, bool bLastLine)
+QStringView StripBlockCommentLineText(QStringView LineText, bool bFirstLine, bool bLastLine)
 {
     QStringView s = LineText;
     if (bFirstLine) {
@@ -466,10 +491,10 @@ QString StripBlockCommentLineText(QStringView LineText, bool bFirstLine, bool bL
         if (s.startsWith(u' '))
             s = s.mid(1);
     }
-    return TrimRight(s).toString();
+    return TrimRight(s);
 }
 
-QString NormalizeDocCommentLines(const std::vector<QString>& Lines)
+QString NormalizeDocCommentLines(const std::vector<QStringView>& Lines)
 {
     size_t first = 0;
     size_t last = Lines.size();
@@ -477,11 +502,18 @@ QString NormalizeDocCommentLines(const std::vector<QString>& Lines)
         ++first;
     while (last > first && IsBlank(Lines[last - 1]))
         --last;
-    QString text;
+    if (first == last)
+        return {};
+    // Measured first: one allocation per comment.
+    qsizetype length = qsizetype(last - first - 1) * kCrLf.size();
+    for (size_t i = first; i < last; ++i)
+        length += Lines[i].size();
+    QString text(length, Qt::Uninitialized);
+    QChar* out = text.data();
     for (size_t i = first; i < last; ++i) {
         if (i > first)
-            text += kCrLf;
-        text += Lines[i];
+            out = std::copy(kCrLf.cbegin(), kCrLf.cend(), out);
+        out = std::copy(Lines[i].begin(), Lines[i].end(), out);
     }
     return text;
 }
@@ -686,7 +718,21 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
         mLineStarts.push_back(0);
         const char16_t* data = reinterpret_cast<const char16_t*>(text.data());
         const qsizetype lastStart = text.size() - 1; // an LF at the very end starts no line
-        for (qsizetype i = 0; i < lastStart; ++i) {
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // Eight characters per step: most steps hold no LF at all.
+        const __m128i lf = _mm_set1_epi16(u'\n');
+        for (; i + 8 <= lastStart; i += 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, lf)));
+            while (mask != 0) {
+                const int byte = __builtin_ctz(mask);
+                mLineStarts.push_back(std::int32_t(i + byte / 2 + 1));
+                mask &= ~(3u << byte);
+            }
+        }
+#endif
+        for (; i < lastStart; ++i) {
             if (data[i] == u'\n')
                 mLineStarts.push_back(std::int32_t(i + 1));
         }
@@ -870,8 +916,11 @@ void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind K
     AddInlineEnumSymbolsFromTokens(Tokens);
     std::vector<TSegment>& segments = mSegments;
     SplitDeclarationSegments(Tokens, segments);
-    const QLatin1StringView prefix = Kind == uskLocalVariable ? QLatin1StringView("local ") : QLatin1StringView("var ");
+    const QStringView keyword = Kind == uskLocalVariable ? QStringView(u"local ") : QStringView(u"var ");
     QString typeText;
+    // The keyword, then for later declarators the type of the first when it starts with no
+    // blank (so nothing between the parts would be trimmed).
+    QString prefix;
     for (size_t s = 0; s < segments.size(); ++s) {
         const TSegment& segment = segments[s];
         if (segment.first >= segment.second)
@@ -879,19 +928,24 @@ void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind K
         const qsizetype nameIndex = FindDeclaratorNameIndex(Tokens, segment);
         if (nameIndex < 0)
             continue;
-        QString declaration;
         if (s == 0) {
             typeText = TokenListToText(Tokens, segment.first, nameIndex - 1);
-            declaration = TokenListToText(Tokens, segment.first, segment.second - 1);
-        } else {
-            declaration = Trimmed(typeText + QLatin1Char(' ') + TokenListToText(Tokens, segment.first, segment.second - 1));
+        } else if (prefix.isEmpty() && !typeText.isEmpty() && !IsTrimChar(typeText.front())) {
+            prefix = keyword.toString() + typeText + QLatin1Char(' ');
         }
         const TQNToken& nameToken = Tokens[size_t(nameIndex)];
         TQNSymbol* symbol = mParsedFile->AddSymbol(Kind, nameToken.Text, typeText, mCurrentClassName, mCurrentStateName,
                                                    OwnerFunctionName, mSourceFileName, nameToken);
         symbol->DocComment =
             MergeDocComments(ExtractLeadingDocComment(AnchorToken), ExtractTrailingDocComment(nameToken));
-        symbol->DeclarationText = Trimmed(prefix + declaration);
+        if (s == 0 || !prefix.isEmpty()) {
+            symbol->DeclarationText =
+                Trimmed(TokenListToText(Tokens, segment.first, segment.second - 1, s == 0 ? keyword : prefix));
+        } else {
+            const QString declaration =
+                Trimmed(typeText + QLatin1Char(' ') + TokenListToText(Tokens, segment.first, segment.second - 1));
+            symbol->DeclarationText = Trimmed(keyword.toString() + declaration);
+        }
     }
 }
 
@@ -1079,11 +1133,15 @@ void TQNParser::ParseFunctionBody(const QString& FunctionName, const TQNToken& O
     TQNToken pendingBlockStart; // utkUnknown while none
     std::vector<TQNToken> blocks;
     TQNToken closeToken;
+    // Most statement tokens are only looked at: their texts are made only for the few kept.
     for (;;) {
-        TQNToken token = NextToken();
+        TQNToken token = mLexer.NextTokenWithoutText();
         if (IsEndToken(token))
             break;
-        const TWord word = ClassifyWord(token);
+        const QStringView chars = mLexer.TokenChars(token);
+        const TWord word = token.Kind == utkIdentifier ? ClassifyIdentifierChars(chars) : TWord::None;
+        if (word != TWord::None)
+            mLexer.FillTokenText(token);
         if (word == TWord::EventManagerCall && TryParseEventManagerCall(token))
             continue;
         if (IsControlBlockLeadWord(word)) {
@@ -1093,11 +1151,17 @@ void TQNParser::ParseFunctionBody(const QString& FunctionName, const TQNToken& O
         if (word == TWord::Local && depth == 1) {
             ParseVarDeclaration(token, uskLocalVariable, FunctionName);
         } else {
-            const char16_t c = SymbolChar(token);
+            const char16_t c = token.Kind == utkSymbol && chars.size() == 1 ? chars.front().unicode() : 0;
             if (c == u'{') {
                 ++depth;
-                blocks.push_back(pendingBlockStart.Kind != utkUnknown ? std::move(pendingBlockStart) : token);
+                if (pendingBlockStart.Kind == utkUnknown) {
+                    mLexer.FillTokenText(token);
+                    blocks.push_back(std::move(token));
+                } else {
+                    blocks.push_back(std::move(pendingBlockStart));
+                }
             } else if (c == u'}') {
+                mLexer.FillTokenText(token);
                 if (depth > 1 && !blocks.empty()) {
                     const TQNToken start = std::move(blocks.back());
                     blocks.pop_back();
@@ -1401,15 +1465,18 @@ TQNToken TQNParser::SkipBlock(const TQNToken& OpenToken, char16_t Open, char16_t
     Q_UNUSED(OpenToken);
     int depth = 1;
     for (;;) {
-        TQNToken token = NextToken();
+        TQNToken token = mLexer.NextTokenWithoutText(); // only the closing token is kept
         if (IsEndToken(token))
             return token;
-        const char16_t c = SymbolChar(token);
+        const QStringView chars = mLexer.TokenChars(token);
+        const char16_t c = token.Kind == utkSymbol && chars.size() == 1 ? chars.front().unicode() : 0;
         if (c == Open) {
             ++depth;
         } else if (c == Close) {
-            if (depth == 1)
+            if (depth == 1) {
+                mLexer.FillTokenText(token);
                 return token;
+            }
             --depth;
         }
     }
@@ -1439,7 +1506,7 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
     const std::int32_t lineAbove = AnchorToken.Line - 1;
     if (lineAbove >= 1) {
         const QStringView trimmed = TrimLeft(GetSourceLine(lineAbove));
-        std::vector<QString> lines;
+        std::vector<QStringView> lines;
         if (trimmed.startsWith(u"//")) {
             for (std::int32_t line = lineAbove; line >= 1; --line) {
                 const QStringView text = TrimLeft(GetSourceLine(line));
@@ -1517,11 +1584,11 @@ QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
             continue;
         const QChar next = line[i + 1];
         if (next == QLatin1Char('/')) {
-            mTrailingText = StripLineCommentText(line.mid(i));
+            mTrailingText = StripLineCommentText(line.mid(i)).toString();
             break;
         }
         if (next == QLatin1Char('*')) {
-            std::vector<QString> lines;
+            std::vector<QStringView> lines;
             const std::int32_t lineCount = std::int32_t(mLineStarts.size());
             for (std::int32_t l = AnchorToken.Line; l <= lineCount; ++l) {
                 const QStringView text = l == AnchorToken.Line ? line.mid(i) : GetSourceLine(l);

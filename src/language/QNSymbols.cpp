@@ -22,7 +22,16 @@ TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, con
 {
     auto symbol = std::make_unique<TQNSymbol>();
     symbol->Kind = Kind;
-    symbol->SetName(Name);
+    // A name that is its identifier token's own text takes the token's lower-case text
+    // instead of lowering it again (the same characters, so the same result, without an
+    // allocation per symbol).
+    if (Token.Kind == utkIdentifier && !Name.isEmpty() && Name.constData() == Token.Text.constData() &&
+        Name.size() == Token.Text.size() && Token.LowerText.size() == Name.size()) {
+        symbol->Name = Name;
+        symbol->NormalizedName = Token.LowerText;
+    } else {
+        symbol->SetName(Name);
+    }
     symbol->TypeName = TypeName;
     symbol->OwnerClassName = OwnerClassName;
     symbol->OwnerStateName = OwnerStateName;
