@@ -219,6 +219,8 @@ TQNProjectIndex::~TQNProjectIndex() = default;
 void TQNProjectIndex::Clear()
 {
     mEventManagerSupportState = -1;
+    ++mParsedFilesStamp;
+    ++mKnownTypesStamp;
     mCppProjectIndex->Clear();
     mClassSymbols.clear();
     mClassFiles.clear();
@@ -385,6 +387,7 @@ void TQNProjectIndex::RememberKnownTypeName(const QString& TypeName, const QStri
     const QString key = TQNLexer::NormalizeIdentifier(name);
     if (key.isEmpty() || AFileName.isEmpty() || mKnownTypeFiles.contains(key))
         return;
+    ++mKnownTypesStamp;
     mKnownTypeFiles.insert(key, ExpandFileName(AFileName));
     mKnownTypeNames.insert(key, name);
     mKnownTypeKinds.insert(key, Kind);
@@ -506,6 +509,7 @@ void TQNProjectIndex::AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
     if (!ParsedFile)
         return;
     mEventManagerSupportState = -1;
+    ++mParsedFilesStamp;
     const QString key = NormalizeFileKey(ParsedFile->SourceFileName);
     if (key.isEmpty())
         return;
@@ -592,6 +596,7 @@ void TQNProjectIndex::RemoveKnownEntriesOfFile(const QString& FileKey, const QSt
     for (const QString& name : mFileTypeNames.value(FileKey)) {
         if (!namesThisFile(mKnownTypeFiles.value(name)))
             continue;
+        ++mKnownTypesStamp;
         mKnownTypeFiles.remove(name);
         mKnownTypeNames.remove(name);
         mKnownTypeKinds.remove(name);
@@ -603,6 +608,7 @@ void TQNProjectIndex::RemoveFile(const QString& AFileName)
     if (AFileName.isEmpty())
         return;
     mEventManagerSupportState = -1;
+    ++mParsedFilesStamp;
     const QString expanded = ExpandFileName(AFileName);
     const QString key = NormalizeFileKey(expanded);
     if (key.isEmpty())
@@ -1389,35 +1395,66 @@ void TQNProjectIndex::CollectDescendantClasses(const QString& AClassName, TQNCla
     }
 }
 
+namespace {
+
+// Name.toLower(), without building a new string when the name is ASCII and its normalised
+// form already is that.
+QString LowerTypeName(const TQNSymbol* Symbol)
+{
+    const QString& name = Symbol->Name;
+    const QString& normalized = Symbol->NormalizedName;
+    if (normalized.size() != name.size())
+        return name.toLower();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= 0x80)
+            return name.toLower();
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        if (normalized.at(i).unicode() != lower)
+            return name.toLower();
+    }
+    return normalized;
+}
+
+} // namespace
+
 void TQNProjectIndex::CollectTypeCompletionItems(TQNCompletionItemList* Items) const
 {
     if (!Items)
         return;
     Items->clear();
-    QSet<QString> seen;
-    QNAddCompilerBuiltinTypeCompletionItems(Items, &seen);
-    const auto enter = [&](const QString& Name) {
-        const QString key = Name.toLower();
-        if (key.isEmpty() || seen.contains(key))
-            return false;
-        seen.insert(key);
-        return true;
-    };
-    for (auto it = mKnownTypeFiles.cbegin(); it != mKnownTypeFiles.cend(); ++it) {
-        QString name = mKnownTypeNames.value(it.key());
-        if (name.isEmpty())
-            name = ScriptClassName(it.value());
-        if (!enter(name))
-            continue;
-        auto item = std::make_unique<TQNCompletionItem>();
-        item->Name = name;
-        item->Kind = mKnownTypeKinds.value(it.key(), uskClass);
-        item->SourceFileName = it.value();
-        Items->push_back(std::move(item));
+    // The builtin and known type items change only with the known type names: built once
+    // and copied per request.
+    if (!bKnownTypeItemsValid || mKnownTypeItemsStamp != mKnownTypesStamp) {
+        mKnownTypeItems.clear();
+        mKnownTypeItemKeys.clear();
+        QNAddCompilerBuiltinTypeCompletionItems(&mKnownTypeItems, &mKnownTypeItemKeys);
+        for (auto it = mKnownTypeFiles.cbegin(); it != mKnownTypeFiles.cend(); ++it) {
+            QString name = mKnownTypeNames.value(it.key());
+            if (name.isEmpty())
+                name = ScriptClassName(it.value());
+            const QString key = name.toLower();
+            if (key.isEmpty() || mKnownTypeItemKeys.contains(key))
+                continue;
+            mKnownTypeItemKeys.insert(key);
+            auto item = std::make_unique<TQNCompletionItem>();
+            item->Name = name;
+            item->Kind = mKnownTypeKinds.value(it.key(), uskClass);
+            item->SourceFileName = it.value();
+            mKnownTypeItems.push_back(std::move(item));
+        }
+        mKnownTypeItemsStamp = mKnownTypesStamp;
+        bKnownTypeItemsValid = true;
     }
+    Items->reserve(mKnownTypeItems.size());
+    for (const auto& item : mKnownTypeItems)
+        Items->push_back(std::make_unique<TQNCompletionItem>(*item));
+    QSet<QString> seen;
     for (const TQNSymbol* symbol : mTypeSymbols) {
-        if (!enter(symbol->Name))
+        const QString key = LowerTypeName(symbol);
+        if (key.isEmpty() || mKnownTypeItemKeys.contains(key) || seen.contains(key))
             continue;
+        seen.insert(key);
         auto item = std::make_unique<TQNCompletionItem>();
         item->Name = symbol->Name;
         item->Kind = symbol->Kind;
@@ -1769,6 +1806,68 @@ void TQNProjectIndex::CollectAssignmentCompatibleSymbols(const QString& AFileNam
         QNAddExpressionCompletionItem(Items, QStringLiteral("Spawn(class'") + typeName + QStringLiteral("')"), typeName);
 }
 
+const TQNProjectIndex::TSymbolsByName& TQNProjectIndex::SymbolsByName(const TQNParsedFile* File)
+{
+    if (mSymbolsByNameStamp != mParsedFilesStamp) {
+        mSymbolsByName.clear();
+        mSymbolsByNameStamp = mParsedFilesStamp;
+    }
+    const auto found = mSymbolsByName.find(File);
+    if (found != mSymbolsByName.end())
+        return found->second;
+    TSymbolsByName& table = mSymbolsByName[File];
+    for (const auto& symbol : File->Symbols)
+        table[symbol->NormalizedName].push_back(symbol.get());
+    return table;
+}
+
+const std::vector<TQNProjectIndex::TClassChainStep>& TQNProjectIndex::AncestorChain(const QString& OwnerClassName)
+{
+    if (mAncestorChainsStamp != mParsedFilesStamp) {
+        mAncestorChains.clear();
+        mAncestorChainsStamp = mParsedFilesStamp;
+    }
+    const auto found = mAncestorChains.constFind(OwnerClassName);
+    if (found != mAncestorChains.cend())
+        return found.value();
+    std::vector<TClassChainStep> chain;
+    // The owner class is entered first so that a cycle back to it ends the walk.
+    TVisitedNames visited;
+    visited.Enter(TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(OwnerClassName)));
+    QString current = QNExtractClassNameFromQualifiedName(GetParentClassName(OwnerClassName));
+    while (!current.isEmpty() && visited.Enter(TQNLexer::NormalizeIdentifier(current))) {
+        TClassChainStep step;
+        step.ClassName = current;
+        FindParsedFileByClass(current, step.File);
+        chain.push_back(step);
+        current = step.File ? step.File->ParentClassName : QString();
+    }
+    return mAncestorChains.insert(OwnerClassName, std::move(chain)).value();
+}
+
+namespace {
+
+// The first symbol the class owns among the file's symbols of that name (as FindSymbolInClass).
+const TQNSymbol* FindClassMemberAmong(const std::vector<const TQNSymbol*>* Candidates, const QString& ClassName)
+{
+    if (!Candidates)
+        return nullptr;
+    for (const TQNSymbol* candidate : *Candidates)
+        if (TQNProjectIndex::SymbolIsClassMember(candidate) &&
+            TQNProjectIndex::SymbolMatchesOwnerClass(candidate, ClassName))
+            return candidate;
+    return nullptr;
+}
+
+const std::vector<const TQNSymbol*>* FindCandidates(const QHash<QString, std::vector<const TQNSymbol*>>& Table,
+                                                    const QString& Key)
+{
+    const auto found = Table.constFind(Key);
+    return found == Table.cend() ? nullptr : &found.value();
+}
+
+} // namespace
+
 QString TQNProjectIndex::GetBestDocCommentForSymbol(const TQNSymbol* Symbol)
 {
     if (!Symbol)
@@ -1780,20 +1879,33 @@ QString TQNProjectIndex::GetBestDocCommentForSymbol(const TQNSymbol* Symbol)
         return {};
     // Copies: the walk may load files.
     const QString name = Symbol->Name;
+    const QString key = TQNLexer::NormalizeIdentifier(name);
     const TQNSymbolKind kind = Symbol->Kind;
-    const QString start = GetParentClassName(Symbol->OwnerClassName);
+    const auto inheritedFrom = [&](const QString& ClassName, const TQNParsedFile* File, QString& Inherited) {
+        const TQNSymbol* found = FindClassMemberAmong(FindCandidates(SymbolsByName(File), key), ClassName);
+        if (!found || found->Kind != kind)
+            return false;
+        Inherited = found->DocComment.trimmed();
+        return !Inherited.isEmpty();
+    };
     QString inherited;
+    if (!bAutoLoadClassesFromKnownDirectories) {
+        // Nothing loads: the chain is the same for every member of the owner class.
+        const QString owner = Symbol->OwnerClassName;
+        for (const TClassChainStep& step : AncestorChain(owner))
+            if (step.File && inheritedFrom(step.ClassName, step.File, inherited))
+                break;
+        return inherited;
+    }
+    const QString start = GetParentClassName(Symbol->OwnerClassName);
     // The owner class is entered first so that a cycle back to it ends the walk.
     TVisitedNames visited;
     visited.Enter(TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(Symbol->OwnerClassName)));
     QString current = QNExtractClassNameFromQualifiedName(start);
     while (!current.isEmpty() && visited.Enter(TQNLexer::NormalizeIdentifier(current))) {
-        const TQNSymbol* found = nullptr;
-        if (FindSymbolInClass(current, name, found) && found->Kind == kind) {
-            inherited = found->DocComment.trimmed();
-            if (!inherited.isEmpty())
-                break;
-        }
+        const TQNParsedFile* file = nullptr;
+        if (FindParsedFileByClass(current, file) && inheritedFrom(current, file, inherited))
+            break;
         current = GetParentClassName(current);
     }
     return inherited;
