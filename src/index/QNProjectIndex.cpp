@@ -1203,7 +1203,7 @@ namespace {
 
 bool SameName(const QString& A, const QString& B)
 {
-    return TQNLexer::NormalizeIdentifier(A) == TQNLexer::NormalizeIdentifier(B);
+    return A == B || TQNLexer::NormalizeIdentifier(A) == TQNLexer::NormalizeIdentifier(B);
 }
 
 // Empties the list, then appends the items CollectOne gives for the class and each
@@ -1469,6 +1469,27 @@ void TQNProjectIndex::CollectTypeCompletionItems(TQNCompletionItemList* Items) c
 
 namespace {
 
+// SymbolMatchesOwnerClass for one class asked of many symbols: the class's key is worked out
+// once, and an owner spelled exactly as the class needs no lowering.
+class TOwnerClassMatcher {
+public:
+    explicit TOwnerClassMatcher(const QString& ClassName)
+        : mClassName(QNExtractClassNameFromQualifiedName(ClassName))
+        , mClassKey(TQNLexer::NormalizeIdentifier(mClassName))
+    {
+    }
+
+    bool operator()(const TQNSymbol* Symbol) const
+    {
+        return Symbol && (Symbol->OwnerClassName == mClassName ||
+                          TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) == mClassKey);
+    }
+
+private:
+    QString mClassName;
+    QString mClassKey;
+};
+
 // Empties the list, then adds an item for every symbol of the class's file that the class
 // owns and Accept takes, in declaration order.
 template <class TAccept>
@@ -1479,9 +1500,10 @@ void CollectClassMembers(TQNProjectIndex& Index, const QString& ClassName, TQNCo
     const TQNParsedFile* file = nullptr;
     if (!Index.FindParsedFileByClass(ClassName, file))
         return;
+    const TOwnerClassMatcher ownedByClass(ClassName);
     // Building an item may load other files; this one stays in place.
     for (const auto& symbol : file->Symbols)
-        if (TQNProjectIndex::SymbolMatchesOwnerClass(symbol.get(), ClassName) && Accept(symbol.get()))
+        if (ownedByClass(symbol.get()) && Accept(symbol.get()))
             Index.AddCompletionItemFromSymbol(Items, symbol.get());
 }
 
@@ -1852,9 +1874,9 @@ const TQNSymbol* FindClassMemberAmong(const std::vector<const TQNSymbol*>* Candi
 {
     if (!Candidates)
         return nullptr;
+    const TOwnerClassMatcher ownedByClass(ClassName);
     for (const TQNSymbol* candidate : *Candidates)
-        if (TQNProjectIndex::SymbolIsClassMember(candidate) &&
-            TQNProjectIndex::SymbolMatchesOwnerClass(candidate, ClassName))
+        if (TQNProjectIndex::SymbolIsClassMember(candidate) && ownedByClass(candidate))
             return candidate;
     return nullptr;
 }
