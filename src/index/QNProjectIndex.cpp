@@ -1203,7 +1203,9 @@ namespace {
 
 bool SameName(const QString& A, const QString& B)
 {
-    return A == B || TQNLexer::NormalizeIdentifier(A) == TQNLexer::NormalizeIdentifier(B);
+    // Lowering keeps the length, so names of different lengths never match.
+    return A.size() == B.size() &&
+           (A == B || TQNLexer::NormalizeIdentifier(A) == TQNLexer::NormalizeIdentifier(B));
 }
 
 // Empties the list, then appends the items CollectOne gives for the class and each
@@ -1470,7 +1472,7 @@ void TQNProjectIndex::CollectTypeCompletionItems(TQNCompletionItemList* Items) c
 namespace {
 
 // SymbolMatchesOwnerClass for one class asked of many symbols: the class's key is worked out
-// once, and an owner spelled exactly as the class needs no lowering.
+// once, and an owner spelled exactly as the class, or of another length, needs no lowering.
 class TOwnerClassMatcher {
 public:
     explicit TOwnerClassMatcher(const QString& ClassName)
@@ -1478,11 +1480,18 @@ public:
         , mClassKey(TQNLexer::NormalizeIdentifier(mClassName))
     {
     }
+    // From the unqualified name and its key, both worked out before.
+    TOwnerClassMatcher(const QString& UnqualifiedClassName, const QString& ClassKey)
+        : mClassName(UnqualifiedClassName)
+        , mClassKey(ClassKey)
+    {
+    }
 
     bool operator()(const TQNSymbol* Symbol) const
     {
-        return Symbol && (Symbol->OwnerClassName == mClassName ||
-                          TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) == mClassKey);
+        return Symbol && Symbol->OwnerClassName.size() == mClassName.size() &&
+               (Symbol->OwnerClassName == mClassName ||
+                TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) == mClassKey);
     }
 
 private:
@@ -1859,7 +1868,8 @@ const std::vector<TQNProjectIndex::TClassChainStep>& TQNProjectIndex::AncestorCh
     QString current = QNExtractClassNameFromQualifiedName(GetParentClassName(OwnerClassName));
     while (!current.isEmpty() && visited.Enter(TQNLexer::NormalizeIdentifier(current))) {
         TClassChainStep step;
-        step.ClassName = current;
+        step.ClassName = QNExtractClassNameFromQualifiedName(current);
+        step.ClassKey = TQNLexer::NormalizeIdentifier(step.ClassName);
         FindParsedFileByClass(current, step.File);
         chain.push_back(step);
         current = step.File ? step.File->ParentClassName : QString();
@@ -1870,13 +1880,13 @@ const std::vector<TQNProjectIndex::TClassChainStep>& TQNProjectIndex::AncestorCh
 namespace {
 
 // The first symbol the class owns among the file's symbols of that name (as FindSymbolInClass).
-const TQNSymbol* FindClassMemberAmong(const std::vector<const TQNSymbol*>* Candidates, const QString& ClassName)
+const TQNSymbol* FindClassMemberAmong(const std::vector<const TQNSymbol*>* Candidates,
+                                      const TOwnerClassMatcher& OwnedByClass)
 {
     if (!Candidates)
         return nullptr;
-    const TOwnerClassMatcher ownedByClass(ClassName);
     for (const TQNSymbol* candidate : *Candidates)
-        if (TQNProjectIndex::SymbolIsClassMember(candidate) && ownedByClass(candidate))
+        if (TQNProjectIndex::SymbolIsClassMember(candidate) && OwnedByClass(candidate))
             return candidate;
     return nullptr;
 }
@@ -1903,8 +1913,9 @@ QString TQNProjectIndex::GetBestDocCommentForSymbol(const TQNSymbol* Symbol)
     const QString name = Symbol->Name;
     const QString key = TQNLexer::NormalizeIdentifier(name);
     const TQNSymbolKind kind = Symbol->Kind;
-    const auto inheritedFrom = [&](const QString& ClassName, const TQNParsedFile* File, QString& Inherited) {
-        const TQNSymbol* found = FindClassMemberAmong(FindCandidates(SymbolsByName(File), key), ClassName);
+    const auto inheritedFrom = [&](const TOwnerClassMatcher& OwnedByClass, const TQNParsedFile* File,
+                                   QString& Inherited) {
+        const TQNSymbol* found = FindClassMemberAmong(FindCandidates(SymbolsByName(File), key), OwnedByClass);
         if (!found || found->Kind != kind)
             return false;
         Inherited = found->DocComment.trimmed();
@@ -1915,7 +1926,7 @@ QString TQNProjectIndex::GetBestDocCommentForSymbol(const TQNSymbol* Symbol)
         // Nothing loads: the chain is the same for every member of the owner class.
         const QString owner = Symbol->OwnerClassName;
         for (const TClassChainStep& step : AncestorChain(owner))
-            if (step.File && inheritedFrom(step.ClassName, step.File, inherited))
+            if (step.File && inheritedFrom(TOwnerClassMatcher(step.ClassName, step.ClassKey), step.File, inherited))
                 break;
         return inherited;
     }
@@ -1926,7 +1937,7 @@ QString TQNProjectIndex::GetBestDocCommentForSymbol(const TQNSymbol* Symbol)
     QString current = QNExtractClassNameFromQualifiedName(start);
     while (!current.isEmpty() && visited.Enter(TQNLexer::NormalizeIdentifier(current))) {
         const TQNParsedFile* file = nullptr;
-        if (FindParsedFileByClass(current, file) && inheritedFrom(current, file, inherited))
+        if (FindParsedFileByClass(current, file) && inheritedFrom(TOwnerClassMatcher(current), file, inherited))
             break;
         current = GetParentClassName(current);
     }

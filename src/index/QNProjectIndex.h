@@ -392,7 +392,8 @@ private:
     // mParsedFilesStamp moves with every change of the parsed files (add, replace, remove,
     // clear); mKnownTypesStamp with every change of the known type names.
     struct TClassChainStep {
-        QString ClassName;                // as the chain walk names it
+        QString ClassName; // unqualified
+        QString ClassKey;  // its normalised form
         const TQNParsedFile* File = nullptr; // null when the class is not indexed
     };
     using TSymbolsByName = QHash<QString, std::vector<const TQNSymbol*>>;
