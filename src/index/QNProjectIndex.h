@@ -397,10 +397,12 @@ private:
         const TQNParsedFile* File = nullptr; // null when the class is not indexed
     };
     using TSymbolsByName = QHash<QString, std::vector<const TQNSymbol*>>;
+    // The returned tables are valid until the next change of the parsed files.
     // The file's symbols by normalised name, in declaration order.
     const TSymbolsByName& SymbolsByName(const TQNParsedFile* File);
     // The ancestors of the class (not the class itself), nearest first, as GetParentClassName
-    // walks them; stops at a cycle or at the first class without a parent.
+    // walks them; ends at a cycle or after the first step without a file. Only with loading
+    // off: the walk must not change the index.
     const std::vector<TClassChainStep>& AncestorChain(const QString& OwnerClassName);
     std::uint64_t mParsedFilesStamp = 0;
     std::uint64_t mKnownTypesStamp = 0;
