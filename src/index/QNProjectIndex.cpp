@@ -275,6 +275,8 @@ TQNProjectIndex::~TQNProjectIndex() = default;
 void TQNProjectIndex::Clear()
 {
     mEventManagerSupportState = -1;
+    ++mParsedFilesStamp;
+    ++mKnownTypesStamp;
     mCppProjectIndex->Clear();
     mClassSymbols.clear();
     mClassFiles.clear();
@@ -450,6 +452,7 @@ void TQNProjectIndex::RememberKnownTypeEntry(const QString& Key, const QString& 
 {
     if (Key.isEmpty() || mKnownTypeFiles.contains(Key))
         return;
+    ++mKnownTypesStamp;
     mKnownTypeFiles.insert(Key, ExpandedFileName);
     mKnownTypeNames.insert(Key, AName);
     mKnownTypeKinds.insert(Key, Kind);
@@ -571,6 +574,7 @@ void TQNProjectIndex::AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
     if (!ParsedFile)
         return;
     mEventManagerSupportState = -1;
+    ++mParsedFilesStamp;
     // The name is expanded once here; the key and the folder come from the expanded name.
     const QString sourceFileName = ParsedFile->SourceFileName;
     const bool bHasFolder = HasFolderPart(sourceFileName);
@@ -670,6 +674,7 @@ void TQNProjectIndex::RemoveKnownEntriesOfFile(const QString& FileKey, const QSt
     for (const QString& name : mFileTypeNames.value(FileKey)) {
         if (!namesThisFile(mKnownTypeFiles.value(name)))
             continue;
+        ++mKnownTypesStamp;
         mKnownTypeFiles.remove(name);
         mKnownTypeNames.remove(name);
         mKnownTypeKinds.remove(name);
@@ -681,6 +686,7 @@ void TQNProjectIndex::RemoveFile(const QString& AFileName)
     if (AFileName.isEmpty())
         return;
     mEventManagerSupportState = -1;
+    ++mParsedFilesStamp;
     const QString expanded = ExpandFileName(AFileName);
     const QString key = NormalizeFileKey(expanded);
     if (key.isEmpty())
@@ -1275,7 +1281,9 @@ namespace {
 
 bool SameName(const QString& A, const QString& B)
 {
-    return TQNLexer::NormalizeIdentifier(A) == TQNLexer::NormalizeIdentifier(B);
+    // Lowering keeps the length, so names of different lengths never match.
+    return A.size() == B.size() &&
+           (A == B || TQNLexer::NormalizeIdentifier(A) == TQNLexer::NormalizeIdentifier(B));
 }
 
 // Empties the list, then appends the items CollectOne gives for the class and each
@@ -1467,35 +1475,66 @@ void TQNProjectIndex::CollectDescendantClasses(const QString& AClassName, TQNCla
     }
 }
 
+namespace {
+
+// Name.toLower(), without building a new string when the name is ASCII and its normalised
+// form already is that.
+QString LowerTypeName(const TQNSymbol* Symbol)
+{
+    const QString& name = Symbol->Name;
+    const QString& normalized = Symbol->NormalizedName;
+    if (normalized.size() != name.size())
+        return name.toLower();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= 0x80)
+            return name.toLower();
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        if (normalized.at(i).unicode() != lower)
+            return name.toLower();
+    }
+    return normalized;
+}
+
+} // namespace
+
 void TQNProjectIndex::CollectTypeCompletionItems(TQNCompletionItemList* Items) const
 {
     if (!Items)
         return;
     Items->clear();
-    QSet<QString> seen;
-    QNAddCompilerBuiltinTypeCompletionItems(Items, &seen);
-    const auto enter = [&](const QString& Name) {
-        const QString key = Name.toLower();
-        if (key.isEmpty() || seen.contains(key))
-            return false;
-        seen.insert(key);
-        return true;
-    };
-    for (auto it = mKnownTypeFiles.cbegin(); it != mKnownTypeFiles.cend(); ++it) {
-        QString name = mKnownTypeNames.value(it.key());
-        if (name.isEmpty())
-            name = ScriptClassName(it.value());
-        if (!enter(name))
-            continue;
-        auto item = std::make_unique<TQNCompletionItem>();
-        item->Name = name;
-        item->Kind = mKnownTypeKinds.value(it.key(), uskClass);
-        item->SourceFileName = it.value();
-        Items->push_back(std::move(item));
+    // The builtin and known type items change only with the known type names: built once
+    // and copied per request.
+    if (!bKnownTypeItemsValid || mKnownTypeItemsStamp != mKnownTypesStamp) {
+        mKnownTypeItems.clear();
+        mKnownTypeItemKeys.clear();
+        QNAddCompilerBuiltinTypeCompletionItems(&mKnownTypeItems, &mKnownTypeItemKeys);
+        for (auto it = mKnownTypeFiles.cbegin(); it != mKnownTypeFiles.cend(); ++it) {
+            QString name = mKnownTypeNames.value(it.key());
+            if (name.isEmpty())
+                name = ScriptClassName(it.value());
+            const QString key = name.toLower();
+            if (key.isEmpty() || mKnownTypeItemKeys.contains(key))
+                continue;
+            mKnownTypeItemKeys.insert(key);
+            auto item = std::make_unique<TQNCompletionItem>();
+            item->Name = name;
+            item->Kind = mKnownTypeKinds.value(it.key(), uskClass);
+            item->SourceFileName = it.value();
+            mKnownTypeItems.push_back(std::move(item));
+        }
+        mKnownTypeItemsStamp = mKnownTypesStamp;
+        bKnownTypeItemsValid = true;
     }
+    Items->reserve(mKnownTypeItems.size());
+    for (const auto& item : mKnownTypeItems)
+        Items->push_back(std::make_unique<TQNCompletionItem>(*item));
+    QSet<QString> seen;
     for (const TQNSymbol* symbol : mTypeSymbols) {
-        if (!enter(symbol->Name))
+        const QString key = LowerTypeName(symbol);
+        if (key.isEmpty() || mKnownTypeItemKeys.contains(key) || seen.contains(key))
             continue;
+        seen.insert(key);
         auto item = std::make_unique<TQNCompletionItem>();
         item->Name = symbol->Name;
         item->Kind = symbol->Kind;
@@ -1510,6 +1549,34 @@ void TQNProjectIndex::CollectTypeCompletionItems(TQNCompletionItemList* Items) c
 
 namespace {
 
+// SymbolMatchesOwnerClass for one class asked of many symbols: the class's key is worked out
+// once, and an owner spelled exactly as the class, or of another length, needs no lowering.
+class TOwnerClassMatcher {
+public:
+    explicit TOwnerClassMatcher(const QString& ClassName)
+        : mClassName(QNExtractClassNameFromQualifiedName(ClassName))
+        , mClassKey(TQNLexer::NormalizeIdentifier(mClassName))
+    {
+    }
+    // From the unqualified name and its key, both worked out before.
+    TOwnerClassMatcher(const QString& UnqualifiedClassName, const QString& ClassKey)
+        : mClassName(UnqualifiedClassName)
+        , mClassKey(ClassKey)
+    {
+    }
+
+    bool operator()(const TQNSymbol* Symbol) const
+    {
+        return Symbol && Symbol->OwnerClassName.size() == mClassName.size() &&
+               (Symbol->OwnerClassName == mClassName ||
+                TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) == mClassKey);
+    }
+
+private:
+    QString mClassName;
+    QString mClassKey;
+};
+
 // Empties the list, then adds an item for every symbol of the class's file that the class
 // owns and Accept takes, in declaration order.
 template <class TAccept>
@@ -1520,9 +1587,10 @@ void CollectClassMembers(TQNProjectIndex& Index, const QString& ClassName, TQNCo
     const TQNParsedFile* file = nullptr;
     if (!Index.FindParsedFileByClass(ClassName, file))
         return;
+    const TOwnerClassMatcher ownedByClass(ClassName);
     // Building an item may load other files; this one stays in place.
     for (const auto& symbol : file->Symbols)
-        if (TQNProjectIndex::SymbolMatchesOwnerClass(symbol.get(), ClassName) && Accept(symbol.get()))
+        if (ownedByClass(symbol.get()) && Accept(symbol.get()))
             Index.AddCompletionItemFromSymbol(Items, symbol.get());
 }
 
@@ -1847,6 +1915,69 @@ void TQNProjectIndex::CollectAssignmentCompatibleSymbols(const QString& AFileNam
         QNAddExpressionCompletionItem(Items, QStringLiteral("Spawn(class'") + typeName + QStringLiteral("')"), typeName);
 }
 
+const TQNProjectIndex::TSymbolsByName& TQNProjectIndex::SymbolsByName(const TQNParsedFile* File)
+{
+    if (mSymbolsByNameStamp != mParsedFilesStamp) {
+        mSymbolsByName.clear();
+        mSymbolsByNameStamp = mParsedFilesStamp;
+    }
+    const auto found = mSymbolsByName.find(File);
+    if (found != mSymbolsByName.end())
+        return found->second;
+    TSymbolsByName& table = mSymbolsByName[File];
+    for (const auto& symbol : File->Symbols)
+        table[symbol->NormalizedName].push_back(symbol.get());
+    return table;
+}
+
+const std::vector<TQNProjectIndex::TClassChainStep>& TQNProjectIndex::AncestorChain(const QString& OwnerClassName)
+{
+    if (mAncestorChainsStamp != mParsedFilesStamp) {
+        mAncestorChains.clear();
+        mAncestorChainsStamp = mParsedFilesStamp;
+    }
+    const auto found = mAncestorChains.constFind(OwnerClassName);
+    if (found != mAncestorChains.cend())
+        return found.value();
+    std::vector<TClassChainStep> chain;
+    // The owner class is entered first so that a cycle back to it ends the walk.
+    TVisitedNames visited;
+    visited.Enter(TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(OwnerClassName)));
+    QString current = QNExtractClassNameFromQualifiedName(GetParentClassName(OwnerClassName));
+    while (!current.isEmpty() && visited.Enter(TQNLexer::NormalizeIdentifier(current))) {
+        TClassChainStep step;
+        step.ClassName = QNExtractClassNameFromQualifiedName(current);
+        step.ClassKey = TQNLexer::NormalizeIdentifier(step.ClassName);
+        FindParsedFileByClass(current, step.File);
+        chain.push_back(step);
+        current = step.File ? step.File->ParentClassName : QString();
+    }
+    return mAncestorChains.insert(OwnerClassName, std::move(chain)).value();
+}
+
+namespace {
+
+// The first symbol the class owns among the file's symbols of that name (as FindSymbolInClass).
+const TQNSymbol* FindClassMemberAmong(const std::vector<const TQNSymbol*>* Candidates,
+                                      const TOwnerClassMatcher& OwnedByClass)
+{
+    if (!Candidates)
+        return nullptr;
+    for (const TQNSymbol* candidate : *Candidates)
+        if (TQNProjectIndex::SymbolIsClassMember(candidate) && OwnedByClass(candidate))
+            return candidate;
+    return nullptr;
+}
+
+const std::vector<const TQNSymbol*>* FindCandidates(const QHash<QString, std::vector<const TQNSymbol*>>& Table,
+                                                    const QString& Key)
+{
+    const auto found = Table.constFind(Key);
+    return found == Table.cend() ? nullptr : &found.value();
+}
+
+} // namespace
+
 QString TQNProjectIndex::GetBestDocCommentForSymbol(const TQNSymbol* Symbol)
 {
     if (!Symbol)
@@ -1858,20 +1989,34 @@ QString TQNProjectIndex::GetBestDocCommentForSymbol(const TQNSymbol* Symbol)
         return {};
     // Copies: the walk may load files.
     const QString name = Symbol->Name;
+    const QString key = TQNLexer::NormalizeIdentifier(name);
     const TQNSymbolKind kind = Symbol->Kind;
-    const QString start = GetParentClassName(Symbol->OwnerClassName);
+    const auto inheritedFrom = [&](const TOwnerClassMatcher& OwnedByClass, const TQNParsedFile* File,
+                                   QString& Inherited) {
+        const TQNSymbol* found = FindClassMemberAmong(FindCandidates(SymbolsByName(File), key), OwnedByClass);
+        if (!found || found->Kind != kind)
+            return false;
+        Inherited = found->DocComment.trimmed();
+        return !Inherited.isEmpty();
+    };
     QString inherited;
+    if (!bAutoLoadClassesFromKnownDirectories) {
+        // Nothing loads: the chain is the same for every member of the owner class.
+        const QString owner = Symbol->OwnerClassName;
+        for (const TClassChainStep& step : AncestorChain(owner))
+            if (step.File && inheritedFrom(TOwnerClassMatcher(step.ClassName, step.ClassKey), step.File, inherited))
+                break;
+        return inherited;
+    }
+    const QString start = GetParentClassName(Symbol->OwnerClassName);
     // The owner class is entered first so that a cycle back to it ends the walk.
     TVisitedNames visited;
     visited.Enter(TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(Symbol->OwnerClassName)));
     QString current = QNExtractClassNameFromQualifiedName(start);
     while (!current.isEmpty() && visited.Enter(TQNLexer::NormalizeIdentifier(current))) {
-        const TQNSymbol* found = nullptr;
-        if (FindSymbolInClass(current, name, found) && found->Kind == kind) {
-            inherited = found->DocComment.trimmed();
-            if (!inherited.isEmpty())
-                break;
-        }
+        const TQNParsedFile* file = nullptr;
+        if (FindParsedFileByClass(current, file) && inheritedFrom(TOwnerClassMatcher(current), file, inherited))
+            break;
         current = GetParentClassName(current);
     }
     return inherited;

@@ -390,4 +390,34 @@ private:
     std::unique_ptr<TQNCppProjectIndex> mCppProjectIndex;
     // KnownClassSourcesStamp when the support state became "Actor missing".
     std::int64_t mEventManagerActorMissingStamp = 0;
+
+    // --- Lookup caches for completion and doc comments -----------------------------------------
+    // Each cache remembers the stamp it was built at and is dropped when the stamp moved.
+    // mParsedFilesStamp moves with every change of the parsed files (add, replace, remove,
+    // clear); mKnownTypesStamp with every change of the known type names.
+    struct TClassChainStep {
+        QString ClassName; // unqualified
+        QString ClassKey;  // its normalised form
+        const TQNParsedFile* File = nullptr; // null when the class is not indexed
+    };
+    using TSymbolsByName = QHash<QString, std::vector<const TQNSymbol*>>;
+    // The returned tables are valid until the next change of the parsed files.
+    // The file's symbols by normalised name, in declaration order.
+    const TSymbolsByName& SymbolsByName(const TQNParsedFile* File);
+    // The ancestors of the class (not the class itself), nearest first, as GetParentClassName
+    // walks them; ends at a cycle or after the first step without a file. Only with loading
+    // off: the walk must not change the index.
+    const std::vector<TClassChainStep>& AncestorChain(const QString& OwnerClassName);
+    std::uint64_t mParsedFilesStamp = 0;
+    std::uint64_t mKnownTypesStamp = 0;
+    std::uint64_t mSymbolsByNameStamp = 0;
+    std::unordered_map<const TQNParsedFile*, TSymbolsByName> mSymbolsByName;
+    std::uint64_t mAncestorChainsStamp = 0;
+    QHash<QString, std::vector<TClassChainStep>> mAncestorChains; // owner class name as given
+    // Builtin and known type items with the lower-case names they take (see
+    // CollectTypeCompletionItems).
+    mutable std::uint64_t mKnownTypeItemsStamp = 0;
+    mutable bool bKnownTypeItemsValid = false;
+    mutable TQNCompletionItemList mKnownTypeItems;
+    mutable QSet<QString> mKnownTypeItemKeys;
 };

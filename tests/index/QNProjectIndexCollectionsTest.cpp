@@ -218,6 +218,65 @@ TEST_F(ProjectIndexCollections, ItemsCarrySignaturesAndInheritedDocComments)
     EXPECT_TRUE(jump->bInsertParentheses);
 }
 
+// Lists and doc comments asked again after each kind of index change show the change, with
+// loading on and off.
+TEST_F(ProjectIndexCollections, ListsFollowEveryIndexChange)
+{
+    const auto typeNamed = [&](const QString& Name) {
+        TQNCompletionItemList items;
+        mIndex.CollectTypeCompletionItems(&items);
+        return ItemNamed(items, Name) != nullptr;
+    };
+    const auto healthDoc = [&] {
+        TQNCompletionItemList items;
+        mIndex.CollectSymbolsForClassOrParents(S("Child"), items);
+        const TQNCompletionItem* health = ItemNamed(items, S("Health"));
+        return health ? health->DocComment : S("<missing>");
+    };
+    const QString baseFile = mFolder + QStringLiteral("Base.uc");
+    const QString extraFile = mFolder + QStringLiteral("Extra.uc");
+    for (const bool bAutoLoad : {false, true}) {
+        SCOPED_TRACE(bAutoLoad ? "loading on" : "loading off");
+        SetUp();
+        mIndex.bAutoLoadClassesFromKnownDirectories = bAutoLoad;
+        EXPECT_TRUE(typeNamed(S("Vec3")));
+        EXPECT_FALSE(typeNamed(S("Vec4")));
+        EXPECT_EQ(healthDoc(), S("The base's health."));
+
+        // Replaced: the new struct and the new comment.
+        QString changed = S(kBaseScript);
+        changed.replace(S("The base's health."), S("Changed."));
+        changed.replace(S("struct Vec3 extends Vec2"), S("struct Vec4 extends Vec2"));
+        mIndex.AddOrUpdateFile(baseFile, changed);
+        EXPECT_TRUE(typeNamed(S("Vec4")));
+        EXPECT_EQ(healthDoc(), S("Changed."));
+
+        // Added, then removed.
+        mIndex.AddOrUpdateFile(extraFile, S("class Extra extends Object;\n"));
+        EXPECT_TRUE(typeNamed(S("Extra")));
+        mIndex.RemoveFile(extraFile);
+        EXPECT_FALSE(typeNamed(S("Extra")));
+
+        // A file made known on disk after the first request.
+        const QString diskFile =
+            mTree.WriteScript(QStringLiteral("Late"), QStringLiteral("LateKnown.uc"), S("class LateKnown;\n"));
+        EXPECT_FALSE(typeNamed(S("LateKnown")));
+        mIndex.RememberClassDirectory(QFileInfo(diskFile).absolutePath());
+        EXPECT_TRUE(typeNamed(S("LateKnown")));
+
+        // The ancestor removed: its comment is no longer inherited.
+        mIndex.RemoveFile(baseFile);
+        EXPECT_FALSE(typeNamed(S("Vec4")));
+        EXPECT_EQ(healthDoc(), QString());
+
+        mIndex.Clear();
+        EXPECT_FALSE(typeNamed(S("Child")));
+        EXPECT_FALSE(typeNamed(S("LateKnown")));
+        EXPECT_TRUE(typeNamed(S("int")));
+        EXPECT_EQ(healthDoc(), S("<missing>"));
+    }
+}
+
 TEST_F(ProjectIndexCollections, VisibleSymbolsAreThoseOfTheFunctionAtTheLine)
 {
     ASSERT_EQ(mLines.size(), 2u);
