@@ -196,15 +196,13 @@ bool FindMemberAlongClassChain(TQNProjectIndex& Index, const QString& ClassName,
     });
 }
 
-// The first symbol of that name that Accept takes along the state chain from (ClassName,
-// StateName): the state, its parent states, and the same-named states of parent classes,
-// each owner class and state once. Only symbols declared in the state met count.
-template <class TAccept>
-bool FindMemberAlongStateChain(TQNProjectIndex& Index, const QString& ClassName, const QString& StateName,
-                               const QString& MemberName, TAccept&& Accept, const TQNSymbol*& Symbol)
+// Calls Step(owner class, normalised state name, owner's parsed file or null) along the state
+// chain from (ClassName, StateName): the state, its parent states, and the same-named states
+// of parent classes, each owner class and state once, until Step answers True (the walk's
+// answer) or the chain ends or repeats (False).
+template <class TStep>
+bool WalkStateChain(TQNProjectIndex& Index, const QString& ClassName, const QString& StateName, TStep&& Step)
 {
-    Symbol = nullptr;
-    const QString wanted = TQNLexer::NormalizeIdentifier(MemberName);
     TVisitedNames visited;
     QString currentClass = ClassName;
     QString currentState = StateName;
@@ -212,19 +210,16 @@ bool FindMemberAlongStateChain(TQNProjectIndex& Index, const QString& ClassName,
         const TQNSymbol* state = nullptr;
         if (!Index.FindStateInClassOrParents(currentClass, currentState, state))
             break;
-        // Copies: the lookups below may load files.
+        // Copies: the steps may load files.
         const QString ownerClass = state->OwnerClassName;
         const QString stateKey = state->NormalizedName;
         const QString parentState = state->TypeName;
         if (!visited.Enter(TQNLexer::NormalizeIdentifier(ownerClass) + QLatin1Char('.') + stateKey))
             break;
         const TQNParsedFile* file = nullptr;
-        if (Index.FindParsedFileByClass(ownerClass, file))
-            Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
-                return Accept(Candidate) && TQNLexer::NormalizeIdentifier(Candidate->OwnerStateName) == stateKey &&
-                       TQNProjectIndex::SymbolMatchesOwnerClass(Candidate, ownerClass);
-            });
-        if (Symbol)
+        if (!Index.FindParsedFileByClass(ownerClass, file))
+            file = nullptr;
+        if (Step(ownerClass, stateKey, file))
             return true;
         if (!parentState.isEmpty()) {
             currentClass = ownerClass;
@@ -236,6 +231,30 @@ bool FindMemberAlongStateChain(TQNProjectIndex& Index, const QString& ClassName,
         }
     }
     return false;
+}
+
+// Whether the symbol is declared in that state of that class.
+bool SymbolIsInState(const TQNSymbol* Symbol, const QString& OwnerClass, const QString& StateKey)
+{
+    return TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName) == StateKey &&
+           TQNProjectIndex::SymbolMatchesOwnerClass(Symbol, OwnerClass);
+}
+
+// The first symbol of that name that Accept takes along the state chain; only symbols
+// declared in the state met count.
+template <class TAccept>
+bool FindMemberAlongStateChain(TQNProjectIndex& Index, const QString& ClassName, const QString& StateName,
+                               const QString& MemberName, TAccept&& Accept, const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    const QString wanted = TQNLexer::NormalizeIdentifier(MemberName);
+    return WalkStateChain(Index, ClassName, StateName,
+                          [&](const QString& OwnerClass, const QString& StateKey, const TQNParsedFile* File) {
+                              Symbol = FindFirstSymbol(File, wanted, [&](const TQNSymbol* Candidate) {
+                                  return Accept(Candidate) && SymbolIsInState(Candidate, OwnerClass, StateKey);
+                              });
+                              return Symbol != nullptr;
+                          });
 }
 
 // The entry of a name in a class or type table; on a miss with loading on, Ensure may load
@@ -1725,34 +1744,14 @@ void TQNProjectIndex::CollectFunctionsForStateChain(const QString& ClassName, co
                                                     TQNCompletionItemList& Items)
 {
     Items.clear();
-    TVisitedNames visited;
-    QString currentClass = QNExtractClassNameFromQualifiedName(ClassName);
-    QString currentState = StateName;
-    while (!currentState.isEmpty()) {
-        const TQNSymbol* state = nullptr;
-        if (!FindStateInClassOrParents(currentClass, currentState, state))
-            break;
-        // Copies: building items may load files.
-        const QString ownerClass = state->OwnerClassName;
-        const QString stateKey = state->NormalizedName;
-        const QString parentState = state->TypeName;
-        if (!visited.Enter(TQNLexer::NormalizeIdentifier(ownerClass) + QLatin1Char('.') + stateKey))
-            break;
-        const TQNParsedFile* file = nullptr;
-        if (FindParsedFileByClass(ownerClass, file))
-            for (const auto& symbol : file->Symbols)
-                if (SymbolIsCallableMember(symbol.get()) && SymbolMatchesOwnerClass(symbol.get(), ownerClass) &&
-                    TQNLexer::NormalizeIdentifier(symbol->OwnerStateName) == stateKey)
-                    AddCompletionItemFromSymbol(Items, symbol.get());
-        if (!parentState.isEmpty()) {
-            currentClass = ownerClass;
-            currentState = parentState;
-        } else {
-            currentClass = GetParentClassName(ownerClass);
-            if (currentClass.isEmpty())
-                break;
-        }
-    }
+    WalkStateChain(*this, QNExtractClassNameFromQualifiedName(ClassName), StateName,
+                   [&](const QString& OwnerClass, const QString& StateKey, const TQNParsedFile* File) {
+                       if (File)
+                           for (const auto& symbol : File->Symbols)
+                               if (SymbolIsCallableMember(symbol.get()) && SymbolIsInState(symbol.get(), OwnerClass, StateKey))
+                                   AddCompletionItemFromSymbol(Items, symbol.get());
+                       return false;
+                   });
 }
 
 void TQNProjectIndex::CollectSuperFunctionsForContext(const QString& ClassName, const QString& StateName,
