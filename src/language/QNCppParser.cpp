@@ -139,13 +139,54 @@ public:
         return mEntries.back();
     }
 
-    const QString& SourceLine(const TQNCppSourceLines& Lines, std::int32_t LineNumber)
+    // Target receives the trimmed line when FinishSourceLines runs: every line kept lands in
+    // one shared block, so declarations cost no allocation each.
+    void SetSourceLine(QString& Target, std::int32_t LineNumber) { mPendingLines.push_back({&Target, LineNumber}); }
+
+    // Fills every target handed to SetSourceLine since the last call. Each line in the block
+    // is followed by a terminating zero, as in a string of its own.
+    void FinishSourceLines(const TQNCppSourceLines& Lines)
     {
-        if (LineNumber != mLineNumber) {
-            mLineNumber = LineNumber;
-            mLine = TQNCppParser::GetSourceLine(Lines, LineNumber);
+        if (mPendingLines.empty())
+            return;
+        std::sort(mPendingLines.begin(), mPendingLines.end(),
+                  [](const TPendingLine& A, const TPendingLine& B) { return A.LineNumber < B.LineNumber; });
+        qsizetype total = 0;
+        std::int32_t previous = 0;
+        for (const TPendingLine& pending : mPendingLines) {
+            if (pending.LineNumber != previous && pending.LineNumber >= 1
+                && std::size_t(pending.LineNumber) <= Lines.size())
+                total += TrimmedLine(Lines, pending.LineNumber).size() + 1;
+            previous = pending.LineNumber;
         }
-        return mLine;
+        QString block(total, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(block.data());
+        const char16_t* lineText = nullptr;
+        qsizetype lineLength = 0;
+        previous = 0;
+        for (const TPendingLine& pending : mPendingLines) {
+            if (pending.LineNumber != previous) {
+                previous = pending.LineNumber;
+                lineText = nullptr;
+                if (pending.LineNumber >= 1 && std::size_t(pending.LineNumber) <= Lines.size()) {
+                    const QStringView line = TrimmedLine(Lines, pending.LineNumber);
+                    lineLength = line.size();
+                    std::copy(line.utf16(), line.utf16() + lineLength, out);
+                    out[lineLength] = 0;
+                    lineText = out;
+                    out += lineLength + 1;
+                }
+            }
+            if (!lineText || lineLength == 0) {
+                *pending.Target = TQNCppParser::GetSourceLine(Lines, pending.LineNumber);
+                continue;
+            }
+            QString::DataPointer shared = block.data_ptr();
+            shared.ptr = const_cast<char16_t*>(lineText);
+            shared.size = lineLength;
+            *pending.Target = QString(std::move(shared));
+        }
+        mPendingLines.clear();
     }
 
 private:
@@ -177,9 +218,24 @@ private:
     }
 
     std::vector<TSlot> mSlots;
+    struct TPendingLine {
+        QString* Target;
+        std::int32_t LineNumber;
+    };
+
+    // As GetSourceLine, unowned: blanks and control characters trimmed at both ends.
+    static QStringView TrimmedLine(const TQNCppSourceLines& Lines, std::int32_t LineNumber)
+    {
+        QStringView line = Lines[std::size_t(LineNumber - 1)];
+        while (!line.isEmpty() && line.front().unicode() <= 32)
+            line = line.sliced(1);
+        while (!line.isEmpty() && line.back().unicode() <= 32)
+            line.chop(1);
+        return line;
+    }
+
     std::deque<TEntry> mEntries; // stable addresses for the references handed out
-    std::int32_t mLineNumber = 0;
-    QString mLine;
+    std::vector<TPendingLine> mPendingLines; // targets live in records owned by the parsed file
 };
 
 // QNCppExtractTypeInfo with names from the cache.
@@ -412,7 +468,7 @@ struct TStatementState {
 // The variable of one declarator [Start, End], with the owner for a class field. The rules
 // for globals and fields differ only in the trailing decorators, the bit-field width and
 // whether "(" is tested before or after the array suffix.
-void ParseVariableSegment(const TQNCppTokenList& Tokens, const TQNCppSourceLines& Lines, TTextCache& Names,
+void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names,
                           TQNCppParsedFile& File, std::int32_t Start, std::int32_t End, TStatementState& Statement,
                           const TQNCppClassInfo* Owner)
 {
@@ -478,18 +534,18 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, const TQNCppSourceLines
     symbol->SourceFileName = File.SourceFileName;
     symbol->Line = token.Line;
     symbol->Column = token.Column;
-    symbol->DeclarationText = Names.SourceLine(Lines, token.Line);
+    Names.SetSourceLine(symbol->DeclarationText, token.Line);
     symbol->TypeInfo = std::move(type);
     symbol->bReadOnly = true;
     File.Symbols.push_back(std::move(symbol));
 }
 
-void ParseVariableStatement(const TQNCppTokenList& Tokens, const TQNCppSourceLines& Lines, TTextCache& Names,
+void ParseVariableStatement(const TQNCppTokenList& Tokens, TTextCache& Names,
                             TQNCppParsedFile& File, std::int32_t Start, std::int32_t End, const TQNCppClassInfo* Owner)
 {
     TStatementState statement;
     ForEachSegment(Tokens, Start, End, [&](std::int32_t SegmentStart, std::int32_t SegmentEnd) {
-        ParseVariableSegment(Tokens, Lines, Names, File, SegmentStart, SegmentEnd, statement, Owner);
+        ParseVariableSegment(Tokens, Names, File, SegmentStart, SegmentEnd, statement, Owner);
     });
 }
 
@@ -728,12 +784,12 @@ private:
 void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, TQNCppParsedFile& ParsedFile);
 void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
                       TTextCache& Names, TQNCppParsedFile& ParsedFile);
-void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths,
-                              const TQNCppSourceLines& Lines, TTextCache& Names, TQNCppParsedFile& ParsedFile);
-void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
-                     TTextCache& Names, TQNCppParsedFile& ParsedFile);
-void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
-                        const TDepthList& Matches, TTextCache& Names, TQNCppParsedFile& ParsedFile);
+void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, TTextCache& Names,
+                              TQNCppParsedFile& ParsedFile);
+void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, TTextCache& Names,
+                     TQNCppParsedFile& ParsedFile);
+void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
+                        TTextCache& Names, TQNCppParsedFile& ParsedFile);
 
 } // namespace
 
@@ -767,9 +823,10 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
     ParseTypeAliases(tokens, *file);
     TTextCache names;
     ParseClassesWith(tokens, depths, matches, names, *file);
-    ParseGlobalVariablesWith(tokens, depths, lines, names, *file);
-    ParseFieldsWith(tokens, depths, lines, names, *file);
-    ParseFunctionsWith(tokens, depths, lines, matches, names, *file);
+    ParseGlobalVariablesWith(tokens, depths, names, *file);
+    ParseFieldsWith(tokens, depths, names, *file);
+    ParseFunctionsWith(tokens, depths, matches, names, *file);
+    names.FinishSourceLines(lines);
     return file;
 }
 
@@ -1029,13 +1086,14 @@ void TQNCppParser::ParseGlobalVariables(const TQNCppTokenList& Tokens, const std
                                         const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
     TTextCache names;
-    ParseGlobalVariablesWith(Tokens, BraceDepths, Lines, names, ParsedFile);
+    ParseGlobalVariablesWith(Tokens, BraceDepths, names, ParsedFile);
+    names.FinishSourceLines(Lines);
 }
 
 namespace {
 
-void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths,
-                              const TQNCppSourceLines& Lines, TTextCache& Names, TQNCppParsedFile& ParsedFile)
+void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, TTextCache& Names,
+                              TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     for (std::int32_t semicolon = 0; semicolon < count; ++semicolon) {
@@ -1047,7 +1105,7 @@ void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& B
         ++start;
         if (start >= semicolon || DeclarationMustBeSkipped(Tokens[start]))
             continue;
-        ParseVariableStatement(Tokens, Lines, Names, ParsedFile, start, semicolon - 1, nullptr);
+        ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, nullptr);
     }
 }
 
@@ -1057,13 +1115,14 @@ void TQNCppParser::ParseFields(const TQNCppTokenList& Tokens, const std::vector<
                                const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
     TTextCache names;
-    ParseFieldsWith(Tokens, BraceDepths, Lines, names, ParsedFile);
+    ParseFieldsWith(Tokens, BraceDepths, names, ParsedFile);
+    names.FinishSourceLines(Lines);
 }
 
 namespace {
 
-void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
-                     TTextCache& Names, TQNCppParsedFile& ParsedFile)
+void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, TTextCache& Names,
+                     TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     // Fields are appended while the class list is read; the list itself does not change.
@@ -1097,7 +1156,7 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
             if (IsIdentifier(first)
                 && SkippedFieldStatementWords().Contains(first.Text))
                 continue;
-            ParseVariableStatement(Tokens, Lines, Names, ParsedFile, start, semicolon - 1, &info);
+            ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, &info);
         }
     }
 }
@@ -1108,13 +1167,14 @@ void TQNCppParser::ParseFunctions(const TQNCppTokenList& Tokens, const std::vect
                                   const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
     TTextCache names;
-    ParseFunctionsWith(Tokens, BraceDepths, Lines, BuildMatches(Tokens), names, ParsedFile);
+    ParseFunctionsWith(Tokens, BraceDepths, BuildMatches(Tokens), names, ParsedFile);
+    names.FinishSourceLines(Lines);
 }
 
 namespace {
 
-void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TQNCppSourceLines& Lines,
-                        const TDepthList& Matches, TTextCache& Names, TQNCppParsedFile& ParsedFile)
+void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
+                        TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     const TDepthList owners = BuildDirectOwners(ParsedFile, BraceDepths);
@@ -1185,7 +1245,7 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
         symbol->ParameterCount = TQNCppParser::CountParameters(Tokens, i + 1, close);
         symbol->ParameterTypeNames.reserve(symbol->ParameterCount);
         ParseParameterTypesWith(Tokens, i + 1, close, Names, symbol->ParameterTypeNames);
-        symbol->DeclarationText = Names.SourceLine(Lines, nameToken.Line);
+        Names.SetSourceLine(symbol->DeclarationText, nameToken.Line);
         symbol->bIsDefinition = bDefinition;
         symbol->bIsStatic = TQNCppParser::DeclarationIsStatic(Tokens, start, i - 1);
         symbol->bReadOnly = true;
