@@ -149,41 +149,40 @@ public:
     {
         if (mPendingLines.empty())
             return;
-        std::sort(mPendingLines.begin(), mPendingLines.end(),
-                  [](const TPendingLine& A, const TPendingLine& B) { return A.LineNumber < B.LineNumber; });
+        // Each distinct line once, in order of first use; a table by line number finds them.
+        struct TBlockLine {
+            QStringView Text;
+            qsizetype Offset = 0;
+        };
+        std::vector<TBlockLine> blockLines;
+        std::vector<std::int32_t> lineSlots(Lines.size() + 1, -1);
         qsizetype total = 0;
-        std::int32_t previous = 0;
         for (const TPendingLine& pending : mPendingLines) {
-            if (pending.LineNumber != previous && pending.LineNumber >= 1
-                && std::size_t(pending.LineNumber) <= Lines.size())
-                total += TrimmedLine(Lines, pending.LineNumber).size() + 1;
-            previous = pending.LineNumber;
+            if (pending.LineNumber < 1 || std::size_t(pending.LineNumber) > Lines.size()
+                || lineSlots[std::size_t(pending.LineNumber)] >= 0)
+                continue;
+            lineSlots[std::size_t(pending.LineNumber)] = std::int32_t(blockLines.size());
+            const QStringView line = TrimmedLine(Lines, pending.LineNumber);
+            blockLines.push_back(TBlockLine{line, total});
+            total += line.size() + 1;
         }
         QString block(total, Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(block.data());
-        const char16_t* lineText = nullptr;
-        qsizetype lineLength = 0;
-        previous = 0;
+        for (const TBlockLine& line : blockLines) {
+            std::copy(line.Text.utf16(), line.Text.utf16() + line.Text.size(), out + line.Offset);
+            out[line.Offset + line.Text.size()] = 0;
+        }
         for (const TPendingLine& pending : mPendingLines) {
-            if (pending.LineNumber != previous) {
-                previous = pending.LineNumber;
-                lineText = nullptr;
-                if (pending.LineNumber >= 1 && std::size_t(pending.LineNumber) <= Lines.size()) {
-                    const QStringView line = TrimmedLine(Lines, pending.LineNumber);
-                    lineLength = line.size();
-                    std::copy(line.utf16(), line.utf16() + lineLength, out);
-                    out[lineLength] = 0;
-                    lineText = out;
-                    out += lineLength + 1;
-                }
-            }
-            if (!lineText || lineLength == 0) {
+            const TBlockLine* line = nullptr;
+            if (pending.LineNumber >= 1 && std::size_t(pending.LineNumber) <= Lines.size())
+                line = &blockLines[std::size_t(lineSlots[std::size_t(pending.LineNumber)])];
+            if (!line || line->Text.isEmpty()) {
                 *pending.Target = TQNCppParser::GetSourceLine(Lines, pending.LineNumber);
                 continue;
             }
             QString::DataPointer shared = block.data_ptr();
-            shared.ptr = const_cast<char16_t*>(lineText);
-            shared.size = lineLength;
+            shared.ptr = out + line->Offset;
+            shared.size = line->Text.size();
             *pending.Target = QString(std::move(shared));
         }
         mPendingLines.clear();
