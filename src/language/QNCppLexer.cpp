@@ -187,11 +187,15 @@ private:
     template <bool (*Accept)(char16_t)>
     void ReadRun(TQNCppTokenKind Kind)
     {
+        // Locals: the token stores below may alias the members, which would be reloaded per character.
         const qsizetype start = mPos;
-        ++mPos;
-        while (mPos < mLength && Accept(mText[mPos]))
-            ++mPos;
-        Emit(Kind, start, mPos - start, mLine, mLineStart);
+        const char16_t* const text = mText;
+        const qsizetype length = mLength;
+        qsizetype pos = start + 1;
+        while (pos < length && Accept(text[pos]))
+            ++pos;
+        mPos = pos;
+        Emit(Kind, start, pos - start, mLine, mLineStart);
     }
 
     // Runs on over line breaks; a backslash escapes the next character.
