@@ -310,7 +310,16 @@ struct TBracketDepths {
 // end per candidate.
 // Brace depths before each token (when Depths is given) and the matches, in one pass over
 // the tokens.
-TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths)
+// The tokens single passes start from, noted by ScanBrackets so those passes need not walk
+// every token again; each list ascending.
+struct TTokenMarks {
+    TDepthList Registrations;   // IMPLEMENT_FUNCTION words
+    TDepthList Typedefs;        // typedef words
+    TDepthList ClassKeywords;   // class and struct words outside parentheses
+    TDepthList FileSemicolons;  // ";" at brace depth 0
+};
+
+TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TTokenMarks* Marks = nullptr)
 {
     TDepthList matches(Tokens.size(), -1);
     if (Depths)
@@ -322,9 +331,24 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths)
         if (Depths)
             (*Depths)[i] = depth;
         const QString& text = Tokens[i].Text;
+        if (Marks && Tokens[i].Kind == ctkIdentifier) {
+            const TQNCppToken& token = Tokens[i];
+            if (IsWord(token, QLatin1StringView("IMPLEMENT_FUNCTION")))
+                Marks->Registrations.push_back(std::int32_t(i));
+            else if (IsWord(token, QLatin1StringView("typedef")))
+                Marks->Typedefs.push_back(std::int32_t(i));
+            else if (parens.empty()
+                     && (IsWord(token, QLatin1StringView("class")) || IsWord(token, QLatin1StringView("struct"))))
+                Marks->ClassKeywords.push_back(std::int32_t(i));
+            continue;
+        }
         if (text.size() != 1)
             continue;
         switch (text[0].unicode()) {
+        case u';':
+            if (Marks && depth == 0)
+                Marks->FileSemicolons.push_back(std::int32_t(i));
+            break;
         case u'(':
             parens.push_back(std::int32_t(i));
             break;
@@ -357,6 +381,27 @@ TDepthList BuildMatches(const TQNCppTokenList& Tokens)
 {
     return ScanBrackets(Tokens, nullptr);
 }
+
+// Walks a pass forward over every token index, or only over marked ones when a list is given.
+class TMarkWalk {
+public:
+    TMarkWalk(const TDepthList* Marks, std::int32_t Count) : mMarks(Marks), mCount(Count) {}
+
+    // The first walked index at or after From; Count when none is left.
+    std::int32_t Next(std::int32_t From)
+    {
+        if (!mMarks)
+            return From;
+        while (mAt < mMarks->size() && (*mMarks)[mAt] < From)
+            ++mAt;
+        return mAt < mMarks->size() ? (*mMarks)[mAt] : mCount;
+    }
+
+private:
+    const TDepthList* mMarks;
+    std::int32_t mCount;
+    std::size_t mAt = 0;
+};
 
 // For every token, the index in Classes of its direct owner class, else -1. Same answer as
 // FindDirectOwnerClass, computed once: a token qualifies for at most one brace pair, and
@@ -780,11 +825,13 @@ private:
     TDepthList mInitializerEnds;
 };
 
-void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, TQNCppParsedFile& ParsedFile);
+void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, const TDepthList* Marks,
+                                  TQNCppParsedFile& ParsedFile);
+void ParseTypeAliasesWith(const TQNCppTokenList& Tokens, const TDepthList* Marks, TQNCppParsedFile& ParsedFile);
 void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
-                      TTextCache& Names, TQNCppParsedFile& ParsedFile);
-void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, TTextCache& Names,
-                              TQNCppParsedFile& ParsedFile);
+                      const TDepthList* Marks, TTextCache& Names, TQNCppParsedFile& ParsedFile);
+void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList* Marks,
+                              TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, TTextCache& Names,
                      TQNCppParsedFile& ParsedFile);
 void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
@@ -816,13 +863,14 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
     }
     // Brace depths and bracket matches are computed once and shared by the passes.
     TDepthList depths;
-    const TDepthList matches = ScanBrackets(tokens, &depths);
+    TTokenMarks marks;
+    const TDepthList matches = ScanBrackets(tokens, &depths, &marks);
 
-    ParseNativeRegistrationsWith(tokens, matches, *file);
-    ParseTypeAliases(tokens, *file);
+    ParseNativeRegistrationsWith(tokens, matches, &marks.Registrations, *file);
+    ParseTypeAliasesWith(tokens, &marks.Typedefs, *file);
     TTextCache names;
-    ParseClassesWith(tokens, depths, matches, names, *file);
-    ParseGlobalVariablesWith(tokens, depths, names, *file);
+    ParseClassesWith(tokens, depths, matches, &marks.ClassKeywords, names, *file);
+    ParseGlobalVariablesWith(tokens, depths, &marks.FileSemicolons, names, *file);
     ParseFieldsWith(tokens, depths, names, *file);
     ParseFunctionsWith(tokens, depths, matches, names, *file);
     names.FinishSourceLines(lines);
@@ -915,16 +963,18 @@ bool TQNCppParser::TryParseIntegerLiteral(QStringView Text, std::int32_t& Value)
 
 void TQNCppParser::ParseNativeRegistrations(const TQNCppTokenList& Tokens, TQNCppParsedFile& ParsedFile)
 {
-    ParseNativeRegistrationsWith(Tokens, BuildMatches(Tokens), ParsedFile);
+    ParseNativeRegistrationsWith(Tokens, BuildMatches(Tokens), nullptr, ParsedFile);
 }
 
 namespace {
 
-void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, TQNCppParsedFile& ParsedFile)
+void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, const TDepthList* Marks,
+                                  TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(Tokens.size());
+    TMarkWalk walk(Marks, count);
     std::int32_t i = 0;
-    while (i < count) {
+    while ((i = walk.Next(i)) < count) {
         if (!IsWord(Tokens[i], QLatin1StringView("IMPLEMENT_FUNCTION")) || !TQNCppParser::TokenIs(Tokens, i + 1, u"(")) {
             ++i;
             continue;
@@ -982,9 +1032,17 @@ void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthLis
 
 void TQNCppParser::ParseTypeAliases(const TQNCppTokenList& Tokens, TQNCppParsedFile& ParsedFile)
 {
+    ParseTypeAliasesWith(Tokens, nullptr, ParsedFile);
+}
+
+namespace {
+
+void ParseTypeAliasesWith(const TQNCppTokenList& Tokens, const TDepthList* Marks, TQNCppParsedFile& ParsedFile)
+{
     const std::int32_t count = std::int32_t(Tokens.size());
+    TMarkWalk walk(Marks, count);
     std::int32_t i = 0;
-    while (i < count) {
+    while ((i = walk.Next(i)) < count) {
         if (!IsWord(Tokens[i], QLatin1StringView("typedef"))) {
             ++i;
             continue;
@@ -1018,22 +1076,25 @@ void TQNCppParser::ParseTypeAliases(const TQNCppTokenList& Tokens, TQNCppParsedF
     }
 }
 
+} // namespace
+
 void TQNCppParser::ParseClasses(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                 TQNCppParsedFile& ParsedFile)
 {
     TTextCache names;
-    ParseClassesWith(Tokens, BraceDepths, BuildMatches(Tokens), names, ParsedFile);
+    ParseClassesWith(Tokens, BraceDepths, BuildMatches(Tokens), nullptr, names, ParsedFile);
 }
 
 namespace {
 
 void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
-                      TTextCache& Names, TQNCppParsedFile& ParsedFile)
+                      const TDepthList* Marks, TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(Tokens.size());
     TClassHeadScanner heads(Tokens);
-    std::int32_t parenDepth = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
+    TMarkWalk walk(Marks, count);
+    std::int32_t parenDepth = 0; // marked keywords all stand outside parentheses
+    for (std::int32_t i = 0; (i = walk.Next(i)) < count; ++i) {
         const TQNCppToken& keyword = Tokens[i];
         if (Is(keyword, u'(')) {
             ++parenDepth;
@@ -1085,17 +1146,18 @@ void TQNCppParser::ParseGlobalVariables(const TQNCppTokenList& Tokens, const std
                                         const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
     TTextCache names;
-    ParseGlobalVariablesWith(Tokens, BraceDepths, names, ParsedFile);
+    ParseGlobalVariablesWith(Tokens, BraceDepths, nullptr, names, ParsedFile);
     names.FinishSourceLines(Lines);
 }
 
 namespace {
 
-void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, TTextCache& Names,
-                              TQNCppParsedFile& ParsedFile)
+void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList* Marks,
+                              TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
-    for (std::int32_t semicolon = 0; semicolon < count; ++semicolon) {
+    TMarkWalk walk(Marks, count);
+    for (std::int32_t semicolon = 0; (semicolon = walk.Next(semicolon)) < count; ++semicolon) {
         if (BraceDepths[std::size_t(semicolon)] != 0 || !Is(Tokens[semicolon], u';'))
             continue;
         std::int32_t start = semicolon - 1;
