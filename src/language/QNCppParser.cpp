@@ -305,11 +305,6 @@ struct TBracketDepths {
     bool AtZero() const { return Angle == 0 && Paren == 0 && Square == 0; }
 };
 
-// For every "(" and "{", the index of its matching ")" or "}" (else -1): one linear pass,
-// equal to a forward search from each opening, so unbalanced text never costs a scan to the
-// end per candidate.
-// Brace depths before each token (when Depths is given) and the matches, in one pass over
-// the tokens.
 // The tokens single passes start from, noted by ScanBrackets so those passes need not walk
 // every token again; each list ascending.
 struct TTokenMarks {
@@ -319,6 +314,11 @@ struct TTokenMarks {
     TDepthList FileSemicolons;  // ";" at brace depth 0
 };
 
+// For every "(" and "{", the index of its matching ")" or "}" (else -1): one linear pass,
+// equal to a forward search from each opening, so unbalanced text never costs a scan to the
+// end per candidate.
+// Brace depths before each token (when Depths is given), the matches and the marks (when
+// Marks is given), in one pass over the tokens.
 TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TTokenMarks* Marks = nullptr)
 {
     TDepthList matches(Tokens.size(), -1);
