@@ -170,33 +170,13 @@ BENCHMARK_F(IndexLookup, FindFunctionInClassOrParents)(benchmark::State& state)
 }
 BENCHMARK_REGISTER_F(IndexLookup, FindFunctionInClassOrParents)->Unit(benchmark::kMicrosecond);
 
-// Collecting every class member along the chain into completion items, as a member list does.
+// Collecting every class member along the chain into completion items (a member list).
 BENCHMARK_F(IndexLookup, CollectChainMembers)(benchmark::State& state)
 {
     std::int64_t items = 0;
     for (auto _ : state) {
         TQNCompletionItemList list;
-        QString current = kDeepClass;
-        for (int guard = 0; !current.isEmpty() && guard < 16; ++guard) {
-            const TQNParsedFile* file = nullptr;
-            if (!mIndex->FindParsedFileByClass(current, file))
-                break;
-            for (const auto& symbol : file->Symbols) {
-                if (!TQNProjectIndex::SymbolIsClassMember(symbol.get()) ||
-                    !TQNProjectIndex::SymbolMatchesOwnerClass(symbol.get(), current))
-                    continue;
-                auto item = std::make_unique<TQNCompletionItem>();
-                item->Name = symbol->Name;
-                item->Kind = symbol->Kind;
-                item->TypeName = symbol->TypeName;
-                item->OwnerClassName = symbol->OwnerClassName;
-                item->SourceFileName = symbol->SourceFileName;
-                item->Line = symbol->Line;
-                item->Column = symbol->Column;
-                list.push_back(std::move(item));
-            }
-            current = file->ParentClassName;
-        }
+        mIndex->CollectSymbolsForClassOrParents(kDeepClass, list);
         items += std::int64_t(list.size());
     }
     state.SetItemsProcessed(items);

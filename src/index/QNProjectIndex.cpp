@@ -133,6 +133,16 @@ bool IsPlainScriptName(const QString& Name)
     return true;
 }
 
+// The lower-case key of a name that on-demand loading may join into a file path: a plain
+// identifier that is not a built-in container. False for any other name.
+bool TryGetLoadableNameKey(const QString& Name, QString& Key)
+{
+    if (QNIsCompilerBuiltinContainerTypeName(Name) || !IsPlainScriptName(Name))
+        return false;
+    Key = TQNLexer::NormalizeIdentifier(Name);
+    return !Key.isEmpty();
+}
+
 // The lower-case names a chain walk has met; chains are short, so a linear scan beats hashing.
 class TVisitedNames {
 public:
@@ -742,10 +752,8 @@ bool TQNProjectIndex::EnsureClassIndexed(const QString& ClassName)
 bool TQNProjectIndex::EnsureClassIndexedInternal(const QString& ClassName)
 {
     const QString name = QNExtractClassNameFromQualifiedName(ClassName);
-    if (QNIsCompilerBuiltinContainerTypeName(name) || !IsPlainScriptName(name))
-        return false;
-    const QString key = TQNLexer::NormalizeIdentifier(name);
-    if (key.isEmpty())
+    QString key;
+    if (!TryGetLoadableNameKey(name, key))
         return false;
     if (mClassSymbols.contains(key))
         return true;
@@ -771,10 +779,8 @@ bool TQNProjectIndex::EnsureTypeIndexed(const QString& TypeName)
 bool TQNProjectIndex::EnsureTypeIndexedInternal(const QString& TypeName)
 {
     const QString name = QNExtractClassNameFromQualifiedName(QNCleanTypeNameForCompatibility(TypeName));
-    if (QNIsCompilerBuiltinContainerTypeName(name) || !IsPlainScriptName(name))
-        return false;
-    const QString key = TQNLexer::NormalizeIdentifier(name);
-    if (key.isEmpty())
+    QString key;
+    if (!TryGetLoadableNameKey(name, key))
         return false;
     if (mTypeSymbols.contains(key))
         return true;
