@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "QNCodeEditor.h"
 #include "QNCppProjectIndex.h"
 #include "QNInputState.h"
@@ -5,31 +6,17 @@
 #include "QNSynEditNavigation.h"
 #include "ScriptGenerator.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 
 namespace {
 
 constexpr int kScriptCount = 2000;
 constexpr int kChainDepth = 6;
 constexpr int kEditedScriptLines = 1500;
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_navigation";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
 
 // Ctrl held, no button down: what the user does while hovering.
 class TCtrlHeld : public TQNInputState {
@@ -53,16 +40,10 @@ struct TGame {
     TGame()
     {
         index.bAutoLoadClassesFromKnownDirectories = false;
-        std::mt19937 rng(7);
-        for (int i = 0; i < kScriptCount; ++i) {
-            const int level = i % kChainDepth;
-            const QString name = QStringLiteral("BenchClass%1").arg(i);
-            const QString parent = level == 0 ? QStringLiteral("Object") : QStringLiteral("BenchClass%1").arg(i - 1);
-            QString text = GenerateScriptText(30 + int(rng() % 141u), unsigned(i + 1), name, parent);
-            if (level == 0)
-                text += QStringLiteral("\nvar Weapon Weapon;\n");
-            index.AddOrUpdateFile(QStringLiteral("/game/Pkg%1/Classes/%2.uc").arg(i / 200).arg(name), text);
-        }
+        for (const TGeneratedClassScript& script :
+             GenerateClassChainScripts(kScriptCount, kChainDepth, QStringLiteral("\nvar Weapon Weapon;\n")))
+            index.AddOrUpdateFile(QStringLiteral("/game/Pkg%1/Classes/%2.uc").arg(script.Package).arg(script.ClassName),
+                                  script.Text);
         index.AddOrUpdateFile(QStringLiteral("/game/Bench/Classes/Weapon.uc"),
                               QStringLiteral("class Weapon extends BenchClass1005;\nvar Weapon NextWeapon;\n"
                                              "var Ammo AmmoType;\n"));
@@ -89,7 +70,7 @@ struct TGame {
         }
     }
 
-    const bool bApplication = (EnsureApplication(), true); // before the first widget
+    const bool bApplication = (EnsureBenchApplication(), true); // before the first widget
     const QString fileName = QStringLiteral("/game/Bench/Classes/Soldier.uc");
     TQNProjectIndex index;
     TQNCodeEditor editor;

@@ -2,10 +2,8 @@
 
 #include "uFrmGameFontColorDialog.h"
 
-#include "QNInputState.h"
+#include "QNButtonReleaseTimer.h"
 #include "QNResolverScanner.h"
-
-#include <QTimer>
 
 #include <algorithm>
 
@@ -73,51 +71,55 @@ void FillSpan(const QString& S, int Start, int End, TQNCodeColorMatch& Match)
     Match.OriginalText = S.mid(Start - 1, End - Start + 1);
 }
 
-bool TryParseDeusExRgbAt(const QString& S, int Column, TQNCodeColorMatch& Match)
+// A Deus Ex code of Length characters, "|", Letter (either case) and its argument, whose span
+// holds Column: candidate starts run left to right. TryColor reads the argument after the two
+// leading characters.
+template <class TTryColor>
+bool TryParseDeusExCodeAt(const QString& S, int Column, int Length, char16_t Letter, TQNCodeColorKind Kind,
+                          TTryColor TryColor, TQNCodeColorMatch& Match)
 {
     const int length = static_cast<int>(S.size());
-    if (length < DeusExRgbLength)
+    if (length < Length)
         return false;
-    const int last = std::min(Column, length - (DeusExRgbLength - 1));
-    for (int start = std::max(1, Column - (DeusExRgbLength - 1)); start <= last; ++start) {
+    const char16_t upper = Letter - (u'a' - u'A');
+    const int last = std::min(Column, length - (Length - 1));
+    for (int start = std::max(1, Column - (Length - 1)); start <= last; ++start) {
         const char16_t letter = CharAt(S, start + 1);
-        int red = 0;
-        int green = 0;
-        int blue = 0;
-        if (CharAt(S, start) != u'|' || (letter != u'c' && letter != u'C') || !TryParseHexByte(S, start + 2, red) ||
-            !TryParseHexByte(S, start + 4, green) || !TryParseHexByte(S, start + 6, blue))
-            continue;
-        Match.Kind = qncckDeusExRgb;
-        FillSpan(S, start, start + DeusExRgbLength - 1, Match);
-        Match.ActivationStartColumn = Match.StartColumn;
-        Match.ActivationEndColumn = Match.EndColumn;
-        Match.Color = QNRGB(red, green, blue);
-        return true;
-    }
-    return false;
-}
-
-bool TryParseDeusExPaletteAt(const QString& S, int Column, TQNCodeColorMatch& Match)
-{
-    const int length = static_cast<int>(S.size());
-    if (length < DeusExPaletteLength)
-        return false;
-    const int last = std::min(Column, length - (DeusExPaletteLength - 1));
-    for (int start = std::max(1, Column - (DeusExPaletteLength - 1)); start <= last; ++start) {
-        const char16_t letter = CharAt(S, start + 1);
-        const char16_t digit = CharAt(S, start + 2);
         TColor color = clBlack;
-        if (CharAt(S, start) != u'|' || (letter != u'p' && letter != u'P') || digit < u'0' || digit > u'9' ||
-            !TryGetDeusExPaletteColor(digit - u'0', color))
+        if (CharAt(S, start) != u'|' || (letter != Letter && letter != upper) || !TryColor(start + 2, color))
             continue;
-        Match.Kind = qncckDeusExPalette;
-        FillSpan(S, start, start + DeusExPaletteLength - 1, Match);
+        Match.Kind = Kind;
+        FillSpan(S, start, start + Length - 1, Match);
         Match.ActivationStartColumn = Match.StartColumn;
         Match.ActivationEndColumn = Match.EndColumn;
         Match.Color = color;
         return true;
     }
     return false;
+}
+
+bool TryParseDeusExRgbAt(const QString& S, int Column, TQNCodeColorMatch& Match)
+{
+    auto hexColor = [&S](int First, TColor& Color) {
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+        if (!TryParseHexByte(S, First, red) || !TryParseHexByte(S, First + 2, green) ||
+            !TryParseHexByte(S, First + 4, blue))
+            return false;
+        Color = QNRGB(red, green, blue);
+        return true;
+    };
+    return TryParseDeusExCodeAt(S, Column, DeusExRgbLength, u'c', qncckDeusExRgb, hexColor, Match);
+}
+
+bool TryParseDeusExPaletteAt(const QString& S, int Column, TQNCodeColorMatch& Match)
+{
+    auto paletteColor = [&S](int First, TColor& Color) {
+        const char16_t digit = CharAt(S, First);
+        return digit >= u'0' && digit <= u'9' && TryGetDeusExPaletteColor(digit - u'0', Color);
+    };
+    return TryParseDeusExCodeAt(S, Column, DeusExPaletteLength, u'p', qncckDeusExPalette, paletteColor, Match);
 }
 
 bool TryGetUnrealColorComponent(char16_t Letter, TQNUnrealColorComponent& Component)
@@ -395,9 +397,7 @@ QString BuildCodeColorReplacement(const TQNCodeColorMatch& AColorMatch, TColor A
 
 TQNSynEditColorInteraction::TQNSynEditColorInteraction(QObject* AOwner) : QObject(AOwner)
 {
-    mModifyTimer = new QTimer(this);
-    mModifyTimer->setInterval(ModifyTimerInterval);
-    connect(mModifyTimer, &QTimer::timeout, this, &TQNSynEditColorInteraction::HandleModifyTimer);
+    mModifyTimer = new TQNButtonReleaseTimer(ModifyTimerInterval, [this] { HandleModifyTimer(); }, this);
 }
 
 TQNSynEditColorInteraction::~TQNSynEditColorInteraction()
@@ -432,7 +432,7 @@ void TQNSynEditColorInteraction::Uninstall()
 
 void TQNSynEditColorInteraction::ClearPendingModification()
 {
-    mModifyTimer->stop();
+    mModifyTimer->Stop();
     mPendingMatch = TQNCodeColorMatch();
     bModificationPending = false;
 }
@@ -450,19 +450,13 @@ void TQNSynEditColorInteraction::HandleMouseDown(TQNCodeEditor& Sender, Qt::Mous
     // would leave the editor in the middle of a mouse selection.
     mPendingMatch = match;
     bModificationPending = true;
-    mModifyTimer->stop();
-    mModifyTimer->start();
+    mModifyTimer->Restart();
 }
 
 void TQNSynEditColorInteraction::HandleModifyTimer()
 {
-    if (!bModificationPending) {
-        mModifyTimer->stop();
+    if (!bModificationPending)
         return;
-    }
-    if (QNInputState().LeftButtonDown())
-        return;
-    mModifyTimer->stop();
     const TQNCodeColorMatch match = mPendingMatch;
     mPendingMatch = TQNCodeColorMatch();
     bModificationPending = false;

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-class QTimer;
+class TQNButtonReleaseTimer;
 
 enum TQNCodeColorKind : std::uint8_t {
     qncckDeusExRgb,
@@ -99,6 +99,7 @@ public:
 private:
     void HandleMouseDown(TQNCodeEditor& Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                          const QPoint& Point);
+    // The button is up after a Ctrl+click: the dialog for the pending literal.
     void HandleModifyTimer();
     void ClearPendingModification();
     bool PendingMatchStillExists(const TQNCodeColorMatch& AMatch) const;
@@ -106,7 +107,7 @@ private:
     void ReplaceMatchedText(const TQNCodeColorMatch& AMatch, const QString& AText);
 
     QPointer<TQNCodeEditor> mSynEdit;
-    QTimer* mModifyTimer = nullptr;
+    TQNButtonReleaseTimer* mModifyTimer = nullptr;
     TQNCodeColorMatch mPendingMatch;
     int mMouseDownHandlerId = 0;
     bool bInstalled = false;

@@ -2,6 +2,7 @@
 
 #include "QNSynEditColorInteraction.h"
 
+#include "QNButtonReleaseTimer.h"
 #include "QNCppProjectIndex.h"
 #include "QNCppSymbolResolver.h"
 #include "QNCppSymbols.h"
@@ -12,7 +13,6 @@
 #include "QNSymbolResolver.h"
 
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -123,9 +123,7 @@ bool TryGetResourceReferenceAt(const QString& LineText, int Column, TQNResourceN
 
 TQNSynEditNavigation::TQNSynEditNavigation(QObject* AOwner) : QObject(AOwner)
 {
-    mNavigateTimer = new QTimer(this);
-    mNavigateTimer->setInterval(NavigateTimerInterval);
-    connect(mNavigateTimer, &QTimer::timeout, this, &TQNSynEditNavigation::HandleNavigateTimer);
+    mNavigateTimer = new TQNButtonReleaseTimer(NavigateTimerInterval, [this] { HandleNavigateTimer(); }, this);
 }
 
 TQNSynEditNavigation::~TQNSynEditNavigation()
@@ -182,7 +180,7 @@ void TQNSynEditNavigation::Install(TQNCodeEditor* AEditor, TQNProjectIndex* AInd
 
 void TQNSynEditNavigation::Uninstall()
 {
-    mNavigateTimer->stop();
+    mNavigateTimer->Stop();
     ClearPendingTargets();
     if (bInstalled && mSynEdit) {
         ClearHoverIndicator();
@@ -480,12 +478,6 @@ void TQNSynEditNavigation::ClearPendingTargets()
     bPendingEventManagerOpen = false;
 }
 
-void TQNSynEditNavigation::RestartNavigateTimer()
-{
-    mNavigateTimer->stop();
-    mNavigateTimer->start();
-}
-
 void TQNSynEditNavigation::OpenSymbol(const TQNSymbol* ASymbol)
 {
     if (!ASymbol)
@@ -493,7 +485,7 @@ void TQNSynEditNavigation::OpenSymbol(const TQNSymbol* ASymbol)
     ClearPendingTargets();
     // A copy: the index may replace the declaration's file before the button comes up.
     mPendingSymbol = *ASymbol;
-    RestartNavigateTimer();
+    mNavigateTimer->Restart();
 }
 
 void TQNSynEditNavigation::OpenResource(TQNResourceNavigationKind AKind, const QString& AReference)
@@ -504,7 +496,7 @@ void TQNSynEditNavigation::OpenResource(TQNResourceNavigationKind AKind, const Q
     mPendingResourceKind = AKind;
     mPendingResourceReference = AReference;
     bPendingResourceOpen = true;
-    RestartNavigateTimer();
+    mNavigateTimer->Restart();
 }
 
 void TQNSynEditNavigation::OpenEventManagerReference(const QString& AFileName, int ALine, int AColumn,
@@ -518,18 +510,11 @@ void TQNSynEditNavigation::OpenEventManagerReference(const QString& AFileName, i
     mPendingEventManagerColumn = AColumn;
     mPendingEventManagerKind = AKind;
     bPendingEventManagerOpen = true;
-    RestartNavigateTimer();
+    mNavigateTimer->Restart();
 }
 
 void TQNSynEditNavigation::HandleNavigateTimer()
 {
-    mNavigateTimer->stop();
-    // Opening inside the click would let the editor go on selecting text with the mouse
-    // while another document takes the focus.
-    if (QNInputState().LeftButtonDown()) {
-        mNavigateTimer->start();
-        return;
-    }
     // Each event is taken out of the add-on before it fires: a handler may destroy it.
     if (bPendingResourceOpen) {
         const TQNResourceNavigationKind kind = mPendingResourceKind;

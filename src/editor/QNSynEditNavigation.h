@@ -30,7 +30,7 @@
 #include <optional>
 
 class QPainter;
-class QTimer;
+class TQNButtonReleaseTimer;
 class TQNCppSymbolResolver;
 class TQNProjectIndex;
 class TQNSymbolResolver;
@@ -133,13 +133,13 @@ private:
     void HandleKeyDown(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift);
     void HandleKeyUp(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift);
     void HandlePaintTransient(TQNCodeEditor& Sender, QPainter& Canvas, TQNTransientType TransientType);
+    // The button is up after a Ctrl+click: the pending target's event.
     void HandleNavigateTimer();
     // Underlines what FindTargetAt finds for hovering; true when something is underlined.
     bool UpdateHoverIndicatorAt(const TQNBufferCoord& APosition);
     void SetHoverIndicator(int ALine, int AStartColumn, int AEndColumn);
     void ClearHoverIndicator();
     void ClearPendingTargets();
-    void RestartNavigateTimer();
     void DoOpenSymbolNow(const TQNSymbol& ASymbol);
 
     QPointer<TQNCodeEditor> mSynEdit;
@@ -152,7 +152,7 @@ private:
     TQNOpenEventManagerEvent mOnOpenEventManager;
     TQNPaintTransientEvent mOldPaintTransient;
     QColor mHoverUnderlineColor;
-    QTimer* mNavigateTimer = nullptr;
+    TQNButtonReleaseTimer* mNavigateTimer = nullptr;
     std::optional<TQNSymbol> mPendingSymbol;
     TQNResourceNavigationKind mPendingResourceKind = qnrnkTexture;
     QString mPendingResourceReference;

@@ -259,25 +259,39 @@ void TfrmGameFontColorDialog::CreateControls()
     auto* components = new QWidget(this);
     components->setObjectName(QStringLiteral("pnlColorComponents"));
     components->setGeometry(380, 182, 88, 130);
-    MakeLabel(components, QStringLiteral("lblHue"), QStringLiteral("Hue"), 0, -2);
-    spnHue = MakeSpin(components, QStringLiteral("spnHue"), QRect(0, 16, 88, 24), 359,
-                      QStringLiteral("Hue, from 0 to 359 degrees."));
-    MakeLabel(components, QStringLiteral("lblSaturation"), QStringLiteral("Saturation"), 0, 43);
-    spnSaturation = MakeSpin(components, QStringLiteral("spnSaturation"), QRect(0, 59, 88, 24), 100,
-                             QStringLiteral("Saturation, from 0 to 100 percent."));
-    MakeLabel(components, QStringLiteral("lblBrightness"), QStringLiteral("Brightness"), 0, 86);
-    spnBrightness = MakeSpin(components, QStringLiteral("spnBrightness"), QRect(0, 102, 88, 24), 100,
-                             QStringLiteral("Brightness, from 0 to 100 percent."));
-
-    MakeLabel(this, QStringLiteral("lblRed"), QStringLiteral("R"), 10, 300);
-    spnRed = MakeSpin(this, QStringLiteral("spnRed"), QRect(24, 295, 72, 24), 255,
-                      QStringLiteral("Red component, from 0 to 255."));
-    MakeLabel(this, QStringLiteral("lblGreen"), QStringLiteral("G"), 111, 300);
-    spnGreen = MakeSpin(this, QStringLiteral("spnGreen"), QRect(126, 295, 72, 24), 255,
-                        QStringLiteral("Green component, from 0 to 255."));
-    MakeLabel(this, QStringLiteral("lblBlue"), QStringLiteral("B"), 212, 300);
-    spnBlue = MakeSpin(this, QStringLiteral("spnBlue"), QRect(226, 295, 72, 24), 255,
-                       QStringLiteral("Blue component, from 0 to 255."));
+    // Each spin with its label; the HSB spins lie on the components panel.
+    struct TSpinRow {
+        QSpinBox* TfrmGameFontColorDialog::*Field;
+        const char* Name; // lbl/spn + Name
+        const char* Caption;
+        QPoint LabelPlace;
+        QRect Place;
+        int Maximum;
+        const char* Hint;
+        bool bOnComponents;
+    };
+    static const TSpinRow spins[] = {
+        {&TfrmGameFontColorDialog::spnHue, "Hue", "Hue", {0, -2}, {0, 16, 88, 24}, 359, "Hue, from 0 to 359 degrees.",
+         true},
+        {&TfrmGameFontColorDialog::spnSaturation, "Saturation", "Saturation", {0, 43}, {0, 59, 88, 24}, 100,
+         "Saturation, from 0 to 100 percent.", true},
+        {&TfrmGameFontColorDialog::spnBrightness, "Brightness", "Brightness", {0, 86}, {0, 102, 88, 24}, 100,
+         "Brightness, from 0 to 100 percent.", true},
+        {&TfrmGameFontColorDialog::spnRed, "Red", "R", {10, 300}, {24, 295, 72, 24}, 255,
+         "Red component, from 0 to 255.", false},
+        {&TfrmGameFontColorDialog::spnGreen, "Green", "G", {111, 300}, {126, 295, 72, 24}, 255,
+         "Green component, from 0 to 255.", false},
+        {&TfrmGameFontColorDialog::spnBlue, "Blue", "B", {212, 300}, {226, 295, 72, 24}, 255,
+         "Blue component, from 0 to 255.", false},
+    };
+    for (const TSpinRow& row : spins) {
+        QWidget* parent = row.bOnComponents ? components : this;
+        const QString name = QString::fromLatin1(row.Name);
+        MakeLabel(parent, QStringLiteral("lbl") + name, QString::fromLatin1(row.Caption), row.LabelPlace.x(),
+                  row.LabelPlace.y());
+        this->*row.Field =
+            MakeSpin(parent, QStringLiteral("spn") + name, row.Place, row.Maximum, QString::fromLatin1(row.Hint));
+    }
 
     auto* formats = new QWidget(this);
     formats->setObjectName(QStringLiteral("pnlFormats"));
