@@ -173,6 +173,25 @@ TEST_F(ColorInteraction, AHeldButtonDelaysTheDialog)
     EXPECT_FALSE(mInteraction.ModificationPending());
 }
 
+TEST_F(ColorInteraction, AnAddOnFreedWhileItsDialogIsOpenChangesNothing)
+{
+    mInteraction.Uninstall();
+    auto* interaction = new TQNSynEditColorInteraction;
+    interaction->Install(&mEditor);
+    TQNScopedModalRunner runner(Dialog([&interaction](TfrmGameFontColorDialog& Form) {
+        SetRgb(Form, 0, 0, 255);
+        delete interaction; // the document closed meanwhile
+        interaction = nullptr;
+    }));
+    SetText(QStringLiteral("s = \"|cFF0000\";"));
+    CtrlClick(Find(QStringLiteral("FF")));
+    ASSERT_TRUE(WaitForRun());
+    QTest::qWait(40);
+    EXPECT_EQ(interaction, nullptr);
+    EXPECT_EQ(mEditor.LineText(1), QStringLiteral("s = \"|cFF0000\";"));
+    EXPECT_TRUE(mEditor.MouseDownHandlers().Empty());
+}
+
 TEST_F(ColorInteraction, UninstallDropsAPendingEditAndGivesTheHandlerBack)
 {
     TQNScopedModalRunner runner(Dialog(nullptr));
