@@ -1,5 +1,6 @@
 #include "ScriptGenerator.h"
 
+#include <algorithm>
 #include <random>
 
 QString GenerateScriptText(int approximateLines, unsigned seed, const QString& className, const QString& parentName)
@@ -53,4 +54,21 @@ QString GenerateScriptText(int approximateLines, unsigned seed, const QString& c
     s += QStringLiteral("defaultproperties\n{\n\tSpeed8=300.000000\n\tbHidden=True\n"
                         "\tTexture=Texture'BenchTex'\n\tTag=\"Bench\"\n}\n");
     return s;
+}
+
+std::vector<TGeneratedClassScript> GenerateClassChainScripts(int Count, int ChainDepth, const QString& RootText)
+{
+    std::vector<TGeneratedClassScript> scripts;
+    scripts.reserve(std::size_t(std::max(0, Count)));
+    std::mt19937 rng(7);
+    for (int i = 0; i < Count; ++i) {
+        const bool bRoot = i % ChainDepth == 0;
+        const QString name = QStringLiteral("BenchClass%1").arg(i);
+        const QString parent = bRoot ? QStringLiteral("Object") : QStringLiteral("BenchClass%1").arg(i - 1);
+        QString text = GenerateScriptText(30 + int(rng() % 141u), unsigned(i + 1), name, parent);
+        if (bRoot)
+            text += RootText;
+        scripts.push_back({name, text, i / 200});
+    }
+    return scripts;
 }

@@ -4,5 +4,19 @@
 
 #include <QString>
 
+#include <vector>
+
 QString GenerateScriptText(int approximateLines, unsigned seed = 1, const QString& className = QStringLiteral("BenchActor"),
                            const QString& parentName = QStringLiteral("Actor"));
+
+// One script of a generated class hierarchy.
+struct TGeneratedClassScript {
+    QString ClassName; // BenchClass<i>
+    QString Text;
+    int Package = 0; // i / 200: ten packages for 2000 scripts
+};
+
+// Count scripts of 30 to 170 lines in chains of ChainDepth classes: script i extends script
+// i - 1 unless it starts a chain (then it extends Object); RootText is appended to the root of
+// each chain. Deterministic.
+std::vector<TGeneratedClassScript> GenerateClassChainScripts(int Count, int ChainDepth, const QString& RootText);

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <random>
 
 namespace {
 
@@ -29,19 +28,13 @@ const std::vector<TGeneratedScript>& GeneratedScripts()
     static QTemporaryDir folder;
     static const std::vector<TGeneratedScript> scripts = [] {
         std::vector<TGeneratedScript> result;
-        std::mt19937 rng(7);
-        for (int i = 0; i < kScriptCount; ++i) {
-            const int level = i % kChainDepth;
-            const QString name = QStringLiteral("BenchClass%1").arg(i);
-            const QString parent = level == 0 ? QStringLiteral("Object") : QStringLiteral("BenchClass%1").arg(i - 1);
-            QString text = GenerateScriptText(30 + int(rng() % 141u), unsigned(i + 1), name, parent);
-            if (level == 0)
-                text += QStringLiteral("\nvar int RootMarker;\n");
-            const QString classes = folder.filePath(QStringLiteral("Pkg%1/Classes").arg(i / 200));
+        for (const TGeneratedClassScript& script :
+             GenerateClassChainScripts(kScriptCount, kChainDepth, QStringLiteral("\nvar int RootMarker;\n"))) {
+            const QString classes = folder.filePath(QStringLiteral("Pkg%1/Classes").arg(script.Package));
             QDir().mkpath(classes);
-            const QString fileName = classes + QStringLiteral("/") + name + QStringLiteral(".uc");
-            TryWriteAnsiTextFile(fileName, text, TQNAnsiWriteMode::AllowLossy);
-            result.push_back({fileName, text});
+            const QString fileName = classes + QStringLiteral("/") + script.ClassName + QStringLiteral(".uc");
+            TryWriteAnsiTextFile(fileName, script.Text, TQNAnsiWriteMode::AllowLossy);
+            result.push_back({fileName, script.Text});
         }
         return result;
     }();

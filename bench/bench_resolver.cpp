@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 
 namespace {
 
@@ -40,16 +39,10 @@ std::unique_ptr<TQNProjectIndex> BuildIndex()
 {
     auto index = std::make_unique<TQNProjectIndex>();
     index->bAutoLoadClassesFromKnownDirectories = false;
-    std::mt19937 rng(7);
-    for (int i = 0; i < kScriptCount; ++i) {
-        const int level = i % kChainDepth;
-        const QString name = QStringLiteral("BenchClass%1").arg(i);
-        const QString parent = level == 0 ? QStringLiteral("Object") : QStringLiteral("BenchClass%1").arg(i - 1);
-        QString text = GenerateScriptText(30 + int(rng() % 141u), unsigned(i + 1), name, parent);
-        if (level == 0)
-            text += QStringLiteral("\nvar Weapon Weapon;\n");
-        index->AddOrUpdateFile(QStringLiteral("/game/Pkg%1/Classes/%2.uc").arg(i / 200).arg(name), text);
-    }
+    for (const TGeneratedClassScript& script :
+         GenerateClassChainScripts(kScriptCount, kChainDepth, QStringLiteral("\nvar Weapon Weapon;\n")))
+        index->AddOrUpdateFile(QStringLiteral("/game/Pkg%1/Classes/%2.uc").arg(script.Package).arg(script.ClassName),
+                               script.Text);
     index->AddOrUpdateFile(QStringLiteral("/game/Bench/Classes/Weapon.uc"), QString::fromLatin1(kWeaponScript));
     index->AddOrUpdateFile(QStringLiteral("/game/Bench/Classes/Ammo.uc"), QString::fromLatin1(kAmmoScript));
     index->AddOrUpdateFile(QStringLiteral("/game/Bench/Classes/Soldier.uc"), QString::fromLatin1(kSoldierScript));

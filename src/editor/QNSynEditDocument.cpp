@@ -5,8 +5,10 @@
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
 #include "QNPrompt.h"
+#include "QNSynEditColorInteraction.h"
 #include "QNSynEditDocumentManager.h"
 #include "QNSynEditFolding.h"
+#include "QNSynEditNavigation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,6 +85,9 @@ TQNSynEditDocument::~TQNSynEditDocument()
         mSynEdit->SetOnStatusChange(mPreviousStatusChange);
     if (mSynEdit)
         mSynEdit->SetOnChange(nullptr);
+    // Add-ons go in reverse order of creation, each giving back the handlers it chained.
+    mColorInteraction.reset();
+    mNavigation.reset();
     mFolding.reset();
     if (mSynEdit)
         mSynEdit->SetHighlighter(nullptr);
@@ -111,7 +116,6 @@ void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWid
                                     const TQNCodeEditor* ATemplateEdit,
                                     const TQNHighlighterBase* APrototypeHighlighter, TQNProjectIndex* AProjectIndex)
 {
-    Q_UNUSED(AProjectIndex); // for the add-ons that resolve symbols
     mManager = AManager;
     if (mManager)
         mIndexFileName = mManager->MakeUntitledIndexFileName();
@@ -139,7 +143,23 @@ void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWid
     }
 
     mFolding = std::make_unique<TQNSynEditFolding>();
+    mNavigation = std::make_unique<TQNSynEditNavigation>();
+    mColorInteraction = std::make_unique<TQNSynEditColorInteraction>();
     mFolding->Install(edit);
+    mNavigation->Install(edit, AProjectIndex);
+    mNavigation->SetOnOpenSymbol([this](QObject&, const TQNSymbol& Symbol) { HandleOpenSymbol(Symbol); });
+    mNavigation->SetOnOpenResource(
+        [this](QObject&, TQNResourceNavigationKind ResourceKind, const QString& ResourceReference) {
+            if (mManager)
+                mManager->OpenResourceReference(ResourceKind, ResourceReference);
+        });
+    mNavigation->SetOnOpenEventManager([this](QObject&, const QString& AFileName, int ALine, int AColumn,
+                                              TQNEventManagerNavigationKind NavigationKind) {
+        if (mManager)
+            mManager->OpenEventManagerReference(AFileName, ALine, AColumn, NavigationKind);
+    });
+    mColorInteraction->Install(edit);
+    UpdateAddOnFileNames();
 
     mPreviousStatusChange = edit->OnStatusChange();
     bStatusHandlerChained = true;
@@ -159,6 +179,18 @@ void TQNSynEditDocument::HandleEditorStatusChange(TQNCodeEditor& Sender, unsigne
         SetModified(Sender.Modified());
     if (mManager && ((Changes & scAll) == scAll || (Changes & scCaretY)))
         mManager->NotifyDocumentCaretChanged(*this);
+}
+
+void TQNSynEditDocument::HandleOpenSymbol(const TQNSymbol& Symbol)
+{
+    if (mManager)
+        mManager->OpenFileAtWithHistory(Symbol.SourceFileName, Symbol.Line, Symbol.Column, Symbol.bReadOnly);
+}
+
+void TQNSynEditDocument::UpdateAddOnFileNames()
+{
+    if (mNavigation)
+        mNavigation->SetCurrentFileName(mIndexFileName);
 }
 
 void TQNSynEditDocument::HandleEditorChange(TQNCodeEditor&)
@@ -207,6 +239,7 @@ bool TQNSynEditDocument::LoadFromFile(const QString& AFileName, bool bReadOnly, 
     SetEditorText(text);
     mSynEdit->SetModified(false);
     bSuppressChangeNotifications = wasSuppressed;
+    UpdateAddOnFileNames();
     bModified = false;
     UpdateCaption();
     return true;
@@ -228,6 +261,7 @@ void TQNSynEditDocument::ClearUntitled()
         mSynEdit->SetModified(false);
         bSuppressChangeNotifications = wasSuppressed;
     }
+    UpdateAddOnFileNames();
     bModified = false;
     UpdateCaption();
 }
@@ -270,6 +304,7 @@ bool TQNSynEditDocument::SaveAs(const QString& AFileName, QString* Error)
     mIndexFileName = mFileName;
     bReadOnlyDocument = false;
     mSynEdit->SetReadOnly(false);
+    UpdateAddOnFileNames();
     MarkSaved();
     UpdateCaption();
     if (mManager) {

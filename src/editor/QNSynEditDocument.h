@@ -21,8 +21,11 @@
 class QFont;
 class TQNHighlighterBase;
 class TQNProjectIndex;
+class TQNSymbol;
+class TQNSynEditColorInteraction;
 class TQNSynEditDocumentManager;
 class TQNSynEditFolding;
+class TQNSynEditNavigation;
 
 class TQNSynEditDocument {
 public:
@@ -91,6 +94,8 @@ public:
     QWidget* TabSheet() const;
     TQNHighlighterBase* Highlighter() const { return mHighlighter.get(); }
     TQNSynEditFolding* Folding() const { return mFolding.get(); }
+    TQNSynEditNavigation* Navigation() const { return mNavigation.get(); }
+    TQNSynEditColorInteraction* ColorInteraction() const { return mColorInteraction.get(); }
     // The tab's caption as computed by UpdateCaption (also its tooltip).
     const QString& Caption() const { return mCaption; }
 
@@ -100,6 +105,11 @@ public:
 private:
     void HandleEditorStatusChange(TQNCodeEditor& Sender, unsigned Changes);
     void HandleEditorChange(TQNCodeEditor& Sender);
+    // Ctrl+click targets: a declaration opens with history (read-only as the symbol says);
+    // resources and event-manager targets go to the manager.
+    void HandleOpenSymbol(const TQNSymbol& Symbol);
+    // The add-ons resolve the text under the document's index name.
+    void UpdateAddOnFileNames();
     bool WriteText(const QString& Path, QString* Error) const;
     void MarkSaved();
     void SetEditorText(const QString& Text);
@@ -110,6 +120,8 @@ private:
     QPointer<TQNCodeEditor> mSynEdit;
     std::unique_ptr<TQNHighlighterBase> mHighlighter;
     std::unique_ptr<TQNSynEditFolding> mFolding;
+    std::unique_ptr<TQNSynEditNavigation> mNavigation;
+    std::unique_ptr<TQNSynEditColorInteraction> mColorInteraction;
     TQNStatusChangeEvent mPreviousStatusChange; // the handler in place before ours, called first
     bool bStatusHandlerChained = false;
     QString mFileName;

@@ -310,6 +310,20 @@ QString TQNSynEditDocumentManager::MakeUntitledIndexFileName()
     return QStringLiteral("__untitled_%1.uc").arg(mUntitledCounter);
 }
 
+void TQNSynEditDocumentManager::OpenResourceReference(TQNResourceNavigationKind ResourceKind,
+                                                      const QString& ResourceReference)
+{
+    if (!ResourceReference.isEmpty() && mOnOpenResource)
+        mOnOpenResource(*this, ResourceKind, ResourceReference);
+}
+
+void TQNSynEditDocumentManager::OpenEventManagerReference(const QString& AFileName, int ALine, int AColumn,
+                                                          TQNEventManagerNavigationKind NavigationKind)
+{
+    if (!AFileName.isEmpty() && mOnOpenEventManager)
+        mOnOpenEventManager(*this, AFileName, ALine, AColumn, NavigationKind);
+}
+
 // ---- navigation history ---------------------------------------------------------------------
 
 bool TQNSynEditDocumentManager::CaptureDocumentLocation(const TQNSynEditDocument* ADocument,

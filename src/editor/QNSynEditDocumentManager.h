@@ -10,6 +10,7 @@
 // as sender and may be left empty. UI thread only.
 
 #include "QNCodeEditor.h"
+#include "QNSynEditNavigation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -134,6 +135,10 @@ public:
     {
         mOnNavigationHistoryChanged = std::move(Value);
     }
+    // A document's Ctrl+click asks to open a texture or font reference, or an argument of a
+    // Deus Ex event-manager call; the manager is the Sender.
+    void SetOnOpenResource(TQNOpenResourceEvent Value) { mOnOpenResource = std::move(Value); }
+    void SetOnOpenEventManager(TQNOpenEventManagerEvent Value) { mOnOpenEventManager = std::move(Value); }
 
     // --- Called by documents ----------------------------------------------------------------
     void NotifyDocumentChanged(TQNSynEditDocument& ADocument);
@@ -141,6 +146,10 @@ public:
     // "__untitled_<n>.uc", n counting from 1 over the run.
     QString MakeUntitledIndexFileName();
     QString MakeTabCaption(const QString& FullCaption) const { return FullCaption; }
+    // Fire OnOpenResource for a non-empty reference / OnOpenEventManager for a non-empty name.
+    void OpenResourceReference(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference);
+    void OpenEventManagerReference(const QString& AFileName, int ALine, int AColumn,
+                                   TQNEventManagerNavigationKind NavigationKind);
     // After a save under a new name: the index forgets the old name and, for a script that
     // may be indexed, learns the text under the new one.
     void DocumentSavedAs(TQNSynEditDocument& ADocument, const QString& OldIndexFileName);
@@ -173,6 +182,8 @@ private:
     TQNNavigationHistoryChangedEvent mOnNavigationHistoryChanged;
     TQNDocumentEvent mOnDocumentChanged;
     TQNDocumentEvent mOnDocumentCaretChanged;
+    TQNOpenResourceEvent mOnOpenResource;
+    TQNOpenEventManagerEvent mOnOpenEventManager;
     bool bNavigatingHistory = false;
     bool bShowParameterHints = true;
 };

@@ -1,0 +1,31 @@
+#pragma once
+// Every modal dialog of the program runs through QNRunModal, so that one runner decides how:
+// QDialog::exec in the running program, a script that works the dialog's controls and closes
+// it in tests (a modal loop would block an unattended run). UI thread only.
+
+#include <functional>
+#include <utility>
+
+class QDialog;
+
+// Gets the dialog ready to show and returns its result code (QDialog::Accepted or Rejected).
+using TQNModalRunner = std::function<int(QDialog& Dialog)>;
+
+// Runs the dialog modally: through the installed runner, else Dialog.exec().
+int QNRunModal(QDialog& Dialog);
+
+// Installs a runner for all later dialogs and returns the previous one; an empty runner brings
+// exec back.
+TQNModalRunner SetQNModalRunner(TQNModalRunner Runner);
+
+// Installs a runner for its own lifetime and puts the previous one back.
+class TQNScopedModalRunner {
+public:
+    explicit TQNScopedModalRunner(TQNModalRunner Runner) : mPrevious(SetQNModalRunner(std::move(Runner))) {}
+    ~TQNScopedModalRunner() { SetQNModalRunner(std::move(mPrevious)); }
+    TQNScopedModalRunner(const TQNScopedModalRunner&) = delete;
+    TQNScopedModalRunner& operator=(const TQNScopedModalRunner&) = delete;
+
+private:
+    TQNModalRunner mPrevious;
+};

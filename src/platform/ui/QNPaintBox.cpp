@@ -1,0 +1,34 @@
+#include "QNPaintBox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TQNPaintBox::TQNPaintBox(QWidget* Parent) : QWidget(Parent)
+{
+}
+
+void TQNPaintBox::paintEvent(QPaintEvent*)
+{
+    if (!OnPaint)
+        return;
+    QPainter painter(this);
+    OnPaint(*this, painter);
+}
+
+void TQNPaintBox::mousePressEvent(QMouseEvent* Event)
+{
+    if (OnMouseDown)
+        OnMouseDown(*this, *Event);
+}
+
+void TQNPaintBox::mouseMoveEvent(QMouseEvent* Event)
+{
+    if (OnMouseMove)
+        OnMouseMove(*this, *Event);
+}
+
+void TQNPaintBox::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (OnMouseUp)
+        OnMouseUp(*this, *Event);
+}
