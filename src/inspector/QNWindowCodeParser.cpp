@@ -17,6 +17,39 @@ bool IsAnyOf(const TQNToken& Token, std::initializer_list<QLatin1StringView> Sym
     return false;
 }
 
+// The parenthesis and bracket depth of a scan from left to right; a close lowers its depth
+// only while that is above 0.
+struct TNesting {
+    int Parens = 0;
+    int Brackets = 0;
+
+    // Counts the token in; true when it is a parenthesis or a bracket.
+    bool Step(const TQNToken& Token)
+    {
+        if (Token.Kind != utkSymbol || Token.Text.size() != 1)
+            return false;
+        switch (Token.Text[0].unicode()) {
+        case u'(':
+            ++Parens;
+            return true;
+        case u')':
+            if (Parens > 0)
+                --Parens;
+            return true;
+        case u'[':
+            ++Brackets;
+            return true;
+        case u']':
+            if (Brackets > 0)
+                --Brackets;
+            return true;
+        default:
+            return false;
+        }
+    }
+    bool AtTop() const { return Parens == 0 && Brackets == 0; }
+};
+
 TConditions WithCondition(const TConditions& Active, const QString& ExpressionText, bool bNegated)
 {
     TConditions conditions = Active;
@@ -101,6 +134,16 @@ private:
     // the tokens end first.
     int FindMatchingSymbol(int OpenIndex) const { return mMatches[OpenIndex]; }
 
+    // The match of the "(" or "{" at Index; an unclosed header or switch body drops the rest
+    // of the body (Index moves to its end) and gives -1.
+    int FindCloseOrDropRest(int& Index) const
+    {
+        const int close = FindMatchingSymbol(Index);
+        if (close < 0)
+            Index = mCount;
+        return close;
+    }
+
     // For every "(" and "{" the index of its matching close, -1 for the rest: one pass, so
     // that deeply nested code never rescans the body once per level.
     static std::vector<int> MatchPairs(const std::vector<TQNToken>& Tokens)
@@ -142,19 +185,9 @@ private:
     // parenthesis and bracket depth 0 before Limit; -1 when none.
     int FindLabelEnd(int Start, int Limit) const
     {
-        int parens = 0;
-        int brackets = 0;
+        TNesting nesting;
         for (int i = Start; i < Limit; ++i) {
-            const TQNToken& token = mTokens[i];
-            if (token.IsSymbol(QLatin1StringView("(")))
-                ++parens;
-            else if (token.IsSymbol(QLatin1StringView(")")) && parens > 0)
-                --parens;
-            else if (token.IsSymbol(QLatin1StringView("[")))
-                ++brackets;
-            else if (token.IsSymbol(QLatin1StringView("]")) && brackets > 0)
-                --brackets;
-            else if (token.IsSymbol(QLatin1StringView(":")) && parens == 0 && brackets == 0)
+            if (!nesting.Step(mTokens[i]) && nesting.AtTop() && mTokens[i].IsSymbol(QLatin1StringView(":")))
                 return i;
         }
         return -1;
@@ -208,11 +241,10 @@ private:
     void ParseSimpleStatement(int& Index, const TConditions& Active)
     {
         const int first = Index;
-        int parens = 0;
-        int brackets = 0;
+        TNesting nesting;
         while (Index < mCount) {
             const TQNToken& token = mTokens[Index];
-            if (parens == 0 && brackets == 0) {
+            if (nesting.AtTop()) {
                 if (token.IsSymbol(QLatin1StringView("}")))
                     break;
                 if (token.IsSymbol(QLatin1StringView(";"))) {
@@ -223,15 +255,8 @@ private:
                     return;
                 }
             }
-            if (token.IsSymbol(QLatin1StringView("(")))
-                ++parens;
-            else if (token.IsSymbol(QLatin1StringView(")")) && parens > 0)
-                --parens;
-            else if (token.IsSymbol(QLatin1StringView("[")))
-                ++brackets;
-            else if (token.IsSymbol(QLatin1StringView("]")) && brackets > 0)
-                --brackets;
-            if (parens + brackets > MaxNestingDepth) {
+            nesting.Step(token);
+            if (nesting.Parens + nesting.Brackets > MaxNestingDepth) {
                 Index = mCount;
                 return;
             }
@@ -250,11 +275,9 @@ private:
             ParseSimpleStatement(Index, Active);
             return;
         }
-        const int close = FindMatchingSymbol(Index);
-        if (close < 0) {
-            Index = mCount;
+        const int close = FindCloseOrDropRest(Index);
+        if (close < 0)
             return;
-        }
         const QString condition = Text(Index + 1, close - 1);
         Index = close + 1;
         ParseOneStatement(Index, WithCondition(Active, condition, false), Depth + 1);
@@ -309,11 +332,9 @@ private:
             return;
         }
         const int open = Index;
-        const int close = FindMatchingSymbol(open);
-        if (close < 0) {
-            Index = mCount;
+        const int close = FindCloseOrDropRest(Index);
+        if (close < 0)
             return;
-        }
 
         TQNWindowCodeLoopContext loop;
         loop.ID = mParser.mNextLoopID++;
@@ -327,19 +348,9 @@ private:
             loop.Kind = wclkFor;
             int separators[2] = {-1, -1};
             int found = 0;
-            int parens = 0;
-            int brackets = 0;
+            TNesting nesting;
             for (int i = open + 1; i < close && found < 2; ++i) {
-                const TQNToken& token = mTokens[i];
-                if (token.IsSymbol(QLatin1StringView("(")))
-                    ++parens;
-                else if (token.IsSymbol(QLatin1StringView(")")) && parens > 0)
-                    --parens;
-                else if (token.IsSymbol(QLatin1StringView("[")))
-                    ++brackets;
-                else if (token.IsSymbol(QLatin1StringView("]")) && brackets > 0)
-                    --brackets;
-                else if (token.IsSymbol(QLatin1StringView(";")) && parens == 0 && brackets == 0)
+                if (!nesting.Step(mTokens[i]) && nesting.AtTop() && mTokens[i].IsSymbol(QLatin1StringView(";")))
                     separators[found++] = i;
             }
             if (found == 2) {
@@ -362,11 +373,9 @@ private:
             ParseOneStatement(Index, Active, Depth + 1);
             return;
         }
-        const int subjectClose = FindMatchingSymbol(Index);
-        if (subjectClose < 0) {
-            Index = mCount;
+        const int subjectClose = FindCloseOrDropRest(Index);
+        if (subjectClose < 0)
             return;
-        }
         const QString subject = Text(Index + 1, subjectClose - 1);
         Index = subjectClose + 1;
         if (!IsSymbolAt(Index, QLatin1StringView("{"))) {
@@ -374,11 +383,9 @@ private:
             return;
         }
         const int bodyOpen = Index;
-        const int bodyClose = FindMatchingSymbol(bodyOpen);
-        if (bodyClose < 0) {
-            Index = mCount;
+        const int bodyClose = FindCloseOrDropRest(Index);
+        if (bodyClose < 0)
             return;
-        }
 
         const QStringList allLabels = CollectCaseLabels(bodyOpen + 1, bodyClose);
         const QString allCases = BuildCaseExpression(subject, allLabels);
@@ -416,7 +423,8 @@ private:
                     else if (activeLabels.isEmpty())
                         branch = QStringLiteral("!((") + allCases + QStringLiteral("))");
                     else
-                        branch = QLatin1Char('(') + branch + QStringLiteral(") || !((") + allCases + QStringLiteral("))");
+                        branch = QLatin1Char('(') + branch + QStringLiteral(") || !((") + allCases
+                                 + QStringLiteral("))");
                 }
                 const int before = Index;
                 ParseOneStatement(Index, branch.isEmpty() ? Active : WithCondition(Active, branch, false), Depth + 1);
@@ -434,21 +442,12 @@ private:
     QStringList CollectCaseLabels(int First, int Limit) const
     {
         QStringList labels;
-        int parens = 0;
-        int brackets = 0;
+        TNesting nesting;
         int braces = 0; // blocks without a matching "}"
         for (int i = First; i < Limit; ++i) {
             const TQNToken& token = mTokens[i];
-            if (token.IsSymbol(QLatin1StringView("("))) {
-                ++parens;
-            } else if (token.IsSymbol(QLatin1StringView(")"))) {
-                if (parens > 0)
-                    --parens;
-            } else if (token.IsSymbol(QLatin1StringView("["))) {
-                ++brackets;
-            } else if (token.IsSymbol(QLatin1StringView("]"))) {
-                if (brackets > 0)
-                    --brackets;
+            if (nesting.Step(token)) {
+                continue;
             } else if (token.IsSymbol(QLatin1StringView("{"))) {
                 const int close = FindMatchingSymbol(i);
                 if (close >= 0 && close < Limit)
@@ -458,7 +457,7 @@ private:
             } else if (token.IsSymbol(QLatin1StringView("}"))) {
                 if (braces > 0)
                     --braces;
-            } else if (parens == 0 && brackets == 0 && braces == 0 && token.IsKeyword(QLatin1StringView("case"))) {
+            } else if (nesting.AtTop() && braces == 0 && token.IsKeyword(QLatin1StringView("case"))) {
                 const int labelEnd = FindLabelEnd(i + 1, Limit);
                 if (labelEnd < 0)
                     break;
@@ -517,19 +516,9 @@ private:
     // are single symbols and never match.
     int FindTopLevelAssignment(int First, int Last) const
     {
-        int parens = 0;
-        int brackets = 0;
+        TNesting nesting;
         for (int i = First; i <= Last; ++i) {
-            const TQNToken& token = mTokens[i];
-            if (token.IsSymbol(QLatin1StringView("(")))
-                ++parens;
-            else if (token.IsSymbol(QLatin1StringView(")")) && parens > 0)
-                --parens;
-            else if (token.IsSymbol(QLatin1StringView("[")))
-                ++brackets;
-            else if (token.IsSymbol(QLatin1StringView("]")) && brackets > 0)
-                --brackets;
-            else if (token.IsSymbol(QLatin1StringView("=")) && parens == 0 && brackets == 0)
+            if (!nesting.Step(mTokens[i]) && nesting.AtTop() && mTokens[i].IsSymbol(QLatin1StringView("=")))
                 return i;
         }
         return -1;
@@ -610,19 +599,9 @@ private:
     void AddCallArguments(TQNWindowCodeCall& Call, int OpenIndex, int CloseIndex) const
     {
         int argumentStart = OpenIndex + 1;
-        int parens = 0;
-        int brackets = 0;
+        TNesting nesting;
         for (int i = OpenIndex + 1; i < CloseIndex; ++i) {
-            const TQNToken& token = mTokens[i];
-            if (token.IsSymbol(QLatin1StringView("(")))
-                ++parens;
-            else if (token.IsSymbol(QLatin1StringView(")")) && parens > 0)
-                --parens;
-            else if (token.IsSymbol(QLatin1StringView("[")))
-                ++brackets;
-            else if (token.IsSymbol(QLatin1StringView("]")) && brackets > 0)
-                --brackets;
-            else if (token.IsSymbol(QLatin1StringView(",")) && parens == 0 && brackets == 0) {
+            if (!nesting.Step(mTokens[i]) && nesting.AtTop() && mTokens[i].IsSymbol(QLatin1StringView(","))) {
                 Call.Arguments.append(Text(argumentStart, i - 1));
                 argumentStart = i + 1;
             }

@@ -226,31 +226,28 @@ private:
 
     TQNWindowPropertyValue ParseAdditive(int Depth)
     {
-        TQNWindowPropertyValue left = ParseMultiplicative(Depth);
-        for (;;) {
-            QChar op;
-            if (MatchSymbol(QLatin1StringView("+")))
-                op = QLatin1Char('+');
-            else if (MatchSymbol(QLatin1StringView("-")))
-                op = QLatin1Char('-');
-            else
-                return left;
-            left = CombineNumeric(std::move(left), op, ParseMultiplicative(Depth));
-        }
+        return ParseLeftAssociative(Depth, QLatin1Char('+'), QLatin1Char('-'), &TEvaluation::ParseMultiplicative);
     }
 
     TQNWindowPropertyValue ParseMultiplicative(int Depth)
     {
-        TQNWindowPropertyValue left = ParseUnary(Depth);
+        return ParseLeftAssociative(Depth, QLatin1Char('*'), QLatin1Char('/'), &TEvaluation::ParseUnary);
+    }
+
+    // Operand, then while the current token is one of the two operators: that operator and
+    // the next operand, combined from the left.
+    TQNWindowPropertyValue ParseLeftAssociative(int Depth, QLatin1Char First, QLatin1Char Second,
+                                                TQNWindowPropertyValue (TEvaluation::*Operand)(int))
+    {
+        TQNWindowPropertyValue left = (this->*Operand)(Depth);
         for (;;) {
-            QChar op;
-            if (MatchSymbol(QLatin1StringView("*")))
-                op = QLatin1Char('*');
-            else if (MatchSymbol(QLatin1StringView("/")))
-                op = QLatin1Char('/');
-            else
+            const TQNToken& token = CurrentToken();
+            if (token.Kind != utkSymbol || token.Text.size() != 1
+                || (token.Text[0] != First && token.Text[0] != Second))
                 return left;
-            left = CombineNumeric(std::move(left), op, ParseUnary(Depth));
+            const QChar op = token.Text[0];
+            ++mTokenIndex;
+            left = CombineNumeric(std::move(left), op, (this->*Operand)(Depth));
         }
     }
 
@@ -314,8 +311,8 @@ private:
         }
     }
 
-    // The texts of the following tokens without blanks, stopping before a ")" that closes
-    // no "(" opened here (so !bVisible inside a call's parentheses ends at the call's ")").
+    // The texts of the following tokens without blanks, stopping before a ")" that closes no
+    // "(" opened here (so !bVisible inside a call's parentheses ends at the call's ")").
     QString JoinUpToUnopenedCloseParen()
     {
         QString text;
@@ -335,33 +332,15 @@ private:
         return text;
     }
 
-    // After the "(" of a call: the tokens up to its matching ")" in compact form, which is
-    // consumed when present.
-    QString TokensToCompactText()
-    {
-        QString text;
-        int open = 1;
-        while (!AtEnd()) {
-            const TQNToken& token = CurrentToken();
-            if (token.IsSymbol(QLatin1StringView("("))) {
-                ++open;
-            } else if (token.IsSymbol(QLatin1StringView(")")) && --open == 0) {
-                ++mTokenIndex;
-                break;
-            }
-            text += token.Text;
-            ++mTokenIndex;
-        }
-        return text;
-    }
-
     // An identifier with its call arguments, or with its indexes and member names:
     // GetColor(1, 2) gives GetColor(1,2); Items[1 + 1].Width gives Items[2].Width.
     TQNWindowPropertyValue ParseReference(const TQNToken& Identifier, int Depth)
     {
         QString reference = Identifier.Text;
         if (MatchSymbol(QLatin1StringView("("))) {
-            reference += QLatin1Char('(') + TokensToCompactText() + QLatin1Char(')');
+            // The arguments in compact form up to the matching ")", consumed when present.
+            reference += QLatin1Char('(') + JoinUpToUnopenedCloseParen() + QLatin1Char(')');
+            MatchSymbol(QLatin1StringView(")"));
         } else {
             for (;;) {
                 if (MatchSymbol(QLatin1StringView("["))) {

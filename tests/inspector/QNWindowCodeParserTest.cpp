@@ -330,6 +330,7 @@ TEST(WindowCodeParser, ReceiversUpToTheLimitParseAndLongerOnesAreDropped)
     ASSERT_EQ(fits[0].Calls.size(), 1u);
     EXPECT_EQ(fits[0].Calls[0].ReceiverText, QStringLiteral("-") + chain);
 
-    const TQNWindowCodeStatements longer = ParseBody(QStringLiteral("w(); x = - - ") + chain + QStringLiteral(".c(); y();"));
+    const TQNWindowCodeStatements longer =
+        ParseBody(QStringLiteral("w(); x = - - ") + chain + QStringLiteral(".c(); y();"));
     EXPECT_EQ(DescribeAll(longer), QStringList({QStringLiteral("w()")}));
 }

@@ -64,7 +64,8 @@ TEST(WindowDrawCommandParser, IgnoresOtherReceiversAndMethods)
 
 TEST(WindowDrawCommandParser, CommandTakesTheCallsLocationAndTheStatementsFile)
 {
-    const QString text = QStringLiteral("function DrawWindow(GC gc)\n{\n  if (b)\n    gc.DrawText(0, 0, 10, 10, S);\n}\n");
+    const QString text =
+        QStringLiteral("function DrawWindow(GC gc)\n{\n  if (b)\n    gc.DrawText(0, 0, 10, 10, S);\n}\n");
     TQNWindowCodeParser parser;
     const TQNWindowCodeStatements statements =
         parser.ParseFunction(QStringLiteral("Draw.uc"), text, 1, static_cast<std::int32_t>(text.size()));

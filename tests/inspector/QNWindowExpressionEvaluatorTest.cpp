@@ -179,7 +179,8 @@ TEST(WindowExpressionEvaluator, ResolverMayEvaluateADefaultValueThroughTheSameEv
         evaluator.SetOnResolveIdentifier(
             [&](TQNWindowExpressionEvaluator& Sender, const QString& Identifier, TQNWindowPropertyValue& Value) {
                 if (Identifier == QLatin1StringView("X")) {
-                    Value = bNested ? Sender.Evaluate(defaults[0]) : TQNWindowPropertyValue::KnownNumber(5, QStringLiteral("5"));
+                    Value = bNested ? Sender.Evaluate(defaults[0])
+                                    : TQNWindowPropertyValue::KnownNumber(5, QStringLiteral("5"));
                     return true;
                 }
                 if (Identifier == QLatin1StringView("Z")) {
