@@ -5,6 +5,7 @@
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
 #include "QNPrompt.h"
+#include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocumentManager.h"
 #include "QNSynEditFolding.h"
 
@@ -54,6 +55,7 @@ void CopyEditorLook(const TQNCodeEditor& Template, TQNCodeEditor& Edit)
     Edit.SendScintilla(QsciScintillaBase::SCI_SETCARETLINEVISIBLE, static_cast<unsigned long>(caretLineVisible));
     const long caretLineBack = source.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK);
     Edit.SendScintilla(QsciScintillaBase::SCI_SETCARETLINEBACK, static_cast<unsigned long>(caretLineBack));
+    Edit.AssignAppearance(Template);
 }
 
 // Asks before a text is written with characters the code page cannot hold.
@@ -375,4 +377,12 @@ void TQNSynEditDocument::ApplyEditorFont(const QFont* AFont)
         return;
     mSynEdit->SetEditorFont(*AFont);
     mSynEdit->viewport()->update();
+}
+
+void TQNSynEditDocument::ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex)
+{
+    if (!mSynEdit)
+        return;
+    SetSynEditLigatures(mSynEdit, bLigaturesEnabled);
+    ApplySynEditColorScheme(mSynEdit, mHighlighter.get(), ColorSchemeIndex);
 }
