@@ -249,6 +249,7 @@ TEST(ColorSchemes, AnotherHighlighterIsLeftAloneAndSelectionsAreOpaque)
     // Scintilla keeps colours as 0xBBGGRR.
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK), 0xD8F6FF) << "active line #FFF6D8";
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLE), 1);
+    EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLEALWAYS), 1);
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER), 0xF3F3F3);
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETEDGECOLOUR), 0xBEBEBE);
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_INDENTGUIDE), 0xD2D2D2);

@@ -39,7 +39,9 @@ void TQNCodeEditor::ApplySchemeColors()
     if (mTextColor.isValid())
         SendScintilla(SCI_SETCARETFORE, mTextColor);
 
+    // The active line shows also while the editor does not have the focus.
     SendScintilla(SCI_SETCARETLINEVISIBLE, static_cast<unsigned long>(c.ActiveLine.isValid()));
+    SendScintilla(SCI_SETCARETLINEVISIBLEALWAYS, static_cast<unsigned long>(c.ActiveLine.isValid()));
     if (c.ActiveLine.isValid())
         SendScintilla(SCI_SETCARETLINEBACK, Opaque(c.ActiveLine));
 
