@@ -1,10 +1,14 @@
 #include "uFrmMain.h"
 
 #include "QNCodeEditor.h"
+#include "QNEditorPageControl.h"
+#include "QNMainEditorTabs.h"
 #include "QNMainProjectController.h"
+#include "QNMethodNavigator.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
+#include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocumentManager.h"
 #include "SynHighlighterUnreal.h"
 
@@ -53,9 +57,10 @@ void TfrmMain::CreateLayout()
     auto* hostLayout = new QVBoxLayout(EditorHostPanel);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     hostLayout->setSpacing(0);
-    PageControl1 = new QTabWidget(EditorHostPanel);
+    CreateNavigationPanel(EditorHostPanel);
+    hostLayout->addWidget(NavigationPanel);
+    PageControl1 = new TQNEditorPageControl(EditorHostPanel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setDocumentMode(true);
     hostLayout->addWidget(PageControl1);
     setCentralWidget(EditorHostPanel);
 
@@ -64,6 +69,7 @@ void TfrmMain::CreateLayout()
     SynEditTemplate->setObjectName(QStringLiteral("SynEditTemplate"));
     SynEditTemplate->setVisible(false);
     SynUnrealSyn1 = std::make_unique<TSynUnrealSyn>();
+    ApplyDesignEditorLook();
 }
 
 void TfrmMain::CreateControllers()
@@ -92,17 +98,30 @@ void TfrmMain::FormCreate()
 
     mProjectIndex = std::make_unique<TQNProjectIndex>();
     mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
+    mDocumentManager->SetOnDocumentChanged(
+        [this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) { HandleDocumentChanged(Document); });
+    mMethodNavigator = std::make_unique<TQNMethodNavigator>();
     mClassTreeLastProcessedFiles = -1;
     mBaseCaption = windowTitle();
     bShowParameterHints = true;
 
+    // Scheme 0 is the design look the template editor carries before any settings apply.
+    CaptureDefaultDarkScheme(SynEditTemplate, SynUnrealSyn1.get());
     mProjectIndex->SetGameIniFileName(mGameIniFileName);
     mDocumentManager->SetShowParameterHints(bShowParameterHints);
 
+    ConfigureEditorTabsStyle();
+    mEditorTabs = std::make_unique<TQNMainEditorTabs>(
+        this, PageControl1, mDocumentManager.get(),
+        [this](TQNSynEditDocument& Document) { return SaveDocumentBeforeClose(Document); },
+        [this] { UpdateAfterEditorDocumentsClosed(); });
+    ConfigureMethodNavigator();
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
+    mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
     BindIndexerProgress();
     mProjectController->StartBackgroundIndexingAtStartup();
     OpenStartupDocuments();
+    mMethodNavigator->ActiveDocumentChanged();
 }
 
 void TfrmMain::OpenStartupDocuments()
@@ -128,6 +147,8 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    mEditorTabs.reset();
+    mMethodNavigator.reset();
     mDocumentManager.reset();
     mProjectIndex.reset();
     mIndexedProjectRoots.clear();

@@ -14,6 +14,10 @@
 
 class QTabWidget;
 class TQNCodeEditor;
+class TQNMainEditorTabs;
+class TQNMethodNavigator;
+class TQNMethodNavigatorComboBox;
+class TQNSynEditDocument;
 class TQNMainProjectController;
 class TQNProjectIndex;
 class TQNSynEditDocumentManager;
@@ -29,6 +33,11 @@ public:
     TQNProjectIndex* ProjectIndex() const { return mProjectIndex.get(); }
     TQNSynEditDocumentManager* DocumentManager() const { return mDocumentManager.get(); }
     QTabWidget* PageControl() const { return PageControl1; }
+    TQNCodeEditor* TemplateEditor() const { return SynEditTemplate; }
+    TSynUnrealSyn* ScriptHighlighter() const { return SynUnrealSyn1.get(); }
+    TQNMethodNavigator* MethodNavigator() const { return mMethodNavigator.get(); }
+    TQNMethodNavigatorComboBox* MethodNavigatorComboBox() const { return cmbMethodNavigator; }
+    TQNMainEditorTabs* EditorTabs() const { return mEditorTabs.get(); }
     const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
     const QString& RootDirectoryName() const { return mRootDirectoryName; }
     const QString& GameIniFileName() const { return mGameIniFileName; }
@@ -56,11 +65,25 @@ private:
     // The scripts named on the command line, else one untitled document.
     void OpenStartupDocuments();
 
+    // The editor area (navigation bar, method navigator, tabs); uFrmMainEditorArea.cpp.
+    void CreateNavigationPanel(QWidget* AHost);
+    // The look the template editor and the script highlighter carry at start-up ("Default dark").
+    void ApplyDesignEditorLook();
+    void ConfigureEditorTabsStyle();
+    void ConfigureMethodNavigator();
+    void HandleActivePageChanged();
+    void HandleDocumentChanged(TQNSynEditDocument& ADocument);
+    // Saves a document the user chose to save before its tab closes; false keeps the tab.
+    bool SaveDocumentBeforeClose(TQNSynEditDocument& ADocument);
+    void UpdateAfterEditorDocumentsClosed();
+
     // Controllers, created in this order and freed in the reverse one.
     std::unique_ptr<TQNMainProjectController> mProjectController;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
+    std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
+    std::unique_ptr<TQNMainEditorTabs> mEditorTabs;
     QSet<QString> mIndexedDirectories;  // directory keys of opened scripts already looked at
     QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
     int mClassTreeLastProcessedFiles = -1;
@@ -77,6 +100,8 @@ private:
 
     // Controls.
     QWidget* EditorHostPanel = nullptr;
+    QWidget* NavigationPanel = nullptr;
+    TQNMethodNavigatorComboBox* cmbMethodNavigator = nullptr;
     QTabWidget* PageControl1 = nullptr;
     TQNCodeEditor* SynEditTemplate = nullptr;
     std::unique_ptr<TSynUnrealSyn> SynUnrealSyn1;

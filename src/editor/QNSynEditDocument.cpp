@@ -6,6 +6,7 @@
 #include "QNLexer.h"
 #include "QNPrompt.h"
 #include "QNSynEditColorInteraction.h"
+#include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocumentManager.h"
 #include "QNSynEditFolding.h"
 #include "QNSynEditNavigation.h"
@@ -56,6 +57,7 @@ void CopyEditorLook(const TQNCodeEditor& Template, TQNCodeEditor& Edit)
     Edit.SendScintilla(QsciScintillaBase::SCI_SETCARETLINEVISIBLE, static_cast<unsigned long>(caretLineVisible));
     const long caretLineBack = source.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK);
     Edit.SendScintilla(QsciScintillaBase::SCI_SETCARETLINEBACK, static_cast<unsigned long>(caretLineBack));
+    Edit.AssignAppearance(Template);
 }
 
 // Asks before a text is written with characters the code page cannot hold.
@@ -410,4 +412,12 @@ void TQNSynEditDocument::ApplyEditorFont(const QFont* AFont)
         return;
     mSynEdit->SetEditorFont(*AFont);
     mSynEdit->viewport()->update();
+}
+
+void TQNSynEditDocument::ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex)
+{
+    if (!mSynEdit)
+        return;
+    SetSynEditLigatures(mSynEdit, bLigaturesEnabled);
+    ApplySynEditColorScheme(mSynEdit, mHighlighter.get(), ColorSchemeIndex);
 }

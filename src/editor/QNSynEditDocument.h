@@ -84,6 +84,8 @@ public:
 
     // Nothing for a null font; else the editor takes it and repaints.
     void ApplyEditorFont(const QFont* AFont);
+    // Ligatures and colour scheme for the editor and the document's own highlighter.
+    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex);
 
     bool IsUntitled() const { return mFileName.isEmpty(); }
     const QString& FileName() const { return mFileName; }

@@ -5,6 +5,7 @@
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
+#include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocument.h"
 
 #include <QFileInfo>
@@ -256,6 +257,14 @@ void TQNSynEditDocumentManager::ApplyEditorFont(const QFont* AFont)
         mTemplateEdit->SetEditorFont(*AFont);
     for (const auto& document : mDocuments)
         document->ApplyEditorFont(AFont);
+}
+
+void TQNSynEditDocumentManager::ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex)
+{
+    SetSynEditLigatures(mTemplateEdit, bLigaturesEnabled);
+    ApplySynEditColorScheme(mTemplateEdit, mPrototypeHighlighter, ColorSchemeIndex);
+    for (const auto& document : mDocuments)
+        document->ApplyEditorAppearance(bLigaturesEnabled, ColorSchemeIndex);
 }
 
 // ---- index updates --------------------------------------------------------------------------

@@ -91,6 +91,9 @@ public:
     void SetShowParameterHints(bool bValue) { bShowParameterHints = bValue; }
     // Nothing for nullptr; else the template editor and every document's editor take it.
     void ApplyEditorFont(const QFont* AFont);
+    // Ligatures and colour scheme for the template editor with the prototype highlighter, then
+    // for every document's editor with its own highlighter.
+    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex);
 
     // --- Index updates --------------------------------------------------------------------
     // Pushes the active document's text under its index name (no extension check).
@@ -131,6 +134,7 @@ public:
     void SetOnEditorCreated(TQNEditorCreatedEvent Value) { mOnEditorCreated = std::move(Value); }
     void SetOnDocumentChanged(TQNDocumentEvent Value) { mOnDocumentChanged = std::move(Value); }
     void SetOnDocumentCaretChanged(TQNDocumentEvent Value) { mOnDocumentCaretChanged = std::move(Value); }
+    TQNDocumentEvent OnDocumentCaretChanged() const { return mOnDocumentCaretChanged; }
     void SetOnNavigationHistoryChanged(TQNNavigationHistoryChangedEvent Value)
     {
         mOnNavigationHistoryChanged = std::move(Value);

@@ -379,7 +379,7 @@ void TQNCodeEditor::ApplyStyles()
     const QByteArray family = mFont.family().toUtf8();
     const int size = mFont.pointSize() > 0 ? mFont.pointSize() : 10;
     const QColor defaultFore = mTextColor;
-    const QColor defaultBack = mBackgroundColor;
+    const QColor defaultBack = mBackgroundColor.isValid() ? mBackgroundColor : QColor(Qt::black);
     auto define = [&](int Style, const QColor& Fore, const QColor& Back, unsigned FontStyle) {
         SendScintilla(SCI_STYLESETFORE, U(Style), Fore.isValid() ? Fore : defaultFore);
         SendScintilla(SCI_STYLESETBACK, U(Style), Back.isValid() ? Back : defaultBack);
@@ -391,6 +391,7 @@ void TQNCodeEditor::ApplyStyles()
     };
     define(STYLE_DEFAULT, defaultFore, defaultBack, fsNone);
     SendScintilla(SCI_STYLECLEARALL);
+    ApplySchemeColors();
     if (!mHighlighter)
         return;
     for (int i = 0; i < mHighlighter->AttrCount(); ++i) {
@@ -439,6 +440,7 @@ void TQNCodeEditor::SetCodeFolding(bool Value)
         return;
     mCodeFolding = Value;
     setFolding(Value ? BoxedTreeFoldStyle : NoFoldStyle, FoldMargin);
+    ApplySchemeColors();
     if (Value) {
         mFoldDirtyFrom = -1;
         RescanFoldRanges();

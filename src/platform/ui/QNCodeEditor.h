@@ -12,6 +12,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QColor>
 #include <QStringList>
 
 #include <functional>
@@ -43,6 +44,26 @@ enum TQNStatusChange : unsigned {
 };
 
 enum TQNTransientType { ttBefore, ttAfter };
+
+// The colours a colour scheme gives an editor beside its text and background. An invalid
+// colour means "none": no active-line highlight, the text's own colour in a selection.
+struct TQNEditorSchemeColors {
+    QColor ActiveLine;
+    QColor SelectionBackground;
+    QColor SelectionForeground;
+    QColor GutterBackground;
+    QColor GutterForeground;
+    // Kept for the settings; the gutter has no gradient here and is filled with its background.
+    QColor GutterGradientStart;
+    QColor GutterGradientEnd;
+    QColor RightEdge;
+    QColor IndentGuide;
+    // The line under a folded region is drawn in the text colour by the control; kept for the
+    // settings.
+    QColor CollapsedLine;
+    QColor FolderBarLines; // fold margin lines and boxes
+    friend bool operator==(const TQNEditorSchemeColors&, const TQNEditorSchemeColors&) = default;
+};
 
 class TQNCodeEditor;
 
@@ -130,6 +151,17 @@ public:
     void SetEditorColors(const QColor& Text, const QColor& Background);
     QColor EditorTextColor() const { return mTextColor; }
     QColor EditorBackgroundColor() const { return mBackgroundColor; }
+    // An invalid background is painted black; the caret takes the text colour so that it shows
+    // on any background.
+    void SetSchemeColors(const TQNEditorSchemeColors& Value);
+    const TQNEditorSchemeColors& SchemeColors() const { return mSchemeColors; }
+    // Ligatures on or off. Off asks for QFont::PreferNoShaping; QScintilla builds its own fonts
+    // from family and size, so the control shows a font's ligatures either way.
+    void SetLigatures(bool bEnabled);
+    bool Ligatures() const { return bLigatures; }
+    // Font, text and background colours, scheme colours, ligatures, right edge and indentation
+    // guides of Source: the look a new editor takes from the template editor.
+    void AssignAppearance(const TQNCodeEditor& Source);
 
     // Folding. Fold ranges come from the scan event only.
     void SetCodeFolding(bool Value);
@@ -196,6 +228,8 @@ private:
     void HandleUpdateUi(int Updated);
     void NotifyStatus(unsigned Changes);
     void ApplyStyles();
+    // Re-sends the scheme colours; the control resets some of them with the styles and folding.
+    void ApplySchemeColors();
     void ApplyFoldLevels();
     void ScheduleFoldScan(int FirstLine, int LastLine);
     void UpdateGutterTexts();
@@ -212,6 +246,8 @@ private:
     QFont mFont;
     QColor mTextColor;
     QColor mBackgroundColor;
+    TQNEditorSchemeColors mSchemeColors;
+    bool bLigatures = true;
 
     bool mCodeFolding = false;
     TQNScanForFoldRangesEvent mOnScanForFoldRanges;

@@ -1,0 +1,157 @@
+// The main window's editor area: the navigation bar with the method navigator, the editor tab
+// control and its close commands, and the look the template editor starts with.
+#include "uFrmMain.h"
+
+#include "QNCodeEditor.h"
+#include "QNEditorPageControl.h"
+#include "QNMethodNavigator.h"
+#include "QNMethodNavigatorComboBox.h"
+#include "QNPrompt.h"
+#include "QNSynEditDocument.h"
+#include "SynHighlighterUnreal.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+constexpr int NavigationPanelHeight = 26;
+constexpr int EditorRightEdgeColumn = 80;
+const QString MethodNavigatorHint =
+    QStringLiteral("Methods in the current script. Type to filter and press Enter to navigate.");
+const QString MethodNavigatorTextHint = QStringLiteral("Search methods in current script...");
+
+QColor Rgb(unsigned Value)
+{
+    return QColor(QRgb(Value));
+}
+
+void SetToken(TQNHighlighterAttribute* Attr, const QColor& Foreground, const QColor& Background, unsigned Style)
+{
+    Attr->SetForeground(Foreground);
+    Attr->SetBackground(Background);
+    Attr->SetStyle(Style);
+}
+
+} // namespace
+
+void TfrmMain::CreateNavigationPanel(QWidget* AHost)
+{
+    NavigationPanel = new QWidget(AHost);
+    NavigationPanel->setObjectName(QStringLiteral("NavigationPanel"));
+    NavigationPanel->setFixedHeight(NavigationPanelHeight);
+    auto* layout = new QHBoxLayout(NavigationPanel);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(2);
+    cmbMethodNavigator = new TQNMethodNavigatorComboBox(NavigationPanel);
+    cmbMethodNavigator->setObjectName(QStringLiteral("cmbMethodNavigator"));
+    cmbMethodNavigator->setToolTip(MethodNavigatorHint);
+    cmbMethodNavigator->SetTextHint(MethodNavigatorTextHint);
+    cmbMethodNavigator->setMaxVisibleItems(TQNMethodNavigator::VisibleRows);
+    layout->addWidget(cmbMethodNavigator, 1, Qt::AlignTop);
+}
+
+void TfrmMain::ApplyDesignEditorLook()
+{
+    // The editor colour is "none", which the editor paints black.
+    SynEditTemplate->SetEditorColors(Rgb(0xCECECE), QColor());
+    TQNEditorSchemeColors colors;
+    colors.ActiveLine = Rgb(0x1F003E);
+    colors.SelectionBackground = Rgb(0x408080);
+    colors.SelectionForeground = SynEditTemplate->palette().color(QPalette::Active, QPalette::HighlightedText);
+    colors.GutterBackground = Rgb(0x000000);
+    colors.GutterForeground = Rgb(0xC0C0C0);
+    colors.GutterGradientStart = Rgb(0x535353);
+    colors.GutterGradientEnd = Rgb(0x000000);
+    colors.RightEdge = Rgb(0xC0C0C0);
+    colors.IndentGuide = Rgb(0xA0A0A4);
+    colors.CollapsedLine = Rgb(0x808080);
+    colors.FolderBarLines = Rgb(0xFFFFFF);
+    SynEditTemplate->SetSchemeColors(colors);
+    SynEditTemplate->setEdgeMode(QsciScintilla::EdgeLine);
+    SynEditTemplate->setEdgeColumn(EditorRightEdgeColumn);
+    SynEditTemplate->setIndentationGuides(true);
+
+    TSynUnrealSyn& h = *SynUnrealSyn1;
+    const QColor none;
+    SetToken(h.CommentAttri(), Rgb(0xC0C0C0), none, fsNone);
+    SetToken(h.DirecAttri(), Rgb(0x00D900), none, fsNone);
+    SetToken(h.IdentifierAttri(), Rgb(0xD8EBEB), none, fsNone);
+    SetToken(h.InvalidAttri(), none, Rgb(0xFF0000), fsNone);
+    SetToken(h.KeyAttri(), Rgb(0xFFDC71), none, fsBold);
+    SetToken(h.Key2Attri(), Rgb(0x77D2FF), none, fsBold);
+    SetToken(h.NumberAttri(), Rgb(0x80FFFF), none, fsBold);
+    SetToken(h.SpaceAttri(), Rgb(0x484848), none, fsNone);
+    SetToken(h.StringAttri(), Rgb(0x0FFF0F), none, fsNone);
+    SetToken(h.SingleStringAttri(), Rgb(0xFFA6D2), none, fsNone);
+    SetToken(h.SymbolAttri(), Rgb(0xFF9F71), none, fsBold);
+}
+
+void TfrmMain::ConfigureEditorTabsStyle()
+{
+    auto* pages = qobject_cast<TQNEditorPageControl*>(PageControl1);
+    if (!pages)
+        return;
+    pages->setVisible(true);
+    connect(pages, &QTabWidget::currentChanged, this, [this] { HandleActivePageChanged(); });
+    const QFont windowFont = font();
+    pages->ConfigureDefaultEditorStyle(&windowFont);
+}
+
+void TfrmMain::ConfigureMethodNavigator()
+{
+    if (!cmbMethodNavigator || !SynEditTemplate)
+        return;
+    cmbMethodNavigator->SetHighlighter(SynUnrealSyn1.get());
+    cmbMethodNavigator->setFont(SynEditTemplate->EditorFont());
+    QColor background = SynEditTemplate->EditorBackgroundColor();
+    if (!background.isValid())
+        background = Qt::black;
+    QPalette palette = cmbMethodNavigator->palette();
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Text, SynEditTemplate->EditorTextColor());
+    cmbMethodNavigator->setPalette(palette);
+    cmbMethodNavigator->SetClosedHeight(NavigationPanel->contentsRect().height() - 2);
+    cmbMethodNavigator->SetSyntaxBackgroundColor(background);
+    cmbMethodNavigator->SetSyntaxDefaultTextColor(SynEditTemplate->EditorTextColor());
+    if (auto* layout = NavigationPanel->layout())
+        layout->setContentsMargins(layout->contentsMargins().left(), 1, layout->contentsMargins().right(), 0);
+}
+
+void TfrmMain::HandleActivePageChanged()
+{
+    if (mMethodNavigator)
+        mMethodNavigator->ActiveDocumentChanged();
+}
+
+void TfrmMain::HandleDocumentChanged(TQNSynEditDocument& ADocument)
+{
+    if (mMethodNavigator)
+        mMethodNavigator->DocumentChanged(&ADocument);
+}
+
+bool TfrmMain::SaveDocumentBeforeClose(TQNSynEditDocument& ADocument)
+{
+    if (ADocument.ReadOnlyDocument()) {
+        QNPrompt(TQNPromptKind::Warning,
+                 QStringLiteral("This document is read-only and cannot be saved.\n%1").arg(ADocument.FileName()));
+        return false;
+    }
+    if (ADocument.IsUntitled()) {
+        QNPrompt(TQNPromptKind::Information,
+                 QStringLiteral("This document has no file yet, so it cannot be saved here.\n"
+                                "Close it again and choose No to discard it, or keep it open."));
+        return false;
+    }
+    QString error;
+    if (ADocument.Save(&error))
+        return true;
+    if (!error.isEmpty())
+        QNPrompt(TQNPromptKind::Error, QStringLiteral("The document could not be saved.\n%1").arg(error));
+    return false;
+}
+
+void TfrmMain::UpdateAfterEditorDocumentsClosed()
+{
+    if (PageControl1)
+        PageControl1->update();
+}

@@ -1,0 +1,510 @@
+#include "QNMethodNavigator.h"
+
+#include "QNCodeEditor.h"
+#include "QNMethodNavigatorComboBox.h"
+#include "QNParser.h"
+#include "QNSymbols.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+bool IsScriptName(const QString& AFileName)
+{
+    return AFileName.endsWith(QStringLiteral(".uc"), Qt::CaseInsensitive);
+}
+
+// White space and control characters between visible ones become one blank; none at the ends.
+QString CollapseWhiteSpace(const QString& Text)
+{
+    QString result;
+    result.reserve(Text.size());
+    bool bPendingBlank = false;
+    for (const QChar ch : Text) {
+        if (ch.unicode() <= 32) {
+            bPendingBlank = !result.isEmpty();
+            continue;
+        }
+        if (bPendingBlank)
+            result += QLatin1Char(' ');
+        bPendingBlank = false;
+        result += ch;
+    }
+    return result;
+}
+
+} // namespace
+
+TQNMethodNavigator::TQNMethodNavigator(QObject* AOwner) : QObject(AOwner)
+{
+    mRefreshTimer = new QTimer(this);
+    mRefreshTimer->setSingleShot(true);
+    mRefreshTimer->setInterval(RefreshDelayMs);
+    connect(mRefreshTimer, &QTimer::timeout, this, [this] { RebuildMethods(); });
+    mDocumentPollTimer = new QTimer(this);
+    mDocumentPollTimer->setInterval(PollIntervalMs);
+    connect(mDocumentPollTimer, &QTimer::timeout, this, [this] { CheckActiveDocument(); });
+}
+
+TQNMethodNavigator::~TQNMethodNavigator()
+{
+    mRefreshTimer->stop();
+    mDocumentPollTimer->stop();
+    if (mDocumentManager && bCaretHandlerChained)
+        mDocumentManager->SetOnDocumentCaretChanged(mPreviousDocumentCaretChanged);
+    ClearItems();
+    UnhookComboBox();
+}
+
+void TQNMethodNavigator::UnhookComboBox()
+{
+    if (!mComboBox)
+        return;
+    mComboBox->SetOnEnter(nullptr);
+    mComboBox->SetOnExit(nullptr);
+    mComboBox->SetOnDropDown(nullptr);
+    mComboBox->SetOnCloseUp(nullptr);
+    mComboBox->SetOnChange(nullptr);
+    mComboBox->SetOnSelect(nullptr);
+    mComboBox->SetOnKeyDown(nullptr);
+}
+
+void TQNMethodNavigator::Attach(TQNMethodNavigatorComboBox* AComboBox, TQNSynEditDocumentManager* ADocumentManager)
+{
+    mComboBox = AComboBox;
+    mDocumentManager = ADocumentManager;
+    if (!mComboBox)
+        return;
+    mComboBox->setEditable(true);
+    mComboBox->setCompleter(nullptr);
+    mComboBox->setMaxVisibleItems(VisibleRows);
+    bUpdatingComboBox = true;
+    mComboBox->SetItemIndex(-1);
+    mComboBox->setEditText(QString());
+    mComboBox->setEnabled(false);
+    bUpdatingComboBox = false;
+
+    mComboBox->SetOnEnter([this](TQNMethodNavigatorComboBox&) { HandleEnter(); });
+    mComboBox->SetOnExit([this](TQNMethodNavigatorComboBox&) { HandleExit(); });
+    mComboBox->SetOnDropDown([this](TQNMethodNavigatorComboBox&) { HandleDropDown(); });
+    mComboBox->SetOnCloseUp([this](TQNMethodNavigatorComboBox&) { HandleCloseUp(); });
+    mComboBox->SetOnChange([this](TQNMethodNavigatorComboBox&) { HandleChange(); });
+    mComboBox->SetOnSelect([this](TQNMethodNavigatorComboBox&) { HandleSelect(); });
+    mComboBox->SetOnKeyDown([this](TQNMethodNavigatorComboBox&, int& Key) { HandleKeyDown(Key); });
+
+    if (mDocumentManager) {
+        mPreviousDocumentCaretChanged = mDocumentManager->OnDocumentCaretChanged();
+        bCaretHandlerChained = true;
+        mDocumentManager->SetOnDocumentCaretChanged(
+            [this](TQNSynEditDocumentManager& Sender, TQNSynEditDocument& Document) {
+                if (mPreviousDocumentCaretChanged)
+                    mPreviousDocumentCaretChanged(Sender, Document);
+                HandleCaretChanged(Document);
+            });
+    }
+    mObservedDocument = nullptr;
+    mObservedIndexFileName.clear();
+    mLastCaretLine = -1;
+    mDocumentPollTimer->start();
+    CheckActiveDocument();
+}
+
+void TQNMethodNavigator::ActiveDocumentChanged()
+{
+    mObservedDocument = nullptr;
+    mObservedIndexFileName.clear();
+    mLastCaretLine = -1;
+    CheckActiveDocument();
+}
+
+void TQNMethodNavigator::DocumentChanged(TQNSynEditDocument* ADocument)
+{
+    if (!ADocument || !mDocumentManager || ADocument != mDocumentManager->ActiveDocument())
+        return;
+    mRefreshTimer->stop();
+    mRefreshTimer->start();
+}
+
+void TQNMethodNavigator::RefreshNow()
+{
+    RebuildMethods();
+}
+
+bool TQNMethodNavigator::RebuildPending() const
+{
+    return mRefreshTimer->isActive();
+}
+
+void TQNMethodNavigator::CheckActiveDocument()
+{
+    const TQNSynEditDocument* document = mDocumentManager ? mDocumentManager->ActiveDocument() : nullptr;
+    const QString name = document ? document->IndexFileName() : QString();
+    if (document == mObservedDocument && name.compare(mObservedIndexFileName, Qt::CaseInsensitive) == 0)
+        return;
+    mObservedDocument = document;
+    mObservedIndexFileName = name;
+    RebuildMethods();
+}
+
+TQNSynEditDocument* TQNMethodNavigator::ActiveScriptDocument() const
+{
+    TQNSynEditDocument* document = mDocumentManager ? mDocumentManager->ActiveDocument() : nullptr;
+    return document && document->SynEdit() && IsScriptName(document->IndexFileName()) ? document : nullptr;
+}
+
+// ---- the list -------------------------------------------------------------------------------
+
+QString TQNMethodNavigator::BuildDisplayText(const TQNSymbol& Symbol)
+{
+    if (Symbol.Kind == uskState) {
+        QString text = QStringLiteral("state ") + Symbol.Name;
+        const QString parent = Symbol.TypeName.trimmed();
+        if (!parent.isEmpty())
+            text += QStringLiteral(" extends ") + parent;
+        return text;
+    }
+    QString text = CollapseWhiteSpace(Symbol.DeclarationText);
+    if (text.isEmpty())
+        text = Symbol.Name + QStringLiteral("()");
+    if (!Symbol.OwnerStateName.isEmpty())
+        text = QStringLiteral("State ") + Symbol.OwnerStateName + QLatin1Char('.') + text;
+    return text;
+}
+
+void TQNMethodNavigator::ClearItems()
+{
+    mSelectedItem = nullptr;
+    mDropDownInitialItem = nullptr;
+    if (mComboBox) {
+        bUpdatingComboBox = true;
+        mComboBox->clear();
+        mComboBox->SetItemIndex(-1);
+        mComboBox->setEditText(QString());
+        mComboBox->setEnabled(false);
+        bUpdatingComboBox = false;
+    }
+    mItems.clear();
+}
+
+void TQNMethodNavigator::RebuildMethods()
+{
+    mRefreshTimer->stop();
+    ClearItems();
+    TQNSynEditDocument* document = ActiveScriptDocument();
+    if (!mDocumentManager || !mComboBox || !document)
+        return;
+    try {
+        TQNParser parser;
+        const std::unique_ptr<TQNParsedFile> parsed =
+            parser.ParseText(document->IndexFileName(), document->SynEdit()->Text());
+        for (const auto& symbol : parsed->Symbols) {
+            if (symbol->Kind != uskFunction && symbol->Kind != uskState)
+                continue;
+            auto item = std::make_unique<TQNMethodNavigationItem>();
+            item->Kind = symbol->Kind == uskState ? mnikState : mnikMethod;
+            item->Name = symbol->Name;
+            item->StateName = symbol->OwnerStateName;
+            item->DisplayText = BuildDisplayText(*symbol);
+            item->Line = symbol->Line;
+            item->Column = symbol->Column;
+            item->EndLine = symbol->Line;
+            mItems.push_back(std::move(item));
+        }
+        AssignItemEndLines(*parsed);
+    } catch (const std::exception&) {
+        // Out of memory on a huge text: no list rather than a half one.
+        ClearItems();
+        return;
+    }
+    SelectItemAtCaret();
+    RebuildComboBoxItems(QString(), mSelectedItem);
+}
+
+void TQNMethodNavigator::AssignItemEndLines(const TQNParsedFile& Parsed)
+{
+    for (const auto& item : mItems) {
+        const TQNFoldKind wanted = item->Kind == mnikState ? ufkState : ufkFunction;
+        const TQNFoldRange* best = nullptr;
+        for (const auto& range : Parsed.CodeFoldRanges) {
+            if (range->Kind != wanted || range->Name.compare(item->Name, Qt::CaseInsensitive) != 0 ||
+                range->StartLine > item->Line || item->Line > range->EndLine)
+                continue;
+            if (!best || range->StartLine >= best->StartLine)
+                best = range.get();
+        }
+        if (best)
+            item->EndLine = best->EndLine;
+    }
+}
+
+const TQNMethodNavigationItem* TQNMethodNavigator::FindItemAtCaret(int ALine) const
+{
+    const TQNMethodNavigationItem* best = nullptr;
+    for (const auto& holder : mItems) {
+        const TQNMethodNavigationItem* item = holder.get();
+        if (item->Line > ALine || ALine > item->EndLine)
+            continue;
+        if (!best || item->Line > best->Line) {
+            best = item;
+            continue;
+        }
+        if (item->Line < best->Line)
+            continue;
+        const int span = item->EndLine - item->Line;
+        const int bestSpan = best->EndLine - best->Line;
+        if (span < bestSpan) {
+            best = item;
+        } else if (span == bestSpan) {
+            // A method beats a state; otherwise the later entry wins.
+            if (!(best->Kind == mnikMethod && item->Kind == mnikState))
+                best = item;
+        }
+    }
+    return best;
+}
+
+bool TQNMethodNavigator::ItemMatchesFilter(const TQNMethodNavigationItem& Item, const QString& AFilter)
+{
+    const QString filter = AFilter.trimmed();
+    if (filter.isEmpty())
+        return true;
+    return Item.DisplayText.contains(filter, Qt::CaseInsensitive) || Item.Name.contains(filter, Qt::CaseInsensitive) ||
+           Item.StateName.contains(filter, Qt::CaseInsensitive);
+}
+
+const TQNMethodNavigationItem* TQNMethodNavigator::ItemOfRow(int ARow) const
+{
+    if (!mComboBox || ARow < 0 || ARow >= mComboBox->count())
+        return nullptr;
+    bool ok = false;
+    const int index = mComboBox->itemData(ARow).toInt(&ok);
+    return ok && index >= 0 && index < int(mItems.size()) ? mItems[std::size_t(index)].get() : nullptr;
+}
+
+int TQNMethodNavigator::RowOfItem(const TQNMethodNavigationItem* AItem) const
+{
+    for (int row = 0; AItem && mComboBox && row < mComboBox->count(); ++row) {
+        if (ItemOfRow(row) == AItem)
+            return row;
+    }
+    return -1;
+}
+
+void TQNMethodNavigator::SetComboText(const QString& AText)
+{
+    mComboBox->setEditText(AText);
+}
+
+void TQNMethodNavigator::RebuildComboBoxItems(const QString& AFilter, const TQNMethodNavigationItem* APreferred)
+{
+    if (!mComboBox)
+        return;
+    const bool wasUpdating = bUpdatingComboBox;
+    bUpdatingComboBox = true;
+    mComboBox->setUpdatesEnabled(false);
+    mComboBox->clear();
+    int preferredRow = -1;
+    for (std::size_t i = 0; i < mItems.size(); ++i) {
+        const TQNMethodNavigationItem* item = mItems[i].get();
+        if (!ItemMatchesFilter(*item, AFilter))
+            continue;
+        if (item == APreferred)
+            preferredRow = mComboBox->count();
+        mComboBox->addItem(item->DisplayText, int(i));
+    }
+    if (preferredRow >= 0) {
+        mComboBox->SetItemIndex(preferredRow);
+        SetComboText(APreferred->DisplayText);
+    } else {
+        mComboBox->SetItemIndex(-1);
+        SetComboText(AFilter);
+    }
+    mComboBox->setEnabled(!mItems.empty());
+    mComboBox->setUpdatesEnabled(true);
+    bUpdatingComboBox = wasUpdating;
+}
+
+void TQNMethodNavigator::RestoreSelectedItemText()
+{
+    RebuildComboBoxItems(QString(), mSelectedItem);
+}
+
+void TQNMethodNavigator::ApplySelectedItemToComboBox()
+{
+    if (!mComboBox)
+        return;
+    if (!mSelectedItem) {
+        bUpdatingComboBox = true;
+        mComboBox->SetItemIndex(-1);
+        SetComboText(QString());
+        bUpdatingComboBox = false;
+        return;
+    }
+    const int row = RowOfItem(mSelectedItem);
+    if (row < 0) {
+        RestoreSelectedItemText(); // filtered out at the moment
+        return;
+    }
+    bUpdatingComboBox = true;
+    mComboBox->SetItemIndex(row);
+    SetComboText(mSelectedItem->DisplayText);
+    bUpdatingComboBox = false;
+}
+
+void TQNMethodNavigator::SelectItemAtCaret()
+{
+    const TQNCodeEditor* editor = mDocumentManager ? mDocumentManager->ActiveEditor() : nullptr;
+    const TQNMethodNavigationItem* item = nullptr;
+    if (editor) {
+        const int line = editor->CaretXY().Line;
+        item = FindItemAtCaret(line);
+        mLastCaretLine = line;
+    } else {
+        mLastCaretLine = -1;
+    }
+    if (item == mSelectedItem)
+        return;
+    mSelectedItem = item;
+    // The user's typing is never overwritten.
+    if (mComboBox && !mComboBox->DroppedDown() && !mComboBox->HasFocusWithin())
+        ApplySelectedItemToComboBox();
+}
+
+void TQNMethodNavigator::NavigateToItem(const TQNMethodNavigationItem* AItem)
+{
+    if (!AItem || !mDocumentManager)
+        return;
+    mSelectedItem = AItem;
+    mDocumentManager->GoToActiveLocationWithHistory(AItem->Line, AItem->Column);
+    RebuildComboBoxItems(QString(), AItem);
+    if (TQNCodeEditor* editor = mDocumentManager->ActiveEditor(); editor && editor->isVisible() && editor->isEnabled())
+        editor->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- events -----------------------------------------------------------------------------------
+
+void TQNMethodNavigator::HandleCaretChanged(TQNSynEditDocument& ADocument)
+{
+    if (!mDocumentManager || &ADocument != mDocumentManager->ActiveDocument() || !ADocument.SynEdit())
+        return;
+    if (ADocument.SynEdit()->CaretXY().Line != mLastCaretLine)
+        SelectItemAtCaret();
+}
+
+void TQNMethodNavigator::HandleEnter()
+{
+    if (bUpdatingComboBox || !mComboBox)
+        return;
+    if (RebuildPending())
+        RebuildMethods();
+    SelectItemAtCaret();
+    RestoreSelectedItemText();
+    // After the event that brought the focus: a mouse press would put the caret back.
+    if (QLineEdit* edit = mComboBox->lineEdit()) {
+        edit->selectAll();
+        QTimer::singleShot(0, edit, [edit] {
+            if (edit->hasFocus())
+                edit->selectAll();
+        });
+    }
+}
+
+void TQNMethodNavigator::HandleExit()
+{
+    if (bUpdatingComboBox)
+        return;
+    RestoreSelectedItemText();
+}
+
+void TQNMethodNavigator::HandleDropDown()
+{
+    if (bUpdatingComboBox || bFilteringComboBox)
+        return;
+    if (RebuildPending())
+        RebuildMethods();
+    SelectItemAtCaret();
+    RebuildComboBoxItems(QString(), mSelectedItem);
+    mDropDownInitialItem = mSelectedItem;
+    bDropDownSelectionChanged = false;
+}
+
+void TQNMethodNavigator::HandleCloseUp()
+{
+    if (bUpdatingComboBox || !mComboBox)
+        return;
+    const TQNMethodNavigationItem* item = ItemOfRow(mComboBox->ItemIndex());
+    if (bSuppressNextCloseUpNavigation) {
+        bSuppressNextCloseUpNavigation = false;
+        mDropDownInitialItem = nullptr;
+        return;
+    }
+    if (!item || (item == mDropDownInitialItem && !bDropDownSelectionChanged))
+        RestoreSelectedItemText();
+    else
+        NavigateToItem(item);
+    mDropDownInitialItem = nullptr;
+    bDropDownSelectionChanged = false;
+}
+
+void TQNMethodNavigator::HandleChange()
+{
+    if (bUpdatingComboBox || !mComboBox)
+        return;
+    // Typing deselects the entry; the list shows what matches the text.
+    const QString typed = mComboBox->currentText();
+    bFilteringComboBox = true;
+    RebuildComboBoxItems(typed, nullptr);
+    if (QLineEdit* edit = mComboBox->lineEdit()) {
+        if (edit->text() != typed)
+            edit->setText(typed);
+        edit->deselect();
+        edit->setCursorPosition(int(typed.size()));
+    }
+    mDropDownInitialItem = nullptr;
+    bDropDownSelectionChanged = false;
+    if (mComboBox->HasFocusWithin() && !mComboBox->DroppedDown() && mComboBox->count() > 0)
+        mComboBox->SetDroppedDown(true);
+    bFilteringComboBox = false;
+}
+
+void TQNMethodNavigator::HandleSelect()
+{
+    if (bUpdatingComboBox || !mComboBox)
+        return;
+    bDropDownSelectionChanged = true;
+    if (!mComboBox->DroppedDown()) {
+        NavigateToItem(ItemOfRow(mComboBox->ItemIndex()));
+        bDropDownSelectionChanged = false;
+    }
+}
+
+void TQNMethodNavigator::HandleKeyDown(int& Key)
+{
+    if (bUpdatingComboBox || !mComboBox)
+        return;
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        Key = 0;
+        if (mComboBox->ItemIndex() < 0 && mComboBox->count() > 0) {
+            bUpdatingComboBox = true;
+            mComboBox->SetItemIndex(0);
+            bUpdatingComboBox = false;
+        }
+        const TQNMethodNavigationItem* item = ItemOfRow(mComboBox->ItemIndex());
+        if (!item)
+            return;
+        // The list closes first so that the editor can take the focus.
+        bSuppressNextCloseUpNavigation = mComboBox->DroppedDown();
+        mComboBox->SetDroppedDown(false);
+        NavigateToItem(item);
+    } else if (Key == Qt::Key_Escape) {
+        Key = 0;
+        bSuppressNextCloseUpNavigation = mComboBox->DroppedDown();
+        mComboBox->SetDroppedDown(false);
+        RestoreSelectedItemText();
+    }
+}

@@ -1,0 +1,121 @@
+#pragma once
+// Fills the combo box above the editor with the functions and states of the active script,
+// keeps the entry that holds the caret selected, filters the list while the user types, and
+// moves the caret to a chosen declaration, recording the jump in the navigation history.
+//
+// It re-parses the active document's text with a parser of its own (not the project index):
+// when the active document or its name changes (polled every 250 ms and on tab changes), and
+// 300 ms after the last edit of the active document, or at once when the user enters the box
+// or opens its list while a rebuild is pending. Only ".uc" documents get a list; for any other
+// the box is empty and disabled.
+//
+// Ownership: owns its entries and timers; the combo box and the document manager are borrowed
+// (the main window frees the navigator before either). It chains itself into the manager's
+// caret-changed event and puts the previous handler back when it goes. UI thread only.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+class TQNMethodNavigatorComboBox;
+class TQNParsedFile;
+class TQNSymbol;
+class TQNSynEditDocument;
+class TQNSynEditDocumentManager;
+
+enum TQNMethodNavigationItemKind { mnikMethod, mnikState };
+
+// One entry of the list.
+struct TQNMethodNavigationItem {
+    TQNMethodNavigationItemKind Kind = mnikMethod;
+    QString Name;
+    QString StateName; // the state a function is declared in; empty otherwise
+    QString DisplayText;
+    int Line = 1; // where the name starts, 1-based
+    int Column = 1;
+    int EndLine = 1; // last line of the body; Line when no body was found
+};
+
+class TQNMethodNavigator : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int RefreshDelayMs = 300;
+    static constexpr int PollIntervalMs = 250;
+    static constexpr int VisibleRows = 20;
+
+    explicit TQNMethodNavigator(QObject* AOwner = nullptr);
+    ~TQNMethodNavigator() override;
+
+    // Takes over the box (editable, no completion, 20 rows, empty and disabled) and its events,
+    // chains into the manager's caret-changed event, starts polling and builds the list for the
+    // active document. Called once, after the manager is attached.
+    void Attach(TQNMethodNavigatorComboBox* AComboBox, TQNSynEditDocumentManager* ADocumentManager);
+    // The active tab changed: rebuild for the active document.
+    void ActiveDocumentChanged();
+    // A document's text changed: when it is the active one, rebuild 300 ms after the last change.
+    void DocumentChanged(TQNSynEditDocument* ADocument);
+    void RefreshNow();
+
+    const std::vector<std::unique_ptr<TQNMethodNavigationItem>>& Items() const { return mItems; }
+    // The entry holding the caret; null when none does.
+    const TQNMethodNavigationItem* SelectedItem() const { return mSelectedItem; }
+    bool RebuildPending() const;
+
+    // "state Name extends Parent" for a state; for a function its declaration with white space
+    // runs made single blanks (the name and "()" when that is empty), behind "State Name." when
+    // it is declared in a state.
+    static QString BuildDisplayText(const TQNSymbol& Symbol);
+    // The innermost entry whose lines hold ALine; null when none does.
+    const TQNMethodNavigationItem* FindItemAtCaret(int ALine) const;
+    // The trimmed filter is empty or found, in any case, in the display text, name or state name.
+    static bool ItemMatchesFilter(const TQNMethodNavigationItem& Item, const QString& AFilter);
+
+private:
+    void RebuildMethods();
+    void ClearItems();
+    void AssignItemEndLines(const TQNParsedFile& Parsed);
+    TQNSynEditDocument* ActiveScriptDocument() const;
+    void CheckActiveDocument();
+    void SelectItemAtCaret();
+    void ApplySelectedItemToComboBox();
+    void RebuildComboBoxItems(const QString& AFilter, const TQNMethodNavigationItem* APreferred);
+    void RestoreSelectedItemText();
+    void NavigateToItem(const TQNMethodNavigationItem* AItem);
+    // The entry a combo box row carries; null for -1 or a row without one.
+    const TQNMethodNavigationItem* ItemOfRow(int ARow) const;
+    int RowOfItem(const TQNMethodNavigationItem* AItem) const;
+    void SetComboText(const QString& AText);
+    void UnhookComboBox();
+
+    void HandleCaretChanged(TQNSynEditDocument& ADocument);
+    void HandleEnter();
+    void HandleExit();
+    void HandleDropDown();
+    void HandleCloseUp();
+    void HandleChange();
+    void HandleSelect();
+    void HandleKeyDown(int& Key);
+
+    QPointer<TQNMethodNavigatorComboBox> mComboBox;
+    QPointer<TQNSynEditDocumentManager> mDocumentManager;
+    QTimer* mRefreshTimer = nullptr;
+    QTimer* mDocumentPollTimer = nullptr;
+    const TQNSynEditDocument* mObservedDocument = nullptr;
+    QString mObservedIndexFileName;
+    // The manager's caret-changed handler before ours; called first.
+    std::function<void(TQNSynEditDocumentManager&, TQNSynEditDocument&)> mPreviousDocumentCaretChanged;
+    bool bCaretHandlerChained = false;
+    int mLastCaretLine = -1;
+    std::vector<std::unique_ptr<TQNMethodNavigationItem>> mItems;
+    const TQNMethodNavigationItem* mSelectedItem = nullptr;
+    const TQNMethodNavigationItem* mDropDownInitialItem = nullptr;
+    bool bUpdatingComboBox = false;
+    bool bFilteringComboBox = false;
+    bool bDropDownSelectionChanged = false;
+    bool bSuppressNextCloseUpNavigation = false;
+};

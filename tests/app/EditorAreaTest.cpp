@@ -1,0 +1,137 @@
+#include "QNCodeEditor.h"
+#include "QNEditorPageControl.h"
+#include "QNMainEditorTabs.h"
+#include "QNMethodNavigator.h"
+#include "QNMethodNavigatorComboBox.h"
+#include "QNPrompt.h"
+#include "QNSynEditColorSchemes.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
+#include "SynHighlighterUnreal.h"
+#include "uFrmMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+const QString SentryBot = QStringLiteral(QN_SAMPLES_DIR "/DeusExSample/SampleMod/Classes/SentryBot.uc");
+
+QColor Rgb(unsigned Value)
+{
+    return QColor(QRgb(Value));
+}
+
+TEST(EditorArea, StartsInTheDefaultDarkLook)
+{
+    TfrmMain window({});
+    const TQNCodeEditor* editor = window.TemplateEditor();
+    EXPECT_FALSE(editor->EditorBackgroundColor().isValid()) << "no colour: painted black";
+    EXPECT_EQ(editor->EditorTextColor(), Rgb(0xCECECE));
+    const TQNEditorSchemeColors& c = editor->SchemeColors();
+    EXPECT_EQ(c.ActiveLine, Rgb(0x1F003E));
+    EXPECT_EQ(c.SelectionBackground, Rgb(0x408080));
+    EXPECT_EQ(c.GutterBackground, Rgb(0x000000));
+    EXPECT_EQ(c.GutterForeground, Rgb(0xC0C0C0));
+    EXPECT_EQ(c.GutterGradientStart, Rgb(0x535353));
+    EXPECT_EQ(c.FolderBarLines, Rgb(0xFFFFFF));
+    const TSynUnrealSyn& h = *window.ScriptHighlighter();
+    EXPECT_EQ(h.CommentAttri()->Foreground(), Rgb(0xC0C0C0));
+    EXPECT_EQ(h.CommentAttri()->Style(), unsigned(fsNone));
+    EXPECT_EQ(h.DirecAttri()->Foreground(), Rgb(0x00D900));
+    EXPECT_EQ(h.KeyAttri()->Foreground(), Rgb(0xFFDC71));
+    EXPECT_EQ(h.KeyAttri()->Style(), unsigned(fsBold));
+    EXPECT_EQ(h.InvalidAttri()->Background(), Rgb(0xFF0000));
+    EXPECT_EQ(h.SymbolAttri()->Foreground(), Rgb(0xFF9F71));
+    EXPECT_EQ(GetSynEditColorScheme(0).StringToken.Foreground, Rgb(0x0FFF0F)) << "scheme 0 is the start look";
+
+    // The untitled document took the look.
+    const TQNSynEditDocument* document = window.DocumentManager()->ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->SynEdit()->EditorTextColor(), Rgb(0xCECECE));
+    EXPECT_EQ(document->SynEdit()->SchemeColors(), c);
+    EXPECT_EQ(static_cast<const TSynUnrealSyn*>(document->Highlighter())->NumberAttri()->Foreground(), Rgb(0x80FFFF));
+}
+
+TEST(EditorArea, TabsAndNavigatorAreWired)
+{
+    TfrmMain window({SentryBot});
+    auto* pages = qobject_cast<TQNEditorPageControl*>(window.PageControl());
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->objectName(), QStringLiteral("PageControl1"));
+    ASSERT_NE(window.EditorTabs(), nullptr);
+    EXPECT_EQ(pages->PopupMenu(), window.EditorTabs()->Popup());
+    EXPECT_TRUE(pages->OnCloseTab());
+
+    TQNMethodNavigatorComboBox* box = window.MethodNavigatorComboBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), QStringLiteral("cmbMethodNavigator"));
+    EXPECT_EQ(box->parentWidget()->objectName(), QStringLiteral("NavigationPanel"));
+    EXPECT_EQ(box->parentWidget()->height(), 26);
+    EXPECT_EQ(box->ClosedHeight(), 24);
+    EXPECT_EQ(box->TextHint(), QStringLiteral("Search methods in current script..."));
+    EXPECT_EQ(box->toolTip(), QStringLiteral("Methods in the current script. Type to filter and press Enter to navigate."));
+    EXPECT_EQ(box->Highlighter(), window.ScriptHighlighter());
+    EXPECT_EQ(box->SyntaxBackgroundColor(), QColor(Qt::black));
+    EXPECT_EQ(box->SyntaxDefaultTextColor(), Rgb(0xCECECE));
+
+    window.show();
+    QApplication::processEvents();
+    const TQNMethodNavigator* navigator = window.MethodNavigator();
+    ASSERT_EQ(navigator->Items().size(), 4u) << "Fire, Touch, Alert and its Tick";
+    EXPECT_TRUE(box->isEnabled());
+    TQNSynEditDocument* document = window.DocumentManager()->ActiveDocument();
+    // The box follows the caret while the focus is elsewhere (it never overwrites typing).
+    document->SynEdit()->setFocus();
+    document->SynEdit()->SetCaretXY({1, 36});
+    QApplication::processEvents();
+    EXPECT_EQ(box->currentText(), QStringLiteral("State Alert.event Tick(float DeltaTime)"));
+
+    // An edit of the active script rebuilds the list after a pause.
+    document->SynEdit()->ReplaceRange({1, 45}, {1, 45}, QStringLiteral("\r\nfunction Reload() {}"));
+    EXPECT_TRUE(navigator->RebuildPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return navigator->Items().size() == 5u; }, 2000));
+
+    // A new untitled tab is a script without declarations.
+    window.DocumentManager()->NewUntitled();
+    QApplication::processEvents();
+    EXPECT_TRUE(navigator->Items().empty());
+    EXPECT_FALSE(box->isEnabled());
+}
+
+TEST(EditorArea, ClosingAModifiedTabAsksAndAnUntitledOneCannotBeSavedHere)
+{
+    TfrmMain window({});
+    TQNSynEditDocumentManager* manager = window.DocumentManager();
+    TQNSynEditDocument* untitled = manager->ActiveDocument();
+    const QString untitledName = untitled->IndexFileName();
+    untitled->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x"));
+    QStringList prompts;
+    std::vector<TQNPromptButton> answers = {pbYes, pbNo};
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
+        prompts << Text;
+        if (Text.startsWith(QStringLiteral("Document has been modified")) && !answers.empty()) {
+            const TQNPromptButton answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        }
+        return pbOk;
+    });
+    auto* pages = qobject_cast<TQNEditorPageControl*>(window.PageControl());
+    pages->RequestCloseTab(0);
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("This document has no file yet"))) << prompts[1].toStdString();
+    EXPECT_EQ(manager->ActiveDocument(), untitled) << "Yes on an untitled document keeps its tab";
+
+    pages->RequestCloseTab(0);
+    EXPECT_EQ(manager->DocumentCount(), 1);
+    EXPECT_NE(manager->ActiveDocument()->IndexFileName(), untitledName)
+        << "No closes it; a new untitled tab takes its place";
+    EXPECT_FALSE(manager->ActiveDocument()->Modified());
+}
+
+} // namespace
