@@ -5,6 +5,7 @@
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
 #include "QNPrompt.h"
+#include "QNSynEditCodeInsight.h"
 #include "QNSynEditDocumentManager.h"
 #include "QNSynEditFolding.h"
 
@@ -83,6 +84,7 @@ TQNSynEditDocument::~TQNSynEditDocument()
         mSynEdit->SetOnStatusChange(mPreviousStatusChange);
     if (mSynEdit)
         mSynEdit->SetOnChange(nullptr);
+    mCodeInsight.reset();
     mFolding.reset();
     if (mSynEdit)
         mSynEdit->SetHighlighter(nullptr);
@@ -111,7 +113,6 @@ void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWid
                                     const TQNCodeEditor* ATemplateEdit,
                                     const TQNHighlighterBase* APrototypeHighlighter, TQNProjectIndex* AProjectIndex)
 {
-    Q_UNUSED(AProjectIndex); // for the add-ons that resolve symbols
     mManager = AManager;
     if (mManager)
         mIndexFileName = mManager->MakeUntitledIndexFileName();
@@ -140,6 +141,11 @@ void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWid
 
     mFolding = std::make_unique<TQNSynEditFolding>();
     mFolding->Install(edit);
+    mCodeInsight = std::make_unique<TQNSynEditCodeInsight>();
+    mCodeInsight->Install(edit, AProjectIndex);
+    if (mManager)
+        mCodeInsight->SetShowParameterHints(mManager->ShowParameterHints());
+    ApplyIndexFileNameToAddOns();
 
     mPreviousStatusChange = edit->OnStatusChange();
     bStatusHandlerChained = true;
@@ -207,6 +213,7 @@ bool TQNSynEditDocument::LoadFromFile(const QString& AFileName, bool bReadOnly, 
     SetEditorText(text);
     mSynEdit->SetModified(false);
     bSuppressChangeNotifications = wasSuppressed;
+    ApplyIndexFileNameToAddOns();
     bModified = false;
     UpdateCaption();
     return true;
@@ -228,6 +235,7 @@ void TQNSynEditDocument::ClearUntitled()
         mSynEdit->SetModified(false);
         bSuppressChangeNotifications = wasSuppressed;
     }
+    ApplyIndexFileNameToAddOns();
     bModified = false;
     UpdateCaption();
 }
@@ -270,6 +278,7 @@ bool TQNSynEditDocument::SaveAs(const QString& AFileName, QString* Error)
     mIndexFileName = mFileName;
     bReadOnlyDocument = false;
     mSynEdit->SetReadOnly(false);
+    ApplyIndexFileNameToAddOns();
     MarkSaved();
     UpdateCaption();
     if (mManager) {
@@ -375,4 +384,28 @@ void TQNSynEditDocument::ApplyEditorFont(const QFont* AFont)
         return;
     mSynEdit->SetEditorFont(*AFont);
     mSynEdit->viewport()->update();
+}
+
+void TQNSynEditDocument::ApplyIndexFileNameToAddOns()
+{
+    if (mCodeInsight)
+        mCodeInsight->SetCurrentFileName(mIndexFileName);
+}
+
+void TQNSynEditDocument::ExecuteCodeCompletion()
+{
+    if (mCodeInsight && mSynEdit)
+        mCodeInsight->ExecuteCompletion();
+}
+
+void TQNSynEditDocument::ExecuteParameterHint()
+{
+    if (mCodeInsight && mSynEdit)
+        mCodeInsight->ExecuteParameterHint();
+}
+
+void TQNSynEditDocument::SetShowParameterHints(bool bValue)
+{
+    if (mCodeInsight)
+        mCodeInsight->SetShowParameterHints(bValue);
 }

@@ -21,6 +21,7 @@
 class QFont;
 class TQNHighlighterBase;
 class TQNProjectIndex;
+class TQNSynEditCodeInsight;
 class TQNSynEditDocumentManager;
 class TQNSynEditFolding;
 
@@ -82,6 +83,12 @@ public:
     // Nothing for a null font; else the editor takes it and repaints.
     void ApplyEditorFont(const QFont* AFont);
 
+    // Code insight at the caret: the completion list and the parameter hint; the hint option
+    // (False keeps every parameter and symbol hint away). Nothing without an editor.
+    void ExecuteCodeCompletion();
+    void ExecuteParameterHint();
+    void SetShowParameterHints(bool bValue);
+
     bool IsUntitled() const { return mFileName.isEmpty(); }
     const QString& FileName() const { return mFileName; }
     const QString& IndexFileName() const { return mIndexFileName; }
@@ -91,6 +98,7 @@ public:
     QWidget* TabSheet() const;
     TQNHighlighterBase* Highlighter() const { return mHighlighter.get(); }
     TQNSynEditFolding* Folding() const { return mFolding.get(); }
+    TQNSynEditCodeInsight* CodeInsight() const { return mCodeInsight.get(); }
     // The tab's caption as computed by UpdateCaption (also its tooltip).
     const QString& Caption() const { return mCaption; }
 
@@ -103,6 +111,8 @@ private:
     bool WriteText(const QString& Path, QString* Error) const;
     void MarkSaved();
     void SetEditorText(const QString& Text);
+    // The add-ons resolve the editor text under the index name.
+    void ApplyIndexFileNameToAddOns();
 
     TQNSynEditDocumentManager* mManager = nullptr;
     QPointer<QTabWidget> mPageControl;
@@ -110,6 +120,7 @@ private:
     QPointer<TQNCodeEditor> mSynEdit;
     std::unique_ptr<TQNHighlighterBase> mHighlighter;
     std::unique_ptr<TQNSynEditFolding> mFolding;
+    std::unique_ptr<TQNSynEditCodeInsight> mCodeInsight;
     TQNStatusChangeEvent mPreviousStatusChange; // the handler in place before ours, called first
     bool bStatusHandlerChained = false;
     QString mFileName;

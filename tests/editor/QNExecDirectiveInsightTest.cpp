@@ -1,5 +1,7 @@
 #include "QNExecDirectiveInsight.h"
 
+#include "CodeInsightTestText.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -103,21 +105,12 @@ class ExecDirectiveInsight : public ::testing::TestWithParam<TExecCase> {};
 TEST_P(ExecDirectiveInsight, LineAndCaretGiveStartInputAndItems)
 {
     const TExecCase& c = GetParam();
-    QString line = QString::fromLatin1(c.Line);
-    const int caret = static_cast<int>(line.indexOf(QLatin1Char('|'))) + 1;
-    line.remove(caret - 1, 1);
-    int expectedStart = caret;
-    const qsizetype startMarker = line.indexOf(QLatin1Char('^'));
-    if (startMarker >= 0) {
-        expectedStart = static_cast<int>(startMarker) + 1;
-        line.remove(startMarker, 1);
-    }
-    const int caretColumn = startMarker >= 0 && startMarker < caret - 1 ? caret - 1 : caret;
+    const TMarkedLine line = MarkLine(c.Line);
     TQNCompletionItemList items;
     int start = -1;
     QString input = QStringLiteral("stale");
-    EXPECT_EQ(TryCollectExecDirectiveCompletionItems(line, caretColumn, items, start, input), c.bDirectiveLine);
-    EXPECT_EQ(start, expectedStart);
+    EXPECT_EQ(TryCollectExecDirectiveCompletionItems(line.Text, line.Caret, items, start, input), c.bDirectiveLine);
+    EXPECT_EQ(start, line.Start);
     EXPECT_EQ(input, QString::fromLatin1(c.Input));
     QStringList described;
     for (const auto& item : items) {

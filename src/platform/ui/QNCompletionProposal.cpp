@@ -390,6 +390,8 @@ void TQNCompletionProposal::ShowForm()
         mForm->setParent(top, FormFlags(mLook.PaintFormShadow));
     mForm->setAttribute(Qt::WA_ShowWithoutActivating);
     PlaceForm();
+    mShownInput = mCurrentString;
+    mShownCaretColumn = mEditor ? mEditor->CaretXY().Char : mCompletionStart;
     const bool bWasShown = bShown;
     bShown = true;
     mForm->show();
@@ -595,8 +597,12 @@ void TQNCompletionProposal::HandleCaretMoved(TQNCodeEditor* AEditor)
         Close();
         return;
     }
-    const QString input = AEditor->LineText(caret.Line).mid(mCompletionStart - 1, caret.Char - mCompletionStart);
-    // Caret notifications also come late, after paints: only a changed word refilters.
+    // The input is what the list was shown with plus what was typed since (a context may
+    // have set another input than the text before the caret).
+    const int typed = caret.Char - mShownCaretColumn;
+    const QString input = typed >= 0 ? mShownInput + AEditor->LineText(caret.Line).mid(mShownCaretColumn - 1, typed)
+                                     : mShownInput.left(std::max<qsizetype>(0, mShownInput.size() + typed));
+    // Caret notifications also come late, after paints: only a changed input refilters.
     if (input != mCurrentString)
         SetCurrentString(input);
 }

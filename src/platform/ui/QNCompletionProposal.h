@@ -5,9 +5,9 @@
 // window at the caret. The window never takes the focus: the editor keeps it and the list
 // takes the navigation and completion keys from the editor's key handlers.
 //
-// Input and filter: the input is the text from the completion start (by default the start of
-// the identifier before the caret) to the caret; the rows are the items whose insert text
-// starts with it (any case), in list order. No row left, the caret leaving the word, a
+// Input and filter: the input starts as the identifier before the caret (OnExecute may set
+// another, with another completion start) and follows what is typed and erased after it; the
+// rows are the items whose insert text starts with it (any case), in list order. No row left, the caret leaving the word, a
 // focus loss or a click elsewhere closes the list. Completing replaces completion start..caret
 // with the chosen insert text as one undo step.
 //
@@ -205,6 +205,8 @@ private:
     QString mCurrentString;
     int mCompletionStart = 1;
     int mCompletionLine = 0; // caret line the list was shown for
+    QString mShownInput;     // the input and caret column when the list was shown
+    int mShownCaretColumn = 1;
     std::vector<int> mRows;  // physical indexes of the shown rows
 
     TQNExecuteEvent mOnExecute;
