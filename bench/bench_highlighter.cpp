@@ -1,32 +1,18 @@
+#include "BenchApplication.h"
 #include "QNCodeEditor.h"
 #include "QNSynEditFolding.h"
 #include "ScriptGenerator.h"
 #include "SynHighlighterUnreal.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Widgets need an application object; one for the whole run, drawn off screen.
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_highlighter";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
 
 // An editor holding a 15,000-line script, styled through.
 struct TStyledScript {
     TStyledScript()
     {
-        EnsureApplication();
+        EnsureBenchApplication();
         Editor.SetText(GenerateScriptText(15000));
         Editor.SetHighlighter(&Highlighter);
         Editor.StyleAll();
@@ -55,7 +41,7 @@ QString ScriptOfSize(qsizetype MinBytes)
 // Styling a 15,000-line script from its first line to its last.
 static void BM_StyleScriptFromScratch(benchmark::State& state)
 {
-    EnsureApplication();
+    EnsureBenchApplication();
     const QString text = GenerateScriptText(15000);
     TSynUnrealSyn highlighter;
     TQNCodeEditor editor;
@@ -111,7 +97,7 @@ BENCHMARK(BM_KeystrokeEditOnly)->Unit(benchmark::kMicrosecond);
 // The folding add-on's scan over a 0.5 MB script: a full parse plus the region-line walk.
 static void BM_FoldScanFullParse(benchmark::State& state)
 {
-    EnsureApplication();
+    EnsureBenchApplication();
     TQNCodeEditor editor;
     editor.SetText(ScriptOfSize(512 * 1024));
     const QStringList lines = editor.Lines();
@@ -130,7 +116,7 @@ BENCHMARK(BM_FoldScanFullParse)->Unit(benchmark::kMillisecond);
 // paired and shown as fold levels.
 static void BM_EditorFoldRescan(benchmark::State& state)
 {
-    EnsureApplication();
+    EnsureBenchApplication();
     TQNCodeEditor editor;
     editor.SetText(ScriptOfSize(512 * 1024));
     TQNSynEditFolding folding;

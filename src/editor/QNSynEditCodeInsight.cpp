@@ -61,6 +61,53 @@ QString IdentifierEndingAt(const QString& S, int P, bool bSkipBlanks, int* Start
     return S.mid(begin, end - begin);
 }
 
+// A completion name as its lower case, without making the lower-case copy for ASCII names
+// (all of the index's names, in practice); others carry their normalised copy.
+struct TNameKey {
+    QString Name;
+};
+
+bool IsAscii(const QString& S)
+{
+    for (const QChar c : S) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char16_t FoldAscii(char16_t C)
+{
+    return C >= u'A' && C <= u'Z' ? char16_t(C + (u'a' - u'A')) : C;
+}
+
+bool operator==(const TNameKey& A, const TNameKey& B)
+{
+    const qsizetype n = A.Name.size();
+    if (n != B.Name.size())
+        return false;
+    const char16_t* a = reinterpret_cast<const char16_t*>(A.Name.constData());
+    const char16_t* b = reinterpret_cast<const char16_t*>(B.Name.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+size_t qHash(const TNameKey& Key, size_t Seed = 0)
+{
+    size_t h = static_cast<size_t>(Key.Name.size());
+    for (const QChar c : Key.Name)
+        h = h * 31 + FoldAscii(c.unicode());
+    return ::qHash(h, Seed);
+}
+
+TNameKey NameKey(const QString& Name)
+{
+    return {IsAscii(Name) ? Name : TQNLexer::NormalizeIdentifier(Name)};
+}
+
 bool IsGenericContainerWord(const QString& Word)
 {
     const QString key = TQNLexer::NormalizeIdentifier(Word);
@@ -69,6 +116,16 @@ bool IsGenericContainerWord(const QString& Word)
 }
 
 } // namespace
+
+// What a row's hint is made of; the text itself is put together only when a tooltip asks.
+struct TQNSynEditCodeInsight::TProposalRows {
+    struct THintSource {
+        QString DocComment;
+        QString SignatureText;
+    };
+    std::vector<THintSource> HintSources;
+    QSet<TNameKey> Names;
+};
 
 // ---- loading switches -------------------------------------------------------------------------
 
@@ -109,6 +166,7 @@ TQNSynEditCodeInsight::TQNSynEditCodeInsight(QObject* AOwner) : QObject(AOwner)
             &TQNSynEditCodeInsight::HandleParameterHintInvokeTimer);
     mParameterHintWindow = new TQNParameterHintWindow;
     mProposal = new TQNCompletionProposal(this);
+    mProposalRows = std::make_unique<TProposalRows>();
     ConfigureProposal();
 }
 
@@ -241,7 +299,8 @@ void TQNSynEditCodeInsight::ClearProposalLists()
 {
     mProposal->ItemList().clear();
     mProposal->InsertList().clear();
-    mProposalHintTexts.clear();
+    mProposalRows->HintSources.clear();
+    mProposalRows->Names.clear();
     mProposalCaretDeltas.clear();
 }
 
@@ -257,9 +316,8 @@ void TQNSynEditCodeInsight::HandleExecute(TQNCompletionType Kind, QString& Curre
         if (bUpdateCurrentFileBeforeCompletion)
             UpdateCurrentFileInIndex();
         TQNCompletionItemList items;
-        QSet<QString> seen;
         CollectItems(items, CurrentInput);
-        AddProposalItems(items, seen);
+        AddProposalItems(items);
     } catch (const std::exception&) {
         // The unexpected (out of memory) shows no list rather than half of one.
         ClearProposalLists();
@@ -311,27 +369,36 @@ void TQNSynEditCodeInsight::CollectItems(TQNCompletionItemList& Items, QString& 
         takeContext();
 }
 
-void TQNSynEditCodeInsight::AddProposalItems(const TQNCompletionItemList& Items, QSet<QString>& Seen)
+void TQNSynEditCodeInsight::AddProposalItems(const TQNCompletionItemList& Items)
 {
     QStringList& itemList = mProposal->ItemList();
     QStringList& insertList = mProposal->InsertList();
+    TProposalRows& rows = *mProposalRows;
     const qsizetype room = itemList.size() + static_cast<qsizetype>(Items.size());
     itemList.reserve(room);
     insertList.reserve(room);
-    mProposalHintTexts.reserve(room);
+    rows.HintSources.reserve(static_cast<std::size_t>(room));
+    rows.Names.reserve(room);
     mProposalCaretDeltas.reserve(static_cast<std::size_t>(room));
-    Seen.reserve(room);
     for (const auto& item : Items) {
-        const QString key = TQNLexer::NormalizeIdentifier(item->Name);
-        if (Seen.contains(key))
-            continue;
-        Seen.insert(key);
-        const QString displayText = BuildDisplayText(*item);
-        itemList << displayText;
+        const qsizetype before = rows.Names.size();
+        rows.Names.insert(NameKey(item->Name));
+        if (rows.Names.size() == before)
+            continue; // the first item of a name wins, whatever its kind
+        itemList << BuildDisplayText(*item);
         insertList << (item->InsertText.isEmpty() ? item->Name : item->InsertText);
-        mProposalHintTexts << BuildProposalHintText(*item, displayText);
+        rows.HintSources.push_back({item->DocComment, item->SignatureText});
         mProposalCaretDeltas.push_back(item->CaretDeltaAfterInsert);
     }
+}
+
+QString TQNSynEditCodeInsight::ProposalHintText(int Index) const
+{
+    const TProposalRows& rows = *mProposalRows;
+    if (Index < 0 || Index >= static_cast<int>(rows.HintSources.size()) || Index >= mProposal->ItemList().size())
+        return {};
+    const TProposalRows::THintSource& source = rows.HintSources[static_cast<std::size_t>(Index)];
+    return BuildProposalHintText(source.DocComment, source.SignatureText, mProposal->ItemList().at(Index));
 }
 
 // ---- drawing and hints of the list ------------------------------------------------------------
@@ -375,9 +442,9 @@ bool TQNSynEditCodeInsight::IsProposalItemClipped(const QString& Text) const
 QString TQNSynEditCodeInsight::ProposalHintForIndex(int Index) const
 {
     const QStringList& itemList = mProposal->ItemList();
-    if (Index < 0 || Index >= itemList.size() || Index >= mProposalHintTexts.size())
+    if (Index < 0 || Index >= itemList.size())
         return {};
-    const QString& hint = mProposalHintTexts.at(Index);
+    const QString hint = ProposalHintText(Index);
     if (!hint.isEmpty())
         return hint;
     const QString& displayText = itemList.at(Index);
@@ -459,33 +526,45 @@ QString TQNSynEditCodeInsight::SymbolKindPrefix(TQNSymbolKind Kind)
 
 QString TQNSynEditCodeInsight::BuildDisplayText(const TQNCompletionItem& Item)
 {
-    QString text = SymbolKindPrefix(Item.Kind) + TwoSpaces;
-    const auto owner = [&Item] { return TwoSpaces + QLatin1Char('[') + Item.OwnerClassName + QLatin1Char(']'); };
+    // One allocation per row: the list of a blank statement holds thousands.
+    const QString prefix = SymbolKindPrefix(Item.Kind);
+    const QString& owner = Item.OwnerClassName;
+    QString text;
+    text.reserve(prefix.size() + 2 + Item.SignatureText.size() + Item.Name.size() + Item.TypeName.size() +
+                 owner.size() + 8);
+    text.append(prefix).append(TwoSpaces);
+    const auto appendOwner = [&] {
+        if (!owner.isEmpty())
+            text.append(TwoSpaces).append(QLatin1Char('[')).append(owner).append(QLatin1Char(']'));
+    };
     if (!Item.SignatureText.isEmpty()) {
-        text += Item.SignatureText;
-        if (!Item.OwnerClassName.isEmpty())
-            text += owner();
+        text.append(Item.SignatureText);
+        appendOwner();
     } else if (Item.Kind == uskState) {
-        text += Item.Name;
+        text.append(Item.Name);
         if (!Item.TypeName.isEmpty())
-            text += QStringLiteral(" : ") + Item.TypeName;
-        if (!Item.OwnerClassName.isEmpty())
-            text += owner();
+            text.append(QLatin1String(" : ")).append(Item.TypeName);
+        appendOwner();
     } else if (!Item.TypeName.isEmpty()) {
-        text += Item.Name + QStringLiteral(" : ") + Item.TypeName;
-    } else if (!Item.OwnerClassName.isEmpty()) {
-        text += Item.Name + owner();
+        text.append(Item.Name).append(QLatin1String(" : ")).append(Item.TypeName);
     } else {
-        text += Item.Name;
+        text.append(Item.Name);
+        appendOwner();
     }
     return text;
 }
 
 QString TQNSynEditCodeInsight::BuildProposalHintText(const TQNCompletionItem& Item, const QString& DisplayText)
 {
+    return BuildProposalHintText(Item.DocComment, Item.SignatureText, DisplayText);
+}
+
+QString TQNSynEditCodeInsight::BuildProposalHintText(const QString& DocComment, const QString& SignatureText,
+                                                     const QString& DisplayText)
+{
     const QString blankLine = QStringLiteral("\r\n\r\n");
-    QString text = Item.DocComment.trimmed();
-    const QString signature = Item.SignatureText.trimmed();
+    QString text = DocComment.trimmed();
+    const QString signature = SignatureText.trimmed();
     if (!signature.isEmpty()) {
         if (!text.isEmpty())
             text += blankLine;

@@ -22,7 +22,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -87,12 +86,15 @@ public:
     // index name ending in ".uc"); other files are resolved without a push.
     void UpdateCurrentFileInIndex();
 
-    // One entry per proposal row, in item order.
-    const QStringList& ProposalHintTexts() const { return mProposalHintTexts; }
-    const std::vector<int>& ProposalCaretDeltas() const { return mProposalCaretDeltas; }
+    // Empties the proposal's item and insert lists with the per-row hints and caret deltas.
+    void ClearProposalLists();
     // Appends items to the proposal, dropping names met before in this request (any case);
-    // Seen carries the names between calls.
-    void AddProposalItems(const TQNCompletionItemList& Items, QSet<QString>& Seen);
+    // per row it keeps the hint and the caret delta, in item order.
+    void AddProposalItems(const TQNCompletionItemList& Items);
+    // The stored hint of a row (BuildProposalHintText, made when first asked for); empty
+    // outside the rows.
+    QString ProposalHintText(int Index) const;
+    const std::vector<int>& ProposalCaretDeltas() const { return mProposalCaretDeltas; }
     // The row's tooltip: its stored hint text, else its display text when the row is wider
     // than the list; empty outside the rows.
     QString ProposalHintForIndex(int Index) const;
@@ -121,6 +123,8 @@ public:
     // Doc comment, then the signature (else the display text) after a blank line; empty for an
     // item with neither doc comment nor signature.
     static QString BuildProposalHintText(const TQNCompletionItem& Item, const QString& DisplayText);
+    static QString BuildProposalHintText(const QString& DocComment, const QString& SignatureText,
+                                         const QString& DisplayText);
     // A row's text split at its first two spaces into the prefix and the rest.
     static void SplitDisplayText(const QString& DisplayText, QString& Prefix, QString& Rest);
     // Inside Class'Pkg.Na|: the word start after the apostrophe or the last ".", and the input.
@@ -168,7 +172,6 @@ private:
     void HandleProposalChange(int Index);
     void HandleProposalClose();
     void HandleAfterCodeCompletion(int Index);
-    void ClearProposalLists();
     bool IsProposalItemClipped(const QString& Text) const;
 
     void HandleEditorKeyDown(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Modifiers);
@@ -193,7 +196,8 @@ private:
     QString mCurrentFileName;
     QString mLastHintText;
     int mLastHintIndex = -1;
-    QStringList mProposalHintTexts;
+    struct TProposalRows;
+    std::unique_ptr<TProposalRows> mProposalRows; // per-row hint sources and the names seen
     std::vector<int> mProposalCaretDeltas;
     int mHintLookupCount = 0;
     int mKeyDownHandlerId = 0;

@@ -16,12 +16,12 @@ TEST_F(CodeInsight, SelfDotListsTheClassChainAndCompletesTheChoice)
     EXPECT_EQ(Proposal().CurrentString(), QString());
     EXPECT_TRUE(Inserts().contains(QStringLiteral("Health")));
     EXPECT_TRUE(Inserts().contains(QStringLiteral("Trace()")));
-    // One hint text and one caret delta per row, in item order.
-    EXPECT_EQ(mInsight.ProposalHintTexts().size(), Proposal().ItemList().size());
+    // One caret delta and one hint per row, in item order.
     EXPECT_EQ(mInsight.ProposalCaretDeltas().size(), static_cast<std::size_t>(Proposal().ItemList().size()));
     const int health = static_cast<int>(Proposal().InsertList().indexOf(QStringLiteral("Health")));
     EXPECT_EQ(Proposal().ItemList().at(health), QStringLiteral("var  Health : int"));
-    EXPECT_TRUE(mInsight.ProposalHintTexts().at(health).startsWith(QStringLiteral("Hit points left.")));
+    EXPECT_EQ(mInsight.ProposalHintText(health), QStringLiteral("Hit points left.\r\n\r\nvar  Health : int"));
+    EXPECT_EQ(mInsight.ProposalHintForIndex(health), mInsight.ProposalHintText(health));
 
     QTest::keyClicks(&mEditor, QStringLiteral("Hea"));
     QApplication::processEvents();
@@ -56,7 +56,7 @@ TEST_F(CodeInsight, AfterABlankHashOrEqualsOnlyWithCtrl)
         Complete();
         EXPECT_FALSE(Proposal().Visible());
         EXPECT_TRUE(Proposal().ItemList().isEmpty());
-        EXPECT_TRUE(mInsight.ProposalHintTexts().isEmpty());
+        EXPECT_TRUE(mInsight.ProposalCaretDeltas().empty());
         QNSetControlKeyDownForTesting(true);
         Complete();
         EXPECT_TRUE(Proposal().Visible());
@@ -103,10 +103,8 @@ TEST_F(CodeInsight, NamesDifferingOnlyInCaseGiveOneRowTheFirst)
         items.back()->Name = QString::fromLatin1(name);
         items.back()->Kind = kind;
     }
-    Proposal().ItemList().clear();
-    Proposal().InsertList().clear();
-    QSet<QString> seen;
-    mInsight.AddProposalItems(items, seen);
+    mInsight.ClearProposalLists();
+    mInsight.AddProposalItems(items);
     EXPECT_EQ(Proposal().ItemList(), QStringList({"function  Fire"}));
 }
 
@@ -196,7 +194,7 @@ TEST_F(CodeInsight, AnotherKindOrNoFileNameShowsNothing)
     EXPECT_FALSE(Proposal().Visible());
     EXPECT_TRUE(Proposal().ItemList().isEmpty());
     EXPECT_TRUE(Proposal().InsertList().isEmpty());
-    EXPECT_TRUE(mInsight.ProposalHintTexts().isEmpty());
+    EXPECT_TRUE(mInsight.ProposalHintText(0).isEmpty());
     EXPECT_TRUE(mInsight.ProposalCaretDeltas().empty());
 
     Proposal().SetDefaultType(ctCode);
@@ -214,8 +212,9 @@ TEST_F(CodeInsight, BrokenTextGivesAListOrNoneNeverACrash)
         SCOPED_TRACE(text);
         SetText(QString::fromLatin1(text));
         Complete();
-        if (Proposal().Visible())
+        if (Proposal().Visible()) {
             EXPECT_FALSE(Proposal().ItemList().isEmpty());
+        }
         Proposal().Close();
     }
     SetText(QStringLiteral("#|"));

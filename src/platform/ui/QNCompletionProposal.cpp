@@ -254,6 +254,7 @@ void TQNCompletionProposal::SetEditor(TQNCodeEditor* AEditor)
 void TQNCompletionProposal::SetLook(const TQNCompletionProposalLook& Value)
 {
     mLook = Value;
+    bLookApplied = false;
     if (mForm && bShown)
         PlaceForm();
 }
@@ -371,6 +372,7 @@ void TQNCompletionProposal::Close()
 void TQNCompletionProposal::ShowForm()
 {
     if (!mForm) {
+        bLookApplied = false;
         mForm = new TQNCompletionProposalForm(this);
         QListView* list = mForm->List();
         list->setItemDelegate(new TRowDelegate(this, list));
@@ -405,11 +407,8 @@ void TQNCompletionProposal::ShowForm()
         mOnShow();
 }
 
-void TQNCompletionProposal::PlaceForm()
+void TQNCompletionProposal::ApplyLook()
 {
-    if (!mForm || !mEditor)
-        return;
-    const int rowHeight = RowHeightOf(mLook);
     QListView* list = mForm->List();
     list->setFont(mLook.Font);
     QPalette palette = list->palette();
@@ -424,7 +423,18 @@ void TQNCompletionProposal::PlaceForm()
                             .arg(CssColor(mLook.ClBackground), CssColor(mLook.ClTitleBackground),
                                  CssColor(mLook.ClSelect)));
     mForm->Gripper()->setVisible(mLook.Resizeable && mLook.ShowGripper);
+    mForm->update();
+    bLookApplied = true;
+}
 
+void TQNCompletionProposal::PlaceForm()
+{
+    if (!mForm || !mEditor)
+        return;
+    // Style sheets are costly to apply: only a changed look is applied again.
+    if (!bLookApplied)
+        ApplyLook();
+    const int rowHeight = RowHeightOf(mLook);
     const int rows = std::clamp(FilteredCount(), 1, std::max(1, mLook.NbLinesInWindow));
     const QSize size(std::max(60, mLook.Width), rows * rowHeight + 2 * FormBorder);
 

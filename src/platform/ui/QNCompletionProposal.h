@@ -185,6 +185,7 @@ private:
     void ApplyFilter();
     void ShowForm();
     void PlaceForm();
+    void ApplyLook();
     void MoveSelection(int Delta);
     void UserResized(const QSize& Size);
     bool MatchesShortCut(int Key, Qt::KeyboardModifiers Modifiers) const;
@@ -221,5 +222,6 @@ private:
     TQNCompletionRowModel* mModel = nullptr; // owned by the list window
     bool bShown = false;
     bool bCompleting = false;
+    bool bLookApplied = false; // the list window shows the current look
     bool bAppFilterInstalled = false;
 };
