@@ -74,6 +74,7 @@ QFont WithBold(QFont Font, bool bBold)
 } // namespace
 
 const QColor TQNParameterHintWindow::WindowColor(30, 30, 30);
+const QColor TQNParameterHintWindow::DefaultFontColor(230, 230, 230);
 
 void SetOrvaneFunctionTipFont(const TQNTipFont* AFont, const QColor& BoldTextColor)
 {
@@ -104,7 +105,7 @@ TQNParameterHintWindow::TQNParameterHintWindow(QWidget* Parent) : TQNHintWindow(
 {
     mBoldTextColor = FontColor();
     SetColor(WindowColor);
-    SetFontColor(QColor(230, 230, 230));
+    SetFontColor(DefaultFontColor);
 }
 
 // ---- pure routines ----------------------------------------------------------------------------

@@ -37,6 +37,7 @@ public:
     static constexpr int LineSpacing = 2;
     static constexpr int MinContentWidth = 120;
     static const QColor WindowColor;
+    static const QColor DefaultFontColor;
 
     explicit TQNParameterHintWindow(QWidget* Parent = nullptr);
 

@@ -150,9 +150,14 @@ void TQNSynEditCodeInsight::ApplyHintFont()
         window->SetFontColor(tipFont->Color);
         window->SetBoldTextColor(bold.isValid() ? bold : tipFont->Color);
     } else {
+        // The editor's text colour, unless it would vanish on the hint's dark background
+        // (a light editor scheme): then the hint's own light grey.
+        QColor color = mSynEdit->EditorTextColor();
+        if (!color.isValid() || qAbs(color.lightness() - TQNParameterHintWindow::WindowColor.lightness()) < 96)
+            color = TQNParameterHintWindow::DefaultFontColor;
         window->setFont(mSynEdit->EditorFont());
-        window->SetFontColor(mSynEdit->EditorTextColor());
-        window->SetBoldTextColor(mSynEdit->EditorTextColor());
+        window->SetFontColor(color);
+        window->SetBoldTextColor(color);
     }
     window->SetColor(TQNParameterHintWindow::WindowColor);
 }

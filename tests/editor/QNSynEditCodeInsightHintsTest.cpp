@@ -240,12 +240,17 @@ TEST_F(CodeInsightHints, TheTipFontWhenSetElseTheEditorFont)
     QFont editorFont(QStringLiteral("DejaVu Sans Mono"));
     editorFont.setPointSize(13);
     mEditor.SetEditorFont(editorFont);
-    mEditor.SetEditorColors(QColor(1, 2, 3), QColor(250, 250, 250));
+    mEditor.SetEditorColors(QColor(200, 210, 220), QColor(20, 20, 20));
     mInsight.ExecuteParameterHint();
     EXPECT_EQ(Hint().font().pointSize(), 13);
-    EXPECT_EQ(Hint().FontColor(), QColor(1, 2, 3));
-    EXPECT_EQ(Hint().BoldTextColor(), QColor(1, 2, 3));
+    EXPECT_EQ(Hint().FontColor(), QColor(200, 210, 220));
+    EXPECT_EQ(Hint().BoldTextColor(), QColor(200, 210, 220));
     EXPECT_EQ(Hint().Color(), QColor(30, 30, 30));
+    // Dark text of a light editor scheme would vanish on the dark hint.
+    mEditor.SetEditorColors(QColor(0, 0, 0), QColor(255, 255, 255));
+    mInsight.ExecuteParameterHint();
+    EXPECT_EQ(Hint().FontColor(), QColor(230, 230, 230));
+    EXPECT_EQ(Hint().BoldTextColor(), QColor(230, 230, 230));
 
     TQNTipFont tip{QFont(QStringLiteral("DejaVu Sans"), 9), QColor(200, 200, 200)};
     SetOrvaneFunctionTipFont(&tip, QColor(255, 200, 0));

@@ -98,8 +98,10 @@ TEST_F(CompletionProposal, TypingRefiltersAndNoMatchOrLeavingTheWordCloses)
     EXPECT_EQ(mProposal.FilteredCount(), 4);
     Type(QStringLiteral("B"));
     EXPECT_EQ(Rows(), QStringList({"function  Beta()", "var  beta2"}));
+    const int fullHeight = mProposal.Form()->height();
     Type(QStringLiteral("eta2"));
     EXPECT_EQ(Rows(), QStringList({"var  beta2"}));
+    EXPECT_LT(mProposal.Form()->height(), fullHeight) << "the window shrinks to its rows";
     Type(QStringLiteral("x"));
     EXPECT_FALSE(mProposal.Visible()) << "no row left";
 

@@ -265,10 +265,12 @@ void TQNCompletionProposal::SetCurrentString(const QString& Value)
     if (!bShown)
         return;
     ApplyFilter();
-    if (mRows.empty())
+    if (mRows.empty()) {
         Close();
-    else
-        SetPosition(0);
+        return;
+    }
+    PlaceForm(); // fewer rows, a shorter window
+    SetPosition(0);
 }
 
 const QString& TQNCompletionProposal::MatchText(int Index) const
