@@ -1,5 +1,7 @@
 #include "QNParameterHintWindow.h"
 
+#include "QNResolverScanner.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -20,12 +22,6 @@ const QString ParameterIndent = QStringLiteral("    ");
 std::unique_ptr<TQNTipFont> GOrvaneFunctionTipFont;
 QColor GOrvaneFunctionTipBoldTextColor;
 bool bGOrvaneFunctionTipBoldTextColorAssigned = false;
-
-bool IsWordChar(QChar C)
-{
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
 
 bool IsQuote(QChar C)
 {
@@ -122,12 +118,12 @@ bool TQNParameterHintWindow::FindCallableKeywordParameterStart(const QString& Te
             i = close < 0 ? n : static_cast<int>(close) + 1;
             continue;
         }
-        if (!IsWordChar(c)) {
+        if (!TQNResolverScanner::IsIdentifierChar(c)) {
             ++i;
             continue;
         }
         const int start = i;
-        while (i < n && IsWordChar(Text.at(i)))
+        while (i < n && TQNResolverScanner::IsIdentifierChar(Text.at(i)))
             ++i;
         const QString word = Text.mid(start, i - start).toLower();
         if (word == QLatin1String("function") || word == QLatin1String("event") ||
@@ -145,26 +141,9 @@ bool TQNParameterHintWindow::FindCallParentheses(const QString& Text, int Search
 {
     OpenParen = 0;
     CloseParen = 0;
-    const int n = static_cast<int>(Text.size());
-    int i = std::max(1, SearchStart) - 1;
-    QChar quote;
-    for (; i < n; ++i) {
-        const QChar c = Text.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (IsQuote(c)) {
-            quote = c;
-        } else if (c == QLatin1Char('(')) {
-            break;
-        }
-    }
-    if (i >= n)
-        return false;
-    OpenParen = i + 1;
     int depth = 0;
-    quote = QChar();
-    for (; i < n; ++i) {
+    QChar quote;
+    for (int i = std::max(1, SearchStart) - 1; i < Text.size(); ++i) {
         const QChar c = Text.at(i);
         if (!quote.isNull()) {
             if (c == quote)
@@ -172,8 +151,11 @@ bool TQNParameterHintWindow::FindCallParentheses(const QString& Text, int Search
         } else if (IsQuote(c)) {
             quote = c;
         } else if (c == QLatin1Char('(')) {
+            if (OpenParen == 0)
+                OpenParen = i + 1;
             ++depth;
-        } else if (c == QLatin1Char(')')) {
+        } else if (c == QLatin1Char(')') && OpenParen > 0) {
+            // Only the ")" that closes the first "(" ends the call.
             if (depth == 1) {
                 CloseParen = i + 1;
                 return true;

@@ -108,6 +108,27 @@ TNameKey NameKey(const QString& Name)
     return {IsAscii(Name) ? Name : TQNLexer::NormalizeIdentifier(Name)};
 }
 
+// Walking S from position From by Step (1 or -1): the first Target outside nested pairs
+// (Nested opens one, Target closes it); a Stop character outside them ends the walk. 0 when
+// there is none.
+int FindUnmatched(const QString& S, int From, int Step, char16_t Target, char16_t Nested, QStringView Stops)
+{
+    int depth = 0;
+    for (int p = From; p >= 1 && p <= S.size(); p += Step) {
+        const char16_t c = S.at(p - 1).unicode();
+        if (c == Nested) {
+            ++depth;
+        } else if (c == Target) {
+            if (depth == 0)
+                return p;
+            --depth;
+        } else if (depth == 0 && Stops.contains(QChar(c))) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
 bool IsGenericContainerWord(const QString& Word)
 {
     const QString key = TQNLexer::NormalizeIdentifier(Word);
@@ -621,22 +642,7 @@ bool TQNSynEditCodeInsight::TryGetDynamicArrayElementTypeCompletionContext(
     InsertMode = ugcimNone;
     const int length = static_cast<int>(S.size());
     const int caretEnd = std::min(Column - 1, length);
-    int openAngle = 0;
-    int depth = 0;
-    for (int p = caretEnd; p >= 1; --p) {
-        const QChar c = S.at(p - 1);
-        if (c == QLatin1Char('>')) {
-            ++depth;
-        } else if (c == QLatin1Char('<')) {
-            if (depth == 0) {
-                openAngle = p;
-                break;
-            }
-            --depth;
-        } else if (depth == 0 && QStringLiteral("()*+-/:;={}").contains(c)) {
-            break;
-        }
-    }
+    const int openAngle = FindUnmatched(S, caretEnd, -1, u'<', u'>', u"()*+-/:;={}");
 
     if (openAngle > 0) {
         if (!IsGenericContainerWord(IdentifierEndingAt(S, openAngle - 1, true)))
@@ -646,20 +652,7 @@ bool TQNSynEditCodeInsight::TryGetDynamicArrayElementTypeCompletionContext(
         while (start >= openAngle + 1 && IsIdentChar(S.at(start - 1)))
             --start;
         ++start;
-        int closeAngle = 0;
-        int nesting = 0;
-        for (int p = openAngle + 1; p <= length; ++p) {
-            const QChar c = S.at(p - 1);
-            if (c == QLatin1Char('<')) {
-                ++nesting;
-            } else if (c == QLatin1Char('>')) {
-                if (nesting == 0) {
-                    closeAngle = p;
-                    break;
-                }
-                --nesting;
-            }
-        }
+        const int closeAngle = FindUnmatched(S, openAngle + 1, 1, u'>', u'<', u"");
         if (closeAngle == 0)
             InsertMode = ugcimCloseAngle;
         else if (closeAngle >= Column)
