@@ -1,16 +1,5 @@
 #pragma once
-// Widgets need an application object: one for the whole benchmark run, drawn off screen.
+// Widgets need an application object: one for the whole benchmark run, drawn off screen
+// unless QT_QPA_PLATFORM says otherwise.
 
-#include <QApplication>
-
-inline void EnsureBenchApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
+void EnsureBenchApplication();

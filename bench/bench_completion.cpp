@@ -1,6 +1,13 @@
+#include "BenchApplication.h"
+#include "QNCodeEditor.h"
+#include "QNCompletionProposal.h"
+#include "QNInputState.h"
 #include "QNProjectIndex.h"
 #include "QNSymbolResolver.h"
+#include "QNSynEditCodeInsight.h"
 #include "ScriptGenerator.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +94,65 @@ protected:
 };
 std::unique_ptr<TQNProjectIndex> Completion::mIndex;
 
+// The edited script in a real editor with code insight installed, as the user has it: the
+// list shows at the caret and its rows are laid out and painted (offscreen).
+class CompletionPopup : public Completion {
+public:
+    void SetUp(const benchmark::State& State) override
+    {
+        Completion::SetUp(State);
+        EnsureBenchApplication();
+        mInputScope = std::make_unique<TQNScopedInputState>(mCtrlHeld); // Ctrl+Space
+        mEditor = std::make_unique<TQNCodeEditor>();
+        mEditor->setGeometry(50, 50, 1000, 700);
+        mEditor->SetText(EditedScript().Text);
+        mEditor->show();
+        mInsight = std::make_unique<TQNSynEditCodeInsight>();
+        mInsight->Install(mEditor.get(), mIndex.get());
+        mInsight->SetCurrentFileName(kEditedFileName);
+        QApplication::processEvents();
+    }
+    // The widgets go with each run: at exit Qt's own globals may already be gone.
+    void TearDown(const benchmark::State&) override
+    {
+        mInsight.reset();
+        mEditor.reset();
+        QApplication::processEvents();
+        mInputScope.reset();
+    }
+
+protected:
+    // Opens the list at the position until it is on screen, and closes it again.
+    void Show(benchmark::State& State, int Line, int Column)
+    {
+        mEditor->SetCaretXY({Column, Line});
+        QApplication::processEvents();
+        TQNCompletionProposal& proposal = *mInsight->Proposal();
+        for (auto _ : State) {
+            mInsight->ExecuteCompletion();
+            QApplication::processEvents();
+            if (!proposal.Visible()) {
+                State.SkipWithError("the list did not show");
+                break;
+            }
+            State.PauseTiming();
+            proposal.Close();
+            QApplication::processEvents();
+            State.ResumeTiming();
+        }
+        State.counters["items"] = proposal.ItemList().size();
+        State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations()) * proposal.ItemList().size());
+    }
+
+    std::unique_ptr<TQNCodeEditor> mEditor;
+    std::unique_ptr<TQNSynEditCodeInsight> mInsight;
+    // Ctrl held: the list opens at a blank statement too.
+    struct TCtrlHeld : TQNInputState {
+        bool ControlDown() const override { return true; }
+    } mCtrlHeld;
+    std::unique_ptr<TQNScopedInputState> mInputScope;
+};
+
 } // namespace
 
 // Members of the class chain after "Self.".
@@ -130,3 +196,56 @@ BENCHMARK_DEFINE_F(Completion, ReparseOnly)(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * script.Text.size());
 }
 BENCHMARK_REGISTER_F(Completion, ReparseOnly)->Unit(benchmark::kMillisecond);
+
+// The whole road of Ctrl+Space: push (re-parse), collection, de-duplication, row texts,
+// model, geometry, show and the first paint.
+BENCHMARK_DEFINE_F(CompletionPopup, WholeRoadAfterSelfDot)(benchmark::State& state)
+{
+    Show(state, EditedScript().SelfDotLine, 10);
+}
+BENCHMARK_REGISTER_F(CompletionPopup, WholeRoadAfterSelfDot)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_DEFINE_F(CompletionPopup, WholeRoadBlankStatement)(benchmark::State& state)
+{
+    Show(state, EditedScript().BlankLine, 5);
+}
+BENCHMARK_REGISTER_F(CompletionPopup, WholeRoadBlankStatement)->Unit(benchmark::kMillisecond);
+
+// The code insight's own share at the blank statement: the items are collected once, then
+// every request only de-duplicates them, builds the row texts and shows the list.
+BENCHMARK_DEFINE_F(CompletionPopup, OwnShareBlankStatement)(benchmark::State& state)
+{
+    const TEditedScript& script = EditedScript();
+    mIndex->AddOrUpdateFile(kEditedFileName, script.Text);
+    TQNSymbolResolver resolver(mIndex.get());
+    TQNCompletionItemList items;
+    resolver.CollectCompletionItems(kEditedFileName, &script.Lines, script.BlankLine, 5, items);
+    mInsight->Proposal()->SetOnExecute([this, &items](TQNCompletionType, QString&, bool& bCanExecute) {
+        mInsight->ClearProposalLists();
+        mInsight->AddProposalItems(items);
+        bCanExecute = true;
+    });
+    Show(state, script.BlankLine, 5);
+    mInsight->Proposal()->SetOnExecute(nullptr); // the items go before the list
+}
+BENCHMARK_REGISTER_F(CompletionPopup, OwnShareBlankStatement)->Unit(benchmark::kMillisecond);
+
+// One typed character with the full list at the blank statement open: the rows are
+// filtered anew and repainted.
+BENCHMARK_DEFINE_F(CompletionPopup, RefilterOneCharacter)(benchmark::State& state)
+{
+    mEditor->SetCaretXY({5, EditedScript().BlankLine});
+    QApplication::processEvents();
+    TQNCompletionProposal& proposal = *mInsight->Proposal();
+    mInsight->ExecuteCompletion();
+    QApplication::processEvents();
+    const QString inputs[] = {QStringLiteral("B"), QStringLiteral("S")};
+    int i = 0;
+    for (auto _ : state) {
+        proposal.SetCurrentString(inputs[i++ & 1]);
+        QApplication::processEvents();
+    }
+    state.counters["items"] = proposal.ItemList().size();
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * proposal.ItemList().size());
+}
+BENCHMARK_REGISTER_F(CompletionPopup, RefilterOneCharacter)->Unit(benchmark::kMicrosecond);

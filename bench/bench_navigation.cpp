@@ -1,4 +1,6 @@
 #include "BenchApplication.h"
+
+#include <QApplication>
 #include "QNCodeEditor.h"
 #include "QNCppProjectIndex.h"
 #include "QNInputState.h"

@@ -7,6 +7,7 @@
 #include "QNPrompt.h"
 #include "QNSynEditColorInteraction.h"
 #include "QNSynEditColorSchemes.h"
+#include "QNSynEditCodeInsight.h"
 #include "QNSynEditDocumentManager.h"
 #include "QNSynEditFolding.h"
 #include "QNSynEditNavigation.h"
@@ -88,6 +89,7 @@ TQNSynEditDocument::~TQNSynEditDocument()
     if (mSynEdit)
         mSynEdit->SetOnChange(nullptr);
     // Add-ons go in reverse order of creation, each giving back the handlers it chained.
+    mCodeInsight.reset();
     mColorInteraction.reset();
     mNavigation.reset();
     mFolding.reset();
@@ -161,6 +163,10 @@ void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWid
             mManager->OpenEventManagerReference(AFileName, ALine, AColumn, NavigationKind);
     });
     mColorInteraction->Install(edit);
+    mCodeInsight = std::make_unique<TQNSynEditCodeInsight>();
+    mCodeInsight->Install(edit, AProjectIndex);
+    if (mManager)
+        mCodeInsight->SetShowParameterHints(mManager->ShowParameterHints());
     UpdateAddOnFileNames();
 
     mPreviousStatusChange = edit->OnStatusChange();
@@ -193,6 +199,8 @@ void TQNSynEditDocument::UpdateAddOnFileNames()
 {
     if (mNavigation)
         mNavigation->SetCurrentFileName(mIndexFileName);
+    if (mCodeInsight)
+        mCodeInsight->SetCurrentFileName(mIndexFileName);
 }
 
 void TQNSynEditDocument::HandleEditorChange(TQNCodeEditor&)
@@ -420,4 +428,22 @@ void TQNSynEditDocument::ApplyEditorAppearance(bool bLigaturesEnabled, int Color
         return;
     SetSynEditLigatures(mSynEdit, bLigaturesEnabled);
     ApplySynEditColorScheme(mSynEdit, mHighlighter.get(), ColorSchemeIndex);
+}
+
+void TQNSynEditDocument::ExecuteCodeCompletion()
+{
+    if (mCodeInsight && mSynEdit)
+        mCodeInsight->ExecuteCompletion();
+}
+
+void TQNSynEditDocument::ExecuteParameterHint()
+{
+    if (mCodeInsight && mSynEdit)
+        mCodeInsight->ExecuteParameterHint();
+}
+
+void TQNSynEditDocument::SetShowParameterHints(bool bValue)
+{
+    if (mCodeInsight)
+        mCodeInsight->SetShowParameterHints(bValue);
 }

@@ -23,6 +23,7 @@ class TQNHighlighterBase;
 class TQNProjectIndex;
 class TQNSymbol;
 class TQNSynEditColorInteraction;
+class TQNSynEditCodeInsight;
 class TQNSynEditDocumentManager;
 class TQNSynEditFolding;
 class TQNSynEditNavigation;
@@ -87,6 +88,12 @@ public:
     // Ligatures and colour scheme for the editor and the document's own highlighter.
     void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex);
 
+    // Code insight at the caret: the completion list and the parameter hint; the hint option
+    // (False keeps every parameter and symbol hint away). Nothing without an editor.
+    void ExecuteCodeCompletion();
+    void ExecuteParameterHint();
+    void SetShowParameterHints(bool bValue);
+
     bool IsUntitled() const { return mFileName.isEmpty(); }
     const QString& FileName() const { return mFileName; }
     const QString& IndexFileName() const { return mIndexFileName; }
@@ -98,6 +105,7 @@ public:
     TQNSynEditFolding* Folding() const { return mFolding.get(); }
     TQNSynEditNavigation* Navigation() const { return mNavigation.get(); }
     TQNSynEditColorInteraction* ColorInteraction() const { return mColorInteraction.get(); }
+    TQNSynEditCodeInsight* CodeInsight() const { return mCodeInsight.get(); }
     // The tab's caption as computed by UpdateCaption (also its tooltip).
     const QString& Caption() const { return mCaption; }
 
@@ -124,6 +132,7 @@ private:
     std::unique_ptr<TQNSynEditFolding> mFolding;
     std::unique_ptr<TQNSynEditNavigation> mNavigation;
     std::unique_ptr<TQNSynEditColorInteraction> mColorInteraction;
+    std::unique_ptr<TQNSynEditCodeInsight> mCodeInsight;
     TQNStatusChangeEvent mPreviousStatusChange; // the handler in place before ours, called first
     bool bStatusHandlerChained = false;
     QString mFileName;

@@ -267,6 +267,27 @@ void TQNSynEditDocumentManager::ApplyEditorAppearance(bool bLigaturesEnabled, in
         document->ApplyEditorAppearance(bLigaturesEnabled, ColorSchemeIndex);
 }
 
+void TQNSynEditDocumentManager::SetShowParameterHints(bool bValue)
+{
+    if (bValue == bShowParameterHints)
+        return;
+    bShowParameterHints = bValue;
+    for (const auto& document : mDocuments)
+        document->SetShowParameterHints(bValue);
+}
+
+void TQNSynEditDocumentManager::ExecuteCompletionForActiveDocument()
+{
+    if (TQNSynEditDocument* document = ActiveDocument())
+        document->ExecuteCodeCompletion();
+}
+
+void TQNSynEditDocumentManager::ExecuteParameterHintForActiveDocument()
+{
+    if (TQNSynEditDocument* document = ActiveDocument())
+        document->ExecuteParameterHint();
+}
+
 // ---- index updates --------------------------------------------------------------------------
 
 void TQNSynEditDocumentManager::UpdateActiveDocumentInIndex()

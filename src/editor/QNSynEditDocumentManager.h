@@ -88,12 +88,17 @@ public:
 
     // --- Whole-editor settings ------------------------------------------------------------
     bool ShowParameterHints() const { return bShowParameterHints; }
-    void SetShowParameterHints(bool bValue) { bShowParameterHints = bValue; }
+    // Passes a changed value to every document; later documents take it at creation.
+    void SetShowParameterHints(bool bValue);
     // Nothing for nullptr; else the template editor and every document's editor take it.
     void ApplyEditorFont(const QFont* AFont);
     // Ligatures and colour scheme for the template editor with the prototype highlighter, then
     // for every document's editor with its own highlighter.
     void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex);
+
+    // --- Commands on the active document (nothing when there is none) ---------------------
+    void ExecuteCompletionForActiveDocument();
+    void ExecuteParameterHintForActiveDocument();
 
     // --- Index updates --------------------------------------------------------------------
     // Pushes the active document's text under its index name (no extension check).

@@ -4,22 +4,11 @@
 // positions.
 
 #include "QNCodeEditor.h"
-#include "QNInputState.h"
+#include "FakeInputState.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
-
-class TFakeInputState : public TQNInputState {
-public:
-    bool ControlDown() const override { return bControl; }
-    bool LeftButtonDown() const override { return bLeftButton; }
-    QPoint CursorPos() const override { return Cursor; }
-
-    bool bControl = false;
-    bool bLeftButton = false;
-    QPoint Cursor;
-};
 
 class EditorInputFixture : public ::testing::Test {
 protected:

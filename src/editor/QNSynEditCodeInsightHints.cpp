@@ -1,0 +1,227 @@
+// The hint half of the code insight: when the parameter or symbol hint shows, refreshes and
+// hides, and what it shows.
+#include "QNSynEditCodeInsight.h"
+
+#include "QNInputState.h"
+#include "QNParameterHintWindow.h"
+#include "QNProjectIndex.h"
+#include "QNSymbolResolver.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// The work area of the screen at the point; the whole desktop when no screen holds it.
+QRect WorkAreaAt(const QPoint& Point)
+{
+    if (const QScreen* screen = QGuiApplication::screenAt(Point))
+        return screen->availableGeometry();
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        return primary->virtualGeometry();
+    return {Point, QSize(1024, 768)};
+}
+
+} // namespace
+
+void TQNSynEditCodeInsight::SetShowParameterHints(bool Value)
+{
+    bShowParameterHints = Value;
+    if (!Value)
+        HideParameterHint();
+}
+
+void TQNSynEditCodeInsight::ExecuteParameterHint()
+{
+    ShowParameterHintForCaret();
+}
+
+bool TQNSynEditCodeInsight::ParameterHintVisible() const
+{
+    return mParameterHintWindow && mParameterHintWindow->isVisible();
+}
+
+void TQNSynEditCodeInsight::HideParameterHint()
+{
+    mParameterHintTimer->stop();
+    mParameterHintInvokeTimer->stop();
+    if (mParameterHintWindow && mParameterHintWindow->isVisible())
+        mParameterHintWindow->hide();
+}
+
+void TQNSynEditCodeInsight::QueueParameterHintForCaret(int Delay)
+{
+    if (!bShowParameterHints)
+        return;
+    mParameterHintInvokeTimer->stop();
+    mParameterHintInvokeTimer->setInterval(Delay);
+    mParameterHintInvokeTimer->start();
+}
+
+void TQNSynEditCodeInsight::HandleEditorKeyDown(TQNCodeEditor&, int& Key, Qt::KeyboardModifiers Modifiers)
+{
+    if (!bShowParameterHints || Key == Qt::Key_Escape || Key == Qt::Key_Return || Key == Qt::Key_Enter ||
+        Key == Qt::Key_Tab) {
+        HideParameterHint();
+        return;
+    }
+    // Keys are told by the character they type, so "(" works on every keyboard layout.
+    switch (Key) {
+    case Qt::Key_ParenLeft:
+        QueueParameterHintForCaret(CallHintDelay);
+        break;
+    case Qt::Key_Comma:
+        if (!(Modifiers & (Qt::ControlModifier | Qt::AltModifier)) && ParameterHintVisible())
+            QueueParameterHintForCaret(CallHintDelay);
+        break;
+    case Qt::Key_ParenRight:
+        HideParameterHint();
+        break;
+    default:
+        if (ParameterHintVisible())
+            QueueParameterHintForCaret(RefreshHintDelay);
+        break;
+    }
+}
+
+void TQNSynEditCodeInsight::HandleEditorMouseCursor(TQNCodeEditor&, const TQNBufferCoord& Pos)
+{
+    RestartParameterHintTimer(Pos);
+}
+
+void TQNSynEditCodeInsight::HandleEditorMouseDown()
+{
+    HideParameterHint();
+}
+
+void TQNSynEditCodeInsight::RestartParameterHintTimer(const TQNBufferCoord& Pos)
+{
+    if (Pos == mHoverBufferCoord && ParameterHintVisible())
+        return;
+    mHoverScreenPoint = QNInputState().CursorPos();
+    if (!(Pos == mHoverBufferCoord))
+        HideParameterHint();
+    mHoverBufferCoord = Pos;
+    mParameterHintTimer->stop();
+    mParameterHintTimer->setInterval(HoverHintDelay);
+    mParameterHintTimer->start();
+}
+
+void TQNSynEditCodeInsight::HandleParameterHintTimer()
+{
+    mParameterHintTimer->stop();
+    ShowParameterHintAtBufferCoord(mHoverBufferCoord, QNInputState().CursorPos(), true);
+}
+
+void TQNSynEditCodeInsight::HandleParameterHintInvokeTimer()
+{
+    mParameterHintInvokeTimer->stop();
+    ShowParameterHintForCaret();
+}
+
+bool TQNSynEditCodeInsight::PositionIsOverSynEditWindow(const QPoint& ScreenPoint) const
+{
+    if (!mSynEdit)
+        return false;
+    QWidget* widget = QApplication::widgetAt(ScreenPoint);
+    return widget && (widget == mSynEdit || mSynEdit->isAncestorOf(widget));
+}
+
+QPoint TQNSynEditCodeInsight::GetCaretHintScreenPoint() const
+{
+    return mSynEdit->viewport()->mapToGlobal(mSynEdit->RowColumnToPixels(mSynEdit->CaretXY()));
+}
+
+void TQNSynEditCodeInsight::ShowParameterHintForCaret()
+{
+    if (!mSynEdit)
+        return;
+    ShowParameterHintAtBufferCoord(mSynEdit->CaretXY(), GetCaretHintScreenPoint(), false);
+}
+
+void TQNSynEditCodeInsight::ApplyHintFont()
+{
+    TQNParameterHintWindow* window = ParameterHintWindow();
+    if (const TQNTipFont* tipFont = OrvaneFunctionTipFont()) {
+        const QColor bold = OrvaneFunctionTipBoldTextColor();
+        window->setFont(tipFont->Font);
+        window->SetFontColor(tipFont->Color);
+        window->SetBoldTextColor(bold.isValid() ? bold : tipFont->Color);
+    } else {
+        // The editor's text colour, unless it would vanish on the hint's dark background
+        // (a light editor scheme): then the hint's own light grey.
+        QColor color = mSynEdit->EditorTextColor();
+        if (!color.isValid() || qAbs(color.lightness() - TQNParameterHintWindow::WindowColor.lightness()) < 96)
+            color = TQNParameterHintWindow::DefaultFontColor;
+        window->setFont(mSynEdit->EditorFont());
+        window->SetFontColor(color);
+        window->SetBoldTextColor(color);
+    }
+    window->SetColor(TQNParameterHintWindow::WindowColor);
+}
+
+void TQNSynEditCodeInsight::ShowParameterHintAtBufferCoord(const TQNBufferCoord& Pos, const QPoint& Anchor,
+                                                           bool bRequireMouse)
+{
+    if (!bShowParameterHints) {
+        HideParameterHint();
+        return;
+    }
+    if (!mSynEdit || !mResolver || !mIndex || mCurrentFileName.isEmpty())
+        return;
+    if (bRequireMouse && !PositionIsOverSynEditWindow(Anchor)) {
+        HideParameterHint();
+        return;
+    }
+
+    QString hintText;
+    QString docComment;
+    int activeParameter = -1;
+    bool bFound = false;
+    ++mHintLookupCount;
+    {
+        const TLoadingSwitchesOff loadingOff(mIndex, mResolver.get());
+        try {
+            if (bUpdateCurrentFileBeforeCompletion)
+                UpdateCurrentFileInIndex();
+            const QStringList lines = mSynEdit->Lines();
+            const TQNBufferCoord caret = mSynEdit->CaretXY();
+            // On the caret's line the call being typed wins wherever the mouse is.
+            const int firstColumn = Pos.Line == caret.Line ? caret.Char : Pos.Char;
+            bFound = mResolver->FindCallableParameterHintAt(mCurrentFileName, &lines, Pos.Line, firstColumn,
+                                                            hintText, activeParameter, docComment) ||
+                     mResolver->FindCallableParameterHintAt(mCurrentFileName, &lines, Pos.Line, Pos.Char, hintText,
+                                                            activeParameter, docComment);
+            if (!bFound) {
+                activeParameter = -1;
+                bFound = mResolver->FindDefaultValueHintAt(mCurrentFileName, &lines, Pos.Line, Pos.Char, hintText,
+                                                           docComment);
+            }
+            if (!bFound) {
+                const TQNSymbol* symbol = nullptr;
+                TQNResolveResult resolved;
+                if (mResolver->FindDeclarationAt(mCurrentFileName, &lines, Pos.Line, Pos.Char, resolved))
+                    symbol = resolved.Symbol;
+                if (!symbol)
+                    mIndex->FindSymbolAtDeclaration(mCurrentFileName, Pos.Line, Pos.Char, symbol);
+                bFound = symbol && mIndex->BuildSymbolHint(symbol, hintText, docComment);
+            }
+        } catch (const std::exception&) {
+            bFound = false;
+        }
+    }
+    hintText = hintText.trimmed();
+    if (!bFound || hintText.isEmpty())
+        return;
+
+    TQNParameterHintWindow* window = ParameterHintWindow();
+    window->AttachToWindow(mSynEdit);
+    ApplyHintFont();
+    const QRect workArea = WorkAreaAt(Anchor);
+    QRect rect = window->CalcParameterHintRect(TQNParameterHintWindow::MaxHintWidth(workArea), hintText,
+                                               activeParameter, docComment);
+    rect.moveTopLeft(TQNParameterHintWindow::PlaceHint(workArea, Anchor, rect.size()));
+    window->ActivateParameterHint(rect, hintText, activeParameter, docComment);
+}

@@ -1,0 +1,264 @@
+#include "CodeInsightFixture.h"
+
+#include "QNParameterHintWindow.h"
+
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class CodeInsightHints : public CodeInsightFixture {
+protected:
+    // A key as the editor's key handlers see it, without the editor typing it.
+    void KeyDown(int KeyCode, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+    {
+        int key = KeyCode;
+        mEditor.KeyDownHandlers().Call(mEditor, key, Modifiers);
+    }
+    TQNParameterHintWindow& Hint() { return *mInsight.ParameterHintWindow(); }
+    QTimer& CaretTimer() { return *mInsight.ParameterHintInvokeTimer(); }
+    QTimer& HoverTimer() { return *mInsight.ParameterHintTimer(); }
+    bool HintShown() { return mInsight.ParameterHintVisible(); }
+    // Screen point in the middle of the character at Pos.
+    QPoint ScreenPointOf(const TQNBufferCoord& Pos)
+    {
+        const QPoint local = mEditor.RowColumnToPixels(Pos) + QPoint(2, mEditor.LineHeight() / 2);
+        return mEditor.viewport()->mapToGlobal(local);
+    }
+    // The mouse rests on Pos: the editor sees a move there and the mouse is reported there.
+    void MouseTo(const TQNBufferCoord& Pos)
+    {
+        const QPoint screen = ScreenPointOf(Pos);
+        mInput.Cursor = screen;
+        QTest::mouseMove(mEditor.viewport(), mEditor.viewport()->mapFromGlobal(screen));
+    }
+    // Column of the first occurrence of Needle on Line.
+    int ColumnOf(int Line, const QString& Needle) { return static_cast<int>(mEditor.LineText(Line).indexOf(Needle)) + 1; }
+};
+
+TEST_F(CodeInsightHints, AnOpeningParenthesisShowsTheSignatureAfter60ms)
+{
+    SetText(Script(QStringLiteral("    Trace|")));
+    Key(Qt::Key_ParenLeft);
+    EXPECT_EQ(CaretLine(), QStringLiteral("    Trace("));
+    EXPECT_TRUE(CaretTimer().isActive());
+    EXPECT_EQ(CaretTimer().interval(), 60);
+    EXPECT_FALSE(HintShown());
+    ASSERT_TRUE(WaitUntil([this] { return HintShown(); }, 1000));
+    EXPECT_TRUE(Hint().HintText().contains(QStringLiteral("Trace")));
+    EXPECT_EQ(Hint().ActiveParameterIndex(), 0);
+    EXPECT_EQ(Hint().CommentText(), QStringLiteral("Traces a line."));
+    EXPECT_FALSE(CaretTimer().isActive()) << "one-shot";
+
+    // Other keys refresh a shown hint after 120 ms; a comma after 60 ms, with the next
+    // parameter bold.
+    KeyDown(Qt::Key_A);
+    EXPECT_EQ(CaretTimer().interval(), 120);
+    EXPECT_TRUE(CaretTimer().isActive());
+    QTest::keyClicks(&mEditor, QStringLiteral("H,"));
+    EXPECT_EQ(CaretTimer().interval(), 60);
+    ASSERT_TRUE(WaitUntil([this] { return Hint().ActiveParameterIndex() == 1; }, 1000));
+    EXPECT_TRUE(HintShown());
+
+    // A closing parenthesis hides it at once.
+    Key(Qt::Key_ParenRight);
+    EXPECT_FALSE(HintShown());
+    EXPECT_FALSE(CaretTimer().isActive());
+}
+
+TEST_F(CodeInsightHints, KeysAreToldByTheCharacterTheyType)
+{
+    SetText(Script(QStringLiteral("    Trace(|")));
+    // "(" unshifted, as on a French keyboard; ")" unshifted likewise.
+    KeyDown(Qt::Key_ParenLeft);
+    EXPECT_TRUE(CaretTimer().isActive());
+    EXPECT_EQ(CaretTimer().interval(), 60);
+    CaretTimer().stop();
+    // Shift+9 that types something else is not "(".
+    KeyDown(Qt::Key_9, Qt::ShiftModifier);
+    EXPECT_FALSE(CaretTimer().isActive());
+
+    mInsight.ExecuteParameterHint();
+    ASSERT_TRUE(HintShown());
+    // A comma typed with Shift refreshes; with Ctrl or Alt it does not.
+    KeyDown(Qt::Key_Comma, Qt::ShiftModifier);
+    EXPECT_EQ(CaretTimer().interval(), 60);
+    EXPECT_TRUE(CaretTimer().isActive());
+    CaretTimer().stop();
+    KeyDown(Qt::Key_Comma, Qt::ControlModifier);
+    KeyDown(Qt::Key_Comma, Qt::AltModifier);
+    EXPECT_FALSE(CaretTimer().isActive());
+    KeyDown(Qt::Key_ParenRight);
+    EXPECT_FALSE(HintShown());
+
+    // Without a shown hint a comma asks nothing.
+    KeyDown(Qt::Key_Comma);
+    EXPECT_FALSE(CaretTimer().isActive());
+}
+
+TEST_F(CodeInsightHints, EscapeEnterTabAndAClickHide)
+{
+    SetText(Script(QStringLiteral("    Trace(|")));
+    for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Tab)}) {
+        mInsight.ExecuteParameterHint();
+        ASSERT_TRUE(HintShown());
+        KeyDown(key);
+        EXPECT_FALSE(HintShown()) << key;
+    }
+    mInsight.ExecuteParameterHint();
+    ASSERT_TRUE(HintShown());
+    QTest::mouseClick(mEditor.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    EXPECT_FALSE(HintShown());
+
+    // The completion list hides it too.
+    SetText(Script(QStringLiteral("    Trace(|")));
+    mInsight.ExecuteParameterHint();
+    ASSERT_TRUE(HintShown());
+    Complete();
+    EXPECT_FALSE(HintShown());
+}
+
+TEST_F(CodeInsightHints, ABurstOfKeysLooksUpOnce)
+{
+    SetText(Script(QStringLiteral("    Trace(|")));
+    mInsight.ExecuteParameterHint();
+    ASSERT_TRUE(HintShown());
+    const int lookups = mInsight.HintLookupCount();
+
+    // Each key re-arms the one timer (no events run in between, so it cannot fire).
+    KeyDown(Qt::Key_X);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_LE(CaretTimer().remainingTime(), 90);
+    KeyDown(Qt::Key_X);
+    EXPECT_GT(CaretTimer().remainingTime(), 100);
+    for (int i = 0; i < 3; ++i)
+        KeyDown(Qt::Key_X);
+    EXPECT_EQ(mInsight.HintLookupCount(), lookups);
+    ASSERT_TRUE(WaitUntil([&] { return mInsight.HintLookupCount() > lookups; }, 1000));
+    QTest::qWait(200);
+    EXPECT_EQ(mInsight.HintLookupCount(), lookups + 1);
+}
+
+TEST_F(CodeInsightHints, RestingTheMouseShowsTheSymbolAndMovingHidesIt)
+{
+    SetText(Script(QStringLiteral("    Health = Owner.Health;\n    Mode = 2;|")));
+    const int line = 8;
+    ASSERT_EQ(mEditor.LineText(line), QStringLiteral("    Health = Owner.Health;"));
+    MouseTo({ColumnOf(line, QStringLiteral("Health")) + 1, line});
+    EXPECT_TRUE(HoverTimer().isActive());
+    EXPECT_EQ(HoverTimer().interval(), 1000);
+    EXPECT_EQ(mInsight.HoverBufferCoord(), (TQNBufferCoord{6, line}));
+    QTest::qWait(300);
+    EXPECT_FALSE(HintShown());
+    ASSERT_TRUE(WaitUntil([this] { return HintShown(); }, 1500));
+    EXPECT_EQ(Hint().HintText(), QStringLiteral("var int Health"));
+    EXPECT_EQ(Hint().CommentText(), QStringLiteral("Hit points left."));
+    EXPECT_EQ(Hint().ActiveParameterIndex(), -1);
+    // Below right of the mouse.
+    EXPECT_EQ(Hint().pos(), ScreenPointOf({6, line}) + QPoint(18, 20));
+
+    // Resting on the same character keeps it; another character hides it and starts anew.
+    MouseTo({6, line});
+    EXPECT_TRUE(HintShown());
+    MouseTo({ColumnOf(line, QStringLiteral("Owner")), line});
+    EXPECT_FALSE(HintShown());
+    EXPECT_TRUE(HoverTimer().isActive());
+}
+
+TEST_F(CodeInsightHints, OnTheCaretLineTheCallBeingTypedWins)
+{
+    SetText(Script(QStringLiteral("    Trace(Health, |")));
+    const TQNBufferCoord caret = mEditor.CaretXY();
+    mInsight.ShowParameterHintAtBufferCoord({6, caret.Line}, ScreenPointOf({6, caret.Line}), false);
+    ASSERT_TRUE(HintShown());
+    EXPECT_TRUE(Hint().HintText().contains(QStringLiteral("Trace")));
+    EXPECT_EQ(Hint().ActiveParameterIndex(), 1);
+}
+
+TEST_F(CodeInsightHints, ADefaultValueShowsWithoutABoldLine)
+{
+    SetText(Script(QStringLiteral("    Mode = Default.Health;\n    |")));
+    const int line = 8;
+    const int column = ColumnOf(line, QStringLiteral("Health")) + 1;
+    mInsight.ShowParameterHintAtBufferCoord({column, line}, ScreenPointOf({column, line}), false);
+    ASSERT_TRUE(HintShown());
+    EXPECT_TRUE(Hint().HintText().contains(QStringLiteral("100"))) << Hint().HintText().toStdString();
+    EXPECT_EQ(Hint().ActiveParameterIndex(), -1);
+}
+
+TEST_F(CodeInsightHints, NoHoverHintUnderACoveringWindow)
+{
+    SetText(Script(QStringLiteral("    Health = 1;\n    |")));
+    const TQNBufferCoord pos{6, 8};
+    QWidget cover(nullptr, Qt::FramelessWindowHint);
+    cover.setGeometry(QRect(ScreenPointOf(pos) - QPoint(50, 20), QSize(200, 60)));
+    cover.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::widgetAt(ScreenPointOf(pos)), &cover);
+    mInput.Cursor = ScreenPointOf(pos);
+    mInsight.ShowParameterHintAtBufferCoord(pos, ScreenPointOf(pos), true);
+    EXPECT_FALSE(HintShown());
+    cover.hide();
+    QApplication::processEvents();
+    mInsight.ShowParameterHintAtBufferCoord(pos, ScreenPointOf(pos), true);
+    EXPECT_TRUE(HintShown());
+}
+
+TEST_F(CodeInsightHints, HintsSwitchedOffShowNothing)
+{
+    SetText(Script(QStringLiteral("    Trace(|")));
+    mInsight.ExecuteParameterHint();
+    ASSERT_TRUE(HintShown());
+    mInsight.SetShowParameterHints(false);
+    EXPECT_FALSE(HintShown());
+    mInsight.ExecuteParameterHint();
+    EXPECT_FALSE(HintShown());
+    KeyDown(Qt::Key_ParenLeft);
+    EXPECT_FALSE(CaretTimer().isActive());
+    const int lookups = mInsight.HintLookupCount();
+    MouseTo({6, 7});
+    QTest::qWait(1200);
+    EXPECT_FALSE(HintShown());
+    EXPECT_EQ(mInsight.HintLookupCount(), lookups);
+}
+
+TEST_F(CodeInsightHints, ANonScriptIsResolvedWithoutAPush)
+{
+    const QString source = mDir.filePath(QStringLiteral("Engine/Src/UnActor.cpp"));
+    mInsight.SetCurrentFileName(source);
+    SetText(QStringLiteral("class CppThing extends Object;\nvoid F() { Foo(|"));
+    mInsight.ExecuteParameterHint();
+    EXPECT_EQ(mIndex.GetParsedFile(source), nullptr);
+    EXPECT_EQ(mInsight.HintLookupCount(), 1);
+}
+
+TEST_F(CodeInsightHints, TheTipFontWhenSetElseTheEditorFont)
+{
+    SetText(Script(QStringLiteral("    Trace(|")));
+    QFont editorFont(QStringLiteral("DejaVu Sans Mono"));
+    editorFont.setPointSize(13);
+    mEditor.SetEditorFont(editorFont);
+    mEditor.SetEditorColors(QColor(200, 210, 220), QColor(20, 20, 20));
+    mInsight.ExecuteParameterHint();
+    EXPECT_EQ(Hint().font().pointSize(), 13);
+    EXPECT_EQ(Hint().FontColor(), QColor(200, 210, 220));
+    EXPECT_EQ(Hint().BoldTextColor(), QColor(200, 210, 220));
+    EXPECT_EQ(Hint().Color(), QColor(30, 30, 30));
+    // Dark text of a light editor scheme would vanish on the dark hint.
+    mEditor.SetEditorColors(QColor(0, 0, 0), QColor(255, 255, 255));
+    mInsight.ExecuteParameterHint();
+    EXPECT_EQ(Hint().FontColor(), QColor(230, 230, 230));
+    EXPECT_EQ(Hint().BoldTextColor(), QColor(230, 230, 230));
+
+    TQNTipFont tip{QFont(QStringLiteral("DejaVu Sans"), 9), QColor(200, 200, 200)};
+    SetOrvaneFunctionTipFont(&tip, QColor(255, 200, 0));
+    mInsight.ExecuteParameterHint();
+    EXPECT_EQ(Hint().font().pointSize(), 9);
+    EXPECT_EQ(Hint().FontColor(), QColor(200, 200, 200));
+    EXPECT_EQ(Hint().BoldTextColor(), QColor(255, 200, 0));
+    SetOrvaneFunctionTipFont(nullptr, QColor());
+}
+
+} // namespace
