@@ -18,8 +18,6 @@ namespace {
 constexpr std::int64_t kMinNameEntrySize = 5;
 constexpr std::int64_t kMinImportEntrySize = 7;
 constexpr std::int64_t kMinExportEntrySize = 12;
-// Outer chains are followed this deep; deeper (or cyclic) chains are cut.
-constexpr int kMaxObjectPathDepth = 64;
 
 [[noreturn]] void Fail(const QString& AMessage)
 {
@@ -133,7 +131,6 @@ void TQNUnrealPackageReader::LoadTables()
     CheckStreamRange(stream, nameTable, nameOffset, nameCount * kMinNameEntrySize);
     stream.SetPosition(nameOffset);
     mNames.resize(size_t(nameCount));
-    mNameIndexByLowerName.reserve(nameCount);
     QByteArray bytes;
     for (std::int32_t i = 0; i < nameCount; ++i) {
         TQNPackageNameEntry& entry = mNames[size_t(i)];
@@ -149,12 +146,6 @@ void TQNUnrealPackageReader::LoadTables()
             entry.Name = AnsiWithoutFinalZero(bytes);
         }
         entry.Flags = ReadCardinal(stream);
-        if (!entry.Name.isEmpty()) {
-            // The first occurrence of a name is the one looked up.
-            QString key = entry.Name.toLower();
-            if (!mNameIndexByLowerName.contains(key))
-                mNameIndexByLowerName.insert(std::move(key), i);
-        }
     }
 
     // Exports.
@@ -307,6 +298,19 @@ bool TQNUnrealPackageReader::TryGetNameIndex(const QString& AName, int& NameInde
     NameIndex = -1;
     if (AName.isEmpty())
         return false;
+    if (!bNameDictionaryBuilt) {
+        // Built on the first lookup: listing a package's exports never needs it.
+        mNameIndexByLowerName.reserve(qsizetype(mNames.size()));
+        for (int i = 0; i < int(mNames.size()); ++i) {
+            const QString& name = mNames[size_t(i)].Name;
+            if (name.isEmpty())
+                continue;
+            QString key = name.toLower();
+            if (!mNameIndexByLowerName.contains(key)) // the first occurrence of a name wins
+                mNameIndexByLowerName.insert(std::move(key), i);
+        }
+        bNameDictionaryBuilt = true;
+    }
     const auto it = mNameIndexByLowerName.constFind(AName.toLower());
     if (it == mNameIndexByLowerName.constEnd())
         return false;
@@ -323,47 +327,82 @@ QString TQNUnrealPackageReader::GetObjectName(int ObjectIndex) const
     return QString();
 }
 
-QString TQNUnrealPackageReader::BuildObjectPath(int ObjectIndex) const
+int TQNUnrealPackageReader::CollectPathNames(int ObjectIndex, int (&NameIndices)[kMaxObjectPathNames]) const
 {
     // Innermost first; the chain ends at the package's top level, an unnamed object or the
-    // depth limit.
-    QString names[kMaxObjectPathDepth + 1];
+    // depth limit (which also cuts a cyclic chain).
     int count = 0;
-    qsizetype length = 0;
-    for (int n = ObjectIndex; n != 0 && count <= kMaxObjectPathDepth; ++count) {
-        names[count] = GetObjectName(n);
-        if (names[count].isEmpty())
-            break;
-        length += names[count].size() + 1;
+    for (int n = ObjectIndex; n != 0 && count < kMaxObjectPathNames; ++count) {
+        int nameIndex = -1;
         int outer = 0;
-        if (n > 0 && n <= int(mExports.size()))
+        if (n > 0 && n <= int(mExports.size())) {
+            nameIndex = mExports[size_t(n - 1)].ObjectNameIndex;
             outer = mExports[size_t(n - 1)].GroupIndex;
-        else if (n < 0 && -std::int64_t(n) <= std::int64_t(mImports.size()))
+        } else if (n < 0 && -std::int64_t(n) <= std::int64_t(mImports.size())) {
+            nameIndex = mImports[size_t(-std::int64_t(n) - 1)].ObjectNameIndex;
             outer = mImports[size_t(-std::int64_t(n) - 1)].PackageIndex;
+        }
+        if (nameIndex < 0 || nameIndex >= int(mNames.size()) || mNames[size_t(nameIndex)].Name.isEmpty())
+            break;
+        NameIndices[count] = nameIndex;
         n = outer;
     }
+    return count;
+}
+
+void TQNUnrealPackageReader::AppendPath(QString& Text, const int* NameIndices, int Count) const
+{
+    for (int i = Count - 1; i >= 0; --i) {
+        Text += mNames[size_t(NameIndices[i])].Name;
+        if (i > 0)
+            Text += QLatin1Char('.');
+    }
+}
+
+QString TQNUnrealPackageReader::BuildObjectPath(int ObjectIndex) const
+{
+    int names[kMaxObjectPathNames];
+    const int count = CollectPathNames(ObjectIndex, names);
+    if (count == 1)
+        return mNames[size_t(names[0])].Name; // shared, not copied
+    qsizetype length = count;
+    for (int i = 0; i < count; ++i)
+        length += mNames[size_t(names[i])].Name.size();
     QString path;
     path.reserve(length);
-    for (int i = count - 1; i >= 0; --i) {
-        if (names[i].isEmpty())
-            continue;
-        if (!path.isEmpty())
-            path += QLatin1Char('.');
-        path += names[i];
-    }
+    AppendPath(path, names, count);
     return path;
 }
 
 QString TQNUnrealPackageReader::BuildObjectReference(int ObjectIndex, const QString& ObjectTypeName) const
 {
-    QString path = BuildObjectPath(ObjectIndex);
-    if (path.isEmpty())
+    int names[kMaxObjectPathNames];
+    const int count = CollectPathNames(ObjectIndex, names);
+    if (count == 0)
         return QString();
-    if (ObjectIndex > 0
-        && !(path.size() > mPackageName.size() && path.startsWith(mPackageName, Qt::CaseInsensitive)
-             && path[mPackageName.size()] == QLatin1Char('.')))
-        path = mPackageName + QLatin1Char('.') + path;
-    return ObjectTypeName + QLatin1Char('\'') + path + QLatin1Char('\'');
+    qsizetype length = ObjectTypeName.size() + 2 + count;
+    for (int i = 0; i < count; ++i)
+        length += mNames[size_t(names[i])].Name.size();
+    // An export's path gets the package name in front, unless it starts with it already.
+    const QString& outermost = mNames[size_t(names[count - 1])].Name;
+    const qsizetype packageLength = mPackageName.size();
+    const bool bPrefixed = (count > 1 && outermost.compare(mPackageName, Qt::CaseInsensitive) == 0)
+        || (outermost.size() > packageLength && outermost[packageLength] == QLatin1Char('.')
+            && outermost.startsWith(mPackageName, Qt::CaseInsensitive));
+    const bool bAddPackage = ObjectIndex > 0 && !bPrefixed;
+    if (bAddPackage)
+        length += packageLength + 1;
+    QString reference;
+    reference.reserve(length);
+    reference += ObjectTypeName;
+    reference += QLatin1Char('\'');
+    if (bAddPackage) {
+        reference += mPackageName;
+        reference += QLatin1Char('.');
+    }
+    AppendPath(reference, names, count);
+    reference += QLatin1Char('\'');
+    return reference;
 }
 
 QString TQNUnrealPackageReader::GetExportClassName(int ExportIndex) const

@@ -246,6 +246,12 @@ private:
     void CollectReferencesOfKind(bool (*IsKind)(const QString&), const QString& ClassWord, QStringList* References) const;
     // The package's file name without folder, for messages.
     QString PackageFileNameOnly() const;
+    // Outer chains are followed for at most this many names.
+    static constexpr int kMaxObjectPathNames = 65;
+    // The name indices of an object's path, innermost first; their count (0: no path).
+    int CollectPathNames(int ObjectIndex, int (&NameIndices)[kMaxObjectPathNames]) const;
+    // Appends the names, outermost first, joined by dots.
+    void AppendPath(QString& Text, const int* NameIndices, int Count) const;
 
     // Texture loading (QNUnrealPackageReaderTextures.cpp).
     bool ReadPalette(int PaletteObjectIndex, TQNPaletteColors& Colors);
@@ -277,7 +283,9 @@ private:
     std::uint16_t mLicenseeVersion = 0;
     std::uint32_t mPackageFlags = 0;
     std::vector<TQNPackageNameEntry> mNames;
-    QHash<QString, int> mNameIndexByLowerName; // first occurrence of each non-empty name
+    // Lower-case name to the index of its first occurrence; built on the first lookup.
+    mutable QHash<QString, int> mNameIndexByLowerName;
+    mutable bool bNameDictionaryBuilt = false;
     std::vector<TQNPackageImportEntry> mImports;
     std::vector<TQNPackageExportEntry> mExports;
 };

@@ -3,7 +3,6 @@
 #include "QNUnrealPackageError.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -71,6 +70,18 @@ bool DecodeMono(QByteArrayView Data, std::int64_t PixelCount, std::vector<std::u
     return true;
 }
 
+// LinearUnitToByteEngineStyle(SNorm32ToDoubleClamped(Value)) in integers: Floor(Value * 256 /
+// 2147483647) for positive values. Equal to the floating-point form for every Value: a
+// quotient never lies closer than 1 / 2147483647 to a whole number (the divisor is odd), far
+// more than the double's rounding error, so both floors agree.
+inline std::uint8_t ClampedSNormToByte(std::int32_t Value)
+{
+    // Selects rather than branches: texel values are close to random for the branch predictor.
+    const std::int64_t positive = Value > 0 ? Value : 0;
+    const std::int64_t scaled = positive * 256 / 2147483647;
+    return std::uint8_t(std::min<std::int64_t>(scaled, 255));
+}
+
 } // namespace
 
 bool MakeError(const QString& Text, QString& ErrorText)
@@ -111,7 +122,11 @@ TRgbaDouble DecodeRgba32SPixel(QByteArrayView Data, std::int64_t Offset, bool bC
 
 std::uint8_t LinearUnitToByteEngineStyle(double Value)
 {
-    return std::uint8_t(std::clamp(std::floor(Value * 256.0), 0.0, 255.0));
+    // Clamped first, truncation is the floor; a NaN gives 0.
+    const double scaled = Value * 256.0;
+    if (!(scaled > 0.0))
+        return 0;
+    return scaled >= 255.0 ? 255 : std::uint8_t(int(scaled));
 }
 
 bool DecodeRgba32SToRgba8(QByteArrayView Data, std::int64_t PixelCount, TRgba32SPreviewMode PreviewMode,
@@ -126,14 +141,18 @@ bool DecodeRgba32SToRgba8(QByteArrayView Data, std::int64_t PixelCount, TRgba32S
     if (std::int64_t(Data.size()) != PixelCount * 16)
         return MakeError(QStringLiteral("TEXF_RGBA32_S: размер данных не равен PixelCount * 16."), ErrorText);
     Pixels.resize(size_t(PixelCount));
-    auto toByte = [PreviewMode](double Value) {
-        if (PreviewMode == pmBiasSignedRange)
-            Value = Value * 0.5 + 0.5;
-        return LinearUnitToByteEngineStyle(Value);
-    };
-    for (std::int64_t k = 0; k < PixelCount; ++k) {
-        const TRgbaDouble pixel = DecodeRgba32SPixel(Data, 16 * k, true);
-        Pixels[size_t(k)] = {toByte(pixel.R), toByte(pixel.G), toByte(pixel.B), toByte(pixel.A)};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(Data.data());
+    for (std::int64_t k = 0; k < PixelCount; ++k, bytes += 16) {
+        std::uint8_t channels[4];
+        for (int c = 0; c < 4; ++c) {
+            const std::uint8_t* at = bytes + 4 * c;
+            const auto value = std::int32_t(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8
+                                            | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24);
+            channels[c] = PreviewMode == pmBiasSignedRange
+                ? LinearUnitToByteEngineStyle(SNorm32ToDoubleClamped(value) * 0.5 + 0.5)
+                : ClampedSNormToByte(value);
+        }
+        Pixels[size_t(k)] = {channels[0], channels[1], channels[2], channels[3]};
     }
     return true;
 }

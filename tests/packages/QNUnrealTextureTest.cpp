@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -237,6 +239,32 @@ TEST(TextureDecoding, Unreal227Formats)
     EXPECT_EQ(LinearUnitToByteEngineStyle(0.5), 128);
     EXPECT_EQ(LinearUnitToByteEngineStyle(-0.1), 0);
     EXPECT_EQ(LinearUnitToByteEngineStyle(1.0), 255);
+}
+
+TEST(TextureDecoding, Rgba32SChannelsFollowTheFloatingPointRule)
+{
+    // Every value near a step of the output and a sweep over the whole range decode as
+    // LinearUnitToByteEngineStyle(SNorm32ToDoubleClamped(v)) says.
+    std::vector<std::int32_t> values = {std::numeric_limits<std::int32_t>::min(), -1, 0, 1,
+                                        std::numeric_limits<std::int32_t>::max()};
+    for (std::int64_t k = 0; k <= 256; ++k)
+        for (std::int64_t d = -2; d <= 2; ++d)
+            values.push_back(std::int32_t(std::clamp<std::int64_t>(k * 2147483647 / 256 + d, 0, 2147483647)));
+    for (std::int64_t v = std::numeric_limits<std::int32_t>::min(); v <= std::numeric_limits<std::int32_t>::max(); v += 4099)
+        values.push_back(std::int32_t(v));
+    while (values.size() % 4)
+        values.push_back(0);
+    TQNTestBytes data;
+    for (std::int32_t v : values)
+        data.I32(v);
+    std::vector<TRgba8> pixels;
+    QString error;
+    ASSERT_TRUE(DecodeRgba32SToRgba8(data.Data(), std::int64_t(values.size() / 4), pmClampNegativeToZero, pixels, error));
+    for (size_t i = 0; i < values.size(); ++i) {
+        const TRgba8& p = pixels[i / 4];
+        const std::uint8_t got = (&p.R)[i % 4];
+        ASSERT_EQ(got, LinearUnitToByteEngineStyle(SNorm32ToDoubleClamped(values[i]))) << values[i];
+    }
 }
 
 TEST(TextureDecoding, FormatNames)

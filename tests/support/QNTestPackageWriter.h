@@ -113,6 +113,7 @@ public:
     int Name(const QString& AName);
     // Always adds a new entry (for duplicates and odd encodings).
     int AddName(const QString& AName, std::uint32_t Flags = 0);
+    int NameCount() const { return int(mNames.size()); }
 
     // An import; its (negative) object index.
     int AddImport(const QString& AClassPackage, const QString& AClassName, int APackageIndex,
