@@ -62,8 +62,62 @@ using TQNUnrealPropertyList = std::vector<TQNUnrealSerializedProperty>;
 const TQNUnrealSerializedProperty* QNFindProperty(const TQNUnrealPropertyList& Properties, const QString& AName,
                                                   int AArrayIndex, bool bLastWins);
 
-// The properties of one export, in file order.
-class TQNUnrealObjectData {
+// A list of properties with typed getters. The getters look at array index 0 and give their
+// default when the property is absent (or, for texts, empty). Of several tags with one name
+// and index, the first counts, or with bLastWins the last.
+template <bool bLastWins>
+class TQNUnrealPropertyOwner {
+public:
+    TQNUnrealPropertyList mProperties; // in file order
+
+    const TQNUnrealSerializedProperty* FindProperty(const QString& AName, int AArrayIndex = 0) const
+    {
+        return QNFindProperty(mProperties, AName, AArrayIndex, bLastWins);
+    }
+    QString GetStringProperty(const QString& AName, const QString& DefaultValue = QString()) const
+    {
+        const TQNUnrealSerializedProperty* property = FindProperty(AName);
+        return property ? property->AsString(DefaultValue) : DefaultValue;
+    }
+    QString GetNameProperty(const QString& AName, const QString& DefaultValue = QString()) const
+    {
+        const TQNUnrealSerializedProperty* property = FindProperty(AName);
+        return property ? property->AsName(DefaultValue) : DefaultValue;
+    }
+    std::uint8_t GetByteProperty(const QString& AName, std::uint8_t DefaultValue = 0) const
+    {
+        const TQNUnrealSerializedProperty* property = FindProperty(AName);
+        return property ? property->AsByte(DefaultValue) : DefaultValue;
+    }
+    std::int32_t GetIntegerProperty(const QString& AName, std::int32_t DefaultValue = 0) const
+    {
+        const TQNUnrealSerializedProperty* property = FindProperty(AName);
+        return property ? property->AsInteger(DefaultValue) : DefaultValue;
+    }
+    float GetSingleProperty(const QString& AName, float DefaultValue = 0.0f) const
+    {
+        const TQNUnrealSerializedProperty* property = FindProperty(AName);
+        return property ? property->AsSingle(DefaultValue) : DefaultValue;
+    }
+    bool GetBooleanProperty(const QString& AName, bool bDefaultValue = false) const
+    {
+        const TQNUnrealSerializedProperty* property = FindProperty(AName);
+        return property ? property->bBooleanValue : bDefaultValue;
+    }
+    int GetObjectIndexProperty(const QString& AName) const // 0 when absent
+    {
+        const TQNUnrealSerializedProperty* property = FindProperty(AName);
+        return property ? property->mObjectIndex : 0;
+    }
+    QString GetObjectReferenceProperty(const QString& AName) const // empty when absent
+    {
+        const TQNUnrealSerializedProperty* property = FindProperty(AName);
+        return property ? property->mObjectReference : QString();
+    }
+};
+
+// The properties of one export (the first tag of a name and index counts).
+class TQNUnrealObjectData : public TQNUnrealPropertyOwner<false> {
 public:
     int mObjectIndex = 0; // export index + 1
     QString mObjectName;
@@ -72,17 +126,4 @@ public:
     QString mObjectReference; // Class'Package.Group.Name'
     QString mPackageFileName; // the reader's full file name
     QByteArray mTrailingData; // the bytes behind the property list
-    TQNUnrealPropertyList mProperties;
-
-    // The first property of that name and array index, or nullptr.
-    const TQNUnrealSerializedProperty* FindProperty(const QString& AName, int AArrayIndex = 0) const;
-
-    // Array index 0; the default when the property is absent (or its value is empty).
-    QString GetStringProperty(const QString& AName, const QString& DefaultValue = QString()) const;
-    QString GetNameProperty(const QString& AName, const QString& DefaultValue = QString()) const;
-    std::uint8_t GetByteProperty(const QString& AName, std::uint8_t DefaultValue = 0) const;
-    std::int32_t GetIntegerProperty(const QString& AName, std::int32_t DefaultValue = 0) const;
-    bool GetBooleanProperty(const QString& AName, bool bDefaultValue = false) const;
-    int GetObjectIndexProperty(const QString& AName) const; // 0 when absent
-    QString GetObjectReferenceProperty(const QString& AName) const; // empty when absent
 };

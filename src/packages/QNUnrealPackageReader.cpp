@@ -18,6 +18,10 @@ namespace {
 constexpr std::int64_t kMinNameEntrySize = 5;
 constexpr std::int64_t kMinImportEntrySize = 7;
 constexpr std::int64_t kMinExportEntrySize = 12;
+// Most property tags one object may carry. A tag can take two bytes of the file but a few
+// hundred bytes in memory, so an unbounded list would let a hostile export claim gigabytes;
+// real objects carry tens, and static arrays of the language stay far below this.
+constexpr int kMaxPropertyCount = 65536;
 
 [[noreturn]] void Fail(const QString& AMessage)
 {
@@ -615,7 +619,9 @@ void TQNUnrealPackageReader::ReadProperties(TQNStream& AStream, TQNTextureProper
     static const QString alphaTexture = QStringLiteral("bAlphaTexture");
     static const QString format = QStringLiteral("Format");
     static const QString palette = QStringLiteral("Palette");
-    for (;;) {
+    for (int count = 0;; ++count) {
+        if (count == kMaxPropertyCount)
+            Fail(QStringLiteral("An Unreal object has more than %1 properties.").arg(kMaxPropertyCount));
         const QString name = GetName(ReadCompactIndex(AStream));
         if (name.isEmpty())
             Fail(QStringLiteral("An Unreal object contains an invalid property name index."));
@@ -748,7 +754,7 @@ bool TQNUnrealPackageReader::TryReadExportProperties(int ExportIndex, std::uniqu
 {
     ObjectData.reset();
     ErrorText.clear();
-    try {
+    return Guarded(TOutOfMemory::Report, ErrorText, [&] {
         if (ExportIndex < 0 || ExportIndex >= int(mExports.size()))
             Fail(QStringLiteral("Invalid Unreal export index."));
         auto data = std::make_unique<TQNUnrealObjectData>();
@@ -768,10 +774,7 @@ bool TQNUnrealPackageReader::TryReadExportProperties(int ExportIndex, std::uniqu
         }
         ObjectData = std::move(data);
         return true;
-    } catch (const std::exception& error) {
-        ErrorText = QNExceptionText(error);
-        return false;
-    }
+    });
 }
 
 // ----- Collections -----
@@ -827,4 +830,9 @@ void TQNUnrealPackageReader::CollectSoundReferences(QStringList* SoundReferences
 QString TQNUnrealPackageReader::PackageFileNameOnly() const
 {
     return QFileInfo(mFileName).fileName();
+}
+
+QString TQNUnrealPackageReader::NotFoundText(const char* AKind, const QString& AObjectPath) const
+{
+    return QStringLiteral("%1 \"%2\" was not found in %3.").arg(QLatin1String(AKind), AObjectPath, PackageFileNameOnly());
 }

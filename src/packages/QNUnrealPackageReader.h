@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 constexpr std::uint32_t kQNUnrealPackageTag = 0x9E2A83C1u;
@@ -229,8 +230,9 @@ public:
     std::unique_ptr<TQNStream> CreateExportRangeStream(int ExportIndex);
     // Skips the state frame when the export is flagged with one.
     void SkipStateFrame(TQNStream& AStream, const TQNPackageExportEntry& ExportEntry) const;
-    // Reads the property tags up to "None". With bCollectTextureProperties the texture
-    // properties are picked up; with a list every property is appended to it.
+    // Reads the property tags up to "None" (at most 65,536 of them). With
+    // bCollectTextureProperties the texture properties are picked up; with a list every
+    // property is appended to it.
     void ReadProperties(TQNStream& AStream, TQNTextureProperties& TextureProperties, bool bCollectTextureProperties,
                         TQNUnrealPropertyList* SerializedProperties) const;
 
@@ -246,6 +248,13 @@ private:
     void CollectReferencesOfKind(bool (*IsKind)(const QString&), const QString& ClassWord, QStringList* References) const;
     // The package's file name without folder, for messages.
     QString PackageFileNameOnly() const;
+    // "<Kind> "<request>" was not found in <package file>."
+    QString NotFoundText(const char* AKind, const QString& AObjectPath) const;
+    // How a Try... operation treats exceptions: each becomes false and its message, or
+    // std::bad_alloc is raised again (for callers that handle running out of memory themselves).
+    enum class TOutOfMemory { Report, Raise };
+    template <typename TBody>
+    static bool Guarded(TOutOfMemory Policy, QString& ErrorText, TBody&& Body);
     // Outer chains are followed for at most this many names.
     static constexpr int kMaxObjectPathNames = 65;
     // The name indices of an object's path, innermost first; their count (0: no path).
@@ -254,6 +263,11 @@ private:
     void AppendPath(QString& Text, const int* NameIndices, int Count) const;
 
     // Texture loading (QNUnrealPackageReaderTextures.cpp).
+    // Finds the texture export, copies its data into Stream, reads its properties (into
+    // AllProperties too, when given) and its palette; -1 with the not-found text when none matches.
+    int OpenTextureExport(const QString& AObjectPath, std::unique_ptr<TQNStream>& Stream,
+                          TQNTextureProperties& Properties, TQNPaletteColors& Palette,
+                          TQNUnrealPropertyList* AllProperties, QString& ErrorText);
     bool ReadPalette(int PaletteObjectIndex, TQNPaletteColors& Colors);
     // The mip walk's three uses: the first readable mip with its pixels, its size only, or all
     // mips with the trailing data behind them.
@@ -289,3 +303,18 @@ private:
     std::vector<TQNPackageImportEntry> mImports;
     std::vector<TQNPackageExportEntry> mExports;
 };
+
+template <typename TBody>
+bool TQNUnrealPackageReader::Guarded(TOutOfMemory Policy, QString& ErrorText, TBody&& Body)
+{
+    try {
+        return Body();
+    } catch (const std::bad_alloc& error) {
+        if (Policy == TOutOfMemory::Raise)
+            throw;
+        ErrorText = QNExceptionText(error);
+    } catch (const std::exception& error) {
+        ErrorText = QNExceptionText(error);
+    }
+    return false;
+}

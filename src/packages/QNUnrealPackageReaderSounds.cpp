@@ -3,7 +3,6 @@
 
 #include "QNUnrealPackageReader.h"
 
-#include <new>
 
 namespace {
 
@@ -39,10 +38,10 @@ bool TQNUnrealPackageReader::TryLoadSoundSource(const QString& AObjectPath,
 {
     SourceData.reset();
     ErrorText.clear();
-    try {
+    return Guarded(TOutOfMemory::Raise, ErrorText, [&] {
         const int exportIndex = FindSoundExport(AObjectPath);
         if (exportIndex < 0) {
-            ErrorText = QStringLiteral("Sound \"%1\" was not found in %2.").arg(AObjectPath, PackageFileNameOnly());
+            ErrorText = NotFoundText("Sound", AObjectPath);
             return false;
         }
         const std::unique_ptr<TQNStream> stream = CreateExportStream(exportIndex);
@@ -60,12 +59,7 @@ bool TQNUnrealPackageReader::TryLoadSoundSource(const QString& AObjectPath,
         data->mSoundFormat = DetectSoundFormat(header.FileType, data->mAudioData);
         SourceData = std::move(data);
         return true;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& error) {
-        ErrorText = QNExceptionText(error);
-        return false;
-    }
+    });
 }
 
 bool TQNUnrealPackageReader::TryGetSoundMetadata(const QString& AObjectPath, QString& SoundClassName,
@@ -80,7 +74,7 @@ bool TQNUnrealPackageReader::TryGetSoundMetadata(const QString& AObjectPath, QSt
     ErrorText.clear();
     const int exportIndex = FindSoundExport(AObjectPath);
     if (exportIndex < 0) {
-        ErrorText = QStringLiteral("Sound \"%1\" was not found in %2.").arg(AObjectPath, PackageFileNameOnly());
+        ErrorText = NotFoundText("Sound", AObjectPath);
         return false;
     }
     return TryGetSoundMetadataByExportIndex(exportIndex, SoundClassName, FileType, SoundFormat, DataSize, AudioInfo,
@@ -101,7 +95,7 @@ bool TQNUnrealPackageReader::TryGetSoundMetadataByExportIndex(int ExportIndex, Q
     };
     clear();
     ErrorText.clear();
-    try {
+    const bool bRead = Guarded(TOutOfMemory::Report, ErrorText, [&] {
         if (ExportIndex < 0 || ExportIndex >= int(mExports.size()))
             Fail(QStringLiteral("Invalid Unreal sound export index."));
         SoundClassName = GetExportClassName(ExportIndex);
@@ -119,9 +113,8 @@ bool TQNUnrealPackageReader::TryGetSoundMetadataByExportIndex(int ExportIndex, Q
         SoundFormat = DetectSoundFormat(FileType, head);
         QNTryReadSoundAudioInfo(SoundFormat, head, DataSize, AudioInfo);
         return true;
-    } catch (const std::exception& error) {
+    });
+    if (!bRead)
         clear();
-        ErrorText = QNExceptionText(error);
-        return false;
-    }
+    return bRead;
 }

@@ -5,7 +5,6 @@
 
 #include "QNUnrealTextureDecoders.h"
 
-#include <new>
 
 namespace {
 
@@ -119,28 +118,38 @@ bool TQNUnrealPackageReader::ReadTextureMipMaps(TQNStream& AStream, const TQNPac
     return WalkMipMaps(AStream, ExportEntry, TMipWalk::All, Width, Height, &PixelData, &TrailingData);
 }
 
+int TQNUnrealPackageReader::OpenTextureExport(const QString& AObjectPath, std::unique_ptr<TQNStream>& Stream,
+                                              TQNTextureProperties& Properties, TQNPaletteColors& Palette,
+                                              TQNUnrealPropertyList* AllProperties, QString& ErrorText)
+{
+    const int exportIndex = FindTextureExport(AObjectPath);
+    if (exportIndex < 0) {
+        ErrorText = NotFoundText("Texture", AObjectPath);
+        return -1;
+    }
+    Stream = CreateExportStream(exportIndex);
+    SkipStateFrame(*Stream, mExports[size_t(exportIndex)]);
+    ReadProperties(*Stream, Properties, true, AllProperties);
+    ReadPalette(Properties.PaletteObjectIndex, Palette);
+    return exportIndex;
+}
+
 bool TQNUnrealPackageReader::TryLoadTexture(const QString& AObjectPath, bool bMaskedVariant,
                                             std::unique_ptr<TQNUnrealTextureImage>& TextureImage, QString& ErrorText)
 {
     TextureImage.reset();
     ErrorText.clear();
-    try {
-        const int exportIndex = FindTextureExport(AObjectPath);
-        if (exportIndex < 0) {
-            ErrorText = QStringLiteral("Texture \"%1\" was not found in %2.").arg(AObjectPath, PackageFileNameOnly());
-            return false;
-        }
-        const TQNPackageExportEntry& entry = mExports[size_t(exportIndex)];
-        const std::unique_ptr<TQNStream> stream = CreateExportStream(exportIndex);
-        SkipStateFrame(*stream, entry);
+    return Guarded(TOutOfMemory::Report, ErrorText, [&] {
+        std::unique_ptr<TQNStream> stream;
         TQNTextureProperties properties;
-        ReadProperties(*stream, properties, true, nullptr);
         TQNPaletteColors palette;
-        ReadPalette(properties.PaletteObjectIndex, palette);
+        const int exportIndex = OpenTextureExport(AObjectPath, stream, properties, palette, nullptr, ErrorText);
+        if (exportIndex < 0)
+            return false;
         int width = 0;
         int height = 0;
         QByteArray pixels;
-        if (!ReadFirstMipMap(*stream, entry, width, height, pixels)) {
+        if (!ReadFirstMipMap(*stream, mExports[size_t(exportIndex)], width, height, pixels)) {
             ErrorText = QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(AObjectPath);
             return false;
         }
@@ -155,10 +164,7 @@ bool TQNUnrealPackageReader::TryLoadTexture(const QString& AObjectPath, bool bMa
         image->bHasAlpha = bHasAlpha || properties.bAlphaTexture || image->bMasked;
         TextureImage = std::move(image);
         return true;
-    } catch (const std::exception& error) {
-        ErrorText = QNExceptionText(error);
-        return false;
-    }
+    });
 }
 
 bool TQNUnrealPackageReader::TryLoadTextureSource(const QString& AObjectPath,
@@ -167,28 +173,23 @@ bool TQNUnrealPackageReader::TryLoadTextureSource(const QString& AObjectPath,
 {
     SourceData.reset();
     ErrorText.clear();
-    try {
-        const int exportIndex = FindTextureExport(AObjectPath);
-        if (exportIndex < 0) {
-            ErrorText = QStringLiteral("Texture \"%1\" was not found in %2.").arg(AObjectPath, PackageFileNameOnly());
-            return false;
-        }
-        const TQNPackageExportEntry& entry = mExports[size_t(exportIndex)];
-        const std::unique_ptr<TQNStream> stream = CreateExportStream(exportIndex);
+    return Guarded(TOutOfMemory::Raise, ErrorText, [&] {
         auto data = std::make_unique<TQNUnrealTextureSourceData>();
-        const QString className = GetExportClassName(exportIndex);
-        const bool bProcedural = IsProceduralTextureClassName(className);
-        SkipStateFrame(*stream, entry);
+        std::unique_ptr<TQNStream> stream;
         TQNTextureProperties properties;
-        ReadProperties(*stream, properties, true, &data->mProperties);
-        ReadPalette(properties.PaletteObjectIndex, data->mPalette);
+        const int exportIndex =
+            OpenTextureExport(AObjectPath, stream, properties, data->mPalette, &data->mProperties, ErrorText);
+        if (exportIndex < 0)
+            return false;
+        const QString className = GetExportClassName(exportIndex);
         int width = 0;
         int height = 0;
         bool bReadable = false;
         if (stream->BytesLeft() > 0)
-            bReadable = ReadTextureMipMaps(*stream, entry, width, height, data->mPixelData, data->mTrailingData);
+            bReadable = ReadTextureMipMaps(*stream, mExports[size_t(exportIndex)], width, height, data->mPixelData,
+                                           data->mTrailingData);
         if (!bReadable) {
-            if (!bProcedural) {
+            if (!IsProceduralTextureClassName(className)) {
                 ErrorText = QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(AObjectPath);
                 return false;
             }
@@ -216,12 +217,7 @@ bool TQNUnrealPackageReader::TryLoadTextureSource(const QString& AObjectPath,
         data->bAlphaTexture = properties.bAlphaTexture;
         SourceData = std::move(data);
         return true;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& error) {
-        ErrorText = QNExceptionText(error);
-        return false;
-    }
+    });
 }
 
 bool TQNUnrealPackageReader::TryGetTextureClassName(const QString& AObjectPath, QString& TextureClassName,
@@ -229,10 +225,10 @@ bool TQNUnrealPackageReader::TryGetTextureClassName(const QString& AObjectPath, 
 {
     TextureClassName.clear();
     ErrorText.clear();
-    try {
+    const bool bFound = Guarded(TOutOfMemory::Raise, ErrorText, [&] {
         const int exportIndex = FindTextureExport(AObjectPath);
         if (exportIndex < 0) {
-            ErrorText = QStringLiteral("Texture \"%1\" was not found in %2.").arg(AObjectPath, PackageFileNameOnly());
+            ErrorText = NotFoundText("Texture", AObjectPath);
             return false;
         }
         TextureClassName = GetExportClassName(exportIndex);
@@ -241,13 +237,10 @@ bool TQNUnrealPackageReader::TryGetTextureClassName(const QString& AObjectPath, 
             return false;
         }
         return true;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& error) {
+    });
+    if (!bFound)
         TextureClassName.clear();
-        ErrorText = QNExceptionText(error);
-        return false;
-    }
+    return bFound;
 }
 
 bool TQNUnrealPackageReader::TryGetTextureMetadata(const QString& AObjectPath, int& Width, int& Height,
@@ -260,7 +253,7 @@ bool TQNUnrealPackageReader::TryGetTextureMetadata(const QString& AObjectPath, i
     ErrorText.clear();
     const int exportIndex = FindTextureExport(AObjectPath);
     if (exportIndex < 0) {
-        ErrorText = QStringLiteral("Texture \"%1\" was not found in %2.").arg(AObjectPath, PackageFileNameOnly());
+        ErrorText = NotFoundText("Texture", AObjectPath);
         return false;
     }
     return TryGetTextureMetadataByExportIndex(exportIndex, Width, Height, TextureClassName, TextureFormat, ErrorText);
@@ -270,12 +263,15 @@ bool TQNUnrealPackageReader::TryGetTextureMetadataByExportIndex(int ExportIndex,
                                                                 QString& TextureClassName, int& TextureFormat,
                                                                 QString& ErrorText)
 {
-    Width = 0;
-    Height = 0;
-    TextureClassName.clear();
-    TextureFormat = -1;
+    auto clear = [&] {
+        Width = 0;
+        Height = 0;
+        TextureClassName.clear();
+        TextureFormat = -1;
+    };
+    clear();
     ErrorText.clear();
-    try {
+    const bool bRead = Guarded(TOutOfMemory::Report, ErrorText, [&] {
         if (ExportIndex < 0 || ExportIndex >= int(mExports.size()))
             Fail(QStringLiteral("Invalid Unreal texture export index."));
         TextureClassName = GetExportClassName(ExportIndex);
@@ -299,14 +295,10 @@ bool TQNUnrealPackageReader::TryGetTextureMetadataByExportIndex(int ExportIndex,
                      .arg(GetExportObjectReferenceByIndex(ExportIndex)));
         }
         Fail(QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(GetExportObjectReferenceByIndex(ExportIndex)));
-    } catch (const std::exception& error) {
-        Width = 0;
-        Height = 0;
-        TextureClassName.clear();
-        TextureFormat = -1;
-        ErrorText = QNExceptionText(error);
-        return false;
-    }
+    });
+    if (!bRead)
+        clear();
+    return bRead;
 }
 
 bool TQNUnrealPackageReader::TryGetTextureSize(const QString& AObjectPath, int& Width, int& Height, QString& ErrorText)

@@ -73,42 +73,6 @@ bool IsProceduralTextureClassName(const QString& AClassName)
     return names.contains(AClassName, Qt::CaseInsensitive);
 }
 
-const TQNUnrealSerializedProperty* TQNUnrealTextureSourceData::FindProperty(const QString& AName,
-                                                                            int AArrayIndex) const
-{
-    return QNFindProperty(mProperties, AName, AArrayIndex, true);
-}
-
-std::uint8_t TQNUnrealTextureSourceData::GetByteProperty(const QString& AName, std::uint8_t DefaultValue) const
-{
-    const TQNUnrealSerializedProperty* property = FindProperty(AName);
-    return property ? property->AsByte(DefaultValue) : DefaultValue;
-}
-
-std::int32_t TQNUnrealTextureSourceData::GetIntegerProperty(const QString& AName, std::int32_t DefaultValue) const
-{
-    const TQNUnrealSerializedProperty* property = FindProperty(AName);
-    return property ? property->AsInteger(DefaultValue) : DefaultValue;
-}
-
-float TQNUnrealTextureSourceData::GetSingleProperty(const QString& AName, float DefaultValue) const
-{
-    const TQNUnrealSerializedProperty* property = FindProperty(AName);
-    return property ? property->AsSingle(DefaultValue) : DefaultValue;
-}
-
-bool TQNUnrealTextureSourceData::GetBooleanProperty(const QString& AName, bool bDefaultValue) const
-{
-    const TQNUnrealSerializedProperty* property = FindProperty(AName);
-    return property ? property->bBooleanValue : bDefaultValue;
-}
-
-QString TQNUnrealTextureSourceData::GetObjectReferenceProperty(const QString& AName) const
-{
-    const TQNUnrealSerializedProperty* property = FindProperty(AName);
-    return property ? property->mObjectReference : QString();
-}
-
 bool TryResolveProceduralTextureDimensions(const TQNUnrealPropertyList& Properties, int& Width, int& Height)
 {
     Width = ResolveDimension(Properties, Width, QStringLiteral("USize"), QStringLiteral("UClamp"),

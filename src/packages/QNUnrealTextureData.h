@@ -43,8 +43,9 @@ public:
     bool bHasAlpha = false;
 };
 
-// The raw data of a texture, from which procedural previews animate.
-class TQNUnrealTextureSourceData {
+// The raw data of a texture, from which procedural previews animate. Unlike
+// TQNUnrealObjectData, the last tag of a name and index counts.
+class TQNUnrealTextureSourceData : public TQNUnrealPropertyOwner<true> {
 public:
     QString mTextureClassName;
     QString mSourcePackageFileName;
@@ -57,17 +58,8 @@ public:
     QByteArray mPixelData; // the first readable mip; empty for a procedural texture without one
     TQNPaletteColors mPalette;
     QByteArray mTrailingData; // behind the last mip: a procedural texture's own fields
-    TQNUnrealPropertyList mProperties;
     bool bMasked = false;
     bool bAlphaTexture = false;
-
-    // Unlike TQNUnrealObjectData, the last tag of a name wins.
-    const TQNUnrealSerializedProperty* FindProperty(const QString& AName, int AArrayIndex = 0) const;
-    std::uint8_t GetByteProperty(const QString& AName, std::uint8_t DefaultValue = 0) const;
-    std::int32_t GetIntegerProperty(const QString& AName, std::int32_t DefaultValue = 0) const;
-    float GetSingleProperty(const QString& AName, float DefaultValue = 0.0f) const;
-    bool GetBooleanProperty(const QString& AName, bool bDefaultValue = false) const;
-    QString GetObjectReferenceProperty(const QString& AName) const;
 };
 
 // Fills each dimension below 1 of a procedural texture from its properties (last tag wins):

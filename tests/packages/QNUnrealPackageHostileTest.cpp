@@ -161,6 +161,17 @@ TEST(HostilePackages, EachFailsWithItsMessage)
              }));
          },
          QStringLiteral("Invalid string data in an Unreal property.")},
+        {"more properties than an object can carry",
+         [&] {
+             return PropertiesError(OneExport([](TQNTestPackageWriter& W) {
+                 TQNTestBytes bytes;
+                 const QByteArray tag = QNTestCompact(W.Name(QStringLiteral("bFlag"))) + QByteArray(1, '\x83');
+                 for (int i = 0; i < 65536; ++i)
+                     bytes.Bytes(tag);
+                 return bytes.Compact(W.Name(QStringLiteral("None"))).Data();
+             }));
+         },
+         QStringLiteral("An Unreal object has more than 65536 properties.")},
         {"properties without end",
          [&] {
              return PropertiesError(OneExport([](TQNTestPackageWriter& W) {

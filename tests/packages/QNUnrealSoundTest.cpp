@@ -42,17 +42,8 @@ QByteArray SoundPackage(const QString& FileType, const QByteArray& Payload, int 
                         std::optional<std::int64_t> DataSizeOverride = std::nullopt)
 {
     TQNTestPackageWriter w(Version, QStringLiteral("MyPkg"));
-    TQNTestExportData data = w.SoundData(w.Properties().Int(QStringLiteral("Priority"), 3).Bytes(), FileType, Payload);
-    if (DataSizeOverride) {
-        // Rewrite the size field (behind the FileType name and, from version 63, a u32).
-        const QByteArray props = w.Properties().Int(QStringLiteral("Priority"), 3).Bytes();
-        TQNTestBytes bytes;
-        bytes.Bytes(props).Compact(w.Name(FileType));
-        if (Version >= 63)
-            bytes.U32(0);
-        bytes.Compact(*DataSizeOverride).Bytes(Payload);
-        data.Bytes = bytes.Data();
-    }
+    const TQNTestExportData data =
+        w.SoundData(w.Properties().Int(QStringLiteral("Priority"), 3).Bytes(), FileType, Payload, DataSizeOverride);
     w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Sound")), QStringLiteral("Snd"), 0, data);
     w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture")), QStringLiteral("NotSound"), 0,
                 {w.Properties().Bytes(), {}});

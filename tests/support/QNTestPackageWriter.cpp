@@ -333,13 +333,13 @@ TQNTestExportData TQNTestPackageWriter::PaletteData(const QByteArray& APropertie
 }
 
 TQNTestExportData TQNTestPackageWriter::SoundData(const QByteArray& AProperties, const QString& AFileType,
-                                                  const QByteArray& APayload)
+                                                  const QByteArray& APayload, std::optional<std::int64_t> ADeclaredSize)
 {
     TQNTestBytes bytes;
     bytes.Bytes(AProperties).Compact(Name(AFileType));
     if (mVersion >= 63)
         bytes.U32(0);
-    bytes.Compact(APayload.size()).Bytes(APayload);
+    bytes.Compact(ADeclaredSize.value_or(APayload.size())).Bytes(APayload);
     return {bytes.Data(), {}};
 }
 

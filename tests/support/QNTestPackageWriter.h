@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Little-endian bytes.
@@ -139,8 +140,10 @@ public:
                                   const QByteArray& ATrailing = QByteArray()) const;
     // Palette data: properties, a compact count and the colours (R | G << 8 | B << 16 | A << 24).
     static TQNTestExportData PaletteData(const QByteArray& AProperties, const std::vector<std::uint32_t>& AColors);
-    // Sound data: properties, the FileType name, (version 63 on) a u32, the payload size and bytes.
-    TQNTestExportData SoundData(const QByteArray& AProperties, const QString& AFileType, const QByteArray& APayload);
+    // Sound data: properties, the FileType name, (version 63 on) a u32, the payload size (or
+    // ADeclaredSize, for a size that lies) and bytes.
+    TQNTestExportData SoundData(const QByteArray& AProperties, const QString& AFileType, const QByteArray& APayload,
+                                std::optional<std::int64_t> ADeclaredSize = std::nullopt);
 
     QByteArray Build(TQNTestPackageLayout* Layout = nullptr) const;
 
