@@ -119,6 +119,10 @@ TEST(SoundProbe, WaveFormatAndDuration)
     // Halves round to even.
     ASSERT_TRUE(QNTryReadWaveAudioInfo(WaveHeader(1, 8000, 2000, 8, 5), 0, info));
     EXPECT_EQ(info.DurationMs, 2); // 2.5 ms
+    // A sample rate beyond an int is a fact not found, not an error.
+    ASSERT_TRUE(QNTryReadWaveAudioInfo(WaveHeader(1, 0xFFFFFFFFu, 1000, 8, 1000), 0, info));
+    EXPECT_EQ(info.SampleRate, 0);
+    EXPECT_EQ(info.DurationMs, 1000);
 }
 
 TEST(SoundProbe, WaveChunkWalkStopsOnEmptyChunksAndSkipsShortFormats)
@@ -183,6 +187,8 @@ TEST(SoundProbe, OggVorbisIdentificationHeader)
     EXPECT_EQ(info, (TQNUnrealSoundAudioInfo{44100, 0, 2, 128000, 0}));
     ASSERT_TRUE(QNTryReadOggVorbisAudioInfo(QNTestOggVorbisPayload(1, 22050, -1), info));
     EXPECT_EQ(info.BitRate, 0); // a negative nominal rate is no rate
+    ASSERT_TRUE(QNTryReadOggVorbisAudioInfo(QNTestOggVorbisPayload(2, 0x80000000u, 1), info));
+    EXPECT_EQ(info.SampleRate, 0); // beyond an int
     QByteArray notVorbis = QNTestOggVorbisPayload(2, 44100, 1);
     notVorbis[29] = 'V'; // "Vorbis"
     EXPECT_FALSE(QNTryReadOggVorbisAudioInfo(notVorbis, info));
