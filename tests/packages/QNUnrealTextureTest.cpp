@@ -43,7 +43,7 @@ TDecoded Decode(int Format, const QByteArray& Pixels, int Width, int Height, con
     return result;
 }
 
-struct TTextureSpec {
+struct TTextureRecipe {
     int Version = 64;
     int Format = utfP8;
     std::vector<TQNTestMip> Mips;
@@ -56,26 +56,26 @@ struct TTextureSpec {
 };
 
 // A package MyPkg with one texture Tex (and its palette Pal when given).
-QByteArray TexturePackage(const TTextureSpec& Spec)
+QByteArray TexturePackage(const TTextureRecipe& Recipe)
 {
-    TQNTestPackageWriter w(Spec.Version, QStringLiteral("MyPkg"));
+    TQNTestPackageWriter w(Recipe.Version, QStringLiteral("MyPkg"));
     int palette = 0;
-    if (!Spec.Palette.empty())
+    if (!Recipe.Palette.empty())
         palette = w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Palette")), QStringLiteral("Pal"),
-                              0, TQNTestPackageWriter::PaletteData(w.Properties().Bytes(), Spec.Palette));
+                              0, TQNTestPackageWriter::PaletteData(w.Properties().Bytes(), Recipe.Palette));
     TQNTestProperties properties = w.Properties();
-    if (Spec.ExtraProperties)
-        Spec.ExtraProperties(properties);
-    if (Spec.Format != 0)
-        properties.Byte(QStringLiteral("Format"), std::uint8_t(Spec.Format));
+    if (Recipe.ExtraProperties)
+        Recipe.ExtraProperties(properties);
+    if (Recipe.Format != 0)
+        properties.Byte(QStringLiteral("Format"), std::uint8_t(Recipe.Format));
     if (palette)
         properties.Object(QStringLiteral("Palette"), palette);
-    if (Spec.bMasked)
+    if (Recipe.bMasked)
         properties.Bool(QStringLiteral("bMasked"), true);
-    if (Spec.bAlphaTexture)
+    if (Recipe.bAlphaTexture)
         properties.Bool(QStringLiteral("bAlphaTexture"), true);
-    w.AddExport(w.ImportClass(QStringLiteral("Engine"), Spec.ClassName), QStringLiteral("Tex"), 0,
-                w.TextureData(properties.Bytes(), Spec.Mips, Spec.Trailing));
+    w.AddExport(w.ImportClass(QStringLiteral("Engine"), Recipe.ClassName), QStringLiteral("Tex"), 0,
+                w.TextureData(properties.Bytes(), Recipe.Mips, Recipe.Trailing));
     return w.Build();
 }
 
@@ -282,13 +282,13 @@ TEST(TextureLoading, DecodesTheFirstReadableMipInEveryLayout)
 {
     for (int version : {62, 63, 64}) {
         SCOPED_TRACE(version);
-        TTextureSpec spec;
-        spec.Version = version;
-        spec.Palette = {0xFF0000FFu, 0xFF00FF00u};
+        TTextureRecipe recipe;
+        recipe.Version = version;
+        recipe.Palette = {0xFF0000FFu, 0xFF00FF00u};
         // The first mip has no width: the second one is decoded.
-        spec.Mips = {{QByteArray::fromHex("00000000"), 0, 2}, {QByteArray::fromHex("0001"), 2, 1}, {QByteArray::fromHex("01"), 1, 1}};
+        recipe.Mips = {{QByteArray::fromHex("00000000"), 0, 2}, {QByteArray::fromHex("0001"), 2, 1}, {QByteArray::fromHex("01"), 1, 1}};
         QString error;
-        const auto image = LoadTexture(TexturePackage(spec), error);
+        const auto image = LoadTexture(TexturePackage(recipe), error);
         ASSERT_NE(image, nullptr) << error.toStdString();
         EXPECT_EQ(image->mBitmap.Width(), 2);
         EXPECT_EQ(image->mBitmap.Height(), 1);
@@ -301,25 +301,25 @@ TEST(TextureLoading, DecodesTheFirstReadableMipInEveryLayout)
 
 TEST(TextureLoading, MaskedVariantMakesIndexZeroTransparent)
 {
-    TTextureSpec spec;
-    spec.Palette = {0xFF0000FFu, 0xFF00FF00u};
-    spec.Mips = {{QByteArray::fromHex("0001"), 2, 1}};
+    TTextureRecipe recipe;
+    recipe.Palette = {0xFF0000FFu, 0xFF00FF00u};
+    recipe.Mips = {{QByteArray::fromHex("0001"), 2, 1}};
     QString error;
-    const auto image = LoadTexture(TexturePackage(spec), error, true);
+    const auto image = LoadTexture(TexturePackage(recipe), error, true);
     ASSERT_NE(image, nullptr) << error.toStdString();
     EXPECT_EQ(PixelHex(image->mBitmap), "00000000 00ff00ff");
     EXPECT_TRUE(image->bMasked);
     EXPECT_TRUE(image->bHasAlpha);
-    spec.bMasked = true;
-    EXPECT_EQ(PixelHex(LoadTexture(TexturePackage(spec), error)->mBitmap), "00000000 00ff00ff");
+    recipe.bMasked = true;
+    EXPECT_EQ(PixelHex(LoadTexture(TexturePackage(recipe), error)->mBitmap), "00000000 00ff00ff");
 }
 
 TEST(TextureLoading, FourThousandPixelWideTexturesKeepTheirSize)
 {
     // Bit 12 of a size field is part of the size: 4096 must not read as 0.
-    TTextureSpec spec;
-    spec.Mips = {{QByteArray(4096 * 2, '\x01'), 4096, 2}};
-    const QByteArray package = TexturePackage(spec);
+    TTextureRecipe recipe;
+    recipe.Mips = {{QByteArray(4096 * 2, '\x01'), 4096, 2}};
+    const QByteArray package = TexturePackage(recipe);
     const auto reader = OpenBytes(package, QStringLiteral("MyPkg.utx"));
     int width = 0;
     int height = 0;
@@ -331,8 +331,8 @@ TEST(TextureLoading, FourThousandPixelWideTexturesKeepTheirSize)
     ASSERT_NE(image, nullptr) << error.toStdString();
     EXPECT_EQ(image->mBitmap.Width(), 4096);
     // The bits above the 14-bit size are ignored.
-    spec.Mips = {{QByteArray(8, '\x01'), 0xC008, 0x4001}};
-    ASSERT_TRUE(OpenBytes(TexturePackage(spec))->TryGetTextureSize(QStringLiteral("Tex"), width, height, error));
+    recipe.Mips = {{QByteArray(8, '\x01'), 0xC008, 0x4001}};
+    ASSERT_TRUE(OpenBytes(TexturePackage(recipe))->TryGetTextureSize(QStringLiteral("Tex"), width, height, error));
     EXPECT_EQ(width, 8);
     EXPECT_EQ(height, 1);
 }
@@ -389,15 +389,15 @@ TEST(TextureLoading, MetadataWithoutDecoding)
 TEST(TextureLoading, ProceduralTexturesResolveTheirSizeFromProperties)
 {
     auto fire = [](std::uint8_t UBits, std::uint8_t VBits, int VClamp, QString& Error) {
-        TTextureSpec spec;
-        spec.ClassName = QStringLiteral("FireTexture");
-        spec.ExtraProperties = [=](TQNTestProperties& Properties) {
+        TTextureRecipe recipe;
+        recipe.ClassName = QStringLiteral("FireTexture");
+        recipe.ExtraProperties = [=](TQNTestProperties& Properties) {
             Properties.Byte(QStringLiteral("UBits"), UBits).Byte(QStringLiteral("VBits"), VBits);
             if (VClamp)
                 Properties.Int(QStringLiteral("VClamp"), VClamp);
         };
-        spec.Trailing = QByteArray("sparks");
-        const auto reader = OpenBytes(TexturePackage(spec), QStringLiteral("MyPkg.utx"));
+        recipe.Trailing = QByteArray("sparks");
+        const auto reader = OpenBytes(TexturePackage(recipe), QStringLiteral("MyPkg.utx"));
         std::unique_ptr<TQNUnrealTextureSourceData> source;
         reader->TryLoadTextureSource(QStringLiteral("Tex"), source, Error);
         return source;
@@ -426,14 +426,14 @@ TEST(TextureLoading, ProceduralTexturesResolveTheirSizeFromProperties)
 
 TEST(TextureLoading, SourcesKeepPixelsPaletteAndLastTagWins)
 {
-    TTextureSpec spec;
-    spec.Palette = {0x11223344u, 0x55667788u};
-    spec.Mips = {{QByteArray::fromHex("0101"), 2, 1}, {QByteArray::fromHex("00"), 1, 1}};
-    spec.Trailing = QByteArray("rest");
-    spec.ExtraProperties = [](TQNTestProperties& Properties) {
+    TTextureRecipe recipe;
+    recipe.Palette = {0x11223344u, 0x55667788u};
+    recipe.Mips = {{QByteArray::fromHex("0101"), 2, 1}, {QByteArray::fromHex("00"), 1, 1}};
+    recipe.Trailing = QByteArray("rest");
+    recipe.ExtraProperties = [](TQNTestProperties& Properties) {
         Properties.Int(QStringLiteral("UClamp"), 5).Int(QStringLiteral("UClamp"), 1);
     };
-    const auto reader = OpenBytes(TexturePackage(spec), QStringLiteral("MyPkg.utx"));
+    const auto reader = OpenBytes(TexturePackage(recipe), QStringLiteral("MyPkg.utx"));
     std::unique_ptr<TQNUnrealTextureSourceData> source;
     QString error;
     ASSERT_TRUE(reader->TryLoadTextureSource(QStringLiteral("Tex"), source, error)) << error.toStdString();
@@ -453,9 +453,9 @@ TEST(TextureLoading, SourcesKeepPixelsPaletteAndLastTagWins)
 
 TEST(TextureLoading, TexturesWithoutReadableMips)
 {
-    TTextureSpec spec;
-    spec.Mips = {{QByteArray(), 4, 4}, {QByteArray::fromHex("00"), 0, 0}};
-    const QByteArray package = TexturePackage(spec);
+    TTextureRecipe recipe;
+    recipe.Mips = {{QByteArray(), 4, 4}, {QByteArray::fromHex("00"), 0, 0}};
+    const QByteArray package = TexturePackage(recipe);
     QString error;
     EXPECT_EQ(LoadTexture(package, error), nullptr);
     EXPECT_EQ(error, QStringLiteral("Texture \"Tex\" has no readable mipmaps."));
