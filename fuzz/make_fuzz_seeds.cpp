@@ -1,0 +1,64 @@
+// Writes the seed corpora of the fuzz targets from the test package writer:
+// make_fuzz_seeds <folder> creates <folder>/reader (packages) and <folder>/decoders (textures).
+
+#include "QNFuzzTextureInput.h"
+#include "QNTestPackageWriter.h"
+#include "QNTestSamplePackages.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+bool WriteSeed(const QString& Folder, const QString& Name, const QByteArray& Bytes)
+{
+    QFile file(QDir(Folder).filePath(Name));
+    return file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size();
+}
+
+QByteArray TextureInput(int FormatSlot, int Width, int Height, int Flags, int PaletteSize, const QByteArray& Pixels)
+{
+    TQNTestBytes bytes;
+    bytes.U8(unsigned(FormatSlot)).U16(unsigned(Width)).U16(unsigned(Height)).U8(unsigned(Flags)).U8(unsigned(PaletteSize));
+    for (int i = 0; i < PaletteSize; ++i)
+        bytes.U32(std::uint32_t(i) * 0x01030507u);
+    return bytes.Bytes(Pixels);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    const QString reader = QDir(root).filePath(QStringLiteral("reader"));
+    const QString decoders = QDir(root).filePath(QStringLiteral("decoders"));
+    if (!QDir().mkpath(reader) || !QDir().mkpath(decoders)) {
+        std::fprintf(stderr, "cannot create the seed folders under %s\n", argv[1]);
+        return 1;
+    }
+    bool ok = true;
+    for (int version : {61, 62, 63, 64, 68, 69})
+        ok &= WriteSeed(reader, QStringLiteral("every-%1.u").arg(version), QNTestEveryKindPackage(version));
+
+    // Slots of kQNFuzzTextureFormats: 0 P8, 1 DXT1, 2 RGB8, 3 BGRA8, 4 RGBA32_S, 5 MONO.
+    ok &= WriteSeed(decoders, QStringLiteral("p8"), TextureInput(0, 4, 4, 1, 16, QByteArray::fromHex("000102030405060708090a0b0c0d0e0f")));
+    ok &= WriteSeed(decoders, QStringLiteral("dxt1"), TextureInput(1, 8, 4, 0, 0, QByteArray::fromHex("00f81f00e4e4e4e41f0000f8ffffffff")));
+    ok &= WriteSeed(decoders, QStringLiteral("rgb8"), TextureInput(2, 2, 2, 0, 0, QByteArray::fromHex("ff000000ff000000ff808080")));
+    ok &= WriteSeed(decoders, QStringLiteral("bgra8"), TextureInput(3, 2, 1, 0, 0, QByteArray::fromHex("ff000080ffffff00")));
+    ok &= WriteSeed(decoders, QStringLiteral("rgba32s"),
+                    TextureInput(4, 2, 1, 0, 0, QByteArray::fromHex("ffffff7f00000040ffffffff00000000"
+                                                                    "00000080ffffff7f0000004001000000")));
+    ok &= WriteSeed(decoders, QStringLiteral("mono-mask"), TextureInput(5, 8, 2, 1, 4, QByteArray::fromHex("0103a55a")));
+    ok &= WriteSeed(decoders, QStringLiteral("mono-runs"), TextureInput(5, 16, 1, 0, 0, QByteArray::fromHex("0007830805")));
+    if (!ok) {
+        std::fprintf(stderr, "cannot write the seeds under %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,838 @@
+#include "QNUnrealPackageReader.h"
+
+#include "QNAnsiText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <limits>
+#include <new>
+
+namespace {
+
+// The fewest bytes a table entry can take, so that a count can be checked against the bytes
+// present before the table is allocated: a name is at least a length (or terminator) byte
+// and its flags; an import four compact indices of which one is an i32; an export five
+// fields of one byte, an i32 and the u32 flags.
+constexpr std::int64_t kMinNameEntrySize = 5;
+constexpr std::int64_t kMinImportEntrySize = 7;
+constexpr std::int64_t kMinExportEntrySize = 12;
+// Most property tags one object may carry. A tag can take two bytes of the file but a few
+// hundred bytes in memory, so an unbounded list would let a hostile export claim gigabytes;
+// real objects carry tens, and static arrays of the language stay far below this.
+constexpr int kMaxPropertyCount = 65536;
+
+[[noreturn]] void Fail(const QString& AMessage)
+{
+    throw EQNUnrealPackageError(AMessage);
+}
+
+// Assembles a compact index from up to five bytes given by NextByte (which raises or reports
+// the end). The magnitude is gathered in 64 bits: the fifth byte brings bits 27 to 34, which a
+// 32-bit accumulator would shift into the sign.
+template <typename TNextByte>
+bool DecodeCompact(TNextByte NextByte, std::int32_t& Value)
+{
+    std::uint8_t b = 0;
+    if (!NextByte(b))
+        return false;
+    const bool negative = (b & 0x80) != 0;
+    std::int64_t magnitude = b & 0x3F;
+    if (b & 0x40) {
+        int shift = 6;
+        for (int i = 1; i <= 4; ++i) {
+            if (!NextByte(b))
+                return false;
+            if (i == 4) {
+                magnitude |= std::int64_t(b) << shift;
+                break;
+            }
+            magnitude |= std::int64_t(b & 0x7F) << shift;
+            shift += 7;
+            if (!(b & 0x80))
+                break;
+        }
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        Fail(QStringLiteral("Invalid compact index: the value does not fit 32 bits."));
+    Value = std::int32_t(value);
+    return true;
+}
+
+// Windows-1252 text of a name or string, a final zero byte dropped.
+QString AnsiWithoutFinalZero(QByteArrayView Bytes)
+{
+    if (!Bytes.isEmpty() && Bytes.back() == '\0')
+        Bytes.chop(1);
+    return DecodeAnsi(Bytes);
+}
+
+} // namespace
+
+// ----- Construction -----
+
+TQNUnrealPackageReader::TQNUnrealPackageReader(const QString& AFileName)
+{
+    mFileName = QDir::cleanPath(QFileInfo(AFileName).absoluteFilePath());
+    mPackageName = QFileInfo(mFileName).completeBaseName();
+    const QFileInfo info(mFileName);
+    if (!info.exists() || info.isDir())
+        Fail(QStringLiteral("Unreal package was not found: %1").arg(QDir::toNativeSeparators(mFileName)));
+    OpenAndLoad(std::make_unique<TQNBufferedFileStream>(mFileName));
+}
+
+TQNUnrealPackageReader::TQNUnrealPackageReader(const QByteArray& ABytes, const QString& AFileName)
+{
+    mFileName = AFileName.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(AFileName).absoluteFilePath());
+    mPackageName = QFileInfo(AFileName).completeBaseName();
+    OpenAndLoad(std::make_unique<TQNMemoryStream>(ABytes));
+}
+
+TQNUnrealPackageReader::~TQNUnrealPackageReader() = default;
+
+void TQNUnrealPackageReader::OpenAndLoad(std::unique_ptr<TQNStream> AStream)
+{
+    mStream = std::move(AStream);
+    try {
+        LoadTables();
+    } catch (...) {
+        mStream.reset();
+        throw;
+    }
+}
+
+void TQNUnrealPackageReader::LoadTables()
+{
+    TQNStream& stream = *mStream;
+    if (stream.Size() < kQNUnrealPackageHeaderSize)
+        Fail(QStringLiteral("The file is too small to be an Unreal package."));
+    stream.SetPosition(0);
+    if (ReadCardinal(stream) != kQNUnrealPackageTag)
+        Fail(QStringLiteral("The file has an invalid Unreal package tag."));
+    mVersion = ReadWord(stream);
+    mLicenseeVersion = ReadWord(stream);
+    mPackageFlags = ReadCardinal(stream);
+    const std::int32_t nameCount = ReadInteger(stream);
+    const std::int32_t nameOffset = ReadInteger(stream);
+    const std::int32_t exportCount = ReadInteger(stream);
+    const std::int32_t exportOffset = ReadInteger(stream);
+    const std::int32_t importCount = ReadInteger(stream);
+    const std::int32_t importOffset = ReadInteger(stream);
+
+    CheckCount(QStringLiteral("name table"), nameCount, kQNMaxPackageTableCount);
+    CheckCount(QStringLiteral("export table"), exportCount, kQNMaxPackageTableCount);
+    CheckCount(QStringLiteral("import table"), importCount, kQNMaxPackageTableCount);
+    const QString nameTable = QStringLiteral("the name table");
+    const QString exportTable = QStringLiteral("the export table");
+    const QString importTable = QStringLiteral("the import table");
+    CheckStreamRange(stream, nameTable, nameOffset, 0);
+    CheckStreamRange(stream, exportTable, exportOffset, 0);
+    CheckStreamRange(stream, importTable, importOffset, 0);
+
+    // Names.
+    CheckStreamRange(stream, nameTable, nameOffset, nameCount * kMinNameEntrySize);
+    stream.SetPosition(nameOffset);
+    mNames.resize(size_t(nameCount));
+    QByteArray bytes;
+    for (std::int32_t i = 0; i < nameCount; ++i) {
+        TQNPackageNameEntry& entry = mNames[size_t(i)];
+        if (mVersion < 64) {
+            bytes.clear();
+            for (std::uint8_t b = ReadByte(stream); b != 0; b = ReadByte(stream))
+                bytes.append(char(b));
+            entry.Name = DecodeAnsi(bytes);
+        } else {
+            const std::uint8_t length = ReadByte(stream);
+            bytes.resize(length);
+            ReadBuffer(stream, bytes.data(), length);
+            entry.Name = AnsiWithoutFinalZero(bytes);
+        }
+        entry.Flags = ReadCardinal(stream);
+    }
+
+    // Exports.
+    CheckStreamRange(stream, exportTable, exportOffset, exportCount * kMinExportEntrySize);
+    stream.SetPosition(exportOffset);
+    mExports.resize(size_t(exportCount));
+    const QString exportData = QStringLiteral("an export data block");
+    for (TQNPackageExportEntry& entry : mExports) {
+        entry.ClassIndex = ReadCompactIndex(stream);
+        entry.SuperIndex = ReadCompactIndex(stream);
+        entry.GroupIndex = ReadInteger(stream);
+        entry.ObjectNameIndex = ReadCompactIndex(stream);
+        entry.ObjectFlags = ReadCardinal(stream);
+        entry.SerialSize = ReadCompactIndex(stream);
+        if (entry.SerialSize < 0 || entry.SerialSize > kQNMaxExportSerialSize)
+            Fail(QStringLiteral("Invalid export serial size: %1").arg(entry.SerialSize));
+        if (entry.SerialSize > 0) {
+            entry.SerialOffset = ReadCompactIndex(stream);
+            CheckStreamRange(stream, exportData, entry.SerialOffset, entry.SerialSize);
+        }
+    }
+
+    // Imports.
+    CheckStreamRange(stream, importTable, importOffset, importCount * kMinImportEntrySize);
+    stream.SetPosition(importOffset);
+    mImports.resize(size_t(importCount));
+    for (TQNPackageImportEntry& entry : mImports) {
+        entry.ClassPackageNameIndex = ReadCompactIndex(stream);
+        entry.ClassNameIndex = ReadCompactIndex(stream);
+        entry.PackageIndex = ReadInteger(stream);
+        entry.ObjectNameIndex = ReadCompactIndex(stream);
+    }
+}
+
+void TQNUnrealPackageReader::EnableMemoryBackedRangeReads(bool bForce)
+{
+    if (bMemoryBackedRangeReads || !mStream)
+        return;
+    const std::int64_t size = mStream->Size();
+    if (size <= 0 || size > std::numeric_limits<std::int32_t>::max())
+        return;
+    if (!bForce && size > QN_MEMORY_RANGE_CACHE_LIMIT)
+        return;
+    if (const auto* memory = dynamic_cast<const TQNMemoryStream*>(mStream.get())) {
+        mPackageBytes = memory->Data(); // already in memory: shared, not copied
+    } else {
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        mStream->SetPosition(0);
+        ReadBuffer(*mStream, bytes.data(), size);
+        mPackageBytes = std::move(bytes);
+    }
+    bMemoryBackedRangeReads = true;
+}
+
+// ----- Field reads -----
+
+void TQNUnrealPackageReader::ReadBuffer(TQNStream& AStream, void* Buffer, std::int64_t Count)
+{
+    if (Count < 0)
+        Fail(QStringLiteral("A negative read size was requested."));
+    if (Count > 0 && AStream.Read(Buffer, Count) != Count)
+        Fail(QStringLiteral("Unexpected end of Unreal package."));
+}
+
+std::uint8_t TQNUnrealPackageReader::ReadByte(TQNStream& AStream)
+{
+    std::uint8_t b;
+    ReadBuffer(AStream, &b, 1);
+    return b;
+}
+
+std::uint16_t TQNUnrealPackageReader::ReadWord(TQNStream& AStream)
+{
+    std::uint8_t b[2];
+    ReadBuffer(AStream, b, 2);
+    return std::uint16_t(b[0] | b[1] << 8);
+}
+
+std::uint32_t TQNUnrealPackageReader::ReadCardinal(TQNStream& AStream)
+{
+    std::uint8_t b[4];
+    ReadBuffer(AStream, b, 4);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+
+std::int32_t TQNUnrealPackageReader::ReadInteger(TQNStream& AStream)
+{
+    return std::int32_t(ReadCardinal(AStream));
+}
+
+std::int32_t TQNUnrealPackageReader::ReadCompactIndex(TQNStream& AStream)
+{
+    std::int32_t value = 0;
+    DecodeCompact(
+        [&AStream](std::uint8_t& b) {
+            b = ReadByte(AStream);
+            return true;
+        },
+        value);
+    return value;
+}
+
+bool TQNUnrealPackageReader::TryDecodeCompactIndex(QByteArrayView Data, std::int64_t Offset, std::int32_t& Value,
+                                                   int& Consumed)
+{
+    Value = 0;
+    Consumed = 0;
+    std::int64_t position = Offset;
+    const bool complete = DecodeCompact(
+        [&](std::uint8_t& b) {
+            if (position < 0 || position >= Data.size())
+                return false;
+            b = std::uint8_t(Data[qsizetype(position++)]);
+            return true;
+        },
+        Value);
+    if (!complete) {
+        Value = 0;
+        return false;
+    }
+    Consumed = int(position - Offset);
+    return true;
+}
+
+void TQNUnrealPackageReader::CheckCount(const QString& AName, std::int64_t Count, std::int64_t MaximumCount)
+{
+    if (Count < 0 || Count > MaximumCount)
+        Fail(QStringLiteral("Invalid %1 count: %2").arg(AName).arg(Count));
+}
+
+void TQNUnrealPackageReader::CheckStreamRange(const TQNStream& AStream, const QString& AContext,
+                                              std::int64_t Offset, std::int64_t Size)
+{
+    const std::int64_t streamSize = AStream.Size();
+    if (Offset < 0 || Size < 0 || Offset > streamSize || Size > streamSize - Offset)
+        Fail(QStringLiteral("Invalid stream range while reading %1.").arg(AContext));
+}
+
+// ----- Names, paths and references -----
+
+QString TQNUnrealPackageReader::GetName(int NameIndex) const
+{
+    if (NameIndex < 0 || NameIndex >= int(mNames.size()))
+        return QString();
+    return mNames[size_t(NameIndex)].Name;
+}
+
+bool TQNUnrealPackageReader::TryGetNameIndex(const QString& AName, int& NameIndex) const
+{
+    NameIndex = -1;
+    if (AName.isEmpty())
+        return false;
+    if (!bNameDictionaryBuilt) {
+        // Built on the first lookup: listing a package's exports never needs it.
+        mNameIndexByLowerName.reserve(qsizetype(mNames.size()));
+        for (int i = 0; i < int(mNames.size()); ++i) {
+            const QString& name = mNames[size_t(i)].Name;
+            if (name.isEmpty())
+                continue;
+            QString key = name.toLower();
+            if (!mNameIndexByLowerName.contains(key)) // the first occurrence of a name wins
+                mNameIndexByLowerName.insert(std::move(key), i);
+        }
+        bNameDictionaryBuilt = true;
+    }
+    const auto it = mNameIndexByLowerName.constFind(AName.toLower());
+    if (it == mNameIndexByLowerName.constEnd())
+        return false;
+    NameIndex = it.value();
+    return true;
+}
+
+QString TQNUnrealPackageReader::GetObjectName(int ObjectIndex) const
+{
+    if (ObjectIndex > 0 && ObjectIndex <= int(mExports.size()))
+        return GetName(mExports[size_t(ObjectIndex - 1)].ObjectNameIndex);
+    if (ObjectIndex < 0 && std::int64_t(-std::int64_t(ObjectIndex)) <= std::int64_t(mImports.size()))
+        return GetName(mImports[size_t(-std::int64_t(ObjectIndex) - 1)].ObjectNameIndex);
+    return QString();
+}
+
+int TQNUnrealPackageReader::CollectPathNames(int ObjectIndex, int (&NameIndices)[kMaxObjectPathNames]) const
+{
+    // Innermost first; the chain ends at the package's top level, an unnamed object or the
+    // depth limit (which also cuts a cyclic chain).
+    int count = 0;
+    for (int n = ObjectIndex; n != 0 && count < kMaxObjectPathNames; ++count) {
+        int nameIndex = -1;
+        int outer = 0;
+        if (n > 0 && n <= int(mExports.size())) {
+            nameIndex = mExports[size_t(n - 1)].ObjectNameIndex;
+            outer = mExports[size_t(n - 1)].GroupIndex;
+        } else if (n < 0 && -std::int64_t(n) <= std::int64_t(mImports.size())) {
+            nameIndex = mImports[size_t(-std::int64_t(n) - 1)].ObjectNameIndex;
+            outer = mImports[size_t(-std::int64_t(n) - 1)].PackageIndex;
+        }
+        if (nameIndex < 0 || nameIndex >= int(mNames.size()) || mNames[size_t(nameIndex)].Name.isEmpty())
+            break;
+        NameIndices[count] = nameIndex;
+        n = outer;
+    }
+    return count;
+}
+
+void TQNUnrealPackageReader::AppendPath(QString& Text, const int* NameIndices, int Count) const
+{
+    for (int i = Count - 1; i >= 0; --i) {
+        Text += mNames[size_t(NameIndices[i])].Name;
+        if (i > 0)
+            Text += QLatin1Char('.');
+    }
+}
+
+QString TQNUnrealPackageReader::BuildObjectPath(int ObjectIndex) const
+{
+    int names[kMaxObjectPathNames];
+    const int count = CollectPathNames(ObjectIndex, names);
+    if (count == 1)
+        return mNames[size_t(names[0])].Name; // shared, not copied
+    qsizetype length = count;
+    for (int i = 0; i < count; ++i)
+        length += mNames[size_t(names[i])].Name.size();
+    QString path;
+    path.reserve(length);
+    AppendPath(path, names, count);
+    return path;
+}
+
+QString TQNUnrealPackageReader::BuildObjectReference(int ObjectIndex, const QString& ObjectTypeName) const
+{
+    int names[kMaxObjectPathNames];
+    const int count = CollectPathNames(ObjectIndex, names);
+    if (count == 0)
+        return QString();
+    qsizetype length = ObjectTypeName.size() + 2 + count;
+    for (int i = 0; i < count; ++i)
+        length += mNames[size_t(names[i])].Name.size();
+    // An export's path gets the package name in front, unless it starts with it already.
+    const QString& outermost = mNames[size_t(names[count - 1])].Name;
+    const qsizetype packageLength = mPackageName.size();
+    const bool bPrefixed = (count > 1 && outermost.compare(mPackageName, Qt::CaseInsensitive) == 0)
+        || (outermost.size() > packageLength && outermost[packageLength] == QLatin1Char('.')
+            && outermost.startsWith(mPackageName, Qt::CaseInsensitive));
+    const bool bAddPackage = ObjectIndex > 0 && !bPrefixed;
+    if (bAddPackage)
+        length += packageLength + 1;
+    QString reference;
+    reference.reserve(length);
+    reference += ObjectTypeName;
+    reference += QLatin1Char('\'');
+    if (bAddPackage) {
+        reference += mPackageName;
+        reference += QLatin1Char('.');
+    }
+    AppendPath(reference, names, count);
+    reference += QLatin1Char('\'');
+    return reference;
+}
+
+QString TQNUnrealPackageReader::GetExportClassName(int ExportIndex) const
+{
+    if (ExportIndex < 0 || ExportIndex >= int(mExports.size()))
+        return QString();
+    return GetObjectName(mExports[size_t(ExportIndex)].ClassIndex);
+}
+
+QString TQNUnrealPackageReader::GetObjectClassNameByIndex(int ObjectIndex) const
+{
+    if (ObjectIndex > 0)
+        return GetExportClassName(ObjectIndex - 1);
+    if (ObjectIndex < 0 && -std::int64_t(ObjectIndex) <= std::int64_t(mImports.size()))
+        return GetName(mImports[size_t(-std::int64_t(ObjectIndex) - 1)].ClassNameIndex);
+    return QString();
+}
+
+QString TQNUnrealPackageReader::GetObjectReferenceByIndex(int ObjectIndex) const
+{
+    if (ObjectIndex == 0)
+        return QString();
+    QString className = GetObjectClassNameByIndex(ObjectIndex);
+    if (className.isEmpty())
+        className = QStringLiteral("Object");
+    return BuildObjectReference(ObjectIndex, className);
+}
+
+QString TQNUnrealPackageReader::NormalizeObjectPath(const QString& AObjectPath) const
+{
+    QString path = AObjectPath.trimmed();
+    const qsizetype first = path.indexOf(QLatin1Char('\''));
+    const qsizetype last = path.lastIndexOf(QLatin1Char('\''));
+    if (first >= 0 && first < last)
+        path = path.mid(first + 1, last - first - 1);
+    path.replace(QLatin1Char('/'), QLatin1Char('.'));
+    path.replace(QLatin1Char('\\'), QLatin1Char('.'));
+    qsizetype begin = 0;
+    qsizetype end = path.size();
+    while (begin < end && path[begin] == QLatin1Char('.'))
+        ++begin;
+    while (end > begin && path[end - 1] == QLatin1Char('.'))
+        --end;
+    path = path.mid(begin, end - begin);
+    if (!mPackageName.isEmpty() && path.size() > mPackageName.size()
+        && path[mPackageName.size()] == QLatin1Char('.') && path.startsWith(mPackageName, Qt::CaseInsensitive))
+        path.remove(0, mPackageName.size() + 1);
+    return path;
+}
+
+namespace {
+
+// PathMatches on paths already normalised.
+bool NormalizedPathMatches(const QString& ExportPath, const QString& RequestedPath, const QString& ObjectName)
+{
+    if (RequestedPath.isEmpty())
+        return false;
+    if (ExportPath.compare(RequestedPath, Qt::CaseInsensitive) == 0)
+        return true;
+    if (ExportPath.size() > RequestedPath.size() && ExportPath.endsWith(RequestedPath, Qt::CaseInsensitive)
+        && ExportPath[ExportPath.size() - RequestedPath.size() - 1] == QLatin1Char('.'))
+        return true;
+    return !RequestedPath.contains(QLatin1Char('.')) && RequestedPath.compare(ObjectName, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool TQNUnrealPackageReader::PathMatches(const QString& ExportPath, const QString& RequestedPath,
+                                         const QString& ObjectName) const
+{
+    return NormalizedPathMatches(NormalizeObjectPath(ExportPath), NormalizeObjectPath(RequestedPath), ObjectName);
+}
+
+bool TQNUnrealPackageReader::IsTextureClassName(const QString& AClassName)
+{
+    return AClassName.endsWith(QLatin1String("Texture"), Qt::CaseInsensitive);
+}
+
+bool TQNUnrealPackageReader::IsFontClassName(const QString& AClassName)
+{
+    return AClassName.endsWith(QLatin1String("Font"), Qt::CaseInsensitive);
+}
+
+bool TQNUnrealPackageReader::IsSoundClassName(const QString& AClassName)
+{
+    return AClassName.compare(QLatin1String("Sound"), Qt::CaseInsensitive) == 0;
+}
+
+int TQNUnrealPackageReader::FindExportOfKind(const QString& AObjectPath, bool (*IsKind)(const QString&)) const
+{
+    const QString requested = NormalizeObjectPath(AObjectPath);
+    if (requested.isEmpty())
+        return -1;
+    for (int i = 0; i < int(mExports.size()); ++i) {
+        if (!IsKind(GetExportClassName(i)))
+            continue;
+        const QString path = NormalizeObjectPath(BuildObjectPath(i + 1));
+        if (NormalizedPathMatches(path, requested, GetObjectName(i + 1)))
+            return i;
+    }
+    return -1;
+}
+
+int TQNUnrealPackageReader::FindTextureExport(const QString& AObjectPath) const
+{
+    return FindExportOfKind(AObjectPath, &IsTextureClassName);
+}
+
+int TQNUnrealPackageReader::FindFontExport(const QString& AObjectPath) const
+{
+    return FindExportOfKind(AObjectPath, &IsFontClassName);
+}
+
+int TQNUnrealPackageReader::FindSoundExport(const QString& AObjectPath) const
+{
+    return FindExportOfKind(AObjectPath, &IsSoundClassName);
+}
+
+// ----- Exports by index -----
+
+int TQNUnrealPackageReader::GetExportObjectIndex(int ExportIndex) const
+{
+    return ExportIndex >= 0 && ExportIndex < int(mExports.size()) ? ExportIndex + 1 : 0;
+}
+
+QString TQNUnrealPackageReader::GetExportObjectNameByIndex(int ExportIndex) const
+{
+    return GetObjectName(GetExportObjectIndex(ExportIndex));
+}
+
+QString TQNUnrealPackageReader::GetExportObjectPathByIndex(int ExportIndex) const
+{
+    return BuildObjectPath(GetExportObjectIndex(ExportIndex));
+}
+
+QString TQNUnrealPackageReader::GetExportObjectReferenceByIndex(int ExportIndex) const
+{
+    const int objectIndex = GetExportObjectIndex(ExportIndex);
+    return objectIndex ? GetObjectReferenceByIndex(objectIndex) : QString();
+}
+
+QString TQNUnrealPackageReader::GetExportClassNameByIndex(int ExportIndex) const
+{
+    return GetExportClassName(ExportIndex);
+}
+
+std::uint32_t TQNUnrealPackageReader::GetExportObjectFlagsByIndex(int ExportIndex) const
+{
+    return GetExportObjectIndex(ExportIndex) ? mExports[size_t(ExportIndex)].ObjectFlags : 0;
+}
+
+int TQNUnrealPackageReader::GetExportSerialSizeByIndex(int ExportIndex) const
+{
+    return GetExportObjectIndex(ExportIndex) ? mExports[size_t(ExportIndex)].SerialSize : 0;
+}
+
+void TQNUnrealPackageReader::CheckExportIndex(int ExportIndex) const
+{
+    if (ExportIndex < 0 || ExportIndex >= int(mExports.size()))
+        Fail(QStringLiteral("Invalid Unreal export index."));
+    const TQNPackageExportEntry& entry = mExports[size_t(ExportIndex)];
+    if (entry.SerialSize <= 0)
+        Fail(QStringLiteral("The Unreal export has no serialized data."));
+    const std::int64_t size = bMemoryBackedRangeReads ? mPackageBytes.size() : mStream->Size();
+    if (entry.SerialOffset < 0 || entry.SerialOffset > size || entry.SerialSize > size - entry.SerialOffset)
+        Fail(QStringLiteral("Invalid stream range while reading an export data block."));
+}
+
+std::unique_ptr<TQNStream> TQNUnrealPackageReader::CreateExportRangeStream(int ExportIndex)
+{
+    CheckExportIndex(ExportIndex);
+    const TQNPackageExportEntry& entry = mExports[size_t(ExportIndex)];
+    if (bMemoryBackedRangeReads)
+        return std::make_unique<TQNMemoryRangeStream>(mPackageBytes, entry.SerialOffset, entry.SerialSize);
+    return std::make_unique<TQNExportRangeStream>(mStream.get(), entry.SerialOffset, entry.SerialSize);
+}
+
+std::unique_ptr<TQNStream> TQNUnrealPackageReader::CreateExportStream(int ExportIndex)
+{
+    CheckExportIndex(ExportIndex);
+    const TQNPackageExportEntry& entry = mExports[size_t(ExportIndex)];
+    if (bMemoryBackedRangeReads)
+        return std::make_unique<TQNMemoryStream>(mPackageBytes.mid(entry.SerialOffset, entry.SerialSize));
+    QByteArray bytes(entry.SerialSize, Qt::Uninitialized);
+    mStream->SetPosition(entry.SerialOffset);
+    ReadBuffer(*mStream, bytes.data(), entry.SerialSize);
+    return std::make_unique<TQNMemoryStream>(std::move(bytes));
+}
+
+// ----- Properties -----
+
+void TQNUnrealPackageReader::SkipStateFrame(TQNStream& AStream, const TQNPackageExportEntry& ExportEntry) const
+{
+    if (!(ExportEntry.ObjectFlags & kQNObjectFlagHasStack))
+        return;
+    const std::int32_t node = ReadCompactIndex(AStream);
+    ReadCompactIndex(AStream); // state node
+    std::uint8_t skipped[12]; // probe mask and latent action
+    ReadBuffer(AStream, skipped, sizeof(skipped));
+    if (node != 0)
+        ReadCompactIndex(AStream); // code offset
+}
+
+void TQNUnrealPackageReader::ReadProperties(TQNStream& AStream, TQNTextureProperties& TextureProperties,
+                                            bool bCollectTextureProperties,
+                                            TQNUnrealPropertyList* SerializedProperties) const
+{
+    static const QString none = QStringLiteral("None");
+    static const QString masked = QStringLiteral("bMasked");
+    static const QString alphaTexture = QStringLiteral("bAlphaTexture");
+    static const QString format = QStringLiteral("Format");
+    static const QString palette = QStringLiteral("Palette");
+    for (int count = 0;; ++count) {
+        if (count == kMaxPropertyCount)
+            Fail(QStringLiteral("An Unreal object has more than %1 properties.").arg(kMaxPropertyCount));
+        const QString name = GetName(ReadCompactIndex(AStream));
+        if (name.isEmpty())
+            Fail(QStringLiteral("An Unreal object contains an invalid property name index."));
+        if (name.compare(none, Qt::CaseInsensitive) == 0)
+            return;
+        const std::uint8_t info = ReadByte(AStream);
+        const int type = info & 0x0F;
+        const int sizeCode = (info >> 4) & 0x07;
+        const bool bArrayBit = (info & 0x80) != 0;
+        QString structName;
+        if (type == uptStruct) {
+            structName = GetName(ReadCompactIndex(AStream));
+            if (structName.isEmpty())
+                Fail(QStringLiteral("Unreal property \"%1\" has an invalid struct name index.").arg(name));
+        }
+        std::int64_t size = 0;
+        switch (sizeCode) {
+        case 0: size = 1; break;
+        case 1: size = 2; break;
+        case 2: size = 4; break;
+        case 3: size = 12; break;
+        case 4: size = 16; break;
+        case 5: size = ReadByte(AStream); break;
+        case 6: size = ReadWord(AStream); break;
+        default: size = ReadInteger(AStream); break;
+        }
+        int arrayIndex = 0;
+        if (bArrayBit && type != uptBool) {
+            const std::uint8_t b0 = ReadByte(AStream);
+            if (!(b0 & 0x80)) {
+                arrayIndex = b0;
+            } else if ((b0 & 0xC0) == 0x80) {
+                arrayIndex = (b0 & 0x7F) << 8 | ReadByte(AStream);
+            } else {
+                std::uint8_t b[3];
+                ReadBuffer(AStream, b, 3);
+                arrayIndex = (b0 & 0x3F) << 24 | b[0] << 16 | b[1] << 8 | b[2];
+            }
+        }
+
+        if (type == uptBool) {
+            // The value is the array bit itself; no value bytes follow, whatever the size says.
+            if (bCollectTextureProperties) {
+                if (name.compare(masked, Qt::CaseInsensitive) == 0)
+                    TextureProperties.bMasked = bArrayBit;
+                else if (name.compare(alphaTexture, Qt::CaseInsensitive) == 0)
+                    TextureProperties.bAlphaTexture = bArrayBit;
+            }
+            if (SerializedProperties) {
+                TQNUnrealSerializedProperty& property = SerializedProperties->emplace_back();
+                property.mName = name;
+                property.mPropertyType = uptBool;
+                property.bBooleanValue = bArrayBit;
+            }
+            continue;
+        }
+
+        if (size < 0 || size > AStream.BytesLeft())
+            Fail(QStringLiteral("Invalid size of Unreal property %1.").arg(name));
+        const bool bFormat = bCollectTextureProperties && type == uptByte && size >= 1
+            && name.compare(format, Qt::CaseInsensitive) == 0;
+        const bool bPalette = bCollectTextureProperties && !bFormat && type == uptObject && size >= 1
+            && name.compare(palette, Qt::CaseInsensitive) == 0;
+        if (!SerializedProperties && !bFormat && !bPalette) {
+            AStream.Seek(size, TQNSeekOrigin::Current);
+            continue;
+        }
+        QByteArray value(qsizetype(size), Qt::Uninitialized);
+        ReadBuffer(AStream, value.data(), size);
+        std::int32_t index = 0;
+        int consumed = 0;
+        if (bFormat)
+            TextureProperties.Format = std::uint8_t(value[0]);
+        if (bPalette) {
+            TryDecodeCompactIndex(value, 0, index, consumed);
+            TextureProperties.PaletteObjectIndex = index;
+        }
+        if (!SerializedProperties)
+            continue;
+        TQNUnrealSerializedProperty& property = SerializedProperties->emplace_back();
+        property.mName = name;
+        property.mStructName = structName;
+        property.mPropertyType = type;
+        property.mArrayIndex = arrayIndex;
+        switch (type) {
+        case uptObject:
+        case uptClass:
+            if (!TryDecodeCompactIndex(value, 0, index, consumed))
+                Fail(QStringLiteral("Invalid compact index in an Unreal property."));
+            property.mObjectIndex = index;
+            if (index != 0) {
+                property.mObjectClassName = GetObjectClassNameByIndex(index);
+                property.mObjectReference = GetObjectReferenceByIndex(index);
+            }
+            break;
+        case uptName:
+            if (!TryDecodeCompactIndex(value, 0, index, consumed))
+                Fail(QStringLiteral("Invalid compact index in an Unreal property."));
+            property.mNameValue = GetName(index);
+            break;
+        case uptString:
+        case uptStr: {
+            if (!TryDecodeCompactIndex(value, 0, index, consumed))
+                Fail(QStringLiteral("Invalid string data in an Unreal property."));
+            const QByteArrayView text = QByteArrayView(value).sliced(consumed);
+            if (index > 0) {
+                property.mStringValue = AnsiWithoutFinalZero(text.first(std::min<qsizetype>(index, text.size())));
+            } else if (index < 0) {
+                // UTF-16LE code units, cut to the bytes present; a final zero unit dropped.
+                qsizetype units = std::min<qsizetype>(-std::int64_t(index), text.size() / 2);
+                const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+                if (units > 0 && bytes[2 * units - 2] == 0 && bytes[2 * units - 1] == 0)
+                    --units;
+                QString decoded(units, Qt::Uninitialized);
+                for (qsizetype i = 0; i < units; ++i)
+                    decoded[i] = QChar(char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8));
+                property.mStringValue = decoded;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        property.mData = std::move(value);
+    }
+}
+
+bool TQNUnrealPackageReader::TryReadExportProperties(int ExportIndex, std::unique_ptr<TQNUnrealObjectData>& ObjectData,
+                                                     QString& ErrorText)
+{
+    ObjectData.reset();
+    ErrorText.clear();
+    return Guarded(TOutOfMemory::Report, ErrorText, [&] {
+        if (ExportIndex < 0 || ExportIndex >= int(mExports.size()))
+            Fail(QStringLiteral("Invalid Unreal export index."));
+        auto data = std::make_unique<TQNUnrealObjectData>();
+        data->mPackageFileName = mFileName;
+        data->mObjectIndex = ExportIndex + 1;
+        data->mObjectName = GetExportObjectNameByIndex(ExportIndex);
+        data->mObjectClassName = GetExportClassName(ExportIndex);
+        data->mObjectPath = GetExportObjectPathByIndex(ExportIndex);
+        data->mObjectReference = GetExportObjectReferenceByIndex(ExportIndex);
+        const std::unique_ptr<TQNStream> stream = CreateExportRangeStream(ExportIndex);
+        SkipStateFrame(*stream, mExports[size_t(ExportIndex)]);
+        TQNTextureProperties unused;
+        ReadProperties(*stream, unused, false, &data->mProperties);
+        if (const std::int64_t left = stream->BytesLeft(); left > 0) {
+            data->mTrailingData.resize(qsizetype(left));
+            ReadBuffer(*stream, data->mTrailingData.data(), left);
+        }
+        ObjectData = std::move(data);
+        return true;
+    });
+}
+
+// ----- Collections -----
+
+void TQNUnrealPackageReader::CollectObjectReferencesByClassName(const QString& AClassName,
+                                                                QStringList* References) const
+{
+    if (!References)
+        return;
+    for (int i = 0; i < int(mExports.size()); ++i)
+        if (GetExportClassName(i).compare(AClassName, Qt::CaseInsensitive) == 0)
+            References->append(GetExportObjectReferenceByIndex(i));
+}
+
+void TQNUnrealPackageReader::CollectReferencesOfKind(bool (*IsKind)(const QString&), const QString& ClassWord,
+                                                     QStringList* References) const
+{
+    if (!References)
+        return;
+    // The list's own entries count as present; folded keys keep the check linear.
+    QSet<QString> present;
+    for (const QString& reference : std::as_const(*References))
+        present.insert(reference.toCaseFolded());
+    for (int i = 0; i < int(mExports.size()); ++i) {
+        if (!IsKind(GetExportClassName(i)))
+            continue;
+        const QString reference = BuildObjectReference(i + 1, ClassWord);
+        if (reference.isEmpty())
+            continue;
+        const QString key = reference.toCaseFolded();
+        if (present.contains(key))
+            continue;
+        present.insert(key);
+        References->append(reference);
+    }
+}
+
+void TQNUnrealPackageReader::CollectFontReferences(QStringList* FontReferences) const
+{
+    CollectReferencesOfKind(&IsFontClassName, QStringLiteral("Font"), FontReferences);
+}
+
+void TQNUnrealPackageReader::CollectTextureReferences(QStringList* TextureReferences) const
+{
+    CollectReferencesOfKind(&IsTextureClassName, QStringLiteral("Texture"), TextureReferences);
+}
+
+void TQNUnrealPackageReader::CollectSoundReferences(QStringList* SoundReferences) const
+{
+    CollectReferencesOfKind(&IsSoundClassName, QStringLiteral("Sound"), SoundReferences);
+}
+
+QString TQNUnrealPackageReader::PackageFileNameOnly() const
+{
+    return QFileInfo(mFileName).fileName();
+}
+
+QString TQNUnrealPackageReader::NotFoundText(const char* AKind, const QString& AObjectPath) const
+{
+    return QStringLiteral("%1 \"%2\" was not found in %3.").arg(QLatin1String(AKind), AObjectPath, PackageFileNameOnly());
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Helpers of the package tests: opening built bytes and catching the message of a failure.
+
+#include "QNTestPackageWriter.h"
+#include "QNUnrealPackageReader.h"
+
+#include <QString>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& Text, std::ostream* Stream)
+{
+    *Stream << '"' << Text.toStdString() << '"';
+}
+
+inline std::unique_ptr<TQNUnrealPackageReader> OpenBytes(const QByteArray& Bytes,
+                                                         const QString& Name = QStringLiteral("TestPkg.u"))
+{
+    return std::make_unique<TQNUnrealPackageReader>(Bytes, Name);
+}
+
+// The message the reader raises when opening the bytes; empty when they open.
+inline QString OpenError(const QByteArray& Bytes)
+{
+    try {
+        OpenBytes(Bytes);
+    } catch (const EQNUnrealPackageError& error) {
+        return error.Message();
+    }
+    return QString();
+}
+
+// A 36-byte header with the given table fields; nothing behind it.
+inline QByteArray PackageHeader(int Version, std::int32_t NameCount, std::int32_t NameOffset, std::int32_t ExportCount,
+                                std::int32_t ExportOffset, std::int32_t ImportCount, std::int32_t ImportOffset)
+{
+    return TQNTestBytes()
+        .U32(kQNUnrealPackageTag)
+        .U16(unsigned(Version))
+        .U16(0)
+        .U32(0)
+        .I32(NameCount)
+        .I32(NameOffset)
+        .I32(ExportCount)
+        .I32(ExportOffset)
+        .I32(ImportCount)
+        .I32(ImportOffset);
+}
+
+// Reads one compact index from the bytes.
+inline std::int32_t ReadCompact(const QByteArray& Bytes)
+{
+    TQNMemoryStream stream(Bytes);
+    return TQNUnrealPackageReader::ReadCompactIndex(stream);
+}
