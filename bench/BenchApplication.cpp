@@ -10,6 +10,8 @@ void EnsureBenchApplication()
     if (!QApplication::instance()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
+        // Never freed: widgets a benchmark keeps for the whole run must not outlive it at exit.
+        static QApplication* const app = new QApplication(argc, argv);
+        Q_UNUSED(app);
     }
 }

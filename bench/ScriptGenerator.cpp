@@ -1,5 +1,8 @@
 #include "ScriptGenerator.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <algorithm>
 #include <random>
 
@@ -71,4 +74,40 @@ std::vector<TGeneratedClassScript> GenerateClassChainScripts(int Count, int Chai
         scripts.push_back({name, text, i / 200});
     }
     return scripts;
+}
+
+namespace {
+
+void WriteLatin1File(const QString& Path, const QString& Text)
+{
+    QFile file(Path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(Text.toLatin1());
+}
+
+} // namespace
+
+qint64 WriteGeneratedGameTree(const QString& Root, const QStringList& Packages, int ScriptCount,
+                              const QString& NamePrefix)
+{
+    const QDir root(Root);
+    QStringList classesFolders;
+    QString ini = QStringLiteral("[Editor.EditorEngine]\r\n");
+    for (const QString& package : Packages) {
+        classesFolders.append(root.filePath(package + QStringLiteral("/Classes")));
+        root.mkpath(classesFolders.back());
+        ini += QStringLiteral("EditPackages=%1\r\n").arg(package);
+    }
+    root.mkpath(QStringLiteral("System"));
+    WriteLatin1File(root.filePath(QStringLiteral("System/DeusEx.ini")), ini);
+    qint64 chars = 0;
+    std::mt19937 rng(11);
+    for (int i = 0; i < ScriptCount && !classesFolders.isEmpty(); ++i) {
+        const QString name = NamePrefix + QString::number(i);
+        const QString text = GenerateScriptText(30 + int(rng() % 141u), unsigned(i + 1), name, QStringLiteral("Object"));
+        chars += text.size();
+        WriteLatin1File(classesFolders[i % classesFolders.size()] + QLatin1Char('/') + name + QStringLiteral(".uc"),
+                        text);
+    }
+    return chars;
 }

@@ -3,6 +3,7 @@
 // declarations, states and statements, deterministic for a given seed.
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -20,3 +21,9 @@ struct TGeneratedClassScript {
 // i - 1 unless it starts a chain (then it extends Object); RootText is appended to the root of
 // each chain. Deterministic.
 std::vector<TGeneratedClassScript> GenerateClassChainScripts(int Count, int ChainDepth, const QString& RootText);
+// Writes a game folder under Root: System/DeusEx.ini listing Packages as EditPackages in
+// that order, a Classes folder for each, and ScriptCount generated scripts of 30 to 170 lines
+// named NamePrefix + i and extending Object, script i in package i % Packages.size().
+// Returns the characters written (one byte each in the files).
+qint64 WriteGeneratedGameTree(const QString& Root, const QStringList& Packages, int ScriptCount,
+                              const QString& NamePrefix);

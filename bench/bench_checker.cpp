@@ -36,3 +36,44 @@ static void BM_CheckTenThousandLinesUnbalanced(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * text.size());
 }
 BENCHMARK(BM_CheckTenThousandLinesUnbalanced)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+QString WithUnclosedLines(const QString& Line, int Count)
+{
+    QString text = GenerateScriptText(10000);
+    text.reserve(text.size() + Count * (Line.size() + 1));
+    for (int i = 0; i < Count; ++i)
+        text += Line + QLatin1Char('\n');
+    return text;
+}
+
+void CheckText(benchmark::State& State, const QString& Text)
+{
+    TQNScriptChecker checker(nullptr);
+    std::int64_t findings = 0;
+    for (auto _ : State) {
+        const TQNScriptDiagnosticList diagnostics = checker.CheckText(QStringLiteral("Bench.uc"), Text);
+        findings = std::int64_t(diagnostics.size());
+        benchmark::DoNotOptimize(diagnostics.data());
+    }
+    State.SetBytesProcessed(std::int64_t(State.iterations()) * Text.size());
+    State.counters["findings"] = double(findings);
+}
+
+} // namespace
+
+// The 10,000-line script followed by 5,000 function headers whose bodies never close: every
+// opener waits for a closer that never comes.
+static void BM_CheckWithUnclosedFunctions(benchmark::State& State)
+{
+    CheckText(State, WithUnclosedLines(QStringLiteral("function f(){"), 5000));
+}
+BENCHMARK(BM_CheckWithUnclosedFunctions)->Unit(benchmark::kMillisecond);
+
+// The same with 5,000 Construct calls whose argument lists never close.
+static void BM_CheckWithUnclosedConstructCalls(benchmark::State& State)
+{
+    CheckText(State, WithUnclosedLines(QStringLiteral("x=Construct<S>("), 5000));
+}
+BENCHMARK(BM_CheckWithUnclosedConstructCalls)->Unit(benchmark::kMillisecond);

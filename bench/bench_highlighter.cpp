@@ -1,18 +1,29 @@
 #include "BenchApplication.h"
 #include "QNCodeEditor.h"
+#include "QNProjectIndex.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
 #include "QNSynEditFolding.h"
 #include "ScriptGenerator.h"
 #include "SynHighlighterUnreal.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTabWidget>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
+// Made first by the fixtures below, whose widget members need the application object.
+struct TApplicationFirst {
+    TApplicationFirst() { EnsureBenchApplication(); }
+};
+
 // An editor holding a 15,000-line script, styled through.
-struct TStyledScript {
+struct TStyledScript : TApplicationFirst {
     TStyledScript()
     {
-        EnsureBenchApplication();
         Editor.SetText(GenerateScriptText(15000));
         Editor.SetHighlighter(&Highlighter);
         Editor.StyleAll();
@@ -34,6 +45,76 @@ QString ScriptOfSize(qsizetype MinBytes)
         lines += lines / 50 + 1;
     } while (text.size() < MinBytes);
     return text;
+}
+
+// A script opened the way the program opens one: a document of the manager, with its
+// highlighter copy and folding, in a shown tab, caret in the middle of the text.
+struct TOpenScript : TApplicationFirst {
+    explicit TOpenScript(const QString& Text)
+    {
+        Tabs.resize(1000, 700);
+        Manager.Attach(&Tabs, &Template, &Highlighter, &Index);
+        Document = Manager.NewUntitled();
+        Edit = Document->SynEdit();
+        Edit->SetText(Text);
+        Tabs.show();
+        Middle = Edit->LineCount() / 2;
+        Document->GoToLocation(Middle, 1, -1);
+        Settle();
+    }
+    // Runs what the key left queued (styling of the visible lines, repaints, a due fold scan)
+    // until the event loop has nothing more to do.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    void Key(int KeyCode, const QString& Text)
+    {
+        QKeyEvent press(QEvent::KeyPress, KeyCode, Qt::NoModifier, Text);
+        QApplication::sendEvent(Edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, KeyCode, Qt::NoModifier, Text);
+        QApplication::sendEvent(Edit, &release);
+        Settle();
+    }
+
+    QTabWidget Tabs;
+    TQNCodeEditor Template;
+    TSynUnrealSyn Highlighter;
+    TQNProjectIndex Index;
+    TQNSynEditDocumentManager Manager;
+    TQNSynEditDocument* Document = nullptr;
+    TQNCodeEditor* Edit = nullptr;
+    int Middle = 1;
+};
+
+// Keystrokes in the middle of the script while the user keeps typing: a character, then a
+// Backspace, then the character again, each timed from the key to the editor being idle.
+void TypeInTheMiddle(benchmark::State& State, qsizetype MinChars)
+{
+    // Kept for the whole run (building a 20 MB document takes seconds) and never freed, like
+    // the application object.
+    static TOpenScript* script = nullptr;
+    static qsizetype scriptChars = 0;
+    if (!script || scriptChars != MinChars) {
+        delete script;
+        script = new TOpenScript(ScriptOfSize(MinChars));
+        scriptChars = MinChars;
+    }
+    TOpenScript& open = *script;
+    bool bTyped = false;
+    for (auto _ : State) {
+        if (bTyped)
+            open.Key(Qt::Key_Backspace, QString());
+        else
+            open.Key(Qt::Key_X, QStringLiteral("x"));
+        bTyped = !bTyped;
+    }
+    if (bTyped)
+        open.Key(Qt::Key_Backspace, QString());
+    State.SetItemsProcessed(State.iterations());
+    State.counters["lines"] = open.Edit->LineCount();
+    State.counters["MB"] = double(open.Edit->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)) / 1e6;
 }
 
 } // namespace
@@ -112,13 +193,13 @@ static void BM_FoldScanFullParse(benchmark::State& state)
 }
 BENCHMARK(BM_FoldScanFullParse)->Unit(benchmark::kMillisecond);
 
-// The same scan as the editor runs it after an edit: lines taken from the control, scanned,
-// paired and shown as fold levels.
+// The same scan as the editor runs it once the user pauses after edits: lines taken from the
+// control, scanned, paired and shown as fold levels. Arg: script size in characters.
 static void BM_EditorFoldRescan(benchmark::State& state)
 {
     EnsureBenchApplication();
     TQNCodeEditor editor;
-    editor.SetText(ScriptOfSize(512 * 1024));
+    editor.SetText(ScriptOfSize(state.range(0)));
     TQNSynEditFolding folding;
     folding.Install(&editor);
     for (auto _ : state)
@@ -126,4 +207,18 @@ static void BM_EditorFoldRescan(benchmark::State& state)
     state.counters["regions"] = static_cast<double>(editor.FoldRegions().size());
     state.SetBytesProcessed(std::int64_t(state.iterations()) * editor.Text().size());
 }
-BENCHMARK(BM_EditorFoldRescan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFoldRescan)->Arg(512 * 1024)->Arg(20 * 1000 * 1000)->Unit(benchmark::kMillisecond);
+
+// Keystrokes in a script of about 400 KB, the size of the game's largest class (12,000 lines;
+// generated lines are shorter).
+static void BM_KeystrokeIn400KBScript(benchmark::State& State)
+{
+    TypeInTheMiddle(State, 400 * 1000);
+}
+BENCHMARK(BM_KeystrokeIn400KBScript)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_KeystrokeIn20MBScript(benchmark::State& State)
+{
+    TypeInTheMiddle(State, 20 * 1000 * 1000);
+}
+BENCHMARK(BM_KeystrokeIn20MBScript)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

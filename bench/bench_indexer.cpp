@@ -1,4 +1,3 @@
-#include "QNAnsiText.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
 #include "ScriptGenerator.h"
@@ -7,7 +6,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -19,7 +17,6 @@
 #include <ctime>
 
 #include <algorithm>
-#include <random>
 
 namespace {
 
@@ -33,25 +30,10 @@ const QString& GeneratedGameRoot(std::int64_t* TotalBytes = nullptr)
     static QTemporaryDir folder;
     static std::int64_t bytes = 0;
     static const QString root = [] {
-        QStringList result;
-        QString ini = QStringLiteral("[Editor.EditorEngine]\r\n");
-        std::mt19937 rng(11);
-        for (int package = 0; package < kPackageCount; ++package) {
-            const QString classes = folder.filePath(QStringLiteral("Pkg%1/Classes").arg(package));
-            QDir().mkpath(classes);
-            result.append(classes);
-            ini += QStringLiteral("EditPackages=Pkg%1\r\n").arg(package);
-        }
-        QDir().mkpath(folder.filePath(QStringLiteral("System")));
-        TryWriteAnsiTextFile(folder.filePath(QStringLiteral("System/DeusEx.ini")), ini, TQNAnsiWriteMode::AllowLossy);
-        for (int i = 0; i < kScriptCount; ++i) {
-            const QString name = QStringLiteral("IndexerBench%1").arg(i);
-            const QString text = GenerateScriptText(30 + int(rng() % 141u), unsigned(i + 1), name,
-                                                    QStringLiteral("Object"));
-            bytes += text.size(); // one byte per character in the ANSI file
-            TryWriteAnsiTextFile(result[i % kPackageCount] + QLatin1Char('/') + name + QStringLiteral(".uc"), text,
-                                 TQNAnsiWriteMode::AllowLossy);
-        }
+        QStringList packages;
+        for (int package = 0; package < kPackageCount; ++package)
+            packages << QStringLiteral("Pkg%1").arg(package);
+        bytes = WriteGeneratedGameTree(folder.path(), packages, kScriptCount, QStringLiteral("IndexerBench"));
         return folder.path();
     }();
     if (TotalBytes)

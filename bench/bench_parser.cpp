@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Times the parse; freeing the result (which its owner does later, when the file is parsed
@@ -78,3 +81,28 @@ static void BM_ParseFixtureRepeated(benchmark::State& state)
     ParseRepeatedly(state, text);
 }
 BENCHMARK(BM_ParseFixtureRepeated)->Unit(benchmark::kMillisecond);
+
+// Parsing a game's scripts the way an indexer worker does: a new parser for each file, files
+// of 150 to 450 lines (about 3 to 10 KB, the size of most shipped classes). Freeing the results
+// is not timed.
+static void BM_ParseGameFilesNewParserEach(benchmark::State& state)
+{
+    std::vector<QString> texts;
+    std::int64_t bytes = 0;
+    for (int i = 0; i < 200; ++i) {
+        texts.push_back(GenerateScriptText(150 + (i * 37) % 300, unsigned(i + 1), QStringLiteral("GameClass%1").arg(i)));
+        bytes += texts.back().size();
+    }
+    std::vector<std::unique_ptr<TQNParsedFile>> files;
+    files.reserve(texts.size());
+    for (auto _ : state) {
+        for (const QString& text : texts)
+            files.push_back(TQNParser().ParseText(QStringLiteral("Bench.uc"), text));
+        state.PauseTiming();
+        files.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(texts.size()));
+}
+BENCHMARK(BM_ParseGameFilesNewParserEach)->Unit(benchmark::kMillisecond);

@@ -75,3 +75,29 @@ static void BM_ResolverMemberChainType(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()));
 }
 BENCHMARK(BM_ResolverMemberChainType)->Unit(benchmark::kMicrosecond);
+
+// A hover over a name the index does not know in a 12,000-line script looks at the resolver's
+// own parse of the editor text, which is reused while the text is unchanged. Arg 0: the editor
+// hands over the same line list each time; arg 1: an equal list of its own each time.
+static void BM_ResolverLiveParseOfUnchangedText(benchmark::State& state)
+{
+    const QStringList lines = GenerateScriptText(12000).split(QLatin1Char('\n'));
+    // Deep copies: equal texts in strings of their own.
+    QStringList copies[2];
+    for (QStringList& copy : copies)
+        for (const QString& line : lines)
+            copy << QString(line.constData(), line.size());
+    TQNSymbolResolver resolver(nullptr);
+    const TQNParsedFile* parsed = nullptr;
+    resolver.GetLiveParsedFile(QStringLiteral("Big.uc"), &lines, parsed);
+    const bool bEqualLists = state.range(0) != 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const QStringList* editorLines = bEqualLists ? &copies[++turn & 1] : &lines;
+        benchmark::DoNotOptimize(resolver.GetLiveParsedFile(QStringLiteral("Big.uc"), editorLines, parsed));
+    }
+    if (resolver.LiveParseCount() != 1)
+        state.SkipWithError("the unchanged text was parsed again");
+    state.counters["lines"] = double(lines.size());
+}
+BENCHMARK(BM_ResolverLiveParseOfUnchangedText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

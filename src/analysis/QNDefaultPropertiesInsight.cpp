@@ -61,7 +61,8 @@ QString TQNDefaultPropertiesInsight::CleanTypeName(const QString& TypeText)
     static const char* const kModifierWords[] = {
         "coerce",   "optional",  "out",     "skip",      "editconst",   "const",     "travel",       "globalconfig",
         "config",   "localized", "transient", "private", "protected",   "public",    "editinline",   "export",
-        "native",   "automated", "databinding", "repnotify", "autodestruct", "nowarn", "var",         "local",
+        "native",   "automated", "databinding", "norepnotify", "repnotify", "autodestruct", "nowarn", "noedsave",
+        "var",      "local",
     };
     QString text = TypeText.trimmed();
     // A whole declaration head may come in: its var or local goes together with the category

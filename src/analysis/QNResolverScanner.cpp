@@ -506,7 +506,8 @@ bool TQNResolverScanner::IsTypeModifierIdentifier(const QString& Word)
                                "private",   "protected",  "public",    "editconst",   "input",        "transient",
                                "native",    "intrinsic",  "export",    "out",         "optional",     "coerce",
                                "skip",      "static",     "final",     "iterator",    "latent",       "singular",
-                               "simulated", "editinline", "nowarn",    "autodestruct", "databinding", "repnotify"});
+                               "simulated", "editinline", "nowarn",    "autodestruct", "databinding", "repnotify",
+                               "norepnotify", "noedsave"});
 }
 
 bool TQNResolverScanner::IsForeachIterableIdentifierAt(const QString& S, int StartColumn, int EndColumn)

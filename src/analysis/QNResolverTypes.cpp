@@ -112,7 +112,8 @@ QString TQNResolverTypes::CleanTypeName(const QString& Text)
     static const char* const kModifierWords[] = {
         "optional", "out",       "coerce",    "editconst",  "const",      "travel",    "globalconfig", "config",
         "localized", "transient", "private",  "protected",  "public",     "editinline", "export",      "native",
-        "automated", "skip",      "databinding", "repnotify", "nowarn",   "autodestruct",
+        "automated", "skip",      "databinding", "norepnotify", "repnotify", "nowarn",  "autodestruct",
+        "noedsave",
     };
     QString text = Text;
     RemoveLeadingParenthesisGroups(text);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -27,7 +28,7 @@ bool IsPropertySpecifier(const TQNToken& Token)
                                       "protected"_L1, "travel"_L1, "input"_L1, "transient"_L1, "native"_L1,
                                       "export"_L1, "editconst"_L1, "editinline"_L1, "deprecated"_L1,
                                       "automated"_L1, "skip"_L1, "databinding"_L1, "repnotify"_L1,
-                                      "norepnotify"_L1, "nowarn"_L1, "autodestruct"_L1});
+                                      "norepnotify"_L1, "nowarn"_L1, "autodestruct"_L1, "noedsave"_L1});
 }
 
 bool IsParameterSpecifier(const TQNToken& Token)
@@ -54,7 +55,7 @@ bool IsPropertyModifierName(const QString& LowerText)
                                 "config"_L1, "globalconfig"_L1, "localized"_L1, "private"_L1, "protected"_L1,
                                 "travel"_L1, "input"_L1, "transient"_L1, "native"_L1, "export"_L1,
                                 "editconst"_L1, "editinline"_L1, "deprecated"_L1, "automated"_L1, "skip"_L1,
-                                "databinding"_L1, "nowarn"_L1, "repnotify"_L1, "norepnotify"_L1});
+                                "databinding"_L1, "nowarn"_L1, "repnotify"_L1, "norepnotify"_L1, "noedsave"_L1});
 }
 
 bool IsFunctionModifierName(const QString& LowerText)
@@ -311,6 +312,8 @@ TQNScriptDiagnosticList TQNScriptChecker::CheckText(const QString& AFileName, co
             Checker->mDiagnostics = nullptr;
             Checker->mTokens.clear();
             Checker->mTokens.shrink_to_fit();
+            Checker->mMatchingCloser = {};
+            Checker->mBraceDepthBefore = {};
             Checker->mParsedFile.reset();
             Checker->mFileName.clear();
         }
@@ -319,6 +322,7 @@ TQNScriptDiagnosticList TQNScriptChecker::CheckText(const QString& AFileName, co
     mDiagnostics = &diagnostics;
     mTokens.clear();
     CollectTokens(SourceText);
+    MatchBrackets();
     BuildLocalSymbolSnapshot(SourceText);
     CheckLexicalAndDelimiters();
     CheckBasicDeclarations();
@@ -375,9 +379,51 @@ bool TQNScriptChecker::IsStatementBoundaryBefore(int Index) const
 // ---------------------------------------------------------------------------------------
 // Shared scanners
 
+void TQNScriptChecker::MatchBrackets()
+{
+    const int count = int(mTokens.size());
+    mMatchingCloser.assign(size_t(count), -1);
+    mBraceDepthBefore.assign(size_t(count) + 1, 0);
+    // Each pair is matched on its own, as FindMatchingSymbolIndex counts only its own pair: a
+    // closer ends the innermost opener of its kind still open and is ignored when none is.
+    std::vector<int> open[3];
+    int braceDepth = 0;
+    for (int i = 0; i < count; ++i) {
+        mBraceDepthBefore[size_t(i)] = braceDepth;
+        const TQNToken& token = mTokens[size_t(i)];
+        if (token.Kind != utkSymbol || token.Text.size() != 1)
+            continue;
+        const char16_t c = token.Text.at(0).unicode();
+        const int pair = c == u'(' || c == u')' ? 0 : c == u'[' || c == u']' ? 1 : c == u'{' || c == u'}' ? 2 : -1;
+        if (pair < 0)
+            continue;
+        std::vector<int>& stack = open[pair];
+        if (c == u'(' || c == u'[' || c == u'{') {
+            stack.push_back(i);
+            braceDepth += pair == 2;
+        } else {
+            if (!stack.empty()) {
+                mMatchingCloser[size_t(stack.back())] = i;
+                stack.pop_back();
+            }
+            if (pair == 2 && braceDepth > 0)
+                --braceDepth;
+        }
+    }
+    mBraceDepthBefore[size_t(count)] = braceDepth;
+}
+
 int TQNScriptChecker::FindMatchingSymbolIndex(int OpenIndex, QLatin1StringView OpenSymbol,
                                               QLatin1StringView CloseSymbol) const
 {
+    using namespace Qt::StringLiterals;
+    // At an opener of one of the three pairs the answer was worked out once for the check.
+    const bool bMatchedPair = (OpenSymbol == "("_L1 && CloseSymbol == ")"_L1) ||
+                              (OpenSymbol == "["_L1 && CloseSymbol == "]"_L1) ||
+                              (OpenSymbol == "{"_L1 && CloseSymbol == "}"_L1);
+    if (bMatchedPair && OpenIndex >= 0 && OpenIndex < int(mMatchingCloser.size()) &&
+        mTokens[size_t(OpenIndex)].IsSymbol(OpenSymbol))
+        return mMatchingCloser[size_t(OpenIndex)];
     int depth = 0;
     for (int i = std::max(OpenIndex, 0); i < int(mTokens.size()); ++i) {
         const TQNToken& token = mTokens[size_t(i)];
@@ -630,23 +676,85 @@ bool TQNScriptChecker::IsFunctionLead(int Index) const
 
 void TQNScriptChecker::CollectTokens(const QString& SourceText)
 {
+    struct TLexicalFinding {
+        TQNToken Token;
+        QString MessageText;
+    };
+    std::vector<TLexicalFinding> findings;
     TQNLexer lexer(SourceText);
     for (TQNToken token = lexer.NextToken(true); token.Kind != utkEndOfFile; token = lexer.NextToken(true)) {
         if (token.Kind == utkComment) {
             if (!token.bClosed)
-                AddDiagnostic(usdError, token, QStringLiteral("Unclosed block comment"));
+                findings.push_back({std::move(token), QStringLiteral("Unclosed block comment")});
             continue;
         }
         if (!token.bClosed) {
             if (token.Kind == utkString)
-                AddDiagnostic(usdError, token, QStringLiteral("Unclosed string literal"));
+                findings.push_back({token, QStringLiteral("Unclosed string literal")});
             else if (token.Kind == utkName)
-                AddDiagnostic(usdError, token, QStringLiteral("Unclosed name literal"));
+                findings.push_back({token, QStringLiteral("Unclosed name literal")});
             else if (token.Kind == utkObjectConst)
-                AddDiagnostic(usdError, token, QStringLiteral("Unclosed object literal"));
+                findings.push_back({token, QStringLiteral("Unclosed object literal")});
         }
         mTokens.push_back(std::move(token));
     }
+    const std::vector<std::pair<std::int32_t, std::int32_t>> nativeCode = DropNativeCppBlockContents();
+    for (const TLexicalFinding& finding : findings) {
+        const bool bInNativeCode =
+            std::any_of(nativeCode.begin(), nativeCode.end(), [&](const auto& Range) {
+                return Range.first <= finding.Token.StartPos && finding.Token.StartPos <= Range.second;
+            });
+        if (!bInNativeCode)
+            AddDiagnostic(usdError, finding.Token, finding.MessageText);
+    }
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> TQNScriptChecker::DropNativeCppBlockContents()
+{
+    using namespace Qt::StringLiterals;
+    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+    const auto isLead = [&](std::size_t Index) {
+        const TQNToken& token = mTokens[Index];
+        return token.Kind == utkIdentifier &&
+               (token.LowerText == "cpptext"_L1 || token.LowerText == "structcpptext"_L1) &&
+               Index + 1 < mTokens.size() && mTokens[Index + 1].IsSymbol("{"_L1);
+    };
+    std::size_t read = 0;
+    while (read < mTokens.size() && !isLead(read))
+        ++read;
+    if (read == mTokens.size())
+        return ranges;
+    // Compacts the list in place: what stays moves down over what is dropped.
+    std::size_t write = read;
+    const auto keep = [&] {
+        if (write != read)
+            mTokens[write] = std::move(mTokens[read]);
+        ++write;
+        ++read;
+    };
+    while (read < mTokens.size()) {
+        if (!isLead(read)) {
+            keep();
+            continue;
+        }
+        keep(); // the word
+        const std::int32_t firstDropped = mTokens[read].EndPos + 1;
+        keep(); // its "{"
+        int depth = 1;
+        std::size_t close = read;
+        for (; close < mTokens.size(); ++close) {
+            if (mTokens[close].IsSymbol("{"_L1))
+                ++depth;
+            else if (mTokens[close].IsSymbol("}"_L1) && --depth == 0)
+                break;
+        }
+        // Without its "}" the block runs to the end of the text, which is not checked as script.
+        ranges.emplace_back(firstDropped, close < mTokens.size() ? mTokens[close].StartPos - 1
+                                                                 : std::numeric_limits<std::int32_t>::max());
+        read = close;
+    }
+    mTokens.resize(write);
+    return ranges;
 }
 
 void TQNScriptChecker::BuildLocalSymbolSnapshot(const QString& SourceText)
@@ -1145,16 +1253,9 @@ void TQNScriptChecker::CheckQN227VariableTypeRules(int StartIndex, int TypeStart
 
 int TQNScriptChecker::GetBraceDepthBefore(int Index) const
 {
-    using namespace Qt::StringLiterals;
-    int depth = 0;
-    for (int i = 0; i < Index && i < int(mTokens.size()); ++i) {
-        const TQNToken& token = mTokens[size_t(i)];
-        if (token.IsSymbol("{"_L1))
-            ++depth;
-        else if (token.IsSymbol("}"_L1) && depth > 0)
-            --depth;
-    }
-    return depth;
+    if (Index <= 0 || mBraceDepthBefore.empty())
+        return 0;
+    return mBraceDepthBefore[size_t(std::min(Index, int(mBraceDepthBefore.size()) - 1))];
 }
 
 void TQNScriptChecker::CheckCppBitmaskDeclaration(int StartIndex)

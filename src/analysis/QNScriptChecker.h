@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TQNParsedFile;
@@ -87,6 +88,10 @@ private:
     bool IsStatementBoundaryBefore(int Index) const;
 
     // --- Shared scanners ---
+    // Matches every "()", "[]" and "{}" of the token list in one pass, so that the scanners
+    // below look a match up instead of walking to the end of the text for each opener that
+    // never closes; also notes the brace depth before each token.
+    void MatchBrackets();
     int FindMatchingSymbolIndex(int OpenIndex, QLatin1StringView OpenSymbol, QLatin1StringView CloseSymbol) const;
     bool FindStatementEndIndex(int StartIndex, int& EndIndex, bool& bEndedWithSemicolon) const;
     bool FindHeaderEndIndex(int StartIndex, int& EndIndex, bool& bEndedWithBody, bool& bEndedWithSemicolon) const;
@@ -106,6 +111,10 @@ private:
 
     // --- Passes ---
     void CollectTokens(const QString& SourceText);
+    // The C++ inside cpptext and structcpptext blocks is no script: its tokens leave the list
+    // (the braces stay, so an unclosed block is still reported). Returns the character ranges
+    // (StartPos values, inclusive) whose tokens were dropped.
+    std::vector<std::pair<std::int32_t, std::int32_t>> DropNativeCppBlockContents();
     void BuildLocalSymbolSnapshot(const QString& SourceText);
     void CheckLexicalAndDelimiters();
     void CheckBasicDeclarations();
@@ -154,6 +163,8 @@ private:
     TQNProjectIndex* mProjectIndex;
     TQNScriptDiagnosticList* mDiagnostics = nullptr; // the running check's list; null when idle
     std::vector<TQNToken> mTokens;                   // without comments, in text order
+    std::vector<int> mMatchingCloser;   // per token: its closer's index for an opener, else -1
+    std::vector<int> mBraceDepthBefore; // per token (and one past the end): "{" still open
     std::unique_ptr<TQNParsedFile> mParsedFile;
     QString mFileName;
 };

@@ -69,6 +69,13 @@ bool IsTypeKind(TQNSymbolKind Kind)
     return Kind == uskClass || Kind == uskStruct || Kind == uskEnum;
 }
 
+// Global.F() calls F as declared outside any state in the class chain, whatever state the
+// object is in.
+bool IsGlobalCallBase(const QString& BaseIdentifier)
+{
+    return BaseIdentifier.compare(u"global", Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 TQNSymbolResolver::TQNSymbolResolver(TQNProjectIndex* AIndex) : mIndex(AIndex) {}
@@ -92,22 +99,25 @@ bool TQNSymbolResolver::GetLiveParsedFile(const QString& AFileName, const QStrin
     ParsedFile = nullptr;
     if (!Lines)
         return false;
-    const QString text = Lines->join(QLatin1Char('\n'));
+    // Unchanged lines are told by comparing them, which copies nothing; the list of this call
+    // is kept, so that the same list handed over again costs one pointer comparison. The text
+    // is joined only to be parsed.
     if (mLiveParsedFile && mLiveSourceFileName.compare(AFileName, Qt::CaseInsensitive) == 0 &&
-        mLiveSourceText == text) {
+        mLiveSourceLines == *Lines) {
+        mLiveSourceLines = *Lines;
         ParsedFile = mLiveParsedFile.get();
         return true;
     }
     mLiveParsedFile.reset();
     mLiveSourceFileName.clear();
-    mLiveSourceText.clear();
+    mLiveSourceLines.clear();
     ++mLiveParseCount;
-    std::unique_ptr<TQNParsedFile> parsed = TQNParser().ParseText(AFileName, text);
+    std::unique_ptr<TQNParsedFile> parsed = TQNParser().ParseText(AFileName, Lines->join(QLatin1Char('\n')));
     if (!parsed)
         return false;
     mLiveParsedFile = std::move(parsed);
     mLiveSourceFileName = AFileName;
-    mLiveSourceText = text;
+    mLiveSourceLines = *Lines;
     ParsedFile = mLiveParsedFile.get();
     return true;
 }
@@ -885,6 +895,10 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
             ResolveResult.BaseTypeName = QStringLiteral("Super");
             return mIndex->FindSuperFunctionForContext(className, stateName, identifier, symbol) && found(symbol);
         }
+        if (IsGlobalCallBase(baseIdentifier)) {
+            ResolveResult.BaseTypeName = className;
+            return mIndex->FindFunctionInClassOrParents(className, identifier, symbol) && found(symbol);
+        }
         QString baseType;
         if (!ResolveMemberBaseType(parsedFile, S, D, Line, baseIdentifier, baseType))
             return false;
@@ -1221,6 +1235,8 @@ bool TQNSymbolResolver::ResolveCallableSignature(const TQNParsedFile* ParsedFile
         const QString baseIdentifier = TScanner::GetIdentifierBeforePosition(S, D - 1);
         if (baseIdentifier.compare(u"super", Qt::CaseInsensitive) == 0)
             return mIndex->FindSuperFunctionForContext(className, stateName, Callee, symbol) && signatureOf(symbol);
+        if (IsGlobalCallBase(baseIdentifier))
+            return mIndex->FindFunctionInClassOrParents(className, Callee, symbol) && signatureOf(symbol);
         QString baseType;
         if (!ResolveMemberBaseType(ParsedFile, S, D, Line, baseIdentifier, baseType))
             return false;

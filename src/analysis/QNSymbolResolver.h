@@ -60,6 +60,8 @@ public:
     // The resolver's own parse of the whole editor text under AFileName, rebuilt only when
     // the file name (ignoring case) or the text changed. Never added to the index; its symbols
     // live until the next rebuild or the resolver's end. False for an absent line list.
+    // Unchanged text costs a comparison of the lines, nothing when the list is the one of the
+    // last call (or a copy of it).
     bool GetLiveParsedFile(const QString& AFileName, const QStringList* Lines, const TQNParsedFile*& ParsedFile);
     // Parses made since creation (for tests and tuning).
     int LiveParseCount() const { return mLiveParseCount; }
@@ -244,6 +246,6 @@ private:
     bool bAllowBlockingIndexing = true;
     std::unique_ptr<TQNParsedFile> mLiveParsedFile;
     QString mLiveSourceFileName;
-    QString mLiveSourceText;
+    QStringList mLiveSourceLines; // the lines of the live parse, shared with the caller's list
     int mLiveParseCount = 0;
 };

@@ -4,6 +4,7 @@
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
+#include "QNPrompt.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "uFrmMain.h"
@@ -139,17 +140,38 @@ void TQNMainProjectController::StartBackgroundIndexingAtStartup()
 bool TQNMainProjectController::OpenCommandLineFiles()
 {
     bool bOpened = false;
+    QStringList problems;
     for (const QString& argument : mMainForm->mCommandLineArguments) {
         const QString text = argument.trimmed();
-        QString rootValue;
-        if (text.isEmpty() || IsRootCommandLineArgument(text, rootValue))
+        if (text.isEmpty())
             continue;
+        // Any "-root=" names a root, never a file, even with nothing after it.
+        if (text.startsWith(RootArgumentPrefix, Qt::CaseInsensitive)) {
+            QString rootValue;
+            const QString rootPath = IsRootCommandLineArgument(text, rootValue)
+                                         ? TQNSynEditDocument::ExpandFileName(StripQuotes(rootValue))
+                                         : QString();
+            if (!rootPath.isEmpty() && !QFileInfo::exists(rootPath))
+                problems << QStringLiteral("Game folder not found (%1): %2").arg(RootArgumentPrefix, rootPath);
+            continue;
+        }
         const QString path = TQNSynEditDocument::ExpandFileName(text);
-        if (path.isEmpty() || !QFileInfo(path).isFile())
+        if (path.isEmpty())
             continue;
-        OpenScriptFile(path, 1, 1, true);
-        bOpened = true;
+        if (!QFileInfo(path).isFile()) {
+            problems << QStringLiteral("File not found: %1").arg(path);
+            continue;
+        }
+        QString error;
+        if (OpenScriptFile(path, 1, 1, true, &error))
+            bOpened = true;
+        else
+            problems << (error.isEmpty() ? QStringLiteral("Cannot open \"%1\".").arg(path) : error);
     }
+    if (!problems.isEmpty())
+        QNPrompt(TQNPromptKind::Warning,
+                 QStringLiteral("Quarnel could not open everything named on the command line:\n\n") +
+                     problems.join(QLatin1Char('\n')));
     return bOpened;
 }
 
@@ -172,14 +194,17 @@ void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
     mMainForm->mIndexedDirectories.insert(key);
 }
 
-void TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree)
+bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
+                                              QString* Error)
 {
     Q_UNUSED(bUpdateClassTree); // the class tree follows the opened script once it exists
+    if (Error)
+        Error->clear();
     if (!QFileInfo(AFileName).isFile())
-        return;
+        return false;
     IndexDirectoryForFile(AFileName);
-    if (mMainForm->mDocumentManager)
-        mMainForm->mDocumentManager->OpenFileAtWithHistory(AFileName, ALine, AColumn, false);
+    return mMainForm->mDocumentManager &&
+           mMainForm->mDocumentManager->OpenFileAtWithHistory(AFileName, ALine, AColumn, false, Error);
 }
 
 void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText, bool bBusy, int ProcessedFiles,

@@ -30,12 +30,16 @@ public:
     void StartBackgroundIndexingForRoot(const QString& Root, const QString& Reason);
     void StartBackgroundIndexingAtStartup();
     // Opens every command-line argument that names an existing file; true when one opened.
+    // What could not be opened (a missing file or -root= folder, an unreadable file) is told
+    // in one warning, one line each; the rest opens as if it had not been named.
     bool OpenCommandLineFiles();
     // Looks at the folder of a script once per run: indexes its root or remembers its
     // package folders.
     void IndexDirectoryForFile(const QString& AFileName);
-    // The way the main window opens a script at a position; nothing for a missing file.
-    void OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
+    // The way the main window opens a script at a position; nothing for a missing file. True
+    // when the script is open; else false, with the reason in *Error when it could not be read.
+    bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
+                        QString* Error = nullptr);
     // The indexer's progress: the caption shows it while indexing runs.
     void HandleIndexerProgress(const QString& ProgressText, bool bBusy, int ProcessedFiles, int TotalFiles);
 

@@ -118,10 +118,17 @@ void TfrmMain::FormCreate()
     ConfigureMethodNavigator();
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
+    // A document brought to the front takes the keys, unless the user is elsewhere in the window.
+    mActivePageFocusConnection = connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        const QWidget* focus = focusWidget();
+        if (!focus || !focus->isVisible() || PageControl1->isAncestorOf(focus))
+            FocusActiveEditor();
+    });
     BindIndexerProgress();
     mProjectController->StartBackgroundIndexingAtStartup();
     OpenStartupDocuments();
     mMethodNavigator->ActiveDocumentChanged();
+    FocusActiveEditor();
 }
 
 void TfrmMain::OpenStartupDocuments()
@@ -144,6 +151,7 @@ void TfrmMain::BindIndexerProgress()
 
 void TfrmMain::FormDestroy()
 {
+    disconnect(mActivePageFocusConnection);
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
@@ -181,8 +189,24 @@ bool TfrmMain::TryFindStartupProjectRoot(QString& Root) const
     return mProjectController && mProjectController->TryFindStartupProjectRoot(Root);
 }
 
-void TfrmMain::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree)
+bool TfrmMain::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree)
 {
-    if (mProjectController)
-        mProjectController->OpenScriptFile(AFileName, ALine, AColumn, bUpdateClassTree);
+    return mProjectController && mProjectController->OpenScriptFile(AFileName, ALine, AColumn, bUpdateClassTree);
+}
+
+void TfrmMain::FocusActiveEditor()
+{
+    TQNCodeEditor* editor = mDocumentManager ? mDocumentManager->ActiveEditor() : nullptr;
+    if (editor && editor->isEnabled() && editor->focusPolicy() != Qt::NoFocus)
+        editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::changeEvent(QEvent* Event)
+{
+    QMainWindow::changeEvent(Event);
+    if (Event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    const QWidget* focus = focusWidget();
+    if (!focus || !focus->isVisible())
+        FocusActiveEditor();
 }

@@ -45,10 +45,15 @@ public:
 
     // Forwarders to the project controller.
     bool TryFindStartupProjectRoot(QString& Root) const;
-    void OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
+    bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
+    // The active document's editor takes the keyboard focus when there is one.
+    void FocusActiveEditor();
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    // Coming back to the window, typing goes to the active editor unless another of the
+    // window's controls holds the focus.
+    void changeEvent(QEvent* Event) override;
 
 private:
     friend class TQNMainProjectController;
@@ -97,6 +102,7 @@ private:
     QString mRootDirectoryName;
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
     QStringList mCommandLineArguments;
+    QMetaObject::Connection mActivePageFocusConnection;
 
     // Controls.
     QWidget* EditorHostPanel = nullptr;

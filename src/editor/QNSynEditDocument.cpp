@@ -42,7 +42,6 @@ void CopyEditorLook(const TQNCodeEditor& Template, TQNCodeEditor& Edit)
 {
     Edit.SetEditorFont(Template.EditorFont());
     Edit.SetEditorColors(Template.EditorTextColor(), Template.EditorBackgroundColor());
-    Edit.setTabWidth(Template.tabWidth());
     Edit.setIndentationsUseTabs(Template.indentationsUseTabs());
     Edit.setWhitespaceVisibility(Template.whitespaceVisibility());
     Edit.setEolVisibility(Template.eolVisibility());
@@ -135,11 +134,13 @@ void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWid
     auto* edit = new TQNCodeEditor(sheet);
     layout->addWidget(edit);
     mSynEdit = edit;
+    // The look chosen in the settings first, then what every script editor has, so that the
+    // template cannot undo it.
+    if (ATemplateEdit)
+        CopyEditorLook(*ATemplateEdit, *edit);
     edit->SetWordWrap(false);
     edit->setTabWidth(DefaultTabWidth);
     edit->setEolMode(QsciScintilla::EolWindows);
-    if (ATemplateEdit)
-        CopyEditorLook(*ATemplateEdit, *edit);
 
     if (APrototypeHighlighter) {
         mHighlighter = APrototypeHighlighter->CreateCopy();

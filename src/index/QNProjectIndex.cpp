@@ -315,11 +315,14 @@ void TQNProjectIndex::Clear()
     mFileTypeNames.clear();
     mKnownClassDirectories.clear();
     mKnownClassDirectoryOrder.clear();
+    mFolderListings.clear();
     mKnownClassFiles.clear();
     mKnownTypeFiles.clear();
     mKnownTypeNames.clear();
     mKnownTypeKinds.clear();
     mScannedTypeFiles.clear();
+    mNamedSymbols.clear();
+    mFilesToName.clear();
     mRememberedPackageRoots.clear();
     mTypeScanExhausted = false;
     mFiles.clear();
@@ -446,8 +449,81 @@ void TQNProjectIndex::RememberClassDirectory(const QString& DirectoryName)
     mKnownClassDirectories.insert(key, directory);
     mKnownClassDirectoryOrder.append(directory);
     mTypeScanExhausted = false;
-    for (const QString& file : ListFilesWithSuffix(directory, kScriptExtension))
+    // A copy: remembering a file never changes a listing, but the table may grow meanwhile.
+    const QStringList files = FolderListing(directory).Files;
+    for (const QString& file : files)
         RememberClassFileName(file);
+}
+
+TQNProjectIndex::TFolderListing& TQNProjectIndex::FolderListing(const QString& DirectoryName)
+{
+    const QString key = TQNLexer::NormalizeIdentifier(ExpandDirectoryName(DirectoryName));
+    const auto found = mFolderListings.find(key);
+    if (found != mFolderListings.end())
+        return *found;
+    TFolderListing listing;
+    listing.Files = ListFilesWithSuffix(DirectoryName, kScriptExtension);
+    return *mFolderListings.insert(key, std::move(listing));
+}
+
+void TQNProjectIndex::MakeListingNames(TFolderListing& Listing)
+{
+    if (Listing.bNamesMade)
+        return;
+    Listing.bNamesMade = true;
+    for (const QString& file : std::as_const(Listing.Files)) {
+        const QString name = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+        Listing.ByName.insert(name, file);
+        const QString lower = TQNLexer::NormalizeIdentifier(name);
+        if (!Listing.ByLowerName.contains(lower))
+            Listing.ByLowerName.insert(lower, file);
+    }
+}
+
+QString TQNProjectIndex::FindListedFile(const QString& DirectoryName, const QString& AFileName)
+{
+    TFolderListing& listing = FolderListing(DirectoryName);
+    MakeListingNames(listing);
+    const QString exact = listing.ByName.value(AFileName);
+    return !exact.isEmpty() ? exact : listing.ByLowerName.value(TQNLexer::NormalizeIdentifier(AFileName));
+}
+
+void TQNProjectIndex::NoteFileInFolderListing(const QString& ExpandedFileName, bool bPresent)
+{
+    if (!IsScriptFileName(ExpandedFileName))
+        return;
+    const auto found = mFolderListings.find(TQNLexer::NormalizeIdentifier(ExpandedFileFolder(ExpandedFileName)));
+    if (found == mFolderListings.end())
+        return; // listed when first needed, with the file or without it
+    TFolderListing& listing = *found;
+    MakeListingNames(listing);
+    const QString name = ExpandedFileName.mid(ExpandedFileName.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString lower = TQNLexer::NormalizeIdentifier(name);
+    const QString listed = listing.ByName.value(name);
+    if (bPresent) {
+        // Only a name the listing lacks costs a look at the disk.
+        if (!listed.isEmpty() || !QFileInfo(ExpandedFileName).isFile())
+            return;
+        listing.Files.append(ExpandedFileName);
+        listing.ByName.insert(name, ExpandedFileName);
+        if (!listing.ByLowerName.contains(lower))
+            listing.ByLowerName.insert(lower, ExpandedFileName);
+        mTypeScanExhausted = false;
+        return;
+    }
+    if (listed.isEmpty() || QFileInfo(listed).exists())
+        return;
+    listing.Files.removeAll(listed);
+    listing.ByName.remove(name);
+    if (listing.ByLowerName.value(lower) == listed) {
+        listing.ByLowerName.remove(lower);
+        for (const QString& file : std::as_const(listing.Files)) {
+            if (TQNLexer::NormalizeIdentifier(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)) == lower) {
+                listing.ByLowerName.insert(lower, file);
+                break;
+            }
+        }
+    }
 }
 
 void TQNProjectIndex::RememberClassFileName(const QString& AFileName)
@@ -555,9 +631,8 @@ bool TQNProjectIndex::ScanKnownTypeDefinitionsUntilFound(const QString& TypeName
     // Copies: scanning a file may add known folders and files.
     const QStringList directories = mKnownClassDirectoryOrder;
     for (const QString& directory : directories) {
-        if (!QFileInfo(directory).isDir())
-            continue;
-        for (const QString& file : ListFilesWithSuffix(directory, kScriptExtension)) {
+        const QStringList files = FolderListing(directory).Files;
+        for (const QString& file : files) {
             RememberTypeDefinitionsFromFile(file);
             if (mKnownTypeFiles.contains(key))
                 return true;
@@ -615,6 +690,7 @@ void TQNProjectIndex::AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
     if (!bNew)
         RemoveClassMappingsForFileKey(key);
     slot->second = std::move(ParsedFile); // frees the previous parse, whose names are unmapped above
+    mFilesToName.insert(slot->second.get());
     AddClassMappingsForFile(key, expanded, slot->second.get());
     if (bHasFolder)
         RememberClassDirectory(ExpandedFileFolder(expanded));
@@ -624,6 +700,10 @@ void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const QString& S
 {
     TQNParser parser;
     AddParsedFile(parser.ParseText(AFileName, SourceText));
+    // Texts the program pushes are those of the files it opens and saves; the background
+    // indexer hands its parses straight to AddParsedFile, from files listed before.
+    if (HasFolderPart(AFileName))
+        NoteFileInFolderListing(ExpandFileName(AFileName), true);
 }
 
 bool TQNProjectIndex::AddOrUpdateFileFromDisk(const QString& AFileName, QString* Error)
@@ -678,6 +758,7 @@ void TQNProjectIndex::RemoveClassMappingsForFileKey(const QString& FileKey)
 {
     // Another file may have declared the same name since; its entry stays.
     const TQNParsedFile* file = FindFileByKey(FileKey);
+    ForgetNamedSymbolsOfFile(file);
     for (const QString& name : mFileClassNames.take(FileKey)) {
         if (mClassFiles.value(name) != file)
             continue;
@@ -725,6 +806,8 @@ void TQNProjectIndex::RemoveFile(const QString& AFileName)
     mScannedTypeFiles.remove(key);
     mTypeScanExhausted = false;
     mFiles.erase(key);
+    if (HasFolderPart(expanded))
+        NoteFileInFolderListing(expanded, false);
 }
 
 const TQNParsedFile* TQNProjectIndex::FindFileByKey(const QString& FileKey) const
@@ -764,8 +847,8 @@ bool TQNProjectIndex::EnsureClassIndexedInternal(const QString& ClassName)
 
     const QString fileName = name + kScriptExtension;
     for (const QString& directory : std::as_const(mKnownClassDirectoryOrder)) {
-        const QString candidate = FindChildCaseInsensitive(directory, fileName);
-        if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
+        const QString candidate = FindListedFile(directory, fileName);
+        if (!candidate.isEmpty())
             return LoadFileOnDemand(candidate) && mClassSymbols.contains(key);
     }
     return false;
@@ -1166,19 +1249,9 @@ bool TQNProjectIndex::FindUniqueEnumTag(const QString& TagName, const TQNSymbol*
     const QString wanted = TQNLexer::NormalizeIdentifier(TagName);
     if (wanted.isEmpty())
         return false;
-    for (const auto& [key, file] : mFiles) {
-        if (!file)
-            continue;
-        for (const auto& symbol : file->Symbols) {
-            if (symbol->Kind != uskEnumTag || symbol->NormalizedName != wanted)
-                continue;
-            if (Symbol) {
-                Symbol = nullptr;
-                return false;
-            }
-            Symbol = symbol.get();
-        }
-    }
+    const TNamedSymbols* named = NamedSymbols(wanted);
+    if (named && named->EnumTags.size() == 1)
+        Symbol = named->EnumTags.front();
     return Symbol != nullptr;
 }
 
@@ -1288,15 +1361,43 @@ bool TQNProjectIndex::FindSymbolByName(const QString& SymbolName, const TQNSymbo
     const QString wanted = TQNLexer::NormalizeIdentifier(SymbolName);
     if (wanted.isEmpty())
         return false;
-    for (const auto& [key, file] : mFiles) {
-        Symbol = FindFirstSymbol(file.get(), wanted, [](const TQNSymbol* Candidate) {
-            return Candidate->Kind != uskParameter && Candidate->Kind != uskLocalVariable &&
-                   !QNSymbolKindIsResource(Candidate->Kind);
-        });
-        if (Symbol)
-            return true;
+    const TNamedSymbols* named = NamedSymbols(wanted);
+    if (named && !named->Symbols.empty())
+        Symbol = named->Symbols.front();
+    return Symbol != nullptr;
+}
+
+const TQNProjectIndex::TNamedSymbols* TQNProjectIndex::NamedSymbols(const QString& NormalizedName)
+{
+    for (const TQNParsedFile* file : mFilesToName) {
+        for (const auto& symbol : file->Symbols) {
+            const TQNSymbolKind kind = symbol->Kind;
+            if (kind == uskParameter || kind == uskLocalVariable || QNSymbolKindIsResource(kind))
+                continue;
+            TNamedSymbols& named = mNamedSymbols[symbol->NormalizedName];
+            named.Symbols.push_back(symbol.get());
+            if (kind == uskEnumTag)
+                named.EnumTags.push_back(symbol.get());
+        }
     }
-    return false;
+    mFilesToName.clear();
+    const auto found = mNamedSymbols.constFind(NormalizedName);
+    return found == mNamedSymbols.cend() ? nullptr : &found.value();
+}
+
+void TQNProjectIndex::ForgetNamedSymbolsOfFile(const TQNParsedFile* File)
+{
+    if (!File || mFilesToName.erase(File) > 0)
+        return; // never named
+    for (const auto& symbol : File->Symbols) {
+        const auto found = mNamedSymbols.find(symbol->NormalizedName);
+        if (found == mNamedSymbols.end())
+            continue;
+        std::erase(found->Symbols, symbol.get());
+        std::erase(found->EnumTags, symbol.get());
+        if (found->Symbols.empty())
+            mNamedSymbols.erase(found);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TQNCppProjectIndex;
@@ -342,6 +343,23 @@ private:
     // tried again only when they change.
     std::int64_t KnownClassSourcesStamp() const;
 
+    // The *.uc files of a Classes folder as listed the first time it was needed (an unlistable
+    // folder lists as empty), plus the files the program wrote into it since: a lookup that
+    // misses a class never lists a folder again. Dropped by Clear.
+    struct TFolderListing {
+        QStringList Files; // real paths, name order, then files added since
+        // By file name, made on the first lookup by name (indexing never needs them).
+        bool bNamesMade = false;
+        QHash<QString, QString> ByName;      // file name as on disk -> path
+        QHash<QString, QString> ByLowerName; // lower-case file name -> first such path
+    };
+    TFolderListing& FolderListing(const QString& DirectoryName);
+    static void MakeListingNames(TFolderListing& Listing);
+    // The listed file of that name, matched as FindChildCaseInsensitive does; empty when none.
+    QString FindListedFile(const QString& DirectoryName, const QString& AFileName);
+    // Keeps a listed folder up to date with a file the program wrote or removed.
+    void NoteFileInFolderListing(const QString& ExpandedFileName, bool bPresent);
+
     bool EnsureClassIndexedInternal(const QString& ClassName);
     bool EnsureTypeIndexedInternal(const QString& TypeName);
     // Parses a file found on disk unless a parse of it is already in the index.
@@ -355,6 +373,15 @@ private:
     void RemoveClassMappingsForFileKey(const QString& FileKey);
     void RemoveKnownEntriesOfFile(const QString& FileKey, const QString& ExpandedFileName);
     const TQNParsedFile* FindFileByKey(const QString& FileKey) const;
+    // The symbols of every parsed file by normalised name, for the two lookups that ask the
+    // whole index (FindSymbolByName, FindUniqueEnumTag). Files added are named on the first
+    // such lookup after them, so indexing pays nothing; a file leaving takes its names along.
+    struct TNamedSymbols {
+        std::vector<const TQNSymbol*> Symbols;  // all but parameters, locals and resources
+        std::vector<const TQNSymbol*> EnumTags;
+    };
+    void ForgetNamedSymbolsOfFile(const TQNParsedFile* File);
+    const TNamedSymbols* NamedSymbols(const QString& NormalizedName);
     // Appends the enum's tags not yet named in the list; returns how many were added.
     std::int32_t AddEnumTagItems(const TQNSymbol* EnumSymbol, TQNCompletionItemList& Items) const;
 
@@ -369,12 +396,15 @@ private:
     QHash<QString, QStringList> mFileTypeNames;  // file key -> names it put into mTypeSymbols
     QHash<QString, QString> mKnownClassDirectories; // path key -> real Classes folder
     QStringList mKnownClassDirectoryOrder;          // discovery order, no duplicates (any case)
+    QHash<QString, TFolderListing> mFolderListings; // path key of the folder
     QHash<QString, QString> mKnownClassFiles;       // lower-case class name -> .uc file; first wins
     // These three always hold the same keys (lower-case type name); first found wins.
     QHash<QString, QString> mKnownTypeFiles;
     QHash<QString, QString> mKnownTypeNames; // the name as written
     QHash<QString, TQNSymbolKind> mKnownTypeKinds;
     QSet<QString> mScannedTypeFiles;        // file keys the light type scan has read
+    QHash<QString, TNamedSymbols> mNamedSymbols;              // normalised name; in the order named
+    std::unordered_set<const TQNParsedFile*> mFilesToName;    // in mFiles, not yet in mNamedSymbols
     QSet<QString> mRememberedPackageRoots;  // path keys of roots whose INI was read
     // Set when a full light scan found no more files to read; cleared when new files or
     // folders become known, so a miss does not list every folder again.

@@ -9,7 +9,8 @@ namespace {
 const char* const kModifierWords[] = {
     "optional", "out",        "coerce",    "editconst", "const",       "travel",    "globalconfig", "config",
     "localized", "transient", "private",   "protected", "public",      "editinline", "export",      "native",
-    "automated", "skip",      "databinding", "repnotify", "nowarn",    "autodestruct",
+    "automated", "skip",      "databinding", "norepnotify", "repnotify", "nowarn",   "autodestruct",
+    "noedsave",
 };
 
 bool IsWordCharacter(QChar C)

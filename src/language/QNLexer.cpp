@@ -129,7 +129,16 @@ void TQNLexer::Reset(const QString& ASourceText)
     mColumn = 1;
     mUndoTokens.clear();
     if (!mTextCache && mSourceLength >= kMinCachedSourceLength)
-        mTextCache = std::make_unique<TTextCache>();
+        mTextCache = ThreadTextCache();
+}
+
+// One cache per thread for all its lexers, made on first need and freed when the thread ends.
+// Its entries point into the process-wide text store, so they suit any text; lexers nested
+// on one thread (a scan inside a parse) only share hits.
+TQNLexer::TTextCache* TQNLexer::ThreadTextCache()
+{
+    thread_local const std::unique_ptr<TTextCache> cache = std::make_unique<TTextCache>();
+    return cache.get();
 }
 
 QString TQNLexer::NormalizeIdentifier(const QString& S)

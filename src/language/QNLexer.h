@@ -139,6 +139,8 @@ private:
     std::vector<TQNToken> mUndoTokens;
     bool mSkipTexts = false; // set while NextTokenWithoutText reads
     // Texts of short tokens already made, shared by later tokens with the same characters so
-    // that most tokens cost no allocation. Created only for texts long enough to repay it.
-    std::unique_ptr<TTextCache> mTextCache;
+    // that most tokens cost no allocation. Used only for texts long enough to repay it; the
+    // cache belongs to the thread (ThreadTextCache), so a new lexer per file costs nothing.
+    TTextCache* mTextCache = nullptr;
+    static TTextCache* ThreadTextCache();
 };

@@ -101,6 +101,8 @@ TEST(DefaultPropertiesInsightTypes, CleanTypeNameOfPropertyDeclarations)
         {"var Outfit", "Outfit"},
         {"local Variant", "Variant"},
         {"struct Skipper", "Skipper"},
+        // Unreal 227 modifiers.
+        {"var noedsave norepnotify const Actor", "Actor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -46,6 +46,8 @@ const TDeclarationCase kDeclarationCases[] = {
     {"super call", "super.|Touch(None);", '@', "Pawn.uc", "function |Touch("},
     {"Super(Actor) call", "Super(Actor).|Touch(None);", '@', "Actor.uc", "function |Touch("},
     {"Super(C) argument", "Super(|Actor).Touch(None);", '@', "Actor.uc", "class |Actor extends"},
+    // In state Hunting, which has its own Tick: Global skips the state.
+    {"Global call inside a state", "Global.|Tick(DeltaTime);", '#', "Actor.uc", "function |Tick(float"},
     {"static call", "class'Actor'.static.|StaticHelper(1, \"\");", '@', "Actor.uc", "static function Actor |StaticHelper"},
     {"static call to a non-static function", "class'Actor'.static.|Touch(None);", '@', nullptr, nullptr},
     {"class literal", "P = Spawn(class'Engine.|Pawn');", '@', "Pawn.uc", "class |Pawn extends"},

@@ -174,6 +174,8 @@ TEST(ResolverScanner, KindsOfIdentifierPosition)
         EXPECT_EQ((*c.test)(caret.LineText(), start, end), c.expected);
     }
     EXPECT_TRUE(TScanner::IsTypeModifierIdentifier(S("GlobalConfig")));
+    EXPECT_TRUE(TScanner::IsTypeModifierIdentifier(S("NoEdSave")));
+    EXPECT_TRUE(TScanner::IsTypeModifierIdentifier(S("norepnotify")));
     EXPECT_FALSE(TScanner::IsTypeModifierIdentifier(S("int")));
 }
 

@@ -42,6 +42,9 @@ TEST(ResolverTypes, CleanTypeNameDropsCategoriesAndWholeModifierWords)
         {"struct Skippable", "Skippable"},
         {"config Outfit", "Outfit"},
         {"PublicConst", "PublicConst"},
+        // Unreal 227 modifiers.
+        {"noedsave norepnotify const Actor", "Actor"},
+        {"() norepnotify int", "int"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -3,7 +3,11 @@
 
 #include "QNScriptCheckerTestSupport.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(QNScriptDiagnosticTest, DisplayTextHasTwoBlanksAfterThePosition)
 {
@@ -181,4 +185,32 @@ TEST(QNScriptCheckerTest, UnusedLocals)
         {"malformed type is reported by both passes", "function F() { local @15 X; }",
          {"@1  Error: local declaration: expected type name", "@1  Error: local declaration: expected type name"}},
     });
+}
+
+// Brackets that never close: each opener once made a scan to the end of the text, so these
+// texts took seconds (minutes at this size). Every opener is still reported.
+TEST(QNScriptCheckerTest, UnclosedBracketsStayLinear)
+{
+    TQNScriptChecker checker(nullptr);
+    const struct {
+        const char* Line;
+        const char* Finding;
+    } cases[] = {
+        {"function f(){", "Unclosed '{', expected '}'"},
+        {"x=Construct<S>(", "Unclosed '(', expected ')'"},
+        {"struct S {", "Unclosed '{', expected '}'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const int count = 30000;
+        const QString text = (QString::fromLatin1(c.Line) + QLatin1Char('\n')).repeated(count);
+        QElapsedTimer timer;
+        timer.start();
+        const TQNScriptDiagnosticList findings = checker.CheckText(QStringLiteral("T.uc"), text);
+        EXPECT_LT(timer.elapsed(), 3000);
+        const auto reported = std::count_if(findings.begin(), findings.end(), [&](const auto& Finding) {
+            return Finding->MessageText == QString::fromLatin1(c.Finding);
+        });
+        EXPECT_EQ(reported, count);
+    }
 }

@@ -34,6 +34,8 @@ const TSignatureCase kSignatureCases[] = {
     {"Buddy.PlayAnim('A', |", '@', "PlayAnim(", 1, "float"},
     {"super.Touch(|", '@', "Touch(", 0, "Actor"},
     {"Super(Actor).Touch(|", '@', "Touch(", 0, "Actor"},
+    {"Global.Tick(|", '#', "Tick(", 0, "float"},
+    {"Global.TakeDamage(1, |", '@', "TakeDamage(", 1, "Pawn"},
     {"class'Actor'.static.StaticHelper(1, |", '@', "StaticHelper(", 1, "string"},
     {"class'Actor'.static.Touch(|", '@', nullptr, -1, ""},
     {"Scores.Add(|", '@', "Add", 0, nullptr},

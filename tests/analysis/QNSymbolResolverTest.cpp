@@ -373,6 +373,17 @@ TEST_F(SymbolResolver, LiveParseFindsLocalsTheIndexHasNotSeen)
     caret.Lines.append(S("// changed"));
     ASSERT_TRUE(mResolver.GetLiveParsedFile(mFileName, &caret.Lines, live));
     EXPECT_EQ(mResolver.LiveParseCount(), 2);
+    // An equal list of the editor's own is the same text; a line changed in place is not.
+    QStringList equal;
+    for (const QString& line : std::as_const(caret.Lines))
+        equal << QString(line.constData(), line.size());
+    ASSERT_TRUE(mResolver.GetLiveParsedFile(mFileName, &equal, live));
+    EXPECT_EQ(mResolver.LiveParseCount(), 2);
+    equal[caret.Line - 1] = S("    local Pawn Fresh;");
+    ASSERT_TRUE(mResolver.GetLiveParsedFile(mFileName, &equal, live));
+    EXPECT_EQ(mResolver.LiveParseCount(), 3);
+    ASSERT_TRUE(mResolver.FindLocalOrParameterInLiveText(mFileName, &equal, S("Fresh"), QString(), caret.Line, symbol));
+    EXPECT_EQ(symbol->TypeName, S("Pawn"));
     EXPECT_EQ(mIndex.GetParsedFile(mFileName), File()); // never added to the index
     EXPECT_FALSE(mResolver.GetLiveParsedFile(mFileName, nullptr, live));
 }

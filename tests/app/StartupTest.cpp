@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -59,9 +62,17 @@ TEST(Startup, ScriptsOnTheCommandLineOpenInTabs)
 {
     const QString sentry = SampleScript(QStringLiteral("SampleMod/Classes/SentryBot.uc"));
     const QString heavy = SampleScript(QStringLiteral("SampleMod/Classes/HeavySentryBot.uc"));
+    QStringList prompts;
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
+        prompts << Text;
+        return pbOk;
+    });
     TfrmMain window({sentry, QStringLiteral("no-such-file.uc"), QStringLiteral("  "), heavy});
     EXPECT_EQ(TabTexts(window), (QStringList{QStringLiteral("SentryBot.uc"), QStringLiteral("HeavySentryBot.uc")}))
         << "the untitled tab is not created, missing files are skipped";
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QDir::current().absoluteFilePath(QStringLiteral("no-such-file.uc"))))
+        << prompts[0].toStdString();
     TQNSynEditDocumentManager* manager = window.DocumentManager();
     EXPECT_EQ(manager->ActiveDocument(), manager->FindDocument(heavy));
     EXPECT_NE(window.ProjectIndex()->GetParsedFile(sentry), nullptr);
@@ -98,6 +109,69 @@ TEST(Startup, RootArgument)
         EXPECT_EQ(window.RootDirectoryName(), c.ExpectedRoot);
         EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")}) << "a root argument opens nothing";
     }
+}
+
+TEST(Startup, WhatCannotBeOpenedIsToldInOneMessageAndStartupGoesOn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missingFile = folder.filePath(QStringLiteral("Gone.uc"));
+    const QString missingRoot = folder.filePath(QStringLiteral("NoGame"));
+    // A file that exists but cannot be read. Permissions do not stop the superuser, who
+    // cannot read this one either.
+    QString unreadable = folder.filePath(QStringLiteral("Locked.uc"));
+    {
+        QFile file(unreadable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("class Locked;\r\n");
+    }
+    QFile::setPermissions(unreadable, QFileDevice::Permissions());
+    if (QFile probe(unreadable); probe.open(QIODevice::ReadOnly))
+        unreadable = QStringLiteral("/proc/self/mem");
+
+    QStringList prompts;
+    TQNScopedPromptHandler handler([&](TQNPromptKind Kind, const QString& Text, unsigned) {
+        EXPECT_EQ(Kind, TQNPromptKind::Warning);
+        prompts << Text;
+        return pbOk;
+    });
+    TfrmMain window({QStringLiteral("-root=") + missingRoot, unreadable, missingFile});
+    ASSERT_EQ(prompts.size(), 1) << "one message for everything";
+    const QString& message = prompts[0];
+    EXPECT_TRUE(message.contains(QStringLiteral("Game folder not found (-root=): ") + missingRoot))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("File not found: ") + missingFile)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(unreadable))) << message.toStdString();
+    // Nothing opened: start-up goes on with one untitled document, which has an editor.
+    EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")});
+    ASSERT_NE(window.DocumentManager()->ActiveEditor(), nullptr);
+    EXPECT_TRUE(window.RootDirectoryName().isEmpty());
+
+    prompts.clear();
+    TfrmMain quiet({QStringLiteral("-root="), QStringLiteral("-root=") + QDir::tempPath()});
+    EXPECT_TRUE(prompts.isEmpty()) << "an empty root and an existing folder are no news";
+}
+
+TEST(Startup, TheActiveEditorHasTheKeyboardFocus)
+{
+    const QString sentry = SampleScript(QStringLiteral("SampleMod/Classes/SentryBot.uc"));
+    const QString heavy = SampleScript(QStringLiteral("SampleMod/Classes/HeavySentryBot.uc"));
+    TfrmMain window({sentry, heavy});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TQNSynEditDocumentManager* manager = window.DocumentManager();
+    TQNCodeEditor* editor = manager->ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xy"));
+    EXPECT_TRUE(editor->LineText(1).startsWith(QStringLiteral("xy"))) << editor->LineText(1).toStdString();
+
+    // Bringing another document to the front hands it the keys.
+    manager->OpenFileAt(sentry, 1, 1, false);
+    EXPECT_EQ(QApplication::focusWidget(), manager->ActiveEditor());
+    manager->NewUntitled();
+    EXPECT_EQ(QApplication::focusWidget(), manager->ActiveEditor());
 }
 
 TEST(Startup, TheRootIsIndexedInTheBackgroundWithProgressInTheCaption)

@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 using SynEditDocument = DocumentFixture;
@@ -136,6 +138,42 @@ TEST_F(SynEditDocument, SaveRoundTripsWindows1252AndCrLfByteForByte)
     lf->SynEdit()->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
     ASSERT_TRUE(lf->Save());
     EXPECT_EQ(ReadBytes(unix), QByteArray("a\n\nb\n"));
+}
+
+TEST_F(SynEditDocument, NulBytesAreLoadedAndSavedByteForByte)
+{
+    // The editor control once took the text as a C string: everything after the NUL was lost.
+    const char raw[] = "class A;\r\n// x \0 y\r\nfunction F(){}\r\n";
+    const QByteArray original(raw, sizeof(raw) - 1);
+    ASSERT_EQ(original.count('\0'), 1);
+    const QString path = WriteFile(QStringLiteral("A.uc"), original);
+    TQNSynEditDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    ASSERT_NE(document, nullptr);
+    TQNCodeEditor* edit = document->SynEdit();
+    EXPECT_EQ(edit->LineCount(), 4);
+    EXPECT_EQ(edit->LineText(2), QStringLiteral("// x ") + QChar(0) + QStringLiteral(" y"));
+    EXPECT_EQ(edit->LineText(3), QStringLiteral("function F(){}"));
+    EXPECT_EQ(edit->Text().size(), original.size());
+    // The index gets the whole text too.
+    const TQNParsedFile* parsed = mIndex.GetParsedFile(path);
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_TRUE(std::any_of(parsed->Symbols.begin(), parsed->Symbols.end(),
+                            [](const auto& Symbol) { return Symbol->Name == QStringLiteral("F"); }));
+
+    document->SetModified(true);
+    ASSERT_TRUE(document->Save());
+    EXPECT_EQ(ReadBytes(path), original);
+}
+
+TEST_F(SynEditDocument, TheDocumentsOwnTabWidthWinsOverTheTemplates)
+{
+    mTemplate.setTabWidth(8);
+    mTemplate.setWhitespaceVisibility(QsciScintilla::WsVisible);
+    TQNSynEditDocument* document = mManager.NewUntitled();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->SynEdit()->tabWidth(), 4);
+    EXPECT_FALSE(document->SynEdit()->WordWrap());
+    EXPECT_EQ(document->SynEdit()->whitespaceVisibility(), QsciScintilla::WsVisible) << "the rest of the look is copied";
 }
 
 TEST_F(SynEditDocument, TextOutsideTheCodePageIsWrittenOnlyWithConsent)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QStringList>
 
 namespace {
@@ -94,9 +95,42 @@ TEST_F(SynEditFolding, FoldsStatesFunctionsBlocksAndRegions)
 
     // Edits are rescanned: a new function folds once the deferred scan has run.
     mEditor.ReplaceRange({1, 2}, {1, 2}, QStringLiteral("function Added()\n{\n    Fire();\n}\n"));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !mEditor.FoldScanPending(); }, 5000));
     EXPECT_TRUE(mEditor.FoldLevel(2) & TQNFoldRangeList::LevelHeaderFlag);
     EXPECT_EQ(mEditor.FoldRegions().front().StartLine, 2);
+}
+
+TEST_F(SynEditFolding, KeystrokesWaitForOneScanWhenTheUserPauses)
+{
+    mEditor.SetText(Script);
+    int scans = 0;
+    int scannedFrom = -1;
+    int scannedTo = -1;
+    // A handler in place before the add-on's runs after every scan of the add-on: it counts them.
+    mEditor.SetOnScanForFoldRanges([&](TQNCodeEditor&, TQNFoldRangeList&, const QStringList&, int From, int To) {
+        ++scans;
+        scannedFrom = From;
+        scannedTo = To;
+    });
+    TQNSynEditFolding folding;
+    folding.Install(&mEditor);
+    scans = 0;
+
+    // Typing: each key is handled at once, the scan of the whole text is not.
+    const int fire = LineOf(Script, QStringLiteral("function Fire"));
+    for (int key = 0; key < 5; ++key) {
+        mEditor.ReplaceRange({1, fire + key}, {1, fire + key}, QStringLiteral("\n"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scans, 0) << "key " << key;
+    }
+    ASSERT_TRUE(mEditor.FoldScanPending());
+    // The user pauses: one scan covers every edit, and the folds follow the new lines.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scans > 0; }, 5000));
+    QTest::qWait(TQNCodeEditor::FoldScanDelayMs + 50);
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(scannedFrom, fire - 1);
+    EXPECT_EQ(scannedTo, fire + 4);
+    EXPECT_TRUE(mEditor.FoldLevel(fire + 5) & TQNFoldRangeList::LevelHeaderFlag);
 }
 
 TEST_F(SynEditFolding, FoldTypesByRangeKind)

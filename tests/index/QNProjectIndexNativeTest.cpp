@@ -265,8 +265,12 @@ TEST_F(ProjectIndexNative, MissingActorIsRememberedUntilTheIndexChanges)
     EXPECT_FALSE(mIndex.SupportsDeusExEventManager());
     EXPECT_EQ(mIndex.GetParsedFile(mTree.Root() + QStringLiteral("/Game/Classes/Actor.uc")), nullptr);
 
-    // Any change of the index makes the next query look again.
+    // Any change of the index makes the next query look again, in what the index knows: the
+    // folder was listed once, and a file another program put there is not seen...
     mIndex.AddOrUpdateFile(mTree.Root() + QStringLiteral("/Game/Classes/Scratch.uc"), QStringLiteral("class Scratch;"));
+    EXPECT_FALSE(mIndex.SupportsDeusExEventManager());
+    // ...until it becomes known, here by being opened.
+    mIndex.RememberRelatedPackageDirectoriesForFile(mTree.Root() + QStringLiteral("/Game/Classes/Actor.uc"));
     EXPECT_TRUE(mIndex.SupportsDeusExEventManager());
 
     // A newly known folder also counts as a change.

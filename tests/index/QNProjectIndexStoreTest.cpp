@@ -2,6 +2,7 @@
 #include "QNProjectIndex.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -296,4 +297,42 @@ TEST(ProjectIndexLoading, RejectsContainerAndGenericNamesWithoutTouchingTheDisk)
     index.EnsureClassIndexed(QStringLiteral("Engine.Actor"));
     EXPECT_NE(index.GetParsedFile(tree.ScriptPath(QStringLiteral("Actor"))), nullptr);
     EXPECT_EQ(index.ParsedFileCount(), 2u);
+}
+
+TEST(ProjectIndexLoading, AFolderIsListedOnceAndLearnsWhatTheProgramWrites)
+{
+    TGameTreeFixture tree;
+    tree.WriteStandardGame();
+    TQNProjectIndex index;
+    index.RememberEditPackageDirectoriesForRoot(tree.Root());
+    const TQNSymbol* symbol = nullptr;
+    EXPECT_FALSE(index.FindClass(QStringLiteral("Late"), symbol));
+
+    // A script that another program puts into a package folder later is not seen: the folder
+    // was listed once and is not listed again for every miss...
+    const QString late = tree.WriteScript(QStringLiteral("Game"), QStringLiteral("Late.uc"),
+                                          QStringLiteral("class Late extends Actor;\n"));
+    EXPECT_FALSE(index.FindClass(QStringLiteral("Late"), symbol));
+    EXPECT_FALSE(index.FindType(QStringLiteral("Late"), symbol));
+
+    // ...but one the program writes is. The editor saves a new script and pushes its text;
+    // then it is saved under another name, so the index forgets the first name while the
+    // file stays on disk.
+    const QString saved = tree.WriteScript(QStringLiteral("Game"), QStringLiteral("Saved.uc"),
+                                           QStringLiteral("class Saved extends Actor;\n"));
+    index.AddOrUpdateFile(saved, QStringLiteral("class Saved extends Actor;\n"));
+    index.RemoveFile(saved);
+    ASSERT_EQ(index.GetParsedFile(saved), nullptr);
+    EXPECT_TRUE(index.FindClass(QStringLiteral("Saved"), symbol)) << "found in the listing, loaded from disk";
+    EXPECT_NE(index.GetParsedFile(saved), nullptr);
+    // A script the program deleted is gone from the listing as well.
+    ASSERT_TRUE(QFile::remove(saved));
+    index.RemoveFile(saved);
+    EXPECT_FALSE(index.FindClass(QStringLiteral("Saved"), symbol));
+
+    // A full reindex clears what the index knew.
+    index.Clear();
+    index.RememberEditPackageDirectoriesForRoot(tree.Root());
+    ASSERT_TRUE(index.FindClass(QStringLiteral("Late"), symbol));
+    EXPECT_EQ(symbol->SourceFileName, late);
 }

@@ -33,6 +33,9 @@ TEST(TypeNames, CleansDeclaredTypeTexts)
         {"Constant", "Constant"},
         {"skipper", "skipper"},
         {"transient Outer", "Outer"},
+        // Unreal 227 modifiers.
+        {"noedsave norepnotify const Actor", "Actor"},
+        {"norepnotify repnotify float", "float"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -336,3 +336,36 @@ TEST(Lexer, LexersOnSeveralThreadsAgree)
         }
     }
 }
+
+// The lexers of one thread share one cache of token texts: a lexer started while another is
+// half-way through a different text, and lexers made one after another (one per file), must
+// each give the texts of their own source.
+TEST(Lexer, LexersOfOneThreadKeepTheirOwnTexts)
+{
+    std::mt19937 rng(11);
+    const auto longText = [&rng] {
+        QString text;
+        while (text.size() < 20000)
+            text += RandomText(rng, 50);
+        return text;
+    };
+    const auto expectOwnTexts = [](const QString& Source, const TQNToken& Token) {
+        const QString chars = Source.mid(Token.StartPos - 1, Token.EndPos - Token.StartPos + 1);
+        ASSERT_EQ(Token.Text, chars);
+        ASSERT_EQ(Token.LowerText, TQNLexer::NormalizeIdentifier(chars));
+    };
+    const QString outerText = longText();
+    TQNLexer outer(outerText);
+    for (int file = 0; file < 20; ++file) {
+        for (int i = 0; i < 100; ++i)
+            expectOwnTexts(outerText, outer.NextToken(true));
+        const QString innerText = longText();
+        TQNLexer inner(innerText);
+        for (TQNToken token = inner.NextToken(true); token.Kind != utkEndOfFile; token = inner.NextToken(true))
+            expectOwnTexts(innerText, token);
+        if (HasFatalFailure())
+            return;
+    }
+    for (TQNToken token = outer.NextToken(true); token.Kind != utkEndOfFile; token = outer.NextToken(true))
+        expectOwnTexts(outerText, token);
+}

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // Words in capitals are keywords; "<" opens a comment that runs over lines until ">".
@@ -334,4 +336,93 @@ TEST(CodeEditorPlugins, AreToldOfEditsAndPaintsAndGoWithTheEditor)
         log.clear();
     }
     EXPECT_EQ(log, (std::vector<QString>{"gone"}));
+}
+
+namespace {
+
+inline void PrintTo(const QString& Text, std::ostream* Stream)
+{
+    *Stream << '"' << Text.toStdString() << '"';
+}
+
+// Everything an editor tells of edits: plug-in calls, OnChange and QsciScintilla's signals.
+// It must outlive the editor, whose going the plug-in notes.
+struct TEditTrace {
+    void Attach(TQNCodeEditor& Editor)
+    {
+        Editor.AddPlugin(std::make_unique<TRecordingPlugin>(Log));
+        Editor.SetOnChange([this](TQNCodeEditor&) { Log.push_back(QStringLiteral("change")); });
+        QObject::connect(&Editor, &QsciScintilla::textChanged, [this] { Log.push_back(QStringLiteral("text")); });
+        QObject::connect(&Editor, &QsciScintilla::linesChanged, [this] { Log.push_back(QStringLiteral("lines")); });
+    }
+    std::vector<QString> Log;
+};
+
+} // namespace
+
+// Edits the editor makes or gets as keys run with only Scintilla's before-change notes (see
+// the editor's header); what it tells of them must be what an edit made behind its back (with
+// every notification) tells, also where line ends merge or one step is several changes.
+TEST(CodeEditorEdits, BatchedEditsTellWhatSingleNotificationsTell)
+{
+    using TEdit = std::function<void(TQNCodeEditor&)>;
+    const auto raw = [](unsigned long Message, unsigned long WParam = 0, const char* Text = nullptr) {
+        return [=](TQNCodeEditor& E) {
+            Text ? E.SendScintilla(Message, WParam, Text) : E.SendScintilla(Message, WParam);
+        };
+    };
+    const auto select = [](TQNBufferCoord From, TQNBufferCoord To) {
+        return [=](TQNCodeEditor& E) { E.SetSelection(From, To); };
+    };
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        std::vector<TEdit> Prepare; // run on both editors first, not traced
+        TEdit Raw;                  // behind the editor's back
+        TEdit Batched;              // through the editor
+    };
+    const std::vector<TCase> cases = {
+        {"a character", "ab\ncd", {select({2, 1}, {2, 1})}, raw(QsciScintillaBase::SCI_REPLACESEL, 0, "x"),
+         [](TQNCodeEditor& E) { E.SetSelText(QStringLiteral("x")); }},
+        {"lines", "ab\ncd", {select({2, 1}, {2, 1})}, raw(QsciScintillaBase::SCI_REPLACESEL, 0, "1\n2\n3"),
+         [](TQNCodeEditor& E) { E.ReplaceRange({2, 1}, {2, 1}, QStringLiteral("1\n2\n3")); }},
+        {"lines over lines", "ab\ncd\nef\ngh", {select({2, 1}, {2, 3})},
+         raw(QsciScintillaBase::SCI_REPLACESEL, 0, "1\n2\n3\n4"),
+         [](TQNCodeEditor& E) { E.SetSelText(QStringLiteral("1\n2\n3\n4")); }},
+        {"a LF after a CR joins it", "a\rb", {select({2, 1}, {2, 1})}, raw(QsciScintillaBase::SCI_REPLACESEL, 0, "\n"),
+         [](TQNCodeEditor& E) { E.ReplaceRange({2, 1}, {2, 1}, QStringLiteral("\n")); }},
+        {"a CR before a LF", "a\nb", {select({2, 1}, {2, 1})}, raw(QsciScintillaBase::SCI_REPLACESEL, 0, "\r"),
+         [](TQNCodeEditor& E) { E.insert(QStringLiteral("\r")); }},
+        {"Backspace at a line start", "ab\ncd", {select({1, 2}, {1, 2})}, raw(QsciScintillaBase::SCI_DELETEBACK),
+         [](TQNCodeEditor& E) { QTest::keyClick(&E, Qt::Key_Backspace); }},
+        {"a key over a selection", "ab\ncd\nef", {select({2, 1}, {2, 3})}, raw(QsciScintillaBase::SCI_REPLACESEL, 0, "z"),
+         [](TQNCodeEditor& E) { QTest::keyClick(&E, Qt::Key_Z); }},
+        {"undo of several changes", "ab\ncd",
+         {[](TQNCodeEditor& E) {
+             E.BeginUndoBlock();
+             E.ReplaceRange({1, 1}, {3, 1}, QStringLiteral("x\ny"));
+             E.ReplaceRange({1, 2}, {1, 2}, QStringLiteral("\n\n"));
+             E.EndUndoBlock();
+         }},
+         raw(QsciScintillaBase::SCI_UNDO), [](TQNCodeEditor& E) { E.undo(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditTrace rawTrace;
+        TEditTrace batchedTrace;
+        TQNCodeEditor rawEditor;
+        TQNCodeEditor batchedEditor;
+        for (TQNCodeEditor* editor : {&rawEditor, &batchedEditor}) {
+            editor->SetText(QString::fromLatin1(c.Text));
+            for (const TEdit& step : c.Prepare)
+                step(*editor);
+        }
+        rawTrace.Attach(rawEditor);
+        batchedTrace.Attach(batchedEditor);
+        c.Raw(rawEditor);
+        c.Batched(batchedEditor);
+        EXPECT_EQ(batchedEditor.Text(), rawEditor.Text());
+        EXPECT_FALSE(rawTrace.Log.empty());
+        EXPECT_EQ(batchedTrace.Log, rawTrace.Log);
+    }
 }

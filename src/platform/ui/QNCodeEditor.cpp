@@ -4,6 +4,8 @@
 #include "QNHighlighterBase.h"
 #include "QNUtf8Columns.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,16 +27,33 @@ unsigned long U(long Value)
     return static_cast<unsigned long>(std::max(0L, Value));
 }
 
+// Style changes are ours; their notifications would only cost time.
+constexpr unsigned long FullModEventMask = QsciScintillaBase::SC_MODEVENTMASKALL & ~QsciScintillaBase::SC_MOD_CHANGESTYLE;
+// Within an edit batch: only the notes taken before each change.
+constexpr unsigned long BatchModEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+// Asked before QScintilla's own factory (the last installed is asked first). Without assistive
+// technology running, an editor gets a plain accessible: QScintilla's would count the
+// characters up to the caret on every caret move. With it running, QScintilla's serves.
+QAccessibleInterface* PlainEditorAccessible(const QString& ClassName, QObject* Object)
+{
+    if (QAccessible::isActive() || ClassName != QLatin1String(TQNCodeEditor::staticMetaObject.className()))
+        return nullptr;
+    auto* editor = qobject_cast<TQNCodeEditor*>(Object);
+    return editor ? new QAccessibleWidget(editor, QAccessible::EditableText) : nullptr;
+}
+
 } // namespace
 
 TQNCodeEditor::TQNCodeEditor(QWidget* Parent)
     : QsciScintilla(Parent), mStyler(std::make_unique<TQNEditorStyler>(*this)),
       mFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
 {
+    static const bool bAccessibleInstalled = (QAccessible::installFactory(PlainEditorAccessible), true);
+    Q_UNUSED(bAccessibleInstalled);
     setUtf8(true);
     SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(SCLEX_CONTAINER));
-    // Style changes are ours; their notifications would only cost time.
-    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MODEVENTMASKALL & ~SC_MOD_CHANGESTYLE));
+    SendScintilla(SCI_SETMODEVENTMASK, FullModEventMask);
     SendScintilla(SCI_SETMARGINTYPEN, static_cast<unsigned long>(GutterTextMargin), static_cast<long>(SC_MARGIN_RTEXT));
     SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), 0L);
     SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(SymbolMargin), 0L);
@@ -41,7 +61,7 @@ TQNCodeEditor::TQNCodeEditor(QWidget* Parent)
 
     mFoldScanTimer = new QTimer(this);
     mFoldScanTimer->setSingleShot(true);
-    mFoldScanTimer->setInterval(0);
+    mFoldScanTimer->setInterval(FoldScanDelayMs);
     connect(mFoldScanTimer, &QTimer::timeout, this, &TQNCodeEditor::RescanFoldRanges);
 
     connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &TQNCodeEditor::HandleStyleNeeded);
@@ -72,14 +92,33 @@ TQNCodeEditor::~TQNCodeEditor()
 
 // ---- text -------------------------------------------------------------------------------------
 
+// QScintilla's text() and setText() pass the text as a C string, which ends at the first NUL
+// character of a script; these go by length, so every character arrives and comes back.
 QString TQNCodeEditor::Text() const
 {
-    return text();
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (length <= 0)
+        return {};
+    const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(bytes, length);
 }
 
 void TQNCodeEditor::SetText(const QString& Value)
 {
-    setText(Value);
+    // Like setText: the text is replaced also in a read-only editor, and the undo history
+    // starts afresh.
+    const bool readOnly = isReadOnly();
+    if (readOnly)
+        SendScintilla(SCI_SETREADONLY, 0UL);
+    const QByteArray bytes = Value.toUtf8();
+    RunEditBatch([&] {
+        SendScintilla(SCI_CLEARALL);
+        if (!bytes.isEmpty())
+            SendScintilla(SCI_APPENDTEXT, U(bytes.size()), bytes.constData());
+    });
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    if (readOnly)
+        SendScintilla(SCI_SETREADONLY, 1UL);
 }
 
 int TQNCodeEditor::LineCount() const
@@ -130,7 +169,7 @@ void TQNCodeEditor::ReplaceRange(const TQNBufferCoord& Begin, const TQNBufferCoo
     const int to = std::max(from, ClampedBytePosition(End));
     const QByteArray bytes = Value.toUtf8();
     SendScintilla(SCI_SETTARGETRANGE, U(from), long(to));
-    SendScintilla(SCI_REPLACETARGET, U(bytes.size()), bytes.constData());
+    RunEditBatch([&] { SendScintilla(SCI_REPLACETARGET, U(bytes.size()), bytes.constData()); });
 }
 
 int TQNCodeEditor::BytePosition(const TQNBufferCoord& Pos) const
@@ -200,6 +239,51 @@ QString TQNCodeEditor::SelText() const
 void TQNCodeEditor::SetSelText(const QString& Value)
 {
     replaceSelectedText(Value);
+}
+
+void TQNCodeEditor::append(const QString& Value)
+{
+    RunEditBatch([&] { QsciScintilla::append(Value); });
+}
+
+void TQNCodeEditor::insert(const QString& Value)
+{
+    RunEditBatch([&] { QsciScintilla::insert(Value); });
+}
+
+void TQNCodeEditor::insertAt(const QString& Value, int Line, int Index)
+{
+    RunEditBatch([&] { QsciScintilla::insertAt(Value, Line, Index); });
+}
+
+void TQNCodeEditor::replaceSelectedText(const QString& Value)
+{
+    RunEditBatch([&] { QsciScintilla::replaceSelectedText(Value); });
+}
+
+void TQNCodeEditor::removeSelectedText()
+{
+    RunEditBatch([&] { QsciScintilla::removeSelectedText(); });
+}
+
+void TQNCodeEditor::cut()
+{
+    RunEditBatch([&] { QsciScintilla::cut(); });
+}
+
+void TQNCodeEditor::paste()
+{
+    RunEditBatch([&] { QsciScintilla::paste(); });
+}
+
+void TQNCodeEditor::undo()
+{
+    RunEditBatch([&] { QsciScintilla::undo(); });
+}
+
+void TQNCodeEditor::redo()
+{
+    RunEditBatch([&] { QsciScintilla::redo(); });
 }
 
 // ---- view -------------------------------------------------------------------------------------
@@ -410,21 +494,61 @@ void TQNCodeEditor::HandleStyleNeeded(int Position)
 
 void TQNCodeEditor::HandleModified(int Position, int ModificationType, int LinesAdded)
 {
+    if (bEditBatchMasked) {
+        // A change about to be made: its line and the line count before it say all the
+        // after-change work needs (the change's line is the same before and after it).
+        if (ModificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+            mBatchedEdits.push_back({static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(Position))), LineCount()});
+        return;
+    }
     if ((ModificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) == 0)
         return;
-    const int line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(Position)));
-    mStyler->TextModified(line, LinesAdded);
-    ScheduleFoldScan(line, line + std::max(LinesAdded, 0));
+    TextChangedAt(static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(Position))), LinesAdded);
+}
+
+void TQNCodeEditor::BeginEditBatch()
+{
+    if (mEditBatchDepth++ > 0 || QAccessible::isActive())
+        return;
+    bEditBatchMasked = true;
+    SendScintilla(SCI_SETMODEVENTMASK, BatchModEventMask);
+}
+
+void TQNCodeEditor::EndEditBatch(bool bNotify)
+{
+    if (--mEditBatchDepth > 0 || !bEditBatchMasked)
+        return;
+    bEditBatchMasked = false;
+    SendScintilla(SCI_SETMODEVENTMASK, FullModEventMask);
+    // Taken first: the work below may start edits of its own.
+    const std::vector<TBatchedEdit> edits = std::exchange(mBatchedEdits, {});
+    if (!bNotify)
+        return;
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const int countAfter = i + 1 < edits.size() ? edits[i + 1].LineCountBefore : LineCount();
+        const int linesAdded = countAfter - edits[i].LineCountBefore;
+        // What QsciScintilla tells of each change, had it seen the change, and in its order.
+        emit textChanged();
+        if (linesAdded != 0)
+            emit linesChanged();
+        TextChangedAt(edits[i].Line, linesAdded);
+    }
+}
+
+void TQNCodeEditor::TextChangedAt(int Line, int LinesAdded)
+{
+    mStyler->TextModified(Line, LinesAdded);
+    ScheduleFoldScan(Line, Line + std::max(LinesAdded, 0));
     if (!mPlugins.empty()) {
         const auto plugins = PluginSnapshot();
         for (TQNEditorPlugin* plugin : plugins) {
             if (!HasPlugin(plugin))
                 continue;
             if (LinesAdded > 0)
-                plugin->LinesInserted(line + 2, LinesAdded);
+                plugin->LinesInserted(Line + 2, LinesAdded);
             else if (LinesAdded < 0)
-                plugin->LinesDeleted(line + 2, -LinesAdded);
-            plugin->LinePut(line + 1);
+                plugin->LinesDeleted(Line + 2, -LinesAdded);
+            plugin->LinePut(Line + 1);
             plugin->LinesChanged();
         }
     }
@@ -484,6 +608,11 @@ void TQNCodeEditor::ScheduleFoldScan(int FirstLine, int LastLine)
         mFoldDirtyTo = std::max(mFoldDirtyTo, LastLine);
     }
     mFoldScanTimer->start();
+}
+
+bool TQNCodeEditor::FoldScanPending() const
+{
+    return mFoldScanTimer->isActive();
 }
 
 void TQNCodeEditor::RescanFoldRanges()
@@ -606,8 +735,15 @@ bool TQNCodeEditor::KeyTakenByHandlers(TQNKeyHandlers& Handlers, QKeyEvent* Even
 
 void TQNCodeEditor::keyPressEvent(QKeyEvent* Event)
 {
-    if (!KeyTakenByHandlers(mKeyDownHandlers, Event))
-        QsciScintilla::keyPressEvent(Event);
+    RunEditBatch([&] {
+        if (!KeyTakenByHandlers(mKeyDownHandlers, Event))
+            QsciScintilla::keyPressEvent(Event);
+    });
+}
+
+void TQNCodeEditor::inputMethodEvent(QInputMethodEvent* Event)
+{
+    RunEditBatch([&] { QsciScintilla::inputMethodEvent(Event); });
 }
 
 void TQNCodeEditor::keyReleaseEvent(QKeyEvent* Event)

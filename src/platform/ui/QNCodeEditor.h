@@ -5,6 +5,14 @@
 //
 // Ownership: the highlighter is borrowed; when it is destroyed first the editor drops it and
 // shows plain text. Add-ons own their handlers and remove them by id. UI thread only.
+//
+// Cost of an edit: QScintilla tells its accessibility layer of every inserted or deleted text
+// and of every caret move with a character count from the start of the document, which makes
+// a keystroke cost the size of the file. While no assistive technology is running, the editor
+// gives itself a plain accessible (no text interface) and runs the edits it makes or receives
+// as keys with only Scintilla's before-change notifications on; their after-change work
+// (highlighting, folding, plug-ins, OnChange) runs as soon as the edit is complete, in order,
+// with the same lines and line counts.
 
 #include "QNEditorPlugin.h"
 #include "QNFoldRangeList.h"
@@ -15,6 +23,7 @@
 #include <QColor>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -95,6 +104,17 @@ public:
     // Text. Lines are given without their line break.
     QString Text() const;
     void SetText(const QString& Value);
+    // QsciScintilla's editing slots, run as edit batches; setText is SetText.
+    void setText(const QString& Value) override { SetText(Value); }
+    void append(const QString& Value) override;
+    void insert(const QString& Value) override;
+    void insertAt(const QString& Value, int Line, int Index) override;
+    void replaceSelectedText(const QString& Value) override;
+    void removeSelectedText() override;
+    void cut() override;
+    void paste() override;
+    void undo() override;
+    void redo() override;
     int LineCount() const;
     // Empty outside 1..LineCount.
     QString LineText(int Line) const;
@@ -172,9 +192,14 @@ public:
     // Clears the fold-range list and, with folding on, scans the whole text at once.
     void SetOnScanForFoldRanges(TQNScanForFoldRangesEvent Value);
     // Runs the scan over the lines changed since the last scan (all lines when none is known)
-    // and shows its regions; scans are otherwise run shortly after edits. The fold-range list
-    // is kept between scans: the scan handler clears the lines it rescans.
+    // and shows its regions. After edits one scan runs once the user has paused for
+    // FoldScanDelayMs (each edit restarts the wait), so a keystroke never pays for a scan of
+    // the whole text. The fold-range list is kept between scans: the scan handler clears the
+    // lines it rescans.
     void RescanFoldRanges();
+    static constexpr int FoldScanDelayMs = 300;
+    // An edit is waiting for its scan.
+    bool FoldScanPending() const;
     const std::vector<TQNFoldRegion>& FoldRegions() const { return mFoldRegions; }
     // Fold level of a 1-based line as the control holds it (base, depth and header flag).
     int FoldLevel(int Line) const;
@@ -217,6 +242,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
@@ -224,6 +250,24 @@ protected:
 
 private:
     void HandleModified(int Position, int ModificationType, int LinesAdded);
+    // The after-change work of one insertion or deletion at a 0-based line.
+    void TextChangedAt(int Line, int LinesAdded);
+    // Edits between the two run as one batch (see the note at the top); batches nest. An
+    // exception leaving the batch skips the after-change work of its edits.
+    void BeginEditBatch();
+    void EndEditBatch(bool bNotify);
+    template <class TEdit>
+    void RunEditBatch(TEdit&& Edit)
+    {
+        struct TBatch {
+            TQNCodeEditor* Editor;
+            const int Exceptions = std::uncaught_exceptions();
+            ~TBatch() { Editor->EndEditBatch(std::uncaught_exceptions() == Exceptions); }
+        };
+        BeginEditBatch();
+        const TBatch batch{this};
+        Edit();
+    }
     void HandleStyleNeeded(int Position);
     void HandleUpdateUi(int Updated);
     void NotifyStatus(unsigned Changes);
@@ -268,6 +312,15 @@ private:
     TQNKeyHandlers mKeyUpHandlers;
     TQNMouseDownHandlers mMouseDownHandlers;
     TQNMouseCursorHandlers mMouseCursorHandlers;
+
+    // An edit of the running batch, noted before Scintilla made it.
+    struct TBatchedEdit {
+        int Line = 0;            // 0-based line of the change
+        int LineCountBefore = 0; // line count right before it
+    };
+    std::vector<TBatchedEdit> mBatchedEdits;
+    int mEditBatchDepth = 0;
+    bool bEditBatchMasked = false;
 
     TQNBufferCoord mLastCaret;
     int mLastTopLine = 1;
