@@ -1328,6 +1328,7 @@ bool TQNSymbolResolver::TryGetCallableArgumentExpectedType(const QString& AFileN
 
 namespace {
 
+// clang-format off
 const char* const KeywordText[] = {
     "class", "extends", "expands", "within", "dependsOn", "var", "local", "function", "event", "state",
     "struct", "enum", "defaultproperties", "replication", "simulated", "native", "final", "iterator",
@@ -1339,6 +1340,7 @@ const char* const KeywordText[] = {
     "nativereplication", "export", "noexport", "editinline", "nowarn", "autodestruct", "globalconfig",
     "localized", "skip", "input", "repnotify", "norepnotify", "uint", "dword",
 };
+// clang-format on
 
 const QString LineBreak = QStringLiteral("\r\n");
 

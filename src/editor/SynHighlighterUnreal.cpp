@@ -4,6 +4,7 @@
 
 namespace {
 
+// clang-format off
 constexpr std::array<const char*, TSynUnrealSyn::KeywordCount> KeyWordList = {
     "abstract", "always", "array", "arraycount", "assert", "auto", "automated", "bool", "boundingbox",
     "boundingvolume", "break", "button", "byte", "cache", "cacheexempt", "case", "catch", "class", "coerce",
@@ -22,6 +23,7 @@ constexpr std::array<const char*, TSynUnrealSyn::KeywordCount> KeyWordList = {
     "skip", "sound", "state", "static", "stop", "string", "struct", "super", "switch", "texture", "transient",
     "travel", "true", "unreliable", "until", "var", "vect", "vector", "void", "while", "within",
 };
+// clang-format on
 
 constexpr std::array<TtkTokenKind, TSynUnrealSyn::KeywordCount> KeyWordKinds = {
     tkKey2, tkKey2, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey,

@@ -80,6 +80,7 @@ TEST(ColorSchemes, EverySchemeMatchesItsTableRow)
         Tok Symbol;
     };
     const unsigned i = fsItalic, b = fsBold, r = fsNone;
+    // clang-format off
     const Row rows[] = {
         {1, 0x0B1020, 0x264F78, 0x8B94A8, 0x82AAFF, {0x637777, i}, {0x82AAFF, b}, {0xF78C6C, b}, 0xB42D3C, 0x3A4660, {0x89DDFF, b}},
         {2, 0x1E1E1E, 0x264F78, 0x858585, 0xB4B4B4, {0x6A9955, i}, {0x569CD6, b}, {0xB5CEA8, r}, 0xBE2D2D, 0x484848, {0xD4D4D4, r}},
@@ -111,6 +112,7 @@ TEST(ColorSchemes, EverySchemeMatchesItsTableRow)
         {28, 0xF7F5FC, 0xD0C5EB, 0x7E7596, 0x6F42C1, {0x7E7596, i}, {0x6F42C1, b}, {0xB7496E, r}, 0xB43750, 0xDAD3E7, {0x37314B, r}},
         {29, 0xF0F9F5, 0xBCE2D3, 0x668778, 0x15785F, {0x668778, i}, {0x15785F, b}, {0xB45F41, r}, 0xB93C3C, 0xC8E1D4, {0x274036, r}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Index);
         const TQNSynEditColorScheme s = GetSynEditColorScheme(row.Index);
