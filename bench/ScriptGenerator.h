@@ -7,7 +7,8 @@
 
 #include <vector>
 
-QString GenerateScriptText(int approximateLines, unsigned seed = 1, const QString& className = QStringLiteral("BenchActor"),
+QString GenerateScriptText(int approximateLines, unsigned seed = 1,
+                           const QString& className = QStringLiteral("BenchActor"),
                            const QString& parentName = QStringLiteral("Actor"));
 
 // One script of a generated class hierarchy.

@@ -59,10 +59,10 @@ void AddValueItem(TQNCompletionItemList& Items, const QString& Value, const QStr
 QString TQNDefaultPropertiesInsight::CleanTypeName(const QString& TypeText)
 {
     static const char* const kModifierWords[] = {
-        "coerce",   "optional",  "out",     "skip",      "editconst",   "const",     "travel",       "globalconfig",
-        "config",   "localized", "transient", "private", "protected",   "public",    "editinline",   "export",
-        "native",   "automated", "databinding", "norepnotify", "repnotify", "autodestruct", "nowarn", "noedsave",
-        "var",      "local",
+        "coerce",       "optional", "out",       "skip",      "editconst",   "const",       "travel",
+        "globalconfig", "config",   "localized", "transient", "private",     "protected",   "public",
+        "editinline",   "export",   "native",    "automated", "databinding", "norepnotify", "repnotify",
+        "autodestruct", "nowarn",   "noedsave",  "var",       "local",
     };
     QString text = TypeText.trimmed();
     // A whole declaration head may come in: its var or local goes together with the category
@@ -148,8 +148,7 @@ bool TQNDefaultPropertiesInsight::LinePrefixHasAssignment(const QString& LineTex
     return FindAssignmentPosition(LineText, Column) > 0;
 }
 
-bool TQNDefaultPropertiesInsight::TryGetAssignedPropertyName(const QString& LineText, int Column,
-                                                             QString& PropertyName)
+bool TQNDefaultPropertiesInsight::TryGetAssignedPropertyName(const QString& LineText, int Column, QString& PropertyName)
 {
     PropertyName.clear();
     const int assignment = FindAssignmentPosition(LineText, Column);
@@ -261,9 +260,8 @@ bool TQNDefaultPropertiesInsight::TryGetPropertyCompletionContext(const TQNParse
 }
 
 bool TQNDefaultPropertiesInsight::TryGetValueCompletionContext(TQNProjectIndex* Index, bool bBlockingAllowed,
-                                                               const TQNParsedFile* ParsedFile,
-                                                               const QString& LineText, int Line, int Column,
-                                                               QString& PropertyTypeName,
+                                                               const TQNParsedFile* ParsedFile, const QString& LineText,
+                                                               int Line, int Column, QString& PropertyTypeName,
                                                                QString& PropertyOwnerClassName)
 {
     PropertyTypeName.clear();
@@ -355,8 +353,8 @@ int TQNDefaultPropertiesInsight::AddPropertyCompletionItems(TQNProjectIndex* Ind
 }
 
 int TQNDefaultPropertiesInsight::AddValueCompletionItems(TQNProjectIndex* Index, bool bBlockingAllowed,
-                                                         const QString& OwnerClassName,
-                                                         const QString& PropertyTypeName, TQNCompletionItemList* Items)
+                                                         const QString& OwnerClassName, const QString& PropertyTypeName,
+                                                         TQNCompletionItemList* Items)
 {
     const QString typeName = CleanTypeName(PropertyTypeName);
     if (typeName.isEmpty() || !Items)
@@ -420,8 +418,7 @@ int TQNDefaultPropertiesInsight::AddEnumTagCompletionItemsFromSymbol(TQNProjectI
     return added;
 }
 
-int TQNDefaultPropertiesInsight::AddStructMemberCompletionItemsFromSymbol(TQNProjectIndex* Index,
-                                                                          bool bBlockingAllowed,
+int TQNDefaultPropertiesInsight::AddStructMemberCompletionItemsFromSymbol(TQNProjectIndex* Index, bool bBlockingAllowed,
                                                                           const QString& OwnerClassName,
                                                                           const TQNSymbol* StructSymbol,
                                                                           TQNCompletionItemList* Items)
@@ -465,8 +462,7 @@ int TQNDefaultPropertiesInsight::AddStructMemberCompletionItemsFromSymbol(TQNPro
 }
 
 bool TQNDefaultPropertiesInsight::TryGetPropertyNameAt(const TQNParsedFile* ParsedFile, const QString& LineText,
-                                                       int Line, int StartColumn, int EndColumn,
-                                                       QString& PropertyName)
+                                                       int Line, int StartColumn, int EndColumn, QString& PropertyName)
 {
     PropertyName.clear();
     if (!IsInBlock(ParsedFile, Line, StartColumn))
@@ -489,23 +485,22 @@ bool TQNDefaultPropertiesInsight::TryGetPropertyNameAt(const TQNParsedFile* Pars
 }
 
 bool TQNDefaultPropertiesInsight::TryFindEnumValueAt(TQNProjectIndex* Index, bool bBlockingAllowed,
-                                                     const TQNParsedFile* ParsedFile, const QString& LineText,
-                                                     int Line, int StartColumn, int EndColumn,
-                                                     const TQNSymbol*& Symbol)
+                                                     const TQNParsedFile* ParsedFile, const QString& LineText, int Line,
+                                                     int StartColumn, int EndColumn, const TQNSymbol*& Symbol)
 {
     Symbol = nullptr;
     if (!IsInBlock(ParsedFile, Line, StartColumn))
         return false;
     const int assignment = FindAssignmentPosition(LineText, StartColumn);
-    const QString identifier =
-        StartColumn >= 1 && EndColumn >= StartColumn ? LineText.mid(StartColumn - 1, EndColumn - StartColumn + 1)
-                                                     : QString();
+    const QString identifier = StartColumn >= 1 && EndColumn >= StartColumn
+                                   ? LineText.mid(StartColumn - 1, EndColumn - StartColumn + 1)
+                                   : QString();
     const TQNSymbol* property = nullptr;
     QString typeName;
     QString propertyName;
     if (assignment <= 0 || identifier.isEmpty() ||
-        !TryResolveAssignedPropertyType(Index, bBlockingAllowed, ParsedFile, LineText, StartColumn, property,
-                                        typeName, propertyName))
+        !TryResolveAssignedPropertyType(Index, bBlockingAllowed, ParsedFile, LineText, StartColumn, property, typeName,
+                                        propertyName))
         return false;
     const TQNSymbol* enumSymbol = nullptr;
     if (!TryFindScopedTypeSymbol(Index, bBlockingAllowed, OwnerClassOrFile(property, ParsedFile), typeName,
@@ -546,9 +541,9 @@ bool TQNDefaultPropertiesInsight::TryGetDefaultReferencePropertyNameAt(const QSt
 }
 
 bool TQNDefaultPropertiesInsight::TryResolveDefaultReferenceAt(TQNProjectIndex* Index, bool bBlockingAllowed,
-                                                               const TQNParsedFile* ParsedFile,
-                                                               const QString& LineText, int StartColumn,
-                                                               int EndColumn, const TQNSymbol*& PropertySymbol,
+                                                               const TQNParsedFile* ParsedFile, const QString& LineText,
+                                                               int StartColumn, int EndColumn,
+                                                               const TQNSymbol*& PropertySymbol,
                                                                const TQNSymbol*& DefaultValueSymbol)
 {
     PropertySymbol = nullptr;

@@ -142,8 +142,7 @@ QString TQNResolverScanner::GetIdentifierBeforePosition(const QString& S, int P)
     return S.mid(start - 1, q - start + 1);
 }
 
-bool TQNResolverScanner::GetIdentifierLeftOfPosition(const QString& S, int P, QString& Identifier, int& Start,
-                                                     int& End)
+bool TQNResolverScanner::GetIdentifierLeftOfPosition(const QString& S, int P, QString& Identifier, int& Start, int& End)
 {
     Identifier.clear();
     Start = End = 0;
@@ -501,13 +500,13 @@ bool TQNResolverScanner::IsLikelyTypeReferenceAt(const QString& S, int StartColu
 
 bool TQNResolverScanner::IsTypeModifierIdentifier(const QString& Word)
 {
-    return IsOneOfWords(Word, {"var",       "local",      "function",  "event",       "operator",     "preoperator",
-                               "postoperator", "const",   "config",    "globalconfig", "localized",   "travel",
-                               "private",   "protected",  "public",    "editconst",   "input",        "transient",
-                               "native",    "intrinsic",  "export",    "out",         "optional",     "coerce",
-                               "skip",      "static",     "final",     "iterator",    "latent",       "singular",
-                               "simulated", "editinline", "nowarn",    "autodestruct", "databinding", "repnotify",
-                               "norepnotify", "noedsave"});
+    return IsOneOfWords(Word, {"var",          "local",      "function", "event",        "operator",    "preoperator",
+                               "postoperator", "const",      "config",   "globalconfig", "localized",   "travel",
+                               "private",      "protected",  "public",   "editconst",    "input",       "transient",
+                               "native",       "intrinsic",  "export",   "out",          "optional",    "coerce",
+                               "skip",         "static",     "final",    "iterator",     "latent",      "singular",
+                               "simulated",    "editinline", "nowarn",   "autodestruct", "databinding", "repnotify",
+                               "norepnotify",  "noedsave"});
 }
 
 bool TQNResolverScanner::IsForeachIterableIdentifierAt(const QString& S, int StartColumn, int EndColumn)

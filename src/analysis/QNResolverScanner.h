@@ -67,8 +67,7 @@ public:
     // extends / expands / within Pkg.X
     static bool TryGetQualifiedClassReferenceAt(const QString& S, int StartColumn, int EndColumn, QString& ClassName);
     // class'Pkg.X'
-    static bool TryGetClassObjectConstReferenceAt(const QString& S, int StartColumn, int EndColumn,
-                                                  QString& ClassName);
+    static bool TryGetClassObjectConstReferenceAt(const QString& S, int StartColumn, int EndColumn, QString& ClassName);
     // enum'E'
     static bool TryGetEnumObjectConstReferenceAt(const QString& S, int StartColumn, int EndColumn, QString& EnumName);
     // the C of Super(C).F

@@ -50,7 +50,8 @@ const TBuiltinHint kBuiltinHints[] = {
      "Compiler static array count intrinsic. Not a normal .uc function or variable."},
     {"sizeof", "sizeof(TypeOrStruct) -> int", true,
      "Compiler type/struct size intrinsic. Not a normal .uc function or variable."},
-    {"typecast", "TypeCast<T>(Expr) -> T", true, "Compiler intrinsic static cast. Not a normal .uc function or variable."},
+    {"typecast", "TypeCast<T>(Expr) -> T", true,
+     "Compiler intrinsic static cast. Not a normal .uc function or variable."},
     {"construct", "Construct<Struct>(...) -> Struct", true,
      "Compiler intrinsic struct constructor. Supports positional or named struct field arguments."},
 };
@@ -63,7 +64,8 @@ struct TBuiltinItem {
 const TBuiltinItem kBuiltinItems[] = {
     {"vect", "vector constant constructor: vect(float X, float Y, float Z)"},
     {"rot", "rotator constant constructor: rot(int Pitch, int Yaw, int Roll)"},
-    {"rotang", "[Unreal 227 only] rotator constant constructor using degrees: rotang(float Pitch, float Yaw, float Roll)"},
+    {"rotang",
+     "[Unreal 227 only] rotator constant constructor using degrees: rotang(float Pitch, float Yaw, float Roll)"},
     {"ArrayCount", "int compiler intrinsic: ArrayCount(static array variable)"},
     {"EnumCount", "[Unreal 227 only] int enum-context intrinsic: EnumType.EnumCount"},
     {"sizeof", "[Unreal 227 only] int compile-time intrinsic: sizeof(TypeOrClassName)"},
@@ -110,10 +112,9 @@ void TQNResolverTypes::RemoveFirstWholeWord(QString& Text, QLatin1StringView Wor
 QString TQNResolverTypes::CleanTypeName(const QString& Text)
 {
     static const char* const kModifierWords[] = {
-        "optional", "out",       "coerce",    "editconst",  "const",      "travel",    "globalconfig", "config",
-        "localized", "transient", "private",  "protected",  "public",     "editinline", "export",      "native",
-        "automated", "skip",      "databinding", "norepnotify", "repnotify", "nowarn",  "autodestruct",
-        "noedsave",
+        "optional",  "out",       "coerce",      "editconst",   "const",     "travel",     "globalconfig", "config",
+        "localized", "transient", "private",     "protected",   "public",    "editinline", "export",       "native",
+        "automated", "skip",      "databinding", "norepnotify", "repnotify", "nowarn",     "autodestruct", "noedsave",
     };
     QString text = Text;
     RemoveLeadingParenthesisGroups(text);

@@ -24,11 +24,12 @@ bool IsPropertySpecifier(const TQNToken& Token)
 {
     using namespace Qt::StringLiterals;
     return Token.Kind == utkIdentifier &&
-           IsWordIn(Token.LowerText, {"const"_L1, "config"_L1, "globalconfig"_L1, "localized"_L1, "private"_L1,
-                                      "protected"_L1, "travel"_L1, "input"_L1, "transient"_L1, "native"_L1,
-                                      "export"_L1, "editconst"_L1, "editinline"_L1, "deprecated"_L1,
-                                      "automated"_L1, "skip"_L1, "databinding"_L1, "repnotify"_L1,
-                                      "norepnotify"_L1, "nowarn"_L1, "autodestruct"_L1, "noedsave"_L1});
+           IsWordIn(Token.LowerText,
+                    {"const"_L1,        "config"_L1,      "globalconfig"_L1, "localized"_L1,   "private"_L1,
+                     "protected"_L1,    "travel"_L1,      "input"_L1,        "transient"_L1,   "native"_L1,
+                     "export"_L1,       "editconst"_L1,   "editinline"_L1,   "deprecated"_L1,  "automated"_L1,
+                     "skip"_L1,         "databinding"_L1, "repnotify"_L1,    "norepnotify"_L1, "nowarn"_L1,
+                     "autodestruct"_L1, "noedsave"_L1});
 }
 
 bool IsParameterSpecifier(const TQNToken& Token)
@@ -42,28 +43,29 @@ bool IsFunctionModifier(const TQNToken& Token)
 {
     using namespace Qt::StringLiterals;
     return Token.Kind == utkIdentifier &&
-           IsWordIn(Token.LowerText, {"simulated"_L1, "static"_L1, "native"_L1, "final"_L1, "iterator"_L1,
-                                      "latent"_L1, "singular"_L1, "exec"_L1, "private"_L1, "protected"_L1,
-                                      "public"_L1, "reliable"_L1, "unreliable"_L1});
+           IsWordIn(Token.LowerText,
+                    {"simulated"_L1, "static"_L1, "native"_L1, "final"_L1, "iterator"_L1, "latent"_L1, "singular"_L1,
+                     "exec"_L1, "private"_L1, "protected"_L1, "public"_L1, "reliable"_L1, "unreliable"_L1});
 }
 
 // Words dropped from a declared type text before it is compared.
 bool IsPropertyModifierName(const QString& LowerText)
 {
     using namespace Qt::StringLiterals;
-    return IsWordIn(LowerText, {"var"_L1, "local"_L1, "out"_L1, "optional"_L1, "coerce"_L1, "const"_L1,
-                                "config"_L1, "globalconfig"_L1, "localized"_L1, "private"_L1, "protected"_L1,
-                                "travel"_L1, "input"_L1, "transient"_L1, "native"_L1, "export"_L1,
-                                "editconst"_L1, "editinline"_L1, "deprecated"_L1, "automated"_L1, "skip"_L1,
-                                "databinding"_L1, "nowarn"_L1, "repnotify"_L1, "norepnotify"_L1, "noedsave"_L1});
+    return IsWordIn(LowerText, {"var"_L1,       "local"_L1,       "out"_L1,          "optional"_L1,   "coerce"_L1,
+                                "const"_L1,     "config"_L1,      "globalconfig"_L1, "localized"_L1,  "private"_L1,
+                                "protected"_L1, "travel"_L1,      "input"_L1,        "transient"_L1,  "native"_L1,
+                                "export"_L1,    "editconst"_L1,   "editinline"_L1,   "deprecated"_L1, "automated"_L1,
+                                "skip"_L1,      "databinding"_L1, "nowarn"_L1,       "repnotify"_L1,  "norepnotify"_L1,
+                                "noedsave"_L1});
 }
 
 bool IsFunctionModifierName(const QString& LowerText)
 {
     using namespace Qt::StringLiterals;
     return IsWordIn(LowerText, {"native"_L1, "final"_L1, "simulated"_L1, "static"_L1, "iterator"_L1, "latent"_L1,
-                                "singular"_L1, "exec"_L1, "private"_L1, "protected"_L1, "public"_L1,
-                                "reliable"_L1, "unreliable"_L1, "function"_L1, "event"_L1, "delegate"_L1});
+                                "singular"_L1, "exec"_L1, "private"_L1, "protected"_L1, "public"_L1, "reliable"_L1,
+                                "unreliable"_L1, "function"_L1, "event"_L1, "delegate"_L1});
 }
 
 struct TBuiltinStruct {
@@ -98,10 +100,9 @@ bool IsKnownPrimitiveOrIntrinsicType(const QString& CleanedType)
     using namespace Qt::StringLiterals;
     if (CleanedType.isEmpty())
         return false;
-    if (IsWordIn(CleanedType, {"byte"_L1, "int"_L1, "integer"_L1, "bool"_L1, "boolean"_L1, "float"_L1,
-                               "string"_L1, "name"_L1, "object"_L1, "class"_L1, "state"_L1, "struct"_L1,
-                               "vector"_L1, "rotator"_L1, "plane"_L1, "coords"_L1, "scale"_L1, "color"_L1,
-                               "any"_L1}))
+    if (IsWordIn(CleanedType, {"byte"_L1, "int"_L1, "integer"_L1, "bool"_L1, "boolean"_L1, "float"_L1, "string"_L1,
+                               "name"_L1, "object"_L1, "class"_L1, "state"_L1, "struct"_L1, "vector"_L1, "rotator"_L1,
+                               "plane"_L1, "coords"_L1, "scale"_L1, "color"_L1, "any"_L1}))
         return true;
     for (QLatin1StringView prefix : {"class<"_L1, "array<"_L1, "lazyarray<"_L1, "map<"_L1, "button<"_L1, "pointer<"_L1})
         if (CleanedType.startsWith(prefix))
@@ -196,8 +197,9 @@ QString CleanDiagnosticTypeText(const QString& TypeText)
         const TQNToken& token = tokens[i];
         if (token.Kind == utkIdentifier && IsPropertyModifierName(token.LowerText))
             continue;
-        const bool bTight = IsSymbolText(token.Text, {">"_L1, ","_L1, "."_L1, "]"_L1, ")"_L1, "<"_L1, "["_L1, "("_L1}) ||
-                            (previous && IsSymbolText(previous->Text, {"<"_L1, "["_L1, "("_L1, "."_L1}));
+        const bool bTight =
+            IsSymbolText(token.Text, {">"_L1, ","_L1, "."_L1, "]"_L1, ")"_L1, "<"_L1, "["_L1, "("_L1}) ||
+            (previous && IsSymbolText(previous->Text, {"<"_L1, "["_L1, "("_L1, "."_L1}));
         if (!bTight)
             result += QLatin1Char(' ');
         result += token.Text;
@@ -253,15 +255,32 @@ struct TDepth {
         const QString& t = Token.Text;
         if (t.size() == 1) {
             switch (t.at(0).unicode()) {
-            case u'(': ++Paren; break;
-            case u')': Paren = std::max(0, Paren - 1); break;
-            case u'[': ++Bracket; break;
-            case u']': Bracket = std::max(0, Bracket - 1); break;
-            case u'{': ++Brace; break;
-            case u'}': Brace = std::max(0, Brace - 1); break;
-            case u'<': Angle += bAngles ? 1 : 0; break;
-            case u'>': Angle = bAngles ? std::max(0, Angle - 1) : Angle; break;
-            default: break;
+            case u'(':
+                ++Paren;
+                break;
+            case u')':
+                Paren = std::max(0, Paren - 1);
+                break;
+            case u'[':
+                ++Bracket;
+                break;
+            case u']':
+                Bracket = std::max(0, Bracket - 1);
+                break;
+            case u'{':
+                ++Brace;
+                break;
+            case u'}':
+                Brace = std::max(0, Brace - 1);
+                break;
+            case u'<':
+                Angle += bAngles ? 1 : 0;
+                break;
+            case u'>':
+                Angle = bAngles ? std::max(0, Angle - 1) : Angle;
+                break;
+            default:
+                break;
             }
         } else if (bAngles && t == ">>"_L1) {
             Angle = std::max(0, Angle - 2);
@@ -283,9 +302,12 @@ TQNScriptDiagnostic::TQNScriptDiagnostic(TQNScriptDiagnosticSeverity ASeverity, 
 QString TQNScriptDiagnostic::SeverityText() const
 {
     switch (Severity) {
-    case usdWarning: return QStringLiteral("Warning");
-    case usdError: return QStringLiteral("Error");
-    default: return QStringLiteral("Info");
+    case usdWarning:
+        return QStringLiteral("Warning");
+    case usdError:
+        return QStringLiteral("Error");
+    default:
+        return QStringLiteral("Info");
     }
 }
 
@@ -477,10 +499,18 @@ bool TQNScriptChecker::FindHeaderEndIndex(int StartIndex, int& EndIndex, bool& b
         if (token.Kind != utkSymbol || token.Text.size() != 1)
             continue;
         switch (token.Text.at(0).unicode()) {
-        case u'(': ++paren; break;
-        case u')': paren = std::max(0, paren - 1); break;
-        case u'[': ++bracket; break;
-        case u']': bracket = std::max(0, bracket - 1); break;
+        case u'(':
+            ++paren;
+            break;
+        case u')':
+            paren = std::max(0, paren - 1);
+            break;
+        case u'[':
+            ++bracket;
+            break;
+        case u']':
+            bracket = std::max(0, bracket - 1);
+            break;
         case u';':
         case u'{':
             if (paren == 0 && bracket == 0) {
@@ -490,7 +520,8 @@ bool TQNScriptChecker::FindHeaderEndIndex(int StartIndex, int& EndIndex, bool& b
                 return true;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return true;
@@ -526,8 +557,8 @@ int TQNScriptChecker::FindTopLevelAssignIndex(const TSegment& Segment) const
     return -1;
 }
 
-bool TQNScriptChecker::FindFirstIdentifierAtTopLevel(const TSegment& Segment, int StartTokenIndex,
-                                                     int StopTokenIndex, TQNToken& NameToken) const
+bool TQNScriptChecker::FindFirstIdentifierAtTopLevel(const TSegment& Segment, int StartTokenIndex, int StopTokenIndex,
+                                                     TQNToken& NameToken) const
 {
     TDepth depth;
     for (int index : Segment) {
@@ -657,8 +688,7 @@ bool TQNScriptChecker::IsFunctionLead(int Index) const
 {
     using namespace Qt::StringLiterals;
     const TQNToken& token = TokenAt(Index);
-    if (token.Kind != utkIdentifier ||
-        !IsWordIn(token.LowerText, {"function"_L1, "event"_L1, "delegate"_L1}) ||
+    if (token.Kind != utkIdentifier || !IsWordIn(token.LowerText, {"function"_L1, "event"_L1, "delegate"_L1}) ||
         !HasFunctionParameterListAfterLead(Index))
         return false;
     if (IsStatementBoundaryBefore(Index))
@@ -700,10 +730,9 @@ void TQNScriptChecker::CollectTokens(const QString& SourceText)
     }
     const std::vector<std::pair<std::int32_t, std::int32_t>> nativeCode = DropNativeCppBlockContents();
     for (const TLexicalFinding& finding : findings) {
-        const bool bInNativeCode =
-            std::any_of(nativeCode.begin(), nativeCode.end(), [&](const auto& Range) {
-                return Range.first <= finding.Token.StartPos && finding.Token.StartPos <= Range.second;
-            });
+        const bool bInNativeCode = std::any_of(nativeCode.begin(), nativeCode.end(), [&](const auto& Range) {
+            return Range.first <= finding.Token.StartPos && finding.Token.StartPos <= Range.second;
+        });
         if (!bInNativeCode)
             AddDiagnostic(usdError, finding.Token, finding.MessageText);
     }
@@ -888,7 +917,8 @@ void TQNScriptChecker::RequireSemicolonAfterBody(int CloseIndex, const QString& 
 {
     using namespace Qt::StringLiterals;
     if (!TokenIsSymbolAt(CloseIndex + 1, ";"_L1))
-        AddDiagnostic(usdError, TokenAt(CloseIndex), Keyword + QStringLiteral(" declaration must end with ';' after '}'"));
+        AddDiagnostic(usdError, TokenAt(CloseIndex),
+                      Keyword + QStringLiteral(" declaration must end with ';' after '}'"));
 }
 
 void TQNScriptChecker::CheckStructDeclaration(int StartIndex)
@@ -1067,7 +1097,8 @@ void TQNScriptChecker::CheckParameterList(int OpenParenIndex, int CloseParenInde
     const TSegmentList parts = SplitRangeByTopLevelComma(OpenParenIndex + 1, CloseParenIndex - 1);
     for (const TSegment& part : parts) {
         if (part.empty()) {
-            AddDiagnostic(usdError, TokenAt(OpenParenIndex), ContextText + QStringLiteral(": empty parameter declaration"));
+            AddDiagnostic(usdError, TokenAt(OpenParenIndex),
+                          ContextText + QStringLiteral(": empty parameter declaration"));
             continue;
         }
         const int assign = FindTopLevelAssignIndex(part);
@@ -1238,7 +1269,8 @@ void TQNScriptChecker::CheckQN227VariableTypeRules(int StartIndex, int TypeStart
             return clean == "bool"_L1 || clean == "boolean"_L1;
         };
         if (isBool(arg0) || isBool(arg1))
-            AddDiagnostic(usdWarning, typeToken, QStringLiteral("[Unreal 227 only] Bool maps are not allowed in Unreal 227."));
+            AddDiagnostic(usdWarning, typeToken,
+                          QStringLiteral("[Unreal 227 only] Bool maps are not allowed in Unreal 227."));
         if (Is227ContainerTypeText(arg0) || Is227ContainerTypeText(arg1))
             AddDiagnostic(usdWarning, typeToken,
                           QStringLiteral("[Unreal 227 only] Arrays or maps within maps are not supported."));
@@ -1246,7 +1278,8 @@ void TQNScriptChecker::CheckQN227VariableTypeRules(int StartIndex, int TypeStart
         if (TypeEndIndex - TypeStartIndex + 1 >= 3 && TokenIsSymbolAt(TypeStartIndex + 1, "<"_L1)) {
             const TQNToken& caption = TokenAt(TypeStartIndex + 2);
             if (caption.Kind != utkString && caption.Kind != utkName)
-                AddDiagnostic(usdError, caption, QStringLiteral("Button caption must contain a constant string or name"));
+                AddDiagnostic(usdError, caption,
+                              QStringLiteral("Button caption must contain a constant string or name"));
         }
     }
 }
@@ -1469,7 +1502,8 @@ void TQNScriptChecker::CheckQN227ArraySortCall(int MethodIndex)
                         SortTypesAreCompatible(elementType, parameterTypes[1]);
     if (!bValid)
         AddDiagnostic(usdError, functionToken,
-                      prefix + QStringLiteral("': sort function has mismatching parameters or invalid return value type!"));
+                      prefix +
+                          QStringLiteral("': sort function has mismatching parameters or invalid return value type!"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1650,8 +1684,8 @@ bool TQNScriptChecker::CollectFunctionParameterTypes(const TQNSymbol* FunctionSy
 {
     Types.clear();
     const TQNParsedFile* file = nullptr;
-    if (mParsedFile && QString::compare(mParsedFile->SourceFileName, FunctionSymbol->SourceFileName,
-                                        Qt::CaseInsensitive) == 0)
+    if (mParsedFile &&
+        QString::compare(mParsedFile->SourceFileName, FunctionSymbol->SourceFileName, Qt::CaseInsensitive) == 0)
         file = mParsedFile.get();
     else if (mProjectIndex)
         mProjectIndex->FindParsedFileByFileName(FunctionSymbol->SourceFileName, file);
@@ -1660,7 +1694,8 @@ bool TQNScriptChecker::CollectFunctionParameterTypes(const TQNSymbol* FunctionSy
     const QString ownerClass = TQNLexer::NormalizeIdentifier(FunctionSymbol->OwnerClassName);
     const QString ownerState = TQNLexer::NormalizeIdentifier(FunctionSymbol->OwnerStateName);
     for (const auto& symbol : file->Symbols)
-        if (symbol->Kind == uskParameter && TQNLexer::NormalizeIdentifier(symbol->OwnerFunctionName) == FunctionSymbol->NormalizedName &&
+        if (symbol->Kind == uskParameter &&
+            TQNLexer::NormalizeIdentifier(symbol->OwnerFunctionName) == FunctionSymbol->NormalizedName &&
             TQNLexer::NormalizeIdentifier(symbol->OwnerClassName) == ownerClass &&
             TQNLexer::NormalizeIdentifier(symbol->OwnerStateName) == ownerState)
             Types.append(symbol->TypeName);
@@ -1691,9 +1726,9 @@ void TQNScriptChecker::CheckDeusExEventManagerDiagnostics()
         }
         if (call->bScoreCallbackNameLiteral && !call->ScoreCallbackName.isEmpty()) {
             if (!ResolveEventManagerCallbackForCheck(*call, true, function))
-                AddDiagnostic(usdError, call->ScoreCallbackToken,
-                              QStringLiteral("Event Manager score callback '%1' was not found.")
-                                  .arg(call->ScoreCallbackName));
+                AddDiagnostic(
+                    usdError, call->ScoreCallbackToken,
+                    QStringLiteral("Event Manager score callback '%1' was not found.").arg(call->ScoreCallbackName));
             else if (!EventManagerCallbackSignatureMatches(function, true))
                 AddDiagnostic(usdError, call->ScoreCallbackToken,
                               QStringLiteral("Event Manager score callback '%1' must have signature function "
@@ -1703,8 +1738,8 @@ void TQNScriptChecker::CheckDeusExEventManagerDiagnostics()
     }
 }
 
-bool TQNScriptChecker::ResolveEventManagerCallbackForCheck(const TQNEventManagerCallSite& CallSite,
-                                                           bool bScoreCallback, const TQNSymbol*& Symbol) const
+bool TQNScriptChecker::ResolveEventManagerCallbackForCheck(const TQNEventManagerCallSite& CallSite, bool bScoreCallback,
+                                                           const TQNSymbol*& Symbol) const
 {
     using namespace Qt::StringLiterals;
     Symbol = nullptr;

@@ -149,8 +149,7 @@ private:
     bool FindIndexedTypeNoAutoload(const QString& TypeName, const TQNSymbol*& Symbol) const;
     bool FindIndexedParsedFileByTypeNoAutoload(const QString& TypeName, const TQNParsedFile*& ParsedFile) const;
     bool TypeNameIsKnown(const QString& TypeName, bool bStructOnly) const;
-    void CollectStructFieldNames(const QString& StructName, QHash<QString, bool>& FieldNames,
-                                 bool& bKnownStruct) const;
+    void CollectStructFieldNames(const QString& StructName, QHash<QString, bool>& FieldNames, bool& bKnownStruct) const;
     bool TryGetQualifiedIdentifierFromSegment(const TSegment& Segment, QString& IdentifierText,
                                               TQNToken& NameToken) const;
     bool TryFindVisibleVariableTypeAt(const QString& VariableName, int ReferenceIndex, QString& TypeText) const;
@@ -163,8 +162,8 @@ private:
     TQNProjectIndex* mProjectIndex;
     TQNScriptDiagnosticList* mDiagnostics = nullptr; // the running check's list; null when idle
     std::vector<TQNToken> mTokens;                   // without comments, in text order
-    std::vector<int> mMatchingCloser;   // per token: its closer's index for an opener, else -1
-    std::vector<int> mBraceDepthBefore; // per token (and one past the end): "{" still open
+    std::vector<int> mMatchingCloser;                // per token: its closer's index for an opener, else -1
+    std::vector<int> mBraceDepthBefore;              // per token (and one past the end): "{" still open
     std::unique_ptr<TQNParsedFile> mParsedFile;
     QString mFileName;
 };

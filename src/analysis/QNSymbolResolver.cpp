@@ -329,8 +329,7 @@ bool TQNSymbolResolver::TryFindNativeBridgeMemberDeclaration(const QString& Base
 
 bool TQNSymbolResolver::TryResolveExpressionTypeBeforePosition(const TQNParsedFile* ParsedFile, const QString& S,
                                                                int StopColumn, const QString& ClassName,
-                                                               const QString& FunctionName, int Line,
-                                                               QString& TypeName)
+                                                               const QString& FunctionName, int Line, QString& TypeName)
 {
     return ResolveExpressionType(ParsedFile, S, StopColumn, ClassName, FunctionName, Line, 0, TypeName);
 }
@@ -527,8 +526,8 @@ namespace {
 
 bool IsGenericTypeWord(const QString& Word)
 {
-    static const char* const Words[] = {"array", "lazyarray", "map", "class", "button",
-                                        "typecast", "construct", "pointer"};
+    static const char* const Words[] = {"array",  "lazyarray", "map",       "class",
+                                        "button", "typecast",  "construct", "pointer"};
     for (const char* word : Words)
         if (Word.compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0)
             return true;
@@ -621,9 +620,9 @@ int FindCallOpenParenBefore(const QString& S, int Position)
 
 } // namespace
 
-bool TQNSymbolResolver::TryGetGotoLabelContextAt(const TQNParsedFile* ParsedFile, const QString& S,
-                                                 int StartColumn, int EndColumn, int Line, QString& LabelName,
-                                                 QString& TargetStateName, QString& TargetClassName)
+bool TQNSymbolResolver::TryGetGotoLabelContextAt(const TQNParsedFile* ParsedFile, const QString& S, int StartColumn,
+                                                 int EndColumn, int Line, QString& LabelName, QString& TargetStateName,
+                                                 QString& TargetClassName)
 {
     LabelName.clear();
     TargetStateName.clear();
@@ -632,11 +631,12 @@ bool TQNSymbolResolver::TryGetGotoLabelContextAt(const TQNParsedFile* ParsedFile
     if (!ParsedFile || !TScanner::TryGetNameLiteralIdentifierAt(S, StartColumn, EndColumn, literal))
         return false;
     const int openParen = FindCallOpenParenBefore(S, StartColumn - 2);
-    if (openParen < 1 || TScanner::GetIdentifierBeforePosition(S, openParen - 1).compare(u"goto", Qt::CaseInsensitive) != 0)
+    if (openParen < 1 ||
+        TScanner::GetIdentifierBeforePosition(S, openParen - 1).compare(u"goto", Qt::CaseInsensitive) != 0)
         return false;
     QString argument;
-    if (!TScanner::TryGetArgumentLiteralIdentifier(S, openParen, 0, argument)
-        || argument.compare(literal, Qt::CaseInsensitive) != 0)
+    if (!TScanner::TryGetArgumentLiteralIdentifier(S, openParen, 0, argument) ||
+        argument.compare(literal, Qt::CaseInsensitive) != 0)
         return false;
     const QString stateName = CurrentStateFromFoldRanges(ParsedFile, Line);
     if (stateName.isEmpty())
@@ -648,9 +648,8 @@ bool TQNSymbolResolver::TryGetGotoLabelContextAt(const TQNParsedFile* ParsedFile
 }
 
 bool TQNSymbolResolver::TryGetGoToStateArgumentContextAt(const TQNParsedFile* ParsedFile, const QString& S,
-                                                         int StartColumn, int EndColumn, int Line,
-                                                         int& ArgumentIndex, QString& StateName,
-                                                         QString& TargetClassName)
+                                                         int StartColumn, int EndColumn, int Line, int& ArgumentIndex,
+                                                         QString& StateName, QString& TargetClassName)
 {
     ArgumentIndex = -1;
     StateName.clear();
@@ -664,8 +663,8 @@ bool TQNSymbolResolver::TryGetGoToStateArgumentContextAt(const TQNParsedFile* Pa
     QString callee;
     int calleeStart = 0;
     int calleeEnd = 0;
-    if (!TScanner::GetIdentifierLeftOfPosition(S, openParen - 1, callee, calleeStart, calleeEnd)
-        || callee.compare(u"gotostate", Qt::CaseInsensitive) != 0)
+    if (!TScanner::GetIdentifierLeftOfPosition(S, openParen - 1, callee, calleeStart, calleeEnd) ||
+        callee.compare(u"gotostate", Qt::CaseInsensitive) != 0)
         return false;
     ArgumentIndex = CountTopLevelCommas(S, openParen + 1, StartColumn - 2);
     if (ArgumentIndex > 1)
@@ -713,9 +712,9 @@ bool TQNSymbolResolver::FindStateLabelInStateOrParents(const QString& ClassName,
         const TQNParsedFile* stateFile = nullptr;
         if (mIndex->FindParsedFileByFileName(state->SourceFileName, stateFile)) {
             for (const auto& candidate : stateFile->Symbols) {
-                if (candidate->Kind == uskStateLabel && candidate->NormalizedName == labelKey
-                    && candidate->OwnerClassName.compare(state->OwnerClassName, Qt::CaseInsensitive) == 0
-                    && candidate->OwnerStateName.compare(state->Name, Qt::CaseInsensitive) == 0) {
+                if (candidate->Kind == uskStateLabel && candidate->NormalizedName == labelKey &&
+                    candidate->OwnerClassName.compare(state->OwnerClassName, Qt::CaseInsensitive) == 0 &&
+                    candidate->OwnerStateName.compare(state->Name, Qt::CaseInsensitive) == 0) {
                     Symbol = candidate.get();
                     return true;
                 }
@@ -774,8 +773,8 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
     // under the caret is already where navigation would go.
     if (TryGetNativeCallableDeclarationAt(AFileName, identifier, Line, start, ResolveResult))
         return true;
-    if (IsDeclarationIdentifierAt(parsedFile, AFileName, identifier, Line, start)
-        || TScanner::IsPropertyCategoryReferenceAt(S, start, end))
+    if (IsDeclarationIdentifierAt(parsedFile, AFileName, identifier, Line, start) ||
+        TScanner::IsPropertyCategoryReferenceAt(S, start, end))
         return false;
 
     QString name;
@@ -784,7 +783,7 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
         const TQNSymbol* property = nullptr;
         const TQNSymbol* assignment = nullptr;
         if (!TQNDefaultPropertiesInsight::TryResolveDefaultReferenceAt(mIndex, bAllowBlockingIndexing, parsedFile, S,
-                                                                      start, end, property, assignment))
+                                                                       start, end, property, assignment))
             return false;
         return found(assignment);
     }
@@ -795,8 +794,8 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
             return false;
         return found(symbol);
     }
-    if (TQNDefaultPropertiesInsight::TryFindEnumValueAt(mIndex, bAllowBlockingIndexing, parsedFile, S, Line, start,
-                                                       end, symbol))
+    if (TQNDefaultPropertiesInsight::TryFindEnumValueAt(mIndex, bAllowBlockingIndexing, parsedFile, S, Line, start, end,
+                                                        symbol))
         return found(symbol);
 
     if (bAfterDot && TScanner::TryGetStaticClassBeforeMemberDot(S, D, name)) {
@@ -823,9 +822,9 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
         if (TTypes::IsCompilerConstantConstructorIdentifier(identifier))
             return false;
         const TQNSymbol* shadow = nullptr;
-        if (!FindLocalOrParameter(parsedFile, functionName, identifier, Line, shadow)
-            && !mIndex->FindSymbolInClassOrParents(className, identifier, shadow)
-            && !mIndex->FindClass(identifier, shadow))
+        if (!FindLocalOrParameter(parsedFile, functionName, identifier, Line, shadow) &&
+            !mIndex->FindSymbolInClassOrParents(className, identifier, shadow) &&
+            !mIndex->FindClass(identifier, shadow))
             return false;
     }
 
@@ -852,8 +851,8 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
     int argumentIndex = -1;
     if (TryGetGoToStateArgumentContextAt(parsedFile, S, start, end, Line, argumentIndex, targetState, targetClass)) {
         const bool bHit = argumentIndex == 0
-            ? mIndex->FindStateInClassOrParents(targetClass, targetState, symbol)
-            : FindStateLabelInStateOrParents(targetClass, targetState, identifier, symbol);
+                              ? mIndex->FindStateInClassOrParents(targetClass, targetState, symbol)
+                              : FindStateLabelInStateOrParents(targetClass, targetState, identifier, symbol);
         if (!bHit)
             return false;
         ResolveResult.BaseTypeName = targetClass;
@@ -870,8 +869,8 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
             return false;
         return TryFindTypeSymbol(parsedFile, name, symbol) && foundType(symbol);
     }
-    if (TScanner::IsForeachIterableIdentifierAt(S, start, end)
-        && FindScopedIdentifierDeclaration(parsedFile, className, functionName, identifier, Line, symbol))
+    if (TScanner::IsForeachIterableIdentifierAt(S, start, end) &&
+        FindScopedIdentifierDeclaration(parsedFile, className, functionName, identifier, Line, symbol))
         return found(symbol);
     if (TScanner::IsLikelyTypeReferenceAt(S, start, end)) {
         if (TTypes::IsIntrinsicDataTypeName(identifier))
@@ -924,8 +923,8 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
     return found(scoped);
 }
 
-bool TQNSymbolResolver::FindDefaultValueHintAt(const QString& AFileName, const QStringList* Lines, int Line,
-                                               int Column, QString& HintText, QString& DocComment)
+bool TQNSymbolResolver::FindDefaultValueHintAt(const QString& AFileName, const QStringList* Lines, int Line, int Column,
+                                               QString& HintText, QString& DocComment)
 {
     HintText.clear();
     DocComment.clear();
@@ -940,8 +939,8 @@ bool TQNSymbolResolver::FindDefaultValueHintAt(const QString& AFileName, const Q
     const TQNSymbol* property = nullptr;
     const TQNSymbol* assignment = nullptr;
     if (!TQNDefaultPropertiesInsight::TryResolveDefaultReferenceAt(mIndex, bAllowBlockingIndexing, parsedFile, S, start,
-                                                                  end, property, assignment)
-        || !property)
+                                                                   end, property, assignment) ||
+        !property)
         return false;
     HintText = QStringLiteral("Default.") + property->Name;
     if (!assignment) {
@@ -954,8 +953,8 @@ bool TQNSymbolResolver::FindDefaultValueHintAt(const QString& AFileName, const Q
         owner = parsedFile->ClassName;
     DocComment = (owner.compare(parsedFile->ClassName, Qt::CaseInsensitive) != 0
                       ? QStringLiteral("Inherited default value declared in ")
-                      : QStringLiteral("Default value declared in "))
-        + owner + QStringLiteral(".defaultproperties.");
+                      : QStringLiteral("Default value declared in ")) +
+                 owner + QStringLiteral(".defaultproperties.");
     return true;
 }
 
@@ -1099,13 +1098,13 @@ bool IsCallableDeclarationIdentifier(const QString& S, int StartColumn)
     TQNLexer lexer(S.left(StartColumn - 1));
     bool bDeclaration = false;
     for (TQNToken token = lexer.NextToken(); token.Kind != utkEndOfFile; token = lexer.NextToken()) {
-        if (token.IsSymbol(QLatin1StringView(";")) || token.IsSymbol(QLatin1StringView("{"))
-            || token.IsSymbol(QLatin1StringView("}")))
+        if (token.IsSymbol(QLatin1StringView(";")) || token.IsSymbol(QLatin1StringView("{")) ||
+            token.IsSymbol(QLatin1StringView("}")))
             bDeclaration = false;
-        else if (token.Kind == utkIdentifier
-                 && (token.LowerText == u"function" || token.LowerText == u"event" || token.LowerText == u"delegate"
-                     || token.LowerText == u"operator" || token.LowerText == u"preoperator"
-                     || token.LowerText == u"postoperator"))
+        else if (token.Kind == utkIdentifier &&
+                 (token.LowerText == u"function" || token.LowerText == u"event" || token.LowerText == u"delegate" ||
+                  token.LowerText == u"operator" || token.LowerText == u"preoperator" ||
+                  token.LowerText == u"postoperator"))
             bDeclaration = true;
     }
     return bDeclaration;
@@ -1122,8 +1121,8 @@ struct TCallSite {
 };
 
 // The TypeCast or Construct before the angle-bracket group that ends right before the "(".
-bool TryGetGenericIntrinsicNameBeforeOpenParen(const QString& S, int OpenParenPosition,
-                                                                  QString& Name, int& StartColumn, int& EndColumn)
+bool TryGetGenericIntrinsicNameBeforeOpenParen(const QString& S, int OpenParenPosition, QString& Name, int& StartColumn,
+                                               int& EndColumn)
 {
     Name.clear();
     StartColumn = 0;
@@ -1159,11 +1158,13 @@ bool TryGetCallFromIdentifierAtColumn(const TQNParsedFile* ParsedFile, const QSt
 {
     int start = 0;
     int end = 0;
-    if (!TScanner::GetIdentifierRangeAt(S, Column, start, end) && !(Column >= 2 && TScanner::GetIdentifierRangeAt(S, Column - 1, start, end)))
+    if (!TScanner::GetIdentifierRangeAt(S, Column, start, end) &&
+        !(Column >= 2 && TScanner::GetIdentifierRangeAt(S, Column - 1, start, end)))
         return false;
     const QString identifier = S.mid(start - 1, end - start + 1);
     const int next = TScanner::GetNextNonSpacePosition(S, end + 1);
-    const bool bDeclaration = TQNSymbolResolver::IsDeclarationIdentifierAt(ParsedFile, AFileName, identifier, Line, start);
+    const bool bDeclaration =
+        TQNSymbolResolver::IsDeclarationIdentifierAt(ParsedFile, AFileName, identifier, Line, start);
     if (next <= S.size() && S.at(next - 1) == u'(') {
         if (bDeclaration || IsCallableDeclarationIdentifier(S, start))
             return false;
@@ -1171,8 +1172,8 @@ bool TryGetCallFromIdentifierAtColumn(const TQNParsedFile* ParsedFile, const QSt
         return true;
     }
     const int before = TScanner::GetPreviousNonSpacePosition(S, start - 1);
-    if (!TTypes::IsCompilerBuiltinExpressionIdentifier(identifier) || bDeclaration
-        || (before >= 1 && S.at(before - 1) == u'.'))
+    if (!TTypes::IsCompilerBuiltinExpressionIdentifier(identifier) || bDeclaration ||
+        (before >= 1 && S.at(before - 1) == u'.'))
         return false;
     Call = {identifier, start, end, 0, -1};
     return true;
@@ -1198,10 +1199,11 @@ bool TryGetEnclosingCallBeforeColumn(const TQNParsedFile* ParsedFile, const QStr
     QString callee;
     int start = 0;
     int end = 0;
-    if (!TScanner::GetIdentifierLeftOfPosition(S, open - 1, callee, start, end)
-        && !TryGetGenericIntrinsicNameBeforeOpenParen(S, open, callee, start, end))
+    if (!TScanner::GetIdentifierLeftOfPosition(S, open - 1, callee, start, end) &&
+        !TryGetGenericIntrinsicNameBeforeOpenParen(S, open, callee, start, end))
         return false;
-    if (IsCallableDeclarationIdentifier(S, start) || TQNSymbolResolver::IsDeclarationIdentifierAt(ParsedFile, AFileName, callee, Line, start))
+    if (IsCallableDeclarationIdentifier(S, start) ||
+        TQNSymbolResolver::IsDeclarationIdentifierAt(ParsedFile, AFileName, callee, Line, start))
         return false;
     Call = {callee, start, end, open, CountActiveParameter(S, open, Column)};
     return true;
@@ -1241,8 +1243,7 @@ bool TQNSymbolResolver::ResolveCallableSignature(const TQNParsedFile* ParsedFile
         if (!ResolveMemberBaseType(ParsedFile, S, D, Line, baseIdentifier, baseType))
             return false;
         QString returnType;
-        if (TQNProjectIndex::FindCompilerBuiltinContainerMemberSignature(baseType, Callee, SignatureText,
-                                                                         returnType)) {
+        if (TQNProjectIndex::FindCompilerBuiltinContainerMemberSignature(baseType, Callee, SignatureText, returnType)) {
             DocComment = TQNProjectIndex::GetCompilerBuiltinContainerMemberDocComment(baseType, Callee);
             return true;
         }
@@ -1262,8 +1263,8 @@ bool TQNSymbolResolver::ResolveMemberBaseType(const TQNParsedFile* ParsedFile, c
     const QString functionName = CurrentFunctionFromFoldRanges(ParsedFile, Line);
     BaseTypeName.clear();
     if (!TryResolveExpressionTypeBeforePosition(ParsedFile, S, DotPosition - 1, className, functionName, Line,
-                                                BaseTypeName)
-        && !FindTypeOfIdentifier(ParsedFile, className, functionName, BaseIdentifier, Line, BaseTypeName)) {
+                                                BaseTypeName) &&
+        !FindTypeOfIdentifier(ParsedFile, className, functionName, BaseIdentifier, Line, BaseTypeName)) {
         const TQNSymbol* baseClass = nullptr;
         if (!BaseIdentifier.isEmpty() && mIndex->FindClass(BaseIdentifier, baseClass))
             BaseTypeName = baseClass->Name;
@@ -1286,8 +1287,8 @@ bool TQNSymbolResolver::FindCallableParameterHintAt(const QString& AFileName, co
         return false;
     const int C = ClampColumn(S, Column);
     TCallSite call;
-    if (!TryGetCallFromIdentifierAtColumn(parsedFile, AFileName, S, Line, C, call)
-        && !TryGetEnclosingCallBeforeColumn(parsedFile, AFileName, S, Line, C, call))
+    if (!TryGetCallFromIdentifierAtColumn(parsedFile, AFileName, S, Line, C, call) &&
+        !TryGetEnclosingCallBeforeColumn(parsedFile, AFileName, S, Line, C, call))
         return false;
     ActiveParameterIndex = call.ActiveParameterIndex;
     if (ResolveCallableSignature(parsedFile, S, Line, call.Callee, call.StartColumn, SignatureText, DocComment))
@@ -1312,14 +1313,14 @@ bool TQNSymbolResolver::FindCallableSignatureAt(const QString& AFileName, const 
     return FindCallableParameterHintAt(AFileName, Lines, Line, Column, SignatureText, activeParameterIndex);
 }
 
-bool TQNSymbolResolver::TryGetCallableArgumentExpectedType(const QString& AFileName, const QStringList* Lines,
-                                                           int Line, int Column, QString& TypeName)
+bool TQNSymbolResolver::TryGetCallableArgumentExpectedType(const QString& AFileName, const QStringList* Lines, int Line,
+                                                           int Column, QString& TypeName)
 {
     TypeName.clear();
     QString signature;
     int activeParameterIndex = -1;
-    return FindCallableParameterHintAt(AFileName, Lines, Line, Column, signature, activeParameterIndex)
-        && TryExtractParameterTypeFromSignature(signature, activeParameterIndex, TypeName);
+    return FindCallableParameterHintAt(AFileName, Lines, Line, Column, signature, activeParameterIndex) &&
+           TryExtractParameterTypeFromSignature(signature, activeParameterIndex, TypeName);
 }
 
 // ================================================================================================
@@ -1516,13 +1517,12 @@ bool TQNSymbolResolver::TryGetForeachIteratorCompletionContext(const QString& S,
     if (S.mid(start - 1, P - start + 1).compare(u"foreach", Qt::CaseInsensitive) == 0)
         return true;
     const int before = TScanner::GetPreviousNonSpacePosition(S, start - 1);
-    return before >= 1 && TScanner::IsIdentifierChar(S.at(before - 1))
-        && TScanner::GetIdentifierBeforePosition(S, before).compare(u"foreach", Qt::CaseInsensitive) == 0;
+    return before >= 1 && TScanner::IsIdentifierChar(S.at(before - 1)) &&
+           TScanner::GetIdentifierBeforePosition(S, before).compare(u"foreach", Qt::CaseInsensitive) == 0;
 }
 
-bool TQNSymbolResolver::TryGetForeachMemberIteratorCompletionContext(const QString& AFileName,
-                                                                     const QStringList* Lines, int Line, int Column,
-                                                                     QString& TypeName)
+bool TQNSymbolResolver::TryGetForeachMemberIteratorCompletionContext(const QString& AFileName, const QStringList* Lines,
+                                                                     int Line, int Column, QString& TypeName)
 {
     TypeName.clear();
     const QString S = TScanner::GetLineText(Lines, Line);
@@ -1546,8 +1546,8 @@ bool TQNSymbolResolver::TryGetForeachMemberIteratorCompletionContext(const QStri
         chainStart = previous;
     }
     const int before = TScanner::GetPreviousNonSpacePosition(S, chainStart - 1);
-    if (before < 1 || !TScanner::IsIdentifierChar(S.at(before - 1))
-        || TScanner::GetIdentifierBeforePosition(S, before).compare(u"foreach", Qt::CaseInsensitive) != 0)
+    if (before < 1 || !TScanner::IsIdentifierChar(S.at(before - 1)) ||
+        TScanner::GetIdentifierBeforePosition(S, before).compare(u"foreach", Qt::CaseInsensitive) != 0)
         return false;
     QString targetType;
     if (!FindCompletionTargetType(AFileName, Lines, Line, Column, targetType))
@@ -1601,18 +1601,18 @@ bool TQNSymbolResolver::TryGetForeachDynamicArrayElementType(const QString& RawT
 {
     ElementTypeName.clear();
     const QString cleaned = TTypes::CleanTypeName(RawTypeName);
-    return cleaned.startsWith(u"array<", Qt::CaseInsensitive)
-        && TTypes::TryGetGenericArgumentType(cleaned, 0, ElementTypeName);
+    return cleaned.startsWith(u"array<", Qt::CaseInsensitive) &&
+           TTypes::TryGetGenericArgumentType(cleaned, 0, ElementTypeName);
 }
 
-bool TQNSymbolResolver::TryGetForeachMapTypes(const QString& RawTypeName, QString& KeyTypeName,
-                                              QString& ValueTypeName)
+bool TQNSymbolResolver::TryGetForeachMapTypes(const QString& RawTypeName, QString& KeyTypeName, QString& ValueTypeName)
 {
     KeyTypeName.clear();
     ValueTypeName.clear();
     const QString cleaned = TTypes::CleanTypeName(RawTypeName);
-    return cleaned.startsWith(u"map<", Qt::CaseInsensitive) && TTypes::TryGetGenericArgumentType(cleaned, 0, KeyTypeName)
-        && TTypes::TryGetGenericArgumentType(cleaned, 1, ValueTypeName);
+    return cleaned.startsWith(u"map<", Qt::CaseInsensitive) &&
+           TTypes::TryGetGenericArgumentType(cleaned, 0, KeyTypeName) &&
+           TTypes::TryGetGenericArgumentType(cleaned, 1, ValueTypeName);
 }
 
 bool TQNSymbolResolver::AddForeach227CollectionSourceItemFromSymbol(const TQNSymbol* Symbol,
@@ -1642,9 +1642,9 @@ bool TQNSymbolResolver::AddForeach227CollectionSourceItemFromSymbol(const TQNSym
     item->InsertText = Symbol->Name + QStringLiteral("()");
     item->CaretDeltaAfterInsert = -1;
     item->SignatureText = syntax;
-    item->DocComment = QStringLiteral("Foreach ") + description + QStringLiteral(" iterator source (Unreal 227j+).")
-        + LineBreak + QStringLiteral("Type: ") + displayType + LineBreak
-        + QStringLiteral("Choose it and fill parameters inside parentheses.");
+    item->DocComment = QStringLiteral("Foreach ") + description + QStringLiteral(" iterator source (Unreal 227j+).") +
+                       LineBreak + QStringLiteral("Type: ") + displayType + LineBreak +
+                       QStringLiteral("Choose it and fill parameters inside parentheses.");
     return true;
 }
 
@@ -1674,14 +1674,14 @@ bool TQNSymbolResolver::AddForeachIteratorSourceItemFromSymbol(const TQNSymbol* 
     mIndex->CollectIteratorFunctionsForClassOrParents(sourceType, iterators);
     if (iterators.empty())
         return false;
-    const QString description = Symbol->Kind == uskVariable ? QStringLiteral("class field")
-        : Symbol->Kind == uskParameter                     ? QStringLiteral("function parameter")
-                                                           : QStringLiteral("local variable");
+    const QString description = Symbol->Kind == uskVariable    ? QStringLiteral("class field")
+                                : Symbol->Kind == uskParameter ? QStringLiteral("function parameter")
+                                                               : QStringLiteral("local variable");
     TQNCompletionItem* item = AppendSourceItem(Items, Symbol, sourceType);
     item->InsertText = Symbol->Name + u'.';
-    item->DocComment = QStringLiteral("Foreach iterator source (") + description + QStringLiteral(").") + LineBreak
-        + QStringLiteral("Type: ") + sourceType + LineBreak
-        + QStringLiteral("Choose it, then press Ctrl+Space after the dot to select an iterator function.");
+    item->DocComment = QStringLiteral("Foreach iterator source (") + description + QStringLiteral(").") + LineBreak +
+                       QStringLiteral("Type: ") + sourceType + LineBreak +
+                       QStringLiteral("Choose it, then press Ctrl+Space after the dot to select an iterator function.");
     return true;
 }
 
@@ -1693,7 +1693,8 @@ bool TQNSymbolResolver::AddForeachSourceItem(const TQNSymbol* Symbol, QSet<QStri
     const QString key = TQNLexer::NormalizeIdentifier(Symbol->Name);
     if (key.isEmpty() || SeenNames.contains(key))
         return false;
-    if (!AddForeach227CollectionSourceItemFromSymbol(Symbol, Items) && !AddForeachIteratorSourceItemFromSymbol(Symbol, Items))
+    if (!AddForeach227CollectionSourceItemFromSymbol(Symbol, Items) &&
+        !AddForeachIteratorSourceItemFromSymbol(Symbol, Items))
         return false;
     SeenNames.insert(key);
     return true;
@@ -1716,9 +1717,9 @@ std::int32_t TQNSymbolResolver::AddForeachIteratorSourceCompletionItems(const TQ
     QSet<QString> seen;
     std::int32_t count = 0;
     for (const auto& symbol : scopeFile->Symbols) {
-        if ((symbol->Kind == uskParameter || symbol->Kind == uskLocalVariable) && symbol->Line >= rangeStart
-            && symbol->Line <= Line && (rangeEnd <= 0 || symbol->Line <= rangeEnd)
-            && AddForeachSourceItem(symbol.get(), seen, Items))
+        if ((symbol->Kind == uskParameter || symbol->Kind == uskLocalVariable) && symbol->Line >= rangeStart &&
+            symbol->Line <= Line && (rangeEnd <= 0 || symbol->Line <= rangeEnd) &&
+            AddForeachSourceItem(symbol.get(), seen, Items))
             ++count;
     }
     return count + AddForeachIteratorClassVariableCompletionItems(ParsedFile, scopeFile, seen, Items);
@@ -1750,9 +1751,9 @@ std::int32_t TQNSymbolResolver::AddForeachIteratorClassVariableCompletionItems(c
         if (classFile) {
             // Struct members carry the struct in OwnerStateName; they are no fields of the class.
             for (const auto& symbol : classFile->Symbols)
-                if (symbol->Kind == uskVariable && symbol->OwnerStateName.isEmpty()
-                    && symbol->OwnerClassName.compare(className, Qt::CaseInsensitive) == 0
-                    && AddForeachSourceItem(symbol.get(), SeenNames, Items))
+                if (symbol->Kind == uskVariable && symbol->OwnerStateName.isEmpty() &&
+                    symbol->OwnerClassName.compare(className, Qt::CaseInsensitive) == 0 &&
+                    AddForeachSourceItem(symbol.get(), SeenNames, Items))
                     ++count;
             parentName = classFile->ParentClassName;
         }
@@ -1783,8 +1784,8 @@ bool TQNSymbolResolver::FindCompletionTargetType(const QString& AFileName, const
     const QString identifier = TScanner::GetIdentifierBeforePosition(S, D - 1);
     auto typeOfExpression = [&] {
         TypeName.clear();
-        return TryResolveExpressionTypeBeforePosition(parsedFile, S, D - 1, className, functionName, Line, TypeName)
-            && !TypeName.isEmpty();
+        return TryResolveExpressionTypeBeforePosition(parsedFile, S, D - 1, className, functionName, Line, TypeName) &&
+               !TypeName.isEmpty();
     };
     // The last word of a chain (a.b.) names a member of a's type, not whatever b means in
     // this class, so a chain is typed as a whole first.
@@ -1794,16 +1795,16 @@ bool TQNSymbolResolver::FindCompletionTargetType(const QString& AFileName, const
     if (bChain && typeOfExpression())
         return true;
     TypeName.clear();
-    if (!identifier.isEmpty()
-        && (FindTypeOfIdentifier(parsedFile, className, functionName, identifier, Line, TypeName)
-            || FindNearestLocalOrParameterType(parsedFile, identifier, Line, TypeName))
-        && !TypeName.isEmpty())
+    if (!identifier.isEmpty() &&
+        (FindTypeOfIdentifier(parsedFile, className, functionName, identifier, Line, TypeName) ||
+         FindNearestLocalOrParameterType(parsedFile, identifier, Line, TypeName)) &&
+        !TypeName.isEmpty())
         return true;
     return typeOfExpression();
 }
 
-void TQNSymbolResolver::CollectCompletionItems(const QString& AFileName, const QStringList* Lines, int Line,
-                                               int Column, TQNCompletionItemList& Items)
+void TQNSymbolResolver::CollectCompletionItems(const QString& AFileName, const QStringList* Lines, int Line, int Column,
+                                               TQNCompletionItemList& Items)
 {
     Items.clear();
     if (!mIndex)
@@ -1899,11 +1900,11 @@ bool TQNSymbolResolver::CollectContextCompletionItems(const TQNParsedFile* Parse
         return true;
     }
     QString expectedType;
-    if (TryGetCallableArgumentExpectedType(AFileName, Lines, Line, Column, expectedType)
-        && AddDefaultCompletionItemsWithExpectedEnumPriority(AFileName, Line, expectedType, Items))
+    if (TryGetCallableArgumentExpectedType(AFileName, Lines, Line, Column, expectedType) &&
+        AddDefaultCompletionItemsWithExpectedEnumPriority(AFileName, Line, expectedType, Items))
         return true;
-    if (TryGetComparisonExpectedType(ParsedFile, S, Column, className, functionName, Line, expectedType)
-        && AddDefaultCompletionItemsWithExpectedEnumPriority(AFileName, Line, expectedType, Items))
+    if (TryGetComparisonExpectedType(ParsedFile, S, Column, className, functionName, Line, expectedType) &&
+        AddDefaultCompletionItemsWithExpectedEnumPriority(AFileName, Line, expectedType, Items))
         return true;
     if (TryGetAssignmentExpectedType(ParsedFile, S, Column, className, functionName, Line, expectedType)) {
         mIndex->CollectAssignmentCompatibleSymbols(AFileName, Line, expectedType, &Items);

@@ -24,10 +24,10 @@
 // What go to declaration finds. Symbol is borrowed, never owned by the record.
 struct TQNResolveResult {
     bool bFound = false;
-    QString Identifier;         // the identifier under the caret, as written
-    QString BaseIdentifier;     // "static", "Super" or the identifier left of the "." (may be empty)
-    QString BaseTypeName;       // the class or type in which the declaration was looked up
-    QString CurrentClassName;   // the class of the edited file
+    QString Identifier;          // the identifier under the caret, as written
+    QString BaseIdentifier;      // "static", "Super" or the identifier left of the "." (may be empty)
+    QString BaseTypeName;        // the class or type in which the declaration was looked up
+    QString CurrentClassName;    // the class of the edited file
     QString CurrentFunctionName; // the function enclosing the caret, empty outside functions
     const TQNSymbol* Symbol = nullptr;
 
@@ -130,8 +130,8 @@ public:
     // A bare enum tag: a tag of the enum assigned to (X = TAG, X == TAG), else a tag name
     // unique in the whole index.
     bool TryResolveUnqualifiedEnumTag(const TQNParsedFile* ParsedFile, const QString& S, const QString& Identifier,
-                                      int StartColumn, int Line, const QString& ClassName,
-                                      const QString& FunctionName, const TQNSymbol*& Symbol);
+                                      int StartColumn, int Line, const QString& ClassName, const QString& FunctionName,
+                                      const TQNSymbol*& Symbol);
 
     // === Go to declaration, hints, parameter signatures and completion ======================
     // The queries below read only the caret's line of Lines (1-based Line and Column) and the
@@ -208,8 +208,8 @@ private:
     bool ResolveCallType(const TQNParsedFile* ParsedFile, const QString& S, int OpenParen, const QString& ClassName,
                          const QString& FunctionName, int Line, int Depth, QString& TypeName);
     bool ExpectedTypeLeftOfOperator(const TQNParsedFile* ParsedFile, const QString& S, int Column,
-                                    const QString& ClassName, const QString& FunctionName, int Line,
-                                    bool bComparison, QString& TypeName);
+                                    const QString& ClassName, const QString& FunctionName, int Line, bool bComparison,
+                                    QString& TypeName);
 
     // === Go to declaration, hints, parameter signatures and completion (internal) =========
     bool ResolveMemberBaseType(const TQNParsedFile* ParsedFile, const QString& S, int DotPosition, int Line,

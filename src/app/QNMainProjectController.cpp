@@ -40,9 +40,7 @@ std::uint64_t TickCount()
 
 } // namespace
 
-TQNMainProjectController::TQNMainProjectController(TfrmMain* AMainForm) : mMainForm(AMainForm)
-{
-}
+TQNMainProjectController::TQNMainProjectController(TfrmMain* AMainForm) : mMainForm(AMainForm) {}
 
 QString TQNMainProjectController::NormalizeDirectoryForCache(const QString& DirectoryName)
 {

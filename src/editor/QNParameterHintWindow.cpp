@@ -126,9 +126,9 @@ bool TQNParameterHintWindow::FindCallableKeywordParameterStart(const QString& Te
         while (i < n && TQNResolverScanner::IsIdentifierChar(Text.at(i)))
             ++i;
         const QString word = Text.mid(start, i - start).toLower();
-        if (word == QLatin1String("function") || word == QLatin1String("event") ||
-            word == QLatin1String("delegate") || word == QLatin1String("operator") ||
-            word == QLatin1String("preoperator") || word == QLatin1String("postoperator")) {
+        if (word == QLatin1String("function") || word == QLatin1String("event") || word == QLatin1String("delegate") ||
+            word == QLatin1String("operator") || word == QLatin1String("preoperator") ||
+            word == QLatin1String("postoperator")) {
             SearchStart = i + 1;
             return true;
         }
@@ -136,8 +136,7 @@ bool TQNParameterHintWindow::FindCallableKeywordParameterStart(const QString& Te
     return false;
 }
 
-bool TQNParameterHintWindow::FindCallParentheses(const QString& Text, int SearchStart, int& OpenParen,
-                                                 int& CloseParen)
+bool TQNParameterHintWindow::FindCallParentheses(const QString& Text, int SearchStart, int& OpenParen, int& CloseParen)
 {
     OpenParen = 0;
     CloseParen = 0;

@@ -300,7 +300,10 @@ public:
     TStreamSelectionScope& operator=(const TStreamSelectionScope&) = delete;
 
 private:
-    void SetMode(long Mode) { mEditor.SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, static_cast<unsigned long>(Mode)); }
+    void SetMode(long Mode)
+    {
+        mEditor.SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, static_cast<unsigned long>(Mode));
+    }
 
     TQNCodeEditor& mEditor;
     long mPreviousMode;
@@ -397,7 +400,8 @@ QString BuildCodeColorReplacement(const TQNCodeColorMatch& AColorMatch, TColor A
 
 TQNSynEditColorInteraction::TQNSynEditColorInteraction(QObject* AOwner) : QObject(AOwner)
 {
-    mModifyTimer = new TQNButtonReleaseTimer(ModifyTimerInterval, [this] { HandleModifyTimer(); }, this);
+    mModifyTimer = new TQNButtonReleaseTimer(
+        ModifyTimerInterval, [this] { HandleModifyTimer(); }, this);
 }
 
 TQNSynEditColorInteraction::~TQNSynEditColorInteraction()

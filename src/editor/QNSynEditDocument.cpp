@@ -66,10 +66,9 @@ bool MayWriteText(const QString& Text, const QString& FileName, TQNAnsiWriteMode
     Mode = TQNAnsiWriteMode::RejectLossy;
     if (IsAnsiRepresentable(Text))
         return true;
-    const QString question =
-        QStringLiteral("The text of %1 holds characters that Windows-1252 cannot store.\n"
-                       "Save it with each of them replaced by \"?\"?")
-            .arg(QFileInfo(FileName).fileName());
+    const QString question = QStringLiteral("The text of %1 holds characters that Windows-1252 cannot store.\n"
+                                            "Save it with each of them replaced by \"?\"?")
+                                 .arg(QFileInfo(FileName).fileName());
     if (QNPrompt(TQNPromptKind::Warning, question, pbYes | pbNo) != pbYes)
         return false;
     Mode = TQNAnsiWriteMode::AllowLossy;
@@ -116,8 +115,8 @@ QWidget* TQNSynEditDocument::TabSheet() const
 }
 
 void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWidget* APageControl,
-                                    const TQNCodeEditor* ATemplateEdit,
-                                    const TQNHighlighterBase* APrototypeHighlighter, TQNProjectIndex* AProjectIndex)
+                                    const TQNCodeEditor* ATemplateEdit, const TQNHighlighterBase* APrototypeHighlighter,
+                                    TQNProjectIndex* AProjectIndex)
 {
     mManager = AManager;
     if (mManager)

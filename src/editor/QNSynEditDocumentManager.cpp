@@ -312,9 +312,8 @@ void TQNSynEditDocumentManager::DocumentSavedAs(TQNSynEditDocument& ADocument, c
 {
     if (!mProjectIndex)
         return;
-    if (!OldIndexFileName.isEmpty() &&
-        TQNProjectIndex::NormalizeFileKey(OldIndexFileName) !=
-            TQNProjectIndex::NormalizeFileKey(ADocument.IndexFileName()))
+    if (!OldIndexFileName.isEmpty() && TQNProjectIndex::NormalizeFileKey(OldIndexFileName) !=
+                                           TQNProjectIndex::NormalizeFileKey(ADocument.IndexFileName()))
         mProjectIndex->RemoveFile(OldIndexFileName);
     if (IsIndexableScript(&ADocument) && ADocument.SynEdit())
         mProjectIndex->AddOrUpdateFile(ADocument.IndexFileName(), ADocument.SynEdit()->Text());
@@ -383,8 +382,7 @@ bool TQNSynEditDocumentManager::CaptureActiveLocation(TQNNavigationLocation& Loc
     return CaptureDocumentLocation(ActiveDocument(), Location);
 }
 
-bool TQNSynEditDocumentManager::SameNavigationLocation(const TQNNavigationLocation& A,
-                                                       const TQNNavigationLocation& B)
+bool TQNSynEditDocumentManager::SameNavigationLocation(const TQNNavigationLocation& A, const TQNNavigationLocation& B)
 {
     return A.Line == B.Line && A.Column == B.Column &&
            TQNSynEditDocument::ExpandFileName(A.FileName)
@@ -409,8 +407,8 @@ void TQNSynEditDocumentManager::AddNavigationPoint(const TQNNavigationLocation& 
         mOnNavigationHistoryChanged(*this);
 }
 
-TQNSynEditDocument* TQNSynEditDocumentManager::OpenFileAtWithHistory(const QString& AFileName, int ALine,
-                                                                     int AColumn, bool bReadOnly, QString* Error)
+TQNSynEditDocument* TQNSynEditDocumentManager::OpenFileAtWithHistory(const QString& AFileName, int ALine, int AColumn,
+                                                                     bool bReadOnly, QString* Error)
 {
     if (bNavigatingHistory)
         return OpenFileAt(AFileName, ALine, AColumn, bReadOnly, Error);

@@ -26,17 +26,17 @@ constexpr std::array<const char*, TSynUnrealSyn::KeywordCount> KeyWordList = {
 // clang-format on
 
 constexpr std::array<TtkTokenKind, TSynUnrealSyn::KeywordCount> KeyWordKinds = {
-    tkKey2, tkKey2, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey,
-    tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey, tkSymbol, tkKey, tkKey,
-    tkKey2, tkKey, tkKey, tkKey2, tkKey, tkKey, tkSymbol, tkKey, tkKey2, tkKey2, tkKey2, tkKey2, tkKey2,
-    tkKey2, tkKey2, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey2,
-    tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey,
-    tkKey, tkKey, tkKey2, tkKey, tkKey2, tkKey2, tkKey, tkKey2, tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey,
-    tkKey, tkKey, tkKey2, tkKey2, tkKey, tkKey2, tkKey, tkKey, tkKey2, tkKey2, tkKey, tkKey, tkKey, tkKey,
-    tkKey, tkKey2, tkKey, tkKey, tkKey, tkKey, tkKey2, tkKey2, tkKey, tkKey2, tkKey2, tkKey2, tkKey, tkKey,
-    tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey, tkKey, tkKey2, tkKey2, tkKey, tkKey, tkKey, tkKey2, tkKey,
-    tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey, tkKey, tkKey,
-    tkKey, tkKey,
+    tkKey2,   tkKey2, tkKey,  tkKey,  tkKey,  tkKey,  tkKey,  tkKey, tkKey,  tkKey,    tkKey,  tkKey,  tkKey,
+    tkKey,    tkKey,  tkKey,  tkKey,  tkKey,  tkKey,  tkKey,  tkKey, tkKey,  tkKey2,   tkKey,  tkKey,  tkKey,
+    tkSymbol, tkKey,  tkKey,  tkKey2, tkKey,  tkKey,  tkKey2, tkKey, tkKey,  tkSymbol, tkKey,  tkKey2, tkKey2,
+    tkKey2,   tkKey2, tkKey2, tkKey2, tkKey2, tkKey,  tkKey,  tkKey, tkKey,  tkKey,    tkKey,  tkKey,  tkKey,
+    tkKey,    tkKey,  tkKey,  tkKey2, tkKey,  tkKey,  tkKey,  tkKey, tkKey,  tkKey,    tkKey,  tkKey,  tkKey,
+    tkKey,    tkKey,  tkKey,  tkKey,  tkKey,  tkKey,  tkKey,  tkKey, tkKey2, tkKey,    tkKey2, tkKey2, tkKey,
+    tkKey2,   tkKey,  tkKey,  tkKey2, tkKey,  tkKey,  tkKey,  tkKey, tkKey,  tkKey2,   tkKey2, tkKey,  tkKey2,
+    tkKey,    tkKey,  tkKey2, tkKey2, tkKey,  tkKey,  tkKey,  tkKey, tkKey,  tkKey2,   tkKey,  tkKey,  tkKey,
+    tkKey,    tkKey2, tkKey2, tkKey,  tkKey2, tkKey2, tkKey2, tkKey, tkKey,  tkKey,    tkKey,  tkKey2, tkKey,
+    tkKey,    tkKey,  tkKey,  tkKey2, tkKey2, tkKey,  tkKey,  tkKey, tkKey2, tkKey,    tkKey,  tkKey,  tkKey2,
+    tkKey,    tkKey,  tkKey2, tkKey,  tkKey,  tkKey2, tkKey,  tkKey, tkKey,  tkKey,    tkKey,  tkKey,  tkKey,
 };
 
 unsigned HashOf(const char* Word)
@@ -67,8 +67,8 @@ bool IsIdentChar(char16_t C)
 
 bool IsNumberChar(char16_t C)
 {
-    return C == u'.' || (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F') ||
-           C == u'l' || C == u'L' || C == u'u' || C == u'U' || C == u'x' || C == u'X';
+    return C == u'.' || (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F') || C == u'l' ||
+           C == u'L' || C == u'u' || C == u'U' || C == u'x' || C == u'X';
 }
 
 const char* const CppFilter =
@@ -578,8 +578,9 @@ QString TSynUnrealSyn::GetSampleSource() const
         QStringLiteral("//----Comment-----------------------------------------------------------"),
         QStringLiteral("class TestObject expands Object native;"),
         QString(),
-        QStringLiteral("#exec MESH IMPORT MESH=Something ANIVFILE=MODELS\\Something_a.3d DATAFILE=MODELS\\Something_d.3d "
-                       "X=0 Y=0 Z=0 MLOD=0"),
+        QStringLiteral(
+            "#exec MESH IMPORT MESH=Something ANIVFILE=MODELS\\Something_a.3d DATAFILE=MODELS\\Something_d.3d "
+            "X=0 Y=0 Z=0 MLOD=0"),
         QStringLiteral("var() Sound HitSound;"),
         QString(),
         QStringLiteral("function Cast()"),

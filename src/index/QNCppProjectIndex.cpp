@@ -443,8 +443,8 @@ TQNCppProjectIndex::TOwnerQuery TQNCppProjectIndex::PrepareOwnerQueryLocked(cons
     return query;
 }
 
-std::int32_t TQNCppProjectIndex::CandidateOwnerScore(const QString &CandidateOwnerName,
-                                                     const QString &CandidateOwnerKey, const TOwnerQuery &Query) const
+std::int32_t TQNCppProjectIndex::CandidateOwnerScore(const QString& CandidateOwnerName,
+                                                     const QString& CandidateOwnerKey, const TOwnerQuery& Query) const
 {
     // Most owners are no alias: their key is used as it is, without a copy.
     const auto alias = mTypeAliases.constFind(CandidateOwnerKey);
@@ -540,8 +540,7 @@ TQNCppSymbol* TQNCppProjectIndex::FindBestCallableLocked(const QString& MethodNa
         } else if (score == bestScore && candidate != best) {
             // A declaration and the definition of one method tie harmlessly.
             if (!NamesEqual(candidate->OwnerName, best->OwnerName) ||
-                candidate->ParameterCount != best->ParameterCount ||
-                candidate->bIsDefinition == best->bIsDefinition)
+                candidate->ParameterCount != best->ParameterCount || candidate->bIsDefinition == best->bIsDefinition)
                 bAmbiguous = true;
         }
     }

@@ -293,8 +293,7 @@ QString TypeLookupName(const QString& TypeName)
 // ---------------------------------------------------------------------------------------
 // Lifecycle
 
-TQNProjectIndex::TQNProjectIndex()
-    : mCppProjectIndex(std::make_unique<TQNCppProjectIndex>())
+TQNProjectIndex::TQNProjectIndex() : mCppProjectIndex(std::make_unique<TQNCppProjectIndex>())
 {
     AddCompilerBuiltinSymbols();
 }
@@ -552,8 +551,8 @@ void TQNProjectIndex::RememberKnownTypeName(const QString& TypeName, const QStri
         RememberKnownTypeEntry(TQNLexer::NormalizeIdentifier(name), name, ExpandFileName(AFileName), Kind);
 }
 
-void TQNProjectIndex::RememberKnownTypeEntry(const QString& Key, const QString& AName,
-                                             const QString& ExpandedFileName, TQNSymbolKind Kind)
+void TQNProjectIndex::RememberKnownTypeEntry(const QString& Key, const QString& AName, const QString& ExpandedFileName,
+                                             TQNSymbolKind Kind)
 {
     if (Key.isEmpty() || mKnownTypeFiles.contains(Key))
         return;
@@ -605,8 +604,7 @@ void TQNProjectIndex::RememberTypeDefinitionsFromFile(const QString& AFileName)
         if (token.LowerText == QLatin1String("class") || token.LowerText == QLatin1String("enum")) {
             const TQNToken next = lexer.PeekToken();
             if (next.Kind == utkIdentifier)
-                RememberKnownTypeName(next.Text, path,
-                                      token.LowerText == QLatin1String("class") ? uskClass : uskEnum);
+                RememberKnownTypeName(next.Text, path, token.LowerText == QLatin1String("class") ? uskClass : uskEnum);
         } else if (token.LowerText == QLatin1String("struct")) {
             TQNToken next = lexer.NextToken();
             while (IsLightStructModifierToken(next))
@@ -922,9 +920,8 @@ bool TQNProjectIndex::IsClassSameOrChildOf(const QString& CandidateName, const Q
     const QString expected = TQNLexer::NormalizeIdentifier(QNExtractClassNameFromQualifiedName(ExpectedName));
     if (candidate.isEmpty() || expected.isEmpty())
         return false;
-    return WalkClassChain(*this, candidate, [&](const QString& Current) {
-        return TQNLexer::NormalizeIdentifier(Current) == expected;
-    });
+    return WalkClassChain(*this, candidate,
+                          [&](const QString& Current) { return TQNLexer::NormalizeIdentifier(Current) == expected; });
 }
 
 bool TQNProjectIndex::IsStructSameOrChildOf(const QString& CandidateName, const QString& ExpectedName)
@@ -1044,8 +1041,7 @@ bool TQNProjectIndex::FindCompilerBuiltinContainerMemberSignature(const QString&
     return QNFindCompilerBuiltinContainerMemberSignature(TypeName, MemberName, SignatureText, ReturnTypeName);
 }
 
-QString TQNProjectIndex::GetCompilerBuiltinContainerMemberDocComment(const QString& TypeName,
-                                                                     const QString& MemberName)
+QString TQNProjectIndex::GetCompilerBuiltinContainerMemberDocComment(const QString& TypeName, const QString& MemberName)
 {
     return QNGetCompilerBuiltinContainerMemberDocComment(TypeName, MemberName);
 }
@@ -1070,8 +1066,14 @@ bool TQNProjectIndex::SymbolIsClassMember(const TQNSymbol* Symbol)
     if (!Symbol)
         return false;
     switch (Symbol->Kind) {
-    case uskStruct: case uskEnum: case uskEnumTag: case uskState: case uskFunction: case uskOperator:
-    case uskVariable: case uskConst:
+    case uskStruct:
+    case uskEnum:
+    case uskEnumTag:
+    case uskState:
+    case uskFunction:
+    case uskOperator:
+    case uskVariable:
+    case uskConst:
         return true;
     default:
         return false;
@@ -1083,7 +1085,11 @@ bool TQNProjectIndex::SymbolIsStructMember(const TQNSymbol* Symbol)
     if (!Symbol)
         return false;
     switch (Symbol->Kind) {
-    case uskStruct: case uskEnum: case uskEnumTag: case uskVariable: case uskConst:
+    case uskStruct:
+    case uskEnum:
+    case uskEnumTag:
+    case uskVariable:
+    case uskConst:
         return true;
     default:
         return false;
@@ -1134,28 +1140,30 @@ bool TQNProjectIndex::TextHasIdentifierWord(const QString& Text, const QString& 
 
 bool TQNProjectIndex::FindClass(const QString& ClassName, const TQNSymbol*& Symbol)
 {
-    return FindLoadingOnMiss(mClassSymbols, QNExtractClassNameFromQualifiedName(ClassName),
-                             bAutoLoadClassesFromKnownDirectories,
-                             [this](const QString& Name) { return EnsureClassIndexedInternal(Name); }, Symbol);
+    return FindLoadingOnMiss(
+        mClassSymbols, QNExtractClassNameFromQualifiedName(ClassName), bAutoLoadClassesFromKnownDirectories,
+        [this](const QString& Name) { return EnsureClassIndexedInternal(Name); }, Symbol);
 }
 
 bool TQNProjectIndex::FindParsedFileByClass(const QString& ClassName, const TQNParsedFile*& ParsedFile)
 {
-    return FindLoadingOnMiss(mClassFiles, QNExtractClassNameFromQualifiedName(ClassName),
-                             bAutoLoadClassesFromKnownDirectories,
-                             [this](const QString& Name) { return EnsureClassIndexedInternal(Name); }, ParsedFile);
+    return FindLoadingOnMiss(
+        mClassFiles, QNExtractClassNameFromQualifiedName(ClassName), bAutoLoadClassesFromKnownDirectories,
+        [this](const QString& Name) { return EnsureClassIndexedInternal(Name); }, ParsedFile);
 }
 
 bool TQNProjectIndex::FindType(const QString& TypeName, const TQNSymbol*& Symbol)
 {
-    return FindLoadingOnMiss(mTypeSymbols, TypeLookupName(TypeName), bAutoLoadClassesFromKnownDirectories,
-                             [this](const QString& Name) { return EnsureTypeIndexedInternal(Name); }, Symbol);
+    return FindLoadingOnMiss(
+        mTypeSymbols, TypeLookupName(TypeName), bAutoLoadClassesFromKnownDirectories,
+        [this](const QString& Name) { return EnsureTypeIndexedInternal(Name); }, Symbol);
 }
 
 bool TQNProjectIndex::FindParsedFileByType(const QString& TypeName, const TQNParsedFile*& ParsedFile)
 {
-    return FindLoadingOnMiss(mTypeFiles, TypeLookupName(TypeName), bAutoLoadClassesFromKnownDirectories,
-                             [this](const QString& Name) { return EnsureTypeIndexedInternal(Name); }, ParsedFile);
+    return FindLoadingOnMiss(
+        mTypeFiles, TypeLookupName(TypeName), bAutoLoadClassesFromKnownDirectories,
+        [this](const QString& Name) { return EnsureTypeIndexedInternal(Name); }, ParsedFile);
 }
 
 QString TQNProjectIndex::GetParentClassName(const QString& ClassName)
@@ -1258,24 +1266,30 @@ bool TQNProjectIndex::FindUniqueEnumTag(const QString& TagName, const TQNSymbol*
 bool TQNProjectIndex::FindFunctionInClassOrParents(const QString& ClassName, const QString& FunctionName,
                                                    const TQNSymbol*& Symbol)
 {
-    return FindMemberAlongClassChain(*this, ClassName, FunctionName, [](const TQNSymbol* Candidate) {
-        return SymbolIsCallableMember(Candidate) && Candidate->OwnerStateName.isEmpty();
-    }, Symbol);
+    return FindMemberAlongClassChain(
+        *this, ClassName, FunctionName,
+        [](const TQNSymbol* Candidate) {
+            return SymbolIsCallableMember(Candidate) && Candidate->OwnerStateName.isEmpty();
+        },
+        Symbol);
 }
 
 bool TQNProjectIndex::FindStaticFunctionInClassOrParents(const QString& ClassName, const QString& FunctionName,
                                                          const TQNSymbol*& Symbol)
 {
-    return FindMemberAlongClassChain(*this, ClassName, FunctionName, [](const TQNSymbol* Candidate) {
-        return Candidate->Kind == uskFunction && Candidate->bStatic && Candidate->OwnerStateName.isEmpty();
-    }, Symbol);
+    return FindMemberAlongClassChain(
+        *this, ClassName, FunctionName,
+        [](const TQNSymbol* Candidate) {
+            return Candidate->Kind == uskFunction && Candidate->bStatic && Candidate->OwnerStateName.isEmpty();
+        },
+        Symbol);
 }
 
 bool TQNProjectIndex::FindStateInClassOrParents(const QString& ClassName, const QString& StateName,
                                                 const TQNSymbol*& Symbol)
 {
-    return FindMemberAlongClassChain(*this, ClassName, StateName,
-                                     [](const TQNSymbol* Candidate) { return Candidate->Kind == uskState; }, Symbol);
+    return FindMemberAlongClassChain(
+        *this, ClassName, StateName, [](const TQNSymbol* Candidate) { return Candidate->Kind == uskState; }, Symbol);
 }
 
 bool TQNProjectIndex::FindStateSuperStart(const QString& ClassName, const QString& StateName, QString& SuperClassName,
@@ -1408,8 +1422,7 @@ namespace {
 bool SameName(const QString& A, const QString& B)
 {
     // Lowering keeps the length, so names of different lengths never match.
-    return A.size() == B.size() &&
-           (A == B || TQNLexer::NormalizeIdentifier(A) == TQNLexer::NormalizeIdentifier(B));
+    return A.size() == B.size() && (A == B || TQNLexer::NormalizeIdentifier(A) == TQNLexer::NormalizeIdentifier(B));
 }
 
 // Empties the list, then appends the items CollectOne gives for the class and each
@@ -1536,7 +1549,12 @@ void TQNProjectIndex::CollectNavigationSymbols(TQNCompletionItemList* Items) con
     for (const auto& [key, file] : mFiles) {
         for (const auto& symbol : file->Symbols) {
             switch (symbol->Kind) {
-            case uskClass: case uskStruct: case uskEnum: case uskState: case uskFunction: case uskOperator:
+            case uskClass:
+            case uskStruct:
+            case uskEnum:
+            case uskState:
+            case uskFunction:
+            case uskOperator:
                 break;
             default:
                 continue;
@@ -1680,14 +1698,13 @@ namespace {
 class TOwnerClassMatcher {
 public:
     explicit TOwnerClassMatcher(const QString& ClassName)
-        : mClassName(QNExtractClassNameFromQualifiedName(ClassName))
-        , mClassKey(TQNLexer::NormalizeIdentifier(mClassName))
+        : mClassName(QNExtractClassNameFromQualifiedName(ClassName)),
+          mClassKey(TQNLexer::NormalizeIdentifier(mClassName))
     {
     }
     // From the unqualified name and its key, both worked out before.
     TOwnerClassMatcher(const QString& UnqualifiedClassName, const QString& ClassKey)
-        : mClassName(UnqualifiedClassName)
-        , mClassKey(ClassKey)
+        : mClassName(UnqualifiedClassName), mClassKey(ClassKey)
     {
     }
 
@@ -1839,8 +1856,7 @@ void TQNProjectIndex::CollectIteratorFunctionsForClass(const QString& ClassName,
     CollectClassMembers(*this, ClassName, Items, IsIteratorOutsideStates);
 }
 
-void TQNProjectIndex::CollectIteratorFunctionsForClassOrParents(const QString& ClassName,
-                                                                 TQNCompletionItemList& Items)
+void TQNProjectIndex::CollectIteratorFunctionsForClassOrParents(const QString& ClassName, TQNCompletionItemList& Items)
 {
     CollectAlongClassChain(*this, ClassName, Items, [this](const QString& Current, TQNCompletionItemList& Scratch) {
         CollectIteratorFunctionsForClass(Current, Scratch);
@@ -1855,7 +1871,8 @@ void TQNProjectIndex::CollectFunctionsForStateChain(const QString& ClassName, co
                    [&](const QString& OwnerClass, const QString& StateKey, const TQNParsedFile* File) {
                        if (File)
                            for (const auto& symbol : File->Symbols)
-                               if (SymbolIsCallableMember(symbol.get()) && SymbolIsInState(symbol.get(), OwnerClass, StateKey))
+                               if (SymbolIsCallableMember(symbol.get()) &&
+                                   SymbolIsInState(symbol.get(), OwnerClass, StateKey))
                                    AddCompletionItemFromSymbol(Items, symbol.get());
                        return false;
                    });
@@ -1946,7 +1963,8 @@ std::int32_t TQNProjectIndex::AddEnumTagItems(const TQNSymbol* EnumSymbol, TQNCo
                                : EnumSymbol->OwnerClassName + QLatin1Char('.') + EnumSymbol->Name;
     std::int32_t added = 0;
     for (const auto& symbol : file->Symbols) {
-        if (symbol->Kind != uskEnumTag || TQNLexer::NormalizeIdentifier(symbol->TypeName) != EnumSymbol->NormalizedName ||
+        if (symbol->Kind != uskEnumTag ||
+            TQNLexer::NormalizeIdentifier(symbol->TypeName) != EnumSymbol->NormalizedName ||
             TQNLexer::NormalizeIdentifier(symbol->OwnerClassName) != enumOwnerClass ||
             TQNLexer::NormalizeIdentifier(symbol->OwnerStateName) != enumOwnerState ||
             present.contains(symbol->NormalizedName))
@@ -1983,8 +2001,8 @@ std::int32_t TQNProjectIndex::CollectExpectedEnumTagCompletionItems(const QStrin
         EnsureTypeIndexed(typeName);
     const TQNParsedFile* file = nullptr;
     const TQNSymbol* enumSymbol = nullptr;
-    if (FindParsedFileByFileName(AFileName, file) && FindSymbolInClassOrParents(file->ClassName, typeName, enumSymbol) &&
-        enumSymbol->Kind == uskEnum) {
+    if (FindParsedFileByFileName(AFileName, file) &&
+        FindSymbolInClassOrParents(file->ClassName, typeName, enumSymbol) && enumSymbol->Kind == uskEnum) {
         const std::int32_t added = AddEnumTagItems(enumSymbol, *Items);
         if (added > 0)
             return added;
@@ -2018,7 +2036,8 @@ void TQNProjectIndex::CollectAssignmentCompatibleSymbols(const QString& AFileNam
     QNAddExpressionCompletionItem(Items, QStringLiteral("None"), typeName);
     const TQNSymbol* type = nullptr;
     if (FindType(typeName, type) && type->Kind == uskClass)
-        QNAddExpressionCompletionItem(Items, QStringLiteral("Spawn(class'") + typeName + QStringLiteral("')"), typeName);
+        QNAddExpressionCompletionItem(Items, QStringLiteral("Spawn(class'") + typeName + QStringLiteral("')"),
+                                      typeName);
 }
 
 const TQNProjectIndex::TSymbolsByName& TQNProjectIndex::SymbolsByName(const TQNParsedFile* File)
@@ -2377,7 +2396,7 @@ void TQNProjectIndex::CollectEventManagerRegistrationsForCallback(const QString&
                                                                   TQNEventManagerCallSiteList* Items)
 {
     CollectEventManagerCalls(
-        CallbackName, Items, [bScoreCallback](const TQNEventManagerCallSite *Call, const QString &Key) {
+        CallbackName, Items, [bScoreCallback](const TQNEventManagerCallSite* Call, const QString& Key) {
             return Call->Kind == emckSetCallback &&
                    (bScoreCallback ? Call->NormalizedScoreCallbackName : Call->NormalizedCallbackName) == Key;
         });
@@ -2412,8 +2431,9 @@ QString TQNProjectIndex::ResolveEventManagerReceiverClass(const TQNEventManagerC
 bool TQNProjectIndex::FindEventManagerFunctionInStateChain(const QString& ClassName, const QString& StateName,
                                                            const QString& FunctionName, const TQNSymbol*& Symbol)
 {
-    return FindMemberAlongStateChain(*this, ClassName, StateName, FunctionName,
-                                     [](const TQNSymbol* Candidate) { return Candidate->Kind == uskFunction; }, Symbol);
+    return FindMemberAlongStateChain(
+        *this, ClassName, StateName, FunctionName,
+        [](const TQNSymbol* Candidate) { return Candidate->Kind == uskFunction; }, Symbol);
 }
 
 bool TQNProjectIndex::ResolveEventManagerCallback(const TQNEventManagerCallSite* CallSite, bool bScoreCallback,

@@ -426,8 +426,7 @@ void TQNProjectIndexerWorker::StartWorkersIfNeeded()
     std::int32_t due = 0;
     {
         std::lock_guard lock(s.mLock);
-        while (!s.bStopping.load() && !s.mPendingDirectories.empty() &&
-               s.mActiveWorkerCount + due < s.mMaxWorkerCount)
+        while (!s.bStopping.load() && !s.mPendingDirectories.empty() && s.mActiveWorkerCount + due < s.mMaxWorkerCount)
             ++due;
         s.mActiveWorkerCount += due;
     }
@@ -499,8 +498,8 @@ void TQNProjectIndexerWorker::DeliverProgressUpdate()
         OnProgress(this, text, bBusy, processed, total);
 }
 
-QString TQNProjectIndexerWorker::BuildProgressText(const QString& CurrentName, bool bBusy,
-                                                   std::int32_t ProcessedFiles, std::int32_t TotalFiles)
+QString TQNProjectIndexerWorker::BuildProgressText(const QString& CurrentName, bool bBusy, std::int32_t ProcessedFiles,
+                                                   std::int32_t TotalFiles)
 {
     if (!bBusy)
         return {};
@@ -516,8 +515,7 @@ QString TQNProjectIndexerWorker::BuildProgressText(const QString& CurrentName, b
         const std::int64_t percent = std::clamp<std::int64_t>(std::int64_t(ProcessedFiles) * 100 / TotalFiles, 0, 100);
         // Raised for nearly every file: plain number formatting, not a parsed format string.
         text = QStringLiteral("Indexing scripts: ") + QString::number(percent) + QStringLiteral("% (") +
-               QString::number(ProcessedFiles) + QLatin1Char('/') + QString::number(TotalFiles) +
-               QLatin1Char(')');
+               QString::number(ProcessedFiles) + QLatin1Char('/') + QString::number(TotalFiles) + QLatin1Char(')');
     }
     if (!displayName.isEmpty())
         text += QStringLiteral(" - ") + displayName;

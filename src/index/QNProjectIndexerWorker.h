@@ -22,9 +22,8 @@ class TQNProjectIndex;
 class TQNProjectIndexerWorker;
 
 // Raised on the owning thread; an empty text with bBusy false marks the end of a run.
-using TQNIndexerProgressEvent =
-    std::function<void(TQNProjectIndexerWorker* Sender, const QString& ProgressText, bool bBusy,
-                       std::int32_t ProcessedFiles, std::int32_t TotalFiles)>;
+using TQNIndexerProgressEvent = std::function<void(TQNProjectIndexerWorker* Sender, const QString& ProgressText,
+                                                   bool bBusy, std::int32_t ProcessedFiles, std::int32_t TotalFiles)>;
 
 struct TQNIndexDirectoryJob {
     QString DirectoryName; // expanded, without trailing separator

@@ -7,10 +7,9 @@ namespace {
 // Modifiers that can stand before a type in a declaration, each removed once. A longer word
 // that holds a shorter one comes first.
 const char* const kModifierWords[] = {
-    "optional", "out",        "coerce",    "editconst", "const",       "travel",    "globalconfig", "config",
-    "localized", "transient", "private",   "protected", "public",      "editinline", "export",      "native",
-    "automated", "skip",      "databinding", "norepnotify", "repnotify", "nowarn",   "autodestruct",
-    "noedsave",
+    "optional",  "out",       "coerce",      "editconst",   "const",     "travel",     "globalconfig", "config",
+    "localized", "transient", "private",     "protected",   "public",    "editinline", "export",       "native",
+    "automated", "skip",      "databinding", "norepnotify", "repnotify", "nowarn",     "autodestruct", "noedsave",
 };
 
 bool IsWordCharacter(QChar C)
@@ -104,7 +103,15 @@ QString QNCleanTypeNameForCompatibility(const QString& TypeText)
 
     for (QChar& c : text) {
         switch (c.unicode()) {
-        case '(': case ')': case '[': case ']': case '<': case '>': case '{': case '}': case ',':
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '<':
+        case '>':
+        case '{':
+        case '}':
+        case ',':
             c = QLatin1Char(' ');
             break;
         default:
@@ -122,8 +129,8 @@ QString QNCleanTypeNameForCompatibility(const QString& TypeText)
 
 bool QNIsIntrinsicTypeName(const QString& TypeName)
 {
-    static const char* const kNames[] = {"byte", "int",   "uint",      "dword", "bool",   "boolean", "float",   "name",
-                                         "string", "any", "array", "lazyarray", "map",   "button",  "pointer"};
+    static const char* const kNames[] = {"byte",   "int", "uint",  "dword",     "bool", "boolean", "float",  "name",
+                                         "string", "any", "array", "lazyarray", "map",  "button",  "pointer"};
     static const char* const kPrefixes[] = {"array<", "lazyarray<", "map<", "button<", "pointer<"};
     const QString name = TypeName.trimmed().toLower();
     for (const char* n : kNames)

@@ -10,7 +10,8 @@
 namespace {
 
 // Counters that cannot reach their limit in a real analysis stay at it instead of wrapping.
-template <typename T> T TakeNext(T& Counter)
+template <typename T>
+T TakeNext(T& Counter)
 {
     const T value = Counter;
     if (Counter < std::numeric_limits<T>::max())

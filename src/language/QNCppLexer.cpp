@@ -45,8 +45,15 @@ bool IsNumChar(char16_t C)
     if (IsDigit(C))
         return true;
     switch (C) {
-    case u'+': case u'-': case u'.':
-    case u'L': case u'l': case u'U': case u'u': case u'X': case u'x':
+    case u'+':
+    case u'-':
+    case u'.':
+    case u'L':
+    case u'l':
+    case u'U':
+    case u'u':
+    case u'X':
+    case u'x':
         return true;
     default:
         return (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F');
@@ -56,16 +63,30 @@ bool IsNumChar(char16_t C)
 bool IsTwoCharOperator(char16_t A, char16_t B)
 {
     switch (A) {
-    case u':': return B == u':';
-    case u'-': return B == u'>' || B == u'-' || B == u'=';
-    case u'&': return B == u'&' || B == u'=';
-    case u'|': return B == u'|' || B == u'=';
-    case u'=': case u'!': return B == u'=';
-    case u'<': return B == u'=' || B == u'<';
-    case u'>': return B == u'=' || B == u'>';
-    case u'+': return B == u'+' || B == u'=';
-    case u'*': case u'/': case u'%': case u'^': return B == u'=';
-    default: return false;
+    case u':':
+        return B == u':';
+    case u'-':
+        return B == u'>' || B == u'-' || B == u'=';
+    case u'&':
+        return B == u'&' || B == u'=';
+    case u'|':
+        return B == u'|' || B == u'=';
+    case u'=':
+    case u'!':
+        return B == u'=';
+    case u'<':
+        return B == u'=' || B == u'<';
+    case u'>':
+        return B == u'=' || B == u'>';
+    case u'+':
+        return B == u'+' || B == u'=';
+    case u'*':
+    case u'/':
+    case u'%':
+    case u'^':
+        return B == u'=';
+    default:
+        return false;
     }
 }
 
@@ -230,11 +251,10 @@ private:
     void Emit(TQNCppTokenKind Kind, qsizetype Start, qsizetype Length, std::int32_t Line, qsizetype LineStart)
     {
         // Built in place, the borrowed text inline: this runs once per token.
-        mTokens.emplace_back(Kind,
-                             mBorrow ? QString(QString::DataPointer::fromRawData(mText + Start, Length))
-                                     : mSource.mid(Start, Length),
-                             Line, std::int32_t(Start - LineStart + 1), std::int32_t(Start + 1),
-                             std::int32_t(Start + Length));
+        mTokens.emplace_back(
+            Kind,
+            mBorrow ? QString(QString::DataPointer::fromRawData(mText + Start, Length)) : mSource.mid(Start, Length),
+            Line, std::int32_t(Start - LineStart + 1), std::int32_t(Start + 1), std::int32_t(Start + Length));
     }
 
     const QString& mSource;

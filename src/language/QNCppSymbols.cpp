@@ -47,7 +47,9 @@ QStringView StripPrefix(QStringView Trimmed)
 {
     if (!Trimmed.isEmpty()) {
         switch (FoldAscii(Trimmed[0].unicode())) {
-        case u'a': case u'u': case u'x':
+        case u'a':
+        case u'u':
+        case u'x':
             return Trimmed.sliced(1);
         default:
             break;

@@ -10,8 +10,14 @@ constexpr char16_t kNul = 0;
 constexpr char16_t kLf = 10;
 constexpr char16_t kCr = 13;
 
-inline bool IsLineBreakChar(char16_t c) { return c == kLf || c == kCr || c == kNul; }
-constexpr bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+inline bool IsLineBreakChar(char16_t c)
+{
+    return c == kLf || c == kCr || c == kNul;
+}
+constexpr bool IsDecimalDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 inline bool IsHexDigit(char16_t c)
 {
     return IsDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
@@ -29,7 +35,10 @@ constexpr std::array<bool, 128> kIdentifierChars = [] {
     return table;
 }();
 
-inline bool IsIdentifierChar(char16_t c) { return c < 128 && kIdentifierChars[c]; }
+inline bool IsIdentifierChar(char16_t c)
+{
+    return c < 128 && kIdentifierChars[c];
+}
 
 // Pairs tested in this order; ">>" may grow into ">>>".
 constexpr std::array<const char16_t*, 17> kTwoCharSymbols = {
@@ -57,10 +66,7 @@ struct SymbolTexts {
         }
     }
 
-    int TwoCharSymbolIndex(char16_t c, char16_t d) const
-    {
-        return c < 128 && d < 128 ? pairIndex[c * 128 + d] : -1;
-    }
+    int TwoCharSymbolIndex(char16_t c, char16_t d) const { return c < 128 && d < 128 ? pairIndex[c * 128 + d] : -1; }
 };
 
 const SymbolTexts& Symbols()
@@ -195,8 +201,9 @@ void TQNLexer::SetTokenTexts(TQNToken& Token)
     if (slot.Text.size() != length ||
         !QNSameText(reinterpret_cast<const char16_t*>(slot.Text.constData()), chars, length)) {
         TQNPooledText pooled;
-        if (!QNInternText(TQNTextForm::ScriptLower, chars, length, hash,
-                          [](QStringView Text) { return NormalizeIdentifier(Text.toString()); }, pooled)) {
+        if (!QNInternText(
+                TQNTextForm::ScriptLower, chars, length, hash,
+                [](QStringView Text) { return NormalizeIdentifier(Text.toString()); }, pooled)) {
             Token.Text = QString(reinterpret_cast<const QChar*>(chars), length);
             Token.LowerText = NormalizeIdentifier(Token.Text);
             return;

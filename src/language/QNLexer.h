@@ -12,7 +12,7 @@
 #include <vector>
 
 enum TQNTokenKind : std::uint8_t {
-    utkUnknown,     // only the empty token
+    utkUnknown, // only the empty token
     utkIdentifier,
     utkSymbol,
     utkInteger,

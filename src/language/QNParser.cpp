@@ -314,8 +314,7 @@ bool NoSpaceAfter(const TQNToken& Token)
 
 // Prefix followed by the texts of Tokens[First..Last] joined (indices outside the list are
 // skipped), built in one allocation.
-QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last,
-                        QStringView Prefix = {})
+QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last, QStringView Prefix = {})
 {
     First = std::max<qsizetype>(First, 0);
     Last = std::min<qsizetype>(Last, qsizetype(Tokens.size()) - 1);
@@ -366,13 +365,27 @@ void SplitDeclarationSegments(const std::vector<TQNToken>& Tokens, std::vector<T
         if (token.Kind != utkSymbol)
             continue;
         switch (SymbolChar(token)) {
-        case u'(': ++paren; break;
-        case u')': --paren; break;
-        case u'<': ++angle; break;
-        case u'[': ++square; break;
-        case u']': --square; break;
-        case u'{': ++brace; break;
-        case u'}': --brace; break;
+        case u'(':
+            ++paren;
+            break;
+        case u')':
+            --paren;
+            break;
+        case u'<':
+            ++angle;
+            break;
+        case u'[':
+            ++square;
+            break;
+        case u']':
+            --square;
+            break;
+        case u'{':
+            ++brace;
+            break;
+        case u'}':
+            --brace;
+            break;
         case u',':
             if (paren == 0 && angle == 0 && square == 0 && brace == 0) {
                 segments.push_back({begin, i});
@@ -396,15 +409,20 @@ qsizetype FindAssignmentIndex(const std::vector<TQNToken>& Tokens, const TSegmen
         switch (SymbolChar(Tokens[size_t(i)])) {
         case u')':
         case u']':
-        case u'}': ++depth; break;
+        case u'}':
+            ++depth;
+            break;
         case u'(':
         case u'[':
-        case u'{': --depth; break;
+        case u'{':
+            --depth;
+            break;
         case u'=':
             if (depth == 0)
                 return i;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return -1;
@@ -588,18 +606,33 @@ qsizetype FindDefaultPropertiesAssignmentPosition(QStringView S)
         }
         switch (c.unicode()) {
         case u'"':
-        case u'\'': quote = c; break;
-        case u'(': ++paren; break;
-        case u')': down(paren); break;
-        case u'[': ++square; break;
-        case u']': down(square); break;
-        case u'{': ++brace; break;
-        case u'}': down(brace); break;
+        case u'\'':
+            quote = c;
+            break;
+        case u'(':
+            ++paren;
+            break;
+        case u')':
+            down(paren);
+            break;
+        case u'[':
+            ++square;
+            break;
+        case u']':
+            down(square);
+            break;
+        case u'{':
+            ++brace;
+            break;
+        case u'}':
+            down(brace);
+            break;
         case u'=':
             if (paren == 0 && square == 0 && brace == 0)
                 return i + 1;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return 0;
@@ -759,8 +792,8 @@ bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
         mEventLine = Token.Line;
         mEventLineText = GetSourceLine(Token.Line).toString();
     }
-    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mCurrentClassName,
-                                             mCurrentStateName, mCurrentFunctionName, mSourceFileName, site))
+    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mCurrentClassName, mCurrentStateName,
+                                             mCurrentFunctionName, mSourceFileName, site))
         return false;
     mParsedFile->EventManagerCalls.push_back(std::move(site));
     return true;
@@ -783,15 +816,23 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
             continue;
 
         switch (word) {
-        case TWord::Class: ParseClassDeclaration(token); continue;
-        case TWord::Import: ParseImportDeclaration(); continue;
-        case TWord::Const: ParseConstDeclaration(); continue;
-        case TWord::Var: ParseVarDeclaration(token, uskVariable, QString()); continue;
-        default: break;
+        case TWord::Class:
+            ParseClassDeclaration(token);
+            continue;
+        case TWord::Import:
+            ParseImportDeclaration();
+            continue;
+        case TWord::Const:
+            ParseConstDeclaration();
+            continue;
+        case TWord::Var:
+            ParseVarDeclaration(token, uskVariable, QString());
+            continue;
+        default:
+            break;
         }
         // "simulated" leads a state when "state" follows, else a function.
-        const bool bSimulatedState =
-            word == TWord::Simulated && (ClassifyWord(PeekToken()) == TWord::State);
+        const bool bSimulatedState = word == TWord::Simulated && (ClassifyWord(PeekToken()) == TWord::State);
         if (IsFunctionLeadWord(word) || (word == TWord::Simulated && !bSimulatedState)) {
             ParseFunctionDeclaration(token);
             continue;
@@ -810,11 +851,20 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
             if (bMayNest)
                 ParseStructDeclaration(token, Depth);
             continue;
-        case TWord::Enum: ParseEnumDeclaration(token); continue;
-        case TWord::DefaultProperties: ParseDefaultProperties(token); continue;
-        case TWord::Replication: ParseReplication(token); continue;
-        case TWord::CppBitmask: ParseCppBitmaskDeclaration(); continue;
-        default: break;
+        case TWord::Enum:
+            ParseEnumDeclaration(token);
+            continue;
+        case TWord::DefaultProperties:
+            ParseDefaultProperties(token);
+            continue;
+        case TWord::Replication:
+            ParseReplication(token);
+            continue;
+        case TWord::CppBitmask:
+            ParseCppBitmaskDeclaration();
+            continue;
+        default:
+            break;
         }
         if (symbol == u'#')
             ParseDirective(token);
@@ -910,8 +960,8 @@ void TQNParser::ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind K
     AddVariablesFromTokens(mDeclarationTokens, Kind, OwnerFunctionName, AnchorToken);
 }
 
-void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind,
-                                       const QString& OwnerFunctionName, const TQNToken& AnchorToken)
+void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind, const QString& OwnerFunctionName,
+                                       const TQNToken& AnchorToken)
 {
     AddInlineEnumSymbolsFromTokens(Tokens);
     std::vector<TSegment>& segments = mSegments;
@@ -1000,8 +1050,8 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
             return;
         if (keywordIndex >= 0 && SymbolChar(token) == u'(') {
             // operator(N): the precedence, not the parameter list.
-            const bool bAfterOperator = keywordIndex == qsizetype(header.size()) - 1 &&
-                                        ClassifyWord(header.back()) == TWord::Operator;
+            const bool bAfterOperator =
+                keywordIndex == qsizetype(header.size()) - 1 && ClassifyWord(header.back()) == TWord::Operator;
             if (bAfterOperator) {
                 TQNToken number = NextToken();
                 if (number.Kind == utkInteger) {
@@ -1053,9 +1103,9 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
         return;
 
     const TQNToken& nameToken = header[size_t(nameIndex)];
-    TQNSymbol* symbol = mParsedFile->AddSymbol(bOperator ? uskOperator : uskFunction, nameToken.Text, returnType,
-                                               mCurrentClassName, mCurrentStateName, QString(), mSourceFileName,
-                                               nameToken);
+    TQNSymbol* symbol =
+        mParsedFile->AddSymbol(bOperator ? uskOperator : uskFunction, nameToken.Text, returnType, mCurrentClassName,
+                               mCurrentStateName, QString(), mSourceFileName, nameToken);
     symbol->bStatic = bStatic;
     AddParametersFromTokens(parameters, nameToken.Text);
     QString declaration = ExtractDeclarationTextFromSource(LeadToken, closeToken);
@@ -1301,8 +1351,8 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
         SkipUntilSemicolon();
         return;
     }
-    TQNSymbol* symbol = mParsedFile->AddSymbol(uskEnum, nameToken.Text, QString(), mCurrentClassName,
-                                               mCurrentStateName, QString(), mSourceFileName, nameToken);
+    TQNSymbol* symbol = mParsedFile->AddSymbol(uskEnum, nameToken.Text, QString(), mCurrentClassName, mCurrentStateName,
+                                               QString(), mSourceFileName, nameToken);
     symbol->DocComment = ExtractLeadingDocComment(EnumToken);
     symbol->DeclarationText = QLatin1String("enum ") + nameToken.Text;
 
@@ -1432,17 +1482,27 @@ void TQNParser::ReadUntilSemicolon(TTokenList* Tokens)
         switch (SymbolChar(token)) {
         case u'(':
         case u'[':
-        case u'<': ++brackets; break;
+        case u'<':
+            ++brackets;
+            break;
         case u')':
         case u']':
-        case u'>': --brackets; break;
-        case u'{': ++braces; break;
-        case u'}': --braces; break;
+        case u'>':
+            --brackets;
+            break;
+        case u'{':
+            ++braces;
+            break;
+        case u'}':
+            --braces;
+            break;
         case u';':
             if (brackets <= 0 && braces <= 0)
                 return;
             break;
-        default: brackets -= ClosingAngleCount(token); break;
+        default:
+            brackets -= ClosingAngleCount(token);
+            break;
         }
         if (Tokens)
             Tokens->push_back(std::move(token));
@@ -1532,7 +1592,8 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
             }
             if (openLine > 0) {
                 for (std::int32_t line = openLine; line <= lineAbove; ++line)
-                    lines.push_back(StripBlockCommentLineText(GetSourceLine(line), line == openLine, line == lineAbove));
+                    lines.push_back(
+                        StripBlockCommentLineText(GetSourceLine(line), line == openLine, line == lineAbove));
                 result = NormalizeDocCommentLines(lines);
             }
         }
@@ -1637,8 +1698,8 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
     for (std::int32_t l = OpenBraceToken.Line; l <= CloseBraceToken.Line; ++l) {
         const QStringView line = GetSourceLine(l);
         const qsizetype from = l == OpenBraceToken.Line ? OpenBraceToken.Column + 1 : 1; // 1-based
-        const qsizetype to = std::min<qsizetype>(l == CloseBraceToken.Line ? CloseBraceToken.Column - 1 : line.size(),
-                                                 line.size());
+        const qsizetype to =
+            std::min<qsizetype>(l == CloseBraceToken.Line ? CloseBraceToken.Column - 1 : line.size(), line.size());
         if (from > to)
             continue;
         const QString cleaned = StripDefaultPropertiesComments(line.mid(from - 1, to - from + 1), bInBlockComment);

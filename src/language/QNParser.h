@@ -65,8 +65,7 @@ private:
     void ParseEnumDeclaration(const TQNToken& EnumToken);
     void ParseDefaultProperties(const TQNToken& KeywordToken);
     void ParseReplication(const TQNToken& KeywordToken);
-    void ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind,
-                           const QString& Name);
+    void ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind, const QString& Name);
     void ParseCppBitmaskDeclaration();
     void ParseDirective(const TQNToken& HashToken);
     void ParseFunctionBody(const QString& FunctionName, const TQNToken& OpenBraceToken, const TQNToken& LeadToken);
@@ -99,8 +98,8 @@ private:
     TQNParsedFile* mParsedFile = nullptr; // borrowed while a parse runs
     QString mSourceText;
     QString mSourceFileName;
-    std::vector<std::int32_t> mLineStarts;      // 0-based offset of each line's first character
-    std::int32_t mLeadingCacheLine = 0;         // leading comments depend on the line only
+    std::vector<std::int32_t> mLineStarts; // 0-based offset of each line's first character
+    std::int32_t mLeadingCacheLine = 0;    // leading comments depend on the line only
     QString mLeadingCacheText;
     // The last trailing-comment scan: its line, first and last index, answer and the quoted
     // runs it passed (first and last index of each).

@@ -45,9 +45,9 @@ TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, con
     return Symbols.back().get();
 }
 
-TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& ValueText,
-                                          const QString& DeclarationText, const QString& OwnerClassName,
-                                          const QString& SourceFileName, const TQNToken& Token)
+TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
+                                          const QString& OwnerClassName, const QString& SourceFileName,
+                                          const TQNToken& Token)
 {
     auto symbol = std::make_unique<TQNSymbol>();
     symbol->Kind = uskExpression;
@@ -84,9 +84,10 @@ TQNFoldRange* TQNParsedFile::AddFoldRange(TQNFoldKind Kind, const QString& Name,
 QString QNSymbolKindToString(TQNSymbolKind Kind)
 {
     static const char* const kWords[] = {
-        "unknown", "class", "struct", "enum", "enum tag", "state", "state label", "function",
-        "operator", "variable", "parameter", "local variable", "expression", "const", "import",
-        "mesh resource", "texture resource", "sound resource", "defaultproperties", "replication",
+        "unknown",           "class",       "struct",   "enum",          "enum tag",         "state",
+        "state label",       "function",    "operator", "variable",      "parameter",        "local variable",
+        "expression",        "const",       "import",   "mesh resource", "texture resource", "sound resource",
+        "defaultproperties", "replication",
     };
     const auto index = static_cast<size_t>(Kind);
     if (index >= std::size(kWords))

@@ -102,19 +102,17 @@ public:
     QString ClassName;
     QString ParentClassName;
     QString WithinClassName;
-    std::vector<std::unique_ptr<TQNSymbol>> Symbols;       // in the order met
-    std::vector<std::unique_ptr<TQNSymbol>> DefaultValues; // uskExpression, in line order
-    std::vector<std::unique_ptr<TQNFoldRange>> CodeFoldRanges; // in order of closing tokens
+    std::vector<std::unique_ptr<TQNSymbol>> Symbols;                         // in the order met
+    std::vector<std::unique_ptr<TQNSymbol>> DefaultValues;                   // uskExpression, in line order
+    std::vector<std::unique_ptr<TQNFoldRange>> CodeFoldRanges;               // in order of closing tokens
     std::vector<std::unique_ptr<TQNEventManagerCallSite>> EventManagerCalls; // in source order
 
     // Never null; the new item is owned by this file.
     TQNSymbol* AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
-                         const QString& OwnerClassName, const QString& OwnerStateName,
-                         const QString& OwnerFunctionName, const QString& SourceFileName,
-                         const TQNToken& Token);
+                         const QString& OwnerClassName, const QString& OwnerStateName, const QString& OwnerFunctionName,
+                         const QString& SourceFileName, const TQNToken& Token);
     TQNSymbol* AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
-                               const QString& OwnerClassName, const QString& SourceFileName,
-                               const TQNToken& Token);
+                               const QString& OwnerClassName, const QString& SourceFileName, const TQNToken& Token);
     TQNFoldRange* AddFoldRange(TQNFoldKind Kind, const QString& Name, const QString& SourceFileName,
                                const TQNToken& StartToken, const TQNToken& EndToken);
 };

@@ -77,8 +77,8 @@ bool IsProceduralTextureClassName(const QString& AClassName)
 
 bool TryResolveProceduralTextureDimensions(const TQNUnrealPropertyList& Properties, int& Width, int& Height)
 {
-    Width = ResolveDimension(Properties, Width, QStringLiteral("USize"), QStringLiteral("UClamp"),
-                             QStringLiteral("UBits"));
+    Width =
+        ResolveDimension(Properties, Width, QStringLiteral("USize"), QStringLiteral("UClamp"), QStringLiteral("UBits"));
     Height = ResolveDimension(Properties, Height, QStringLiteral("VSize"), QStringLiteral("VClamp"),
                               QStringLiteral("VBits"));
     return IsPowerOfTwoFrom8To256(Width) && IsPowerOfTwoFrom8To256(Height);

@@ -140,7 +140,8 @@ class TInsightGame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mTree.WriteIni(S("System/DeusEx.ini"), {S("EditPackages=Core"), S("EditPackages=Engine"), S("EditPackages=Game")});
+        mTree.WriteIni(S("System/DeusEx.ini"),
+                       {S("EditPackages=Core"), S("EditPackages=Engine"), S("EditPackages=Game")});
         mTree.WriteScript(S("Engine"), S("Actor.uc"), S(kInsightActorScript));
         mTree.WriteScript(S("Engine"), S("Pawn.uc"), S(kInsightPawnScript));
         mFileName = mTree.WriteScript(S("Game"), S("Soldier.uc"), S(kInsightSoldierScript));

@@ -274,10 +274,29 @@ TEST_F(Completion, BrokenLinesNeverFailBadly)
 {
     // Every query at every column of unfinished or hostile lines: an answer or none, quickly.
     const char* const lines[] = {
-        "(((((((", "))))", "'", "class'", "class'Actor'.static.", "Super(", "Super().", "super.",
-        "foreach", "foreach .", "<<<<>>>>", "Foo(A < B, C > D, E[F(G<H>)], |", "X = Y == Z != .",
-        "Goto('", "GotoState('A', 'B', 'C')", "state A extends", "Default.", ".Default.X", "vect(", "TypeCast<",
-        "Construct<A>>(", "\"(\", '(', |", "a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.",
+        "(((((((",
+        "))))",
+        "'",
+        "class'",
+        "class'Actor'.static.",
+        "Super(",
+        "Super().",
+        "super.",
+        "foreach",
+        "foreach .",
+        "<<<<>>>>",
+        "Foo(A < B, C > D, E[F(G<H>)], |",
+        "X = Y == Z != .",
+        "Goto('",
+        "GotoState('A', 'B', 'C')",
+        "state A extends",
+        "Default.",
+        ".Default.X",
+        "vect(",
+        "TypeCast<",
+        "Construct<A>>(",
+        "\"(\", '(', |",
+        "a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.",
     };
     for (const char* text : lines) {
         SCOPED_TRACE(text);

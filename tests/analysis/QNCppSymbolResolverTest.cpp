@@ -76,9 +76,21 @@ const char* const kEditedSource = R"(void AFoo::Tick( FLOAT DeltaTime )
 )";
 
 const char* const kExpected[] = {
-    "APawn::Tick",      "AActor::GetLevel", "APawn::PawnHealth", "FVector::X",   "AActor::Foo line 23",
-    "AActor::Foo line 24", "AActor::Mask line 25", "AActor::Mask line 26", "AActor::Unique", "FVector::X",
-    "AActor::Health",   "AActor::Health",   "<none>",            "ULevel::Count", "<none>",
+    "APawn::Tick",
+    "AActor::GetLevel",
+    "APawn::PawnHealth",
+    "FVector::X",
+    "AActor::Foo line 23",
+    "AActor::Foo line 24",
+    "AActor::Mask line 25",
+    "AActor::Mask line 26",
+    "AActor::Unique",
+    "FVector::X",
+    "AActor::Health",
+    "AActor::Health",
+    "<none>",
+    "ULevel::Count",
+    "<none>",
 };
 
 struct TMarkedText {

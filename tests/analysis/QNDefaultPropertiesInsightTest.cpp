@@ -172,11 +172,11 @@ TEST_F(DefaultPropertiesInsight, CompletionContextsInTheBlock)
         EXPECT_EQ(TInsight::TryGetPropertyCompletionContext(File(), s, caret.Line, caret.Column), c.bProperty);
         QString type;
         QString owner;
-        EXPECT_EQ(TInsight::TryGetValueCompletionContext(&mIndex, true, File(), s, caret.Line, caret.Column, type,
-                                                         owner)
-                      ? type
-                      : S("-"),
-                  S(c.value));
+        EXPECT_EQ(
+            TInsight::TryGetValueCompletionContext(&mIndex, true, File(), s, caret.Line, caret.Column, type, owner)
+                ? type
+                : S("-"),
+            S(c.value));
         EXPECT_EQ(TInsight::TryGetStructMemberCompletionContext(&mIndex, true, File(), s, caret.Line, caret.Column,
                                                                 type, owner)
                       ? type

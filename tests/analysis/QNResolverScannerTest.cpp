@@ -38,17 +38,9 @@ TEST(ResolverScanner, IdentifierAtTheCaret)
         const char* text;
         const char* expected;
     } cases[] = {
-        {"Foo|", "Foo"},
-        {"  F|oo.Bar", "Foo"},
-        {"Foo| Bar", "Foo"},
-        {"Foo |Bar", "Bar"},
-        {"Foo | Bar", ""},
-        {"X = 123|;", ""},
-        {"X = _1|;", "_1"},
-        {" \t  |  ", ""},
-        {"|", ""},
-        {"Foo. |", ""},
-        {"A(|Bar)", "Bar"},
+        {"Foo|", "Foo"},   {"  F|oo.Bar", "Foo"}, {"Foo| Bar", "Foo"}, {"Foo |Bar", "Bar"},
+        {"Foo | Bar", ""}, {"X = 123|;", ""},     {"X = _1|;", "_1"},  {" \t  |  ", ""},
+        {"|", ""},         {"Foo. |", ""},        {"A(|Bar)", "Bar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -211,8 +203,8 @@ TEST(ResolverScanner, MemberDotsOfStaticAndSuperCalls)
 
     QString typeName;
     const QString cast = S("X = TypeCast<Engine.Actor>(Y)");
-    EXPECT_TRUE(TScanner::TryGetTypeCastResultTypeBeforeOpenParen(cast, static_cast<int>(cast.indexOf('(')) + 1,
-                                                                  typeName));
+    EXPECT_TRUE(
+        TScanner::TryGetTypeCastResultTypeBeforeOpenParen(cast, static_cast<int>(cast.indexOf('(')) + 1, typeName));
     EXPECT_EQ(typeName, S("Engine.Actor"));
     for (const char* text : {"X = TypeCast<../../Secret>(Y)", "X = Construct<a b>(Y)", "X = Foo<Actor>(Y)"}) {
         SCOPED_TRACE(text);
@@ -229,15 +221,9 @@ TEST(ResolverScanner, QuotedNameArguments)
         int argument;
         const char* expected; // "-": no name literal
     } cases[] = {
-        {"foo('Begin', X)", 0, "Begin"},
-        {"foo('Begin', X)", 1, "-"},
-        {"foo(Bar('A'), 'B')", 1, "B"},
-        {"foo(Bar('A'), 'B')", 0, "-"},
-        {"foo( \"Loop\" )", 0, "Loop"},
-        {"foo('a,b', 'C')", 1, "C"},
-        {"foo(X[1,2], 'C')", 1, "C"},
-        {"foo('Begin')", 2, "-"},
-        {"foo('Long Name')", 0, "-"},
+        {"foo('Begin', X)", 0, "Begin"}, {"foo('Begin', X)", 1, "-"},    {"foo(Bar('A'), 'B')", 1, "B"},
+        {"foo(Bar('A'), 'B')", 0, "-"},  {"foo( \"Loop\" )", 0, "Loop"}, {"foo('a,b', 'C')", 1, "C"},
+        {"foo(X[1,2], 'C')", 1, "C"},    {"foo('Begin')", 2, "-"},       {"foo('Long Name')", 0, "-"},
         {"foo('Begin'", 0, "-"},
     };
     for (const auto& c : cases) {

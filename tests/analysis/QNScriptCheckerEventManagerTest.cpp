@@ -66,9 +66,10 @@ protected:
     // Writes the game and indexes the checked script under its path, as the editor does.
     void WriteGame(bool bEventManager)
     {
-        const QString actor = mTree.WriteScript(QStringLiteral("Engine"), QStringLiteral("Actor.uc"), ActorScript(bEventManager));
-        const QString buddy = mTree.WriteScript(QStringLiteral("Game"), QStringLiteral("Buddy.uc"),
-                                                QString::fromUtf8(kBuddyScript));
+        const QString actor =
+            mTree.WriteScript(QStringLiteral("Engine"), QStringLiteral("Actor.uc"), ActorScript(bEventManager));
+        const QString buddy =
+            mTree.WriteScript(QStringLiteral("Game"), QStringLiteral("Buddy.uc"), QString::fromUtf8(kBuddyScript));
         mIndex.RememberClassDirectory(QFileInfo(actor).path());
         mIndex.RememberClassDirectory(QFileInfo(buddy).path());
         mGuardPath = QFileInfo(buddy).path() + QStringLiteral("/Guard.uc");

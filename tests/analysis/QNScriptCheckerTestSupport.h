@@ -74,8 +74,8 @@ inline QStringList CheckErrors(TQNScriptChecker& Checker, const QString& Text)
 
 struct TCheckCase {
     const char* Name;
-    const char* Script;                 // with @N markers
-    std::vector<const char*> Expected;  // "@N  Severity: message", in finding order
+    const char* Script;                // with @N markers
+    std::vector<const char*> Expected; // "@N  Severity: message", in finding order
 };
 
 inline void RunCheckCases(TQNScriptChecker& Checker, const std::vector<TCheckCase>& Cases)

@@ -87,8 +87,8 @@ TEST_F(ParameterSignature, DocCommentsOfIntrinsicsAndContainers)
     QString signature;
     QString doc;
     int active = -1;
-    ASSERT_TRUE(mResolver.FindCallableParameterHintAt(mFileName, &vect.Lines, vect.Line, vect.Column, signature,
-                                                      active, doc));
+    ASSERT_TRUE(
+        mResolver.FindCallableParameterHintAt(mFileName, &vect.Lines, vect.Line, vect.Column, signature, active, doc));
     EXPECT_EQ(signature, S("vect(float X, float Y, float Z) -> Vector"));
     EXPECT_EQ(active, 1);
     EXPECT_TRUE(doc.contains(S("vector constant constructor")));
@@ -97,8 +97,8 @@ TEST_F(ParameterSignature, DocCommentsOfIntrinsicsAndContainers)
     EXPECT_EQ(type, S("float"));
 
     const TCaretText add = Edit("Scores.Add(|");
-    ASSERT_TRUE(mResolver.FindCallableParameterHintAt(mFileName, &add.Lines, add.Line, add.Column, signature, active,
-                                                      doc));
+    ASSERT_TRUE(
+        mResolver.FindCallableParameterHintAt(mFileName, &add.Lines, add.Line, add.Column, signature, active, doc));
     QString expectedSignature;
     QString returnType;
     ASSERT_TRUE(TQNProjectIndex::FindCompilerBuiltinContainerMemberSignature(S("array<int>"), S("Add"),

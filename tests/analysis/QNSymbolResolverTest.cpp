@@ -123,14 +123,14 @@ TEST_F(SymbolResolver, ScopesOfFunctionsAndStates)
     EXPECT_FALSE(TQNSymbolResolver::FindLocalOrParameter(file, S("Tick"), S("Other"), caret.Line, symbol));
 
     // Scoped: local, then class chain member, then a class.
-    ASSERT_TRUE(mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Health"), caret.Line,
-                                                          symbol));
+    ASSERT_TRUE(
+        mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Health"), caret.Line, symbol));
     EXPECT_EQ(symbol->OwnerClassName, S("Actor"));
-    ASSERT_TRUE(mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Ammo"), caret.Line,
-                                                          symbol));
+    ASSERT_TRUE(
+        mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Ammo"), caret.Line, symbol));
     EXPECT_EQ(symbol->Kind, uskClass);
-    EXPECT_FALSE(mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Nothing"), caret.Line,
-                                                           symbol));
+    EXPECT_FALSE(
+        mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Nothing"), caret.Line, symbol));
 }
 
 TEST(SymbolResolverScopes, ALocalDeclaredTwiceIsFoundByLine)
@@ -138,13 +138,27 @@ TEST(SymbolResolverScopes, ALocalDeclaredTwiceIsFoundByLine)
     QString text;
     for (int line = 1; line <= 24; ++line) {
         switch (line) {
-        case 1: text += S("class T extends Object;\n"); break;
-        case 8: text += S("function Foo()\n"); break;
-        case 9: text += S("{\n"); break;
-        case 10: text += S("    local int A;\n"); break;
-        case 14: text += S("    local string A;\n"); break;
-        case 22: text += S("}\n"); break;
-        default: text += S("\n"); break;
+        case 1:
+            text += S("class T extends Object;\n");
+            break;
+        case 8:
+            text += S("function Foo()\n");
+            break;
+        case 9:
+            text += S("{\n");
+            break;
+        case 10:
+            text += S("    local int A;\n");
+            break;
+        case 14:
+            text += S("    local string A;\n");
+            break;
+        case 22:
+            text += S("}\n");
+            break;
+        default:
+            text += S("\n");
+            break;
         }
     }
     const auto file = TQNParser().ParseText(S("T.uc"), text);
@@ -174,7 +188,7 @@ TEST(SymbolResolverScopes, ALocalDeclaredTwiceIsFoundByLine)
 TEST_F(SymbolResolver, TypesOfExpressionsBeforeTheCaret)
 {
     const struct {
-        const char* line; // the expression ends right before the caret
+        const char* line;     // the expression ends right before the caret
         const char* expected; // "-": no type
         bool bInState;
     } cases[] = {
@@ -259,14 +273,9 @@ TEST_F(SymbolResolver, ExpectedTypesAndBareEnumTags)
         const char* assignment; // "-": none
         const char* comparison; // "-": none
     } cases[] = {
-        {"Weapon = |", "Weapon", "-"},
-        {"Slots[2].Count = |", "int", "-"},
-        {"Weapon = Foo(|", "-", "-"},
-        {"Weapon = Arsenal[|", "-", "-"},
-        {"if (Mode == |", "-", "EPhysics"},
-        {"if (Weapon.AmmoType != |", "-", "Ammo"},
-        {"if (Mode >= |", "-", "-"},
-        {"if (Mode <= |", "-", "-"},
+        {"Weapon = |", "Weapon", "-"},    {"Slots[2].Count = |", "int", "-"}, {"Weapon = Foo(|", "-", "-"},
+        {"Weapon = Arsenal[|", "-", "-"}, {"if (Mode == |", "-", "EPhysics"}, {"if (Weapon.AmmoType != |", "-", "Ammo"},
+        {"if (Mode >= |", "-", "-"},      {"if (Mode <= |", "-", "-"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -286,7 +295,7 @@ TEST_F(SymbolResolver, ExpectedTypesAndBareEnumTags)
 
     ASSERT_TRUE(mIndex.EnsureClassIndexed(S("GameTypes")));
     const struct {
-        const char* line; // the caret stands on the tag
+        const char* line;     // the caret stands on the tag
         const char* enumName; // "-": not resolved
     } tags[] = {
         {"if (Mode == |PHYS_Walking)", "EPhysics"},
@@ -335,7 +344,8 @@ TEST_F(SymbolResolver, TypeSymbolsAndNativeDeclarations)
     EXPECT_EQ(result.Symbol, left);
     EXPECT_EQ(result.BaseTypeName, S("Object"));
     EXPECT_TRUE(TQNSymbolResolver::IsDeclarationIdentifierAt(object, objectFile, S("LEFT"), left->Line, left->Column));
-    EXPECT_FALSE(TQNSymbolResolver::IsDeclarationIdentifierAt(object, objectFile, S("Left"), left->Line, left->Column + 1));
+    EXPECT_FALSE(
+        TQNSymbolResolver::IsDeclarationIdentifierAt(object, objectFile, S("Left"), left->Line, left->Column + 1));
     // Log is no native function.
     const TQNSymbol* log = nullptr;
     ASSERT_TRUE(mIndex.FindSymbolInClass(S("Object"), S("Log"), log));
@@ -361,11 +371,11 @@ TEST_F(SymbolResolver, LiveParseFindsLocalsTheIndexHasNotSeen)
     caret.Lines[caret.Line - 1] = S("    local Ammo Fresh; Fresh.AmmoAmount = 1;");
     const TQNSymbol* symbol = nullptr;
     EXPECT_FALSE(TQNSymbolResolver::FindLocalOrParameter(File(), S("PickWeapon"), S("Fresh"), caret.Line, symbol));
-    ASSERT_TRUE(mResolver.FindLocalOrParameterInLiveText(mFileName, &caret.Lines, S("Fresh"), QString(), caret.Line,
-                                                         symbol));
+    ASSERT_TRUE(
+        mResolver.FindLocalOrParameterInLiveText(mFileName, &caret.Lines, S("Fresh"), QString(), caret.Line, symbol));
     EXPECT_EQ(symbol->TypeName, S("Ammo"));
-    ASSERT_TRUE(mResolver.FindLocalOrParameterInLiveText(mFileName, &caret.Lines, S("Fresh"), QString(), caret.Line,
-                                                         symbol));
+    ASSERT_TRUE(
+        mResolver.FindLocalOrParameterInLiveText(mFileName, &caret.Lines, S("Fresh"), QString(), caret.Line, symbol));
     EXPECT_EQ(mResolver.LiveParseCount(), 1); // same text, same file: parsed once
     const TQNParsedFile* live = nullptr;
     ASSERT_TRUE(mResolver.GetLiveParsedFile(mFileName.toUpper(), &caret.Lines, live));
@@ -395,8 +405,8 @@ TEST(SymbolResolverWithoutIndex, AnswersNothing)
     QString type;
     const TQNSymbol* symbol = nullptr;
     EXPECT_FALSE(resolver.TryResolveExpressionTypeBeforePosition(nullptr, S("A.B"), 3, S("C"), QString(), 1, type));
-    EXPECT_TRUE(resolver.TryResolveExpressionTypeBeforePosition(nullptr, S("vect(1,2,3)"), 11, S("C"), QString(), 1,
-                                                                type));
+    EXPECT_TRUE(
+        resolver.TryResolveExpressionTypeBeforePosition(nullptr, S("vect(1,2,3)"), 11, S("C"), QString(), 1, type));
     EXPECT_FALSE(resolver.TryFindTypeSymbol(nullptr, S("Actor"), symbol));
     EXPECT_FALSE(resolver.FindScopedIdentifierDeclaration(nullptr, S("C"), S("F"), S("X"), 1, symbol));
     TQNResolveResult result;

@@ -69,8 +69,8 @@ protected:
     // Indexes Mine with the line in a function body and gives the caret.
     TCaretText Edit(const char* Line)
     {
-        const TCaretText caret = TakeCaret(S("class Mine extends Actor;\n\nfunction F()\n{\n    ") + S(Line) +
-                                           S("\n}\n"));
+        const TCaretText caret =
+            TakeCaret(S("class Mine extends Actor;\n\nfunction F()\n{\n    ") + S(Line) + S("\n}\n"));
         mIndex.AddOrUpdateFile(mFileName, caret.Lines.join(QLatin1Char('\n')));
         return caret;
     }
@@ -112,15 +112,19 @@ TEST_F(Unreal227Scripts, TheCheckerLeavesCppBlocksAlone)
 {
     TQNScriptChecker checker(nullptr);
     EXPECT_EQ(CheckLines(checker, S(kActor227)), QStringList());
-    RunCheckCases(checker, {
-        {"C++ declarations in cpptext", "cpptext\n{\n\tconst TCHAR* IPToStr() const;\n}\n", {}},
-        {"C++ in structcpptext", "struct S { var int A; structcpptext { FS() {} const class X* Y; } };", {}},
-        {"the script around is still checked", "cpptext { const X; }\n@1const C;",
-         {"@1  Error: const declaration must contain '='"}},
-        {"a word named so without a block is script", "cpptext = 1; @2const C;",
-         {"@2  Error: const declaration must contain '='"}},
-        {"an unclosed block", "cpptext @1{ const X;", {"@1  Error: Unclosed '{', expected '}'"}},
-    });
+    RunCheckCases(
+        checker,
+        {
+            {"C++ declarations in cpptext", "cpptext\n{\n\tconst TCHAR* IPToStr() const;\n}\n", {}},
+            {"C++ in structcpptext", "struct S { var int A; structcpptext { FS() {} const class X* Y; } };", {}},
+            {"the script around is still checked",
+             "cpptext { const X; }\n@1const C;",
+             {"@1  Error: const declaration must contain '='"}},
+            {"a word named so without a block is script",
+             "cpptext = 1; @2const C;",
+             {"@2  Error: const declaration must contain '='"}},
+            {"an unclosed block", "cpptext @1{ const X;", {"@1  Error: Unclosed '{', expected '}'"}},
+        });
 }
 
 } // namespace

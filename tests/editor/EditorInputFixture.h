@@ -39,10 +39,7 @@ protected:
         return {static_cast<int>(index) - lineStart + 1, line};
     }
     // A point inside the character at the position, nearer its left edge.
-    QPoint PointOf(const TQNBufferCoord& Position) const
-    {
-        return mEditor.RowColumnToPixels(Position) + QPoint(1, 2);
-    }
+    QPoint PointOf(const TQNBufferCoord& Position) const { return mEditor.RowColumnToPixels(Position) + QPoint(1, 2); }
     void Hover(const TQNBufferCoord& Position)
     {
         mInput.Cursor = mEditor.viewport()->mapToGlobal(PointOf(Position));

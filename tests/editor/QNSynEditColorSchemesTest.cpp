@@ -46,7 +46,7 @@ TEST(ColorSchemes, NamesAndLookup)
 {
     EXPECT_EQ(GetSynEditColorSchemeCount(), 30);
     const std::vector<std::pair<int, QString>> names = {
-        {0, "Default dark"}, {1, "Midnight blue"}, {6, "Monokai"},       {7, "Default light"},
+        {0, "Default dark"}, {1, "Midnight blue"}, {6, "Monokai"},           {7, "Default light"},
         {11, "Tokyo night"}, {14, "Cobalt"},       {24, "Catppuccin mocha"}, {29, "Mint paper"},
     };
     for (const auto& [index, name] : names)
@@ -254,7 +254,8 @@ TEST(ColorSchemes, AnotherHighlighterIsLeftAloneAndSelectionsAreOpaque)
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLEALWAYS), 1);
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER), 0xF3F3F3);
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETEDGECOLOUR), 0xBEBEBE);
-    EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_INDENTGUIDE), 0xD2D2D2);
+    EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_INDENTGUIDE),
+              0xD2D2D2);
 }
 
 TEST(ColorSchemes, LigatureSwitch)
@@ -281,7 +282,8 @@ TEST(FontCheck, Table)
     const Case cases[] = {
         {"no font", std::nullopt, false, "Font object is not assigned."},
         {"empty family", QStringLiteral("   "), false, "Font family name is empty."},
-        {"vertical", QStringLiteral("@DejaVu Sans Mono"), false, "Vertical font variants are not supported by the editor."},
+        {"vertical", QStringLiteral("@DejaVu Sans Mono"), false,
+         "Vertical font variants are not supported by the editor."},
         {"proportional", QStringLiteral("DejaVu Sans"), false, "The font is not monospaced."},
         {"monospaced", QStringLiteral("DejaVu Sans Mono"), true, ""},
         {"not installed", QStringLiteral("No Such Font Family 42"), false,

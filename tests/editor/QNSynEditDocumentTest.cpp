@@ -173,7 +173,8 @@ TEST_F(SynEditDocument, TheDocumentsOwnTabWidthWinsOverTheTemplates)
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->SynEdit()->tabWidth(), 4);
     EXPECT_FALSE(document->SynEdit()->WordWrap());
-    EXPECT_EQ(document->SynEdit()->whitespaceVisibility(), QsciScintilla::WsVisible) << "the rest of the look is copied";
+    EXPECT_EQ(document->SynEdit()->whitespaceVisibility(), QsciScintilla::WsVisible)
+        << "the rest of the look is copied";
 }
 
 TEST_F(SynEditDocument, TextOutsideTheCodePageIsWrittenOnlyWithConsent)
@@ -227,8 +228,8 @@ TEST_F(SynEditDocument, CheckResultsLastUntilTheDocumentIsReloadedOrEmptied)
 {
     TQNSynEditDocument* document = mManager.NewUntitled();
     auto findings = std::make_unique<TQNScriptDiagnosticList>();
-    findings->push_back(std::make_unique<TQNScriptDiagnostic>(usdError, QStringLiteral("A.uc"), 1, 1,
-                                                              QStringLiteral("Unknown type")));
+    findings->push_back(
+        std::make_unique<TQNScriptDiagnostic>(usdError, QStringLiteral("A.uc"), 1, 1, QStringLiteral("Unknown type")));
     document->SetCheckResults(std::move(findings));
     ASSERT_NE(document->Diagnostics(), nullptr);
     EXPECT_TRUE(document->CheckResultsVisible());

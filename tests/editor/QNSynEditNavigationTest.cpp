@@ -63,14 +63,14 @@ protected:
         mNavigation.SetOnOpenResource([this](QObject&, TQNResourceNavigationKind Kind, const QString& Reference) {
             mLog << QStringLiteral("%1 %2").arg(Kind == qnrnkFont ? "font" : "texture", Reference);
         });
-        mNavigation.SetOnOpenEventManager([this](QObject&, const QString& AFileName, int ALine, int AColumn,
-                                                 TQNEventManagerNavigationKind Kind) {
-            mLog << QStringLiteral("event %1:%2:%3 kind %4")
-                        .arg(QFileInfo(AFileName).fileName())
-                        .arg(ALine)
-                        .arg(AColumn)
-                        .arg(int(Kind));
-        });
+        mNavigation.SetOnOpenEventManager(
+            [this](QObject&, const QString& AFileName, int ALine, int AColumn, TQNEventManagerNavigationKind Kind) {
+                mLog << QStringLiteral("event %1:%2:%3 kind %4")
+                            .arg(QFileInfo(AFileName).fileName())
+                            .arg(ALine)
+                            .arg(AColumn)
+                            .arg(int(Kind));
+            });
     }
     // The text in the editor and the index under FileName, which the add-on resolves.
     void Load(const QString& AFileName, const QString& Text)
@@ -84,7 +84,10 @@ protected:
         mIndex.AddOrUpdateFile(QStringLiteral("/game/Engine/Classes/Actor.uc"), QString::fromLatin1(kActorScript));
         Load(mFooPath, QString::fromLatin1(kFooScript));
     }
-    bool WaitForLog(int Count = 1) { return QTest::qWaitFor([&] { return mLog.size() >= Count; }, 2000); }
+    bool WaitForLog(int Count = 1)
+    {
+        return QTest::qWaitFor([&] { return mLog.size() >= Count; }, 2000);
+    }
     // The underlined range as "line:start-end", "" when none.
     QString Underline() const
     {
@@ -264,7 +267,8 @@ TEST_F(Navigation, ASecondClickReplacesThePendingTarget)
 
 TEST_F(Navigation, WithoutAHandlerOnlyADeclarationInTheSameFileMovesTheCaret)
 {
-    mIndex.AddOrUpdateFile(QStringLiteral("/game/Pkg/Classes/Helper.uc"), QStringLiteral("class Helper extends Foo;\n"));
+    mIndex.AddOrUpdateFile(QStringLiteral("/game/Pkg/Classes/Helper.uc"),
+                           QStringLiteral("class Helper extends Foo;\n"));
     LoadFoo();
     mEditor.insertAt(QStringLiteral("var Helper H;\n"), 1, 0);
     mNavigation.SetOnOpenSymbol(nullptr);

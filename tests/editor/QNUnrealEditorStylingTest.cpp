@@ -81,7 +81,8 @@ TEST_F(UnrealEditorStyling, AKeystrokeThatKeepsTheRangeRestylesOneLine)
 {
     QString text;
     for (int i = 0; i < 15000; ++i)
-        text += i % 50 == 0 ? QStringLiteral("/* note %1\n   more */\n").arg(i) : QStringLiteral("    X = X + %1;\n").arg(i);
+        text += i % 50 == 0 ? QStringLiteral("/* note %1\n   more */\n").arg(i)
+                            : QStringLiteral("    X = X + %1;\n").arg(i);
     mEditor.SetText(text);
     mEditor.StyleAll();
     const int middle = mEditor.LineCount() / 2;

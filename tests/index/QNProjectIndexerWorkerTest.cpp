@@ -31,8 +31,8 @@ void WriteScripts(TGameTreeFixture& Tree, const QString& Package, int Count, int
 {
     for (int i = 0; i < Count; ++i) {
         const QString name = QStringLiteral("Gen%1%2").arg(Package).arg(i);
-        QString text = QStringLiteral("class %1 extends Object;\n\nfunction Work%2(int X)\n{\n    local int Y;\n")
-                           .arg(name).arg(i);
+        QString text =
+            QStringLiteral("class %1 extends Object;\n\nfunction Work%2(int X)\n{\n    local int Y;\n").arg(name).arg(i);
         for (int line = 0; line < BodyLines; ++line)
             text += QStringLiteral("    Y = X * %1 + Y; // some work\n").arg(line);
         text += QStringLiteral("}\n\nvar int Marker;\n");
@@ -95,7 +95,8 @@ TEST(ProjectIndexerWorkerRules, WorkerCountFollowsTheProcessors)
 {
     const struct {
         int requested, processors, expected;
-    } cases[] = {{6, 1, 1}, {6, 2, 1}, {6, 3, 3}, {6, 4, 4}, {6, 16, 6}, {10, 16, 6}, {0, 16, 1}, {-3, 8, 1}, {2, 8, 2}, {6, 0, 1}};
+    } cases[] = {{6, 1, 1},   {6, 2, 1},  {6, 3, 3},  {6, 4, 4}, {6, 16, 6},
+                 {10, 16, 6}, {0, 16, 1}, {-3, 8, 1}, {2, 8, 2}, {6, 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.requested << " on " << c.processors);
         EXPECT_EQ(TQNProjectIndexerWorker::ClampWorkerCount(c.requested, c.processors), c.expected);
@@ -124,8 +125,9 @@ TEST(ProjectIndexerWorkerRules, ProgressTexts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(TQNProjectIndexerWorker::BuildProgressText(QString::fromLatin1(c.name), c.bBusy, c.processed, c.total),
-                  QString::fromLatin1(c.text));
+        EXPECT_EQ(
+            TQNProjectIndexerWorker::BuildProgressText(QString::fromLatin1(c.name), c.bBusy, c.processed, c.total),
+            QString::fromLatin1(c.text));
     }
     EXPECT_EQ(TQNProjectIndexerWorker::NormalizeDirectoryKey(QStringLiteral("/Game/Core/CLASSES/")),
               QStringLiteral("/game/core/classes"));
@@ -334,10 +336,17 @@ TEST_F(ProjectIndexerWorker, HandedOverParsesEqualAFreshParse)
             SCOPED_TRACE(e.Name.toStdString());
             EXPECT_EQ(a.Kind, e.Kind);
             const QString TQNSymbol::*texts[] = {
-                &TQNSymbol::Name,           &TQNSymbol::NormalizedName,    &TQNSymbol::TypeName,
-                &TQNSymbol::OwnerClassName, &TQNSymbol::OwnerStateName,    &TQNSymbol::OwnerFunctionName,
-                &TQNSymbol::SourceFileName, &TQNSymbol::DeclarationText,   &TQNSymbol::DocComment,
-                &TQNSymbol::ResourceGroupName, &TQNSymbol::DefaultValueText,
+                &TQNSymbol::Name,
+                &TQNSymbol::NormalizedName,
+                &TQNSymbol::TypeName,
+                &TQNSymbol::OwnerClassName,
+                &TQNSymbol::OwnerStateName,
+                &TQNSymbol::OwnerFunctionName,
+                &TQNSymbol::SourceFileName,
+                &TQNSymbol::DeclarationText,
+                &TQNSymbol::DocComment,
+                &TQNSymbol::ResourceGroupName,
+                &TQNSymbol::DefaultValueText,
             };
             for (const auto field : texts)
                 EXPECT_EQ(a.*field, e.*field);

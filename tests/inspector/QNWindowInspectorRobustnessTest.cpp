@@ -20,10 +20,11 @@ constexpr qint64 MaxMilliseconds = 10000;
 QString RandomTokenSoup(std::mt19937& Rng, int Tokens)
 {
     static const char* const pieces[] = {
-        "if",     "else", "switch", "case", "default", "for",  "while", "do",  "until", "foreach", "break",
-        "continue", "return", "(", ")", "[", "]", "{", "}", ";", ":", ",", ".", "=", "==", "+=", "+", "-",
-        "*",      "/",    "!",      "x",    "gc",      "Foo",  "0x1F",  "-1",  "3000000000", "1.5", "\"s\"",
-        "'n'",    "class'A'", "None", "True", "NewChild", "HALIGN_Left", "\n", "//c\n", "/*c*/",
+        "if",       "else",     "switch", "case",     "default",     "for", "while",      "do",    "until", "foreach",
+        "break",    "continue", "return", "(",        ")",           "[",   "]",          "{",     "}",     ";",
+        ":",        ",",        ".",      "=",        "==",          "+=",  "+",          "-",     "*",     "/",
+        "!",        "x",        "gc",     "Foo",      "0x1F",        "-1",  "3000000000", "1.5",   "\"s\"", "'n'",
+        "class'A'", "None",     "True",   "NewChild", "HALIGN_Left", "\n",  "//c\n",      "/*c*/",
     };
     QString text;
     for (int i = 0; i < Tokens; ++i) {
@@ -113,8 +114,8 @@ TEST(WindowInspectorRobustness, VeryDeepNestingAndLongChainsAreBoundedInStackAnd
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.Name);
-        const QString body = QString::fromUtf8(form.Open).repeated(depth) + QString::fromUtf8(form.Middle)
-                             + QString::fromUtf8(form.Close).repeated(depth);
+        const QString body = QString::fromUtf8(form.Open).repeated(depth) + QString::fromUtf8(form.Middle) +
+                             QString::fromUtf8(form.Close).repeated(depth);
         QElapsedTimer timer;
         timer.start();
         ParseAndEvaluate(QStringLiteral("function F() {") + body + QStringLiteral("}"));

@@ -120,27 +120,70 @@ TEST(Parser, FunctionHeaders)
         const char* Declaration;
     };
     const TCase cases[] = {
-        {"function int Foo(int A, optional out string B[2], float C = 1.0);", uskFunction, "Foo", "int", false,
+        {"function int Foo(int A, optional out string B[2], float C = 1.0);",
+         uskFunction,
+         "Foo",
+         "int",
+         false,
          {{"A", "int"}, {"B", "optional out string"}, {"C", "float"}},
          "function int Foo(int A, optional out string B[2], float C = 1.0)"},
-        {"native(301) static final function bool Bar();", uskFunction, "Bar", "bool", true, {},
+        {"native(301) static final function bool Bar();",
+         uskFunction,
+         "Bar",
+         "bool",
+         true,
+         {},
          "native(301) static final function bool Bar()"},
         {"simulated function X();", uskFunction, "X", "", false, {}, "simulated function X()"},
-        {"event Touch(Actor Other)\n{\n}", uskFunction, "Touch", "", false, {{"Other", "Actor"}},
+        {"event Touch(Actor Other)\n{\n}",
+         uskFunction,
+         "Touch",
+         "",
+         false,
+         {{"Other", "Actor"}},
          "event Touch(Actor Other)"},
-        {"function Multi(int A,\n    int B) {}", uskFunction, "Multi", "", false, {{"A", "int"}, {"B", "int"}},
+        {"function Multi(int A,\n    int B) {}",
+         uskFunction,
+         "Multi",
+         "",
+         false,
+         {{"A", "int"}, {"B", "int"}},
          "function Multi(int A,\r\n    int B)"},
-        {"native(132) static final operator(24) bool && ( bool A, skip bool B );", uskOperator, "&&", "bool", true,
-         {{"A", "bool"}, {"B", "skip bool"}}, "native(132) static final operator(24) bool && ( bool A, skip bool B )"},
-        {"static final preoperator int - (int A);", uskOperator, "-", "int", true, {{"A", "int"}},
+        {"native(132) static final operator(24) bool && ( bool A, skip bool B );",
+         uskOperator,
+         "&&",
+         "bool",
+         true,
+         {{"A", "bool"}, {"B", "skip bool"}},
+         "native(132) static final operator(24) bool && ( bool A, skip bool B )"},
+        {"static final preoperator int - (int A);",
+         uskOperator,
+         "-",
+         "int",
+         true,
+         {{"A", "int"}},
          "static final preoperator int - (int A)"},
-        {"native static final postoperator byte ++ (out byte A);", uskOperator, "++", "byte", true,
-         {{"A", "out byte"}}, "native static final postoperator byte ++ (out byte A)"},
-        {"static final operator(16) float Dot (vector A, vector B);", uskOperator, "Dot", "float", true,
-         {{"A", "vector"}, {"B", "vector"}}, "static final operator(16) float Dot (vector A, vector B)"},
+        {"native static final postoperator byte ++ (out byte A);",
+         uskOperator,
+         "++",
+         "byte",
+         true,
+         {{"A", "out byte"}},
+         "native static final postoperator byte ++ (out byte A)"},
+        {"static final operator(16) float Dot (vector A, vector B);",
+         uskOperator,
+         "Dot",
+         "float",
+         true,
+         {{"A", "vector"}, {"B", "vector"}},
+         "static final operator(16) float Dot (vector A, vector B)"},
         // ">>" closes two angle brackets, so the comma after it still splits the parameters.
-        {"function array<class<Actor>> Get(map<name, array<int>> M, int N);", uskFunction, "Get",
-         "array<class<Actor>>", false, {{"M", "map<name, array<int>>"}, {"N", "int"}},
+        {"function array<class<Actor>> Get(map<name, array<int>> M, int N);",
+         uskFunction,
+         "Get",
+         "array<class<Actor>>",
+         false,
+         {{"M", "map<name, array<int>>"}, {"N", "int"}},
          "function array<class<Actor>> Get(map<name, array<int>> M, int N)"},
     };
     for (const TCase& c : cases) {
@@ -182,7 +225,8 @@ TEST(Parser, Variables)
         std::vector<TVar> Vars;
     };
     const TCase cases[] = {
-        {"var() config int A, B[4];", {{"A", "() config int", "var () config int A"}, {"B", "() config int", "var () config int B[4]"}}},
+        {"var() config int A, B[4];",
+         {{"A", "() config int", "var () config int A"}, {"B", "() config int", "var () config int B[4]"}}},
         {"var array<class<Actor> > List;", {{"List", "array<class<Actor>>", "var array<class<Actor>> List"}}},
         // ">>" and ">>>" close their brackets: the declaration ends at its own ";".
         {"var array<class<Actor>> L, M;\nvar int After;",
@@ -266,7 +310,7 @@ TEST(Parser, StructsStatesAndEnums)
         size_t EndMark;
     };
     const TRange ranges[] = {
-        {ufkStruct, "Inner", 1, 2}, {ufkStruct, "Outer", 0, 3}, {ufkEnum, "EColor", 4, 5},
+        {ufkStruct, "Inner", 1, 2},  {ufkStruct, "Outer", 0, 3}, {ufkEnum, "EColor", 4, 5},
         {ufkState, "Running", 6, 7}, {ufkState, "Idle", 8, 8},
     };
     for (const TRange& r : ranges) {
@@ -433,8 +477,7 @@ TEST(Parser, DefaultProperties)
         {"\tTag='Foo=Bar'\n", {{"Tag", "'Foo=Bar'", "Tag='Foo=Bar'"}}},
         {"\tItems(0)=(X=1,Y=2)\n\tItems[1]=(X=3)\n",
          {{"Items", "(X=1,Y=2)", "Items(0)=(X=1,Y=2)"}, {"Items", "(X=3)", "Items[1]=(X=3)"}}},
-        {"\tBegin Object Class=Foo Name=Bar\n\t\tInner=1\n\tEnd Object\n\tAfter=2\n",
-         {{"After", "2", "After=2"}}},
+        {"\tBegin Object Class=Foo Name=Bar\n\t\tInner=1\n\tEnd Object\n\tAfter=2\n", {{"After", "2", "After=2"}}},
         {"\tA=1 /* open\n\tB=2\n\tclose */ C=3\n", {{"A", "1", "A=1"}, {"C", "3", "C=3"}}},
         {"\tEmpty=\n\t=5\n\t9x=1\n\tMsg=\"a=b\" // c\n", {{"Msg", "\"a=b\"", "Msg=\"a=b\""}}},
     };
@@ -545,11 +588,35 @@ TEST(Parser, DeepNestingIsCappedAndParsingGoesOn)
 TEST(Parser, RandomTextNeverCrashesOrHangs)
 {
     const char* fragments[] = {
-        "class ", "var ", "local ", "function ", "state ", "struct ", "enum ", "defaultproperties", "replication",
-        "cpptext", "cppbitmask", "#exec ", "import ", "const ", "operator(", "simulated ", "auto ", "extends ",
-        "{", "}", "(", ")", "[", "]", "<", ">", ">>", ">>>", ",", ";", ":", "=", ".", "'", "\"", "/*", "*/", "//",
-        "\n", "\r", "\r\n", "\t", " ", "A", "B1", "AISendEvent(", "'Ev'", "Begin Object ", "End Object", "if", "else",
-        "123", "1.5", "Texture'X'", "\\", "#", "\x01",
+        "class ",      "var ",
+        "local ",      "function ",
+        "state ",      "struct ",
+        "enum ",       "defaultproperties",
+        "replication", "cpptext",
+        "cppbitmask",  "#exec ",
+        "import ",     "const ",
+        "operator(",   "simulated ",
+        "auto ",       "extends ",
+        "{",           "}",
+        "(",           ")",
+        "[",           "]",
+        "<",           ">",
+        ">>",          ">>>",
+        ",",           ";",
+        ":",           "=",
+        ".",           "'",
+        "\"",          "/*",
+        "*/",          "//",
+        "\n",          "\r",
+        "\r\n",        "\t",
+        " ",           "A",
+        "B1",          "AISendEvent(",
+        "'Ev'",        "Begin Object ",
+        "End Object",  "if",
+        "else",        "123",
+        "1.5",         "Texture'X'",
+        "\\",          "#",
+        "\x01",
     };
     std::mt19937 rng(20261214);
     TQNParser parser; // one parser for many texts: it keeps nothing between parses
@@ -577,8 +644,10 @@ TEST(Parser, HostileTextsStayLinear)
 {
     const QString rareEnd = QStringLiteral("/*\n") + QStringLiteral("x */ var int a;\n").repeated(20000);
     const QString longLine = QStringLiteral("var int A, B, C; \"s\" 'n' ").repeated(5000) + QStringLiteral("// doc\n");
-    const QString crOnly = QStringLiteral("function F() { local int i; AISendEvent('E'); } var int V; // c\r").repeated(5000);
-    const QString manyComments = QStringLiteral("// c\n").repeated(50000) + QStringLiteral("var int A, B, C;").repeated(2000);
+    const QString crOnly =
+        QStringLiteral("function F() { local int i; AISendEvent('E'); } var int V; // c\r").repeated(5000);
+    const QString manyComments =
+        QStringLiteral("// c\n").repeated(50000) + QStringLiteral("var int A, B, C;").repeated(2000);
     for (const QString* text : {&rareEnd, &longLine, &crOnly, &manyComments}) {
         QElapsedTimer timer;
         timer.start();

@@ -20,7 +20,10 @@ TEST(AnsiText, EveryByteRoundTrips)
 
 TEST(AnsiText, DecodesCodePageSpecificBytes)
 {
-    struct Case { unsigned char byte; char16_t unit; };
+    struct Case {
+        unsigned char byte;
+        char16_t unit;
+    };
     const Case cases[] = {
         {0x80, 0x20AC}, {0x81, 0x0081}, {0x8D, 0x008D}, {0x8F, 0x008F}, {0x90, 0x0090},
         {0x92, 0x2019}, {0x9D, 0x009D}, {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE9, 0x00E9},

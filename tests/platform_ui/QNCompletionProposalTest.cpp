@@ -31,7 +31,8 @@ protected:
         });
         mProposal.SetOnChange([this](int Index) { mChanges << Index; });
         mProposal.SetOnAfterCodeCompletion([this](const QString& Value, int Index, QChar EndChar) {
-            mCompleted << QStringLiteral("%1@%2%3").arg(Value).arg(Index).arg(EndChar.isNull() ? QString() : QString(EndChar));
+            mCompleted << QStringLiteral("%1@%2%3").arg(Value).arg(Index).arg(EndChar.isNull() ? QString()
+                                                                                               : QString(EndChar));
         });
     }
 

@@ -25,8 +25,8 @@ QByteArray QNTestEveryKindPackage(int Version, const QString& PackageName)
     std::vector<std::uint32_t> colours;
     for (std::uint32_t i = 0; i < 16; ++i)
         colours.push_back(i * 16 | (255 - i * 16) << 8 | (i * 8) << 16 | std::uint32_t(i * 17) << 24);
-    const int palette =
-        w.AddExport(paletteClass, QStringLiteral("Pal"), 0, TQNTestPackageWriter::PaletteData(w.Properties().Bytes(), colours));
+    const int palette = w.AddExport(paletteClass, QStringLiteral("Pal"), 0,
+                                    TQNTestPackageWriter::PaletteData(w.Properties().Bytes(), colours));
 
     auto texture = [&](const QString& Name, int Group, int Format, std::vector<TQNTestMip> Mips, bool bMasked = false) {
         TQNTestProperties properties = w.Properties();
@@ -45,14 +45,31 @@ QByteArray QNTestEveryKindPackage(int Version, const QString& PackageName)
             true);
     // Block one in four-colour mode (c0 > c1), block two in three-colour mode (c0 <= c1).
     texture(QStringLiteral("TexDXT1"), ui, 3,
-            {{QByteArray::fromHex("00f81f00e4e4e4e4" "1f0000f8ffffffff"), 8, 4, 3, 2}});
+            {{QByteArray::fromHex("00f81f00e4e4e4e4"
+                                  "1f0000f8ffffffff"),
+              8, 4, 3, 2}});
     texture(QStringLiteral("TexRGB8"), 0, 4, {{QByteArray::fromHex("ff000000ff000000ff808080"), 2, 2, 1, 1}});
-    texture(QStringLiteral("TexRGBA8"), 0, 5, {{QByteArray::fromHex("ff000080" "00ff00ff" "0000ff00" "ffffffff"), 2, 2, 1, 1}});
+    texture(QStringLiteral("TexRGBA8"), 0, 5,
+            {{QByteArray::fromHex("ff000080"
+                                  "00ff00ff"
+                                  "0000ff00"
+                                  "ffffffff"),
+              2, 2, 1, 1}});
     texture(QStringLiteral("TexRGBA32S"), 0, 18,
-            {{QByteArray::fromHex("ffffff7f" "00000040" "ffffffff" "ffffff7f"
-                                  "00000000" "ffffff7f" "00000080" "00000040"),
+            {{QByteArray::fromHex("ffffff7f"
+                                  "00000040"
+                                  "ffffffff"
+                                  "ffffff7f"
+                                  "00000000"
+                                  "ffffff7f"
+                                  "00000080"
+                                  "00000040"),
               2, 1, 1, 0}});
-    texture(QStringLiteral("TexMono"), 0, 19, {{QByteArray::fromHex("01" "05" "a5"), 8, 1, 3, 0}});
+    texture(QStringLiteral("TexMono"), 0, 19,
+            {{QByteArray::fromHex("01"
+                                  "05"
+                                  "a5"),
+              8, 1, 3, 0}});
 
     const int fireClass = w.ImportClass(QStringLiteral("Fire"), QStringLiteral("FireTexture"));
     TQNTestProperties fire = w.Properties();

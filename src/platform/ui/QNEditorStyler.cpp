@@ -9,9 +9,7 @@
 
 #include <algorithm>
 
-TQNEditorStyler::TQNEditorStyler(QsciScintillaBase& Control) : mControl(Control)
-{
-}
+TQNEditorStyler::TQNEditorStyler(QsciScintillaBase& Control) : mControl(Control) {}
 
 long TQNEditorStyler::Send(unsigned Message, unsigned long WParam, long LParam) const
 {
@@ -58,8 +56,8 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
     const long endStyled = Send(QsciScintillaBase::SCI_GETENDSTYLED);
     const int lineCount = static_cast<int>(Send(QsciScintillaBase::SCI_GETLINECOUNT));
     int line = static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(endStyled)));
-    const int lastLine = static_cast<int>(
-        Send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::clamp(EndBytePos, 0L, docLength))));
+    const int lastLine = static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                               static_cast<unsigned long>(std::clamp(EndBytePos, 0L, docLength))));
     mLineRanges.resize(static_cast<std::size_t>(lineCount), 0);
     mValidLimit = std::min(mValidLimit, lineCount);
 
@@ -98,9 +96,9 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
         if (mDirtyTo < 0 && settled && line + 1 < mValidLimit) {
             // The following lines were styled from this very range value: they stand.
             Flush();
-            const long resume = mValidLimit < lineCount
-                                    ? Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(mValidLimit))
-                                    : docLength;
+            const long resume = mValidLimit < lineCount ? Send(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                               static_cast<unsigned long>(mValidLimit))
+                                                        : docLength;
             Send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(resume), 0xff);
             return;
         }
