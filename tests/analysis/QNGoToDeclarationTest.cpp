@@ -4,10 +4,10 @@ namespace {
 
 class GoToDeclaration : public TInsightGame {
 protected:
-    QString Resolve(const TCaretText& Caret)
+    QString Resolve(const TQNAnnotatedText& Caret)
     {
         TQNResolveResult result;
-        const bool bFound = mResolver.FindDeclarationAt(mFileName, &Caret.Lines, Caret.Line, Caret.Column, result);
+        const bool bFound = mResolver.FindDeclarationAt(mFileName, &Caret.Lines, Caret.Line(), Caret.Column(), result);
         EXPECT_EQ(bFound, result.bFound);
         EXPECT_EQ(bFound, result.Symbol != nullptr);
         return LocationOf(result.Symbol);
@@ -85,7 +85,7 @@ TEST_F(GoToDeclaration, Table)
 {
     for (const TDeclarationCase& item : kDeclarationCases) {
         SCOPED_TRACE(item.Name);
-        const TCaretText caret = Edit(item.CaretText, item.Where);
+        const TQNAnnotatedText caret = Edit(item.CaretText, item.Where);
         QString expected = S("nothing");
         if (item.File && ScriptOf(item.File))
             expected = Where(item.File, ScriptOf(item.File), item.Snippet);
@@ -97,9 +97,9 @@ TEST_F(GoToDeclaration, Table)
 
 TEST_F(GoToDeclaration, ResultCarriesTheContext)
 {
-    const TCaretText caret = Edit("Buddy.|Enemy = None;");
+    const TQNAnnotatedText caret = Edit("Buddy.|Enemy = None;");
     TQNResolveResult result;
-    ASSERT_TRUE(mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line, caret.Column, result));
+    ASSERT_TRUE(mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line(), caret.Column(), result));
     EXPECT_EQ(result.Identifier, S("Enemy"));
     EXPECT_EQ(result.BaseIdentifier, S("Buddy"));
     EXPECT_EQ(result.BaseTypeName, S("Pawn"));
@@ -107,19 +107,19 @@ TEST_F(GoToDeclaration, ResultCarriesTheContext)
     EXPECT_EQ(result.CurrentFunctionName, S("Fire"));
 
     // A miss keeps the context fields.
-    const TCaretText miss = Edit("Buddy.|Nothing = None;");
-    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, &miss.Lines, miss.Line, miss.Column, result));
+    const TQNAnnotatedText miss = Edit("Buddy.|Nothing = None;");
+    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, &miss.Lines, miss.Line(), miss.Column(), result));
     EXPECT_EQ(result.Identifier, S("Nothing"));
     EXPECT_EQ(result.CurrentFunctionName, S("Fire"));
     EXPECT_EQ(result.Symbol, nullptr);
 
     // No identifier, no parsed file, no index: nothing, and no crash.
-    const TCaretText blank = Edit("  |  ");
-    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, &blank.Lines, blank.Line, blank.Column, result));
-    EXPECT_FALSE(mResolver.FindDeclarationAt(S("Unknown.uc"), &caret.Lines, caret.Line, caret.Column, result));
+    const TQNAnnotatedText blank = Edit("  |  ");
+    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, &blank.Lines, blank.Line(), blank.Column(), result));
+    EXPECT_FALSE(mResolver.FindDeclarationAt(S("Unknown.uc"), &caret.Lines, caret.Line(), caret.Column(), result));
     TQNSymbolResolver orphan(nullptr);
-    EXPECT_FALSE(orphan.FindDeclarationAt(mFileName, &caret.Lines, caret.Line, caret.Column, result));
-    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, nullptr, caret.Line, caret.Column, result));
+    EXPECT_FALSE(orphan.FindDeclarationAt(mFileName, &caret.Lines, caret.Line(), caret.Column(), result));
+    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, nullptr, caret.Line(), caret.Column(), result));
 }
 
 TEST_F(GoToDeclaration, LocalTypedSinceTheLastIndexUpdate)
@@ -130,11 +130,11 @@ TEST_F(GoToDeclaration, LocalTypedSinceTheLastIndexUpdate)
     text.replace(text.indexOf(QLatin1Char('@')), 1, S("local Actor Fresh;\n    |Fresh = None;"));
     text.remove(QLatin1Char('#'));
     text.remove(QLatin1Char('%'));
-    const TCaretText caret = TakeCaret(text);
+    const TQNAnnotatedText caret(text);
     TQNResolveResult result;
-    ASSERT_TRUE(mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line, caret.Column, result));
+    ASSERT_TRUE(mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line(), caret.Column(), result));
     EXPECT_EQ(result.Symbol->Kind, uskLocalVariable);
-    EXPECT_EQ(result.Symbol->Line, caret.Line - 1);
+    EXPECT_EQ(result.Symbol->Line, caret.Line() - 1);
 }
 
 TEST_F(GoToDeclaration, NativeFunctionOwnDeclarationOnly)
@@ -175,20 +175,20 @@ TEST_F(GoToDeclaration, DefaultValueHint)
     };
     for (const TCase& item : cases) {
         SCOPED_TRACE(item.CaretText);
-        const TCaretText caret = Edit(item.CaretText);
+        const TQNAnnotatedText caret = Edit(item.CaretText);
         QString hint = S("stale");
         QString doc = S("stale");
-        EXPECT_EQ(mResolver.FindDefaultValueHintAt(mFileName, &caret.Lines, caret.Line, caret.Column, hint, doc),
+        EXPECT_EQ(mResolver.FindDefaultValueHintAt(mFileName, &caret.Lines, caret.Line(), caret.Column(), hint, doc),
                   item.bFound);
         EXPECT_EQ(hint, S(item.Hint));
         EXPECT_EQ(doc, S(item.Doc));
     }
 
     // The class's own assignment is not "inherited".
-    const TCaretText own = Edit("Count = Default.|Health;", '@', "Health=120");
+    const TQNAnnotatedText own = Edit("Count = Default.|Health;", '@', "Health=120");
     QString hint;
     QString doc;
-    ASSERT_TRUE(mResolver.FindDefaultValueHintAt(mFileName, &own.Lines, own.Line, own.Column, hint, doc));
+    ASSERT_TRUE(mResolver.FindDefaultValueHintAt(mFileName, &own.Lines, own.Line(), own.Column(), hint, doc));
     EXPECT_EQ(hint, S("Default.Health = 120"));
     EXPECT_EQ(doc, S("Default value declared in Soldier.defaultproperties."));
 }

@@ -75,7 +75,7 @@ protected:
         mGuardPath = QFileInfo(buddy).path() + QStringLiteral("/Guard.uc");
     }
 
-    QStringList Check(const TMarkedScript& Script)
+    QStringList Check(const TQNAnnotatedText& Script)
     {
         mIndex.AddOrUpdateFile(mGuardPath, Script.Text);
         TQNScriptChecker checker(&mIndex);
@@ -92,16 +92,16 @@ protected:
 TEST_F(QNScriptCheckerEventManagerTest, CallbacksMustExistWithTheirSignatures)
 {
     WriteGame(true);
-    const TMarkedScript script(QString::fromUtf8(kGuardScript));
+    const TQNAnnotatedText script = MarkedScript(kGuardScript);
     const QStringList expected = {
-        script.Expand(QStringLiteral("@1  Warning: Event Manager callback 'Missing' was not found.")),
-        script.Expand(QStringLiteral("@2  Error: Event Manager score callback 'NoScore' was not found.")),
-        script.Expand(QStringLiteral("@3  Error: Event Manager callback 'WrongAlarm' must have signature "
-                                     "function(Name, EAIEventState, XAIParams).")),
-        script.Expand(QStringLiteral("@4  Error: Event Manager score callback 'WrongScore' must have signature "
-                                     "function float(Actor, Actor, float).")),
-        script.Expand(QStringLiteral("@5  Error: Event Manager callback 'BadSig' must have signature "
-                                     "function(Name, EAIEventState, XAIParams).")),
+        script.ExpandNumbered(QStringLiteral("@1  Warning: Event Manager callback 'Missing' was not found.")),
+        script.ExpandNumbered(QStringLiteral("@2  Error: Event Manager score callback 'NoScore' was not found.")),
+        script.ExpandNumbered(QStringLiteral("@3  Error: Event Manager callback 'WrongAlarm' must have signature "
+                                             "function(Name, EAIEventState, XAIParams).")),
+        script.ExpandNumbered(QStringLiteral("@4  Error: Event Manager score callback 'WrongScore' must have signature "
+                                             "function float(Actor, Actor, float).")),
+        script.ExpandNumbered(QStringLiteral("@5  Error: Event Manager callback 'BadSig' must have signature "
+                                             "function(Name, EAIEventState, XAIParams).")),
     };
     EXPECT_EQ(Check(script), expected);
 }
@@ -109,11 +109,11 @@ TEST_F(QNScriptCheckerEventManagerTest, CallbacksMustExistWithTheirSignatures)
 TEST_F(QNScriptCheckerEventManagerTest, GamesWithoutTheEventManagerGetNoFindings)
 {
     WriteGame(false);
-    EXPECT_EQ(Check(TMarkedScript(QString::fromUtf8(kGuardScript))), QStringList());
+    EXPECT_EQ(Check(MarkedScript(kGuardScript)), QStringList());
 }
 
 TEST_F(QNScriptCheckerEventManagerTest, WithoutAnIndexTheRulesDoNotRun)
 {
     TQNScriptChecker checker(nullptr);
-    EXPECT_EQ(CheckLines(checker, TMarkedScript(QString::fromUtf8(kGuardScript)).Text), QStringList());
+    EXPECT_EQ(CheckLines(checker, MarkedScript(kGuardScript).Text), QStringList());
 }

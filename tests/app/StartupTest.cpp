@@ -5,7 +5,7 @@
 #include "QNPrompt.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
-#include "../support/QNUnansweredPrompts.h"
+#include "QNUnansweredPrompts.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "QNSynEditDocumentManager.h"
 #include "SynHighlighterUnreal.h"
 
-#include "../support/QNUnansweredPrompts.h"
+#include "QNUnansweredPrompts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "DocumentFixture.h"
-#include "../support/QNUnansweredPrompts.h"
+#include "QNUnansweredPrompts.h"
 
 #include <QFileInfo>
 

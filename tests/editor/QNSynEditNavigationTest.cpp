@@ -1,5 +1,6 @@
 // Ctrl+hover and Ctrl+click navigation on an editor over a project index.
 #include "EditorInputFixture.h"
+#include "QNAnnotatedText.h"
 #include "QNAnsiText.h"
 #include "QNCppProjectIndex.h"
 #include "QNProjectIndex.h"
@@ -146,13 +147,9 @@ TEST(NavigationTexts, ResourceReferences)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
-        QString line = QString::fromLatin1(c.Line);
-        const int caret = static_cast<int>(line.indexOf(QLatin1Char('^')));
-        int column = 1;
-        if (caret >= 0) {
-            line.remove(caret, 1);
-            column = caret + 1;
-        }
+        const TQNAnnotatedText marked(c.Line, u"^");
+        const QString line = marked.Text;
+        const int column = marked.HasPoint(u'^') ? marked.Point(u'^').Column : 1;
         TQNResourceNavigationKind kind = qnrnkFont;
         QString reference = QStringLiteral("untouched");
         int start = 0;

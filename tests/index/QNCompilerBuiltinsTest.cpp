@@ -169,7 +169,7 @@ TEST(CompilerBuiltins, TheIndexHoldsTheBuiltinFileAfterCreateAndClear)
     TQNProjectIndex index;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(index.ParsedFileCount(), 1u);
+        EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
         const TQNParsedFile* file = index.GetParsedFile(QStringLiteral("<COMPILER-BUILTINS>"));
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->ClassName, QStringLiteral("Object"));
@@ -199,7 +199,7 @@ TEST(CompilerBuiltins, TheIndexHoldsTheBuiltinFileAfterCreateAndClear)
         // An internal file is no path on disk: it is never expanded against the current folder.
         EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("Rotator")), QStringLiteral("<compiler-builtins>"));
         index.AddCompilerBuiltinSymbols();
-        EXPECT_EQ(index.ParsedFileCount(), 1u);
+        EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
         index.Clear();
     }
 }

@@ -1,4 +1,5 @@
 #include "GameTreeFixture.h"
+#include "QNAnnotatedText.h"
 #include "QNProjectIndex.h"
 
 #include <gtest/gtest.h>
@@ -88,13 +89,10 @@ state Idle
 // The line of each "|" in the text, and the text without them.
 QString TakeMarkers(const char* Text, std::vector<std::int32_t>& Lines)
 {
-    QString text = QString::fromLatin1(Text);
-    qsizetype pos;
-    while ((pos = text.indexOf(QLatin1Char('|'))) >= 0) {
-        Lines.push_back(std::int32_t(text.left(pos).count(QLatin1Char('\n')) + 1));
-        text.remove(pos, 1);
-    }
-    return text;
+    const TQNAnnotatedText text(Text);
+    for (const TQNTextPoint& point : text.Points())
+        Lines.push_back(point.Line);
+    return text.Text;
 }
 
 QString Names(const TQNCompletionItemList& Items)

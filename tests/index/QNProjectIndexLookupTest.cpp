@@ -38,7 +38,7 @@ TEST_F(ProjectIndexLookup, LoadsTheClassChainOnDemandFromMixedCaseFolders)
     // The file names handed out are the real ones on disk.
     EXPECT_EQ(symbol->SourceFileName, mTree.ScriptPath(QStringLiteral("Actor")));
     EXPECT_TRUE(symbol->SourceFileName.endsWith(QStringLiteral("/ENGINE/CLASSES/Actor.UC")));
-    EXPECT_EQ(mIndex.ParsedFileCount(), 4u); // built-ins, GamePawn, Pawn, Actor
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + 3); // GamePawn, Pawn, Actor
 
     ASSERT_TRUE(mIndex.FindClass(QStringLiteral("Engine.Actor"), symbol));
     EXPECT_EQ(mIndex.GetParentClassName(QStringLiteral("gamepawn")), QStringLiteral("Pawn"));
@@ -67,7 +67,7 @@ TEST_F(ProjectIndexLookup, OnDemandLoadingFollowsTheSwitch)
     const TQNSymbol* symbol = nullptr;
     EXPECT_FALSE(mIndex.FindClass(QStringLiteral("Pawn"), symbol));
     EXPECT_FALSE(mIndex.FindType(QStringLiteral("TeamInfo"), symbol));
-    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount);
 
     // Explicit loading ignores the switch, but the walk does not load Pawn's parent.
     EXPECT_TRUE(mIndex.EnsureClassIndexed(QStringLiteral("pawn")));
@@ -75,7 +75,7 @@ TEST_F(ProjectIndexLookup, OnDemandLoadingFollowsTheSwitch)
     EXPECT_FALSE(mIndex.FindSymbolInClassOrParents(QStringLiteral("Pawn"), QStringLiteral("Health"), symbol));
     EXPECT_EQ(symbol, nullptr);
     EXPECT_TRUE(mIndex.EnsureTypeIndexed(QStringLiteral("() config TeamInfo")));
-    EXPECT_EQ(mIndex.ParsedFileCount(), 3u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + 2);
 
     mIndex.bAutoLoadClassesFromKnownDirectories = true;
     ASSERT_TRUE(mIndex.FindSymbolInClassOrParents(QStringLiteral("Pawn"), QStringLiteral("Health"), symbol));

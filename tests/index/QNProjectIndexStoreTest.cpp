@@ -125,7 +125,7 @@ TEST(ProjectIndexDiscovery, RemembersEditPackagesFirstThenTheFilesOwnFolder)
         }
         EXPECT_TRUE(index.KnownClassFileName(QStringLiteral("Escaped")).isEmpty());
         // Discovery parses nothing.
-        EXPECT_EQ(index.ParsedFileCount(), 1u);
+        EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
 
         // A root is read once; a second request changes nothing.
         index.RememberEditPackageDirectoriesForRoot(tree.Root());
@@ -184,7 +184,7 @@ TEST(ProjectIndexDiscovery, TheLightScanFindsStructsEnumsAndClassesOnce)
     ASSERT_TRUE(index.FindKnownType(QStringLiteral("ZoneRegion"), name, kind));
     EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("ZoneRegion")), tree.ScriptPath(QStringLiteral("Actor")));
     EXPECT_FALSE(index.ScanKnownTypeDefinitionsUntilFound(QString()));
-    EXPECT_EQ(index.ParsedFileCount(), 1u);
+    EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
 
     // A file that appears after a fruitless scan is found once its folder becomes known.
     tree.WriteScript(QStringLiteral("Late"), QStringLiteral("LateTypes.uc"),
@@ -221,7 +221,7 @@ TEST(ProjectIndexStore, ReplacingAndRemovingFilesKeepsOtherFilesEntries)
 
     index.RemoveFile(b);
     EXPECT_FALSE(index.FindClass(QStringLiteral("Foo"), symbol));
-    EXPECT_EQ(index.ParsedFileCount(), 1u);
+    EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
 }
 
 TEST(ProjectIndexStore, RemovingAFileForgetsOnlyItsOwnKnownEntries)
@@ -247,7 +247,7 @@ TEST(ProjectIndexStore, UntitledDocumentsAreKeyedByTheirNameOnly)
     EXPECT_EQ(index.GetParsedFile(QDir::currentPath() + QStringLiteral("/Untitled1")), nullptr);
     EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("Scratch")), QStringLiteral("Untitled1"));
     index.AddParsedFile(MakeParsedFile(QString(), {{uskClass, "Nameless"}}));
-    EXPECT_EQ(index.ParsedFileCount(), 2u);
+    EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount + 1);
 }
 
 TEST(ProjectIndexStore, FindsTheSymbolDeclaredAtAPosition)
@@ -304,10 +304,10 @@ TEST(ProjectIndexLoading, RejectsContainerAndGenericNamesWithoutTouchingTheDisk)
         SCOPED_TRACE(name);
         EXPECT_FALSE(index.EnsureClassIndexed(QString::fromLatin1(name)));
     }
-    EXPECT_EQ(index.ParsedFileCount(), 1u);
+    EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
     index.EnsureClassIndexed(QStringLiteral("Engine.Actor"));
     EXPECT_NE(index.GetParsedFile(tree.ScriptPath(QStringLiteral("Actor"))), nullptr);
-    EXPECT_EQ(index.ParsedFileCount(), 2u);
+    EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount + 1);
 }
 
 TEST(ProjectIndexLoading, AFolderIsListedOnceAndLearnsWhatTheProgramWrites)

@@ -7,10 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -145,9 +143,9 @@ TEST_F(ProjectIndexerWorker, IndexesTheGameTreeEndToEnd)
     ASSERT_TRUE(RunUntil());
     EXPECT_FALSE(indexer->IsBusy());
 
-    // Core (Object + 40), Engine (Actor, Pawn), Game (GamePawn, GameTypes), the built-ins.
+    // Core (Object + 40), Engine (Actor, Pawn), Game (GamePawn, GameTypes).
     const std::int32_t files = 45;
-    EXPECT_EQ(mIndex.ParsedFileCount(), std::size_t(files) + 1);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + std::size_t(files));
     for (int i = 0; i < 40; ++i)
         EXPECT_TRUE(HasMarker(QStringLiteral("GenCore%1").arg(i))) << i;
     const TQNSymbol* symbol = nullptr;
@@ -179,7 +177,7 @@ TEST_F(ProjectIndexerWorker, IndexesTheGameTreeEndToEnd)
     indexer->QueueDirectory(core, false);
     indexer->QueueDirectory(core, false);
     ASSERT_TRUE(RunUntil());
-    EXPECT_EQ(mIndex.ParsedFileCount(), 42u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + 41);
     EXPECT_EQ(mProgress.back().Processed, 41);
     EXPECT_EQ(mProgress.back().Total, 41);
 }
@@ -189,12 +187,9 @@ TEST_F(ProjectIndexerWorker, HandsParsesOverInTurnsOf32)
     WriteScripts(mTree, QStringLiteral("Many"), 70);
     auto indexer = MakeIndexer();
     indexer->QueueDirectory(mTree.Root() + QStringLiteral("/Many/Classes"), false);
-    QElapsedTimer timer;
-    timer.start();
-    while (indexer->PendingParsedFileCount() < 70 && timer.elapsed() < 30000)
-        QThread::msleep(5);
+    ASSERT_TRUE(indexer->WaitForWorkers(30000));
     ASSERT_EQ(indexer->PendingParsedFileCount(), 70);
-    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount);
 
     // The index's size before each queued call the loop runs shows the turns.
     struct TCounter : QObject {
@@ -228,13 +223,13 @@ TEST_F(ProjectIndexerWorker, ParsesDroppedWithoutAnIndexLeaveTheDirectoryQueueab
     indexer->QueueDirectory(folder, false);
     ASSERT_TRUE(RunUntil());
     EXPECT_EQ(mProgress.back().Processed, 5);
-    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount);
 
     indexer->AttachIndex(&mIndex);
     indexer->QueueDirectory(folder, false);
     ASSERT_TRUE(indexer->IsBusy());
     ASSERT_TRUE(RunUntil());
-    EXPECT_EQ(mIndex.ParsedFileCount(), 6u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + 5);
     EXPECT_EQ(mProgress.back().Processed, 5); // a new run
 }
 
@@ -281,15 +276,12 @@ TEST_F(ProjectIndexerWorker, DestroyingWithWorkQueuedIsClean)
         // Destroyed with every parse waiting and a hand-over queued.
         auto indexer = MakeIndexer();
         indexer->QueueDirectory(folder, false);
-        QElapsedTimer timer;
-        timer.start();
-        while (indexer->PendingParsedFileCount() < 30 && timer.elapsed() < 30000)
-            QThread::msleep(5);
+        ASSERT_TRUE(indexer->WaitForWorkers(30000));
         EXPECT_EQ(indexer->PendingParsedFileCount(), 30);
     }
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount);
     EXPECT_TRUE(mProgress.empty());
 
     // An owner QObject frees the indexer with itself.
@@ -299,7 +291,7 @@ TEST_F(ProjectIndexerWorker, DestroyingWithWorkQueuedIsClean)
     owned->QueueDirectory(folder, false);
     owner.reset();
     QCoreApplication::processEvents();
-    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount);
 }
 
 // What the workers trim before hand-over must leave every field as the parser made it.

@@ -1,6 +1,6 @@
 #include "QNWindowDrawCommandParser.h"
 
-#include "../support/QNQtPrinters.h"
+#include "QNQtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Hostile and random scripts through the function-body parser and the expression evaluator:
 // nothing may crash, hang or take unbounded time.
-#include "../language/RandomScriptText.h"
+#include "QNRandomScriptText.h"
 #include "QNWindowCodeParser.h"
 #include "QNWindowExpressionEvaluator.h"
 
-#include "../support/QNQtPrinters.h"
+#include "QNQtPrinters.h"
 
 #include <gtest/gtest.h>
 

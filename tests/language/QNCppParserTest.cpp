@@ -1,4 +1,6 @@
+#include "QNAnnotatedText.h"
 #include "QNCppParser.h"
+#include "QNQtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +10,6 @@
 #include <QStringList>
 
 #include <chrono>
-
-// Readable failure output for Qt strings.
-void PrintTo(const QString& Text, std::ostream* Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
-
-void PrintTo(const QStringList& List, std::ostream* Out)
-{
-    *Out << "{\n    " << List.join(u"\n    "_qs).toStdString() << "\n}";
-}
 
 namespace {
 
@@ -95,13 +86,12 @@ void CheckSymbols(const std::vector<TSymbolCase>& Cases)
 }
 
 // Removes the "|" marker and returns its 1-based line and column.
-QString TakeCaret(QString Text, std::int32_t& Line, std::int32_t& Column)
+QString TakeCaret(const QString& Text, std::int32_t& Line, std::int32_t& Column)
 {
-    const qsizetype at = Text.indexOf(u'|');
-    const QString before = Text.left(at);
-    Line = std::int32_t(before.count(u'\n')) + 1;
-    Column = std::int32_t(at - (before.lastIndexOf(u'\n') + 1)) + 1;
-    return Text.remove(at, 1);
+    const TQNAnnotatedText text(Text);
+    Line = text.Line();
+    Column = text.Column();
+    return text.Text;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
+#include "QNAnnotatedText.h"
 #include "QNDeusExEventManager.h"
-#include "RandomScriptText.h"
+#include "QNRandomScriptText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,11 @@ struct Annotated {
 
 Annotated Annotate(const QString& Marked)
 {
-    Annotated result;
-    std::int32_t column = 1;
-    for (QChar ch : Marked) {
-        if (ch == QLatin1Char('|')) {
-            result.Columns.push_back(column);
-            continue;
-        }
-        result.Text += ch;
-        column = ch == QLatin1Char('\n') ? 1 : column + 1;
-    }
+    const TQNAnnotatedText text(Marked);
+    Annotated result{text.Text, {}};
+    if (text.HasPoint())
+        for (const TQNTextPoint& point : text.Points())
+            result.Columns.push_back(point.Column);
     return result;
 }
 

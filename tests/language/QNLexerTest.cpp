@@ -1,5 +1,5 @@
 #include "QNLexer.h"
-#include "RandomScriptText.h"
+#include "QNRandomScriptText.h"
 
 #include <gtest/gtest.h>
 

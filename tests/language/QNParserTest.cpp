@@ -1,3 +1,4 @@
+#include "QNAnnotatedText.h"
 #include "QNParser.h"
 
 #include <QElapsedTimer>
@@ -6,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -18,29 +22,18 @@ std::unique_ptr<TQNParsedFile> Parse(const QString& text)
     return parser.ParseText(kFile, text);
 }
 
-// A script with "|" markers: the markers are removed and each gives the line and column
-// (lexer rule: lines end at LF) of the character after it.
+// A script with "|" markers (or none): Marks holds the line and column of the character after each.
 struct TAnnotated {
     QString Text;
     std::vector<std::pair<int, int>> Marks;
 
     explicit TAnnotated(const QString& annotated)
     {
-        int line = 1;
-        int column = 1;
-        for (QChar c : annotated) {
-            if (c == QLatin1Char('|')) {
-                Marks.emplace_back(line, column);
-                continue;
-            }
-            Text += c;
-            if (c == QLatin1Char('\n')) {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
+        const TQNAnnotatedText text(annotated);
+        Text = text.Text;
+        if (text.HasPoint())
+            for (const TQNTextPoint& point : text.Points())
+                Marks.emplace_back(point.Line, point.Column);
     }
 };
 
@@ -670,4 +663,57 @@ TEST(Parser, KeepsNothingBetweenParses)
     EXPECT_TRUE(y->OwnerStateName.isEmpty());
     EXPECT_EQ(y->SourceFileName, "B.uc");
     EXPECT_EQ(y->DocComment, "tail");
+}
+
+// The indexer's workers parse and the user-interface thread reads: every string of a parse
+// owns its characters, so reading it (utf16() included) never writes to it and any number of
+// threads may read it at once (ThreadSanitizer watches the readers in the CI run).
+TEST(Parser, ParsedFileIsReadFromSeveralThreads)
+{
+    std::unique_ptr<TQNParsedFile> file;
+    std::thread([&file] {
+        file = Parse(S("/** Guards. */\nclass Guard extends Pawn;\nvar() int Health;\nstruct Slot { var name Tag; };\n"
+                       "function Fire(optional Actor Target)\n{\n\tlocal int I;\n}\nstate Hunting\n{\n"
+                       "Begin:\n\tGoto('Begin');\n}\ndefaultproperties\n{\n\tHealth=10\n}\n"));
+    }).join();
+    ASSERT_TRUE(file);
+    ASSERT_GT(file->Symbols.size(), 5u);
+    const auto texts = [](const TQNSymbol& Symbol) {
+        return std::array<const QString*, 14>{&Symbol.Name,
+                                              &Symbol.NormalizedName,
+                                              &Symbol.TypeName,
+                                              &Symbol.OwnerClassName,
+                                              &Symbol.OwnerStateName,
+                                              &Symbol.OwnerFunctionName,
+                                              &Symbol.NormalizedOwnerClassName,
+                                              &Symbol.NormalizedOwnerStateName,
+                                              &Symbol.NormalizedOwnerFunctionName,
+                                              &Symbol.SourceFileName,
+                                              &Symbol.DeclarationText,
+                                              &Symbol.DocComment,
+                                              &Symbol.ResourceGroupName,
+                                              &Symbol.DefaultValueText};
+    };
+    for (const auto* list : {&file->Symbols, &file->DefaultValues})
+        for (const auto& symbol : *list)
+            for (const QString* text : texts(*symbol)) {
+                SCOPED_TRACE(text->toStdString());
+                const QChar* before = text->constData();
+                text->utf16(); // re-creates a string over characters it does not own
+                EXPECT_EQ(text->constData(), before);
+            }
+
+    std::vector<std::size_t> lengths(4);
+    std::vector<std::thread> readers;
+    for (std::size_t& length : lengths)
+        readers.emplace_back([&file, &texts, &length] {
+            for (const auto* list : {&file->Symbols, &file->DefaultValues})
+                for (const auto& symbol : *list)
+                    for (const QString* text : texts(*symbol))
+                        length += std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(text->utf16()));
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const std::size_t length : lengths)
+        EXPECT_EQ(length, lengths.front());
 }

@@ -1,7 +1,7 @@
 #include "QNCodeEditor.h"
 #include "QNHighlighterBase.h"
 
-#include "../support/QNTestMarkers.h"
+#include "QNAnnotatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -83,9 +83,9 @@ protected:
 
 TEST_F(CodeEditor, LinesCaretAndSelectionCountUtf16Units)
 {
-    QString text = QString::fromUtf8("first line\nnä€😀 x|y\r\nlast");
-    const TQNBufferCoord marker = TakeMarker(text);
-    mEditor.SetText(text);
+    const TQNAnnotatedText text("first line\nnä€😀 x|y\r\nlast");
+    const TQNBufferCoord marker{text.Column(), text.Line()};
+    mEditor.SetText(text.Text);
     EXPECT_EQ(mEditor.LineCount(), 3);
     EXPECT_EQ(mEditor.LineText(2), QString::fromUtf8("nä€😀 xy"));
     EXPECT_EQ(mEditor.LineText(3), QStringLiteral("last"));
@@ -340,11 +340,6 @@ TEST(CodeEditorPlugins, AreToldOfEditsAndPaintsAndGoWithTheEditor)
 }
 
 namespace {
-
-inline void PrintTo(const QString& Text, std::ostream* Stream)
-{
-    *Stream << '"' << Text.toStdString() << '"';
-}
 
 // Everything an editor tells of edits: plug-in calls, OnChange and QsciScintilla's signals.
 // It must outlive the editor, whose going the plug-in notes.

@@ -1,7 +1,7 @@
 #include "QNCodeEditor.h"
 #include "QNCompletionProposal.h"
 
-#include "../support/QNTestMarkers.h"
+#include "QNAnnotatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,9 @@ protected:
     // Sets the text with a "|" caret marker.
     void SetText(QString Text)
     {
-        const TQNBufferCoord caret = TakeMarker(Text);
-        mEditor.SetText(Text);
-        mEditor.SetCaretXY(caret);
+        const TQNAnnotatedText text(Text);
+        mEditor.SetText(text.Text);
+        mEditor.SetCaretXY({text.Column(), text.Line()});
     }
     void Key(int KeyCode, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
     {
