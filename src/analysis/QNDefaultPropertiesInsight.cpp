@@ -1,8 +1,10 @@
 #include "QNDefaultPropertiesInsight.h"
 
+#include "QNIdentifiers.h"
 #include "QNProjectIndex.h"
 #include "QNResolverScanner.h"
 #include "QNResolverTypes.h"
+#include "QNTypeNames.h"
 
 #include <QSet>
 #include <QStringList>
@@ -22,7 +24,8 @@ bool SameName(const QString& A, const QString& B)
 bool IsTagOfEnum(const TQNSymbol& Tag, const TQNSymbol& Enum)
 {
     return Tag.Kind == uskEnumTag && SameName(Tag.TypeName, Enum.Name) &&
-           SameName(Tag.OwnerClassName, Enum.OwnerClassName) && SameName(Tag.OwnerStateName, Enum.OwnerStateName);
+           Tag.NormalizedOwnerClassName == Enum.NormalizedOwnerClassName &&
+           Tag.NormalizedOwnerStateName == Enum.NormalizedOwnerStateName;
 }
 
 QString WithDocLine(const QString& DocComment, const char* Line)
@@ -58,25 +61,20 @@ void AddValueItem(TQNCompletionItemList& Items, const QString& Value, const QStr
 
 QString TQNDefaultPropertiesInsight::CleanTypeName(const QString& TypeText)
 {
-    static const char* const kModifierWords[] = {
-        "coerce",       "optional", "out",       "skip",      "editconst",   "const",       "travel",
-        "globalconfig", "config",   "localized", "transient", "private",     "protected",   "public",
-        "editinline",   "export",   "native",    "automated", "databinding", "norepnotify", "repnotify",
-        "autodestruct", "nowarn",   "noedsave",  "var",       "local",
-    };
     QString text = TypeText.trimmed();
     // A whole declaration head may come in: its var or local goes together with the category
     // that follows it ("var() globalconfig int").
     for (const QLatin1StringView head : {QLatin1StringView("var"), QLatin1StringView("local")}) {
         if (text.startsWith(head, Qt::CaseInsensitive) &&
-            !TScanner::IsIdentifierChar(TScanner::CharAt(text, static_cast<int>(head.size()) + 1)))
+            !QNIsIdentifierChar(TScanner::CharAt(text, static_cast<int>(head.size()) + 1)))
             text.remove(0, head.size());
     }
-    TQNResolverTypes::RemoveLeadingParenthesisGroups(text);
+    QNRemoveLeadingParenthesisGroups(text);
     if (text.isEmpty())
         return {};
-    for (const char* word : kModifierWords)
-        TQNResolverTypes::RemoveFirstWholeWord(text, QLatin1StringView(word));
+    QNRemoveTypeModifierWords(text);
+    QNRemoveFirstWholeWord(text, QLatin1StringView("var"));
+    QNRemoveFirstWholeWord(text, QLatin1StringView("local"));
 
     const qsizetype open = text.indexOf(QLatin1Char('<'));
     if (open >= 0) {
@@ -93,13 +91,8 @@ QString TQNDefaultPropertiesInsight::CleanTypeName(const QString& TypeText)
     for (QChar& c : text)
         if (c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char(','))
             c = QLatin1Char(' ');
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        const QString lower = part.trimmed().toLower();
-        if (lower != QLatin1String("enum") && lower != QLatin1String("struct"))
-            return part.trimmed();
-    }
-    return text;
+    const QString word = QNFirstTypeWord(text, {});
+    return word.isEmpty() ? text : word;
 }
 
 bool TQNDefaultPropertiesInsight::IsInBlock(const TQNParsedFile* ParsedFile, int Line, int Column)
@@ -232,16 +225,10 @@ void TQNDefaultPropertiesInsight::EnsureClassChainIndexed(TQNProjectIndex* Index
 
 void TQNDefaultPropertiesInsight::AssignCompletionItemFromSymbol(TQNCompletionItem& Item, const TQNSymbol& Symbol)
 {
-    Item.Name = Symbol.Name;
-    Item.Kind = Symbol.Kind;
-    Item.TypeName = Symbol.TypeName;
-    Item.OwnerClassName = Symbol.OwnerClassName;
-    Item.SourceFileName = Symbol.SourceFileName;
+    Item = QNCompletionItemFromSymbol(Symbol);
     Item.SignatureText = Symbol.DeclarationText;
     Item.InsertText = Symbol.Name;
     Item.DocComment = Symbol.DocComment;
-    Item.Line = Symbol.Line;
-    Item.Column = Symbol.Column;
 }
 
 bool TQNDefaultPropertiesInsight::TryGetPropertyCompletionContext(const TQNParsedFile* ParsedFile,

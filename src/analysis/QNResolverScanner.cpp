@@ -79,31 +79,9 @@ bool IsQualifiedIdentifier(const QString& Text)
 
 } // namespace
 
-bool TQNResolverScanner::IsIdentifierChar(QChar C)
-{
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
-
-bool TQNResolverScanner::IsIdentifierStart(QChar C)
-{
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-}
-
 QChar TQNResolverScanner::CharAt(const QString& S, int Position)
 {
     return Position >= 1 && Position <= S_::Length(S) ? S.at(Position - 1) : QChar(0);
-}
-
-bool TQNResolverScanner::IsPlainIdentifier(const QString& Text)
-{
-    if (Text.isEmpty() || !IsIdentifierStart(Text.at(0)))
-        return false;
-    for (const QChar c : Text)
-        if (!IsIdentifierChar(c))
-            return false;
-    return true;
 }
 
 QString TQNResolverScanner::GetLineText(const QStringList* Lines, int Line)
@@ -601,13 +579,10 @@ bool TQNResolverScanner::DeclarationHasWord(const QString& DeclarationText, cons
     if (word.isEmpty())
         return false;
     const QString text = DeclarationText.toLower();
-    const auto isWordChar = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_';
-    };
     for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
         const qsizetype after = at + word.size();
-        if ((at == 0 || !isWordChar(text.at(at - 1))) && (after >= text.size() || !isWordChar(text.at(after))))
+        if ((at == 0 || !QNIsIdentifierChar(text.at(at - 1))) &&
+            (after >= text.size() || !QNIsIdentifierChar(text.at(after))))
             return true;
     }
     return false;

@@ -9,6 +9,16 @@
 // Threads: the thread that owns the project index (the user-interface thread). The checker
 // switches the index's on-demand loading off around its own type and struct-file lookups and
 // always restores it; event-manager queries run with the switch as the caller left it.
+//
+// Sources, one per pass group (shared word lists and type tests in QNScriptCheckerPrivate.h):
+//   QNScriptChecker.cpp              findings, the run, shared scanners, declaration leads and
+//                                    the type and symbol lookups of the rules
+//   QNScriptCheckerStructure.cpp     tokens, cpptext blocks, lexical and delimiter passes
+//   QNScriptCheckerDeclarations.cpp  class, struct, enum, const, variable and function
+//                                    declarations; unused locals
+//   QNScriptChecker227.cpp           Unreal 227 rules: variable types, cppbitmask, Construct,
+//                                    Any and array Sort calls
+//   QNScriptCheckerEventManager.cpp  Deus Ex event-manager callbacks
 
 #include "QNLexer.h"
 

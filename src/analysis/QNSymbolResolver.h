@@ -11,6 +11,13 @@
 // it across an index update or the next resolver call. Queries never throw and never change
 // the editor; a miss is False, an empty string or an empty list. Lookups may make the index
 // load scripts from disk while its on-demand loading (or AllowBlockingIndexing) is on.
+//
+// Sources, one per concern (shared helpers in QNSymbolResolverPrivate.h):
+//   QNSymbolResolver.cpp             construction, the blocking policy, the live parse
+//   QNSymbolResolverScopes.cpp       scopes (functions, states, locals) and expression types
+//   QNSymbolResolverDeclaration.cpp  go to declaration, Goto/GotoState labels, default-value hints
+//   QNSymbolResolverSignatures.cpp   parameter hints and call signatures
+//   QNSymbolResolverCompletion.cpp   completion: contexts, collections, foreach sources
 
 #include "QNProjectIndex.h"
 #include "QNResolverScanner.h"
@@ -202,6 +209,10 @@ public:
                                                            TQNCompletionItemList& Items);
 
 private:
+    // The blocking policy in one place: with AllowBlockingIndexing on, asks the index to load a
+    // class or type it lacks (Ensure is EnsureClassIndexed or EnsureTypeIndexed); off, nothing.
+    void EnsureIndexedIfAllowed(bool (TQNProjectIndex::*Ensure)(const QString&), const QString& Name);
+
     bool ResolveExpressionType(const TQNParsedFile* ParsedFile, const QString& S, int StopColumn,
                                const QString& ClassName, const QString& FunctionName, int Line, int Depth,
                                QString& TypeName);

@@ -2,6 +2,7 @@
 
 #include "QNAnsiText.h"
 #include "QNCodeEditor.h"
+#include "QNFilePath.h"
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
 #include "QNPrompt.h"
@@ -12,7 +13,6 @@
 #include "QNSynEditFolding.h"
 #include "QNSynEditNavigation.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -99,9 +99,7 @@ TQNSynEditDocument::~TQNSynEditDocument()
 
 QString TQNSynEditDocument::ExpandFileName(const QString& AFileName)
 {
-    if (AFileName.isEmpty())
-        return {};
-    return QDir::cleanPath(QFileInfo(AFileName).absoluteFilePath());
+    return QNExpandPath(AFileName);
 }
 
 TQNCodeEditor* TQNSynEditDocument::SynEdit() const

@@ -1,5 +1,7 @@
 #include "SynHighlighterUnreal.h"
 
+#include "QNIdentifiers.h"
+
 #include <QStringList>
 
 namespace {
@@ -60,10 +62,6 @@ const std::array<int, TSynUnrealSyn::KeywordSlotCount>& KeyIndices()
     return table;
 }
 
-bool IsIdentChar(char16_t C)
-{
-    return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') || C == u'_';
-}
 
 bool IsNumberChar(char16_t C)
 {
@@ -127,7 +125,7 @@ unsigned TSynUnrealSyn::HashKey(int Start)
 {
     unsigned h = 0;
     int run = Start;
-    while (IsIdentChar(At(run))) {
+    while (QNIsIdentifierChar(At(run))) {
         h = h * 41u + static_cast<unsigned>(At(run)) * 701u;
         ++run;
     }
@@ -330,7 +328,7 @@ void TSynUnrealSyn::NextProcedure()
         SpaceProc();
     else if (c >= u'0' && c <= u'9')
         NumberProc();
-    else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_')
+    else if (QNIsIdentifierStart(c))
         IdentProc();
     else
         UnknownProc();

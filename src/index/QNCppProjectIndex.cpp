@@ -3,6 +3,7 @@
 #include "QNAnsiText.h"
 #include "QNCaseInsensitivePath.h"
 #include "QNCppParser.h"
+#include "QNFilePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,9 +45,7 @@ constexpr std::int32_t kExecParameterCount = 2;
 
 QString ExpandPath(const QString& Name)
 {
-    if (Name.trimmed().isEmpty())
-        return {};
-    return QDir::cleanPath(QFileInfo(Name).absoluteFilePath());
+    return Name.trimmed().isEmpty() ? QString() : QNExpandPath(Name);
 }
 
 QString StripTrailingSeparators(QString Path)

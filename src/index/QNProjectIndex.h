@@ -18,6 +18,18 @@
 // path in lower case (no trailing separator); a name without a folder part (an untitled
 // document, "<compiler-builtins>") by its lower case only. Paths handed out are real paths
 // on disk, found without regard to case. Tables keyed by name enumerate in no defined order.
+//
+// Sources, one per concern (shared helpers and the chain walkers in QNProjectIndexPrivate.h):
+//   QNProjectIndex.cpp             lifecycle and keys
+//   QNProjectIndexDiscovery.cpp    what is on disk: INI packages, Classes folders, known class
+//                                  and type files, the light type scan
+//   QNProjectIndexStore.cpp        the parsed files (add, replace, remove, load on demand) and
+//                                  the compiler's built-ins
+//   QNProjectIndexLookup.cpp       type names and compatibility, symbol predicates, lookups
+//                                  through class, state and struct chains
+//   QNProjectIndexCollections.cpp  completion collections, signatures, hints and their caches
+//   QNProjectIndexNative.cpp       native functions and their C++ implementations
+//   QNProjectIndexEventManager.cpp the Deus Ex event manager's calls and callbacks
 
 #include "QNCompletionItem.h"
 #include "QNLexer.h"
@@ -429,16 +441,21 @@ private:
     // The returned tables are valid until the next change of the parsed files.
     // The file's symbols by normalised name, in declaration order.
     const TSymbolsByName& SymbolsByName(const TQNParsedFile* File);
-    // The ancestors of the class (not the class itself), nearest first, as GetParentClassName
-    // walks them; ends at a cycle or after the first step without a file. Only with loading
-    // off: the walk must not change the index.
-    const std::vector<TClassChainStep>& AncestorChain(const QString& OwnerClassName);
+    // The ancestors of a class (not the class itself), nearest first, as GetParentClassName
+    // walks them, worked out step by step as walks ask for them and kept until the parsed
+    // files change; a cycle ends the chain.
+    struct TAncestorChain; // QNProjectIndexPrivate.h
+    TAncestorChain& AncestorChain(const QString& OwnerClassName);
+    // Step Index (0 is the parent) of the chain; null past its end, and also where a class is
+    // not indexed (the walk asks again later, with loading on). Working a step out may load the
+    // class's script while loading is on; it never replaces a parsed file.
+    const TClassChainStep* AncestorStep(TAncestorChain& Chain, std::size_t Index);
     std::uint64_t mParsedFilesStamp = 0;
     std::uint64_t mKnownTypesStamp = 0;
     std::uint64_t mSymbolsByNameStamp = 0;
     std::unordered_map<const TQNParsedFile*, TSymbolsByName> mSymbolsByName;
     std::uint64_t mAncestorChainsStamp = 0;
-    QHash<QString, std::vector<TClassChainStep>> mAncestorChains; // owner class name as given
+    std::unordered_map<QString, std::unique_ptr<TAncestorChain>> mAncestorChains; // owner class name as given
     // Builtin and known type items with the lower-case names they take (see
     // CollectTypeCompletionItems).
     mutable std::uint64_t mKnownTypeItemsStamp = 0;

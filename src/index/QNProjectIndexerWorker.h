@@ -69,6 +69,10 @@ public:
 
     // Parses waiting for hand-over to the index.
     std::int32_t PendingParsedFileCount() const;
+    // Blocks the owning thread until no worker runs any more (every queued directory is
+    // parsed and its parses wait for hand-over) or TimeoutMs have passed; queued calls do not
+    // run meanwhile. True when the workers are done.
+    bool WaitForWorkers(std::int32_t TimeoutMs) const;
 
     TQNIndexerProgressEvent OnProgress;
 

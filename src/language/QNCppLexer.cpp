@@ -1,5 +1,7 @@
 #include "QNCppLexer.h"
 
+#include "QNIdentifiers.h"
+
 #include <array>
 
 namespace {
@@ -12,32 +14,9 @@ bool IsBlank(char16_t C)
     return C == u' ' || C == u'\t' || C == 11 || C == 12;
 }
 
-bool IsAsciiLetter(char16_t C)
-{
-    return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
-}
-
 bool IsDigit(char16_t C)
 {
     return C >= u'0' && C <= u'9';
-}
-
-bool IsIdentStart(char16_t C)
-{
-    return IsAsciiLetter(C) || C == u'_';
-}
-
-// Identifier characters by table: the scanner's innermost loop.
-constexpr auto IdentCharTable = [] {
-    std::array<bool, 128> table{};
-    for (int c = 0; c < 128; ++c)
-        table[std::size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    return table;
-}();
-
-bool IsIdentChar(char16_t C)
-{
-    return C < 128 && IdentCharTable[C];
 }
 
 bool IsNumChar(char16_t C)
@@ -109,9 +88,9 @@ public:
         mTokens.reserve(std::size_t(mLength / 5 + 16));
         while (mPos < mLength) {
             const char16_t c = mText[mPos];
-            if (IsIdentStart(c)) {
+            if (QNIsIdentifierStart(c)) {
                 mAtLineStart = false;
-                ReadRun<IsIdentChar>(ctkIdentifier);
+                ReadRun<QNIsIdentifierChar>(ctkIdentifier);
                 continue;
             }
             if (c == CR || c == LF) {
@@ -290,12 +269,12 @@ void TQNCppLexer::TokenizeBorrowed(const QString& SourceText, TQNCppTokenList* T
 
 bool TQNCppLexer::IsIdentifierStart(QChar C)
 {
-    return IsIdentStart(C.unicode());
+    return QNIsIdentifierStart(C);
 }
 
 bool TQNCppLexer::IsIdentifierChar(QChar C)
 {
-    return IsIdentChar(C.unicode());
+    return QNIsIdentifierChar(C);
 }
 
 bool TQNCppLexer::IsNumberChar(QChar C)

@@ -1,10 +1,12 @@
 #include "QNCppParser.h"
 
+#include "QNShareableText.h"
 #include "QNTextPool.h"
 
 #include <QDir>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <limits>
 
@@ -135,16 +137,18 @@ public:
             slot = (slot + 1) & (mSlots.size() - 1);
         }
         TEntry& entry = mEntries.emplace_back();
-        // Names kept in the process-wide store are copied into every symbol without touching
-        // a reference count; others (with blanks to trim, long, or past the store's cap) are
-        // owned copies.
-        const std::int32_t length = std::int32_t(name.size());
-        TQNPooledText pooled;
-        if (length > 0 && name.front().unicode() > 32 && name.back().unicode() > 32 &&
-            QNInternText(TQNTextForm::CppKey, name.utf16(), length, QNHashText(name.utf16(), length),
-                         QNCppNormalizeIdentifier, pooled)) {
-            entry.Text = QNPooledString(pooled.Text, length);
-            entry.Key = QNPooledString(pooled.FormText, length);
+        // Short names (the type and owner names that repeat all over a header) share the
+        // thread's copies; others (with blanks to trim, or long) are copies of their own.
+        const qsizetype length = name.size();
+        if (length > 0 && length <= kQNMaxPooledTextLength && name.front().unicode() > 32 &&
+            name.back().unicode() > 32) {
+            std::array<char16_t, kQNMaxPooledTextLength> key;
+            for (qsizetype i = 0; i < length; ++i) {
+                const char16_t c = name[i].unicode();
+                key[std::size_t(i)] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; // as QNCppNormalizeIdentifier
+            }
+            entry.Text = QNSharedText(name);
+            entry.Key = QNSharedText(QStringView(key.data(), length));
         } else {
             QNCppSetKeyedName(Name, entry.Text, entry.Key, true);
         }

@@ -147,9 +147,7 @@ TQNSymbol* TQNCppSymbol::NavigationSymbol()
         view.TypeName = TypeInfo.TypeName;
     else
         view.TypeName = bIsDefinition ? QStringLiteral("C++ implementation") : QStringLiteral("C++ declaration");
-    view.OwnerClassName = OwnerName;
-    view.OwnerStateName.clear();
-    view.OwnerFunctionName.clear();
+    view.SetOwnerNames(OwnerName);
     view.SourceFileName = SourceFileName;
     view.Line = Line;
     view.Column = Column;

@@ -1,5 +1,7 @@
 #include "QNDeusExEventManager.h"
 
+#include "QNIdentifiers.h"
+
 namespace {
 
 struct CallName {
@@ -18,8 +20,7 @@ constexpr CallName kCallNames[] = {
 
 bool IsReceiverChar(QChar ch)
 {
-    const char16_t c = ch.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'.';
+    return QNIsIdentifierChar(ch) || ch == u'.';
 }
 
 bool IsBlank(QChar ch)

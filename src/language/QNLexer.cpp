@@ -1,5 +1,6 @@
 #include "QNLexer.h"
 
+#include "QNIdentifiers.h"
 #include "QNTextPool.h"
 
 #include <array>
@@ -22,24 +23,6 @@ inline bool IsHexDigit(char16_t c)
 {
     return IsDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
-constexpr bool IsIdentifierStart(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-}
-
-// Identifier characters by code, for the lexer's hottest loop.
-constexpr std::array<bool, 128> kIdentifierChars = [] {
-    std::array<bool, 128> table{};
-    for (char16_t c = 0; c < 128; ++c)
-        table[c] = IsIdentifierStart(c) || IsDecimalDigit(c);
-    return table;
-}();
-
-inline bool IsIdentifierChar(char16_t c)
-{
-    return c < 128 && kIdentifierChars[c];
-}
-
 // Pairs tested in this order; ">>" may grow into ">>>".
 constexpr std::array<const char16_t*, 17> kTwoCharSymbols = {
     u"<<", u">>", u"!=", u"<=", u">=", u"++", u"--", u"+=", u"-=",
@@ -202,8 +185,7 @@ void TQNLexer::SetTokenTexts(TQNToken& Token)
         !QNSameText(reinterpret_cast<const char16_t*>(slot.Text.constData()), chars, length)) {
         TQNPooledText pooled;
         if (!QNInternText(
-                TQNTextForm::ScriptLower, chars, length, hash,
-                [](QStringView Text) { return NormalizeIdentifier(Text.toString()); }, pooled)) {
+                chars, length, hash, [](QStringView Text) { return NormalizeIdentifier(Text.toString()); }, pooled)) {
             Token.Text = QString(reinterpret_cast<const QChar*>(chars), length);
             Token.LowerText = NormalizeIdentifier(Token.Text);
             return;
@@ -274,7 +256,7 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
             return;
         }
         const char16_t c = mData[mPosition - 1];
-        if (IsIdentifierStart(c)) { // most tokens
+        if (QNIsIdentifierStart(c)) { // most tokens
             ReadIdentifierOrObjectConst(Token);
             return;
         }
@@ -362,7 +344,7 @@ void TQNLexer::ReadIdentifierOrObjectConst(TQNToken& Token)
 {
     const char16_t* const end = mData + mSourceLength;
     const char16_t* q = mData + mPosition; // the first character is known to qualify
-    while (q != end && IsIdentifierChar(*q))
+    while (q != end && QNIsIdentifierChar(*q))
         ++q;
     std::int32_t p = std::int32_t(q - mData) + 1;
     Token.Kind = utkIdentifier;

@@ -49,10 +49,11 @@ struct TQNToken {
     bool IsSymbol(const QString& S) const { return Kind == utkSymbol && Text == S; }
 };
 
-// A lexer belongs to the one thread that uses it. Short token texts of long scripts are shared,
-// through a capped process-wide store (thread-safe), with every other token of the same
-// characters; they are ordinary strings that stay valid after the lexer is gone, but do not
-// call utf16() on one token from two threads at once (it may re-create the string in place).
+// A lexer belongs to the one thread that uses it. Short token texts of long scripts are
+// strings over a capped process-wide store (QNTextPool.h) shared by every token of the same
+// characters: they stay valid after the lexer is gone but do not own their characters, so a
+// token is a working value of the thread that lexed it (QNShareableText.h makes owned copies
+// for whatever another thread will read).
 class TQNLexer {
 public:
     explicit TQNLexer(const QString& ASourceText = QString());

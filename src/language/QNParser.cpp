@@ -1,202 +1,18 @@
 #include "QNParser.h"
 
+#include "QNIdentifiers.h"
+#include "QNParserWords.h"
+#include "QNShareableText.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+using namespace QNParserWords;
 
 namespace {
 
 using TSegment = std::pair<qsizetype, qsizetype>; // first token, one past the last
-
-// Words the parser reacts to. Identifier tokens are classified once by their lower-case
-// text, so the hot loops compare small integers instead of strings.
-enum class TWord : std::uint8_t {
-    None,
-    // function keywords: they fix the parameter list and the return type
-    Function,
-    Event,
-    Operator,
-    PreOperator,
-    PostOperator,
-    // further function lead words
-    Intrinsic,
-    Native,
-    Final,
-    Private,
-    Latent,
-    Iterator,
-    Singular,
-    Static,
-    Exec,
-    Simulated,
-    // declarations
-    Class,
-    Import,
-    Const,
-    Var,
-    Local,
-    State,
-    Auto,
-    Struct,
-    Enum,
-    DefaultProperties,
-    Replication,
-    CppBitmask,
-    Extends,
-    Expands,
-    Within,
-    // struct modifiers besides "native" and "export"
-    NativeReplication,
-    Export,
-    NoExport,
-    // control words that open brace blocks in code
-    If,
-    Else,
-    For,
-    ForEach,
-    While,
-    Do,
-    Switch,
-    // the six event-manager calls
-    EventManagerCall,
-};
-
-struct TWordEntry {
-    QLatin1StringView Text;
-    TWord Word;
-};
-
-constexpr TWordEntry kWordTable[] = {
-    {QLatin1StringView("function"), TWord::Function},
-    {QLatin1StringView("event"), TWord::Event},
-    {QLatin1StringView("operator"), TWord::Operator},
-    {QLatin1StringView("preoperator"), TWord::PreOperator},
-    {QLatin1StringView("postoperator"), TWord::PostOperator},
-    {QLatin1StringView("intrinsic"), TWord::Intrinsic},
-    {QLatin1StringView("native"), TWord::Native},
-    {QLatin1StringView("final"), TWord::Final},
-    {QLatin1StringView("private"), TWord::Private},
-    {QLatin1StringView("latent"), TWord::Latent},
-    {QLatin1StringView("iterator"), TWord::Iterator},
-    {QLatin1StringView("singular"), TWord::Singular},
-    {QLatin1StringView("static"), TWord::Static},
-    {QLatin1StringView("exec"), TWord::Exec},
-    {QLatin1StringView("simulated"), TWord::Simulated},
-    {QLatin1StringView("class"), TWord::Class},
-    {QLatin1StringView("import"), TWord::Import},
-    {QLatin1StringView("const"), TWord::Const},
-    {QLatin1StringView("var"), TWord::Var},
-    {QLatin1StringView("local"), TWord::Local},
-    {QLatin1StringView("state"), TWord::State},
-    {QLatin1StringView("auto"), TWord::Auto},
-    {QLatin1StringView("struct"), TWord::Struct},
-    {QLatin1StringView("enum"), TWord::Enum},
-    {QLatin1StringView("defaultproperties"), TWord::DefaultProperties},
-    {QLatin1StringView("replication"), TWord::Replication},
-    {QLatin1StringView("cppbitmask"), TWord::CppBitmask},
-    {QLatin1StringView("extends"), TWord::Extends},
-    {QLatin1StringView("expands"), TWord::Expands},
-    {QLatin1StringView("within"), TWord::Within},
-    {QLatin1StringView("nativereplication"), TWord::NativeReplication},
-    {QLatin1StringView("export"), TWord::Export},
-    {QLatin1StringView("noexport"), TWord::NoExport},
-    {QLatin1StringView("if"), TWord::If},
-    {QLatin1StringView("else"), TWord::Else},
-    {QLatin1StringView("for"), TWord::For},
-    {QLatin1StringView("foreach"), TWord::ForEach},
-    {QLatin1StringView("while"), TWord::While},
-    {QLatin1StringView("do"), TWord::Do},
-    {QLatin1StringView("switch"), TWord::Switch},
-    {QLatin1StringView("aiseteventcallback"), TWord::EventManagerCall},
-    {QLatin1StringView("aicleareventcallback"), TWord::EventManagerCall},
-    {QLatin1StringView("aisendevent"), TWord::EventManagerCall},
-    {QLatin1StringView("aistartevent"), TWord::EventManagerCall},
-    {QLatin1StringView("aiendevent"), TWord::EventManagerCall},
-    {QLatin1StringView("aiclearevent"), TWord::EventManagerCall},
-};
-
-constexpr qsizetype kLongestWord = 20;
-
-// The table bucketed by length: most identifiers are rejected by an empty bucket or by the
-// first character of a few candidates.
-struct TWordBuckets {
-    std::array<std::vector<TWordEntry>, kLongestWord + 1> ByLength;
-    // By length, a bit per first letter ('a' is bit 0) of the words of that length.
-    std::array<std::uint32_t, kLongestWord + 1> FirstLetters{};
-    TWordBuckets()
-    {
-        for (const TWordEntry& entry : kWordTable) {
-            ByLength[entry.Text.size()].push_back(entry);
-            FirstLetters[entry.Text.size()] |= 1u << (entry.Text.front().unicode() - u'a');
-        }
-    }
-};
-
-const TWordBuckets& WordBuckets()
-{
-    static const TWordBuckets buckets;
-    return buckets;
-}
-
-// The word of an identifier's characters, in any case: identifiers are ASCII, so setting
-// bit 5 lowers a letter and makes no other identifier character a letter.
-TWord ClassifyIdentifierChars(QStringView Chars)
-{
-    const qsizetype n = Chars.size();
-    if (n == 0 || n > kLongestWord)
-        return TWord::None;
-    const char16_t* text = Chars.utf16();
-    // Most identifiers fail on their length and first letter alone.
-    const char16_t first = char16_t(text[0] | 0x20);
-    const TWordBuckets& buckets = WordBuckets();
-    if (first < u'a' || first > u'z' || !(buckets.FirstLetters[n] & (1u << (first - u'a'))))
-        return TWord::None;
-    for (const TWordEntry& entry : buckets.ByLength[n]) {
-        const char* word = entry.Text.data();
-        qsizetype i = 0;
-        while (i < n && char16_t(text[i] | 0x20) == char16_t(word[i]))
-            ++i;
-        if (i == n)
-            return entry.Word;
-    }
-    return TWord::None;
-}
-
-TWord ClassifyWord(const TQNToken& Token)
-{
-    return Token.Kind == utkIdentifier ? ClassifyIdentifierChars(Token.LowerText) : TWord::None;
-}
-
-bool IsFunctionKeyword(TWord Word)
-{
-    return Word >= TWord::Function && Word <= TWord::PostOperator;
-}
-
-bool IsOperatorKeyword(TWord Word)
-{
-    return Word >= TWord::Operator && Word <= TWord::PostOperator;
-}
-
-// Lead words that always start a function header ("simulated" depends on the next token).
-bool IsFunctionLeadWord(TWord Word)
-{
-    return Word >= TWord::Function && Word <= TWord::Exec;
-}
-
-bool IsStructModifier(TWord Word)
-{
-    return Word == TWord::Native || Word == TWord::NativeReplication || Word == TWord::Export ||
-           Word == TWord::NoExport;
-}
-
-bool IsControlBlockLeadWord(TWord Word)
-{
-    return Word >= TWord::If && Word <= TWord::Switch;
-}
 
 // The character of a one-character symbol token, else 0.
 char16_t SymbolChar(const TQNToken& Token)
@@ -638,18 +454,6 @@ qsizetype FindDefaultPropertiesAssignmentPosition(QStringView S)
     return 0;
 }
 
-bool IsAsciiLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
-
-bool IsWordChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return IsAsciiLetter(c) || (u >= u'0' && u <= u'9') || u == u'_';
-}
-
 bool IsSkippedControl(QChar c)
 {
     return c.unicode() >= 1 && c.unicode() <= 32;
@@ -661,7 +465,7 @@ QString ReadLowerWord(QStringView S, qsizetype& I)
     while (I < S.size() && IsSkippedControl(S[I]))
         ++I;
     const qsizetype start = I;
-    while (I < S.size() && IsWordChar(S[I]))
+    while (I < S.size() && QNIsIdentifierChar(S[I]))
         ++I;
     return S.mid(start, I - start).toString().toLower();
 }
@@ -749,32 +553,17 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     if (!text.isEmpty()) {
         mLineStarts.reserve(size_t(text.size() / 32 + 1));
         mLineStarts.push_back(0);
-        const char16_t* data = reinterpret_cast<const char16_t*>(text.data());
         const qsizetype lastStart = text.size() - 1; // an LF at the very end starts no line
-        qsizetype i = 0;
-#if defined(__SSE2__)
-        // Eight characters per step: most steps hold no LF at all.
-        const __m128i lf = _mm_set1_epi16(u'\n');
-        for (; i + 8 <= lastStart; i += 8) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, lf)));
-            while (mask != 0) {
-                const int byte = __builtin_ctz(mask);
-                mLineStarts.push_back(std::int32_t(i + byte / 2 + 1));
-                mask &= ~(3u << byte);
-            }
-        }
-#endif
-        for (; i < lastStart; ++i) {
-            if (data[i] == u'\n')
-                mLineStarts.push_back(std::int32_t(i + 1));
-        }
+        for (qsizetype lf = text.indexOf(u'\n'); lf >= 0 && lf < lastStart; lf = text.indexOf(u'\n', lf + 1))
+            mLineStarts.push_back(std::int32_t(lf + 1));
     }
 
     mLexer.Reset(mSourceText);
     parsedFile->Symbols.reserve(size_t(text.size() / 64));
     mParsedFile = parsedFile.get();
     ParseTopLevel(false, 0);
+    // The parse may go to another thread: its strings own their characters from here on.
+    QNMakeShareable(*parsedFile);
     return parsedFile;
 }
 
@@ -1728,10 +1517,10 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
         qsizetype nameStart = 0;
         while (nameStart < equals && IsSkippedControl(cleaned[nameStart]))
             ++nameStart;
-        if (nameStart >= equals || !(IsAsciiLetter(cleaned[nameStart]) || cleaned[nameStart] == QLatin1Char('_')))
+        if (nameStart >= equals || !QNIsIdentifierStart(cleaned[nameStart]))
             continue;
         qsizetype nameEnd = nameStart;
-        while (nameEnd < equals && IsWordChar(cleaned[nameEnd]))
+        while (nameEnd < equals && QNIsIdentifierChar(cleaned[nameEnd]))
             ++nameEnd;
         const QStringView value = Trim(QStringView(cleaned).mid(assignment));
         if (value.isEmpty())

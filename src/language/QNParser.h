@@ -8,6 +8,9 @@
 //
 // One parser belongs to one thread; it keeps nothing between parses, so one object may parse
 // many texts one after another. Separate parsers share nothing and may run in parallel.
+//
+// Sources: QNParser.cpp (declarations, bodies, source lines), QNParserWords.cpp (the words
+// the parser reacts to and their classifier).
 
 #include "QNLexer.h"
 #include "QNSymbols.h"

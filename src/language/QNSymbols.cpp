@@ -6,6 +6,44 @@ void TQNSymbol::SetName(const QString& AName)
     NormalizedName = TQNLexer::NormalizeIdentifier(AName);
 }
 
+void TQNSymbol::SetOwnerNames(const QString& AClassName, const QString& AStateName, const QString& AFunctionName)
+{
+    OwnerClassName = AClassName;
+    OwnerStateName = AStateName;
+    OwnerFunctionName = AFunctionName;
+    NormalizedOwnerClassName = TQNLexer::NormalizeIdentifier(AClassName);
+    NormalizedOwnerStateName = TQNLexer::NormalizeIdentifier(AStateName);
+    NormalizedOwnerFunctionName = TQNLexer::NormalizeIdentifier(AFunctionName);
+}
+
+namespace {
+
+// The key of an owner name. A parse names many symbols after one owner, handed in as the same
+// string each time: the previous symbol's key is taken again instead of lowering the name anew.
+QString OwnerKey(const QString& Name, const TQNSymbol* Previous, QString TQNSymbol::*Owner,
+                 QString TQNSymbol::*OwnerKeyField)
+{
+    if (Previous && (Previous->*Owner).constData() == Name.constData() && (Previous->*Owner).size() == Name.size())
+        return Previous->*OwnerKeyField;
+    return TQNLexer::NormalizeIdentifier(Name);
+}
+
+void SetOwners(TQNSymbol& Symbol, const TQNSymbol* Previous, const QString& ClassName, const QString& StateName,
+               const QString& FunctionName)
+{
+    Symbol.NormalizedOwnerClassName =
+        OwnerKey(ClassName, Previous, &TQNSymbol::OwnerClassName, &TQNSymbol::NormalizedOwnerClassName);
+    Symbol.NormalizedOwnerStateName =
+        OwnerKey(StateName, Previous, &TQNSymbol::OwnerStateName, &TQNSymbol::NormalizedOwnerStateName);
+    Symbol.NormalizedOwnerFunctionName =
+        OwnerKey(FunctionName, Previous, &TQNSymbol::OwnerFunctionName, &TQNSymbol::NormalizedOwnerFunctionName);
+    Symbol.OwnerClassName = ClassName;
+    Symbol.OwnerStateName = StateName;
+    Symbol.OwnerFunctionName = FunctionName;
+}
+
+} // namespace
+
 TQNParsedFile::~TQNParsedFile()
 {
     // Freed in this order: call sites, fold ranges, default values, symbols.
@@ -33,9 +71,8 @@ TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, con
         symbol->SetName(Name);
     }
     symbol->TypeName = TypeName;
-    symbol->OwnerClassName = OwnerClassName;
-    symbol->OwnerStateName = OwnerStateName;
-    symbol->OwnerFunctionName = OwnerFunctionName;
+    SetOwners(*symbol, Symbols.empty() ? nullptr : Symbols.back().get(), OwnerClassName, OwnerStateName,
+              OwnerFunctionName);
     symbol->SourceFileName = SourceFileName;
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;
@@ -52,7 +89,8 @@ TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& Va
     auto symbol = std::make_unique<TQNSymbol>();
     symbol->Kind = uskExpression;
     symbol->SetName(Name);
-    symbol->OwnerClassName = OwnerClassName;
+    SetOwners(*symbol, DefaultValues.empty() ? nullptr : DefaultValues.back().get(), OwnerClassName, QString(),
+              QString());
     symbol->SourceFileName = SourceFileName;
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;

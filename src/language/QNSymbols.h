@@ -46,6 +46,11 @@ public:
     QString OwnerClassName;
     QString OwnerStateName;    // enclosing state, or enclosing struct for struct members
     QString OwnerFunctionName; // for parameters and locals
+    // The owner names' keys (NormalizeIdentifier), always set with them through SetOwnerNames
+    // or TQNParsedFile::AddSymbol: lookups compare these instead of lowering names per query.
+    QString NormalizedOwnerClassName;
+    QString NormalizedOwnerStateName;
+    QString NormalizedOwnerFunctionName;
     QString SourceFileName;
     std::int32_t Line = 1;
     std::int32_t Column = 1;
@@ -59,6 +64,8 @@ public:
     bool bStatic = false;
 
     void SetName(const QString& AName);
+    void SetOwnerNames(const QString& AClassName, const QString& AStateName = QString(),
+                       const QString& AFunctionName = QString());
 };
 
 enum TQNFoldKind : std::uint8_t {
@@ -89,7 +96,9 @@ public:
     std::int32_t EndPos = 0;
 };
 
-// The parse of one script. Built by one thread, then only read; it has no lock.
+// The parse of one script. Built by one thread, then only read; it has no lock. A parse from
+// TQNParser::ParseText holds only strings that own their characters (QNShareableText.h), so
+// once built it may be handed to, and read by, any thread.
 class TQNParsedFile {
 public:
     TQNParsedFile() = default;

@@ -16,8 +16,8 @@ public:
         return *pool;
     }
 
-    bool Intern(TQNTextForm Form, const char16_t* chars, std::int32_t length, std::uint32_t hash,
-                QString (*MakeForm)(QStringView), TQNPooledText& Result)
+    bool Intern(const char16_t* chars, std::int32_t length, std::uint32_t hash, QString (*MakeForm)(QStringView),
+                TQNPooledText& Result)
     {
         if (length > kQNMaxPooledTextLength)
             return false;
@@ -26,7 +26,7 @@ public:
         std::uint32_t index = hash & mask;
         for (; mSlots[index].Text; index = (index + 1) & mask) {
             const Slot& slot = mSlots[index];
-            if (slot.Hash == hash && slot.Length == length && slot.Form == Form &&
+            if (slot.Hash == hash && slot.Length == length &&
                 std::memcmp(slot.Text, chars, size_t(length) * sizeof(char16_t)) == 0) {
                 Result = {slot.Text, slot.FormText, length};
                 return true;
@@ -43,7 +43,6 @@ public:
         Slot& slot = mSlots[index];
         slot.Hash = hash;
         slot.Length = length;
-        slot.Form = Form;
         slot.Text = Store(chars, length);
         slot.FormText = bSameForm ? slot.Text : Store(formChars, length);
         Result = {slot.Text, slot.FormText, length};
@@ -56,7 +55,6 @@ private:
     struct Slot {
         std::uint32_t Hash = 0;
         std::int32_t Length = 0;
-        TQNTextForm Form = TQNTextForm::ScriptLower;
         const char16_t* Text = nullptr; // null for a free slot
         const char16_t* FormText = nullptr;
     };
@@ -108,8 +106,8 @@ private:
 
 } // namespace
 
-bool QNInternText(TQNTextForm Form, const char16_t* Chars, std::int32_t Length, std::uint32_t Hash,
-                  QString (*MakeForm)(QStringView), TQNPooledText& Result)
+bool QNInternText(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash, QString (*MakeForm)(QStringView),
+                  TQNPooledText& Result)
 {
-    return TTextPool::Instance().Intern(Form, Chars, Length, Hash, MakeForm, Result);
+    return TTextPool::Instance().Intern(Chars, Length, Hash, MakeForm, Result);
 }

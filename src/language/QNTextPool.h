@@ -1,13 +1,12 @@
 #pragma once
-// A process-wide store of short texts whose characters are never freed. Strings made over
-// them (QString::fromRawData) carry no reference count, so copying and destroying them costs
-// no atomic operation: worth it for the words that repeat all over parsed files (identifier
-// and type names). Each text is stored with one derived form of the same length (its
-// lower-case form, a lookup key), per kind of form. The store is capped, so hostile or random
-// texts cannot grow it without bound; past the cap nothing more is stored.
-//
-// Thread-safe. The strings stay valid for the life of the process; do not call utf16() on one
-// such string from two threads at once (it may re-create the string in place).
+// A process-wide store of the short texts of script tokens, each with its lower-case form
+// (TQNLexer::NormalizeIdentifier), whose characters are never freed. The lexer's token texts
+// are strings over these characters (QString::fromRawData): they carry no reference count, so
+// copying and destroying tokens costs no atomic operation, which the lexer's speed rests on.
+// Such strings do not own their characters; they are working values of the thread that lexes,
+// and whatever a parse keeps is made shareable first (QNShareableText.h). The store is capped,
+// so hostile or random texts cannot grow it without bound; past the cap nothing more is
+// stored. Thread-safe.
 
 #include <QString>
 #include <QStringView>
@@ -15,13 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-// The derived forms the store keeps; a text is stored once per form it is asked with.
-enum class TQNTextForm : std::uint8_t {
-    ScriptLower, // TQNLexer::NormalizeIdentifier
-    CppKey,      // QNCppNormalizeIdentifier
-};
-
-// Stored characters of a text and of its form, both Length long.
+// Stored characters of a text and of its lower-case form, both Length long.
 struct TQNPooledText {
     const char16_t* Text = nullptr;
     const char16_t* FormText = nullptr;
@@ -70,13 +63,13 @@ inline bool QNSameText(const char16_t* A, const char16_t* B, std::int32_t Length
     return QNLoadFourChars(A + Length - 4) == QNLoadFourChars(B + Length - 4);
 }
 
-// Points Result at the stored Chars (Hash from QNHashText) and their Form, made with MakeForm
+// Points Result at the stored Chars (Hash from QNHashText) and their form, made with MakeForm
 // on first sight. False, with Result unchanged, when the text is too long, the store is full
 // or the form's length differs from the text's.
-bool QNInternText(TQNTextForm Form, const char16_t* Chars, std::int32_t Length, std::uint32_t Hash,
-                  QString (*MakeForm)(QStringView), TQNPooledText& Result);
+bool QNInternText(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash, QString (*MakeForm)(QStringView),
+                  TQNPooledText& Result);
 
-// A string over stored characters: no allocation, no reference count.
+// A string over stored characters: no allocation, no reference count, no ownership.
 inline QString QNPooledString(const char16_t* Chars, std::int32_t Length)
 {
     return QString::fromRawData(reinterpret_cast<const QChar*>(Chars), Length);
