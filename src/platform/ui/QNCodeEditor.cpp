@@ -344,10 +344,14 @@ TQNHighlighterAttribute* TQNCodeEditor::HighlighterAttributeAt(const TQNBufferCo
 {
     if (!mHighlighter)
         return nullptr;
-    const long pos = ClampedBytePosition(Pos);
-    if (pos >= SendScintilla(SCI_GETENDSTYLED))
+    return HighlighterAttributeAtBytePos(ClampedBytePosition(Pos));
+}
+
+TQNHighlighterAttribute* TQNCodeEditor::HighlighterAttributeAtBytePos(int BytePos) const
+{
+    if (!mHighlighter || BytePos < 0 || BytePos >= SendScintilla(SCI_GETENDSTYLED))
         return nullptr;
-    const int style = static_cast<int>(SendScintilla(SCI_GETSTYLEAT, U(pos)));
+    const int style = static_cast<int>(SendScintilla(SCI_GETSTYLEAT, U(BytePos)));
     return style > 0 ? mHighlighter->Attribute(style - 1) : nullptr;
 }
 
@@ -392,6 +396,9 @@ void TQNCodeEditor::ApplyStyles()
     define(STYLE_DEFAULT, defaultFore, defaultBack, fsNone);
     SendScintilla(SCI_STYLECLEARALL);
     ApplySchemeColors();
+    ApplyBracketStyle();
+    mGutterDigits = 0; // the font may have changed
+    UpdateGutterWidth();
     if (!mHighlighter)
         return;
     for (int i = 0; i < mHighlighter->AttrCount(); ++i) {
@@ -415,6 +422,8 @@ void TQNCodeEditor::HandleModified(int Position, int ModificationType, int Lines
     const int line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(Position)));
     mStyler->TextModified(line, LinesAdded);
     ScheduleFoldScan(line, line + std::max(LinesAdded, 0));
+    if (LinesAdded != 0)
+        UpdateGutterWidth();
     if (!mPlugins.empty()) {
         const auto plugins = PluginSnapshot();
         for (TQNEditorPlugin* plugin : plugins) {
@@ -569,7 +578,38 @@ void TQNCodeEditor::SetOnGutterGetText(TQNGutterGetTextEvent Value)
 void TQNCodeEditor::SetGutterTextWidth(int Pixels)
 {
     mGutterTextWidth = std::max(0, Pixels);
-    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), long(mGutterTextWidth));
+    mGutterDigits = 0;
+    UpdateGutterWidth();
+}
+
+void TQNCodeEditor::SetGutterShowLineNumbers(bool Value)
+{
+    if (bGutterLineNumbers == Value)
+        return;
+    bGutterLineNumbers = Value;
+    mGutterDigits = 0;
+    UpdateGutterWidth();
+    InvalidateGutter();
+}
+
+void TQNCodeEditor::UpdateGutterWidth()
+{
+    if (!bGutterLineNumbers) {
+        SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), long(mGutterTextWidth));
+        return;
+    }
+    int digits = 2;
+    for (int count = LineCount(); count >= 100; count /= 10)
+        ++digits;
+    if (digits == mGutterDigits)
+        return;
+    mGutterDigits = digits;
+    const QByteArray sample(digits, '9');
+    const int textWidth = static_cast<int>(
+        SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER), sample.constData()));
+    // A little room on both sides of the numbers, as a classic gutter leaves.
+    const int width = std::max(mGutterTextWidth, textWidth + 12);
+    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), long(width));
 }
 
 void TQNCodeEditor::InvalidateGutter()
@@ -578,20 +618,32 @@ void TQNCodeEditor::InvalidateGutter()
     UpdateGutterTexts();
 }
 
+void TQNCodeEditor::InvalidateGutterLine(int Line)
+{
+    if (Line < 1 || Line > LineCount() || (!mOnGutterGetText && !bGutterLineNumbers))
+        return;
+    SetGutterLineText(Line);
+}
+
+void TQNCodeEditor::SetGutterLineText(int Line)
+{
+    QString text = bGutterLineNumbers ? QString::number(Line) : QString();
+    if (mOnGutterGetText)
+        mOnGutterGetText(*this, Line, text);
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_MARGINSETTEXT, U(Line - 1), bytes.constData());
+    SendScintilla(SCI_MARGINSETSTYLE, U(Line - 1), long(STYLE_LINENUMBER));
+}
+
 void TQNCodeEditor::UpdateGutterTexts()
 {
-    if (!mOnGutterGetText)
+    if (!mOnGutterGetText && !bGutterLineNumbers)
         return;
     // Only the lines on screen: the margin text of lines scrolled into view is filled then.
     const int first = TopLine();
     const int last = std::min(LineCount(), first + LinesInWindow() + 1);
-    for (int line = first; line <= last; ++line) {
-        QString text;
-        mOnGutterGetText(*this, line, text);
-        const QByteArray bytes = text.toUtf8();
-        SendScintilla(SCI_MARGINSETTEXT, U(line - 1), bytes.constData());
-        SendScintilla(SCI_MARGINSETSTYLE, U(line - 1), long(STYLE_LINENUMBER));
-    }
+    for (int line = first; line <= last; ++line)
+        SetGutterLineText(line);
 }
 
 bool TQNCodeEditor::KeyTakenByHandlers(TQNKeyHandlers& Handlers, QKeyEvent* Event)
@@ -621,6 +673,12 @@ void TQNCodeEditor::mousePressEvent(QMouseEvent* Event)
     const QPoint point = Event->position().toPoint();
     mMouseDownHandlers.Call(*this, Event->button(), Event->modifiers(), point);
     QsciScintilla::mousePressEvent(Event);
+}
+
+void TQNCodeEditor::mouseReleaseEvent(QMouseEvent* Event)
+{
+    QsciScintilla::mouseReleaseEvent(Event);
+    mMouseUpHandlers.Call(*this, Event->button(), Event->modifiers(), Event->position().toPoint());
 }
 
 void TQNCodeEditor::mouseMoveEvent(QMouseEvent* Event)
@@ -731,4 +789,37 @@ void TQNCodeEditor::ClearIndicatorAll(int Id)
 {
     SendScintilla(SCI_SETINDICATORCURRENT, U(Id));
     SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+}
+
+void TQNCodeEditor::DefineFilledBoxIndicator(int Id, const QColor& Color)
+{
+    DefineIndicator(Id, QsciScintilla::FullBoxIndicator, Color, true);
+    SendScintilla(SCI_INDICSETALPHA, U(Id), long(SC_ALPHA_OPAQUE));
+    SendScintilla(SCI_INDICSETOUTLINEALPHA, U(Id), long(SC_ALPHA_OPAQUE));
+}
+
+void TQNCodeEditor::DefineTextColorIndicator(int Id, const QColor& Color)
+{
+    DefineIndicator(Id, QsciScintilla::TextColorIndicator, Color, false);
+}
+
+void TQNCodeEditor::FillIndicatorBytes(int Id, int Begin, int End)
+{
+    if (End <= Begin || Begin < 0)
+        return;
+    SendScintilla(SCI_SETINDICATORCURRENT, U(Id));
+    SendScintilla(SCI_INDICATORFILLRANGE, U(Begin), long(End - Begin));
+}
+
+void TQNCodeEditor::ClearIndicatorBytes(int Id, int Begin, int End)
+{
+    if (End <= Begin || Begin < 0)
+        return;
+    SendScintilla(SCI_SETINDICATORCURRENT, U(Id));
+    SendScintilla(SCI_INDICATORCLEARRANGE, U(Begin), long(End - Begin));
+}
+
+int TQNCodeEditor::IndicatorValueAt(int Id, const TQNBufferCoord& Pos) const
+{
+    return static_cast<int>(SendScintilla(SCI_INDICATORVALUEAT, U(Id), long(ClampedBytePosition(Pos))));
 }
