@@ -72,3 +72,15 @@ std::vector<TGeneratedClassScript> GenerateClassChainScripts(int Count, int Chai
     }
     return scripts;
 }
+
+QString ScriptOfSize(qsizetype MinBytes)
+{
+    int lines = 10000;
+    QString text = GenerateScriptText(lines);
+    lines = static_cast<int>(MinBytes * lines / std::max<qsizetype>(1, text.size()));
+    do {
+        text = GenerateScriptText(lines);
+        lines += lines / 50 + 1;
+    } while (text.size() < MinBytes);
+    return text;
+}

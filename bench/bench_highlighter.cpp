@@ -23,19 +23,6 @@ struct TStyledScript {
     int Middle = 1;
 };
 
-// Realistic script text of at least MinBytes characters.
-QString ScriptOfSize(qsizetype MinBytes)
-{
-    int lines = 10000;
-    QString text = GenerateScriptText(lines);
-    lines = static_cast<int>(MinBytes * lines / std::max<qsizetype>(1, text.size()));
-    do {
-        text = GenerateScriptText(lines);
-        lines += lines / 50 + 1;
-    } while (text.size() < MinBytes);
-    return text;
-}
-
 } // namespace
 
 // Styling a 15,000-line script from its first line to its last.

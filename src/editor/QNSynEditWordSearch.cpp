@@ -97,8 +97,9 @@ void TQNSynEditWordSearch::RebuildMatches()
     int line = 0;
     int lineStart = 0;
     int nextLineStart = -1;
+    const TQNTextSearcher searcher(pattern, TQNSearchWholeWord);
     for (qsizetype from = 0;;) {
-        const qsizetype hit = QNSearchUtf8(text, pattern, from, size, TQNSearchWholeWord);
+        const qsizetype hit = searcher.Find(text, from, size);
         if (hit < 0)
             break;
         if (hit >= nextLineStart) {

@@ -16,7 +16,8 @@ qsizetype Search(const std::string& Text, const std::string& Pattern, unsigned O
 }
 
 // The plain search the fast one must agree with: every start, compared after case folding.
-qsizetype PlainSearch(const std::string& Text, const std::string& Pattern, unsigned Options)
+qsizetype PlainSearch(const std::string& Text, const std::string& Pattern, unsigned Options, qsizetype From,
+                      qsizetype To)
 {
     const QString text = QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
     const QString pattern = QString::fromLatin1(Pattern.data(), static_cast<qsizetype>(Pattern.size()));
@@ -30,7 +31,7 @@ qsizetype PlainSearch(const std::string& Text, const std::string& Pattern, unsig
                (At + pattern.size() >= text.size() || !ident(text[At + pattern.size()]));
     };
     qsizetype result = -1;
-    for (qsizetype at = 0; at + pattern.size() <= text.size(); ++at) {
+    for (qsizetype at = From; at + pattern.size() <= To; ++at) {
         if (QStringView(text).mid(at, pattern.size()).compare(pattern, cs) != 0)
             continue;
         if ((Options & TQNSearchWholeWord) && !whole(at))
@@ -95,16 +96,21 @@ TEST(TextSearch, AgreesWithAPlainFoldedSearch)
 {
     std::mt19937 random(7);
     const std::string alphabet = "aAbB_ 1.\n";
-    for (int round = 0; round < 3000; ++round) {
-        std::string text(random() % 40, ' ');
+    for (int round = 0; round < 4000; ++round) {
+        // Short texts and texts long enough for the sixteen-place blocks and their tails.
+        std::string text(random() % (round % 2 ? 40 : 120), ' ');
         for (char& c : text)
             c = alphabet[random() % alphabet.size()];
         std::string pattern(1 + random() % 4, ' ');
         for (char& c : pattern)
             c = alphabet[random() % 5];
         const unsigned options = random() % 8;
-        SCOPED_TRACE(text + " / " + pattern + " / " + std::to_string(options));
-        ASSERT_EQ(Search(text, pattern, options), PlainSearch(text, pattern, options));
+        const auto size = static_cast<qsizetype>(text.size());
+        const qsizetype from = round % 3 ? 0 : static_cast<qsizetype>(random() % (text.size() + 1));
+        const qsizetype to = round % 3 ? size : from + static_cast<qsizetype>(random() % (size - from + 1));
+        SCOPED_TRACE(text + " / " + pattern + " / " + std::to_string(options) + " / " + std::to_string(from) + "-" +
+                     std::to_string(to));
+        ASSERT_EQ(Search(text, pattern, options, from, to), PlainSearch(text, pattern, options, from, to));
     }
 }
 
