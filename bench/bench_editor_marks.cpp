@@ -43,6 +43,22 @@ const QString& OneMegabyte()
     return text;
 }
 
+// The word-highlighting plug-in on the editor, with rows 20 on shown.
+TQNSynEditWordSearch* AddWordSearch(TQNCodeEditor& Editor)
+{
+    Editor.SetTopLine(20);
+    return static_cast<TQNSynEditWordSearch*>(Editor.AddPlugin(std::make_unique<TQNSynEditWordSearch>(Editor)));
+}
+
+// The first tab-indented Word past the first lines, as a selection.
+std::pair<TQNBufferCoord, TQNBufferCoord> WordSelection(const TQNCodeEditor& Editor, const QString& Word)
+{
+    const QString text = Editor.Text();
+    const qsizetype index = text.indexOf(QLatin1Char('\t') + Word + QLatin1Char(' '), 2000) + 1;
+    const TQNBufferCoord begin = Editor.CoordOfBytePosition(static_cast<int>(text.left(index).toUtf8().size()));
+    return {begin, {begin.Char + static_cast<int>(Word.size()), begin.Line}};
+}
+
 // A caret on the middle of the given line's text.
 TQNBufferCoord MiddleOf(const TQNCodeEditor& Editor, int Line)
 {
@@ -106,21 +122,14 @@ static void BM_WordMarksNewWord(benchmark::State& state)
 {
     TScriptEditor script(TenThousandLines());
     TQNCodeEditor& editor = script.Editor;
-    auto* plugin = static_cast<TQNSynEditWordSearch*>(editor.AddPlugin(std::make_unique<TQNSynEditWordSearch>(editor)));
-    // Two words selected in turn, so that each iteration has a new one: "Dist" (common) and
-    // "Count" (common too), both on screen at the top.
-    editor.SetTopLine(20);
-    const QString text = editor.Text();
-    auto selectionOf = [&](const QString& Word) {
-        const qsizetype index = text.indexOf(QStringLiteral("\t") + Word + QStringLiteral(" "), 2000);
-        const TQNBufferCoord begin = editor.CoordOfBytePosition(static_cast<int>(text.left(index + 1).toUtf8().size()));
-        return std::make_pair(begin, TQNBufferCoord{begin.Char + static_cast<int>(Word.size()), begin.Line});
-    };
-    const auto selections = {selectionOf(QStringLiteral("Dist")), selectionOf(QStringLiteral("local"))};
+    TQNSynEditWordSearch* plugin = AddWordSearch(editor);
+    // Two common words selected in turn, so that each iteration has a new one.
+    const std::pair<TQNBufferCoord, TQNBufferCoord> selections[] = {
+        WordSelection(editor, QStringLiteral("Dist")), WordSelection(editor, QStringLiteral("local"))};
     std::size_t matches = 0;
     int i = 0;
     for (auto _ : state) {
-        const auto& selection = *(selections.begin() + (i++ % 2));
+        const auto& selection = selections[i++ % 2];
         state.PauseTiming();
         editor.SetSelection(selection.first, selection.second);
         state.ResumeTiming();
@@ -138,12 +147,9 @@ static void BM_WordMarksCaretMoveKeepsWord(benchmark::State& state)
 {
     TScriptEditor script(TenThousandLines());
     TQNCodeEditor& editor = script.Editor;
-    auto* plugin = static_cast<TQNSynEditWordSearch*>(editor.AddPlugin(std::make_unique<TQNSynEditWordSearch>(editor)));
-    editor.SetTopLine(20);
-    const QString text = editor.Text();
-    const qsizetype index = text.indexOf(QStringLiteral("\tDist "), 2000) + 1;
-    const TQNBufferCoord begin = editor.CoordOfBytePosition(static_cast<int>(text.left(index).toUtf8().size()));
-    editor.SetSelection(begin, {begin.Char + 4, begin.Line});
+    TQNSynEditWordSearch* plugin = AddWordSearch(editor);
+    const auto [begin, end] = WordSelection(editor, QStringLiteral("Dist"));
+    editor.SetSelection(begin, end);
     plugin->RefreshSearchWordFromSelection(true);
     const std::vector<TQNWordSearchMatch> matches = plugin->Matches();
     int i = 0;

@@ -219,7 +219,8 @@ void TfrmMain::ConfigureCodeSearchPanel()
     CodeSearchPanel->setFixedHeight(CodeSearchPanelHeight);
     CodeSearchPanel->setAttribute(Qt::WA_AlwaysShowToolTips);
     edtCodeSearch->clear();
-    btnCodeSearchPrevious->setToolTip(QStringLiteral("Find previous match. Shift+Enter in the search field also works."));
+    btnCodeSearchPrevious->setToolTip(
+        QStringLiteral("Find previous match. Shift+Enter in the search field also works."));
     btnCodeSearchNext->setToolTip(QStringLiteral("Find next match. Enter in the search field also works."));
     btnCodeSearchClose->setToolTip(QStringLiteral("Close the search panel. Esc also works."));
     if (mDocumentManager)

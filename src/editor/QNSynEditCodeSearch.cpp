@@ -347,7 +347,8 @@ bool TQNSynEditCodeSearch::eventFilter(QObject* Watched, QEvent* Event)
         return QObject::eventFilter(Watched, Event);
     const auto* key = static_cast<QKeyEvent*>(Event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
         if (mods == Qt::ShiftModifier)
             FindPrevious();
         else

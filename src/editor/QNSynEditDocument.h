@@ -113,8 +113,8 @@ public:
     TQNSynEditCodeInsight* CodeInsight() const { return mCodeInsight.get(); }
     TQNSynEditTemplates* Templates() const { return mTemplates.get(); }
     TQNSynEditLineNumbers* LineNumbers() const { return mLineNumbers.get(); }
-    // The editor's word-highlighting plug-in; nullptr without an editor.
-    TQNSynEditWordSearch* WordSearch() const { return mWordSearch; }
+    // The editor's word-highlighting plug-in; nullptr without an editor (it goes with it).
+    TQNSynEditWordSearch* WordSearch() const { return mSynEdit ? mWordSearch : nullptr; }
     // The tab's caption as computed by UpdateCaption (also its tooltip).
     const QString& Caption() const { return mCaption; }
 

@@ -21,7 +21,8 @@ void TQNSynEditLineNumbers::Install(TQNCodeEditor* AEditor)
     mPreviousStatusChange = AEditor->OnStatusChange();
     mLastCaretLine = AEditor->CaretXY().Line;
     bInstalled = true;
-    AEditor->SetOnStatusChange([this](TQNCodeEditor& Sender, unsigned Changes) { HandleStatusChange(Sender, Changes); });
+    AEditor->SetOnStatusChange(
+        [this](TQNCodeEditor& Sender, unsigned Changes) { HandleStatusChange(Sender, Changes); });
     // Setting the gutter handler repaints the gutter.
     AEditor->SetOnGutterGetText(
         [this](TQNCodeEditor& Sender, int Line, QString& Text) { HandleGutterGetText(Sender, Line, Text); });

@@ -115,8 +115,11 @@ void TQNSynEditTemplates::ExecuteTemplateList()
         bChosen = picker.Execute(mTemplates, mSynEdit, chosen);
     }
     // The editor may have gone while the picker was open.
-    if (bChosen && mSynEdit)
+    if (!mSynEdit)
+        return;
+    if (bChosen)
         InsertTemplate(chosen);
+    mSynEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void TQNSynEditTemplates::InsertTemplate(const TQNTemplateItem* ATemplate)

@@ -123,7 +123,8 @@ TQNTemplateList QNCreateDefaultTemplates()
     t.Add(g, "DependsOn", "dependson($CARET$)", "dependson(ClassName)");
     t.Add(g, "Within", "within $CARET$", "within ClassName");
     t.Add(g, "cpptext", "cpptext\r\n{\r\n\t$CARET$\r\n}", "cpptext { ... }");
-    t.Add(g, "struct export", "struct export $CARET$\r\n{\r\n\tvar int Value;\r\n};", "struct export StructName { ... };");
+    t.Add(g, "struct export", "struct export $CARET$\r\n{\r\n\tvar int Value;\r\n};",
+          "struct export StructName { ... };");
     t.Add(g, "struct nativereplication",
           "struct nativereplication $CARET$\r\n{\r\n\tvar() config int Value;\r\n\tvar const int MaxValue;\r\n};",
           "struct nativereplication StructName { ... };");

@@ -105,7 +105,8 @@ void TQNSynEditWordSearch::RebuildMatches()
         if (hit >= nextLineStart) {
             line = mEditor.CoordOfBytePosition(static_cast<int>(hit)).Line;
             lineStart = mEditor.BytePosition({1, line});
-            nextLineStart = line < mEditor.LineCount() ? mEditor.BytePosition({1, line + 1}) : static_cast<int>(size) + 1;
+            nextLineStart =
+                line < mEditor.LineCount() ? mEditor.BytePosition({1, line + 1}) : static_cast<int>(size) + 1;
         }
         const int column = QNUtf16LengthOfUtf8(text.data() + lineStart, static_cast<int>(hit) - lineStart) + 1;
         mMatches.push_back({line, column, static_cast<int>(word.size()), static_cast<int>(hit)});

@@ -229,7 +229,8 @@ TEST_F(Templates, SelectedTextIsInsertedVerbatimAndNeverStealsTheCaret)
     mIndex.AddOrUpdateFile(QStringLiteral("/game/Pkg/Classes/Foo.uc"), QStringLiteral("class Foo extends Actor;\n"));
     mTemplates.SetCurrentFileName(QStringLiteral("/game/Pkg/Classes/Foo.uc"));
     Insert(QStringLiteral("wrap if"));
-    EXPECT_EQ(Annotated(), QStringLiteral("if (|)\r\n{\r\n\ts = \"$CARET$ $CLASS$ $STATE$ $FUNCTION$ $SELECTED$\";\r\n}"));
+    EXPECT_EQ(Annotated(),
+              QStringLiteral("if (|)\r\n{\r\n\ts = \"$CARET$ $CLASS$ $STATE$ $FUNCTION$ $SELECTED$\";\r\n}"));
 }
 
 TEST_F(Templates, FillsClassStateAndFunctionFromTheIndexParse)

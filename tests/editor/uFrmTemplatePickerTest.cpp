@@ -56,6 +56,8 @@ protected:
 
 TEST_F(TemplatePicker, FiltersByEveryWordOverNameGroupDescriptionAndText)
 {
+    EXPECT_EQ(mPicker.InfoLabel()->text(), QStringLiteral("Enter - insert, Esc - close, Up/Down - select template"))
+        << "before the first filtering";
     const TQNTemplateItem* chosen = nullptr;
     Run(
         [this](TfrmTemplatePicker&) {
