@@ -127,8 +127,7 @@ void TQNSynEditWordSearch::ClearMarks()
 
 void TQNSynEditWordSearch::UpdateMarks()
 {
-    const int first = mEditor.TopLine();
-    SetMarks(first, std::min(mEditor.LineCount(), first + mEditor.LinesInWindow()));
+    SetMarks(mEditor.TopLine(), mEditor.BottomLine());
 }
 
 void TQNSynEditWordSearch::SetMarks(int FirstLine, int LastLine)

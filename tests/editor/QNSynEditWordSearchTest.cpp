@@ -119,6 +119,16 @@ TEST_F(WordSearch, MarksSkipTheSelectionAndRowsOffScreen)
     EXPECT_FALSE(Marked({9, 1})) << "scrolled away";
     EXPECT_FALSE(Marked({1, 1}));
 
+    // Rows of folded lines are not on screen: lines further down come into view and are marked.
+    mEditor.SetTopLine(1);
+    mEditor.SendScintilla(QsciScintillaBase::SCI_HIDELINES, 2UL, 200L);
+    mEditor.viewport()->repaint();
+    EXPECT_GT(mEditor.BottomLine(), 210);
+    EXPECT_TRUE(Marked({1, 210}));
+    mEditor.SendScintilla(QsciScintillaBase::SCI_SHOWLINES, 2UL, 200L);
+    mEditor.SetTopLine(240);
+    ProcessEvents();
+
     // An edit drops the marks' matches; the next paint marks the new text.
     mEditor.ReplaceRange({1, 250}, {6, 250}, QStringLiteral("other"));
     mEditor.viewport()->repaint();

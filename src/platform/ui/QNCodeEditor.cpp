@@ -221,6 +221,13 @@ int TQNCodeEditor::LinesInWindow() const
     return static_cast<int>(SendScintilla(SCI_LINESONSCREEN));
 }
 
+int TQNCodeEditor::BottomLine() const
+{
+    const long lastRow = SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN);
+    const int line = static_cast<int>(SendScintilla(SCI_DOCLINEFROMVISIBLE, U(lastRow))) + 1;
+    return std::clamp(line, 1, LineCount());
+}
+
 int TQNCodeEditor::LineHeight() const
 {
     return static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0UL));
@@ -641,7 +648,7 @@ void TQNCodeEditor::UpdateGutterTexts()
         return;
     // Only the lines on screen: the margin text of lines scrolled into view is filled then.
     const int first = TopLine();
-    const int last = std::min(LineCount(), first + LinesInWindow() + 1);
+    const int last = BottomLine();
     for (int line = first; line <= last; ++line)
         SetGutterLineText(line);
 }
@@ -703,7 +710,7 @@ void TQNCodeEditor::paintEvent(QPaintEvent* Event)
     }
     if (!mPlugins.empty()) {
         const int first = TopLine();
-        const int last = std::min(LineCount(), first + LinesInWindow());
+        const int last = BottomLine();
         const auto plugins = PluginSnapshot();
         for (TQNEditorPlugin* plugin : plugins) {
             if (!HasPlugin(plugin))

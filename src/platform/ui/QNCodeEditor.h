@@ -132,6 +132,9 @@ public:
     int TopLine() const;
     void SetTopLine(int Line);
     int LinesInWindow() const;
+    // The last line with a row on screen (partly shown rows count); lines hidden in a folded
+    // region take no rows, so this may lie more than LinesInWindow below the top line.
+    int BottomLine() const;
     int LineHeight() const;
     // Top-left pixel of the character cell in viewport coordinates.
     QPoint RowColumnToPixels(const TQNBufferCoord& Pos) const;
