@@ -70,6 +70,7 @@ void TfrmMain::CreateLayout()
     SynEditTemplate->setVisible(false);
     SynUnrealSyn1 = std::make_unique<TSynUnrealSyn>();
     ApplyDesignEditorLook();
+    CreateCodeSearchPanel();
 }
 
 void TfrmMain::CreateControllers()
@@ -98,6 +99,8 @@ void TfrmMain::FormCreate()
 
     mProjectIndex = std::make_unique<TQNProjectIndex>();
     mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
+    mDocumentManager->SetOnEditorCreated(
+        [this](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) { HandleDocumentEditorCreated(Editor); });
     mDocumentManager->SetOnDocumentChanged(
         [this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) { HandleDocumentChanged(Document); });
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
@@ -116,6 +119,7 @@ void TfrmMain::FormCreate()
         [this](TQNSynEditDocument& Document) { return SaveDocumentBeforeClose(Document); },
         [this] { UpdateAfterEditorDocumentsClosed(); });
     ConfigureMethodNavigator();
+    ConfigureCodeSearchPanel();
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
     // A document brought to the front takes the keys, unless the user is elsewhere in the window.

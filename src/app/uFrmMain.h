@@ -12,7 +12,12 @@
 #include <cstdint>
 #include <memory>
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTabWidget;
+class QToolButton;
 class TQNCodeEditor;
 class TQNMainEditorTabs;
 class TQNMethodNavigator;
@@ -38,6 +43,7 @@ public:
     TQNMethodNavigator* MethodNavigator() const { return mMethodNavigator.get(); }
     TQNMethodNavigatorComboBox* MethodNavigatorComboBox() const { return cmbMethodNavigator; }
     TQNMainEditorTabs* EditorTabs() const { return mEditorTabs.get(); }
+    QWidget* CodeSearchPanelWidget() const { return CodeSearchPanel; }
     const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
     const QString& RootDirectoryName() const { return mRootDirectoryName; }
     const QString& GameIniFileName() const { return mGameIniFileName; }
@@ -78,6 +84,12 @@ private:
     void ConfigureMethodNavigator();
     void HandleActivePageChanged();
     void HandleDocumentChanged(TQNSynEditDocument& ADocument);
+    // Bracket colours of a new document editor.
+    void HandleDocumentEditorCreated(TQNCodeEditor& Editor);
+    // The in-file find panel, designed hidden on the window; uFrmMainEditorArea.cpp.
+    void CreateCodeSearchPanel();
+    // Texts and hints of the panel, then its controls go to the document manager.
+    void ConfigureCodeSearchPanel();
     // Saves a document the user chose to save before its tab closes; false keeps the tab.
     bool SaveDocumentBeforeClose(TQNSynEditDocument& ADocument);
     void UpdateAfterEditorDocumentsClosed();
@@ -110,6 +122,14 @@ private:
     TQNMethodNavigatorComboBox* cmbMethodNavigator = nullptr;
     QTabWidget* PageControl1 = nullptr;
     TQNCodeEditor* SynEditTemplate = nullptr;
+    QWidget* CodeSearchPanel = nullptr;
+    QLabel* lblCodeSearch = nullptr;
+    QLineEdit* edtCodeSearch = nullptr;
+    QCheckBox* chkCodeSearchMatchCase = nullptr;
+    QCheckBox* chkCodeSearchWholeWord = nullptr;
+    QToolButton* btnCodeSearchPrevious = nullptr;
+    QToolButton* btnCodeSearchNext = nullptr;
+    QPushButton* btnCodeSearchClose = nullptr;
     std::unique_ptr<TSynUnrealSyn> SynUnrealSyn1;
 };
 

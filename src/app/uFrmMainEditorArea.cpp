@@ -1,5 +1,6 @@
 // The main window's editor area: the navigation bar with the method navigator, the editor tab
-// control and its close commands, and the look the template editor starts with.
+// control and its close commands, the in-file find panel, bracket colours, and the look the
+// template editor starts with.
 #include "uFrmMain.h"
 
 #include "QNCodeEditor.h"
@@ -7,14 +8,24 @@
 #include "QNMethodNavigator.h"
 #include "QNMethodNavigatorComboBox.h"
 #include "QNPrompt.h"
+#include "QNSynEditBraceMatching.h"
 #include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
 #include "SynHighlighterUnreal.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
 constexpr int NavigationPanelHeight = 26;
+constexpr int CodeSearchPanelWidth = 650;
+constexpr int CodeSearchPanelHeight = 32;
+constexpr int CodeSearchCloseSize = 20;
 constexpr int EditorRightEdgeColumn = 80;
 const QString MethodNavigatorHint =
     QStringLiteral("Methods in the current script. Type to filter and press Enter to navigate.");
@@ -67,6 +78,7 @@ void TfrmMain::ApplyDesignEditorLook()
     colors.CollapsedLine = Rgb(0x808080);
     colors.FolderBarLines = Rgb(0xFFFFFF);
     SynEditTemplate->SetSchemeColors(colors);
+    SynEditTemplate->SetGutterShowLineNumbers(true);
     SynEditTemplate->setEdgeMode(QsciScintilla::EdgeLine);
     SynEditTemplate->setEdgeColumn(EditorRightEdgeColumn);
     SynEditTemplate->setIndentationGuides(true);
@@ -154,4 +166,72 @@ void TfrmMain::UpdateAfterEditorDocumentsClosed()
 {
     if (PageControl1)
         PageControl1->update();
+}
+
+void TfrmMain::CreateCodeSearchPanel()
+{
+    CodeSearchPanel = new QWidget(this);
+    CodeSearchPanel->setObjectName(QStringLiteral("CodeSearchPanel"));
+    CodeSearchPanel->setAutoFillBackground(true);
+    CodeSearchPanel->setGeometry(0, 0, CodeSearchPanelWidth, CodeSearchPanelHeight);
+    CodeSearchPanel->hide();
+    auto* layout = new QHBoxLayout(CodeSearchPanel);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(6);
+    lblCodeSearch = new QLabel(QStringLiteral("Find:"), CodeSearchPanel);
+    lblCodeSearch->setObjectName(QStringLiteral("lblCodeSearch"));
+    edtCodeSearch = new QLineEdit(CodeSearchPanel);
+    edtCodeSearch->setObjectName(QStringLiteral("edtCodeSearch"));
+    edtCodeSearch->setPlaceholderText(QStringLiteral("Search in current file"));
+    edtCodeSearch->setMinimumWidth(220);
+    chkCodeSearchMatchCase = new QCheckBox(QStringLiteral("Match case"), CodeSearchPanel);
+    chkCodeSearchMatchCase->setObjectName(QStringLiteral("chkCodeSearchMatchCase"));
+    chkCodeSearchWholeWord = new QCheckBox(QStringLiteral("Whole word"), CodeSearchPanel);
+    chkCodeSearchWholeWord->setObjectName(QStringLiteral("chkCodeSearchWholeWord"));
+    btnCodeSearchPrevious = new QToolButton(CodeSearchPanel);
+    btnCodeSearchPrevious->setObjectName(QStringLiteral("btnCodeSearchPrevious"));
+    btnCodeSearchPrevious->setText(QStringLiteral("Prev"));
+    btnCodeSearchPrevious->setAutoRaise(true);
+    btnCodeSearchNext = new QToolButton(CodeSearchPanel);
+    btnCodeSearchNext->setObjectName(QStringLiteral("btnCodeSearchNext"));
+    btnCodeSearchNext->setText(QStringLiteral("Next"));
+    btnCodeSearchNext->setAutoRaise(true);
+    btnCodeSearchClose = new QPushButton(CodeSearchPanel);
+    btnCodeSearchClose->setObjectName(QStringLiteral("btnCodeSearchClose"));
+    btnCodeSearchClose->setFixedSize(CodeSearchCloseSize, CodeSearchCloseSize);
+    layout->addWidget(lblCodeSearch);
+    layout->addWidget(edtCodeSearch, 1);
+    layout->addWidget(chkCodeSearchMatchCase);
+    layout->addWidget(chkCodeSearchWholeWord);
+    layout->addWidget(btnCodeSearchPrevious);
+    layout->addWidget(btnCodeSearchNext);
+    layout->addStretch();
+    layout->addWidget(btnCodeSearchClose);
+    connect(btnCodeSearchClose, &QPushButton::clicked, this, [this] {
+        if (mDocumentManager)
+            mDocumentManager->HideSearchPanel();
+    });
+}
+
+void TfrmMain::ConfigureCodeSearchPanel()
+{
+    CodeSearchPanel->hide();
+    CodeSearchPanel->setFixedHeight(CodeSearchPanelHeight);
+    CodeSearchPanel->setAttribute(Qt::WA_AlwaysShowToolTips);
+    edtCodeSearch->clear();
+    btnCodeSearchPrevious->setToolTip(
+        QStringLiteral("Find previous match. Shift+Enter in the search field also works."));
+    btnCodeSearchNext->setToolTip(QStringLiteral("Find next match. Enter in the search field also works."));
+    btnCodeSearchClose->setToolTip(QStringLiteral("Close the search panel. Esc also works."));
+    if (mDocumentManager)
+        mDocumentManager->AttachCodeSearchPanel(CodeSearchPanel, edtCodeSearch, chkCodeSearchMatchCase,
+                                                chkCodeSearchWholeWord, btnCodeSearchPrevious, btnCodeSearchNext,
+                                                btnCodeSearchClose);
+}
+
+void TfrmMain::HandleDocumentEditorCreated(TQNCodeEditor& Editor)
+{
+    // Lime on blue for every kind of bracket.
+    const TQNBracketPairColors pair{QNRGB(0, 255, 0), QNRGB(0, 0, 255)};
+    SetOrvaneBraceMatchingColors(&Editor, {pair, pair, pair});
 }

@@ -4,9 +4,13 @@
 #include "QNMethodNavigator.h"
 #include "QNMethodNavigatorComboBox.h"
 #include "QNPrompt.h"
+#include "QNSynEditBraceMatching.h"
+#include "QNSynEditCodeSearch.h"
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNSynEditLineNumbers.h"
+#include "QNSynEditTemplates.h"
 #include "SynHighlighterUnreal.h"
 #include "uFrmMain.h"
 
@@ -132,6 +136,52 @@ TEST(EditorArea, ClosingAModifiedTabAsksAndAnUntitledOneCannotBeSavedHere)
     EXPECT_NE(manager->ActiveDocument()->IndexFileName(), untitledName)
         << "No closes it; a new untitled tab takes its place";
     EXPECT_FALSE(manager->ActiveDocument()->Modified());
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorArea, FindPanelBracketColoursAndLineNumbersReachEveryDocument)
+{
+    TfrmMain window({SentryBot});
+    window.show();
+    QWidget* panel = window.CodeSearchPanelWidget();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isHidden());
+    auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("edtCodeSearch"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->placeholderText(), QStringLiteral("Search in current file"));
+    TQNSynEditDocumentManager* manager = window.DocumentManager();
+    TQNSynEditDocument* document = manager->ActiveDocument();
+    ASSERT_NE(document, nullptr);
+
+    // Shown on the active tab with the word at the cursor; the close glyph hides it.
+    document->GoToLocation(4, 3, -1);
+    manager->ActivateSearchForActiveDocument();
+    EXPECT_TRUE(manager->IsCodeSearchVisible());
+    EXPECT_EQ(panel->parentWidget(), document->TabSheet());
+    EXPECT_EQ(edit->text(), QStringLiteral("class"));
+    auto* glyph = panel->findChild<TQNCodeSearchCloseButton*>();
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->toolTip(), QStringLiteral("Close the search panel. Esc also works."));
+    QApplication::processEvents();
+    QTest::mouseClick(glyph, Qt::LeftButton, Qt::NoModifier, glyph->rect().center());
+    EXPECT_FALSE(manager->IsCodeSearchVisible());
+    EXPECT_EQ(panel->parentWidget(), &window);
+
+    // Lime on blue brackets, sparse line numbers and word marks on every document editor.
+    TQNCodeEditor* editor = document->SynEdit();
+    const TQNSynEditActiveBracketPlugin* brackets = FindOrvaneBraceMatching(editor);
+    ASSERT_NE(brackets, nullptr);
+    ASSERT_TRUE(brackets->ColorsConfigured());
+    EXPECT_EQ(brackets->Colors().CurlyBrackets.TextColor, QNRGB(0, 255, 0));
+    EXPECT_EQ(brackets->Colors().RoundBrackets.BackgroundColor, QNRGB(0, 0, 255));
+    EXPECT_TRUE(editor->GutterShowLineNumbers());
+    ASSERT_NE(document->LineNumbers(), nullptr);
+    EXPECT_EQ(document->LineNumbers()->Editor(), editor);
+    ASSERT_NE(document->WordSearch(), nullptr);
+    EXPECT_EQ(document->Templates()->CurrentFileName(), document->IndexFileName());
 }
 
 } // namespace

@@ -98,3 +98,23 @@ void TQNCodeEditor::AssignAppearance(const TQNCodeEditor& Source)
     ApplyStyles();
     viewport()->update();
 }
+
+void TQNCodeEditor::AssignEditorSettings(const TQNCodeEditor& Source)
+{
+    SetEditorFont(Source.EditorFont());
+    SetEditorColors(Source.EditorTextColor(), Source.EditorBackgroundColor());
+    setTabWidth(Source.tabWidth());
+    setIndentationsUseTabs(Source.indentationsUseTabs());
+    setWhitespaceVisibility(Source.whitespaceVisibility());
+    setEolVisibility(Source.eolVisibility());
+    setContextMenuPolicy(Source.contextMenuPolicy());
+    auto& source = const_cast<TQNCodeEditor&>(Source);
+    SendScintilla(SCI_SETEXTRAASCENT, U(source.SendScintilla(SCI_GETEXTRAASCENT)));
+    SendScintilla(SCI_SETEXTRADESCENT, U(source.SendScintilla(SCI_GETEXTRADESCENT)));
+    SendScintilla(SCI_SETCARETLINEVISIBLE, U(source.SendScintilla(SCI_GETCARETLINEVISIBLE)));
+    SendScintilla(SCI_SETCARETLINEBACK, U(source.SendScintilla(SCI_GETCARETLINEBACK)));
+    mGutterTextWidth = Source.mGutterTextWidth;
+    bGutterLineNumbers = Source.bGutterLineNumbers;
+    AssignAppearance(Source); // sizes the gutter for the new font
+    InvalidateGutter();
+}
