@@ -246,11 +246,15 @@ bool TQNUnrealTextureProvider::TryLoadTextureSourceReference(const QString& ATex
                               ErrorText);
 }
 
-void TQNUnrealTextureProvider::ReportDiagnostic(const QString& AResourceType, const QString& AReference,
-                                                const QString& AMessageText) const
+QString TQNUnrealTextureProvider::ReportDiagnostic(const QString& AResourceType, const QString& AReference,
+                                                   const QString& AMessageText) const
 {
+    const QString message = AMessageText.isEmpty()
+        ? QStringLiteral("%1 \"%2\" was not found.").arg(AResourceType, AReference)
+        : AMessageText;
     if (mOnDiagnostic)
-        mOnDiagnostic(AResourceType, AReference, AMessageText);
+        mOnDiagnostic(AResourceType, AReference, message);
+    return message;
 }
 
 // ----- Textures and fonts -----
@@ -290,12 +294,7 @@ bool TQNUnrealTextureProvider::TryGetTextureInternal(const QString& ATextureRefe
             Item.Info = {image.mBitmap.Width(), image.mBitmap.Height(), image.bMasked, false, image.bHasAlpha};
             return true;
         },
-        [&](const QString& Error) {
-            const QString message =
-                Error.isEmpty() ? QStringLiteral("Texture \"%1\" was not found.").arg(ATextureReference) : Error;
-            ReportDiagnostic(kTextureKind, ATextureReference, message);
-            return message;
-        });
+        [&](const QString& Error) { return ReportDiagnostic(kTextureKind, ATextureReference, Error); });
     if (!item)
         return false;
     Bitmap = &item->Image->mBitmap;
@@ -320,12 +319,7 @@ bool TQNUnrealTextureProvider::TryGetFont(const QString& AFontReference, const T
                        Error)
                 && Item;
         },
-        [&](const QString& Error) {
-            const QString message =
-                Error.isEmpty() ? QStringLiteral("Font \"%1\" was not found.").arg(AFontReference) : Error;
-            ReportDiagnostic(kFontKind, AFontReference, message);
-            return message;
-        });
+        [&](const QString& Error) { return ReportDiagnostic(kFontKind, AFontReference, Error); });
     if (!item)
         return false;
     Font = item->get();

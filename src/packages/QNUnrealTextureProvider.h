@@ -110,7 +110,9 @@ private:
                                        std::unique_ptr<TQNUnrealTextureSourceData>& SourceData, QString& ErrorText);
     bool TryGetTextureInternal(const QString& ATextureReference, bool bMaskedVariant, const TQNBitmap32*& Bitmap,
                                TQNWindowTextureInfo& TextureInfo);
-    void ReportDiagnostic(const QString& AResourceType, const QString& AReference, const QString& AMessageText) const;
+    // Raises OnDiagnostic; an empty message becomes "<type> "<reference>" was not found.". The
+    // message reported.
+    QString ReportDiagnostic(const QString& AResourceType, const QString& AReference, const QString& AMessageText) const;
 
     QString mRootDirectoryName;
     double mAnimTexFrameRate = 0.0;

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 using TSparkBytes = std::array<std::uint8_t, 8>;
@@ -95,4 +97,15 @@ inline std::vector<int> PixelRow(const TQNProceduralTexturePreview& Preview, int
     for (int x = 0; x < Preview.TextureWidth(); ++x)
         row.push_back(PixelAt(Preview, x, Y));
     return row;
+}
+
+// The message with which creating a preview refuses its source; empty when it does not.
+inline QString CreationError(const std::function<void()>& Create)
+{
+    try {
+        Create();
+    } catch (const std::invalid_argument& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QString();
 }

@@ -68,13 +68,7 @@ TEST(IcePreview, DependenciesAreCheckedInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);
-        QString error;
-        try {
-            TQNIceProceduralTexturePreview(c.Ice->Get(), c.Source, c.Glass, 30.0);
-        } catch (const std::invalid_argument& exception) {
-            error = QString::fromUtf8(exception.what());
-        }
-        EXPECT_EQ(error, c.Error);
+        EXPECT_EQ(CreationError([&] { TQNIceProceduralTexturePreview(c.Ice->Get(), c.Source, c.Glass, 30.0); }), c.Error);
     }
 
     TTestSource coloured = kSource;

@@ -47,16 +47,6 @@ std::vector<TSparkBytes> LiveSparks(const TQNFireProceduralTexturePreview& Fire)
     return sparks;
 }
 
-QString CreationError(const std::function<void()>& Create)
-{
-    try {
-        Create();
-    } catch (const std::invalid_argument& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return QString();
-}
-
 } // namespace
 
 TEST(ProceduralPreviewTables, RandomSourceAndSineTables)

@@ -32,16 +32,6 @@ TSparkBytes DropBytes(const TQNDrop& Drop)
     return {Drop.TypeValue, Drop.Depth, Drop.X, Drop.Y, Drop.ByteA, Drop.ByteB, Drop.ByteC, Drop.ByteD};
 }
 
-QString CreationError(const std::function<void()>& Create)
-{
-    try {
-        Create();
-    } catch (const std::invalid_argument& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return QString();
-}
-
 } // namespace
 
 TEST(WaterPreview, TablesAndRestingField)
