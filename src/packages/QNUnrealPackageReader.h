@@ -3,7 +3,7 @@
 // .uax, .umx, .unr, .dxr and the like, as Deus Ex and Unreal 227 write them): the header, the
 // name, import and export tables, each export's serialized data as a stream, the tagged
 // properties at the head of that data, object paths (Group.Name) and references
-// (Texture'Package.Group.Name'), and the loaders of textures and sounds built on them.
+// (Texture'Package.Group.Name'), and the loaders of textures, fonts and sounds built on them.
 //
 // A package is outside input: every count, size and offset is checked against the bytes
 // present before anything is read or allocated for it, in 64-bit arithmetic, and a broken or
@@ -30,6 +30,8 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+class TQNWindowFont;
 
 constexpr std::uint32_t kQNUnrealPackageTag = 0x9E2A83C1u;
 constexpr std::int64_t kQNUnrealPackageHeaderSize = 36;
@@ -179,6 +181,11 @@ public:
     bool TryGetSoundMetadataByExportIndex(int ExportIndex, QString& SoundClassName, QString& FileType,
                                           TQNUnrealSoundFormat& SoundFormat, int& DataSize,
                                           TQNUnrealSoundAudioInfo& AudioInfo, QString& ErrorText);
+
+    // Fonts (QNUnrealPackageReaderFonts.cpp). A new font owned by the caller, from a Font export
+    // in the layout of packages up to version 120; false with a message and no font otherwise.
+    // Every exception is caught.
+    bool TryLoadFont(const QString& AObjectPath, std::unique_ptr<TQNWindowFont>& Font, QString& ErrorText);
 
     // Field reads at the stream's position, little-endian, for the loaders of this area. A
     // short read raises "Unexpected end of Unreal package.", a negative count "A negative read

@@ -278,9 +278,9 @@ TEST(HostilePackages, EveryExportCutAtEveryLengthEndsInAResultOrAnError)
 {
     // The tables check each export's range when the package opens, so a cut file fails early;
     // cutting the exports' data themselves reaches every loader's truncation handling.
-    for (int version : {62, 63, 64}) {
-        SCOPED_TRACE(version);
-        const QByteArray whole = QNTestEveryKindPackage(version);
+    for (const QByteArray& whole : {QNTestEveryKindPackage(62), QNTestEveryKindPackage(63), QNTestEveryKindPackage(64),
+                                    QNTestPreviewPackage(64), QNTestPreviewPackage(120)}) {
+        SCOPED_TRACE(whole.size());
         const auto original = OpenBytes(whole);
         const std::vector<TQNPackageExportEntry> entries = original->Exports();
         int results = 0;
@@ -311,19 +311,20 @@ TEST(HostilePackages, EveryExportCutAtEveryLengthEndsInAResultOrAnError)
 
 TEST(HostilePackages, EveryByteOverwrittenEndsInAResultOrAnError)
 {
-    const QByteArray whole = QNTestEveryKindPackage(64);
-    int opened = 0;
-    for (qsizetype at = 0; at < whole.size(); ++at) {
-        for (char value : {'\xFF', '\x80', '\x3F'}) {
-            QByteArray bytes = whole;
-            bytes[at] = value;
-            try {
-                const auto reader = OpenBytes(bytes);
-                QNReadWholePackage(*reader);
-                ++opened;
-            } catch (const EQNUnrealPackageError&) {
+    for (const QByteArray& whole : {QNTestEveryKindPackage(64), QNTestPreviewPackage(64)}) {
+        int opened = 0;
+        for (qsizetype at = 0; at < whole.size(); ++at) {
+            for (char value : {'\xFF', '\x80', '\x3F'}) {
+                QByteArray bytes = whole;
+                bytes[at] = value;
+                try {
+                    const auto reader = OpenBytes(bytes);
+                    QNReadWholePackage(*reader);
+                    ++opened;
+                } catch (const EQNUnrealPackageError&) {
+                }
             }
         }
+        EXPECT_GT(opened, 0);
     }
-    EXPECT_GT(opened, 0);
 }

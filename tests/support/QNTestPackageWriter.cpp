@@ -343,6 +343,40 @@ TQNTestExportData TQNTestPackageWriter::SoundData(const QByteArray& AProperties,
     return {bytes.Data(), {}};
 }
 
+TQNTestExportData TQNTestPackageWriter::FontData(const QByteArray& AProperties, const std::vector<TQNTestFontPage>& APages,
+                                                 std::int32_t ACharactersPerPage, std::int32_t AKerning,
+                                                 int ARemapCount) const
+{
+    TQNTestBytes bytes;
+    bytes.Bytes(AProperties).U8(unsigned(APages.size()));
+    for (const TQNTestFontPage& page : APages) {
+        bytes.Compact(page.TextureObjectIndex).Compact(qsizetype(page.Glyphs.size()));
+        for (const TQNTestGlyph& glyph : page.Glyphs)
+            bytes.I32(glyph.StartU).I32(glyph.StartV).I32(glyph.USize).I32(glyph.VSize);
+    }
+    bytes.I32(ACharactersPerPage);
+    if (mVersion >= 119) {
+        bytes.Compact(AKerning).Zeros(8);
+    } else if (mVersion > 68) {
+        bytes.Compact(ARemapCount);
+        for (int i = 0; i < ARemapCount; ++i)
+            bytes.U16(unsigned(i));
+        bytes.U32(0);
+    }
+    return {bytes.Data(), {}};
+}
+
+QByteArray TQNTestPackageWriter::SparkTrailing(const std::vector<std::array<std::uint8_t, 8>>& ASparks,
+                                               std::optional<std::int64_t> ADeclaredCount)
+{
+    TQNTestBytes bytes;
+    bytes.Compact(ADeclaredCount.value_or(qsizetype(ASparks.size())));
+    for (const std::array<std::uint8_t, 8>& spark : ASparks)
+        for (std::uint8_t b : spark)
+            bytes.U8(b);
+    return bytes.Data();
+}
+
 QByteArray TQNTestPackageWriter::Build(TQNTestPackageLayout* Layout) const
 {
     TQNTestPackageLayout layout;

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -67,6 +68,20 @@ struct TQNTestPackageLayout {
     qsizetype ImportOffset = 0;
     qsizetype ExportOffset = 0;
     std::vector<qsizetype> DataOffsets; // per export; 0 for one without data
+};
+
+// One glyph rectangle of a font page.
+struct TQNTestGlyph {
+    std::int32_t StartU = 0;
+    std::int32_t StartV = 0;
+    std::int32_t USize = 0;
+    std::int32_t VSize = 0;
+};
+
+// One page of a font: the object index of its texture (0 for none) and its glyphs.
+struct TQNTestFontPage {
+    int TextureObjectIndex = 0;
+    std::vector<TQNTestGlyph> Glyphs;
 };
 
 class TQNTestPackageWriter;
@@ -144,6 +159,17 @@ public:
     // ADeclaredSize, for a size that lies) and bytes.
     TQNTestExportData SoundData(const QByteArray& AProperties, const QString& AFileType, const QByteArray& APayload,
                                 std::optional<std::int64_t> ADeclaredSize = std::nullopt);
+
+    // Font data in the layout of the writer's version: properties, a u8 page count, per page
+    // the texture's object index, the glyph count and the glyphs, CharactersPerPage, then from
+    // version 119 on the kerning and 8 bytes, from 69 to 118 a remap table of ARemapCount
+    // two-byte entries and a u32.
+    TQNTestExportData FontData(const QByteArray& AProperties, const std::vector<TQNTestFontPage>& APages,
+                               std::int32_t ACharactersPerPage, std::int32_t AKerning = 0, int ARemapCount = 0) const;
+    // The trailing data of a FireTexture: a compact count (the number of sparks, or
+    // ADeclaredCount), then 8 bytes per spark (type, heat, X, Y, bytes A to D).
+    static QByteArray SparkTrailing(const std::vector<std::array<std::uint8_t, 8>>& ASparks,
+                                    std::optional<std::int64_t> ADeclaredCount = std::nullopt);
 
     QByteArray Build(TQNTestPackageLayout* Layout = nullptr) const;
 
