@@ -468,10 +468,12 @@ void TQNWindowDesignAnalyzer::SynchronizeNodePropertiesToEnvironment(TQNWindowDe
 {
     if (!Node)
         return;
-    QStringList names;
-    Node->CollectPropertyNames(names);
-    for (const QString& name : std::as_const(names))
-        UpdateNodeEnvironmentValue(Node, name, Node->GetProperty(name));
+    TQNWindowExecutionEnvironment* environment = GetEnvironment(Node);
+    for (const auto& [name, value] : Node->PropertyValues()) {
+        const QString key = QNNormalizeWindowReference(name);
+        if (!key.isEmpty())
+            environment->Values.insert_or_assign(key, value);
+    }
 }
 
 bool TQNWindowDesignAnalyzer::TryGetSourceText(const QString& FileName, QString& Text)
@@ -611,6 +613,23 @@ void TQNWindowDesignAnalyzer::ReportOnce(TQNWindowDiagnosticSeverity Severity, c
 }
 
 // --- Class defaults ----------------------------------------------------------------------------------
+
+bool TQNWindowDesignAnalyzer::FindFunction(const QString& ClassName, const QString& FunctionName,
+                                           const TQNSymbol*& Function)
+{
+    Function = nullptr;
+    if (!mProjectIndex)
+        return false;
+    const QString key = TQNLexer::NormalizeIdentifier(ClassName) + QLatin1Char(':') + TQNLexer::NormalizeIdentifier(FunctionName);
+    const auto cached = mFunctions.find(key);
+    if (cached != mFunctions.end()) {
+        Function = cached->second;
+        return Function != nullptr;
+    }
+    mProjectIndex->FindFunctionInClassOrParents(ClassName, FunctionName, Function);
+    mFunctions.emplace(key, Function);
+    return Function != nullptr;
+}
 
 const QStringList& TQNWindowDesignAnalyzer::ClassChain(const QString& ClassName)
 {
@@ -776,15 +795,6 @@ void TQNWindowDesignAnalyzer::ApplyStructDefaultMembers(TQNWindowDesignNode* Nod
         Node->SetProperty(PropertyTarget + QLatin1Char('.') + field,
                           EvaluateExpression(fieldValue, Node, ClassName, Environment), std::move(binding));
     }
-}
-
-bool TQNWindowDesignAnalyzer::ClassChainContains(const QStringList& ClassChain, const QString& ClassName)
-{
-    for (const QString& entry : ClassChain) {
-        if (QNShortObjectName(entry).compare(ClassName, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
 }
 
 // --- Children ------------------------------------------------------------------------------------------

@@ -197,13 +197,14 @@ private:
     void ApplyImplicitPropertiesFromClass(TQNWindowDesignNode* Node, const QString& ClassName);
     // The start values of the class's own instance variables, in declaration order.
     const std::vector<TImplicitProperty>& ImplicitPropertiesOfClass(const QString& ClassName);
+    // The index's FindFunctionInClassOrParents, remembered for the analysis.
+    bool FindFunction(const QString& ClassName, const QString& FunctionName, const TQNSymbol*& Function);
     // The class and its ancestors, the class first; a repeated class ends the chain.
     const QStringList& ClassChain(const QString& ClassName);
     void ApplyDefaultPropertiesFromClass(TQNWindowDesignNode* Node, const QString& ClassName);
     void ApplyStructDefaultMembers(TQNWindowDesignNode* Node, TQNWindowExecutionEnvironment* Environment,
                                    const TQNSymbol* Symbol, const QString& ValueText, const QString& PropertyTarget,
                                    const QString& ClassName);
-    static bool ClassChainContains(const QStringList& ClassChain, const QString& ClassName);
     static bool TryExtractNewChildClassName(const TQNWindowCodeCall& Call, QString& ClassName, bool& bDynamic);
     TQNWindowDesignNode* AddNewChildFromStatement(TQNWindowDesignNode* Node, TQNWindowExecutionEnvironment* Environment,
                                                   const TQNWindowCodeStatement& Statement, const QString& ClassName);
@@ -331,4 +332,5 @@ private:
     std::unordered_map<QString, bool> mWindowClasses;
     std::unordered_map<QString, QStringList> mClassChains;
     std::unordered_map<QString, std::vector<TImplicitProperty>> mImplicitProperties;
+    std::unordered_map<QString, const TQNSymbol*> mFunctions; // "class:function"; null: none
 };

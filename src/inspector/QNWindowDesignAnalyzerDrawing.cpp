@@ -53,7 +53,7 @@ void TQNWindowDesignAnalyzer::AnalyzeNodeDrawing(TQNWindowDesignNode* Node, cons
         mDrawPhase = phase;
         const TQNSymbol* function = nullptr;
         TQNWindowFunctionResult ignored;
-        if (mProjectIndex->FindFunctionInClassOrParents(ClassName, functionName, function))
+        if (FindFunction(ClassName, functionName, function))
             RunFunctionBody(Node, environment, function, true, ignored);
     }
     mDrawPhase = savedPhase;
@@ -170,8 +170,8 @@ bool TQNWindowDesignAnalyzer::TryExecuteDrawHelperFunction(const TRun& Run, cons
         return false;
 
     const TQNSymbol* helper = nullptr;
-    if (!mProjectIndex->FindFunctionInClassOrParents(node->ClassName, Call.MethodName, helper)
-        && !mProjectIndex->FindFunctionInClassOrParents(Run.Function->OwnerClassName, Call.MethodName, helper))
+    if (!FindFunction(node->ClassName, Call.MethodName, helper)
+        && !FindFunction(Run.Function->OwnerClassName, Call.MethodName, helper))
         return false;
     const TQNFoldRange* foldRange = nullptr;
     const TQNParsedFile* file = nullptr;

@@ -150,6 +150,7 @@ void TQNWindowDesignAnalyzer::ResetAnalysis()
     mWindowClasses.clear();
     mClassChains.clear();
     mImplicitProperties.clear();
+    mFunctions.clear();
 }
 
 void TQNWindowDesignAnalyzer::AnalyzeNodeInitialization(TQNWindowDesignNode* Node, const QString& ClassName)
@@ -159,7 +160,7 @@ void TQNWindowDesignAnalyzer::AnalyzeNodeInitialization(TQNWindowDesignNode* Nod
     mInitializedNodes.insert(Node->ID);
     TQNWindowExecutionEnvironment* environment = GetEnvironment(Node);
     const TQNSymbol* function = nullptr;
-    if (!mProjectIndex->FindFunctionInClassOrParents(ClassName, QStringLiteral("InitWindow"), function))
+    if (!FindFunction(ClassName, QStringLiteral("InitWindow"), function))
         return;
     Node->CreationTrace.push_back(CreateSymbolBinding(
         function, wsbkMethodCall, function->OwnerClassName + QLatin1Char('.') + function->Name + QStringLiteral("()")));
@@ -270,7 +271,7 @@ void TQNWindowDesignAnalyzer::ExecuteSuperFunction(const TRun& Run, const TQNWin
     if (parentClass.isEmpty())
         return;
     const TQNSymbol* function = nullptr;
-    if (!mProjectIndex->FindFunctionInClassOrParents(parentClass, Run.Function->Name, function)) {
+    if (!FindFunction(parentClass, Run.Function->Name, function)) {
         mModel->AddDiagnostic(wdsInformation,
                               QStringLiteral("Super.") + Run.Function->Name + QStringLiteral("() has no indexed implementation."),
                               Statement.SourceFileName, Call.Line, Call.Column);
@@ -479,8 +480,8 @@ bool TQNWindowDesignAnalyzer::TryExecuteWindowHelperFunction(const TRun& Run, co
     TQNWindowExecutionEnvironment* targetEnvironment = GetEnvironment(target);
 
     const TQNSymbol* function = nullptr;
-    if (!mProjectIndex->FindFunctionInClassOrParents(target->ClassName, Call.MethodName, function)
-        && !(target == node && mProjectIndex->FindFunctionInClassOrParents(className, Call.MethodName, function)))
+    if (!FindFunction(target->ClassName, Call.MethodName, function)
+        && !(target == node && FindFunction(className, Call.MethodName, function)))
         return false;
     const TQNFoldRange* foldRange = nullptr;
     const TQNParsedFile* file = nullptr;

@@ -6,8 +6,12 @@
 
 #include "QNWindowReferenceText.h"
 
+#include <QLocale>
+#include <QSet>
+
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -412,33 +416,85 @@ constexpr TNativeChildSetting kComputerSettings[] = {
 
 } // namespace
 
+namespace {
+
+struct TPreparedDefault {
+    QString Property; // a property key already
+    TQNWindowPropertyValue Value;
+};
+using TPreparedDefaults = std::vector<TPreparedDefault>;
+
+// The tables as keys and values, made once: every window of every analysis gets them. A
+// number's text follows the user's decimal separator, so a change of it makes them again.
+struct TPreparedNativeTables {
+    QString DecimalPoint;
+    TPreparedDefaults WindowDefaults;
+    std::vector<std::pair<QString, TPreparedDefaults>> ClassRows; // class name, row
+    TPreparedDefaults ButtonColours;
+    std::vector<std::pair<QString, TPreparedDefault>> ScriptMarkers; // class name, marker
+};
+
+TPreparedDefaults Prepare(std::span<const TNativeDefault> Defaults)
+{
+    TPreparedDefaults prepared;
+    for (const TNativeDefault& defaultValue : Defaults)
+        prepared.push_back({QNNormalizeWindowPropertyName(QString::fromLatin1(defaultValue.Property)), NativeValue(defaultValue)});
+    return prepared;
+}
+
+const TPreparedNativeTables& PreparedNativeTables()
+{
+    static TPreparedNativeTables tables;
+    const QString decimalPoint = QLocale().decimalPoint();
+    if (!tables.WindowDefaults.empty() && tables.DecimalPoint == decimalPoint)
+        return tables;
+    tables = TPreparedNativeTables();
+    tables.DecimalPoint = decimalPoint;
+    tables.WindowDefaults = Prepare(kWindowDefaults);
+    for (const TNativeClassRow& row : kNativeClassRows)
+        tables.ClassRows.emplace_back(QString::fromLatin1(row.ClassName), Prepare(row.Defaults));
+    for (const char* suffix : kButtonStateSuffixes) {
+        tables.ButtonColours.push_back({QNNormalizeWindowPropertyName(QStringLiteral("buttonColor") + QLatin1StringView(suffix)),
+                                        TQNWindowPropertyValue::KnownText(ColourText(255, 255, 255))});
+        tables.ButtonColours.push_back(
+            {QNNormalizeWindowPropertyName(QStringLiteral("buttonTextColor") + QLatin1StringView(suffix)),
+             TQNWindowPropertyValue::KnownText(ColourText(0, 255, 0))});
+    }
+    for (const char* scriptClass : kMarkedScriptClasses)
+        tables.ScriptMarkers.push_back(
+            {QString::fromLatin1(scriptClass),
+             {QNNormalizeWindowPropertyName(QStringLiteral("bScript") + QLatin1StringView(scriptClass)),
+              TQNWindowPropertyValue::KnownBoolean(true)}});
+    return tables;
+}
+
+} // namespace
+
 void TQNWindowDesignAnalyzer::ApplyNativeWindowDefaults(TQNWindowDesignNode* Node, const QStringList& ClassChain)
 {
     if (!Node)
         return;
-    const auto write = [Node](const TNativeDefault& Default) {
-        Node->SetProperty(QString::fromLatin1(Default.Property), NativeValue(Default));
+    const TPreparedNativeTables& tables = PreparedNativeTables();
+    // Extension.TextWindow and textwindow both name TextWindow.
+    QSet<QString> chain;
+    for (const QString& entry : ClassChain)
+        chain.insert(QNShortObjectName(entry).toLower());
+    const auto chainContains = [&chain](const QString& ClassName) { return chain.contains(ClassName.toLower()); };
+    const auto write = [Node](const TPreparedDefaults& Defaults) {
+        for (const TPreparedDefault& defaultValue : Defaults)
+            Node->SetProperty(defaultValue.Property, defaultValue.Value);
     };
-    for (const TNativeDefault& defaultValue : kWindowDefaults)
-        write(defaultValue);
-    for (const TNativeClassRow& row : kNativeClassRows) {
-        if (!ClassChainContains(ClassChain, QLatin1StringView(row.ClassName)))
+    write(tables.WindowDefaults);
+    for (const auto& [className, row] : tables.ClassRows) {
+        if (!chainContains(className))
             continue;
-        for (const TNativeDefault& defaultValue : row.Defaults)
-            write(defaultValue);
-        if (qstrcmp(row.ClassName, "ButtonWindow") == 0) {
-            for (const char* suffix : kButtonStateSuffixes) {
-                Node->SetProperty(QStringLiteral("buttonColor") + QLatin1StringView(suffix),
-                                  TQNWindowPropertyValue::KnownText(ColourText(255, 255, 255)));
-                Node->SetProperty(QStringLiteral("buttonTextColor") + QLatin1StringView(suffix),
-                                  TQNWindowPropertyValue::KnownText(ColourText(0, 255, 0)));
-            }
-        }
+        write(row);
+        if (className == QLatin1StringView("ButtonWindow"))
+            write(tables.ButtonColours);
     }
-    for (const char* scriptClass : kMarkedScriptClasses) {
-        if (ClassChainContains(ClassChain, QLatin1StringView(scriptClass)))
-            Node->SetProperty(QStringLiteral("bScript") + QLatin1StringView(scriptClass),
-                              TQNWindowPropertyValue::KnownBoolean(true));
+    for (const auto& [className, marker] : tables.ScriptMarkers) {
+        if (chainContains(className))
+            Node->SetProperty(marker.Property, marker.Value);
     }
 }
 

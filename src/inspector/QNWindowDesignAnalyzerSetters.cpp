@@ -326,6 +326,18 @@ constexpr TSetterRow kSetterRows[] = {
     AK("autohidescrollbars", 0, "bHideScrollbars", B(true)),
 };
 
+// The property key of each row, made once.
+const std::vector<QString>& RowProperties()
+{
+    static const std::vector<QString> properties = [] {
+        std::vector<QString> result;
+        for (const TSetterRow& row : kSetterRows)
+            result.push_back(QNNormalizeWindowPropertyName(QString::fromLatin1(row.Property)));
+        return result;
+    }();
+    return properties;
+}
+
 // The rows of each method key: first row and count.
 const QHash<QString, std::pair<int, int>>& SetterIndex()
 {
@@ -384,7 +396,7 @@ void TQNWindowDesignAnalyzer::ApplySetterCall(TQNWindowDesignNode* Node, TQNWind
     const auto [first, count] = found.value();
     for (int i = first; i < first + count; ++i) {
         const TSetterRow& row = kSetterRows[i];
-        const QString property = QString::fromLatin1(row.Property);
+        const QString& property = RowProperties()[i];
         switch (row.Step) {
         case TSetterStep::Argument:
             if (context.HasArgument(row.Argument)) {
