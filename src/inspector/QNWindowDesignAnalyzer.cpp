@@ -325,11 +325,13 @@ bool TQNWindowDesignAnalyzer::TryEvaluateDefaultReference(const QString& Express
     if (!mProjectIndex->FindDefaultValueInClassOrParents(className, property, symbol))
         return false;
     const QString guard = QStringLiteral("default:") + QNNormalizeWindowReference(className) + QLatin1Char(':') + property;
-    if (mResolvingIdentifiers.contains(guard))
+    if (mResolvingIdentifiers.contains(guard) || mDefaultDepth >= MaxDefaultDepth)
         return false;
     const QString valueText = symbol->DefaultValueText;
     mResolvingIdentifiers.insert(guard);
+    ++mDefaultDepth;
     Value = EvaluateInContext(valueText, Node, Environment, className);
+    --mDefaultDepth;
     mResolvingIdentifiers.remove(guard);
     return true;
 }
@@ -380,10 +382,13 @@ bool TQNWindowDesignAnalyzer::ResolveExpressionIdentifier(const QString& Identif
         Value = TQNWindowPropertyValue::KnownText(symbol->Name);
         return true;
     }
-    if (mProjectIndex->FindDefaultValueInClassOrParents(mEvaluationClassName, Identifier, symbol)) {
+    if (mDefaultDepth < MaxDefaultDepth
+        && mProjectIndex->FindDefaultValueInClassOrParents(mEvaluationClassName, Identifier, symbol)) {
         const QString valueText = symbol->DefaultValueText;
         mResolvingIdentifiers.insert(key);
+        ++mDefaultDepth;
         Value = mExpressionEvaluator.Evaluate(valueText);
+        --mDefaultDepth;
         mResolvingIdentifiers.remove(key);
         return true;
     }

@@ -83,6 +83,14 @@ public:
     static constexpr int MaxNodesPerAnalysis = 10000;
     // SetTextureLayout writes two properties per texture; a larger grid records only its size.
     static constexpr int MaxTextureLayoutEntries = 4096;
+    // Script functions nest (a function calling the next) at most this deep, and default
+    // values that name other defaults likewise: deeper chains are no script anyone wrote and
+    // would exhaust the stack.
+    static constexpr int MaxCallDepth = 256;
+    static constexpr int MaxDefaultDepth = 256;
+    // One analysis runs at most this many statements: functions that each call the next twice
+    // would otherwise take exponential time. Real screens run a few thousand.
+    static constexpr int MaxStatementsPerAnalysis = 1000000;
 
     // Without an index there are no class defaults, no lookups and no function execution.
     explicit TQNWindowDesignAnalyzer(TQNProjectIndex* AProjectIndex);
@@ -321,8 +329,11 @@ private:
     // Per analysis: the bounds that keep a hostile or self-recursive class finite, and what
     // one analysis keeps so that no file is read or body parsed twice.
     int mChildNestingDepth = 0;
+    int mDefaultDepth = 0;
     int mLoopPassesTaken = 0;
     bool bLoopBudgetReported = false;
+    int mStatementsRun = 0;
+    bool bStatementBudgetReported = false;
     std::unordered_map<QString, QString> mSourceTexts; // by file key; absent: not read yet
     QSet<QString> mUnreadableFiles;
     std::unordered_map<QString, std::unique_ptr<TQNWindowCodeStatements>> mParsedBodies;

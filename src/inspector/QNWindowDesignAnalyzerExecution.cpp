@@ -141,8 +141,11 @@ void TQNWindowDesignAnalyzer::ResetAnalysis()
     mEvaluationClassName.clear();
     mDrawPhase = wdpDrawWindow;
     mChildNestingDepth = 0;
+    mDefaultDepth = 0;
     mLoopPassesTaken = 0;
     bLoopBudgetReported = false;
+    mStatementsRun = 0;
+    bStatementBudgetReported = false;
     mSourceTexts.clear();
     mUnreadableFiles.clear();
     mParsedBodies.clear();
@@ -208,6 +211,14 @@ void TQNWindowDesignAnalyzer::RunFunctionBody(TQNWindowDesignNode* Node, TQNWind
                                         : QStringLiteral("Recursive window method call was stopped: "))
                                   + qualifiedName,
                               fileName, Function->Line, Function->Column);
+        return;
+    }
+    if (static_cast<int>(mFunctionStack.size()) >= MaxCallDepth) {
+        ReportOnce(wdsWarning,
+                   QStringLiteral("Window method call was stopped because calls nest deeper than %1 levels: ")
+                           .arg(MaxCallDepth)
+                       + qualifiedName,
+                   fileName, Function->Line, Function->Column);
         return;
     }
     const TQNFoldRange* foldRange = nullptr;
@@ -312,6 +323,18 @@ TQNWindowDesignAnalyzer::TStatementFlow TQNWindowDesignAnalyzer::ExecuteStatemen
     int i = First;
     while (i <= Last && i < count) {
         const TQNWindowCodeStatement& statement = statements[i];
+        if (++mStatementsRun > MaxStatementsPerAnalysis) {
+            if (!bStatementBudgetReported) {
+                bStatementBudgetReported = true;
+                mModel->AddDiagnostic(wdsWarning,
+                                      QStringLiteral("Window Inspector stopped running script statements after the "
+                                                     "limit of %1 statements of one analysis.")
+                                          .arg(MaxStatementsPerAnalysis),
+                                      statement.SourceFileName, statement.Line, statement.Column);
+            }
+            // Ends every body still running, as a return would.
+            return TStatementFlow::Return;
+        }
         if (static_cast<int>(statement.LoopContexts.size()) <= LoopDepth) {
             const TStatementFlow flow =
                 Run.bDrawing ? ExecuteDrawStatement(Run, statement) : ExecuteFunctionStatement(Run, statement);

@@ -237,8 +237,10 @@ TEST(WindowAnalyzerExecution, HelpersRunOnTheirWindowWithBoundParametersAndResto
     auto model = AnalyzeProbe(game, S("var Window winPanel, winMe;\nvar int Count, Size;\n"),
                               S("Size = 77;\nwinPanel = NewChild(class'Panel');\nwinPanel.Setup(5);\n"
                                 "winMe = winPanel.Me();\nCount = GetCount();\nTwice = Panel(winPanel).Me();\n"
-                                "Sum = GetCount() + 1;\nCast = int(GetCount());"),
-                              S("function int GetCount()\n{\n    return 4;\n}\n"));
+                                "Shadow(5);\nAfterSize = Size;\nAfterTemp = Temp;"),
+                              S("function int GetCount()\n{\n    return 4;\n}\n\n"
+                                "function Shadow(int Size)\n{\n    local int Temp;\n    Temp = 3;\n"
+                                "    InnerSize = Size + Temp;\n}\n"));
     const TQNWindowDesignNode& self = Node(*model, QString());
     const TQNWindowDesignNode& panel = Node(*model, S("winpanel"));
     EXPECT_EQ(Prop(panel, S("width")), S("5 * 2"));
@@ -252,6 +254,10 @@ TEST(WindowAnalyzerExecution, HelpersRunOnTheirWindowWithBoundParametersAndResto
     EXPECT_EQ(KindAndText(self, S("winme")), S("Known winpanel"));
     EXPECT_EQ(History(self, S("count")), QStringList({S("0"), S("4 [count function result]")}));
     EXPECT_EQ(Prop(self, S("twice")), S("<unset>"));
+    // A parameter hides the caller's variable of the same name only while the call runs.
+    EXPECT_EQ(self.GetProperty(S("innersize")).NumberValue, 8);
+    EXPECT_EQ(Prop(self, S("aftersize")), S("77"));
+    EXPECT_EQ(KindAndText(self, S("aftertemp")), S("Symbolic Temp"));
 }
 
 // A helper's result stood for the whole right-hand side: x = GetA() + 1 stored GetA's value.
@@ -313,7 +319,6 @@ TEST(WindowAnalyzerExecution, SourceTextComesFromTheEditorFirstAndUnreadableFile
     const QString onDisk = S("class Probe extends Window;\nevent InitWindow()\n{\n    FromDisk = 1;\n}\n");
     const QString path = game.AddClass(S("Probe"), onDisk);
     int requests = 0;
-    game.Analyzer(); // none yet: the first Analyze creates it
     auto first = game.Analyze(S("Probe"));
     EXPECT_EQ(Prop(Node(*first, QString()), S("fromdisk")), S("1"));
 
@@ -346,15 +351,12 @@ TEST(WindowAnalyzerExecution, FilesWithAByteOrderMarkAreReadAsTheirEncoding)
     const QString path = game.AddClass(S("Probe"), S("class Probe extends Window;\n"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("class Probe extends Window;\nevent InitWindow()\n{\n    SetText(\"caf\xC3\xA9\");\n}\n");
-    file.close();
-    TQNProjectIndex index;
-    index.RememberEditPackageDirectoriesForRoot(game.Root());
-    // The index reads the file as it is; the analyzer's own read decodes the mark.
-    index.AddOrUpdateFile(path, S("class Probe extends Window;\nevent InitWindow()\n{\n    SetText(\"café\");\n}\n"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("\xEF\xBB\xBF" "class Probe extends Window;\nevent InitWindow()\n{\n    SetText(\"caf\xC3\xA9\");\n}\n");
     file.close();
+    // The index holds the text as an editor decoded it; the analyzer reads the file itself.
+    TQNProjectIndex index;
+    index.RememberEditPackageDirectoriesForRoot(game.Root());
+    index.AddOrUpdateFile(path, S("class Probe extends Window;\nevent InitWindow()\n{\n    SetText(\"café\");\n}\n"));
     TQNWindowDesignAnalyzer analyzer(&index);
     auto model = analyzer.AnalyzeClass(S("Probe"));
     EXPECT_EQ(Prop(Node(*model, QString()), S("text")), S("\"café\""));
