@@ -790,24 +790,7 @@ void TQNWindowDesignAnalyzer::ApplyRuntimeMutation(TQNWindowDesignNode* Node, TQ
     if (!EvaluateExpression(key, Node, ClassName, Environment).TryGetNumber(current) || !value.TryGetNumber(operand))
         return;
     double result = 0;
-    switch (op[0].unicode()) {
-    case u'+':
-        result = current + operand;
-        break;
-    case u'-':
-        result = current - operand;
-        break;
-    case u'*':
-        result = current * operand;
-        break;
-    default:
-        if (operand == 0)
-            return;
-        result = current / operand;
-        break;
-    }
-    // An overflow has no value, as a division by zero has none.
-    if (std::isfinite(result))
+    if (QNApplyWindowArithmetic(current, op[0], operand, result))
         StoreMutationValue(Node, Environment, LocalNames, key, TQNWindowPropertyValue::KnownNumber(result, compact));
 }
 

@@ -42,18 +42,23 @@ bool QNIsGraphicsContextReference(QStringView Reference)
     return key == QLatin1StringView("gc");
 }
 
+QStringView QNLastWindowIdentifier(QStringView Text)
+{
+    qsizetype end = Text.size();
+    while (end > 0 && !IsIdentifierChar(Text[end - 1]))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && IsIdentifierChar(Text[start - 1]))
+        --start;
+    return Text.mid(start, end - start);
+}
+
 QString QNNormalizeAssignmentTarget(QStringView Target)
 {
     const QString key = QNNormalizeWindowReference(Target);
     if (!key.contains(QLatin1Char(')')))
         return key;
-    qsizetype end = key.size();
-    while (end > 0 && !IsIdentifierChar(key[end - 1]))
-        --end;
-    qsizetype start = end;
-    while (start > 0 && IsIdentifierChar(key[start - 1]))
-        --start;
-    return key.mid(start, end - start);
+    return QNLastWindowIdentifier(key).toString();
 }
 
 QString QNCompactWindowText(QStringView Text)

@@ -19,6 +19,10 @@ QString QNShortObjectName(QStringView Reference);
 // The reference names a graphics context: its key, cut after its last period, is "gc".
 bool QNIsGraphicsContextReference(QStringView Reference);
 
+// The last run of identifier characters (ASCII letters, digits, "_") of the text, ignoring the
+// other characters that follow it: GetThing().Width gives Width, owner.gc() gives gc.
+QStringView QNLastWindowIdentifier(QStringView Text);
+
 // The key of an assignment target; a target holding ")" keeps only its last identifier
 // (GetThing().Width gives width, empty when there is none).
 QString QNNormalizeAssignmentTarget(QStringView Target);
