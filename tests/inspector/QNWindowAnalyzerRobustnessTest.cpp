@@ -15,7 +15,7 @@ QString RandomStatements(std::mt19937& Rng, int Count)
 {
     static const char* const statements[] = {
         "x = x + 1;", "if (x > 2) y = 1; else y = 2;", "for (i = 0; i < x; i++) z += i;", "while (bOn) break;",
-        "winA = NewChild(class'Probe');", "winA.SetPos(x, y);", "Helper(x, winA);", "Super.InitWindow();",
+        "winA = NewChild(class'Window');", "winA.SetPos(x, y);", "Helper(x, winA);", "Super.InitWindow();",
         "return;", "gc.DrawText(0, 0, x, y, \"t\");", "Items[i] = Items[i + 1];", "NewChild(Kind);",
         "SetTextureLayout(x * 1000, y * 1000);", "switch (x) { case 1: continue; default: x--; }",
         "winA.Helper(winA);", "Self.Show(bOn == !bOn);", "x /= 0;", "DrawWindow(gc);",
@@ -34,7 +34,7 @@ TEST(WindowAnalyzerRobustness, RandomClassesAnalyseWithinBounds)
     std::mt19937 rng(31);
     QElapsedTimer timer;
     timer.start();
-    for (int round = 0; round < 25; ++round) {
+    for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         game.AddClass(S("Probe"), S("class Probe extends Window;\nvar Window winA;\nvar int x, y, Items[4];\n"
                                     "event InitWindow()\n{\n") + RandomStatements(rng, 1 + int(rng() % 12))
