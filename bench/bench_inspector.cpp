@@ -94,12 +94,13 @@ QString ScreenScript()
         "    Button = MenuButton(winTile.NewChild(class'MenuButton'));\n    Button.SetText(\"Button\");\n"
         "    Button.SetPos(0, Index * 20);\n    Button.SetButtonColors(ColorText1, ColorText2);\n"
         "    if (Index > 10)\n        Button.SetSensitivity(False);\n    return Button;\n}\n\n");
-    text += QStringLiteral("event DrawWindow(GC gc)\n{\n    local int row;\n    local float w, h;\n\n"
-                           "    Super.DrawWindow(gc);\n    for (row = 0; row < %1; row++)\n    {\n"
-                           "        gc.SetStyle(DSTY_Normal);\n        gc.SetTextColor(ColorText1);\n"
-                           "        gc.GetTextExtent(0, w, h, \"Row\");\n        gc.DrawText(10, row * 20, w, h, \"Row\");\n"
-                           "        gc.DrawTexture(0, row * 20, 16, 16, 0, 0, BackTexture);\n"
-                           "        gc.DrawBox(0, row * 20, Width, 1, 0, 0, 1, Texture'Extension.Solid');\n    }\n")
+    text += QStringLiteral(
+                "event DrawWindow(GC gc)\n{\n    local int row;\n    local float w, h;\n\n"
+                "    Super.DrawWindow(gc);\n    for (row = 0; row < %1; row++)\n    {\n"
+                "        gc.SetStyle(DSTY_Normal);\n        gc.SetTextColor(ColorText1);\n"
+                "        gc.GetTextExtent(0, w, h, \"Row\");\n        gc.DrawText(10, row * 20, w, h, \"Row\");\n"
+                "        gc.DrawTexture(0, row * 20, 16, 16, 0, 0, BackTexture);\n"
+                "        gc.DrawBox(0, row * 20, Width, 1, 0, 0, 1, Texture'Extension.Solid');\n    }\n")
                 .arg(kDrawRows);
     for (int i = 0; i < 10; ++i)
         text += QStringLiteral("    gc.SetFont(Font'DeusExUI.FontMenuHeaders');\n    gc.SetTextColor(ColorText2);\n"
@@ -146,15 +147,18 @@ const QString& GameRoot()
                     QStringLiteral("class Window extends Object native;\n"
                                    "native(1401) final function SetPos(float newX, float newY);\n"));
         const std::pair<const char*, const char*> natives[] = {
-            {"TextWindow", "Window"}, {"ButtonWindow", "TextWindow"}, {"ScrollAreaWindow", "Window"},
-            {"ScaleManagerWindow", "Window"}, {"ScaleWindow", "Window"}, {"ClipWindow", "Window"},
-            {"TileWindow", "Window"}, {"GC", "Object"},
+            {"TextWindow", "Window"},       {"ButtonWindow", "TextWindow"},
+            {"ScrollAreaWindow", "Window"}, {"ScaleManagerWindow", "Window"},
+            {"ScaleWindow", "Window"},      {"ClipWindow", "Window"},
+            {"TileWindow", "Window"},       {"GC", "Object"},
         };
         for (const auto& [name, parent] : natives)
             WriteScript(path, QStringLiteral("Extension"), QString::fromLatin1(name),
-                        QStringLiteral("class %1 extends %2 native;\n").arg(QString::fromLatin1(name), QString::fromLatin1(parent)));
+                        QStringLiteral("class %1 extends %2 native;\n")
+                            .arg(QString::fromLatin1(name), QString::fromLatin1(parent)));
         for (int level = 1; level < kChainDepth; ++level)
-            WriteScript(path, QStringLiteral("DeusEx"), QStringLiteral("MenuBase%1").arg(level), BaseClassScript(level));
+            WriteScript(path, QStringLiteral("DeusEx"), QStringLiteral("MenuBase%1").arg(level),
+                        BaseClassScript(level));
         WriteScript(path, QStringLiteral("DeusEx"), QStringLiteral("MenuScreen"), ScreenScript());
         WriteScript(path, QStringLiteral("DeusEx"), QStringLiteral("MenuButton"), QString::fromLatin1(kButtonScript));
         return path;
@@ -182,6 +186,5 @@ static void BM_AnalyzeMenuScreen(benchmark::State& state)
     state.counters["nodes"] = double(warm->Nodes.size());
     state.counters["draw_commands"] = double(drawCommands);
     state.counters["diagnostics"] = double(warm->Diagnostics.size());
-
 }
 BENCHMARK(BM_AnalyzeMenuScreen)->Unit(benchmark::kMillisecond);

@@ -24,11 +24,10 @@ QString ExtractDeclaredTypeName(const QString& TypeText)
     compact.remove(QLatin1Char('\t'));
     if (compact.startsWith(QLatin1StringView("class<"), Qt::CaseInsensitive))
         return compact;
-    return QNLastWordExcept(TypeText, {QLatin1StringView("config"), QLatin1StringView("globalconfig"),
-                                       QLatin1StringView("localized"), QLatin1StringView("const"),
-                                       QLatin1StringView("private"), QLatin1StringView("protected"),
-                                       QLatin1StringView("transient"), QLatin1StringView("travel"),
-                                       QLatin1StringView("editconst")});
+    return QNLastWordExcept(
+        TypeText, {QLatin1StringView("config"), QLatin1StringView("globalconfig"), QLatin1StringView("localized"),
+                   QLatin1StringView("const"), QLatin1StringView("private"), QLatin1StringView("protected"),
+                   QLatin1StringView("transient"), QLatin1StringView("travel"), QLatin1StringView("editconst")});
 }
 
 // For each "[" its matching "]" (brackets nest), -1 for the unmatched ones.
@@ -55,12 +54,8 @@ public:
     TQNWindowActiveContextScope(TQNWindowDesignNode*& ActiveNode, TQNWindowExecutionEnvironment*& ActiveEnvironment,
                                 QString& ClassName, TQNWindowDesignNode* Node,
                                 TQNWindowExecutionEnvironment* Environment, const QString& NewClassName)
-        : mActiveNode(ActiveNode),
-          mActiveEnvironment(ActiveEnvironment),
-          mClassName(ClassName),
-          mSavedNode(ActiveNode),
-          mSavedEnvironment(ActiveEnvironment),
-          mSavedClassName(ClassName)
+        : mActiveNode(ActiveNode), mActiveEnvironment(ActiveEnvironment), mClassName(ClassName), mSavedNode(ActiveNode),
+          mSavedEnvironment(ActiveEnvironment), mSavedClassName(ClassName)
     {
         mActiveNode = Node;
         mActiveEnvironment = Environment;
@@ -133,7 +128,8 @@ QString TQNWindowDesignAnalyzer::ResolveAssignmentTarget(const QString& TargetTe
     return ResolveIndexedReference(target, Node, ClassName, Environment);
 }
 
-TQNWindowDesignNode* TQNWindowDesignAnalyzer::ResolveWindowReference(const QString& Reference, TQNWindowDesignNode* Node,
+TQNWindowDesignNode* TQNWindowDesignAnalyzer::ResolveWindowReference(const QString& Reference,
+                                                                     TQNWindowDesignNode* Node,
                                                                      const QString& ClassName,
                                                                      TQNWindowExecutionEnvironment* Environment)
 {
@@ -189,8 +185,9 @@ bool TQNWindowDesignAnalyzer::TryResolveWindowKey(const QString& Key, TQNWindowD
     return true;
 }
 
-TQNWindowDesignAnalyzer::TAssignmentTarget TQNWindowDesignAnalyzer::ResolveAssignmentLanding(
-    const QString& Key, TQNWindowDesignNode* Node, TQNWindowExecutionEnvironment* Environment)
+TQNWindowDesignAnalyzer::TAssignmentTarget
+TQNWindowDesignAnalyzer::ResolveAssignmentLanding(const QString& Key, TQNWindowDesignNode* Node,
+                                                  TQNWindowExecutionEnvironment* Environment)
 {
     TAssignmentTarget target;
     target.Node = Node;
@@ -324,7 +321,8 @@ bool TQNWindowDesignAnalyzer::TryEvaluateDefaultReference(const QString& Express
     const TQNSymbol* symbol = nullptr;
     if (!mProjectIndex->FindDefaultValueInClassOrParents(className, property, symbol))
         return false;
-    const QString guard = QStringLiteral("default:") + QNNormalizeWindowReference(className) + QLatin1Char(':') + property;
+    const QString guard =
+        QStringLiteral("default:") + QNNormalizeWindowReference(className) + QLatin1Char(':') + property;
     if (mResolvingIdentifiers.contains(guard) || mDefaultDepth >= MaxDefaultDepth)
         return false;
     const QString valueText = symbol->DefaultValueText;
@@ -537,8 +535,8 @@ const TQNWindowCodeStatements* TQNWindowDesignAnalyzer::ParseFunctionBody(const 
                         + QString::number(FoldRange->StartPos) + QLatin1Char(':') + QString::number(FoldRange->EndPos);
     std::unique_ptr<TQNWindowCodeStatements>& slot = mParsedBodies[key];
     if (!slot)
-        slot = std::make_unique<TQNWindowCodeStatements>(mCodeParser.ParseFunction(
-            Function->SourceFileName, SourceText, FoldRange->StartPos, FoldRange->EndPos));
+        slot = std::make_unique<TQNWindowCodeStatements>(
+            mCodeParser.ParseFunction(Function->SourceFileName, SourceText, FoldRange->StartPos, FoldRange->EndPos));
     return slot.get();
 }
 
@@ -584,16 +582,15 @@ TQNWindowDesignAnalyzer::CreateCallBinding(const TQNWindowCodeStatement* Stateme
     return binding;
 }
 
-std::unique_ptr<TQNWindowSourceBinding>
-TQNWindowDesignAnalyzer::CreateSymbolBinding(const TQNSymbol* Symbol, TQNWindowSourceBindingKind Kind,
-                                             const QString& Description)
+std::unique_ptr<TQNWindowSourceBinding> TQNWindowDesignAnalyzer::CreateSymbolBinding(const TQNSymbol* Symbol,
+                                                                                     TQNWindowSourceBindingKind Kind,
+                                                                                     const QString& Description)
 {
     auto binding = std::make_unique<TQNWindowSourceBinding>();
     binding->Kind = Kind;
     binding->Description = Description;
     if (Symbol)
-        binding->AssignLocation(Symbol->SourceFileName, Symbol->Line, Symbol->Column, Symbol->StartPos,
-                                Symbol->EndPos);
+        binding->AssignLocation(Symbol->SourceFileName, Symbol->Line, Symbol->Column, Symbol->StartPos, Symbol->EndPos);
     return binding;
 }
 
@@ -625,7 +622,8 @@ bool TQNWindowDesignAnalyzer::FindFunction(const QString& ClassName, const QStri
     Function = nullptr;
     if (!mProjectIndex)
         return false;
-    const QString key = TQNLexer::NormalizeIdentifier(ClassName) + QLatin1Char(':') + TQNLexer::NormalizeIdentifier(FunctionName);
+    const QString key =
+        TQNLexer::NormalizeIdentifier(ClassName) + QLatin1Char(':') + TQNLexer::NormalizeIdentifier(FunctionName);
     const auto cached = mFunctions.find(key);
     if (cached != mFunctions.end()) {
         Function = cached->second;
@@ -711,8 +709,8 @@ TQNWindowDesignAnalyzer::ImplicitPropertiesOfClass(const QString& ClassName)
         // The file's symbols stay in place while the lookups below load other files.
         for (const auto& symbol : file->Symbols) {
             // Members of the class's structs (their owner state is the struct) are no properties.
-            if (symbol->Kind != uskVariable || !symbol->OwnerFunctionName.isEmpty()
-                || !symbol->OwnerStateName.isEmpty() || !IsSymbolOfClass(*symbol, ClassName))
+            if (symbol->Kind != uskVariable || !symbol->OwnerFunctionName.isEmpty() || !symbol->OwnerStateName.isEmpty()
+                || !IsSymbolOfClass(*symbol, ClassName))
                 continue;
             TImplicitProperty property;
             property.Key = QNNormalizeWindowReference(symbol->Name);
@@ -795,8 +793,9 @@ void TQNWindowDesignAnalyzer::ApplyStructDefaultMembers(TQNWindowDesignNode* Nod
         const QString fieldValue = QNWindowTrimmedText(QStringView(piece).mid(equals + 1));
         if (field.isEmpty() || fieldValue.isEmpty())
             continue;
-        auto binding = CreateSymbolBinding(Symbol, wsbkDefaultProperty,
-                                           QStringLiteral("defaultproperties ") + Symbol->Name + QLatin1Char('.') + field);
+        auto binding =
+            CreateSymbolBinding(Symbol, wsbkDefaultProperty,
+                                QStringLiteral("defaultproperties ") + Symbol->Name + QLatin1Char('.') + field);
         Node->SetProperty(PropertyTarget + QLatin1Char('.') + field,
                           EvaluateExpression(fieldValue, Node, ClassName, Environment), std::move(binding));
     }
@@ -905,8 +904,9 @@ TQNWindowDesignNode* TQNWindowDesignAnalyzer::AddNewChildFromStatement(TQNWindow
     child->Bindings.push_back(std::move(creation));
     AddClassDeclarationBinding(child, childClass);
     for (const TQNSymbol* function : mFunctionStack)
-        child->CreationTrace.push_back(CreateSymbolBinding(
-            function, wsbkMethodCall, function->OwnerClassName + QLatin1Char('.') + function->Name + QStringLiteral("()")));
+        child->CreationTrace.push_back(
+            CreateSymbolBinding(function, wsbkMethodCall,
+                                function->OwnerClassName + QLatin1Char('.') + function->Name + QStringLiteral("()")));
     child->CreationTrace.push_back(std::move(creationCopy));
     for (const TQNWindowCodeCondition& condition : Statement.Conditions)
         child->Conditions.push_back({condition.ExpressionText, condition.bNegated});
@@ -926,9 +926,9 @@ TQNWindowDesignNode* TQNWindowDesignAnalyzer::AddNewChildFromStatement(TQNWindow
         const TQNSymbol* variable = nullptr;
         if (mProjectIndex && mProjectIndex->FindSymbolInClassOrParents(ClassName, QNWindowKeyRoot(key), variable)
             && variable->Kind == uskVariable)
-            Node->SetProperty(key, nameValue,
-                              CreateCallBinding(&Statement, call, key + QStringLiteral(" child reference"),
-                                                wsbkPropertyAssignment));
+            Node->SetProperty(
+                key, nameValue,
+                CreateCallBinding(&Statement, call, key + QStringLiteral(" child reference"), wsbkPropertyAssignment));
     }
 
     if (IsWindowClass(childClass)) {
@@ -936,12 +936,13 @@ TQNWindowDesignNode* TQNWindowDesignAnalyzer::AddNewChildFromStatement(TQNWindow
         bool bVisible = false;
         if (visibility.TryGetBoolean(bVisible))
             visibility = TQNWindowPropertyValue::KnownBoolean(bVisible);
-        child->SetProperty(QStringLiteral("bIsVisible"), visibility,
-                           CreateCallBinding(&Statement, call, QStringLiteral("NewChild visibility"),
-                                             wsbkPropertyAssignment));
+        child->SetProperty(
+            QStringLiteral("bIsVisible"), visibility,
+            CreateCallBinding(&Statement, call, QStringLiteral("NewChild visibility"), wsbkPropertyAssignment));
         UpdateNodeEnvironmentValue(child, QStringLiteral("bIsVisible"), visibility);
     } else {
-        mModel->AddDiagnostic(wdsWarning, QStringLiteral("NewChild class is not indexed as a Window descendant: ") + childClass,
+        mModel->AddDiagnostic(wdsWarning,
+                              QStringLiteral("NewChild class is not indexed as a Window descendant: ") + childClass,
                               fileName, call->Line, call->Column);
     }
     --mChildNestingDepth;

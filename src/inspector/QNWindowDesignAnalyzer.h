@@ -59,10 +59,10 @@ public:
 
 // The result of one executed script function.
 struct TQNWindowFunctionResult {
-    bool bHasReturnValue = false; // a return statement ran
-    bool bHasWindowValue = false; // it returned None, self, super or a window variable
+    bool bHasReturnValue = false;               // a return statement ran
+    bool bHasWindowValue = false;               // it returned None, self, super or a window variable
     TQNWindowDesignNode* WindowValue = nullptr; // that window (borrowed; null for None)
-    TQNWindowPropertyValue Value; // for a window the known text of its name or "None"
+    TQNWindowPropertyValue Value;               // for a window the known text of its name or "None"
 
     static TQNWindowFunctionResult Empty() { return {}; }
 };
@@ -192,9 +192,8 @@ private:
                                                                      const TQNWindowCodeCall* Call,
                                                                      const QString& Description,
                                                                      TQNWindowSourceBindingKind Kind);
-    static std::unique_ptr<TQNWindowSourceBinding> CreateSymbolBinding(const TQNSymbol* Symbol,
-                                                                       TQNWindowSourceBindingKind Kind,
-                                                                       const QString& Description);
+    static std::unique_ptr<TQNWindowSourceBinding>
+    CreateSymbolBinding(const TQNSymbol* Symbol, TQNWindowSourceBindingKind Kind, const QString& Description);
     void ReportRuntimeSkip(const QString& Message, const QString& FileName, std::int32_t Line, std::int32_t Column);
     // A diagnostic added once per analysis for each place and text.
     void ReportOnce(TQNWindowDiagnosticSeverity Severity, const QString& Message, const QString& FileName,
@@ -315,7 +314,7 @@ private:
     TQNWindowDrawCommandParser mDrawCommandParser;
     TQNWindowExpressionEvaluator mExpressionEvaluator;
     std::unordered_map<const TQNWindowDesignNode*, std::unique_ptr<TQNWindowExecutionEnvironment>> mEnvironments;
-    QSet<QString> mCallStack; // keys of the functions running, per node
+    QSet<QString> mCallStack;                     // keys of the functions running, per node
     std::vector<const TQNSymbol*> mFunctionStack; // outermost first
     QSet<std::uint64_t> mInitializedNodes;
     QSet<QString> mResolvingIdentifiers; // defaults being evaluated: a self-reference stops

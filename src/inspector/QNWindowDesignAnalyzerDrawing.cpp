@@ -16,12 +16,8 @@ struct TDrawArguments {
 };
 
 constexpr TDrawArguments kDrawArguments[] = {
-    {wdckDrawPattern, 6, -1},
-    {wdckDrawTexture, 6, -1},
-    {wdckDrawStretchedTexture, 8, -1},
-    {wdckDrawIcon, 2, -1},
-    {wdckDrawBox, 7, -1},
-    {wdckGetTextExtent, -1, 3},
+    {wdckDrawPattern, 6, -1}, {wdckDrawTexture, 6, -1}, {wdckDrawStretchedTexture, 8, -1},
+    {wdckDrawIcon, 2, -1},    {wdckDrawBox, 7, -1},     {wdckGetTextExtent, -1, 3},
     {wdckDrawText, -1, 4},
 };
 
@@ -59,8 +55,8 @@ void TQNWindowDesignAnalyzer::AnalyzeNodeDrawing(TQNWindowDesignNode* Node, cons
     mDrawPhase = savedPhase;
 }
 
-TQNWindowDesignAnalyzer::TStatementFlow TQNWindowDesignAnalyzer::ExecuteDrawStatement(
-    const TRun& Run, const TQNWindowCodeStatement& Statement)
+TQNWindowDesignAnalyzer::TStatementFlow
+TQNWindowDesignAnalyzer::ExecuteDrawStatement(const TRun& Run, const TQNWindowCodeStatement& Statement)
 {
     if (!Run.Node || !Run.Environment || !Run.Function
         || !ShouldExecuteStatement(Run.Node, Run.Environment, Statement, Run.ClassName))
@@ -123,8 +119,10 @@ void TQNWindowDesignAnalyzer::AddDrawCommand(const TRun& Run, const TQNWindowCod
     command->Phase = mDrawPhase;
     command->Kind = raw->Kind;
     if (raw->Kind == wdckPushGC || raw->Kind == wdckGetFontHeight)
-        command->ResultTarget = ResolveAssignmentTarget(Statement.AssignmentTarget, Run.Node, Run.ClassName, Run.Environment);
-    command->SourceBinding = CreateCallBinding(&Statement, &Call, raw->MethodName + QStringLiteral("()"), wsbkMethodCall);
+        command->ResultTarget =
+            ResolveAssignmentTarget(Statement.AssignmentTarget, Run.Node, Run.ClassName, Run.Environment);
+    command->SourceBinding =
+        CreateCallBinding(&Statement, &Call, raw->MethodName + QStringLiteral("()"), wsbkMethodCall);
     for (const TQNWindowCodeCondition& condition : Statement.Conditions)
         command->Conditions.push_back({condition.ExpressionText, condition.bNegated});
 
@@ -175,7 +173,8 @@ bool TQNWindowDesignAnalyzer::TryExecuteDrawHelperFunction(const TRun& Run, cons
         return false;
     const TQNFoldRange* foldRange = nullptr;
     const TQNParsedFile* file = nullptr;
-    if (!FindFunctionFoldRange(helper, foldRange) || !mProjectIndex->FindParsedFileByClass(helper->OwnerClassName, file))
+    if (!FindFunctionFoldRange(helper, foldRange)
+        || !mProjectIndex->FindParsedFileByClass(helper->OwnerClassName, file))
         return false;
 
     // All arguments are evaluated in the caller's names before any parameter is bound, so

@@ -19,9 +19,9 @@ bool IsNamed(const QString& Text, QLatin1StringView Name)
 // The declared type of a parameter or local without its modifiers.
 QString ExtractParameterTypeName(const QString& TypeText)
 {
-    return QNLastWordExcept(TypeText, {QLatin1StringView("optional"), QLatin1StringView("out"),
-                                       QLatin1StringView("coerce"), QLatin1StringView("skip"),
-                                       QLatin1StringView("const"), QLatin1StringView("local")});
+    return QNLastWordExcept(TypeText,
+                            {QLatin1StringView("optional"), QLatin1StringView("out"), QLatin1StringView("coerce"),
+                             QLatin1StringView("skip"), QLatin1StringView("const"), QLatin1StringView("local")});
 }
 
 // The comparison operators of conditions, in the order they are looked for.
@@ -106,9 +106,9 @@ std::unique_ptr<TQNWindowDesignModel> TQNWindowDesignAnalyzer::AnalyzeClass(cons
     mModel = std::make_unique<TQNWindowDesignModel>();
     mModel->ClassName = AClassName;
     if (!IsWindowClass(AClassName)) {
-        mModel->AddDiagnostic(wdsError,
-                              QStringLiteral("The selected class is not a descendant of Extension.Window: ") + AClassName,
-                              QString(), 0, 0);
+        mModel->AddDiagnostic(
+            wdsError, QStringLiteral("The selected class is not a descendant of Extension.Window: ") + AClassName,
+            QString(), 0, 0);
     } else {
         TQNWindowDesignNode* root = mModel->AddNode(QStringLiteral("Self"), AClassName, nullptr);
         AddClassDeclarationBinding(root, AClassName);
@@ -196,8 +196,7 @@ TQNWindowFunctionResult TQNWindowDesignAnalyzer::ExecuteFunctionWithResult(TQNWi
 }
 
 void TQNWindowDesignAnalyzer::RunFunctionBody(TQNWindowDesignNode* Node, TQNWindowExecutionEnvironment* Environment,
-                                              const TQNSymbol* Function, bool bDrawing,
-                                              TQNWindowFunctionResult& Result)
+                                              const TQNSymbol* Function, bool bDrawing, TQNWindowFunctionResult& Result)
 {
     if (!Node || !Function || !mModel)
         return;
@@ -284,7 +283,8 @@ void TQNWindowDesignAnalyzer::ExecuteSuperFunction(const TRun& Run, const TQNWin
     const TQNSymbol* function = nullptr;
     if (!FindFunction(parentClass, Run.Function->Name, function)) {
         mModel->AddDiagnostic(wdsInformation,
-                              QStringLiteral("Super.") + Run.Function->Name + QStringLiteral("() has no indexed implementation."),
+                              QStringLiteral("Super.") + Run.Function->Name
+                                  + QStringLiteral("() has no indexed implementation."),
                               Statement.SourceFileName, Call.Line, Call.Column);
         return;
     }
@@ -356,12 +356,13 @@ TQNWindowDesignAnalyzer::TStatementFlow TQNWindowDesignAnalyzer::ExecuteStatemen
                     bool bValue = false;
                     if (!TryEvaluateExecutionCondition(Run.Node, Run.Environment, loop.ConditionText, Run.ClassName,
                                                        bValue)) {
-                        ReportRuntimeSkip((Run.bDrawing ? QStringLiteral("Window Inspector skipped runtime-dependent draw "
-                                                                         "loop; condition could not be evaluated from "
-                                                                         "script and default properties: ")
-                                                        : QStringLiteral("Window Inspector skipped runtime-dependent "
-                                                                         "loop; condition could not be evaluated from "
-                                                                         "script and default properties: "))
+                        ReportRuntimeSkip((Run.bDrawing
+                                               ? QStringLiteral("Window Inspector skipped runtime-dependent draw "
+                                                                "loop; condition could not be evaluated from "
+                                                                "script and default properties: ")
+                                               : QStringLiteral("Window Inspector skipped runtime-dependent "
+                                                                "loop; condition could not be evaluated from "
+                                                                "script and default properties: "))
                                               + loop.ConditionText,
                                           fileName, loop.Line, loop.Column);
                         break;
@@ -411,8 +412,8 @@ bool TQNWindowDesignAnalyzer::TryTakeLoopPass(int& Passes, const QString& LimitM
     return true;
 }
 
-TQNWindowDesignAnalyzer::TStatementFlow TQNWindowDesignAnalyzer::ExecuteFunctionStatement(
-    const TRun& Run, const TQNWindowCodeStatement& Statement)
+TQNWindowDesignAnalyzer::TStatementFlow
+TQNWindowDesignAnalyzer::ExecuteFunctionStatement(const TRun& Run, const TQNWindowCodeStatement& Statement)
 {
     TQNWindowDesignNode* node = Run.Node;
     TQNWindowExecutionEnvironment* environment = Run.Environment;
@@ -438,7 +439,9 @@ TQNWindowDesignAnalyzer::TStatementFlow TQNWindowDesignAnalyzer::ExecuteFunction
     }
 
     const auto isSuper = [](const TQNWindowCodeCall& Call) { return Call.ReceiverText == QLatin1StringView("super"); };
-    const auto isNewChild = [](const TQNWindowCodeCall& Call) { return IsNamed(Call.MethodName, QLatin1StringView("NewChild")); };
+    const auto isNewChild = [](const TQNWindowCodeCall& Call) {
+        return IsNamed(Call.MethodName, QLatin1StringView("NewChild"));
+    };
     for (const TQNWindowCodeCall& call : Statement.Calls) {
         if (isSuper(call) && call.MethodName.compare(Run.Function->Name, Qt::CaseInsensitive) == 0)
             ExecuteSuperFunction(Run, call, Statement);
@@ -508,7 +511,8 @@ bool TQNWindowDesignAnalyzer::TryExecuteWindowHelperFunction(const TRun& Run, co
         return false;
     const TQNFoldRange* foldRange = nullptr;
     const TQNParsedFile* file = nullptr;
-    if (!FindFunctionFoldRange(function, foldRange) || !mProjectIndex->FindParsedFileByClass(function->OwnerClassName, file))
+    if (!FindFunctionFoldRange(function, foldRange)
+        || !mProjectIndex->FindParsedFileByClass(function->OwnerClassName, file))
         return false;
 
     std::vector<const TQNSymbol*> parameters;
@@ -705,8 +709,8 @@ bool TQNWindowDesignAnalyzer::IsMutationStatement(const TQNWindowCodeStatement& 
     QString text = Statement.Text;
     text.remove(QLatin1Char(' '));
     text.remove(QLatin1Char('\t'));
-    for (const QLatin1StringView op : {QLatin1StringView("+="), QLatin1StringView("-="), QLatin1StringView("*="),
-                                       QLatin1StringView("/=")}) {
+    for (const QLatin1StringView op :
+         {QLatin1StringView("+="), QLatin1StringView("-="), QLatin1StringView("*="), QLatin1StringView("/=")}) {
         if (text.contains(op))
             return true;
     }
@@ -716,7 +720,8 @@ bool TQNWindowDesignAnalyzer::IsMutationStatement(const TQNWindowCodeStatement& 
            || text.endsWith(QLatin1StringView("++")) || text.endsWith(QLatin1StringView("--"));
 }
 
-void TQNWindowDesignAnalyzer::ApplyRuntimeMutation(TQNWindowDesignNode* Node, TQNWindowExecutionEnvironment* Environment,
+void TQNWindowDesignAnalyzer::ApplyRuntimeMutation(TQNWindowDesignNode* Node,
+                                                   TQNWindowExecutionEnvironment* Environment,
                                                    const TLocalNames* LocalNames, const QString& MutationText,
                                                    const QString& ClassName)
 {
@@ -750,14 +755,15 @@ void TQNWindowDesignAnalyzer::ApplyRuntimeMutation(TQNWindowDesignNode* Node, TQ
             return;
         double number = 0;
         if (EvaluateExpression(key, Node, ClassName, Environment).TryGetNumber(number))
-            StoreMutationValue(Node, Environment, LocalNames, key, TQNWindowPropertyValue::KnownNumber(number + step, target));
+            StoreMutationValue(Node, Environment, LocalNames, key,
+                               TQNWindowPropertyValue::KnownNumber(number + step, target));
         return;
     }
 
     QLatin1StringView op;
     qsizetype position = -1;
-    for (const QLatin1StringView candidate : {QLatin1StringView("+="), QLatin1StringView("-="), QLatin1StringView("*="),
-                                              QLatin1StringView("/=")}) {
+    for (const QLatin1StringView candidate :
+         {QLatin1StringView("+="), QLatin1StringView("-="), QLatin1StringView("*="), QLatin1StringView("/=")}) {
         position = compact.indexOf(candidate);
         if (position >= 0) {
             op = candidate;
@@ -805,7 +811,8 @@ void TQNWindowDesignAnalyzer::StoreMutationValue(TQNWindowDesignNode* Node, TQNW
     target.Environment->Values.insert_or_assign(target.PropertyKey, Value);
     const bool bLocal = target.Node == Node && LocalNames && LocalNames->contains(target.Root);
     const TQNSymbol* variable = nullptr;
-    if (!bLocal && mProjectIndex && mProjectIndex->FindSymbolInClassOrParents(target.Node->ClassName, target.Root, variable)
+    if (!bLocal && mProjectIndex
+        && mProjectIndex->FindSymbolInClassOrParents(target.Node->ClassName, target.Root, variable)
         && variable->Kind == uskVariable)
         target.Node->SetProperty(target.PropertyKey, Value);
 }

@@ -105,10 +105,18 @@ constexpr TNativeDefault kWindowDefaults[] = {
 };
 
 constexpr TNativeDefault kTextWindowDefaults[] = {
-    Flag("bNativeTextWindow", true), Flag("bNativeTextRenderer", true), Text("hAlign", "HALIGN_Center"),
-    Text("vAlign", "VALIGN_Center"), Flag("bWordWrap", true),           Num("hMargin", 3),
-    Num("vMargin", 3),               Num("minLines", -1),               Num("maxLines", -1),
-    Num("minWidth", 0),              Text("text", ""),                  Flag("bTextIsAccelerator", true),
+    Flag("bNativeTextWindow", true),
+    Flag("bNativeTextRenderer", true),
+    Text("hAlign", "HALIGN_Center"),
+    Text("vAlign", "VALIGN_Center"),
+    Flag("bWordWrap", true),
+    Num("hMargin", 3),
+    Num("vMargin", 3),
+    Num("minLines", -1),
+    Num("maxLines", -1),
+    Num("minWidth", 0),
+    Text("text", ""),
+    Flag("bTextIsAccelerator", true),
 };
 
 constexpr TNativeDefault kLargeTextWindowDefaults[] = {
@@ -119,8 +127,11 @@ constexpr TNativeDefault kLargeTextWindowDefaults[] = {
 };
 
 constexpr TNativeDefault kTextLogWindowDefaults[] = {
-    Flag("bNativeTextLogWindow", true), Flag("bDrawRawBackground", false), Flag("bAutoVertSize", false),
-    Flag("bPaused", false),             Num("textTimeout", 5),
+    Flag("bNativeTextLogWindow", true),
+    Flag("bDrawRawBackground", false),
+    Flag("bAutoVertSize", false),
+    Flag("bPaused", false),
+    Num("textTimeout", 5),
 };
 
 constexpr TNativeDefault kEditWindowDefaults[] = {
@@ -157,15 +168,26 @@ constexpr TNativeDefault kTabGroupWindowDefaults[] = {
 
 // The button colours follow these (see ApplyNativeWindowDefaults).
 constexpr TNativeDefault kButtonWindowDefaults[] = {
-    Flag("bNativeButtonWindow", true), Flag("bIsSelectable", true), Flag("bButtonPressed", false),
-    Flag("bAutoRepeat", false),        Flag("bEnableRightMouseClick", false), Num("activateDelay", 0.3),
-    Num("initialDelay", 0.5),          Num("repeatRate", 0.1),
+    Flag("bNativeButtonWindow", true),
+    Flag("bIsSelectable", true),
+    Flag("bButtonPressed", false),
+    Flag("bAutoRepeat", false),
+    Flag("bEnableRightMouseClick", false),
+    Num("activateDelay", 0.3),
+    Num("initialDelay", 0.5),
+    Num("repeatRate", 0.1),
 };
 
 constexpr TNativeDefault kCheckboxWindowDefaults[] = {
-    Flag("bNativeCheckboxWindow", true), Text("toggleOff", ""),       Text("toggleOn", ""),
-    Num("textureWidth", 0),              Num("textureHeight", 0),     Num("checkboxSpacing", 3),
-    Flag("bRightSide", false),           Text("checkboxStyle", "DSTY_Masked"), Colour("checkboxColor", 255, 255, 255),
+    Flag("bNativeCheckboxWindow", true),
+    Text("toggleOff", ""),
+    Text("toggleOn", ""),
+    Num("textureWidth", 0),
+    Num("textureHeight", 0),
+    Num("checkboxSpacing", 3),
+    Flag("bRightSide", false),
+    Text("checkboxStyle", "DSTY_Masked"),
+    Colour("checkboxColor", 255, 255, 255),
 };
 
 constexpr TNativeDefault kTileWindowDefaults[] = {
@@ -193,9 +215,15 @@ constexpr TNativeDefault kBorderWindowDefaults[] = {
 };
 
 constexpr TNativeDefault kClipWindowDefaults[] = {
-    Flag("bNativeClipWindow", true), Num("childH", -1),     Num("childV", -1),
-    Num("prefHUnits", -1),           Num("prefVUnits", -1), Flag("bForceChildWidth", false),
-    Flag("bForceChildHeight", false), Flag("bSnapToUnits", true), Flag("bFillWindow", true),
+    Flag("bNativeClipWindow", true),
+    Num("childH", -1),
+    Num("childV", -1),
+    Num("prefHUnits", -1),
+    Num("prefVUnits", -1),
+    Flag("bForceChildWidth", false),
+    Flag("bForceChildHeight", false),
+    Flag("bSnapToUnits", true),
+    Flag("bFillWindow", true),
 };
 
 constexpr TNativeDefault kScaleWindowDefaults[] = {
@@ -241,22 +269,40 @@ constexpr TNativeDefault kScaleWindowDefaults[] = {
 };
 
 constexpr TNativeDefault kScaleManagerWindowDefaults[] = {
-    Flag("bNativeScaleManagerWindow", true), Text("orientation", "ORIENT_Horizontal"), Flag("bStretchScaleField", false),
-    Flag("bStretchValueField", true),        Num("marginWidth", 0),                    Num("marginHeight", 0),
-    Num("spacing", 0),                       Text("childHAlign", "HALIGN_Full"),       Text("childVAlign", "VALIGN_Full"),
+    Flag("bNativeScaleManagerWindow", true),
+    Text("orientation", "ORIENT_Horizontal"),
+    Flag("bStretchScaleField", false),
+    Flag("bStretchValueField", true),
+    Num("marginWidth", 0),
+    Num("marginHeight", 0),
+    Num("spacing", 0),
+    Text("childHAlign", "HALIGN_Full"),
+    Text("childVAlign", "VALIGN_Full"),
 };
 
 constexpr TNativeDefault kScrollAreaWindowDefaults[] = {
-    Flag("bNativeScrollAreaWindow", true), Num("marginWidth", 3), Num("marginHeight", 3),
-    Num("scrollbarDistance", 3),           Flag("bHideScrollbars", true), Flag("bHLastShow", false),
-    Flag("bVLastShow", false),             Flag("bIsSelectable", false),
+    Flag("bNativeScrollAreaWindow", true),
+    Num("marginWidth", 3),
+    Num("marginHeight", 3),
+    Num("scrollbarDistance", 3),
+    Flag("bHideScrollbars", true),
+    Flag("bHLastShow", false),
+    Flag("bVLastShow", false),
+    Flag("bIsSelectable", false),
 };
 
 constexpr TNativeDefault kListWindowDefaults[] = {
-    Flag("bNativeListWindow", true),    Flag("bIsSelectable", true),     Flag("bAutoSort", false),
-    Flag("bAutoExpandColumns", true),   Flag("bMultiSelect", false),     Num("colMargin", 3),
-    Num("rowMargin", 1),                Num("focusThickness", 1),        Colour("inverseColor", 0, 0, 0),
-    Colour("highlightColor", 255, 255, 255), Colour("focusColor", 128, 128, 0),
+    Flag("bNativeListWindow", true),
+    Flag("bIsSelectable", true),
+    Flag("bAutoSort", false),
+    Flag("bAutoExpandColumns", true),
+    Flag("bMultiSelect", false),
+    Num("colMargin", 3),
+    Num("rowMargin", 1),
+    Num("focusThickness", 1),
+    Colour("inverseColor", 0, 0, 0),
+    Colour("highlightColor", 255, 255, 255),
+    Colour("focusColor", 128, 128, 0),
 };
 
 constexpr TNativeDefault kComputerWindowDefaults[] = {
@@ -265,10 +311,12 @@ constexpr TNativeDefault kComputerWindowDefaults[] = {
 };
 
 constexpr TNativeDefault kViewportWindowDefaults[] = {
-    Flag("bNativeViewportWindow", true), Flag("bDrawRawBackground", false), Flag("bEnableViewport", true),
-    Flag("bClearZ", true),               Flag("bShowActor", false),         Flag("bShowWeapons", false),
-    Flag("bUseViewRotation", true),      Flag("bUseEyeHeight", true),       Flag("bWatchEyeHeight", true),
-    Num("fov", 90),                      Colour("defaultColor", 0, 0, 0),
+    Flag("bNativeViewportWindow", true), Flag("bDrawRawBackground", false),
+    Flag("bEnableViewport", true),       Flag("bClearZ", true),
+    Flag("bShowActor", false),           Flag("bShowWeapons", false),
+    Flag("bUseViewRotation", true),      Flag("bUseEyeHeight", true),
+    Flag("bWatchEyeHeight", true),       Num("fov", 90),
+    Colour("defaultColor", 0, 0, 0),
 };
 
 struct TNativeClassRow {
@@ -438,7 +486,8 @@ TPreparedDefaults Prepare(std::span<const TNativeDefault> Defaults)
 {
     TPreparedDefaults prepared;
     for (const TNativeDefault& defaultValue : Defaults)
-        prepared.push_back({QNNormalizeWindowPropertyName(QString::fromLatin1(defaultValue.Property)), NativeValue(defaultValue)});
+        prepared.push_back(
+            {QNNormalizeWindowPropertyName(QString::fromLatin1(defaultValue.Property)), NativeValue(defaultValue)});
     return prepared;
 }
 
@@ -454,8 +503,9 @@ const TPreparedNativeTables& PreparedNativeTables()
     for (const TNativeClassRow& row : kNativeClassRows)
         tables.ClassRows.emplace_back(QString::fromLatin1(row.ClassName), Prepare(row.Defaults));
     for (const char* suffix : kButtonStateSuffixes) {
-        tables.ButtonColours.push_back({QNNormalizeWindowPropertyName(QStringLiteral("buttonColor") + QLatin1StringView(suffix)),
-                                        TQNWindowPropertyValue::KnownText(ColourText(255, 255, 255))});
+        tables.ButtonColours.push_back(
+            {QNNormalizeWindowPropertyName(QStringLiteral("buttonColor") + QLatin1StringView(suffix)),
+             TQNWindowPropertyValue::KnownText(ColourText(255, 255, 255))});
         tables.ButtonColours.push_back(
             {QNNormalizeWindowPropertyName(QStringLiteral("buttonTextColor") + QLatin1StringView(suffix)),
              TQNWindowPropertyValue::KnownText(ColourText(0, 255, 0))});
@@ -564,11 +614,11 @@ void TQNWindowDesignAnalyzer::CreateNativeScrollAreaChildren(TQNWindowDesignNode
     for (std::size_t i = 0; i < std::size(kScrollAreaChildren); ++i) {
         const TNativeChild& child = kScrollAreaChildren[i];
         TQNWindowDesignNode* parent = child.Parent < 0 ? Node : children[child.Parent];
-        children[i] = AddNativeChild(QLatin1StringView(child.Name), QLatin1StringView(child.ClassName), parent,
-                                     child.bVisible);
+        children[i] =
+            AddNativeChild(QLatin1StringView(child.Name), QLatin1StringView(child.ClassName), parent, child.bVisible);
         // Every child is also reachable from the scroll area itself.
-        GetEnvironment(Node)->WindowVariables.insert_or_assign(QNNormalizeWindowReference(QString::fromLatin1(child.Name)),
-                                                               children[i]);
+        GetEnvironment(Node)->WindowVariables.insert_or_assign(
+            QNNormalizeWindowReference(QString::fromLatin1(child.Name)), children[i]);
     }
     for (const TScrollAreaChild index : kScrollAreaReferenceOrder)
         SetNativeReference(Node, QLatin1StringView(kScrollAreaChildren[index].Name), children[index]);
@@ -589,8 +639,8 @@ void TQNWindowDesignAnalyzer::CreateNativeComputerChildren(TQNWindowDesignNode* 
     TQNWindowDesignNode* children[std::size(kComputerChildren)] = {};
     for (std::size_t i = 0; i < std::size(kComputerChildren); ++i) {
         const TNativeChild& child = kComputerChildren[i];
-        children[i] = AddNativeChild(QLatin1StringView(child.Name), QLatin1StringView(child.ClassName), Node,
-                                     child.bVisible);
+        children[i] =
+            AddNativeChild(QLatin1StringView(child.Name), QLatin1StringView(child.ClassName), Node, child.bVisible);
         for (const TNativeChildSetting& setting : kComputerSettings) {
             if (setting.Child == static_cast<int>(i))
                 SetNativeKnownValue(children[i], QLatin1StringView(setting.Setting.Property),

@@ -40,9 +40,18 @@ struct TSetterValue {
 };
 
 constexpr TSetterValue kNoValue = {TValueKind::None, 0, ""};
-constexpr TSetterValue N(double Value) { return {TValueKind::Number, Value, ""}; }
-constexpr TSetterValue B(bool bValue) { return {TValueKind::Boolean, bValue ? 1.0 : 0.0, ""}; }
-constexpr TSetterValue T(const char* Value) { return {TValueKind::Text, 0, Value}; }
+constexpr TSetterValue N(double Value)
+{
+    return {TValueKind::Number, Value, ""};
+}
+constexpr TSetterValue B(bool bValue)
+{
+    return {TValueKind::Boolean, bValue ? 1.0 : 0.0, ""};
+}
+constexpr TSetterValue T(const char* Value)
+{
+    return {TValueKind::Text, 0, Value};
+}
 constexpr TSetterValue kWhite = T("(R=255,G=255,B=255,A=255)");
 constexpr TSetterValue kGreen = T("(R=0,G=255,B=0,A=255)");
 
@@ -81,8 +90,8 @@ struct TSetterRow {
     int Argument;         // Argument, FlagIfArgument; the special's number for Special
     const char* Property; // the written property; the source property for CopyProperty
     TMissing Missing;
-    TSetterValue Value;   // Constant, Flag, FlagIfArgument, and the Constant and Flag missing actions
-    int OtherArgument;    // OtherArgument
+    TSetterValue Value; // Constant, Flag, FlagIfArgument, and the Constant and Flag missing actions
+    int OtherArgument;  // OtherArgument
     const char* CopySource;
 };
 
@@ -131,23 +140,40 @@ constexpr TSetterRow S(const char* Method, TSpecial Special)
 // The rows of one method stand together, in the order of their writes.
 constexpr TSetterRow kSetterRows[] = {
     // Position, size and alignment.
-    A("setconfiguration", 0, "x"), A("setconfiguration", 0, "hMargin0"),
-    A("setconfiguration", 1, "y"), A("setconfiguration", 1, "vMargin0"),
-    A("setconfiguration", 2, "width"), A("setconfiguration", 2, "hardcodedWidth"),
-    A("setconfiguration", 3, "height"), A("setconfiguration", 3, "hardcodedHeight"),
-    K("setconfiguration", "winHAlign", T("HALIGN_Left")), K("setconfiguration", "winVAlign", T("VALIGN_Top")),
-    A("setpos", 0, "x"), A("setpos", 0, "hMargin0"), A("setpos", 1, "y"), A("setpos", 1, "vMargin0"),
-    K("setpos", "winHAlign", T("HALIGN_Left")), K("setpos", "winVAlign", T("VALIGN_Top")),
-    A("setsize", 0, "width"), A("setsize", 0, "hardcodedWidth"),
-    A("setsize", 1, "height"), A("setsize", 1, "hardcodedHeight"),
-    A("setwidth", 0, "width"), A("setwidth", 0, "hardcodedWidth"),
-    A("setheight", 0, "height"), A("setheight", 0, "hardcodedHeight"),
-    K("resetsize", "hardcodedWidth", N(-1)), K("resetsize", "hardcodedHeight", N(-1)),
+    A("setconfiguration", 0, "x"),
+    A("setconfiguration", 0, "hMargin0"),
+    A("setconfiguration", 1, "y"),
+    A("setconfiguration", 1, "vMargin0"),
+    A("setconfiguration", 2, "width"),
+    A("setconfiguration", 2, "hardcodedWidth"),
+    A("setconfiguration", 3, "height"),
+    A("setconfiguration", 3, "hardcodedHeight"),
+    K("setconfiguration", "winHAlign", T("HALIGN_Left")),
+    K("setconfiguration", "winVAlign", T("VALIGN_Top")),
+    A("setpos", 0, "x"),
+    A("setpos", 0, "hMargin0"),
+    A("setpos", 1, "y"),
+    A("setpos", 1, "vMargin0"),
+    K("setpos", "winHAlign", T("HALIGN_Left")),
+    K("setpos", "winVAlign", T("VALIGN_Top")),
+    A("setsize", 0, "width"),
+    A("setsize", 0, "hardcodedWidth"),
+    A("setsize", 1, "height"),
+    A("setsize", 1, "hardcodedHeight"),
+    A("setwidth", 0, "width"),
+    A("setwidth", 0, "hardcodedWidth"),
+    A("setheight", 0, "height"),
+    A("setheight", 0, "hardcodedHeight"),
+    K("resetsize", "hardcodedWidth", N(-1)),
+    K("resetsize", "hardcodedHeight", N(-1)),
     K("resetwidth", "hardcodedWidth", N(-1)),
     K("resetheight", "hardcodedHeight", N(-1)),
-    A("setwindowalignments", 0, "winHAlign"), A("setwindowalignments", 1, "winVAlign"),
-    AK("setwindowalignments", 2, "hMargin0", N(0)), AK("setwindowalignments", 3, "vMargin0", N(0)),
-    ACopy("setwindowalignments", 4, "hMargin1", "hMargin0"), ACopy("setwindowalignments", 5, "vMargin1", "vMargin0"),
+    A("setwindowalignments", 0, "winHAlign"),
+    A("setwindowalignments", 1, "winVAlign"),
+    AK("setwindowalignments", 2, "hMargin0", N(0)),
+    AK("setwindowalignments", 3, "vMargin0", N(0)),
+    ACopy("setwindowalignments", 4, "hMargin1", "hMargin0"),
+    ACopy("setwindowalignments", 5, "vMargin1", "vMargin0"),
 
     // Visibility, state and order.
     S("show", spShow),
@@ -164,10 +190,13 @@ constexpr TSetterRow kSetterRows[] = {
     A("setbackgroundstyle", 0, "backgroundStyle"),
     A("setbackgroundsmoothing", 0, "bSmoothBackground"),
     A("setbackgroundstretching", 0, "bStretchBackground"),
-    A("setfont", 0, "font"), A("setfont", 0, "normalFont"), A("setfont", 0, "boldFont"),
+    A("setfont", 0, "font"),
+    A("setfont", 0, "normalFont"),
+    A("setfont", 0, "boldFont"),
     A("setnormalfont", 0, "normalFont"),
     A("setboldfont", 0, "boldFont"),
-    A("setfonts", 0, "normalFont"), A("setfonts", 1, "boldFont"),
+    A("setfonts", 0, "normalFont"),
+    A("setfonts", 1, "boldFont"),
     AB("enabletranslucenttext", 0, "bTextTranslucent", true),
     A("settextvspacing", 0, "textVSpacing"),
     AB("enablespecialtext", 0, "bSpecialText", true),
@@ -175,98 +204,133 @@ constexpr TSetterRow kSetterRows[] = {
     A("settextcolor", 0, "textColor"),
     A("settilecolor", 0, "tileColor"),
     S("setclienttexture", spSetClientTexture),
-    A("settexturelayout", 0, "textureCols"), A("settexturelayout", 1, "textureRows"),
+    A("settexturelayout", 0, "textureCols"),
+    A("settexturelayout", 1, "textureRows"),
     S("settexturelayout", spSetTextureLayout),
 
     // Text windows.
-    A("settext", 0, "text"), FIf("settext", 0, "bNativeTextRenderer", true),
-    A("setbuttontext", 0, "text"), FIf("setbuttontext", 0, "bNativeTextRenderer", true),
+    A("settext", 0, "text"),
+    FIf("settext", 0, "bNativeTextRenderer", true),
+    A("setbuttontext", 0, "text"),
+    FIf("setbuttontext", 0, "bNativeTextRenderer", true),
     A("setwordwrap", 0, "bWordWrap"),
-    A("settextalignments", 0, "hAlign"), A("settextalignments", 1, "vAlign"),
-    A("settextmargins", 0, "hMargin"), A("settextmargins", 1, "vMargin"),
-    A("setlines", 0, "minLines"), AOther("setlines", 1, "maxLines", 0),
+    A("settextalignments", 0, "hAlign"),
+    A("settextalignments", 1, "vAlign"),
+    A("settextmargins", 0, "hMargin"),
+    A("settextmargins", 1, "vMargin"),
+    A("setlines", 0, "minLines"),
+    AOther("setlines", 1, "maxLines", 0),
     A("setminlines", 0, "minLines"),
     A("setmaxlines", 0, "maxLines"),
-    K("resetlines", "minLines", N(-1)), K("resetlines", "maxLines", N(-1)),
+    K("resetlines", "minLines", N(-1)),
+    K("resetlines", "maxLines", N(-1)),
     A("setminwidth", 0, "minWidth"),
     K("resetminwidth", "minWidth", N(0)),
     A("settitlebartext", 0, "titleBarText"),
     A("settitle", 0, "titleText"),
 
     // Tile windows.
-    A("setmargins", 0, "hMargin"), A("setmargins", 1, "vMargin"),
+    A("setmargins", 0, "hMargin"),
+    A("setmargins", 1, "vMargin"),
     A("setorientation", 0, "orientation"),
-    A("setdirections", 0, "hDirection"), A("setdirections", 1, "vDirection"),
+    A("setdirections", 0, "hDirection"),
+    A("setdirections", 1, "vDirection"),
     A("setorder", 0, "order"),
     A("setminorspacing", 0, "minorSpacing"),
     A("setmajorspacing", 0, "majorSpacing"),
-    A("setchildalignments", 0, "hChildAlign"), A("setchildalignments", 1, "vChildAlign"),
+    A("setchildalignments", 0, "hChildAlign"),
+    A("setchildalignments", 1, "vChildAlign"),
     A("enablewrapping", 0, "bWrap"),
     A("fillparent", 0, "bFillParent"),
     A("makewidthsequal", 0, "bEqualWidth"),
     A("makeheightsequal", 0, "bEqualHeight"),
 
     // Border windows.
-    AK("setbordermargins", 0, "childLeftMargin", N(0)), AK("setbordermargins", 1, "childRightMargin", N(0)),
-    AK("setbordermargins", 2, "childTopMargin", N(0)), AK("setbordermargins", 3, "childBottomMargin", N(0)),
+    AK("setbordermargins", 0, "childLeftMargin", N(0)),
+    AK("setbordermargins", 1, "childRightMargin", N(0)),
+    AK("setbordermargins", 2, "childTopMargin", N(0)),
+    AK("setbordermargins", 3, "childBottomMargin", N(0)),
     AB("basemarginsfromborder", 0, "bMarginsFromBorder", true),
-    A("setborders", 0, "borderTopLeft"), A("setborders", 1, "borderTopRight"),
-    A("setborders", 2, "borderBottomLeft"), A("setborders", 3, "borderBottomRight"),
-    A("setborders", 4, "borderLeft"), A("setborders", 5, "borderRight"),
-    A("setborders", 6, "borderTop"), A("setborders", 7, "borderBottom"), A("setborders", 8, "center"),
+    A("setborders", 0, "borderTopLeft"),
+    A("setborders", 1, "borderTopRight"),
+    A("setborders", 2, "borderBottomLeft"),
+    A("setborders", 3, "borderBottomRight"),
+    A("setborders", 4, "borderLeft"),
+    A("setborders", 5, "borderRight"),
+    A("setborders", 6, "borderTop"),
+    A("setborders", 7, "borderBottom"),
+    A("setborders", 8, "center"),
     A("setborderstyle", 0, "borderStyle"),
     A("smoothborder", 0, "bSmoothBorder"),
     A("stretchborder", 0, "bStretchBorder"),
 
     // Clip windows.
-    A("setchildposition", 0, "childH"), A("setchildposition", 1, "childV"),
-    A("setunitsize", 0, "prefHUnits"), A("setunitsize", 1, "prefVUnits"),
+    A("setchildposition", 0, "childH"),
+    A("setchildposition", 1, "childV"),
+    A("setunitsize", 0, "prefHUnits"),
+    A("setunitsize", 1, "prefVUnits"),
     A("setunitwidth", 0, "prefHUnits"),
     A("setunitheight", 0, "prefVUnits"),
-    K("resetunitsize", "prefHUnits", N(-1)), K("resetunitsize", "prefVUnits", N(-1)),
+    K("resetunitsize", "prefHUnits", N(-1)),
+    K("resetunitsize", "prefVUnits", N(-1)),
     K("resetunitwidth", "prefHUnits", N(-1)),
     K("resetunitheight", "prefVUnits", N(-1)),
-    AB("forcechildsize", 0, "bForceChildWidth", true), AB("forcechildsize", 1, "bForceChildHeight", true),
+    AB("forcechildsize", 0, "bForceChildWidth", true),
+    AB("forcechildsize", 1, "bForceChildHeight", true),
     AB("enablesnaptounits", 0, "bSnapToUnits", true),
 
     // Scale manager windows.
     A("setmanagerorientation", 0, "orientation"),
     AB("stretchscalefield", 0, "bStretchScaleField", true),
     AB("stretchvaluefield", 0, "bStretchValueField", true),
-    AK("setmanagermargins", 0, "marginWidth", N(0)), AK("setmanagermargins", 1, "marginHeight", N(0)),
+    AK("setmanagermargins", 0, "marginWidth", N(0)),
+    AK("setmanagermargins", 1, "marginHeight", N(0)),
     AK("setmarginspacing", 0, "spacing", N(0)),
-    A("setmanageralignments", 0, "childHAlign"), A("setmanageralignments", 1, "childVAlign"),
+    A("setmanageralignments", 0, "childHAlign"),
+    A("setmanageralignments", 1, "childVAlign"),
     S("setscalebuttons", spSetScaleButtons),
     S("setvaluefield", spSetValueField),
     S("setscale", spSetScale),
 
     // Scale windows.
     A("setscaleorientation", 0, "orientation"),
-    A("setscaletexture", 0, "scaleTexture"), AK("setscaletexture", 1, "scaleWidth", N(0)),
-    AK("setscaletexture", 2, "scaleHeight", N(0)), AK("setscaletexture", 3, "startOffset", N(0)),
+    A("setscaletexture", 0, "scaleTexture"),
+    AK("setscaletexture", 1, "scaleWidth", N(0)),
+    AK("setscaletexture", 2, "scaleHeight", N(0)),
+    AK("setscaletexture", 3, "startOffset", N(0)),
     AK("setscaletexture", 4, "endOffset", N(0)),
-    A("setthumbtexture", 0, "thumbTexture"), AK("setthumbtexture", 1, "thumbWidth", N(0)),
+    A("setthumbtexture", 0, "thumbTexture"),
+    AK("setthumbtexture", 1, "thumbWidth", N(0)),
     AK("setthumbtexture", 2, "thumbHeight", N(0)),
-    A("setticktexture", 0, "tickTexture"), AK("setticktexture", 1, "bDrawEndTicks", B(true)),
-    AK("setticktexture", 2, "tickWidth", N(0)), AK("setticktexture", 3, "tickHeight", N(0)),
-    A("setthumbcaps", 0, "preCapTexture"), A("setthumbcaps", 1, "postCapTexture"),
-    AK("setthumbcaps", 2, "preCapWidth", N(0)), AK("setthumbcaps", 3, "preCapHeight", N(0)),
-    AK("setthumbcaps", 4, "postCapWidth", N(0)), AK("setthumbcaps", 5, "postCapHeight", N(0)),
+    A("setticktexture", 0, "tickTexture"),
+    AK("setticktexture", 1, "bDrawEndTicks", B(true)),
+    AK("setticktexture", 2, "tickWidth", N(0)),
+    AK("setticktexture", 3, "tickHeight", N(0)),
+    A("setthumbcaps", 0, "preCapTexture"),
+    A("setthumbcaps", 1, "postCapTexture"),
+    AK("setthumbcaps", 2, "preCapWidth", N(0)),
+    AK("setthumbcaps", 3, "preCapHeight", N(0)),
+    AK("setthumbcaps", 4, "postCapWidth", N(0)),
+    AK("setthumbcaps", 5, "postCapHeight", N(0)),
     S("enablestretchedscale", spEnableStretchedScale),
     A("setborderpattern", 0, "borderPattern"),
-    AK("setscaleborder", 0, "scaleBorderSize", N(0)), AK("setscaleborder", 1, "scaleBorderColor", kWhite),
-    AK("setthumbborder", 0, "thumbBorderSize", N(0)), AK("setthumbborder", 1, "thumbBorderColor", kWhite),
+    AK("setscaleborder", 0, "scaleBorderSize", N(0)),
+    AK("setscaleborder", 1, "scaleBorderColor", kWhite),
+    AK("setthumbborder", 0, "thumbBorderSize", N(0)),
+    AK("setthumbborder", 1, "thumbBorderColor", kWhite),
     A("setscalestyle", 0, "scaleStyle"),
     A("setthumbstyle", 0, "thumbStyle"),
     A("settickstyle", 0, "tickStyle"),
     A("setscalecolor", 0, "scaleColor"),
     A("setthumbcolor", 0, "thumbColor"),
     A("settickcolor", 0, "tickColor"),
-    AK("setscalemargins", 0, "marginWidth", N(0)), AK("setscalemargins", 1, "marginHeight", N(0)),
+    AK("setscalemargins", 0, "marginWidth", N(0)),
+    AK("setscalemargins", 1, "marginHeight", N(0)),
     A("setnumticks", 0, "numPositions"),
     S("setthumbspan", spSetThumbSpan),
     A("settickposition", 0, "currentPos"),
-    A("setvaluerange", 0, "fromValue"), A("setvaluerange", 1, "toValue"),
+    A("setvaluerange", 0, "fromValue"),
+    A("setvaluerange", 1, "toValue"),
     A("setvalue", 0, "currentValue"),
     A("setvalueformat", 0, "valueFmt"),
     A("setthumbstep", 0, "thumbStep"),
@@ -276,43 +340,56 @@ constexpr TSetterRow kSetterRows[] = {
     A("setcheckboxcolor", 0, "checkboxColor"),
     A("setcheckboxspacing", 0, "checkboxSpacing"),
     AB("showcheckboxonrightside", 0, "bRightSide", true),
-    AK("setcheckboxtextures", 0, "toggleOff", T("")), AK("setcheckboxtextures", 1, "toggleOn", T("")),
-    AK("setcheckboxtextures", 2, "textureWidth", N(0)), AK("setcheckboxtextures", 3, "textureHeight", N(0)),
+    AK("setcheckboxtextures", 0, "toggleOff", T("")),
+    AK("setcheckboxtextures", 1, "toggleOn", T("")),
+    AK("setcheckboxtextures", 2, "textureWidth", N(0)),
+    AK("setcheckboxtextures", 3, "textureHeight", N(0)),
     AB("settoggle", 0, "bButtonPressed", false),
     F("pressbutton", "bButtonPressed", true),
-    AK("setbuttontextures", 0, "buttonTextureNormal", T("")), AK("setbuttontextures", 1, "buttonTexturePressed", T("")),
+    AK("setbuttontextures", 0, "buttonTextureNormal", T("")),
+    AK("setbuttontextures", 1, "buttonTexturePressed", T("")),
     AK("setbuttontextures", 2, "buttonTextureNormalFocus", T("")),
     AK("setbuttontextures", 3, "buttonTexturePressedFocus", T("")),
     AK("setbuttontextures", 4, "buttonTextureNormalInsensitive", T("")),
     AK("setbuttontextures", 5, "buttonTexturePressedInsensitive", T("")),
-    AK("setbuttoncolors", 0, "buttonColorNormal", kWhite), AK("setbuttoncolors", 1, "buttonColorPressed", kWhite),
+    AK("setbuttoncolors", 0, "buttonColorNormal", kWhite),
+    AK("setbuttoncolors", 1, "buttonColorPressed", kWhite),
     AK("setbuttoncolors", 2, "buttonColorNormalFocus", kWhite),
     AK("setbuttoncolors", 3, "buttonColorPressedFocus", kWhite),
     AK("setbuttoncolors", 4, "buttonColorNormalInsensitive", kWhite),
     AK("setbuttoncolors", 5, "buttonColorPressedInsensitive", kWhite),
-    AK("settextcolors", 0, "buttonTextColorNormal", kGreen), AK("settextcolors", 1, "buttonTextColorPressed", kGreen),
+    AK("settextcolors", 0, "buttonTextColorNormal", kGreen),
+    AK("settextcolors", 1, "buttonTextColorPressed", kGreen),
     AK("settextcolors", 2, "buttonTextColorNormalFocus", kGreen),
     AK("settextcolors", 3, "buttonTextColorPressedFocus", kGreen),
     AK("settextcolors", 4, "buttonTextColorNormalInsensitive", kGreen),
     AK("settextcolors", 5, "buttonTextColorPressedInsensitive", kGreen),
 
     // Computer windows.
-    A("setbackgroundtextures", 0, "backgroundTextures[0]"), A("setbackgroundtextures", 1, "backgroundTextures[1]"),
-    A("setbackgroundtextures", 2, "backgroundTextures[2]"), A("setbackgroundtextures", 3, "backgroundTextures[3]"),
-    A("setbackgroundtextures", 4, "backgroundTextures[4]"), A("setbackgroundtextures", 5, "backgroundTextures[5]"),
-    A("settextsize", 0, "textCols"), A("settextsize", 1, "textRows"),
+    A("setbackgroundtextures", 0, "backgroundTextures[0]"),
+    A("setbackgroundtextures", 1, "backgroundTextures[1]"),
+    A("setbackgroundtextures", 2, "backgroundTextures[2]"),
+    A("setbackgroundtextures", 3, "backgroundTextures[3]"),
+    A("setbackgroundtextures", 4, "backgroundTextures[4]"),
+    A("setbackgroundtextures", 5, "backgroundTextures[5]"),
+    A("settextsize", 0, "textCols"),
+    A("settextsize", 1, "textRows"),
     S("settextwindowposition", spSetTextWindowPosition),
-    A("settextfont", 0, "textFont"), A("settextfont", 1, "fontWidth"), A("settextfont", 2, "fontHeight"),
+    A("settextfont", 0, "textFont"),
+    A("settextfont", 1, "fontWidth"),
+    A("settextfont", 2, "fontHeight"),
     A("settextfont", 3, "fontColor"),
     A("setfontcolor", 0, "fontColor"),
-    A("setcursortexture", 0, "cursorTexture"), A("setcursortexture", 1, "cursorWidth"),
+    A("setcursortexture", 0, "cursorTexture"),
+    A("setcursortexture", 1, "cursorWidth"),
     A("setcursortexture", 2, "cursorHeight"),
     A("setcursorcolor", 0, "cursorColor"),
     A("setcursorblinkspeed", 0, "cursorBlinkSpeed"),
     AK("showtextcursor", 0, "bShowCursor", B(true)),
 
     // Viewport windows.
-    A("setdefaulttexture", 0, "defaultTexture"), A("setdefaulttexture", 1, "defaultColor"),
+    A("setdefaulttexture", 0, "defaultTexture"),
+    A("setdefaulttexture", 1, "defaultColor"),
     AK("enableviewport", 0, "bEnableViewport", B(true)),
     A("setfovangle", 0, "fov"),
     AK("showviewportactor", 0, "bShowActor", B(true)),
@@ -322,7 +399,8 @@ constexpr TSetterRow kSetterRows[] = {
     // Scroll-area windows.
     S("enablescrolling", spEnableScrolling),
     A("setscrollbardistance", 0, "scrollbarDistance"),
-    A("setareamargins", 0, "marginWidth"), A("setareamargins", 1, "marginHeight"),
+    A("setareamargins", 0, "marginWidth"),
+    A("setareamargins", 1, "marginHeight"),
     AK("autohidescrollbars", 0, "bHideScrollbars", B(true)),
 };
 
@@ -412,7 +490,7 @@ void TQNWindowDesignAnalyzer::ApplySetterCall(TQNWindowDesignNode* Node, TQNWind
                 break;
             case TMissing::CopyProperty:
                 SetNativeKnownValue(context.Target, property,
-                                       context.Target->GetProperty(QString::fromLatin1(row.CopySource)));
+                                    context.Target->GetProperty(QString::fromLatin1(row.CopySource)));
                 break;
             case TMissing::OtherArgument:
                 if (context.HasArgument(row.OtherArgument))
@@ -472,12 +550,6 @@ void TQNWindowDesignAnalyzer::ApplySpecialSetter(const TSetterContext& Context, 
     };
     const auto callBinding = [&](const QString& Description) {
         return CreateCallBinding(Context.Statement, Context.Call, Description, wsbkMethodCall);
-    };
-    // A value written without binding but kept in the environment: what a setter stores when
-    // its argument is no constant it understands.
-    const auto setUnbound = [&](const QString& Property, const TQNWindowPropertyValue& Value) {
-        target->SetProperty(Property, Value);
-        UpdateNodeEnvironmentValue(target, Property, Value);
     };
     // A window argument's node ID, written without binding and not kept in the environment.
     const auto setLayoutID = [&](int Index, const QString& Property) {
@@ -564,13 +636,13 @@ void TQNWindowDesignAnalyzer::ApplySpecialSetter(const TSetterContext& Context, 
         for (int row = 0; row < rows && entries > 0; ++row) {
             for (int column = 0; column < columns; ++column, ++entry) {
                 SetNativeKnownValue(target, QStringLiteral("textureposx[%1]").arg(entry),
-                                       TQNWindowPropertyValue::KnownNumber(column * 256.0));
+                                    TQNWindowPropertyValue::KnownNumber(column * 256.0));
                 SetNativeKnownValue(target, QStringLiteral("textureposy[%1]").arg(entry),
-                                       TQNWindowPropertyValue::KnownNumber(row * 256.0));
+                                    TQNWindowPropertyValue::KnownNumber(row * 256.0));
             }
         }
         SetNativeKnownValue(target, QStringLiteral("textureCount"),
-                               TQNWindowPropertyValue::KnownNumber(static_cast<double>(entries)));
+                            TQNWindowPropertyValue::KnownNumber(static_cast<double>(entries)));
         break;
     }
     case spSetScaleButtons:
@@ -590,15 +662,13 @@ void TQNWindowDesignAnalyzer::ApplySpecialSetter(const TSetterContext& Context, 
             // The flag takes the value's Boolean field whatever its kind (False for a symbol).
             if (value.TryGetBoolean(bFlag))
                 SetNativeKnownValue(target, QStringLiteral("bStretchScale"),
-                                       TQNWindowPropertyValue::KnownBoolean(bFlag));
+                                    TQNWindowPropertyValue::KnownBoolean(bFlag));
             else
-                setUnbound(QStringLiteral("bStretchScale"), value);
+                SetNativeKnownValue(target, QStringLiteral("bStretchScale"), value);
         } else {
-            SetNativeKnownValue(target, QStringLiteral("bStretchScale"),
-                                   TQNWindowPropertyValue::KnownBoolean(true));
+            SetNativeKnownValue(target, QStringLiteral("bStretchScale"), TQNWindowPropertyValue::KnownBoolean(true));
         }
-        SetNativeKnownValue(target, QStringLiteral("bRepeatScaleTexture"),
-                               TQNWindowPropertyValue::KnownBoolean(bFlag));
+        SetNativeKnownValue(target, QStringLiteral("bRepeatScaleTexture"), TQNWindowPropertyValue::KnownBoolean(bFlag));
         break;
     }
     case spSetThumbSpan: {
@@ -607,10 +677,9 @@ void TQNWindowDesignAnalyzer::ApplySpecialSetter(const TSetterContext& Context, 
             const TQNWindowPropertyValue value = evaluate(0);
             // The span takes the value's number field whatever its kind (0 for a symbol).
             if (value.TryGetNumber(span))
-                SetNativeKnownValue(target, QStringLiteral("spanRange"),
-                                       TQNWindowPropertyValue::KnownNumber(span));
+                SetNativeKnownValue(target, QStringLiteral("spanRange"), TQNWindowPropertyValue::KnownNumber(span));
             else
-                setUnbound(QStringLiteral("spanRange"), value);
+                SetNativeKnownValue(target, QStringLiteral("spanRange"), value);
         } else {
             SetNativeKnownValue(target, QStringLiteral("spanRange"), TQNWindowPropertyValue::KnownNumber(1));
         }
@@ -632,12 +701,13 @@ void TQNWindowDesignAnalyzer::ApplySpecialSetter(const TSetterContext& Context, 
             if (value.TryGetBoolean(bValue))
                 SetNativeKnownValue(target, property, TQNWindowPropertyValue::KnownBoolean(bValue));
             else
-                setUnbound(property, value);
+                SetNativeKnownValue(target, property, value);
         }
         // The native scroll bars and clip window follow the two switches when they are known.
         TQNWindowExecutionEnvironment* targetEnvironment = GetEnvironment(target);
         const auto setChildFlag = [&](const char* Variable, const QString& Property, bool bValue) {
-            const auto found = targetEnvironment->WindowVariables.find(QNNormalizeWindowReference(QString::fromLatin1(Variable)));
+            const auto found =
+                targetEnvironment->WindowVariables.find(QNNormalizeWindowReference(QString::fromLatin1(Variable)));
             if (found != targetEnvironment->WindowVariables.end() && found->second)
                 SetNativeKnownValue(found->second, Property, TQNWindowPropertyValue::KnownBoolean(bValue));
         };
@@ -646,8 +716,8 @@ void TQNWindowDesignAnalyzer::ApplySpecialSetter(const TSetterContext& Context, 
             if (!target->GetProperty(QString::fromLatin1(axisProperties[axis])).TryGetBoolean(bValue))
                 continue;
             setChildFlag(axis == 0 ? "hScaleMgr" : "vScaleMgr", QStringLiteral("bIsVisible"), bValue);
-            setChildFlag("clipWindow", axis == 0 ? QStringLiteral("bForceChildWidth") : QStringLiteral("bForceChildHeight"),
-                         !bValue);
+            setChildFlag("clipWindow",
+                         axis == 0 ? QStringLiteral("bForceChildWidth") : QStringLiteral("bForceChildHeight"), !bValue);
         }
         break;
     }

@@ -115,7 +115,8 @@ QString QNNormalizeWindowReference(QStringView Text)
 
 QString QNNormalizeWindowReference(const QString& Text)
 {
-    if (!Text.isEmpty() && Text.front().unicode() > 32 && Text.back().unicode() > 32 && !Text.contains(QLatin1Char(' ')))
+    if (!Text.isEmpty() && Text.front().unicode() > 32 && Text.back().unicode() > 32
+        && !Text.contains(QLatin1Char(' ')))
         return TQNLexer::NormalizeIdentifier(Text);
     return QNNormalizeWindowReference(QStringView(Text));
 }

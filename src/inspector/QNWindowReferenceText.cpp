@@ -155,8 +155,8 @@ QString QNExtractDefaultPropertyTarget(QStringView DeclarationText, const QStrin
     const qsizetype open = target.indexOf(QLatin1Char('('));
     const qsizetype close = target.lastIndexOf(QLatin1Char(')'));
     if (open > 0 && close > open)
-        target = target.left(open) + QLatin1Char('[') + QNWindowTrimmedText(QStringView(target).mid(open + 1, close - open - 1))
-                 + QLatin1Char(']');
+        target = target.left(open) + QLatin1Char('[')
+                 + QNWindowTrimmedText(QStringView(target).mid(open + 1, close - open - 1)) + QLatin1Char(']');
     return QNNormalizeWindowReference(target);
 }
 

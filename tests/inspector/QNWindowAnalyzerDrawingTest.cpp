@@ -34,7 +34,8 @@ std::unique_ptr<TQNWindowDesignModel> AnalyzeDrawing(TWindowGame& Game, const QS
                                                      const QString& Defaults = QString(), QString* Script = nullptr)
 {
     const QString text = S("class Probe extends Window;\n") + Declarations + S("\nevent DrawWindow(GC gc)\n{\n")
-                         + DrawWindow + S("\n}\n\n") + Functions + S("\ndefaultproperties\n{\n") + Defaults + S("\n}\n");
+                         + DrawWindow + S("\n}\n\n") + Functions + S("\ndefaultproperties\n{\n") + Defaults
+                         + S("\n}\n");
     Game.AddClass(S("Probe"), text);
     if (Script)
         *Script = text;
@@ -46,32 +47,32 @@ std::unique_ptr<TQNWindowDesignModel> AnalyzeDrawing(TWindowGame& Game, const QS
 TEST(WindowAnalyzerDrawing, CallsOnTheGraphicsContextBecomeCommandsWithTheirArguments)
 {
     TWindowGame game;
-    auto model = AnalyzeDrawing(
-        game, S("var Texture Tex;\n"),
-        S("gc.SetFont(Font'Pkg.Small');\n"
-          "gc.DrawIcon(1, 2, Texture'Pkg.Icon');\n"
-          "gc.DrawTexture(0, 0, Width, Height, 0, 0, Tex);\n"
-          "gc.DrawTexture(0, 0, Width);\n"
-          "gc.DrawStretchedTexture(0, 0, 8, 8, 0, 0, 4, 4, Texture'Pkg.Stretch');\n"
-          "gc.DrawBox(0, 0, 5, 5, 0, 0, 1, Texture'Pkg.Box');\n"
-          "gc.DrawPattern(0, 0, 5, 5, 0, 0, Texture'Pkg.Pattern');\n"
-          "gc.DrawText(2, 3, Width - 4, Height, \"Title\");\n"
-          "if (bShowBorder)\n    GC.drawborders(0, 0, Width, Height);\n"
-          "canvas.DrawText(0, 0, 1, 1, \"no\");\n"
-          "DrawText(0, 0, 1, 1, \"no\");"),
-        QString(), S("bShowBorder=True\nTex=Texture'Pkg.Var'"));
-    EXPECT_EQ(Commands(Node(*model, QString())),
-              QStringList({
-                  S("Draw SetFont(Font'Pkg.Small')"),
-                  S("Draw DrawIcon(1, 2, Texture'Pkg.Icon') => Texture'Pkg.Icon' | "),
-                  S("Draw DrawTexture(0, 0, 10, 10, 0, 0, Texture'Pkg.Var') => Texture'Pkg.Var' | "),
-                  S("Draw DrawTexture(0, 0, 10)"),
-                  S("Draw DrawStretchedTexture(0, 0, 8, 8, 0, 0, 4, 4, Texture'Pkg.Stretch') => Texture'Pkg.Stretch' | "),
-                  S("Draw DrawBox(0, 0, 5, 5, 0, 0, 1, Texture'Pkg.Box') => Texture'Pkg.Box' | "),
-                  S("Draw DrawPattern(0, 0, 5, 5, 0, 0, Texture'Pkg.Pattern') => Texture'Pkg.Pattern' | "),
-                  S("Draw DrawText(2, 3, 10 - 4, 10, \"Title\") =>  | \"Title\""),
-                  S("Draw DrawBorders(0, 0, 10, 10) if bShowBorder"),
-              }));
+    auto model = AnalyzeDrawing(game, S("var Texture Tex;\n"),
+                                S("gc.SetFont(Font'Pkg.Small');\n"
+                                  "gc.DrawIcon(1, 2, Texture'Pkg.Icon');\n"
+                                  "gc.DrawTexture(0, 0, Width, Height, 0, 0, Tex);\n"
+                                  "gc.DrawTexture(0, 0, Width);\n"
+                                  "gc.DrawStretchedTexture(0, 0, 8, 8, 0, 0, 4, 4, Texture'Pkg.Stretch');\n"
+                                  "gc.DrawBox(0, 0, 5, 5, 0, 0, 1, Texture'Pkg.Box');\n"
+                                  "gc.DrawPattern(0, 0, 5, 5, 0, 0, Texture'Pkg.Pattern');\n"
+                                  "gc.DrawText(2, 3, Width - 4, Height, \"Title\");\n"
+                                  "if (bShowBorder)\n    GC.drawborders(0, 0, Width, Height);\n"
+                                  "canvas.DrawText(0, 0, 1, 1, \"no\");\n"
+                                  "DrawText(0, 0, 1, 1, \"no\");"),
+                                QString(), S("bShowBorder=True\nTex=Texture'Pkg.Var'"));
+    EXPECT_EQ(
+        Commands(Node(*model, QString())),
+        QStringList({
+            S("Draw SetFont(Font'Pkg.Small')"),
+            S("Draw DrawIcon(1, 2, Texture'Pkg.Icon') => Texture'Pkg.Icon' | "),
+            S("Draw DrawTexture(0, 0, 10, 10, 0, 0, Texture'Pkg.Var') => Texture'Pkg.Var' | "),
+            S("Draw DrawTexture(0, 0, 10)"),
+            S("Draw DrawStretchedTexture(0, 0, 8, 8, 0, 0, 4, 4, Texture'Pkg.Stretch') => Texture'Pkg.Stretch' | "),
+            S("Draw DrawBox(0, 0, 5, 5, 0, 0, 1, Texture'Pkg.Box') => Texture'Pkg.Box' | "),
+            S("Draw DrawPattern(0, 0, 5, 5, 0, 0, Texture'Pkg.Pattern') => Texture'Pkg.Pattern' | "),
+            S("Draw DrawText(2, 3, 10 - 4, 10, \"Title\") =>  | \"Title\""),
+            S("Draw DrawBorders(0, 0, 10, 10) if bShowBorder"),
+        }));
     const TQNWindowDrawCommand& text = *Node(*model, QString()).DrawCommands[7];
     EXPECT_EQ(text.ArgumentExpressions, QStringList({S("2"), S("3"), S("Width - 4"), S("Height"), S("\"Title\"")}));
     ASSERT_NE(text.SourceBinding, nullptr);
@@ -136,16 +137,18 @@ TEST(WindowAnalyzerDrawing, OutputsIntoAnotherWindowsMembersLeaveTheNodesOwnName
 TEST(WindowAnalyzerDrawing, PhasesHelpersAndSuperCallsJoinTheNodesCommands)
 {
     TWindowGame game;
-    const QString base = S("class DrawBase extends Window;\n\nevent DrawWindow(GC gc)\n{\n    gc.DrawText(0, 0, 1, 1, \"base\");\n}\n");
+    const QString base =
+        S("class DrawBase extends Window;\n\nevent DrawWindow(GC gc)\n{\n    gc.DrawText(0, 0, 1, 1, \"base\");\n}\n");
     game.AddClass(S("DrawBase"), base);
     QString script;
-    game.AddClass(S("Probe"), script = S("class Probe extends DrawBase;\n\nevent DrawWindow(GC gc)\n{\n"
-                                         "    local int n;\n    n = 7;\n    Super.DrawWindow(gc);\n"
-                                         "    DrawLabel(gc, \"one\");\n    self.DrawLabel(gc);\n    Other.DrawLabel(gc);\n"
-                                         "    Super.Unrelated(gc);\n    gc.DrawText(n, 0, 1, 1, Label);\n}\n\n"
-                                         "event PostDrawWindow(GC gc)\n{\n    gc.DrawIcon(0, 0, Texture'Pkg.Top');\n}\n\n"
-                                         "function DrawLabel(GC gc, optional string Label)\n{\n    local int n;\n"
-                                         "    n = 1;\n    gc.DrawText(n, 0, 1, 1, Label);\n}\n"));
+    game.AddClass(S("Probe"),
+                  script = S("class Probe extends DrawBase;\n\nevent DrawWindow(GC gc)\n{\n"
+                             "    local int n;\n    n = 7;\n    Super.DrawWindow(gc);\n"
+                             "    DrawLabel(gc, \"one\");\n    self.DrawLabel(gc);\n    Other.DrawLabel(gc);\n"
+                             "    Super.Unrelated(gc);\n    gc.DrawText(n, 0, 1, 1, Label);\n}\n\n"
+                             "event PostDrawWindow(GC gc)\n{\n    gc.DrawIcon(0, 0, Texture'Pkg.Top');\n}\n\n"
+                             "function DrawLabel(GC gc, optional string Label)\n{\n    local int n;\n"
+                             "    n = 1;\n    gc.DrawText(n, 0, 1, 1, Label);\n}\n"));
     auto model = game.Analyze(S("Probe"));
     EXPECT_EQ(Commands(Node(*model, QString())),
               QStringList({
@@ -160,10 +163,12 @@ TEST(WindowAnalyzerDrawing, PhasesHelpersAndSuperCallsJoinTheNodesCommands)
     EXPECT_TRUE(Diagnostics(*model).isEmpty());
 
     // A child that inherits its drawing records the parent's commands.
-    game.AddClass(S("Holder"), S("class Holder extends Window;\nevent InitWindow()\n{\n    NewChild(class'DrawBase');\n}\n"));
+    game.AddClass(S("Holder"),
+                  S("class Holder extends Window;\nevent InitWindow()\n{\n    NewChild(class'DrawBase');\n}\n"));
     auto holder = game.Analyze(S("Holder"));
     EXPECT_TRUE(Node(*holder, QString()).DrawCommands.empty());
-    EXPECT_EQ(Commands(Node(*holder, S("DrawBase"))), QStringList({S("Draw DrawText(0, 0, 1, 1, \"base\") =>  | \"base\"")}));
+    EXPECT_EQ(Commands(Node(*holder, S("DrawBase"))),
+              QStringList({S("Draw DrawText(0, 0, 1, 1, \"base\") =>  | \"base\"")}));
 }
 
 TEST(WindowAnalyzerDrawing, LoopsConditionsAndFlowInDrawing)
@@ -182,15 +187,16 @@ TEST(WindowAnalyzerDrawing, LoopsConditionsAndFlowInDrawing)
                            S("Draw DrawText(i, 0, 1, 1, \"row\") =>  | \"row\""),
                            S("Draw DrawText(i, 0, 1, 1, \"row\") =>  | \"row\""), S("Draw ClearZ()")}));
     EXPECT_EQ(Node(*model, QString()).DrawCommands[1]->Arguments[0].NumberValue, 1);
-    EXPECT_EQ(Diagnostics(*model),
-              QStringList({DiagnosticAt("Information",
-                                        S("Window Inspector skipped runtime-dependent draw loop; condition could not be "
-                                          "evaluated from script and default properties: Items > 0"),
-                                        script, S("(Items")),
-                           DiagnosticAt("Information",
-                                        S("Window Inspector skipped runtime-dependent branch; condition could not be "
-                                          "evaluated from script and default properties: bRuntime"),
-                                        script, S("gc.DrawText(0, 0, 1, 1, \"maybe\")"))}));
+    EXPECT_EQ(
+        Diagnostics(*model),
+        QStringList({DiagnosticAt("Information",
+                                  S("Window Inspector skipped runtime-dependent draw loop; condition could not be "
+                                    "evaluated from script and default properties: Items > 0"),
+                                  script, S("(Items")),
+                     DiagnosticAt("Information",
+                                  S("Window Inspector skipped runtime-dependent branch; condition could not be "
+                                    "evaluated from script and default properties: bRuntime"),
+                                  script, S("gc.DrawText(0, 0, 1, 1, \"maybe\")"))}));
 }
 
 TEST(WindowAnalyzerDrawing, DrawProblemsAreReportedWithTheirTexts)
@@ -200,11 +206,12 @@ TEST(WindowAnalyzerDrawing, DrawProblemsAreReportedWithTheirTexts)
     auto model = AnalyzeDrawing(game, S(""), S("while (true)\n    gc.ClearZ();\nDrawAgain(gc);\nSuper.DrawWindow(gc);"),
                                 S("function DrawAgain(GC gc)\n{\n    DrawAgain(gc);\n}\n"), QString(), &script);
     const QStringList diagnostics = Diagnostics(*model);
-    EXPECT_EQ(diagnostics,
-              QStringList({DiagnosticAt("Warning", S("Draw loop iteration limit was reached: true"), script, S("(true)")),
-                           DiagnosticAt("Warning", S("Recursive DrawWindow() call was stopped: Probe.DrawAgain"), script,
-                                        S("DrawAgain(GC gc)")),
-                           DiagnosticAt("Information", S("Super.DrawWindow() has no indexed implementation."), script,
-                                        S("DrawWindow(gc);"))}));
+    EXPECT_EQ(
+        diagnostics,
+        QStringList({DiagnosticAt("Warning", S("Draw loop iteration limit was reached: true"), script, S("(true)")),
+                     DiagnosticAt("Warning", S("Recursive DrawWindow() call was stopped: Probe.DrawAgain"), script,
+                                  S("DrawAgain(GC gc)")),
+                     DiagnosticAt("Information", S("Super.DrawWindow() has no indexed implementation."), script,
+                                  S("DrawWindow(gc);"))}));
     EXPECT_EQ(Node(*model, QString()).DrawCommands.size(), 1024u);
 }

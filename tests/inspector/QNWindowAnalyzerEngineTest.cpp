@@ -200,9 +200,10 @@ TEST(WindowAnalyzerEngine, NewChildVisibilityOverridesTheChildsInitialisation)
 {
     TWindowGame game;
     game.AddClass(S("Shown"), S("class Shown extends Window;\nevent InitWindow()\n{\n    Show();\n}\n"));
-    auto model = AnalyzeProbe(game, S("var Window winA, winB, winC, winD;\n"),
-                              S("winA = NewChild(class'Shown', False);\nwinB = NewChild(class'Shown');\n"
-                                "winC = NewChild(class'Window', bUnknown);\nwinD = NewChild(class'Window', 1 == 1);\n"));
+    auto model =
+        AnalyzeProbe(game, S("var Window winA, winB, winC, winD;\n"),
+                     S("winA = NewChild(class'Shown', False);\nwinB = NewChild(class'Shown');\n"
+                       "winC = NewChild(class'Window', bUnknown);\nwinD = NewChild(class'Window', 1 == 1);\n"));
     EXPECT_EQ(History(Node(*model, S("wina")), S("bIsVisible")),
               QStringList({S("False"), S("True [Show()]"), S("False [NewChild visibility]")}));
     EXPECT_EQ(KindAndText(Node(*model, S("winb")), S("bIsVisible")), S("Known True"));
@@ -223,22 +224,23 @@ TEST(WindowAnalyzerEngine, NewChildProblemsAreReportedAtTheCall)
                                 "NewChild(KnownClass);\n"
                                 "NewChild(class'Missing');\n"),
                               S("KnownClass=class'Window'"), &script);
-    EXPECT_EQ(Diagnostics(*model),
-              QStringList({
-                  DiagnosticAt("Warning", S("NewChild() has no recognizable class argument."), script, S("NewChild();")),
-                  DiagnosticAt("Information",
-                               S("Window Inspector skipped NewChild() because its class expression is available only "
-                                 "at runtime: SomeVar"),
-                               script, S("NewChild(SomeVar)")),
-                  DiagnosticAt("Information",
-                               S("Window Inspector skipped NewChild() because receiver \"winempty\" is not available "
-                                 "during static analysis."),
-                               script, S("NewChild(class'Window')")),
-                  DiagnosticAt("Warning", S("NewChild class is not indexed as a Window descendant: NotAWindow"), script,
-                               S("NewChild(class'NotAWindow')")),
-                  DiagnosticAt("Warning", S("NewChild class is not indexed as a Window descendant: Missing"), script,
-                               S("NewChild(class'Missing')")),
-              }));
+    EXPECT_EQ(
+        Diagnostics(*model),
+        QStringList({
+            DiagnosticAt("Warning", S("NewChild() has no recognizable class argument."), script, S("NewChild();")),
+            DiagnosticAt("Information",
+                         S("Window Inspector skipped NewChild() because its class expression is available only "
+                           "at runtime: SomeVar"),
+                         script, S("NewChild(SomeVar)")),
+            DiagnosticAt("Information",
+                         S("Window Inspector skipped NewChild() because receiver \"winempty\" is not available "
+                           "during static analysis."),
+                         script, S("NewChild(class'Window')")),
+            DiagnosticAt("Warning", S("NewChild class is not indexed as a Window descendant: NotAWindow"), script,
+                         S("NewChild(class'NotAWindow')")),
+            DiagnosticAt("Warning", S("NewChild class is not indexed as a Window descendant: Missing"), script,
+                         S("NewChild(class'Missing')")),
+        }));
     const TQNWindowDesignNode& self = Node(*model, QString());
     EXPECT_EQ(ChildNames(self), QStringList({S("NotAWindow"), S("Window"), S("Missing")}));
     // The non-window child keeps its defaults: its InitWindow does not run.
@@ -250,10 +252,11 @@ TEST(WindowAnalyzerEngine, CreationTraceListsTheFunctionsThatRanDownToTheChildsI
 {
     TWindowGame game;
     game.AddClass(S("Panel"), S("class Panel extends Window;\nevent InitWindow()\n{\n}\n"));
-    game.AddClass(S("Probe"), S("class Probe extends Window;\n\nevent InitWindow()\n{\n    if (bBuild)\n"
-                                "        CreateControls();\n    else\n        CreateControls();\n}\n\n"
-                                "function CreateControls()\n{\n    if (!bHidden)\n        NewChild(class'Panel');\n}\n\n"
-                                "defaultproperties\n{\n    bBuild=True\n    bHidden=False\n}\n"));
+    game.AddClass(S("Probe"),
+                  S("class Probe extends Window;\n\nevent InitWindow()\n{\n    if (bBuild)\n"
+                    "        CreateControls();\n    else\n        CreateControls();\n}\n\n"
+                    "function CreateControls()\n{\n    if (!bHidden)\n        NewChild(class'Panel');\n}\n\n"
+                    "defaultproperties\n{\n    bBuild=True\n    bHidden=False\n}\n"));
     auto model = game.Analyze(S("Probe"));
     const TQNWindowDesignNode& root = Node(*model, QString());
     EXPECT_EQ(Trace(root), QStringList({S("class Probe"), S("Probe.InitWindow()")}));
@@ -287,8 +290,8 @@ TEST(WindowAnalyzerEngine, SelfCreatingClassesStopAtTheNestingLimitOncePerPlace)
 TEST(WindowAnalyzerEngine, SelfCreatingClassesWithSeveralChildrenStopAtTheControlLimit)
 {
     TWindowGame game;
-    const QString script =
-        S("class Fan extends Window;\nevent InitWindow()\n{\n    NewChild(class'Fan');\n    NewChild(class'Fan');\n}\n");
+    const QString script = S(
+        "class Fan extends Window;\nevent InitWindow()\n{\n    NewChild(class'Fan');\n    NewChild(class'Fan');\n}\n");
     game.AddClass(S("Fan"), script);
     auto model = game.Analyze(S("Fan"));
     EXPECT_EQ(model->Nodes.size(), std::size_t(TQNWindowDesignAnalyzer::MaxNodesPerAnalysis));

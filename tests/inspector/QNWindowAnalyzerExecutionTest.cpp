@@ -89,14 +89,13 @@ TEST(WindowAnalyzerExecution, ARuntimeSkipIsReportedOncePerPlaceHoweverOftenItIs
 {
     TWindowGame game;
     QString script;
-    auto model = AnalyzeProbe(game, S(""),
-                              S("for (i = 0; i < 5; i++)\n    Mark();\nMark();"),
+    auto model = AnalyzeProbe(game, S(""), S("for (i = 0; i < 5; i++)\n    Mark();\nMark();"),
                               S("function Mark()\n{\n    if (bRuntime)\n        Marked = 1;\n    while (Other.Busy)\n"
                                 "        Looped = 1;\n}\n"),
                               QString(), &script);
-    EXPECT_EQ(Diagnostics(*model), QStringList({DiagnosticAt("Information", kBranchSkip + S("bRuntime"), script, S("Marked")),
-                                                DiagnosticAt("Information", kLoopSkip + S("Other.Busy"), script,
-                                                             S("(Other.Busy)"))}));
+    EXPECT_EQ(Diagnostics(*model),
+              QStringList({DiagnosticAt("Information", kBranchSkip + S("bRuntime"), script, S("Marked")),
+                           DiagnosticAt("Information", kLoopSkip + S("Other.Busy"), script, S("(Other.Busy)"))}));
 }
 
 TEST(WindowAnalyzerExecution, SwitchCasesRunByTheirLabels)
@@ -125,7 +124,8 @@ TEST(WindowAnalyzerExecution, LoopsRunTheirPassesWithBreakContinueAndReturn)
         {"for (i = 0; i < 5; i++)\n{\n    if (i == 2)\n        break;\n    Count += 1;\n}", "Count+=1", 2},
         {"for (i = 0; i < 4; i++)\n{\n    if (i == 1)\n        continue;\n    Count += 1;\n}", "Count+=1", 4},
         {"i = 0;\nwhile (i < 3)\n{\n    i++;\n    Count = Count + 10;\n}", "0 + 10 + 10 + 10", 3},
-        {"for (i = 0; i < 3; i++)\n{\n    Count += 1;\n    if (i == 1)\n        return;\n}\nCount = 100;", "Count+=1", 1},
+        {"for (i = 0; i < 3; i++)\n{\n    Count += 1;\n    if (i == 1)\n        return;\n}\nCount = 100;", "Count+=1",
+         1},
         {"i = 7;\nbreak;\nCount = 100;", "0", 7},
         {"for (i = 9; i < 3; i++)\n    Count += 1;", "0", 9},
     };
@@ -144,15 +144,17 @@ TEST(WindowAnalyzerExecution, AnEndlessLoopStopsAtItsLimitWithOneWarning)
 {
     TWindowGame game;
     QString script;
-    auto model = AnalyzeProbe(game, S("var int Count;\n"),
-                              S("while (true)\n    Count += 1;\nfor (i = 0; i < 2; i++)\n    while (true)\n        Again += 1;"),
-                              QString(), QString(), &script);
+    auto model =
+        AnalyzeProbe(game, S("var int Count;\n"),
+                     S("while (true)\n    Count += 1;\nfor (i = 0; i < 2; i++)\n    while (true)\n        Again += 1;"),
+                     QString(), QString(), &script);
     const TQNWindowDesignNode& self = Node(*model, QString());
     EXPECT_EQ(self.GetProperty(S("count")).NumberValue, 1024);
     // The inner loop meets its limit on each outer pass; it is reported once.
-    EXPECT_EQ(Diagnostics(*model),
-              QStringList({DiagnosticAt("Warning", S("Loop iteration limit was reached: true"), script, S("(true)")),
-                           DiagnosticAt("Warning", S("Loop iteration limit was reached: true"), script, S("(true)"), 2)}));
+    EXPECT_EQ(
+        Diagnostics(*model),
+        QStringList({DiagnosticAt("Warning", S("Loop iteration limit was reached: true"), script, S("(true)")),
+                     DiagnosticAt("Warning", S("Loop iteration limit was reached: true"), script, S("(true)"), 2)}));
 }
 
 // Nested loops multiply their limits: three levels would run 1024 cubed passes.
@@ -167,7 +169,8 @@ TEST(WindowAnalyzerExecution, NestedLoopsShareTheAnalysisBudgetOfPasses)
     const QStringList diagnostics = Diagnostics(*model);
     ASSERT_EQ(diagnostics.size(), 1);
     EXPECT_EQ(diagnostics[0],
-              DiagnosticAt("Warning", S("Loop passes were stopped because the analysis reached its limit of 200000 loop passes."),
+              DiagnosticAt("Warning",
+                           S("Loop passes were stopped because the analysis reached its limit of 200000 loop passes."),
                            script, S("(c = 0")));
     EXPECT_LT(Node(*model, QString()).GetProperty(S("count")).NumberValue, 200000);
 }
@@ -300,10 +303,11 @@ TEST(WindowAnalyzerExecution, RecursionIsCutPerNodeAndFunction)
 {
     TWindowGame game;
     QString script;
-    auto model = AnalyzeProbe(game, S(""), S("Ping();\nSelfCall();\nAfter = 1;"),
-                              S("function Ping()\n{\n    Pong();\n}\n\nfunction Pong()\n{\n    Ping();\n    Ponged = 1;\n}\n\n"
-                                "function SelfCall()\n{\n    SelfCall();\n    Called = 1;\n}\n"),
-                              QString(), &script);
+    auto model =
+        AnalyzeProbe(game, S(""), S("Ping();\nSelfCall();\nAfter = 1;"),
+                     S("function Ping()\n{\n    Pong();\n}\n\nfunction Pong()\n{\n    Ping();\n    Ponged = 1;\n}\n\n"
+                       "function SelfCall()\n{\n    SelfCall();\n    Called = 1;\n}\n"),
+                     QString(), &script);
     EXPECT_EQ(Diagnostics(*model),
               QStringList({DiagnosticAt("Warning", S("Recursive window method call was stopped: Probe.Ping"), script,
                                         S("Ping()\n{"))}));
@@ -351,7 +355,8 @@ TEST(WindowAnalyzerExecution, FilesWithAByteOrderMarkAreReadAsTheirEncoding)
     const QString path = game.AddClass(S("Probe"), S("class Probe extends Window;\n"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("\xEF\xBB\xBF" "class Probe extends Window;\nevent InitWindow()\n{\n    SetText(\"caf\xC3\xA9\");\n}\n");
+    file.write("\xEF\xBB\xBF"
+               "class Probe extends Window;\nevent InitWindow()\n{\n    SetText(\"caf\xC3\xA9\");\n}\n");
     file.close();
     // The index holds the text as an editor decoded it; the analyzer reads the file itself.
     TQNProjectIndex index;

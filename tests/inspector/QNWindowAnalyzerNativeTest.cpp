@@ -212,8 +212,9 @@ TEST(WindowAnalyzerNative, NativeChildrenAreCreatedOnceAndRunTheirInitialisation
     TWindowGame game;
     // The game's ScaleWindow is native; here a script InitWindow shows that it runs before the
     // engine's visibility is written.
-    game.AddClass(S("ScaleWindow"), S("class ScaleWindow extends Window native;\nevent InitWindow()\n{\n"
-                                      "    Hide();\n    Initialised = 1;\n}\n"),
+    game.AddClass(S("ScaleWindow"),
+                  S("class ScaleWindow extends Window native;\nevent InitWindow()\n{\n"
+                    "    Hide();\n    Initialised = 1;\n}\n"),
                   S("Extension"));
     game.AddClass(S("Probe"), S("class Probe extends ScrollAreaWindow;\nevent InitWindow()\n{\n"
                                 "    hScale.SetPos(1, 2);\n    clipWindow.SetSize(30, 40);\n}\n"));

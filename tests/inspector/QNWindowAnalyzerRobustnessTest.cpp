@@ -14,11 +14,24 @@ constexpr qint64 MaxMilliseconds = 20000;
 QString RandomStatements(std::mt19937& Rng, int Count)
 {
     static const char* const statements[] = {
-        "x = x + 1;", "if (x > 2) y = 1; else y = 2;", "for (i = 0; i < x; i++) z += i;", "while (bOn) break;",
-        "winA = NewChild(class'Window');", "winA.SetPos(x, y);", "Helper(x, winA);", "Super.InitWindow();",
-        "return;", "gc.DrawText(0, 0, x, y, \"t\");", "Items[i] = Items[i + 1];", "NewChild(Kind);",
-        "SetTextureLayout(x * 1000, y * 1000);", "switch (x) { case 1: continue; default: x--; }",
-        "winA.Helper(winA);", "Self.Show(bOn == !bOn);", "x /= 0;", "DrawWindow(gc);",
+        "x = x + 1;",
+        "if (x > 2) y = 1; else y = 2;",
+        "for (i = 0; i < x; i++) z += i;",
+        "while (bOn) break;",
+        "winA = NewChild(class'Window');",
+        "winA.SetPos(x, y);",
+        "Helper(x, winA);",
+        "Super.InitWindow();",
+        "return;",
+        "gc.DrawText(0, 0, x, y, \"t\");",
+        "Items[i] = Items[i + 1];",
+        "NewChild(Kind);",
+        "SetTextureLayout(x * 1000, y * 1000);",
+        "switch (x) { case 1: continue; default: x--; }",
+        "winA.Helper(winA);",
+        "Self.Show(bOn == !bOn);",
+        "x /= 0;",
+        "DrawWindow(gc);",
     };
     QString text;
     for (int i = 0; i < Count; ++i)
@@ -37,10 +50,12 @@ TEST(WindowAnalyzerRobustness, RandomClassesAnalyseWithinBounds)
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         game.AddClass(S("Probe"), S("class Probe extends Window;\nvar Window winA;\nvar int x, y, Items[4];\n"
-                                    "event InitWindow()\n{\n") + RandomStatements(rng, 1 + int(rng() % 12))
-                                      + S("}\nfunction Helper(int a, Window w)\n{\n") + RandomStatements(rng, 1 + int(rng() % 8))
-                                      + S("}\nevent DrawWindow(GC gc)\n{\n") + RandomStatements(rng, 1 + int(rng() % 8))
-                                      + S("}\ndefaultproperties\n{\n    x=") + QString::number(rng() % 4) + S("\n}\n"));
+                                    "event InitWindow()\n{\n")
+                                      + RandomStatements(rng, 1 + int(rng() % 12))
+                                      + S("}\nfunction Helper(int a, Window w)\n{\n")
+                                      + RandomStatements(rng, 1 + int(rng() % 8)) + S("}\nevent DrawWindow(GC gc)\n{\n")
+                                      + RandomStatements(rng, 1 + int(rng() % 8)) + S("}\ndefaultproperties\n{\n    x=")
+                                      + QString::number(rng() % 4) + S("\n}\n"));
         auto model = game.Analyze(S("Probe"));
         ASSERT_NE(model, nullptr);
         EXPECT_LE(model->Nodes.size(), std::size_t(TQNWindowDesignAnalyzer::MaxNodesPerAnalysis));
@@ -85,7 +100,7 @@ TEST(WindowAnalyzerRobustness, ExponentialCallTreesStopAtTheStatementBudget)
     const QStringList diagnostics = Diagnostics(*model);
     ASSERT_EQ(diagnostics.size(), 1);
     EXPECT_TRUE(diagnostics[0].startsWith(S("Warning: Window Inspector stopped running script statements after the "
-                                             "limit of 1000000 statements of one analysis. (")));
+                                            "limit of 1000000 statements of one analysis. (")));
 }
 
 TEST(WindowAnalyzerRobustness, FunctionsWithoutBodiesAreReportedWhenRun)

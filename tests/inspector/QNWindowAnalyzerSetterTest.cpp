@@ -6,12 +6,13 @@ namespace {
 // What the statements write on the node at the path, in order: the assignments an analysis
 // of a Probe (extending the base class) with those statements in InitWindow has beyond one
 // without them. Each write shows " [description]" when it has a binding.
-QStringList SetterWrites(TWindowGame& Game, const QString& BaseClass, const QString& Statements, const QString& Path = QString(),
-                         QStringList* DiagnosticTexts = nullptr)
+QStringList SetterWrites(TWindowGame& Game, const QString& BaseClass, const QString& Statements,
+                         const QString& Path = QString(), QStringList* DiagnosticTexts = nullptr)
 {
     const QString declarations = S("var Window winA, winB, winC, winNone;\nvar ButtonWindow MyButton;\n");
-    const QString creations = S("winA = NewChild(class'Window');\nwinB = NewChild(class'Window');\n"
-                                "winC = NewChild(class'Window');\nMyButton = ButtonWindow(NewChild(class'ButtonWindow'));\n");
+    const QString creations =
+        S("winA = NewChild(class'Window');\nwinB = NewChild(class'Window');\n"
+          "winC = NewChild(class'Window');\nMyButton = ButtonWindow(NewChild(class'ButtonWindow'));\n");
     const auto analyze = [&](const QString& Body) {
         Game.AddClass(S("Probe"), S("class Probe extends ") + BaseClass + S(";\n") + declarations
                                       + S("event InitWindow()\n{\n") + creations + Body + S("\n}\n"));
@@ -52,9 +53,8 @@ TEST(WindowAnalyzerSetters, EachFamilyWritesItsProperties)
         QStringList Expected;
     };
     const Case cases[] = {
-        {"SetPos(10, 20);",
-         Writes({"x=10 [SetPos()]", "hmargin0=10 [SetPos()]", "y=20 [SetPos()]", "vmargin0=20 [SetPos()]",
-                 "winhalign=HALIGN_Left", "winvalign=VALIGN_Top"})},
+        {"SetPos(10, 20);", Writes({"x=10 [SetPos()]", "hmargin0=10 [SetPos()]", "y=20 [SetPos()]",
+                                    "vmargin0=20 [SetPos()]", "winhalign=HALIGN_Left", "winvalign=VALIGN_Top"})},
         {"SETPOS();", Writes({"winhalign=HALIGN_Left", "winvalign=VALIGN_Top"})},
         {"SetConfiguration(1, 2, 3);",
          Writes({"x=1 [SetConfiguration()]", "hmargin0=1 [SetConfiguration()]", "y=2 [SetConfiguration()]",
@@ -72,9 +72,8 @@ TEST(WindowAnalyzerSetters, EachFamilyWritesItsProperties)
         {"EnableWindow(False);", Writes({"bissensitive=False [EnableWindow()]"})},
         {"enablewindow(bMaybe);", Writes({"bissensitive=bMaybe [EnableWindow()]"})},
         {"DisableWindow();", Writes({"bissensitive=False [DisableWindow()]"})},
-        {"SetFont(Font'Pkg.F');",
-         Writes({"font=Font'Pkg.F' [SetFont()]", "normalfont=Font'Pkg.F' [SetFont()]",
-                 "boldfont=Font'Pkg.F' [SetFont()]"})},
+        {"SetFont(Font'Pkg.F');", Writes({"font=Font'Pkg.F' [SetFont()]", "normalfont=Font'Pkg.F' [SetFont()]",
+                                          "boldfont=Font'Pkg.F' [SetFont()]"})},
         {"EnableTranslucentText();", Writes({"btexttranslucent=True [EnableTranslucentText()]"})},
         {"SetText(\"Hi\");", Writes({"text=\"Hi\" [SetText()]", "bnativetextrenderer=True [SetText()]"})},
         {"SetText();", Writes({})},
@@ -82,9 +81,8 @@ TEST(WindowAnalyzerSetters, EachFamilyWritesItsProperties)
         {"SetLines();", Writes({})},
         {"ResetMinWidth();", Writes({"minwidth=0"})},
         {"SetDirections(HDIR_RightToLeft);", Writes({"hdirection=HDIR_RightToLeft [SetDirections()]"})},
-        {"SetBorderMargins(1);",
-         Writes({"childleftmargin=1 [SetBorderMargins()]", "childrightmargin=0", "childtopmargin=0",
-                 "childbottommargin=0"})},
+        {"SetBorderMargins(1);", Writes({"childleftmargin=1 [SetBorderMargins()]", "childrightmargin=0",
+                                         "childtopmargin=0", "childbottommargin=0"})},
         {"SetBorders(T0, T1, T2, T3, T4, T5, T6, T7, T8);",
          Writes({"bordertopleft=T0 [SetBorders()]", "bordertopright=T1 [SetBorders()]",
                  "borderbottomleft=T2 [SetBorders()]", "borderbottomright=T3 [SetBorders()]",
@@ -96,8 +94,8 @@ TEST(WindowAnalyzerSetters, EachFamilyWritesItsProperties)
         {"SetMarginSpacing();", Writes({"spacing=0"})},
         {"StretchValueField();", Writes({"bstretchvaluefield=True [StretchValueField()]"})},
         {"SetScaleTexture(Texture'Pkg.S', 4);",
-         Writes({"scaletexture=Texture'Pkg.S' [SetScaleTexture()]", "scalewidth=4 [SetScaleTexture()]",
-                 "scaleheight=0", "startoffset=0", "endoffset=0"})},
+         Writes({"scaletexture=Texture'Pkg.S' [SetScaleTexture()]", "scalewidth=4 [SetScaleTexture()]", "scaleheight=0",
+                 "startoffset=0", "endoffset=0"})},
         {"SetTickTexture(T);",
          Writes({"ticktexture=T [SetTickTexture()]", "bdrawendticks=True", "tickwidth=0", "tickheight=0"})},
         {"SetScaleBorder();", Writes({"scalebordersize=0", "scalebordercolor=(R=255,G=255,B=255,A=255)"})},
@@ -110,11 +108,12 @@ TEST(WindowAnalyzerSetters, EachFamilyWritesItsProperties)
                  "buttontexturepressedfocus=", "buttontexturenormalinsensitive=", "buttontexturepressedinsensitive="})},
         {"SetTextColors(C);",
          Writes({"buttontextcolornormal=C [SetTextColors()]", "buttontextcolorpressed=(R=0,G=255,B=0,A=255)",
-                 "buttontextcolornormalfocus=(R=0,G=255,B=0,A=255)", "buttontextcolorpressedfocus=(R=0,G=255,B=0,A=255)",
+                 "buttontextcolornormalfocus=(R=0,G=255,B=0,A=255)",
+                 "buttontextcolorpressedfocus=(R=0,G=255,B=0,A=255)",
                  "buttontextcolornormalinsensitive=(R=0,G=255,B=0,A=255)",
                  "buttontextcolorpressedinsensitive=(R=0,G=255,B=0,A=255)"})},
-        {"SetBackgroundTextures(A, B);",
-         Writes({"backgroundtextures[0]=A [SetBackgroundTextures()]", "backgroundtextures[1]=B [SetBackgroundTextures()]"})},
+        {"SetBackgroundTextures(A, B);", Writes({"backgroundtextures[0]=A [SetBackgroundTextures()]",
+                                                 "backgroundtextures[1]=B [SetBackgroundTextures()]"})},
         {"SetTextFont(F, 8);", Writes({"textfont=F [SetTextFont()]", "fontwidth=8 [SetTextFont()]"})},
         {"ShowTextCursor();", Writes({"bshowcursor=True"})},
         {"SetDefaultTexture(T);", Writes({"defaulttexture=T [SetDefaultTexture()]"})},
@@ -133,12 +132,12 @@ TEST(WindowAnalyzerSetters, EachFamilyWritesItsProperties)
 TEST(WindowAnalyzerSetters, SettersReachTheWindowOfTheirReceiver)
 {
     TWindowGame game;
-    EXPECT_EQ(SetterWrites(game, S("Window"), S("MyButton.SetButtonColors(c1);"), S("mybutton")),
-              Writes({"buttoncolornormal=c1 [SetButtonColors()]", "buttoncolorpressed=(R=255,G=255,B=255,A=255)",
-                      "buttoncolornormalfocus=(R=255,G=255,B=255,A=255)",
-                      "buttoncolorpressedfocus=(R=255,G=255,B=255,A=255)",
-                      "buttoncolornormalinsensitive=(R=255,G=255,B=255,A=255)",
-                      "buttoncolorpressedinsensitive=(R=255,G=255,B=255,A=255)"}));
+    EXPECT_EQ(
+        SetterWrites(game, S("Window"), S("MyButton.SetButtonColors(c1);"), S("mybutton")),
+        Writes({"buttoncolornormal=c1 [SetButtonColors()]", "buttoncolorpressed=(R=255,G=255,B=255,A=255)",
+                "buttoncolornormalfocus=(R=255,G=255,B=255,A=255)", "buttoncolorpressedfocus=(R=255,G=255,B=255,A=255)",
+                "buttoncolornormalinsensitive=(R=255,G=255,B=255,A=255)",
+                "buttoncolorpressedinsensitive=(R=255,G=255,B=255,A=255)"}));
     // The argument is evaluated in the caller's names: the caller's width, not the button's.
     EXPECT_EQ(SetterWrites(game, S("Window"), S("Width = 99;\nMyButton.SetWidth(Width);"), S("mybutton")),
               Writes({"width=99 [SetWidth()]", "hardcodedwidth=99 [SetWidth()]"}));
@@ -154,19 +153,21 @@ TEST(WindowAnalyzerSetters, SpecialEntries)
     const Case cases[] = {
         {"SetBaselineData();",
          Writes({"baselineoffset=2 [SetBaselineData()]", "underlineheight=1 [SetBaselineData()]"})},
-        {"setbaselinedata(4);", Writes({"baselineoffset=4 [setbaselinedata()]", "underlineheight=1 [SetBaselineData()]"})},
+        {"setbaselinedata(4);",
+         Writes({"baselineoffset=4 [setbaselinedata()]", "underlineheight=1 [SetBaselineData()]"})},
         {"SetClientTexture(1.9, T);", Writes({"clienttextures[1]=T [SetClientTexture()]"})},
         {"SetClientTexture(i, T);", Writes({})},
         {"SetClientTexture(3000000000.0, T);", Writes({})},
         {"SetClientTexture(1);", Writes({})},
         {"SetTextureLayout(2, 3);",
          Writes({"texturecols=2 [SetTextureLayout()]", "texturerows=3 [SetTextureLayout()]", "textureposx[0]=0",
-                 "textureposy[0]=0", "textureposx[1]=256", "textureposy[1]=0", "textureposx[2]=0",
-                 "textureposy[2]=256", "textureposx[3]=256", "textureposy[3]=256", "textureposx[4]=0",
-                 "textureposy[4]=512", "textureposx[5]=256", "textureposy[5]=512", "texturecount=6"})},
+                 "textureposy[0]=0", "textureposx[1]=256", "textureposy[1]=0", "textureposx[2]=0", "textureposy[2]=256",
+                 "textureposx[3]=256", "textureposy[3]=256", "textureposx[4]=0", "textureposy[4]=512",
+                 "textureposx[5]=256", "textureposy[5]=512", "texturecount=6"})},
         {"SetTextureLayout(0, 3);",
          Writes({"texturecols=0 [SetTextureLayout()]", "texturerows=3 [SetTextureLayout()]", "texturecount=0"})},
-        {"SetTextureLayout(Cols, 3);", Writes({"texturecols=Cols [SetTextureLayout()]", "texturerows=3 [SetTextureLayout()]"})},
+        {"SetTextureLayout(Cols, 3);",
+         Writes({"texturecols=Cols [SetTextureLayout()]", "texturerows=3 [SetTextureLayout()]"})},
         {"SetTextureLayout(3000000000.0, 1);",
          Writes({"texturecols=3000000000.0 [SetTextureLayout()]", "texturerows=1 [SetTextureLayout()]"})},
         {"EnableStretchedScale();", Writes({"bstretchscale=True", "brepeatscaletexture=True"})},
@@ -200,9 +201,10 @@ TEST(WindowAnalyzerSetters, AHugeTextureLayoutRecordsOnlyItsSize)
 TEST(WindowAnalyzerSetters, LayoutSettersRecordTheIDsOfTheirWindows)
 {
     TWindowGame game;
-    game.AddClass(S("Probe"), S("class Probe extends Window;\nvar Window winA, winB, winNone;\nevent InitWindow()\n{\n"
-                                "    winA = NewChild(class'Window');\n    winB = NewChild(class'Window');\n"
-                                "    SetScaleButtons(winNone, winB);\n    SetValueField(winA);\n    SetScale(Window(winB));\n}\n"));
+    game.AddClass(S("Probe"),
+                  S("class Probe extends Window;\nvar Window winA, winB, winNone;\nevent InitWindow()\n{\n"
+                    "    winA = NewChild(class'Window');\n    winB = NewChild(class'Window');\n"
+                    "    SetScaleButtons(winNone, winB);\n    SetValueField(winA);\n    SetScale(Window(winB));\n}\n"));
     auto model = game.Analyze(S("Probe"));
     const TQNWindowDesignNode& self = Node(*model, QString());
     const QString idA = QString::number(Node(*model, S("wina")).ID);
@@ -226,15 +228,18 @@ TEST(WindowAnalyzerSetters, EnableScrollingDrivesTheNativeScrollBars)
     EXPECT_EQ(Prop(Node(*model, QString()), S("bVerticalScrolling")), S("True"));
     EXPECT_EQ(Prop(Node(*model, S("hScaleMgr")), S("bIsVisible")), S("False"));
     EXPECT_EQ(Prop(Node(*model, S("vScaleMgr")), S("bIsVisible")), S("True"));
-    EXPECT_EQ(History(Node(*model, S("clipWindow")), S("bForceChildWidth")), QStringList({S("False"), S("True"), S("True")}));
+    EXPECT_EQ(History(Node(*model, S("clipWindow")), S("bForceChildWidth")),
+              QStringList({S("False"), S("True"), S("True")}));
     EXPECT_EQ(History(Node(*model, S("clipWindow")), S("bForceChildHeight")),
               QStringList({S("False"), S("False"), S("False")}));
 
     auto maybe = game.Analyze(S("Maybe"));
     EXPECT_EQ(KindAndText(Node(*maybe, QString()), S("bHorizontalScrolling")), S("Symbolic bRuntime"));
     EXPECT_EQ(KindAndText(Node(*maybe, QString()), S("bVerticalScrolling")), S("Known True"));
-    EXPECT_EQ(History(Node(*maybe, S("vScaleMgr")), S("bIsVisible")), QStringList({S("False"), S("False"), S("True"), S("True")}));
-    EXPECT_EQ(History(Node(*maybe, S("hScaleMgr")), S("bIsVisible")), QStringList({S("False"), S("False"), S("False")}));
+    EXPECT_EQ(History(Node(*maybe, S("vScaleMgr")), S("bIsVisible")),
+              QStringList({S("False"), S("False"), S("True"), S("True")}));
+    EXPECT_EQ(History(Node(*maybe, S("hScaleMgr")), S("bIsVisible")),
+              QStringList({S("False"), S("False"), S("False")}));
 
     // On a window without native children only the two switches change.
     EXPECT_EQ(SetterWrites(game, S("Window"), S("EnableScrolling(False);")),

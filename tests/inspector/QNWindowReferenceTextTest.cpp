@@ -95,8 +95,9 @@ TEST(WindowReferenceText, DefaultPropertyTargetsAndStructPieces)
 
     EXPECT_EQ(QNWindowKeyRoot(u"items[2].width"), QStringLiteral("items"));
     EXPECT_EQ(QNWindowKeyRoot(u"winlist.x"), QStringLiteral("winlist"));
-    EXPECT_EQ(QNLastWordExcept(u"config  localized\tstring", {QLatin1StringView("config"), QLatin1StringView("localized")}),
-              QStringLiteral("string"));
+    EXPECT_EQ(
+        QNLastWordExcept(u"config  localized\tstring", {QLatin1StringView("config"), QLatin1StringView("localized")}),
+        QStringLiteral("string"));
     EXPECT_EQ(QNLastWordExcept(u"const config", {QLatin1StringView("config"), QLatin1StringView("const")}), QString());
 }
 

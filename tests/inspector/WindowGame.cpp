@@ -1,6 +1,5 @@
 #include "WindowGame.h"
 
-
 #include <algorithm>
 
 namespace {
@@ -29,12 +28,12 @@ struct TExtensionClass {
 
 // The engine's window classes, declared with the parents the game gives them.
 const TExtensionClass kExtensionClasses[] = {
-    {"TextWindow", "Window"},          {"LargeTextWindow", "TextWindow"}, {"EditWindow", "LargeTextWindow"},
-    {"TextLogWindow", "TextWindow"},   {"TabGroupWindow", "Window"},      {"ButtonWindow", "TextWindow"},
-    {"ToggleWindow", "ButtonWindow"},  {"CheckboxWindow", "ToggleWindow"}, {"TileWindow", "Window"},
-    {"BorderWindow", "Window"},        {"ClipWindow", "Window"},          {"ScaleWindow", "Window"},
-    {"ScaleManagerWindow", "Window"},  {"ScrollAreaWindow", "Window"},    {"ListWindow", "Window"},
-    {"ComputerWindow", "Window"},      {"ViewportWindow", "Window"},      {"GC", "Object"},
+    {"TextWindow", "Window"},         {"LargeTextWindow", "TextWindow"},  {"EditWindow", "LargeTextWindow"},
+    {"TextLogWindow", "TextWindow"},  {"TabGroupWindow", "Window"},       {"ButtonWindow", "TextWindow"},
+    {"ToggleWindow", "ButtonWindow"}, {"CheckboxWindow", "ToggleWindow"}, {"TileWindow", "Window"},
+    {"BorderWindow", "Window"},       {"ClipWindow", "Window"},           {"ScaleWindow", "Window"},
+    {"ScaleManagerWindow", "Window"}, {"ScrollAreaWindow", "Window"},     {"ListWindow", "Window"},
+    {"ComputerWindow", "Window"},     {"ViewportWindow", "Window"},       {"GC", "Object"},
 };
 
 } // namespace
