@@ -46,14 +46,12 @@ std::vector<qsizetype> MatchBrackets(const QString& Text)
     return matches;
 }
 
-} // namespace
-
 // The evaluation context of ResolveExpressionIdentifier, restored when the scope ends.
-class TQNWindowActiveContextScope {
+class TActiveContextScope {
 public:
-    TQNWindowActiveContextScope(TQNWindowDesignNode*& ActiveNode, TQNWindowExecutionEnvironment*& ActiveEnvironment,
-                                QString& ClassName, TQNWindowDesignNode* Node,
-                                TQNWindowExecutionEnvironment* Environment, const QString& NewClassName)
+    TActiveContextScope(TQNWindowDesignNode*& ActiveNode, TQNWindowExecutionEnvironment*& ActiveEnvironment,
+                        QString& ClassName, TQNWindowDesignNode* Node, TQNWindowExecutionEnvironment* Environment,
+                        const QString& NewClassName)
         : mActiveNode(ActiveNode), mActiveEnvironment(ActiveEnvironment), mClassName(ClassName), mSavedNode(ActiveNode),
           mSavedEnvironment(ActiveEnvironment), mSavedClassName(ClassName)
     {
@@ -61,14 +59,14 @@ public:
         mActiveEnvironment = Environment;
         mClassName = NewClassName;
     }
-    ~TQNWindowActiveContextScope()
+    ~TActiveContextScope()
     {
         mActiveNode = mSavedNode;
         mActiveEnvironment = mSavedEnvironment;
         mClassName = mSavedClassName;
     }
-    TQNWindowActiveContextScope(const TQNWindowActiveContextScope&) = delete;
-    TQNWindowActiveContextScope& operator=(const TQNWindowActiveContextScope&) = delete;
+    TActiveContextScope(const TActiveContextScope&) = delete;
+    TActiveContextScope& operator=(const TActiveContextScope&) = delete;
 
 private:
     TQNWindowDesignNode*& mActiveNode;
@@ -78,6 +76,8 @@ private:
     TQNWindowExecutionEnvironment* mSavedEnvironment;
     QString mSavedClassName;
 };
+
+} // namespace
 
 TQNWindowDesignAnalyzer::TQNWindowDesignAnalyzer(TQNProjectIndex* AProjectIndex) : mProjectIndex(AProjectIndex)
 {
@@ -233,8 +233,8 @@ TQNWindowPropertyValue TQNWindowDesignAnalyzer::EvaluateInContext(const QString&
                                                                   TQNWindowExecutionEnvironment* Environment,
                                                                   const QString& ClassName)
 {
-    const TQNWindowActiveContextScope scope(mActiveNode, mActiveEnvironment, mEvaluationClassName, Node, Environment,
-                                            ClassName);
+    const TActiveContextScope scope(mActiveNode, mActiveEnvironment, mEvaluationClassName, Node, Environment,
+                                    ClassName);
     return mExpressionEvaluator.Evaluate(Text);
 }
 
