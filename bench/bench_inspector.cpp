@@ -11,13 +11,14 @@ namespace {
 
 // A game folder shaped like the game's big menu screens: Extension's window classes, a menu
 // button with its own initialisation and drawing, and MenuScreen at the end of a chain of six
-// classes (MenuBase1 .. MenuBase5, MenuScreen) of about 2,500 lines together. Its analysis
-// creates 60 children through helpers and loops, a scroll area (with its nine native
-// children), runs about 150 setter calls and records 120 graphics-context calls of DrawWindow.
+// classes (MenuBase1 .. MenuBase5, MenuScreen) of about 2,400 lines together. Its analysis
+// makes 62 NewChild() calls through helpers and loops (a scroll area with its nine native
+// children among them), runs about 220 setter calls (the buttons' own included) and records
+// the 120 graphics-context calls of MenuScreen's DrawWindow and two per button.
 constexpr int kChainDepth = 6;
 constexpr int kChildrenPerBase = 8;  // five bases: 40 children
 constexpr int kLoopedButtons = 20;   // MenuScreen's buttons, made in a loop through a helper
-constexpr int kFillerFunctions = 16; // per class: parsed and indexed, never run
+constexpr int kFillerFunctions = 10; // per class: parsed and indexed, never run
 constexpr int kDrawRows = 10;        // MenuScreen's DrawWindow: 10 rows of 6 calls in a loop, then 60 more
 
 void WriteScript(const QString& Root, const QString& Package, const QString& ClassName, const QString& Text)
@@ -186,5 +187,10 @@ static void BM_AnalyzeMenuScreen(benchmark::State& state)
     state.counters["nodes"] = double(warm->Nodes.size());
     state.counters["draw_commands"] = double(drawCommands);
     state.counters["diagnostics"] = double(warm->Diagnostics.size());
+    int lines = 0; // of the six classes of the chain
+    for (int level = 1; level < kChainDepth; ++level)
+        lines += BaseClassScript(level).count(QLatin1Char('\n'));
+    lines += ScreenScript().count(QLatin1Char('\n'));
+    state.counters["chain_lines"] = lines;
 }
 BENCHMARK(BM_AnalyzeMenuScreen)->Unit(benchmark::kMillisecond);
