@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <array>
 
@@ -65,7 +66,9 @@ bool IsAnsiRepresentable(const QString& text)
     return true;
 }
 
-bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
+namespace {
+
+bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -73,13 +76,53 @@ bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
             *error = QStringLiteral("Cannot open \"%1\": %2.").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = QStringLiteral("Cannot read \"%1\": %2.").arg(path, file.errorString());
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
+{
+    QByteArray bytes;
+    if (!TryReadFileBytes(path, bytes, error))
+        return false;
     text = DecodeAnsi(bytes);
+    return true;
+}
+
+QString DecodeTextDetectingBom(QByteArrayView bytes)
+{
+    struct TMark {
+        const char* Bytes;
+        qsizetype Size;
+        QStringConverter::Encoding Encoding;
+    };
+    static const TMark marks[] = {
+        {"\xEF\xBB\xBF", 3, QStringConverter::Utf8},
+        {"\xFF\xFE", 2, QStringConverter::Utf16LE},
+        {"\xFE\xFF", 2, QStringConverter::Utf16BE},
+    };
+    for (const TMark& mark : marks) {
+        if (bytes.startsWith(QByteArrayView(mark.Bytes, mark.Size))) {
+            QStringDecoder decoder(mark.Encoding, QStringConverter::Flag::Stateless);
+            return decoder(bytes.sliced(mark.Size));
+        }
+    }
+    return DecodeAnsi(bytes);
+}
+
+bool TryReadTextFileDetectingBom(const QString& path, QString& text, QString* error)
+{
+    QByteArray bytes;
+    if (!TryReadFileBytes(path, bytes, error))
+        return false;
+    text = DecodeTextDetectingBom(bytes);
     return true;
 }
 
