@@ -55,7 +55,10 @@ QPushButton* MakeButton(const QString& Caption, const char* Name, int Width, QWi
 {
     auto* button = new QPushButton(Caption, Parent);
     button->setObjectName(QString::fromLatin1(Name));
-    button->setFixedSize(Width, ButtonHeight);
+    // At least the designed width; wider where the font (a substitute for the designed one)
+    // needs it, so that no caption is cut.
+    button->setMinimumWidth(Width);
+    button->setFixedHeight(ButtonHeight);
     button->setAutoDefault(false);
     return button;
 }
@@ -172,11 +175,18 @@ void TfrmSaveModifiedDocuments::AddTreeColumns()
 
 void TfrmSaveModifiedDocuments::UpdateTreeColumnWidths()
 {
-    for (int i = 0; i < 3; ++i)
-        vstDocuments->setColumnWidth(i, Columns[i].Width);
+    // The designed widths, or wider where a cell's text needs it (the font in use may be wider
+    // than the designed one; a cut date is useless).
+    int fixedWidth = FixedColumnsWidth;
+    for (int i = 0; i < 3; ++i) {
+        vstDocuments->resizeColumnToContents(i);
+        const int width = std::max(Columns[i].Width, vstDocuments->columnWidth(i));
+        vstDocuments->setColumnWidth(i, width);
+        fixedWidth += width - Columns[i].Width;
+    }
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     vstDocuments->setColumnWidth(3, std::max(MinimumPathColumnWidth,
-                                             pnlTreeHost->contentsRect().width() - scrollBar - FixedColumnsWidth));
+                                             pnlTreeHost->contentsRect().width() - scrollBar - fixedWidth));
 }
 
 void TfrmSaveModifiedDocuments::resizeEvent(QResizeEvent* Event)
@@ -251,6 +261,7 @@ void TfrmSaveModifiedDocuments::LoadDocuments(TQNSynEditDocumentManager* ADocume
         mModel->appendRow(row);
     }
     vstDocuments->reset();
+    UpdateTreeColumnWidths();
     UpdateSaveButton();
 }
 

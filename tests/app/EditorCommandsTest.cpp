@@ -373,6 +373,15 @@ TEST_F(EditorCommands, MenusAndShortcuts)
     EXPECT_EQ(pages->currentIndex(), 2);
     keys(Qt::CTRL | Qt::Key_W);
     EXPECT_EQ(pages->count(), 2);
+    int openDialogs = 0;
+    {
+        TQNScopedFileDialogHandler cancel([&](const TQNFileDialogRequest& Request, QString&) {
+            openDialogs += Request.Kind == TQNFileDialogKind::Open;
+            return false;
+        });
+        keys(Qt::CTRL | Qt::Key_O);
+    }
+    EXPECT_EQ(openDialogs, 1) << "Ctrl+O reaches the window from the editor";
 
     // Save through Ctrl+S goes to the Save As dialog for an untitled document.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("class Typed;"));
