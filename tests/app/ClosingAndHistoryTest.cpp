@@ -1,3 +1,4 @@
+#include "AppTestFiles.h"
 #include "ClassicMenuPainter.h"
 #include "QNCodeEditor.h"
 #include "QNFileDialog.h"
@@ -27,24 +28,11 @@
 
 namespace {
 
-QString ReadText(const QString& FileName)
-{
-    QFile file(FileName);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
-}
-
 class Closing : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
 
-    QString WriteScript(const QString& Name, const QString& Text)
-    {
-        const QString path = mFolder.filePath(Name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(Text.toLatin1());
-        return path;
-    }
+    QString WriteScript(const QString& Name, const QString& Text) { return WriteTestScript(mFolder, Name, Text); }
     static void Edit(TQNSynEditDocument* Document, const QString& Text)
     {
         Document->SynEdit()->ReplaceRange({1, 1}, {1, 1}, Text);

@@ -1,3 +1,4 @@
+#include "AppTestFiles.h"
 #include "QNCodeEditor.h"
 #include "QNFileDialog.h"
 #include "QNMainEditorController.h"
@@ -26,24 +27,11 @@
 
 namespace {
 
-QString ReadText(const QString& FileName)
-{
-    QFile file(FileName);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
-}
-
 class EditorCommands : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
 
-    QString WriteScript(const QString& Name, const QString& Text)
-    {
-        const QString path = mFolder.filePath(Name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(Text.toLatin1());
-        return path;
-    }
+    QString WriteScript(const QString& Name, const QString& Text) { return WriteTestScript(mFolder, Name, Text); }
     TQNSynEditDocumentManager& Manager() { return *mWindow.DocumentManager(); }
     TQNMainEditorController& Controller() { return *mWindow.EditorController(); }
     TQNSynEditDocument* Open(const QString& Path, bool bReadOnly = false)
