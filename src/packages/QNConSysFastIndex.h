@@ -1,0 +1,350 @@
+#pragma once
+// The fast index of Deus Ex conversation data: the primary reader of a package's ConSys
+// objects. It reads each export's property tags itself, looks their names up in a map built
+// once per package, keeps the 66 properties it knows in one flat record per object and walks
+// the chains over those records into rows (TQNConversationScanItem, QNConversationsReader.h).
+//
+// Two stages keep a scan of a whole game fast: at scan time only the five structural kinds are
+// parsed (skeleton mode: mission lists, conversation lists, conversations, link items and flag
+// references) and no events are listed; the events of one conversation are parsed when it is
+// read through a TQNConSysFastConversationCache, which keeps the package reader and the parsed
+// records alive (full mode: every ConSys object is parsed on first use, at most once).
+//
+// Failures: format errors raise EQNUnrealPackageError ("Invalid ConSys property name index.",
+// "Invalid ConSys property payload size.", "Invalid ConSys property payload range.", "Invalid
+// string data in an Unreal conversation property."), and the package reader's errors pass
+// through; the entry points catch nothing. A false result means that nothing was found.
+//
+// Threads: none inside. A builder, a cache and their package reader belong to one thread at a
+// time; a cache made on a scan worker may be handed over whole to another thread.
+
+#include "QNConversationsReader.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <vector>
+
+class TQNUnrealPackageReader;
+
+// What an export is to the conversation readers, by its class name (case ignored).
+enum TQNConSysObjectKind : std::uint8_t {
+    csoUnknown,
+    csoConversationMissionList,
+    csoConversationList,
+    csoConversation,
+    csoConItem,
+    csoConFlagRef,
+    csoConSpeech,
+    csoConChoice,
+    csoConEventSpeech,
+    csoConEventChoice,
+    csoConEventComment,
+    csoConEventJump,
+    csoConEventCheckFlag,
+    csoConEventSetFlag,
+    csoConEventCheckObject,
+    csoConEventTransferObject,
+    csoConEventMoveCamera,
+    csoConEventRandomLabel,
+    csoConEventTrigger,
+    csoConEventAnimation,
+    csoConEventAddGoal,
+    csoConEventAddNote,
+    csoConEventAddSkillPoints,
+    csoConEventAddCredits,
+    csoConEventCheckPersona,
+    csoConEventTrade,
+    csoConEventEnd,
+    csoConEventGeneric, // any other class whose name begins with "ConEvent"
+};
+
+enum TQNConSysParseMode : std::uint8_t { cspmSkeleton, cspmFull };
+
+// What a property name means to the parser; every name not listed is cspkUnknown.
+enum TQNConSysPropertyKind : std::uint8_t {
+    cspkUnknown,
+    cspkNone,
+    cspkMissions,
+    cspkConversations,
+    cspkMissionNumber,
+    cspkMissionDescription,
+    cspkConObject,
+    cspkNext,
+    cspkConName,
+    cspkAudioPackageName,
+    cspkDescription,
+    cspkConOwnerName,
+    cspkFlagRefList,
+    cspkEventList,
+    cspkFlagName,
+    cspkValue,
+    cspkExpiration,
+    cspkNextFlagRef,
+    cspkSpeech,
+    cspkSoundID,
+    cspkSpeakerName,
+    cspkSpeakingToName,
+    cspkConSpeech,
+    cspkNextEvent,
+    cspkLabel,
+    cspkChoiceList,
+    cspkBClearScreen,
+    cspkChoiceText,
+    cspkChoiceLabel,
+    cspkSkillNeeded,
+    cspkSkillLevelNeeded,
+    cspkBDisplayAsSpeech,
+    cspkFlagRef,
+    cspkNextChoice,
+    cspkCommentText,
+    cspkJumpLabel,
+    cspkJumpCon,
+    cspkConID,
+    cspkSetLabel,
+    cspkObjectName,
+    cspkFailLabel,
+    cspkCheckObject,
+    cspkFromName,
+    cspkToName,
+    cspkGiveObject,
+    cspkTransferCount,
+    cspkCameraType,
+    cspkCameraPosition,
+    cspkCameraTransition,
+    cspkCameraActorName,
+    cspkBCycleEvents,
+    cspkBCycleOnce,
+    cspkBCycleRandom,
+    cspkTriggerTag,
+    cspkEventOwnerName,
+    cspkSequence,
+    cspkBFinishAnim,
+    cspkBLoopAnim,
+    cspkBPrimaryGoal,
+    cspkGoalName,
+    cspkBGoalCompleted,
+    cspkGoalText,
+    cspkNoteText,
+    cspkPointsToAdd,
+    cspkAwardMessage,
+    cspkCreditsToAdd,
+    cspkPersonaType,
+    cspkCondition,
+};
+constexpr int kQNConSysPropertyKindCount = cspkCondition + 1;
+
+// The property name of a kind ("missionNumber"); empty for cspkUnknown.
+QString QNConSysPropertyName(TQNConSysPropertyKind AKind);
+// The kind of a property name, case ignored; cspkUnknown for every name not listed.
+TQNConSysPropertyKind QNConSysPropertyKindOfName(const QString& AName);
+
+// The parse record of one object. Object index fields hold a package object reference
+// (positive: export index + 1; negative: an import; 0: none).
+struct TQNConSysObject {
+    std::int32_t ObjectIndex = 0;
+    QString ClassName;
+    QString UnrealObjectName;
+    TQNConSysObjectKind Kind = csoUnknown;
+    std::int32_t Missions = 0;
+    std::int32_t Conversations = 0;
+    std::int32_t MissionNumber = -1;
+    QString MissionDescription;
+    std::int32_t ConObject = 0;
+    std::int32_t Next = 0;
+    QString ConName;
+    QString AudioPackageName;
+    QString Description;
+    QString ConOwnerName;
+    std::int32_t FlagRefList = 0;
+    std::int32_t EventList = 0;
+    QString FlagName;
+    bool bValue = false;
+    std::int32_t Value = 0;
+    std::int32_t Expiration = 0;
+    std::int32_t NextFlagRef = 0;
+    QString Speech;
+    std::int32_t SoundID = -1;
+    QString SpeakerName;
+    QString SpeakingToName;
+    std::int32_t ConSpeech = 0;
+    std::int32_t NextEvent = 0;
+    QString EventLabel;
+    std::int32_t ChoiceList = 0;
+    bool bClearScreen = false;
+    QString ChoiceText;
+    QString ChoiceLabel;
+    std::int32_t SkillNeeded = 0;
+    QString SkillNeededReference;
+    std::int32_t SkillLevelNeeded = -1;
+    bool bDisplayAsSpeech = false;
+    std::int32_t FlagRef = 0;
+    std::int32_t NextChoice = 0;
+    QString CommentText;
+    QString JumpLabel;
+    std::int32_t JumpCon = 0;
+    QString JumpConReference;
+    std::int32_t ConID = -1;
+    QString SetLabel;
+    QString CheckObjectName;
+    QString FailLabel;
+    std::int32_t CheckObject = 0;
+    QString CheckObjectReference;
+    QString FromName;
+    QString ToName;
+    std::int32_t GiveObject = 0;
+    QString GiveObjectReference;
+    std::int32_t TransferCount = 0;
+    std::int32_t CameraType = 0;
+    std::int32_t CameraPosition = 0;
+    std::int32_t CameraTransition = 0;
+    QString CameraActorName;
+    bool bCycleEvents = false;
+    bool bCycleOnce = false;
+    bool bCycleRandom = false;
+    QString TriggerTag;
+    QString EventOwnerName;
+    QString Sequence;
+    bool bFinishAnim = false;
+    bool bLoopAnim = false;
+    bool bPrimaryGoal = false;
+    QString GoalName;
+    bool bGoalCompleted = false;
+    QString GoalText;
+    QString NoteText;
+    std::int32_t PointsToAdd = 0;
+    QString AwardMessage;
+    std::int32_t CreditsToAdd = 0;
+    std::int32_t PersonaType = 0;
+    std::int32_t Condition = 0;
+    QByteArray TrailingData; // the bytes behind the property list (Random Label events)
+};
+
+// Where the value of a property kind goes in a record, and what kind of value it is: a text
+// (String or Str tag), a name (Name tag), an integer (Int), a byte (Byte), a Boolean (Bool),
+// an object index (Object or Class) with, for some, its reference text, or "value", which is
+// a Boolean in flag references and an integer in persona checks. One table serves both
+// readers: the fast index applies tags by their type, the fallback the general reader's values.
+struct TQNConSysPropertyField {
+    enum TValue : std::uint8_t { fvNone, fvText, fvName, fvInt, fvByte, fvBool, fvObject, fvIntOrBool };
+    TValue Value = fvNone;
+    QString TQNConSysObject::*Text = nullptr; // fvText, fvName
+    std::int32_t TQNConSysObject::*Number = nullptr; // fvInt, fvByte, fvObject, fvIntOrBool
+    bool TQNConSysObject::*Flag = nullptr; // fvBool, fvIntOrBool
+    QString TQNConSysObject::*Reference = nullptr; // fvObject: where the reference text goes, if anywhere
+};
+const TQNConSysPropertyField& QNConSysPropertyField(TQNConSysPropertyKind AKind);
+
+// The records of one package, parsed from its exports, and the walks that make rows of them.
+// Used through the cache and the entry points below; public for tests.
+class TQNConSysFastIndexBuilder {
+public:
+    // Borrows the package reader, which must outlive the builder (a cache owns both).
+    TQNConSysFastIndexBuilder(TQNUnrealPackageReader* APackageReader, const QString& APackageFileName);
+    ~TQNConSysFastIndexBuilder();
+
+    TQNConSysFastIndexBuilder(const TQNConSysFastIndexBuilder&) = delete;
+    TQNConSysFastIndexBuilder& operator=(const TQNConSysFastIndexBuilder&) = delete;
+
+    // Skeleton parse and walk of the whole package: the package row and the rows of every root
+    // appended to Items; false (nothing appended) without a reader or list, or when the
+    // package has no root. A failure leaves Items untouched.
+    bool ReadPackage(TQNConversationScanItemList* Items);
+    // The event rows of the Conversation object at AObjectIndex, parsed as needed, appended to
+    // Items; false for a missing list, an index of 0 or less, or an object that is no
+    // conversation. A failure part-way may leave rows already appended.
+    bool ReadConversation(int AObjectIndex, TQNConversationScanItemList* Items);
+
+    // Sets the mode and parses every export that the mode parses. Once, on a new builder.
+    void ParsePackage(TQNConSysParseMode AMode);
+    TQNConSysParseMode ParseMode() const { return mParseMode; }
+    // The record of the object, or nullptr for an index of 0 or less, past the exports, or of
+    // an export that is not parsed (a class outside the ConSys kinds; in skeleton mode every
+    // kind but the five structural ones). In full mode an export is parsed on first use; a
+    // parse that failed raises its error again on every later call.
+    const TQNConSysObject* ObjectAt(int AObjectIndex);
+    // The record's kind, or csoUnknown.
+    TQNConSysObjectKind ObjectKind(int AObjectIndex);
+    // The reader's object reference text, computed once per object.
+    QString ObjectReference(int AObjectIndex);
+    // How many records are held (one per ConSys export parsed).
+    int RecordCount() const { return int(mRecords.size()); }
+
+    static TQNConSysObjectKind ClassNameToKind(const QString& AClassName);
+    static bool ObjectKindShouldBeParsed(TQNConSysObjectKind AKind, TQNConSysParseMode AMode);
+
+private:
+    class TRecordSource;
+    // Slot values besides a record number (1 and up): not looked at yet, or no ConSys object.
+    static constexpr std::int32_t kSlotEmpty = 0;
+    static constexpr std::int32_t kSlotNotConSys = -1;
+    // A failed parse: kSlotFailedBase - n refers to mFailures[n].
+    static constexpr std::int32_t kSlotFailedBase = -2;
+
+    void BuildPropertyMap();
+    void EnsureSlots();
+    void ParseExport(int AExportIndex);
+    void ParseExportData(int AExportIndex, TQNConSysObject& Record);
+    TQNConSysObjectKind ExportKind(int AExportIndex);
+
+    TQNUnrealPackageReader* mPackageReader = nullptr;
+    QString mPackageFileName;
+    QString mPackageName;
+    std::vector<TQNConSysPropertyKind> mPropertyKindsByNameIndex;
+    // One small slot per object index (0 unused): a record number, or a slot value above.
+    std::vector<std::int32_t> mSlots;
+    std::deque<TQNConSysObject> mRecords; // stable addresses
+    std::vector<std::exception_ptr> mFailures;
+    TQNConSysParseMode mParseMode = cspmSkeleton;
+    QHash<int, QString> mObjectReferenceCache;
+    QHash<int, TQNConSysObjectKind> mKindsByClassIndex;
+    QByteArray mExportBytes; // the data of the export being parsed
+};
+
+// Lazy event reading for one package: owns a package reader and a builder over it.
+class TQNConSysFastConversationCache {
+public:
+    // Opens its own package reader on the file (its errors raise from here).
+    explicit TQNConSysFastConversationCache(const QString& APackageFileName);
+    // Takes over the reader and the builder (made over that reader; a new one when nullptr).
+    // Raises "ConSys conversation cache requires a package reader." without a reader.
+    TQNConSysFastConversationCache(std::unique_ptr<TQNUnrealPackageReader> APackageReader,
+                                   const QString& APackageFileName,
+                                   std::unique_ptr<TQNConSysFastIndexBuilder> ABuilder = nullptr);
+    ~TQNConSysFastConversationCache();
+
+    TQNConSysFastConversationCache(const TQNConSysFastConversationCache&) = delete;
+    TQNConSysFastConversationCache& operator=(const TQNConSysFastConversationCache&) = delete;
+
+    const QString& PackageFileName() const { return mPackageFileName; }
+    // The conversation's event rows appended to Items; false when the index is no
+    // conversation or there is no list. Reading twice gives the same rows and parses nothing
+    // again. Errors raise.
+    bool TryReadConversation(int AObjectIndex, TQNConversationScanItemList* Items);
+
+private:
+    QString mPackageFileName;
+    std::unique_ptr<TQNUnrealPackageReader> mPackageReader; // declared first: freed last
+    std::unique_ptr<TQNConSysFastIndexBuilder> mBuilder;
+};
+
+// The entry points of the browser's package scan.
+class TQNConSysFastIndex {
+public:
+    // The package's structure rows appended to Items; false without reader or list, or when
+    // the package holds no conversation data. The reader stays the caller's. Errors raise.
+    static bool TryReadPackageFromReader(TQNUnrealPackageReader* APackageReader, const QString& APackageFileName,
+                                         TQNConversationScanItemList* Items);
+    // The same, and on success a cache for the package's events that takes over the reader
+    // (APackageReader becomes empty). On false or an error there is no cache and the reader
+    // stays with the caller.
+    static bool TryReadPackageFromReaderWithCache(std::unique_ptr<TQNUnrealPackageReader>& APackageReader,
+                                                  const QString& APackageFileName,
+                                                  TQNConversationScanItemList* Items,
+                                                  std::unique_ptr<TQNConSysFastConversationCache>& Cache);
+};
