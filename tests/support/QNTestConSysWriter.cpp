@@ -200,7 +200,8 @@ QByteArray TQNTestConSysWriter::RandomLabelData(int ALayout, const QStringList& 
     return bytes.Data();
 }
 
-QByteArray QNTestConversationPackage(int AVersion, const QString& APackageName)
+QByteArray QNTestConversationPackage(int AVersion, const QString& APackageName,
+                                     const std::function<void(TQNTestConSysWriter&)>& AddMore)
 {
     TQNTestPackageWriter w(AVersion, APackageName);
     TQNTestConSysWriter c(w);
@@ -287,5 +288,7 @@ QByteArray QNTestConversationPackage(int AVersion, const QString& APackageName)
     const int mission7 = c.ConversationList(QStringLiteral("Mission07List"), 7, QStringLiteral("Hong Kong"), {conversation});
     const int missionAbsent = c.ConversationList(QStringLiteral("IntroList"), std::nullopt, {}, {otherConversation});
     c.MissionList(QStringLiteral("Missions"), {mission7, missionAbsent});
+    if (AddMore)
+        AddMore(c);
     return w.Build();
 }

@@ -103,5 +103,7 @@ private:
 // A conversation package with every shape the readers know, in the given package version:
 // a mission list reaching two missions (7 and an absent number), one conversation with two
 // required flags and an event chain holding every event class, an unknown ConEvent class,
-// choices, a looping tail, and a second conversation whose chain is empty.
-QByteArray QNTestConversationPackage(int AVersion = 64, const QString& APackageName = QStringLiteral("DeusExConText"));
+// choices, a looping tail, and a second conversation whose chain is empty. AddMore may append
+// objects behind them (the sample's object indices stay the same).
+QByteArray QNTestConversationPackage(int AVersion = 64, const QString& APackageName = QStringLiteral("DeusExConText"),
+                                     const std::function<void(TQNTestConSysWriter&)>& AddMore = nullptr);
