@@ -5,8 +5,10 @@
 #include "QNUnrealPackageReader.h"
 
 #include <QFileInfo>
+#include <QMultiHash>
 
 #include <algorithm>
+#include <bitset>
 #include <iterator>
 #include <new>
 
@@ -26,29 +28,29 @@ struct TPropertyEntry {
     TField Field;
 };
 
-constexpr TField Text(QString TObject::*AText)
+constexpr TField Text(TQNConSysTextField AText)
 {
-    return {TField::fvText, AText, nullptr, nullptr, nullptr};
+    return {TField::fvText, AText, nullptr, nullptr, cstNone};
 }
-constexpr TField Name(QString TObject::*AText)
+constexpr TField Name(TQNConSysTextField AText)
 {
-    return {TField::fvName, AText, nullptr, nullptr, nullptr};
+    return {TField::fvName, AText, nullptr, nullptr, cstNone};
 }
 constexpr TField Int(std::int32_t TObject::*ANumber)
 {
-    return {TField::fvInt, nullptr, ANumber, nullptr, nullptr};
+    return {TField::fvInt, cstNone, ANumber, nullptr, cstNone};
 }
 constexpr TField Byte(std::int32_t TObject::*ANumber)
 {
-    return {TField::fvByte, nullptr, ANumber, nullptr, nullptr};
+    return {TField::fvByte, cstNone, ANumber, nullptr, cstNone};
 }
 constexpr TField Bool(bool TObject::*AFlag)
 {
-    return {TField::fvBool, nullptr, nullptr, AFlag, nullptr};
+    return {TField::fvBool, cstNone, nullptr, AFlag, cstNone};
 }
-constexpr TField Object(std::int32_t TObject::*ANumber, QString TObject::*AReference = nullptr)
+constexpr TField Object(std::int32_t TObject::*ANumber, TQNConSysTextField AReference = cstNone)
 {
-    return {TField::fvObject, nullptr, ANumber, nullptr, AReference};
+    return {TField::fvObject, cstNone, ANumber, nullptr, AReference};
 }
 
 const TPropertyEntry kProperties[kQNConSysPropertyKindCount] = {
@@ -57,67 +59,67 @@ const TPropertyEntry kProperties[kQNConSysPropertyKindCount] = {
     {"missions", Object(&TObject::Missions)},
     {"conversations", Object(&TObject::Conversations)},
     {"missionNumber", Int(&TObject::MissionNumber)},
-    {"missionDescription", Text(&TObject::MissionDescription)},
+    {"missionDescription", Text(cstMissionDescription)},
     {"conObject", Object(&TObject::ConObject)},
     {"next", Object(&TObject::Next)},
-    {"conName", Name(&TObject::ConName)},
-    {"audioPackageName", Text(&TObject::AudioPackageName)},
-    {"Description", Text(&TObject::Description)},
-    {"conOwnerName", Text(&TObject::ConOwnerName)},
+    {"conName", Name(cstConName)},
+    {"audioPackageName", Text(cstAudioPackageName)},
+    {"Description", Text(cstDescription)},
+    {"conOwnerName", Text(cstConOwnerName)},
     {"flagRefList", Object(&TObject::FlagRefList)},
     {"eventList", Object(&TObject::EventList)},
-    {"flagName", Name(&TObject::FlagName)},
+    {"flagName", Name(cstFlagName)},
     // "value" is a Bool in flag references and an Int in persona checks.
-    {"value", {TField::fvIntOrBool, nullptr, &TObject::Value, &TObject::bValue, nullptr}},
+    {"value", {TField::fvIntOrBool, cstNone, &TObject::Value, &TObject::bValue, cstNone}},
     {"expiration", Int(&TObject::Expiration)},
     {"nextFlagRef", Object(&TObject::NextFlagRef)},
-    {"speech", Text(&TObject::Speech)},
+    {"speech", Text(cstSpeech)},
     {"soundID", Int(&TObject::SoundID)},
-    {"speakerName", Text(&TObject::SpeakerName)},
-    {"speakingToName", Text(&TObject::SpeakingToName)},
+    {"speakerName", Text(cstSpeakerName)},
+    {"speakingToName", Text(cstSpeakingToName)},
     {"conSpeech", Object(&TObject::ConSpeech)},
     {"nextEvent", Object(&TObject::NextEvent)},
-    {"label", Text(&TObject::EventLabel)},
+    {"label", Text(cstEventLabel)},
     {"ChoiceList", Object(&TObject::ChoiceList)},
     {"bClearScreen", Bool(&TObject::bClearScreen)},
-    {"choiceText", Text(&TObject::ChoiceText)},
-    {"choiceLabel", Text(&TObject::ChoiceLabel)},
-    {"skillNeeded", Object(&TObject::SkillNeeded, &TObject::SkillNeededReference)},
+    {"choiceText", Text(cstChoiceText)},
+    {"choiceLabel", Text(cstChoiceLabel)},
+    {"skillNeeded", Object(&TObject::SkillNeeded, cstSkillNeededReference)},
     {"skillLevelNeeded", Int(&TObject::SkillLevelNeeded)},
     {"bDisplayAsSpeech", Bool(&TObject::bDisplayAsSpeech)},
     {"flagRef", Object(&TObject::FlagRef)},
     {"nextChoice", Object(&TObject::NextChoice)},
-    {"commentText", Text(&TObject::CommentText)},
-    {"jumpLabel", Text(&TObject::JumpLabel)},
-    {"jumpCon", Object(&TObject::JumpCon, &TObject::JumpConReference)},
+    {"commentText", Text(cstCommentText)},
+    {"jumpLabel", Text(cstJumpLabel)},
+    {"jumpCon", Object(&TObject::JumpCon, cstJumpConReference)},
     {"conID", Int(&TObject::ConID)},
-    {"setLabel", Text(&TObject::SetLabel)},
-    {"objectName", Text(&TObject::CheckObjectName)},
-    {"failLabel", Text(&TObject::FailLabel)},
-    {"checkObject", Object(&TObject::CheckObject, &TObject::CheckObjectReference)},
-    {"fromName", Text(&TObject::FromName)},
-    {"toName", Text(&TObject::ToName)},
-    {"giveObject", Object(&TObject::GiveObject, &TObject::GiveObjectReference)},
+    {"setLabel", Text(cstSetLabel)},
+    {"objectName", Text(cstCheckObjectName)},
+    {"failLabel", Text(cstFailLabel)},
+    {"checkObject", Object(&TObject::CheckObject, cstCheckObjectReference)},
+    {"fromName", Text(cstFromName)},
+    {"toName", Text(cstToName)},
+    {"giveObject", Object(&TObject::GiveObject, cstGiveObjectReference)},
     {"transferCount", Int(&TObject::TransferCount)},
     {"cameraType", Byte(&TObject::CameraType)},
     {"cameraPosition", Byte(&TObject::CameraPosition)},
     {"cameraTransition", Byte(&TObject::CameraTransition)},
-    {"cameraActorName", Text(&TObject::CameraActorName)},
+    {"cameraActorName", Text(cstCameraActorName)},
     {"bCycleEvents", Bool(&TObject::bCycleEvents)},
     {"bCycleOnce", Bool(&TObject::bCycleOnce)},
     {"bCycleRandom", Bool(&TObject::bCycleRandom)},
-    {"triggerTag", Name(&TObject::TriggerTag)},
-    {"eventOwnerName", Text(&TObject::EventOwnerName)},
-    {"sequence", Name(&TObject::Sequence)},
+    {"triggerTag", Name(cstTriggerTag)},
+    {"eventOwnerName", Text(cstEventOwnerName)},
+    {"sequence", Name(cstSequence)},
     {"bFinishAnim", Bool(&TObject::bFinishAnim)},
     {"bLoopAnim", Bool(&TObject::bLoopAnim)},
     {"bPrimaryGoal", Bool(&TObject::bPrimaryGoal)},
-    {"goalName", Name(&TObject::GoalName)},
+    {"goalName", Name(cstGoalName)},
     {"bGoalCompleted", Bool(&TObject::bGoalCompleted)},
-    {"goalText", Text(&TObject::GoalText)},
-    {"noteText", Text(&TObject::NoteText)},
+    {"goalText", Text(cstGoalText)},
+    {"noteText", Text(cstNoteText)},
     {"pointsToAdd", Int(&TObject::PointsToAdd)},
-    {"awardMessage", Text(&TObject::AwardMessage)},
+    {"awardMessage", Text(cstAwardMessage)},
     {"creditsToAdd", Int(&TObject::CreditsToAdd)},
     {"personaType", Byte(&TObject::PersonaType)},
     {"condition", Byte(&TObject::Condition)},
@@ -219,6 +221,27 @@ QString DecodeStringPropertyData(QByteArrayView APayload)
 
 } // namespace
 
+const QString& TQNConSysObject::Text(TQNConSysTextField AField) const
+{
+    for (const TText& text : mTexts)
+        if (text.Field == AField)
+            return text.Value;
+    static const QString empty;
+    return empty;
+}
+
+void TQNConSysObject::SetText(TQNConSysTextField AField, const QString& AText)
+{
+    for (TText& text : mTexts) {
+        if (text.Field == AField) {
+            text.Value = AText;
+            return;
+        }
+    }
+    if (!AText.isEmpty())
+        mTexts.append({AField, AText});
+}
+
 QString QNConSysPropertyName(TQNConSysPropertyKind AKind)
 {
     return AKind < kQNConSysPropertyKindCount ? QLatin1String(kProperties[AKind].Name) : QString();
@@ -230,15 +253,33 @@ const TQNConSysPropertyField& QNConSysPropertyField(TQNConSysPropertyKind AKind)
     return AKind < kQNConSysPropertyKindCount ? kProperties[AKind].Field : none;
 }
 
+namespace {
+
+// A key of a name's length and its first and last characters folded: equal names without
+// regard to case share it, and hardly any two property names do.
+quint32 NameKey(QStringView AName)
+{
+    if (AName.isEmpty())
+        return 0;
+    return quint32(AName.size()) | quint32(AName.front().toCaseFolded().unicode()) << 8
+        | quint32(AName.back().toCaseFolded().unicode()) << 20;
+}
+
+} // namespace
+
 TQNConSysPropertyKind QNConSysPropertyKindOfName(const QString& AName)
 {
-    static const QHash<QString, TQNConSysPropertyKind> kinds = [] {
-        QHash<QString, TQNConSysPropertyKind> map;
+    // Called for every name of a package (tens of thousands), so nothing is allocated.
+    static const QMultiHash<quint32, TQNConSysPropertyKind> kinds = [] {
+        QMultiHash<quint32, TQNConSysPropertyKind> map;
         for (int kind = cspkNone; kind < kQNConSysPropertyKindCount; ++kind)
-            map.insert(QLatin1String(kProperties[kind].Name).toString().toCaseFolded(), TQNConSysPropertyKind(kind));
+            map.insert(NameKey(QString::fromLatin1(kProperties[kind].Name)), TQNConSysPropertyKind(kind));
         return map;
     }();
-    return kinds.value(AName.toCaseFolded(), cspkUnknown);
+    for (auto it = kinds.constFind(NameKey(AName)); it != kinds.constEnd() && it.key() == NameKey(AName); ++it)
+        if (AName.compare(QLatin1String(kProperties[it.value()].Name), Qt::CaseInsensitive) == 0)
+            return it.value();
+    return cspkUnknown;
 }
 
 // ----- The builder as a record source of the walk -----
@@ -299,11 +340,17 @@ void TQNConSysFastIndexBuilder::BuildPropertyMap()
     if (int(mPropertyKindsByNameIndex.size()) == nameCount)
         return;
     mPropertyKindsByNameIndex.assign(size_t(nameCount), cspkUnknown);
-    for (int kind = cspkNone; kind < kQNConSysPropertyKindCount; ++kind) {
-        int index = -1;
-        if (mPackageReader->TryGetNameIndex(QLatin1String(kProperties[kind].Name), index) && index >= 0
-            && index < nameCount)
-            mPropertyKindsByNameIndex[size_t(index)] = TQNConSysPropertyKind(kind);
+    // Each property name maps at the first entry that spells it in any case, as a lookup in
+    // the name table gives it; one pass over the names, without building that table's
+    // dictionary.
+    std::bitset<kQNConSysPropertyKindCount> found;
+    const std::vector<TQNPackageNameEntry>& names = mPackageReader->Names();
+    for (int i = 0; i < nameCount; ++i) {
+        const TQNConSysPropertyKind kind = QNConSysPropertyKindOfName(names[size_t(i)].Name);
+        if (kind == cspkUnknown || found.test(kind))
+            continue;
+        found.set(kind);
+        mPropertyKindsByNameIndex[size_t(i)] = kind;
     }
 }
 
@@ -327,46 +374,57 @@ void TQNConSysFastIndexBuilder::ParsePackage(TQNConSysParseMode AMode)
             ParseExport(e);
 }
 
-TQNConSysObjectKind TQNConSysFastIndexBuilder::ExportKind(int AExportIndex)
+const TQNConSysFastIndexBuilder::TClassInfo& TQNConSysFastIndexBuilder::ExportClass(int AExportIndex)
 {
     // Exports share a few classes: the kind is worked out once per class.
     const int classIndex = mPackageReader->Exports()[size_t(AExportIndex)].ClassIndex;
-    const auto it = mKindsByClassIndex.constFind(classIndex);
-    if (it != mKindsByClassIndex.constEnd())
+    const auto it = mClassesByIndex.constFind(classIndex);
+    if (it != mClassesByIndex.constEnd())
         return it.value();
-    const TQNConSysObjectKind kind = ClassNameToKind(mPackageReader->GetExportClassNameByIndex(AExportIndex));
-    mKindsByClassIndex.insert(classIndex, kind);
-    return kind;
+    const QString name = mPackageReader->GetExportClassNameByIndex(AExportIndex);
+    return mClassesByIndex.insert(classIndex, {ClassNameToKind(name), name}).value();
+}
+
+TQNConSysObject& TQNConSysFastIndexBuilder::NewRecord()
+{
+    if (mRecordCount == int(mRecordChunks.size()) * kRecordsPerChunk)
+        mRecordChunks.push_back(std::make_unique<TQNConSysObject[]>(kRecordsPerChunk));
+    return RecordAt(mRecordCount++);
+}
+
+void TQNConSysFastIndexBuilder::DropLastRecord()
+{
+    RecordAt(--mRecordCount) = TQNConSysObject();
 }
 
 void TQNConSysFastIndexBuilder::ParseExport(int AExportIndex)
 {
     const size_t slot = size_t(AExportIndex) + 1;
-    const TQNConSysObjectKind kind = ExportKind(AExportIndex);
-    if (kind == csoUnknown) {
+    const TClassInfo& objectClass = ExportClass(AExportIndex);
+    if (objectClass.Kind == csoUnknown) {
         mSlots[slot] = kSlotNotConSys;
         return;
     }
-    if (!ObjectKindShouldBeParsed(kind, mParseMode))
+    if (!ObjectKindShouldBeParsed(objectClass.Kind, mParseMode))
         return;
-    TQNConSysObject& record = mRecords.emplace_back();
+    TQNConSysObject& record = NewRecord();
     record.ObjectIndex = AExportIndex + 1;
-    record.ClassName = mPackageReader->GetExportClassNameByIndex(AExportIndex);
+    record.ClassName = objectClass.Name;
     record.UnrealObjectName = mPackageReader->GetExportObjectNameByIndex(AExportIndex);
-    record.Kind = kind;
+    record.Kind = objectClass.Kind;
     try {
         ParseExportData(AExportIndex, record);
     } catch (const std::bad_alloc&) {
-        mRecords.pop_back(); // not remembered: a later call may have the memory
+        DropLastRecord(); // not remembered: a later call may have the memory
         throw;
     } catch (...) {
         // A half-read record is never handed out: every later call raises the same error.
-        mRecords.pop_back();
+        DropLastRecord();
         mFailures.push_back(std::current_exception());
         mSlots[slot] = kSlotFailedBase - std::int32_t(mFailures.size() - 1);
         throw;
     }
-    mSlots[slot] = std::int32_t(mRecords.size());
+    mSlots[slot] = std::int32_t(mRecordCount);
 }
 
 void TQNConSysFastIndexBuilder::ParseExportData(int AExportIndex, TQNConSysObject& Record)
@@ -440,18 +498,18 @@ void TQNConSysFastIndexBuilder::ParseExportData(int AExportIndex, TQNConSysObjec
             if (field.Value == TQNConSysPropertyField::fvObject) {
                 const std::int32_t objectIndex = cursor.Compact();
                 Record.*field.Number = objectIndex;
-                if (field.Reference)
-                    Record.*field.Reference = ObjectReference(objectIndex);
+                if (field.Reference != cstNone)
+                    Record.SetText(field.Reference, ObjectReference(objectIndex));
             }
             break;
         case uptName:
             if (field.Value == TQNConSysPropertyField::fvName)
-                Record.*field.Text = mPackageReader->GetNameByIndex(cursor.Compact());
+                Record.SetText(field.Text, mPackageReader->GetNameByIndex(cursor.Compact()));
             break;
         case uptString:
         case uptStr:
             if (field.Value == TQNConSysPropertyField::fvText)
-                Record.*field.Text = DecodeStringPropertyData(cursor.Bytes(start, qsizetype(size)));
+                Record.SetText(field.Text, DecodeStringPropertyData(cursor.Bytes(start, qsizetype(size))));
             break;
         default:
             break;
@@ -470,7 +528,7 @@ const TQNConSysObject* TQNConSysFastIndexBuilder::ObjectAt(int AObjectIndex)
         ParseExport(AObjectIndex - 1);
     const std::int32_t slot = mSlots[size_t(AObjectIndex)];
     if (slot > 0)
-        return &mRecords[size_t(slot - 1)];
+        return &RecordAt(slot - 1);
     if (slot <= kSlotFailedBase)
         std::rethrow_exception(mFailures[size_t(kSlotFailedBase - slot)]);
     return nullptr;
@@ -486,12 +544,19 @@ QString TQNConSysFastIndexBuilder::ObjectReference(int AObjectIndex)
 {
     if (AObjectIndex == 0)
         return QString();
+    if (AObjectIndex > 0 && size_t(AObjectIndex) < mSlots.size() && mSlots[size_t(AObjectIndex)] > 0) {
+        const size_t record = size_t(mSlots[size_t(AObjectIndex)] - 1);
+        if (mRecordReferences.size() <= record)
+            mRecordReferences.resize(size_t(mRecordCount));
+        QString& reference = mRecordReferences[record];
+        if (reference.isNull())
+            reference = mPackageReader->GetObjectReferenceByIndex(AObjectIndex);
+        return reference;
+    }
     const auto it = mObjectReferenceCache.constFind(AObjectIndex);
     if (it != mObjectReferenceCache.constEnd())
         return it.value();
-    const QString reference = mPackageReader->GetObjectReferenceByIndex(AObjectIndex);
-    mObjectReferenceCache.insert(AObjectIndex, reference);
-    return reference;
+    return mObjectReferenceCache.insert(AObjectIndex, mPackageReader->GetObjectReferenceByIndex(AObjectIndex)).value();
 }
 
 bool TQNConSysFastIndexBuilder::ReadPackage(TQNConversationScanItemList* Items)
@@ -501,7 +566,8 @@ bool TQNConSysFastIndexBuilder::ReadPackage(TQNConversationScanItemList* Items)
     ParsePackage(cspmSkeleton);
     TRecordSource source(*this);
     TQNConversationWalk walk(source, mPackageReader->ExportCount(), mPackageFileName, mPackageName,
-                             {.bEventsWithConversations = mParseMode == cspmFull, .bStoredMissionNumbers = false});
+                             {.bEventsWithConversations = mParseMode == cspmFull, .bStoredMissionNumbers = false},
+                             mVisited);
     return walk.ReadPackage(*Items);
 }
 
@@ -519,7 +585,7 @@ bool TQNConSysFastIndexBuilder::ReadConversation(int AObjectIndex, TQNConversati
     // A new walk: nothing is visited yet and no mission is in force.
     TRecordSource source(*this);
     TQNConversationWalk walk(source, mPackageReader->ExportCount(), mPackageFileName, mPackageName,
-                             {.bEventsWithConversations = true, .bStoredMissionNumbers = false});
+                             {.bEventsWithConversations = true, .bStoredMissionNumbers = false}, mVisited);
     walk.ReadConversationEvents(*conversation, *Items);
     return true;
 }

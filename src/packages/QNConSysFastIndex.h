@@ -23,9 +23,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -144,8 +144,46 @@ QString QNConSysPropertyName(TQNConSysPropertyKind AKind);
 // The kind of a property name, case ignored; cspkUnknown for every name not listed.
 TQNConSysPropertyKind QNConSysPropertyKindOfName(const QString& AName);
 
-// The parse record of one object. Object index fields hold a package object reference
-// (positive: export index + 1; negative: an import; 0: none).
+// The text fields of a record (ClassName and UnrealObjectName apart).
+enum TQNConSysTextField : std::uint8_t {
+    cstMissionDescription,
+    cstConName,
+    cstAudioPackageName,
+    cstDescription,
+    cstConOwnerName,
+    cstFlagName,
+    cstSpeech,
+    cstSpeakerName,
+    cstSpeakingToName,
+    cstEventLabel,
+    cstChoiceText,
+    cstChoiceLabel,
+    cstSkillNeededReference,
+    cstCommentText,
+    cstJumpLabel,
+    cstJumpConReference,
+    cstSetLabel,
+    cstCheckObjectName,
+    cstFailLabel,
+    cstCheckObjectReference,
+    cstFromName,
+    cstToName,
+    cstGiveObjectReference,
+    cstCameraActorName,
+    cstTriggerTag,
+    cstEventOwnerName,
+    cstSequence,
+    cstGoalName,
+    cstGoalText,
+    cstNoteText,
+    cstAwardMessage,
+    cstNone, // no text field
+};
+
+// The parse record of one object, with the fields of every ConSys class. Object index fields
+// hold a package object reference (positive: export index + 1; negative: an import; 0: none).
+// An object stores only a few texts, so they are kept in a short list and read through the
+// accessors named after the fields: a record costs a few hundred bytes, not a kilobyte.
 struct TQNConSysObject {
     std::int32_t ObjectIndex = 0;
     QString ClassName;
@@ -154,75 +192,87 @@ struct TQNConSysObject {
     std::int32_t Missions = 0;
     std::int32_t Conversations = 0;
     std::int32_t MissionNumber = -1;
-    QString MissionDescription;
     std::int32_t ConObject = 0;
     std::int32_t Next = 0;
-    QString ConName;
-    QString AudioPackageName;
-    QString Description;
-    QString ConOwnerName;
     std::int32_t FlagRefList = 0;
     std::int32_t EventList = 0;
-    QString FlagName;
     bool bValue = false;
     std::int32_t Value = 0;
     std::int32_t Expiration = 0;
     std::int32_t NextFlagRef = 0;
-    QString Speech;
     std::int32_t SoundID = -1;
-    QString SpeakerName;
-    QString SpeakingToName;
     std::int32_t ConSpeech = 0;
     std::int32_t NextEvent = 0;
-    QString EventLabel;
     std::int32_t ChoiceList = 0;
     bool bClearScreen = false;
-    QString ChoiceText;
-    QString ChoiceLabel;
     std::int32_t SkillNeeded = 0;
-    QString SkillNeededReference;
     std::int32_t SkillLevelNeeded = -1;
     bool bDisplayAsSpeech = false;
     std::int32_t FlagRef = 0;
     std::int32_t NextChoice = 0;
-    QString CommentText;
-    QString JumpLabel;
     std::int32_t JumpCon = 0;
-    QString JumpConReference;
     std::int32_t ConID = -1;
-    QString SetLabel;
-    QString CheckObjectName;
-    QString FailLabel;
     std::int32_t CheckObject = 0;
-    QString CheckObjectReference;
-    QString FromName;
-    QString ToName;
     std::int32_t GiveObject = 0;
-    QString GiveObjectReference;
     std::int32_t TransferCount = 0;
     std::int32_t CameraType = 0;
     std::int32_t CameraPosition = 0;
     std::int32_t CameraTransition = 0;
-    QString CameraActorName;
     bool bCycleEvents = false;
     bool bCycleOnce = false;
     bool bCycleRandom = false;
-    QString TriggerTag;
-    QString EventOwnerName;
-    QString Sequence;
     bool bFinishAnim = false;
     bool bLoopAnim = false;
     bool bPrimaryGoal = false;
-    QString GoalName;
     bool bGoalCompleted = false;
-    QString GoalText;
-    QString NoteText;
     std::int32_t PointsToAdd = 0;
-    QString AwardMessage;
     std::int32_t CreditsToAdd = 0;
     std::int32_t PersonaType = 0;
     std::int32_t Condition = 0;
     QByteArray TrailingData; // the bytes behind the property list (Random Label events)
+
+    // The text of the field; empty when the object stores none.
+    const QString& Text(TQNConSysTextField AField) const;
+    // Replaces the field's text (an empty one included).
+    void SetText(TQNConSysTextField AField, const QString& AText);
+    const QString& MissionDescription() const { return Text(cstMissionDescription); }
+    const QString& ConName() const { return Text(cstConName); }
+    const QString& AudioPackageName() const { return Text(cstAudioPackageName); }
+    const QString& Description() const { return Text(cstDescription); }
+    const QString& ConOwnerName() const { return Text(cstConOwnerName); }
+    const QString& FlagName() const { return Text(cstFlagName); }
+    const QString& Speech() const { return Text(cstSpeech); }
+    const QString& SpeakerName() const { return Text(cstSpeakerName); }
+    const QString& SpeakingToName() const { return Text(cstSpeakingToName); }
+    const QString& EventLabel() const { return Text(cstEventLabel); }
+    const QString& ChoiceText() const { return Text(cstChoiceText); }
+    const QString& ChoiceLabel() const { return Text(cstChoiceLabel); }
+    const QString& SkillNeededReference() const { return Text(cstSkillNeededReference); }
+    const QString& CommentText() const { return Text(cstCommentText); }
+    const QString& JumpLabel() const { return Text(cstJumpLabel); }
+    const QString& JumpConReference() const { return Text(cstJumpConReference); }
+    const QString& SetLabel() const { return Text(cstSetLabel); }
+    const QString& CheckObjectName() const { return Text(cstCheckObjectName); }
+    const QString& FailLabel() const { return Text(cstFailLabel); }
+    const QString& CheckObjectReference() const { return Text(cstCheckObjectReference); }
+    const QString& FromName() const { return Text(cstFromName); }
+    const QString& ToName() const { return Text(cstToName); }
+    const QString& GiveObjectReference() const { return Text(cstGiveObjectReference); }
+    const QString& CameraActorName() const { return Text(cstCameraActorName); }
+    const QString& TriggerTag() const { return Text(cstTriggerTag); }
+    const QString& EventOwnerName() const { return Text(cstEventOwnerName); }
+    const QString& Sequence() const { return Text(cstSequence); }
+    const QString& GoalName() const { return Text(cstGoalName); }
+    const QString& GoalText() const { return Text(cstGoalText); }
+    const QString& NoteText() const { return Text(cstNoteText); }
+    const QString& AwardMessage() const { return Text(cstAwardMessage); }
+
+private:
+    struct TText {
+        TQNConSysTextField Field = cstNone;
+        QString Value;
+    };
+    QVarLengthArray<TText, 3> mTexts;
 };
 
 // Where the value of a property kind goes in a record, and what kind of value it is: a text
@@ -233,10 +283,10 @@ struct TQNConSysObject {
 struct TQNConSysPropertyField {
     enum TValue : std::uint8_t { fvNone, fvText, fvName, fvInt, fvByte, fvBool, fvObject, fvIntOrBool };
     TValue Value = fvNone;
-    QString TQNConSysObject::*Text = nullptr; // fvText, fvName
+    TQNConSysTextField Text = cstNone; // fvText, fvName
     std::int32_t TQNConSysObject::*Number = nullptr; // fvInt, fvByte, fvObject, fvIntOrBool
     bool TQNConSysObject::*Flag = nullptr; // fvBool, fvIntOrBool
-    QString TQNConSysObject::*Reference = nullptr; // fvObject: where the reference text goes, if anywhere
+    TQNConSysTextField Reference = cstNone; // fvObject: where the reference text goes, if anywhere
 };
 const TQNConSysPropertyField& QNConSysPropertyField(TQNConSysPropertyKind AKind);
 
@@ -273,7 +323,7 @@ public:
     // The reader's object reference text, computed once per object.
     QString ObjectReference(int AObjectIndex);
     // How many records are held (one per ConSys export parsed).
-    int RecordCount() const { return int(mRecords.size()); }
+    int RecordCount() const { return mRecordCount; }
 
     static TQNConSysObjectKind ClassNameToKind(const QString& AClassName);
     static bool ObjectKindShouldBeParsed(TQNConSysObjectKind AKind, TQNConSysParseMode AMode);
@@ -286,11 +336,25 @@ private:
     // A failed parse: kSlotFailedBase - n refers to mFailures[n].
     static constexpr std::int32_t kSlotFailedBase = -2;
 
+    // Records live in chunks, so that tens of thousands cost a few allocations; their
+    // addresses never change.
+    static constexpr int kRecordsPerChunk = 64;
+    struct TClassInfo {
+        TQNConSysObjectKind Kind = csoUnknown;
+        QString Name;
+    };
+
     void BuildPropertyMap();
     void EnsureSlots();
     void ParseExport(int AExportIndex);
     void ParseExportData(int AExportIndex, TQNConSysObject& Record);
-    TQNConSysObjectKind ExportKind(int AExportIndex);
+    const TClassInfo& ExportClass(int AExportIndex);
+    TQNConSysObject& NewRecord();
+    void DropLastRecord();
+    TQNConSysObject& RecordAt(int ARecordNumber)
+    {
+        return mRecordChunks[size_t(ARecordNumber / kRecordsPerChunk)][ARecordNumber % kRecordsPerChunk];
+    }
 
     TQNUnrealPackageReader* mPackageReader = nullptr;
     QString mPackageFileName;
@@ -298,11 +362,16 @@ private:
     std::vector<TQNConSysPropertyKind> mPropertyKindsByNameIndex;
     // One small slot per object index (0 unused): a record number, or a slot value above.
     std::vector<std::int32_t> mSlots;
-    std::deque<TQNConSysObject> mRecords; // stable addresses
+    std::vector<std::unique_ptr<TQNConSysObject[]>> mRecordChunks;
+    int mRecordCount = 0;
     std::vector<std::exception_ptr> mFailures;
     TQNConSysParseMode mParseMode = cspmSkeleton;
+    // Reference texts: of parsed objects by record number (rows ask for every one), of others
+    // by object index; only what was asked for, no cost per export.
+    std::vector<QString> mRecordReferences;
     QHash<int, QString> mObjectReferenceCache;
-    QHash<int, TQNConSysObjectKind> mKindsByClassIndex;
+    QHash<int, TClassInfo> mClassesByIndex; // by the exports' class object index
+    std::vector<std::uint8_t> mVisited; // the walks' marks, kept between walks
     QByteArray mExportBytes; // the data of the export being parsed
 };
 

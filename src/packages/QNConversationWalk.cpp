@@ -4,6 +4,7 @@
 #include "QNUnrealPackageReader.h"
 
 #include <QFileInfo>
+#include <QStringBuilder>
 
 #include <cstdlib>
 #include <utility>
@@ -218,19 +219,27 @@ QString QNDecodeUtf16LittleEndian(QByteArrayView ABytes)
 
 TQNConversationWalk::TQNConversationWalk(IQNConSysRecordSource& ASource, int AObjectCount,
                                          const QString& APackageFileName, const QString& APackageName,
-                                         TQNConversationWalkRules ARules)
+                                         TQNConversationWalkRules ARules, std::vector<std::uint8_t>& AVisited)
     : mSource(ASource)
     , mObjectCount(AObjectCount > 0 ? AObjectCount : 0)
     , mPackageFileName(APackageFileName)
     , mPackageName(APackageName)
     , mRules(ARules)
-    , mVisited(size_t(mObjectCount) + 1, 0)
+    , mVisited(AVisited)
 {
+    if (mVisited.size() < size_t(mObjectCount) + 1)
+        mVisited.resize(size_t(mObjectCount) + 1, 0);
     // Speech audio lies in the sibling package: DeusExConText's sounds in DeusExConAudio....
     mSoundPackagePrefix = mPackageName;
     static const QLatin1String text("Text");
     if (mSoundPackagePrefix.endsWith(text, Qt::CaseInsensitive) && mSoundPackagePrefix.size() > text.size())
         mSoundPackagePrefix.chop(text.size());
+}
+
+TQNConversationWalk::~TQNConversationWalk()
+{
+    for (int index : mTouched)
+        mVisited[size_t(index)] = 0;
 }
 
 TQNConversationScanItem TQNConversationWalk::PackageRow(const QString& APackageFileName, const QString& APackageName)
@@ -281,7 +290,7 @@ void TQNConversationWalk::ReadConversationEvents(const TQNConSysObject& AConvers
 {
     mItems = &Items;
     TraverseEventChain(AConversation.EventList, 1, RequiredFlagsText(AConversation),
-                       AConversation.AudioPackageName, ConversationName(AConversation));
+                       AConversation.AudioPackageName(), ConversationName(AConversation));
     mItems = nullptr;
 }
 
@@ -292,14 +301,16 @@ bool TQNConversationWalk::Visit(int AObjectIndex, TChain AChain)
     std::uint8_t& bits = mVisited[size_t(AObjectIndex)];
     if (bits & AChain)
         return false;
+    if (!bits)
+        mTouched.push_back(AObjectIndex);
     bits |= AChain;
     return true;
 }
 
-TQNConversationScanItem TQNConversationWalk::NewRow(int ALevel, TQNConversationItemKind AKind,
-                                                    const TQNConSysObject* ARecord)
+TQNConversationScanItem& TQNConversationWalk::AddRow(int ALevel, TQNConversationItemKind AKind,
+                                                     const TQNConSysObject* ARecord)
 {
-    TQNConversationScanItem row;
+    TQNConversationScanItem& row = mItems->emplaceBack();
     row.Level = ALevel;
     row.Kind = AKind;
     row.PackageFileName = mPackageFileName;
@@ -320,9 +331,8 @@ void TQNConversationWalk::TraverseMissionList(int AObjectIndex, int ALevel)
     const TQNConSysObject* list = mSource.Record(AObjectIndex);
     if (!list)
         return;
-    TQNConversationScanItem row = NewRow(ALevel, qncikMissionList, list);
+    TQNConversationScanItem& row = AddRow(ALevel, qncikMissionList, list);
     row.Caption = list->UnrealObjectName;
-    mItems->append(std::move(row));
     TraverseConItemChain(list->Missions, ALevel + 1, csoConversationList);
 }
 
@@ -345,7 +355,7 @@ void TQNConversationWalk::TraverseConversationList(int AObjectIndex, int ALevel)
     mCurrentMissionNumber = list->MissionNumber;
     if (mCurrentMissionNumber < 0 && !mRules.bStoredMissionNumbers)
         mCurrentMissionNumber = 0;
-    mCurrentMissionDescription = list->MissionDescription.isEmpty() ? list->UnrealObjectName : list->MissionDescription;
+    mCurrentMissionDescription = list->MissionDescription().isEmpty() ? list->UnrealObjectName : list->MissionDescription();
     QString caption;
     if (mCurrentMissionNumber >= 0) {
         caption = QStringLiteral("Mission %1").arg(mCurrentMissionNumber, 2, 10, QLatin1Char('0'));
@@ -354,9 +364,8 @@ void TQNConversationWalk::TraverseConversationList(int AObjectIndex, int ALevel)
     } else {
         caption = mCurrentMissionDescription;
     }
-    TQNConversationScanItem row = NewRow(ALevel, qncikMission, list);
+    TQNConversationScanItem& row = AddRow(ALevel, qncikMission, list);
     row.Caption = caption;
-    mItems->append(std::move(row));
     TraverseConItemChain(list->Conversations, ALevel + 1, csoConversation);
 }
 
@@ -381,7 +390,7 @@ void TQNConversationWalk::TraverseConItemChain(int AFirstItem, int ALevel, TQNCo
 
 QString TQNConversationWalk::ConversationName(const TQNConSysObject& AConversation) const
 {
-    return AConversation.ConName.isEmpty() ? AConversation.UnrealObjectName : AConversation.ConName;
+    return AConversation.ConName().isEmpty() ? AConversation.UnrealObjectName : AConversation.ConName();
 }
 
 QString TQNConversationWalk::RequiredFlagsText(const TQNConSysObject& AConversation)
@@ -397,26 +406,25 @@ void TQNConversationWalk::TraverseConversation(int AObjectIndex, int ALevel)
         return;
     const QString name = ConversationName(*conversation);
     const QString requiredFlags = RequiredFlagsText(*conversation);
-    QString detail = conversation->Description;
-    for (const auto& [label, value] : {std::pair{QStringLiteral("Owner: "), conversation->ConOwnerName},
-                                       std::pair{QStringLiteral("Audio: "), conversation->AudioPackageName}}) {
+    QString detail = conversation->Description();
+    for (const auto& [label, value] : {std::pair{QStringLiteral("Owner: "), conversation->ConOwnerName()},
+                                       std::pair{QStringLiteral("Audio: "), conversation->AudioPackageName()}}) {
         if (value.isEmpty())
             continue;
         if (!detail.isEmpty())
             detail += QStringLiteral(" | ");
         detail += label + value;
     }
-    TQNConversationScanItem row = NewRow(ALevel, qncikConversation, conversation);
+    TQNConversationScanItem& row = AddRow(ALevel, qncikConversation, conversation);
     row.Caption = name;
     row.ConversationName = name;
     row.DetailText = detail;
-    row.SpeakerName = conversation->ConOwnerName;
-    row.AudioPackageName = conversation->AudioPackageName;
+    row.SpeakerName = conversation->ConOwnerName();
+    row.AudioPackageName = conversation->AudioPackageName();
     row.RequiredFlagsText = requiredFlags;
-    mItems->append(std::move(row));
     TraverseFlagRefChain(conversation->FlagRefList, ALevel + 1, requiredFlags, name);
     if (mRules.bEventsWithConversations)
-        TraverseEventChain(conversation->EventList, ALevel + 1, requiredFlags, conversation->AudioPackageName, name);
+        TraverseEventChain(conversation->EventList, ALevel + 1, requiredFlags, conversation->AudioPackageName(), name);
 }
 
 void TQNConversationWalk::TraverseFlagRefChain(int AFirstFlag, int ALevel, const QString& ARequiredFlagsText,
@@ -429,12 +437,11 @@ void TQNConversationWalk::TraverseFlagRefChain(int AFirstFlag, int ALevel, const
         const TQNConSysObject* flag = mSource.Record(index);
         if (!flag)
             break;
-        TQNConversationScanItem row = NewRow(ALevel, qncikFlag, flag);
-        row.Caption = (flag->FlagName.isEmpty() ? flag->UnrealObjectName : flag->FlagName) + QLatin1Char('=')
+        TQNConversationScanItem& row = AddRow(ALevel, qncikFlag, flag);
+        row.Caption = (flag->FlagName().isEmpty() ? flag->UnrealObjectName : flag->FlagName()) + QLatin1Char('=')
             + BoolText(flag->bValue);
         row.RequiredFlagsText = ARequiredFlagsText;
         row.ConversationName = AConversationName;
-        mItems->append(std::move(row));
         index = flag->NextFlagRef;
     }
 }
@@ -448,7 +455,7 @@ QString TQNConversationWalk::FlagRefChainText(int AFirstFlag, bool bDisplay)
         const TQNConSysObject* flag = mSource.Record(index);
         if (!flag)
             break;
-        QString name = flag->FlagName.isEmpty() ? flag->UnrealObjectName : flag->FlagName;
+        QString name = flag->FlagName().isEmpty() ? flag->UnrealObjectName : flag->FlagName();
         if (name.isEmpty())
             name = QStringLiteral("<unnamed flag>");
         if (bDisplay) {
@@ -471,9 +478,9 @@ QString TQNConversationWalk::SoundReference(const QString& AAudioPackageName, st
     if (AAudioPackageName.isEmpty() || ASoundID < 0)
         return QString();
     // Built by concatenation: names from the package must not be read as placeholders.
-    return QStringLiteral("Sound'") + mSoundPackagePrefix + QStringLiteral("Audio") + AAudioPackageName
-        + QStringLiteral(".ConAudio") + AAudioPackageName + QLatin1Char('_') + QString::number(ASoundID)
-        + QLatin1Char('\'');
+    return QLatin1String("Sound'") % mSoundPackagePrefix % QLatin1String("Audio") % AAudioPackageName
+        % QLatin1String(".ConAudio") % AAudioPackageName % QLatin1Char('_') % QString::number(ASoundID)
+        % QLatin1Char('\'');
 }
 
 void TQNConversationWalk::ChoiceChain(int AFirstChoice, const QString& AAudioPackageName, QString& DisplayText,
@@ -484,13 +491,13 @@ void TQNConversationWalk::ChoiceChain(int AFirstChoice, const QString& AAudioPac
         const TQNConSysObject* choice = mSource.Record(index);
         if (!choice)
             break;
-        QString line = QStringLiteral("- ") + choice->ChoiceText;
-        if (!choice->ChoiceLabel.isEmpty()) {
-            line += QStringLiteral(" [Goto: ") + choice->ChoiceLabel + QLatin1Char(']');
-            AppendLine(TargetLabels, choice->ChoiceLabel);
+        QString line = QStringLiteral("- ") + choice->ChoiceText();
+        if (!choice->ChoiceLabel().isEmpty()) {
+            line += QStringLiteral(" [Goto: ") + choice->ChoiceLabel() + QLatin1Char(']');
+            AppendLine(TargetLabels, choice->ChoiceLabel());
         }
-        if (!choice->SkillNeededReference.isEmpty()) {
-            line += QStringLiteral(" [Requires Skill: ") + choice->SkillNeededReference;
+        if (!choice->SkillNeededReference().isEmpty()) {
+            line += QStringLiteral(" [Requires Skill: ") + choice->SkillNeededReference();
             if (choice->SkillLevelNeeded >= 0)
                 line += QStringLiteral(" Level ") + QString::number(choice->SkillLevelNeeded);
             line += QLatin1Char(']');
@@ -501,8 +508,8 @@ void TQNConversationWalk::ChoiceChain(int AFirstChoice, const QString& AAudioPac
         const QString flags = FlagRefChainText(choice->FlagRef, true);
         if (!flags.isEmpty())
             line += CrLf() + QStringLiteral("Flags: ") + QString(flags).replace(CrLf(), QStringLiteral(" | "));
-        Choices.append({choice->ChoiceText, choice->ChoiceLabel, choice->bDisplayAsSpeech, choice->SoundID, sound,
-                        choice->SkillNeededReference, choice->SkillLevelNeeded, flags});
+        Choices.append({choice->ChoiceText(), choice->ChoiceLabel(), choice->bDisplayAsSpeech, choice->SoundID, sound,
+                        choice->SkillNeededReference(), choice->SkillLevelNeeded, flags});
         AppendLine(DisplayText, line);
         index = choice->NextChoice;
     }
@@ -521,14 +528,18 @@ void TQNConversationWalk::TraverseEventChain(int AFirstEvent, int ALevel, const 
         // A flag event's flags are listed before the event itself.
         if (event->Kind == csoConEventCheckFlag || event->Kind == csoConEventSetFlag)
             TraverseFlagRefChain(event->FlagRef, ALevel + 1, ARequiredFlagsText, AConversationName);
-        TQNConversationScanItem row = NewRow(ALevel, qncikEvent, event);
+        TQNConversationScanItem& row = AddRow(ALevel, qncikEvent, event);
         row.Caption = EventActionName(*event);
-        row.EventLabel = event->EventLabel;
+        row.EventLabel = event->EventLabel();
         row.RequiredFlagsText = ARequiredFlagsText;
         row.AudioPackageName = AAudioPackageName;
         row.ConversationName = AConversationName;
-        FillEventRow(*event, row, AAudioPackageName);
-        mItems->append(std::move(row));
+        try {
+            FillEventRow(*event, row, AAudioPackageName);
+        } catch (...) {
+            mItems->removeLast(); // no half-made row
+            throw;
+        }
         index = event->NextEvent;
     }
 }
@@ -539,22 +550,26 @@ void TQNConversationWalk::FillEventRow(const TQNConSysObject& AEvent, TQNConvers
     QString& detail = Row.DetailText;
     QString& targets = Row.TargetLabelsText;
     const auto failLine = [&] {
-        if (!AEvent.FailLabel.isEmpty())
-            AppendLine(detail, QStringLiteral("On Fail jump to ") + Quoted(AEvent.FailLabel));
-        AppendLine(targets, AEvent.FailLabel);
+        if (!AEvent.FailLabel().isEmpty())
+            AppendLine(detail, QStringLiteral("On Fail jump to ") + Quoted(AEvent.FailLabel()));
+        AppendLine(targets, AEvent.FailLabel());
     };
     switch (AEvent.Kind) {
     case csoConEventSpeech: {
         Row.Kind = qncikSpeech;
-        Row.SpeakerName = AEvent.SpeakerName;
-        Row.SpeakingToName = AEvent.SpeakingToName;
+        Row.SpeakerName = AEvent.SpeakerName();
+        Row.SpeakingToName = AEvent.SpeakingToName();
         const TQNConSysObject* speech = mSource.Record(AEvent.ConSpeech);
         Row.SoundID = speech ? speech->SoundID : -1;
         Row.SoundReference = SoundReference(AAudioPackageName, Row.SoundID);
-        if (speech)
-            AppendLine(detail, speech->Speech);
-        if (!Row.SoundReference.isEmpty())
-            AppendLine(detail, QStringLiteral("Audio File: ") + Row.SoundReference);
+        // One allocation for the speech's two lines.
+        const QString text = speech ? speech->Speech() : QString();
+        if (Row.SoundReference.isEmpty())
+            detail = text;
+        else if (text.isEmpty())
+            detail = QLatin1String("Audio File: ") % Row.SoundReference;
+        else
+            detail = text % CrLf() % QLatin1String("Audio File: ") % Row.SoundReference;
         break;
     }
     case csoConEventChoice: {
@@ -566,42 +581,42 @@ void TQNConversationWalk::FillEventRow(const TQNConSysObject& AEvent, TQNConvers
         break;
     }
     case csoConEventComment:
-        detail = SanitizeLegacyCommentText(AEvent.CommentText);
+        detail = SanitizeLegacyCommentText(AEvent.CommentText());
         break;
     case csoConEventJump:
-        AppendLine(detail, QStringLiteral("Jump to Label: ") + AEvent.JumpLabel);
-        if (!AEvent.JumpConReference.isEmpty())
-            AppendLine(detail, QStringLiteral("Jump to Conversation: ") + AEvent.JumpConReference);
+        AppendLine(detail, QStringLiteral("Jump to Label: ") + AEvent.JumpLabel());
+        if (!AEvent.JumpConReference().isEmpty())
+            AppendLine(detail, QStringLiteral("Jump to Conversation: ") + AEvent.JumpConReference());
         if (AEvent.ConID >= 0)
             AppendLine(detail, QStringLiteral("Conversation ID: ") + QString::number(AEvent.ConID));
-        AppendLine(targets, AEvent.JumpLabel);
+        AppendLine(targets, AEvent.JumpLabel());
         break;
     case csoConEventCheckFlag:
         detail = FlagRefChainText(AEvent.FlagRef, true);
-        if (!AEvent.SetLabel.isEmpty())
-            AppendLine(detail, QStringLiteral("Jump To Label: ") + AEvent.SetLabel);
-        AppendLine(targets, AEvent.SetLabel);
+        if (!AEvent.SetLabel().isEmpty())
+            AppendLine(detail, QStringLiteral("Jump To Label: ") + AEvent.SetLabel());
+        AppendLine(targets, AEvent.SetLabel());
         break;
     case csoConEventSetFlag:
         detail = FlagRefChainText(AEvent.FlagRef, true);
         break;
     case csoConEventCheckObject:
-        AppendLine(detail, QStringLiteral("Check For Object ") + Quoted(AEvent.CheckObjectName));
-        AppendLine(detail, AEvent.CheckObjectReference);
+        AppendLine(detail, QStringLiteral("Check For Object ") + Quoted(AEvent.CheckObjectName()));
+        AppendLine(detail, AEvent.CheckObjectReference());
         failLine();
         break;
     case csoConEventTransferObject:
-        Row.SpeakerName = AEvent.FromName;
-        if (!AEvent.ToName.isEmpty())
-            Row.SpeakerName += QStringLiteral(" -> ") + AEvent.ToName;
-        AppendLine(detail, QStringLiteral("Transfer ") + Quoted(AEvent.CheckObjectName));
-        AppendLine(detail, AEvent.GiveObjectReference);
+        Row.SpeakerName = AEvent.FromName();
+        if (!AEvent.ToName().isEmpty())
+            Row.SpeakerName += QStringLiteral(" -> ") + AEvent.ToName();
+        AppendLine(detail, QStringLiteral("Transfer ") + Quoted(AEvent.CheckObjectName()));
+        AppendLine(detail, AEvent.GiveObjectReference());
         if (AEvent.TransferCount != 0)
             AppendLine(detail, QStringLiteral("Count: ") + QString::number(AEvent.TransferCount));
         failLine();
         break;
     case csoConEventMoveCamera:
-        Row.SpeakerName = AEvent.CameraActorName;
+        Row.SpeakerName = AEvent.CameraActorName();
         AppendLine(detail, ValueName(kCameraTypes, AEvent.CameraType));
         AppendLine(detail, QStringLiteral("Camera Position: ") + ValueName(kCameraPositions, AEvent.CameraPosition));
         AppendLine(detail,
@@ -625,31 +640,31 @@ void TQNConversationWalk::FillEventRow(const TQNConSysObject& AEvent, TQNConvers
         break;
     }
     case csoConEventTrigger:
-        detail = AEvent.TriggerTag;
+        detail = AEvent.TriggerTag();
         break;
     case csoConEventAnimation:
-        Row.SpeakerName = AEvent.EventOwnerName;
-        AppendLine(detail, QStringLiteral("Play Animation: ") + AEvent.Sequence);
+        Row.SpeakerName = AEvent.EventOwnerName();
+        AppendLine(detail, QStringLiteral("Play Animation: ") + AEvent.Sequence());
         AppendLine(detail, QStringLiteral("Wait Anim to finish: ") + BoolText(AEvent.bFinishAnim));
         AppendLine(detail, QStringLiteral("Loop Anim: ") + BoolText(AEvent.bLoopAnim));
         break;
     case csoConEventAddGoal:
         if (AEvent.bPrimaryGoal)
             Row.SpeakerName = QStringLiteral("(Primary Goal)");
-        AppendLine(detail, QStringLiteral("Goal Name: ") + AEvent.GoalName);
+        AppendLine(detail, QStringLiteral("Goal Name: ") + AEvent.GoalName());
         AppendLine(detail, QStringLiteral("Goal Completed: ") + BoolText(AEvent.bGoalCompleted));
-        AppendLine(detail, QStringLiteral("Goal Text: ") + AEvent.GoalText);
-        Row.GoalName = AEvent.GoalName;
-        Row.GoalText = AEvent.GoalText;
+        AppendLine(detail, QStringLiteral("Goal Text: ") + AEvent.GoalText());
+        Row.GoalName = AEvent.GoalName();
+        Row.GoalText = AEvent.GoalText();
         Row.bGoalCompleted = AEvent.bGoalCompleted;
         Row.bPrimaryGoal = AEvent.bPrimaryGoal;
         break;
     case csoConEventAddNote:
-        detail = AEvent.NoteText;
+        detail = AEvent.NoteText();
         break;
     case csoConEventAddSkillPoints:
         AppendLine(detail, QStringLiteral("Add ") + QString::number(AEvent.PointsToAdd) + QStringLiteral(" SkillPoints"));
-        AppendLine(detail, AEvent.AwardMessage);
+        AppendLine(detail, AEvent.AwardMessage());
         break;
     case csoConEventAddCredits:
         detail = QStringLiteral("Add Credits: ") + QString::number(AEvent.CreditsToAdd);
@@ -657,11 +672,11 @@ void TQNConversationWalk::FillEventRow(const TQNConSysObject& AEvent, TQNConvers
     case csoConEventCheckPersona:
         detail = QStringLiteral("If ") + ValueName(kPersonaTypes, AEvent.PersonaType) + QLatin1Char(' ')
             + ValueName(kConditions, AEvent.Condition) + QLatin1Char(' ') + QString::number(AEvent.Value)
-            + QStringLiteral(" then JumpToLabel: ") + AEvent.JumpLabel;
-        AppendLine(targets, AEvent.JumpLabel);
+            + QStringLiteral(" then JumpToLabel: ") + AEvent.JumpLabel();
+        AppendLine(targets, AEvent.JumpLabel());
         break;
     case csoConEventTrade:
-        Row.SpeakerName = AEvent.EventOwnerName;
+        Row.SpeakerName = AEvent.EventOwnerName();
         break;
     default:
         break;

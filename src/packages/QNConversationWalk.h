@@ -48,8 +48,15 @@ struct TQNConversationWalkRules {
 class TQNConversationWalk {
 public:
     // AObjectCount: the package's export count (object indices 1 .. AObjectCount have records).
+    // AVisited: the walk's marks, all 0 when given and again when the walk is gone; its
+    // owner keeps it for the next walk, so that a walk costs what it visits, not the package.
     TQNConversationWalk(IQNConSysRecordSource& ASource, int AObjectCount, const QString& APackageFileName,
-                        const QString& APackageName, TQNConversationWalkRules ARules);
+                        const QString& APackageName, TQNConversationWalkRules ARules,
+                        std::vector<std::uint8_t>& AVisited);
+    ~TQNConversationWalk();
+
+    TQNConversationWalk(const TQNConversationWalk&) = delete;
+    TQNConversationWalk& operator=(const TQNConversationWalk&) = delete;
 
     // The package row and the rows of every root of the first kind found among mission lists,
     // conversation lists and conversations, appended to Items; false (nothing appended) when
@@ -65,7 +72,8 @@ private:
     enum TChain : std::uint8_t { kItems = 1, kConversations = 2, kEvents = 4, kFlags = 8 };
 
     bool Visit(int AObjectIndex, TChain AChain); // false when visited already
-    TQNConversationScanItem NewRow(int ALevel, TQNConversationItemKind AKind, const TQNConSysObject* ARecord);
+    // A new row at the end of the list, to be filled before anything else is appended.
+    TQNConversationScanItem& AddRow(int ALevel, TQNConversationItemKind AKind, const TQNConSysObject* ARecord);
 
     void TraverseMissionList(int AObjectIndex, int ALevel);
     void TraverseConversationList(int AObjectIndex, int ALevel);
@@ -90,7 +98,8 @@ private:
     QString mPackageName;
     QString mSoundPackagePrefix; // the package name without a final "Text"
     TQNConversationWalkRules mRules;
-    std::vector<std::uint8_t> mVisited; // TChain bits per object index
+    std::vector<std::uint8_t>& mVisited; // TChain bits per object index
+    std::vector<int> mTouched; // the indices whose marks are set
     TQNConversationScanItemList* mItems = nullptr;
     std::int32_t mCurrentMissionNumber = -1;
     QString mCurrentMissionDescription;

@@ -39,15 +39,15 @@ TQNConSysObject RecordOfObjectData(const TQNUnrealObjectData& AData)
         seen.set(kind);
         const TQNConSysPropertyField& field = QNConSysPropertyField(kind);
         switch (field.Value) {
-        case TQNConSysPropertyField::fvText: record.*field.Text = property.AsString(); break;
-        case TQNConSysPropertyField::fvName: record.*field.Text = property.AsName(); break;
+        case TQNConSysPropertyField::fvText: record.SetText(field.Text, property.mStringValue); break;
+        case TQNConSysPropertyField::fvName: record.SetText(field.Text, property.mNameValue); break;
         case TQNConSysPropertyField::fvInt: record.*field.Number = property.AsInteger(record.*field.Number); break;
         case TQNConSysPropertyField::fvByte: record.*field.Number = property.AsByte(0); break;
         case TQNConSysPropertyField::fvBool: record.*field.Flag = property.bBooleanValue; break;
         case TQNConSysPropertyField::fvObject:
             record.*field.Number = property.mObjectIndex;
-            if (field.Reference)
-                record.*field.Reference = property.mObjectReference;
+            if (field.Reference != cstNone)
+                record.SetText(field.Reference, property.mObjectReference);
             break;
         case TQNConSysPropertyField::fvIntOrBool:
             record.*field.Flag = property.bBooleanValue;
@@ -216,8 +216,9 @@ void TQNConversationsReader::ReadPackageInternal(TQNConversationScanItemList& It
     } catch (const std::exception&) {
         // What the fast index cannot read is walked here, object by object.
     }
+    std::vector<std::uint8_t> visited;
     TQNConversationWalk walk(*mRecords, mPackageReader->ExportCount(), mPackageFileName, mPackageName,
-                             {.bEventsWithConversations = true, .bStoredMissionNumbers = true});
+                             {.bEventsWithConversations = true, .bStoredMissionNumbers = true}, visited);
     walk.ReadPackage(Items);
 }
 

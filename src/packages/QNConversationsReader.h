@@ -57,6 +57,7 @@ struct TQNConversationChoiceInfo {
 
     bool operator==(const TQNConversationChoiceInfo&) const = default;
 };
+Q_DECLARE_TYPEINFO(TQNConversationChoiceInfo, Q_RELOCATABLE_TYPE);
 
 // One row of the flat conversation model. A fresh row is all zero, empty and false; the
 // readers set SoundID to -1 on every row they make except the package row.
@@ -95,6 +96,10 @@ struct TQNConversationScanItem {
 
     bool operator==(const TQNConversationScanItem&) const = default;
 };
+
+// Rows move by their bytes (every member is a value of Qt's implicitly shared types), so a list
+// of thousands grows by reallocating instead of moving row by row.
+Q_DECLARE_TYPEINFO(TQNConversationScanItem, Q_RELOCATABLE_TYPE);
 
 using TQNConversationScanItemList = QList<TQNConversationScanItem>;
 

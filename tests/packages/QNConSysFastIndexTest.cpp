@@ -107,7 +107,7 @@ TEST(ConSysParse, EachModeParsesItsKindsAndRecordsStartWithTheirDefaults)
     EXPECT_EQ(record->SkillLevelNeeded, -1);
     EXPECT_EQ(record->ConID, -1);
     EXPECT_EQ(record->EventList, 0);
-    EXPECT_TRUE(record->ConName.isEmpty());
+    EXPECT_TRUE(record->ConName().isEmpty());
     EXPECT_EQ(skeleton.Object(speech), nullptr);
     EXPECT_EQ(skeleton.Object(texture), nullptr);
     EXPECT_EQ(skeleton.Object(0), nullptr);
@@ -117,7 +117,7 @@ TEST(ConSysParse, EachModeParsesItsKindsAndRecordsStartWithTheirDefaults)
 
     TParsed full(bytes, cspmFull);
     ASSERT_NE(full.Object(speech), nullptr);
-    EXPECT_EQ(full.Object(speech)->SpeakerName, QStringLiteral("Paul"));
+    EXPECT_EQ(full.Object(speech)->SpeakerName(), QStringLiteral("Paul"));
     EXPECT_EQ(full.Object(texture), nullptr);
     EXPECT_EQ(full.Builder->RecordCount(), 2);
 }
@@ -148,7 +148,7 @@ TEST(ConSysParse, TagsFillTheirFieldsByType)
          },
          [](const TQNConSysObject& R) {
              EXPECT_TRUE(R.bDisplayAsSpeech);
-             EXPECT_EQ(R.ChoiceText, QStringLiteral("Go"));
+             EXPECT_EQ(R.ChoiceText(), QStringLiteral("Go"));
          }},
         {"a name in capitals", QStringLiteral("ConversationList"),
          [](TQNTestPackageWriter&, TQNTestProperties& P) { P.Int(QStringLiteral("MISSIONNUMBER"), 9); },
@@ -160,7 +160,7 @@ TEST(ConSysParse, TagsFillTheirFieldsByType)
          },
          [](const TQNConSysObject& R) {
              EXPECT_EQ(R.SoundID, -1);
-             EXPECT_EQ(R.Speech, QStringLiteral("Hi"));
+             EXPECT_EQ(R.Speech(), QStringLiteral("Hi"));
          }},
         {"an Int of 12 bytes takes the first four", QStringLiteral("ConSpeech"),
          [](TQNTestPackageWriter& W, TQNTestProperties& P) {
@@ -175,15 +175,15 @@ TEST(ConSysParse, TagsFillTheirFieldsByType)
          [](TQNTestPackageWriter& W, TQNTestProperties& P) {
              P.Raw(HandTag(W, QStringLiteral("speech"), 0x5D, TQNTestBytes().U8(7).Compact(10).Ascii("abcdef")));
          },
-         [](const TQNConSysObject& R) { EXPECT_EQ(R.Speech, QStringLiteral("abcdef")); }},
+         [](const TQNConSysObject& R) { EXPECT_EQ(R.Speech(), QStringLiteral("abcdef")); }},
         {"UTF-16 and Windows-1252 strings", QStringLiteral("ConEventAddGoal"),
          [](TQNTestPackageWriter&, TQNTestProperties& P) {
              P.Str(QStringLiteral("goalText"), QStringLiteral("Caf\u00E9 \u263A"));
              P.String(QStringLiteral("noteText"), QByteArray("Na\xEFve \x80"));
          },
          [](const TQNConSysObject& R) {
-             EXPECT_EQ(R.GoalText, QStringLiteral("Caf\u00E9 \u263A"));
-             EXPECT_EQ(R.NoteText, QStringLiteral("Na\u00EFve \u20AC"));
+             EXPECT_EQ(R.GoalText(), QStringLiteral("Caf\u00E9 \u263A"));
+             EXPECT_EQ(R.NoteText(), QStringLiteral("Na\u00EFve \u20AC"));
          }},
         {"a tag of another type is skipped", QStringLiteral("ConversationList"),
          [](TQNTestPackageWriter&, TQNTestProperties& P) {
@@ -193,7 +193,7 @@ TEST(ConSysParse, TagsFillTheirFieldsByType)
          },
          [](const TQNConSysObject& R) {
              EXPECT_EQ(R.MissionNumber, -1);
-             EXPECT_TRUE(R.MissionDescription.isEmpty());
+             EXPECT_TRUE(R.MissionDescription().isEmpty());
              EXPECT_EQ(R.Conversations, 0);
          }},
         {"Class tags are object indexes, with references where kept", QStringLiteral("ConEventJump"),
@@ -203,7 +203,7 @@ TEST(ConSysParse, TagsFillTheirFieldsByType)
          },
          [](const TQNConSysObject& R) {
              EXPECT_LT(R.JumpCon, 0);
-             EXPECT_EQ(R.JumpConReference, QStringLiteral("Class'ConSys.Conversation'"));
+             EXPECT_EQ(R.JumpConReference(), QStringLiteral("Class'ConSys.Conversation'"));
              EXPECT_EQ(R.NextEvent, 1);
          }},
         {"of array elements the last one counts", QStringLiteral("ConEventMoveCamera"),
@@ -222,8 +222,8 @@ TEST(ConSysParse, TagsFillTheirFieldsByType)
              P.Name(QStringLiteral("sequence"), QStringLiteral("Wave"));
          },
          [](const TQNConSysObject& R) {
-             EXPECT_EQ(R.TriggerTag, QStringLiteral("Alarm"));
-             EXPECT_EQ(R.Sequence, QStringLiteral("Wave"));
+             EXPECT_EQ(R.TriggerTag(), QStringLiteral("Alarm"));
+             EXPECT_EQ(R.Sequence(), QStringLiteral("Wave"));
          }},
     };
     for (const Case& c : cases) {
@@ -250,7 +250,7 @@ TEST(ConSysParse, StateFramesAndTrailingBytes)
     TParsed parsed(w.Build());
     EXPECT_EQ(parsed.Object(random)->TrailingData, trailing);
     EXPECT_TRUE(parsed.Object(comment)->TrailingData.isEmpty());
-    EXPECT_EQ(parsed.Object(framed)->ConOwnerName, QStringLiteral("Paul"));
+    EXPECT_EQ(parsed.Object(framed)->ConOwnerName(), QStringLiteral("Paul"));
 }
 
 TEST(ConSysParse, FormatErrorsCarryTheirMessages)
