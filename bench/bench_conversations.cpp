@@ -193,40 +193,42 @@ void Finish(benchmark::State& State, const TPackageFile& APackage, std::int64_t 
     APackage.Report(State);
 }
 
-// The scan with its cache, then every conversation's events: what the browser does for a
-// package whose every conversation the user opens.
-void BM_ConversationScanAndEveryConversation(benchmark::State& State)
+// Runs Read(iteration, package file) per iteration and counts the rows it left in the list.
+template <typename TRead>
+void RunRead(benchmark::State& State, bool bBroken, TRead Read)
 {
-    const TPackageFile& package = Package(false);
+    const TPackageFile& package = Package(bBroken);
     std::int64_t rows = 0;
     TIteration iteration;
     for (auto _ : State) {
         Prepare(State, package, iteration);
-        TQNConversationScanItemList& items = iteration.Items;
-        TQNConSysFastIndex::TryReadPackageFromReaderWithCache(iteration.Reader, package.Path(), &items, iteration.Cache);
+        Read(iteration, package.Path());
+        rows += iteration.Items.size();
+    }
+    Finish(State, package, rows);
+}
+
+// The scan with its cache, then every conversation's events: what the browser does for a
+// package whose every conversation the user opens.
+void BM_ConversationScanAndEveryConversation(benchmark::State& State)
+{
+    RunRead(State, false, [](TIteration& Iteration, const QString& APath) {
+        TQNConversationScanItemList& items = Iteration.Items;
+        TQNConSysFastIndex::TryReadPackageFromReaderWithCache(Iteration.Reader, APath, &items, Iteration.Cache);
         const qsizetype scanned = items.size();
         for (qsizetype i = 0; i < scanned; ++i)
             if (items[i].Kind == qncikConversation)
-                iteration.Cache->TryReadConversation(items[i].ObjectIndex, &items);
-        rows += items.size();
-    }
-    Finish(State, package, rows);
+                Iteration.Cache->TryReadConversation(items[i].ObjectIndex, &items);
+    });
 }
 BENCHMARK(BM_ConversationScanAndEveryConversation)->Unit(benchmark::kMillisecond);
 
 // The scan alone: what a whole-game scan costs per package once its reader is open.
 void BM_ConversationScan(benchmark::State& State)
 {
-    const TPackageFile& package = Package(false);
-    std::int64_t rows = 0;
-    TIteration iteration;
-    for (auto _ : State) {
-        Prepare(State, package, iteration);
-        TQNConSysFastIndex::TryReadPackageFromReaderWithCache(iteration.Reader, package.Path(), &iteration.Items,
-                                                              iteration.Cache);
-        rows += iteration.Items.size();
-    }
-    Finish(State, package, rows);
+    RunRead(State, false, [](TIteration& Iteration, const QString& APath) {
+        TQNConSysFastIndex::TryReadPackageFromReaderWithCache(Iteration.Reader, APath, &Iteration.Items, Iteration.Cache);
+    });
 }
 BENCHMARK(BM_ConversationScan)->Unit(benchmark::kMillisecond);
 
@@ -234,15 +236,9 @@ BENCHMARK(BM_ConversationScan)->Unit(benchmark::kMillisecond);
 // read, then every object read through the general property reader and every row made.
 void BM_ConversationFallback(benchmark::State& State)
 {
-    const TPackageFile& package = Package(true);
-    std::int64_t rows = 0;
-    TIteration iteration;
-    for (auto _ : State) {
-        Prepare(State, package, iteration);
-        TQNConversationsReader::ReadPackageFromReader(iteration.Reader.get(), package.Path(), &iteration.Items);
-        rows += iteration.Items.size();
-    }
-    Finish(State, package, rows);
+    RunRead(State, true, [](TIteration& Iteration, const QString& APath) {
+        TQNConversationsReader::ReadPackageFromReader(Iteration.Reader.get(), APath, &Iteration.Items);
+    });
 }
 BENCHMARK(BM_ConversationFallback)->Unit(benchmark::kMillisecond);
 

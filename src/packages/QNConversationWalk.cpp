@@ -236,6 +236,22 @@ TQNConversationWalk::TQNConversationWalk(IQNConSysRecordSource& ASource, int AOb
         mSoundPackagePrefix.chop(text.size());
 }
 
+template <typename TVisit>
+void TQNConversationWalk::ForEachInChain(int AFirst, int ALimit, std::int32_t TQNConSysObject::*ANext, TChain AChain,
+                                         TVisit&& Visit)
+{
+    int index = AFirst;
+    for (int count = 0; index != 0 && count < ALimit; ++count) {
+        if (AChain != kNoMarks && !this->Visit(index, AChain))
+            break;
+        const TQNConSysObject* record = mSource.Record(index);
+        if (!record)
+            break;
+        Visit(*record);
+        index = record->*ANext;
+    }
+}
+
 TQNConversationWalk::~TQNConversationWalk()
 {
     for (int index : mTouched)
@@ -355,7 +371,8 @@ void TQNConversationWalk::TraverseConversationList(int AObjectIndex, int ALevel)
     mCurrentMissionNumber = list->MissionNumber;
     if (mCurrentMissionNumber < 0 && !mRules.bStoredMissionNumbers)
         mCurrentMissionNumber = 0;
-    mCurrentMissionDescription = list->MissionDescription().isEmpty() ? list->UnrealObjectName : list->MissionDescription();
+    mCurrentMissionDescription =
+        list->MissionDescription().isEmpty() ? list->UnrealObjectName : list->MissionDescription();
     QString caption;
     if (mCurrentMissionNumber >= 0) {
         caption = QStringLiteral("Mission %1").arg(mCurrentMissionNumber, 2, 10, QLatin1Char('0'));
@@ -371,21 +388,14 @@ void TQNConversationWalk::TraverseConversationList(int AObjectIndex, int ALevel)
 
 void TQNConversationWalk::TraverseConItemChain(int AFirstItem, int ALevel, TQNConSysObjectKind AExpectedKind)
 {
-    int index = AFirstItem;
-    for (int count = 0; index != 0 && count < kMaxConItems; ++count) {
-        if (!Visit(index, kItems))
-            break;
-        const TQNConSysObject* item = mSource.Record(index);
-        if (!item)
-            break;
-        if (item->ConObject != 0 && mSource.Kind(item->ConObject) == AExpectedKind) {
+    ForEachInChain(AFirstItem, kMaxConItems, &TQNConSysObject::Next, kItems, [&](const TQNConSysObject& item) {
+        if (item.ConObject != 0 && mSource.Kind(item.ConObject) == AExpectedKind) {
             if (AExpectedKind == csoConversationList)
-                TraverseConversationList(item->ConObject, ALevel);
+                TraverseConversationList(item.ConObject, ALevel);
             else
-                TraverseConversation(item->ConObject, ALevel);
+                TraverseConversation(item.ConObject, ALevel);
         }
-        index = item->Next;
-    }
+    });
 }
 
 QString TQNConversationWalk::ConversationName(const TQNConSysObject& AConversation) const
@@ -430,46 +440,34 @@ void TQNConversationWalk::TraverseConversation(int AObjectIndex, int ALevel)
 void TQNConversationWalk::TraverseFlagRefChain(int AFirstFlag, int ALevel, const QString& ARequiredFlagsText,
                                                const QString& AConversationName)
 {
-    int index = AFirstFlag;
-    for (int count = 0; index != 0 && count < kMaxFlags; ++count) {
-        if (!Visit(index, kFlags))
-            break;
-        const TQNConSysObject* flag = mSource.Record(index);
-        if (!flag)
-            break;
-        TQNConversationScanItem& row = AddRow(ALevel, qncikFlag, flag);
-        row.Caption = (flag->FlagName().isEmpty() ? flag->UnrealObjectName : flag->FlagName()) + QLatin1Char('=')
-            + BoolText(flag->bValue);
+    ForEachInChain(AFirstFlag, kMaxFlags, &TQNConSysObject::NextFlagRef, kFlags, [&](const TQNConSysObject& flag) {
+        TQNConversationScanItem& row = AddRow(ALevel, qncikFlag, &flag);
+        row.Caption = (flag.FlagName().isEmpty() ? flag.UnrealObjectName : flag.FlagName()) + QLatin1Char('=')
+            + BoolText(flag.bValue);
         row.RequiredFlagsText = ARequiredFlagsText;
         row.ConversationName = AConversationName;
-        index = flag->NextFlagRef;
-    }
+    });
 }
 
 QString TQNConversationWalk::FlagRefChainText(int AFirstFlag, bool bDisplay)
 {
     // No visited set: a looping chain repeats its flags up to the limit.
     QString text;
-    int index = AFirstFlag;
-    for (int count = 0; index != 0 && count < kMaxFlags; ++count) {
-        const TQNConSysObject* flag = mSource.Record(index);
-        if (!flag)
-            break;
-        QString name = flag->FlagName().isEmpty() ? flag->UnrealObjectName : flag->FlagName();
+    ForEachInChain(AFirstFlag, kMaxFlags, &TQNConSysObject::NextFlagRef, kNoMarks, [&](const TQNConSysObject& flag) {
+        QString name = flag.FlagName().isEmpty() ? flag.UnrealObjectName : flag.FlagName();
         if (name.isEmpty())
             name = QStringLiteral("<unnamed flag>");
         if (bDisplay) {
-            QString line = name + QLatin1Char('=') + BoolText(flag->bValue);
-            if (flag->Expiration != 0)
-                line += QStringLiteral(" Expires: ") + QString::number(flag->Expiration);
+            QString line = name + QLatin1Char('=') + BoolText(flag.bValue);
+            if (flag.Expiration != 0)
+                line += QStringLiteral(" Expires: ") + QString::number(flag.Expiration);
             AppendLine(text, line);
         } else {
             if (!text.isEmpty())
                 text += QStringLiteral("; ");
-            text += name + QStringLiteral(" = ") + BoolText(flag->bValue);
+            text += name + QStringLiteral(" = ") + BoolText(flag.bValue);
         }
-        index = flag->NextFlagRef;
-    }
+    });
     return text;
 }
 
@@ -486,62 +484,51 @@ QString TQNConversationWalk::SoundReference(const QString& AAudioPackageName, st
 void TQNConversationWalk::ChoiceChain(int AFirstChoice, const QString& AAudioPackageName, QString& DisplayText,
                                       QList<TQNConversationChoiceInfo>& Choices, QString& TargetLabels)
 {
-    int index = AFirstChoice;
-    for (int count = 0; index != 0 && count < kMaxChoices; ++count) {
-        const TQNConSysObject* choice = mSource.Record(index);
-        if (!choice)
-            break;
-        QString line = QStringLiteral("- ") + choice->ChoiceText();
-        if (!choice->ChoiceLabel().isEmpty()) {
-            line += QStringLiteral(" [Goto: ") + choice->ChoiceLabel() + QLatin1Char(']');
-            AppendLine(TargetLabels, choice->ChoiceLabel());
+    ForEachInChain(AFirstChoice, kMaxChoices, &TQNConSysObject::NextChoice, kNoMarks,
+                   [&](const TQNConSysObject& choice) {
+        QString line = QStringLiteral("- ") + choice.ChoiceText();
+        if (!choice.ChoiceLabel().isEmpty()) {
+            line += QStringLiteral(" [Goto: ") + choice.ChoiceLabel() + QLatin1Char(']');
+            AppendLine(TargetLabels, choice.ChoiceLabel());
         }
-        if (!choice->SkillNeededReference().isEmpty()) {
-            line += QStringLiteral(" [Requires Skill: ") + choice->SkillNeededReference();
-            if (choice->SkillLevelNeeded >= 0)
-                line += QStringLiteral(" Level ") + QString::number(choice->SkillLevelNeeded);
+        if (!choice.SkillNeededReference().isEmpty()) {
+            line += QStringLiteral(" [Requires Skill: ") + choice.SkillNeededReference();
+            if (choice.SkillLevelNeeded >= 0)
+                line += QStringLiteral(" Level ") + QString::number(choice.SkillLevelNeeded);
             line += QLatin1Char(']');
         }
-        const QString sound = SoundReference(AAudioPackageName, choice->SoundID);
+        const QString sound = SoundReference(AAudioPackageName, choice.SoundID);
         if (!sound.isEmpty())
             line += QStringLiteral(" [Audio File: ") + sound + QLatin1Char(']');
-        const QString flags = FlagRefChainText(choice->FlagRef, true);
+        const QString flags = FlagRefChainText(choice.FlagRef, true);
         if (!flags.isEmpty())
             line += CrLf() + QStringLiteral("Flags: ") + QString(flags).replace(CrLf(), QStringLiteral(" | "));
-        Choices.append({choice->ChoiceText(), choice->ChoiceLabel(), choice->bDisplayAsSpeech, choice->SoundID, sound,
-                        choice->SkillNeededReference(), choice->SkillLevelNeeded, flags});
+        Choices.append({choice.ChoiceText(), choice.ChoiceLabel(), choice.bDisplayAsSpeech, choice.SoundID, sound,
+                        choice.SkillNeededReference(), choice.SkillLevelNeeded, flags});
         AppendLine(DisplayText, line);
-        index = choice->NextChoice;
-    }
+    });
 }
 
 void TQNConversationWalk::TraverseEventChain(int AFirstEvent, int ALevel, const QString& ARequiredFlagsText,
                                              const QString& AAudioPackageName, const QString& AConversationName)
 {
-    int index = AFirstEvent;
-    for (int count = 0; index != 0 && count < kMaxEvents; ++count) {
-        if (!Visit(index, kEvents))
-            break;
-        const TQNConSysObject* event = mSource.Record(index);
-        if (!event)
-            break;
+    ForEachInChain(AFirstEvent, kMaxEvents, &TQNConSysObject::NextEvent, kEvents, [&](const TQNConSysObject& event) {
         // A flag event's flags are listed before the event itself.
-        if (event->Kind == csoConEventCheckFlag || event->Kind == csoConEventSetFlag)
-            TraverseFlagRefChain(event->FlagRef, ALevel + 1, ARequiredFlagsText, AConversationName);
-        TQNConversationScanItem& row = AddRow(ALevel, qncikEvent, event);
-        row.Caption = EventActionName(*event);
-        row.EventLabel = event->EventLabel();
+        if (event.Kind == csoConEventCheckFlag || event.Kind == csoConEventSetFlag)
+            TraverseFlagRefChain(event.FlagRef, ALevel + 1, ARequiredFlagsText, AConversationName);
+        TQNConversationScanItem& row = AddRow(ALevel, qncikEvent, &event);
+        row.Caption = EventActionName(event);
+        row.EventLabel = event.EventLabel();
         row.RequiredFlagsText = ARequiredFlagsText;
         row.AudioPackageName = AAudioPackageName;
         row.ConversationName = AConversationName;
         try {
-            FillEventRow(*event, row, AAudioPackageName);
+            FillEventRow(event, row, AAudioPackageName);
         } catch (...) {
             mItems->removeLast(); // no half-made row
             throw;
         }
-        index = event->NextEvent;
-    }
+    });
 }
 
 void TQNConversationWalk::FillEventRow(const TQNConSysObject& AEvent, TQNConversationScanItem& Row,
@@ -663,7 +650,8 @@ void TQNConversationWalk::FillEventRow(const TQNConSysObject& AEvent, TQNConvers
         detail = AEvent.NoteText();
         break;
     case csoConEventAddSkillPoints:
-        AppendLine(detail, QStringLiteral("Add ") + QString::number(AEvent.PointsToAdd) + QStringLiteral(" SkillPoints"));
+        AppendLine(detail,
+                   QStringLiteral("Add ") + QString::number(AEvent.PointsToAdd) + QStringLiteral(" SkillPoints"));
         AppendLine(detail, AEvent.AwardMessage());
         break;
     case csoConEventAddCredits:

@@ -159,7 +159,10 @@ public:
     {
         return TQNConSysFastIndexBuilder::ClassNameToKind(mPackageReader.GetObjectClassNameByIndex(AObjectIndex));
     }
-    QString ObjectReference(int AObjectIndex) override { return mPackageReader.GetObjectReferenceByIndex(AObjectIndex); }
+    QString ObjectReference(int AObjectIndex) override
+    {
+        return mPackageReader.GetObjectReferenceByIndex(AObjectIndex);
+    }
 
 private:
     TQNUnrealPackageReader& mPackageReader;

@@ -14,14 +14,30 @@ inline void PrintTo(const TQNConversationScanItem& Row, std::ostream* Stream)
     *Stream << Row.Level << ' ' << Row.Caption.toStdString();
 }
 
-// The structure rows of the fast index (empty when it finds nothing).
-inline TQNConversationScanItemList FastScan(const QByteArray& Bytes,
-                                            const QString& FileName = QStringLiteral("DeusExConText.u"))
+// The rows one package read gives for the bytes: the fast index's structure rows (none when
+// it finds nothing; its errors raise), or the fallback reader's.
+enum class TPackageRead { Fast, Fallback };
+inline TQNConversationScanItemList ReadRows(const QByteArray& Bytes, TPackageRead ARead, const QString& FileName)
 {
     TQNConversationScanItemList rows;
     const auto reader = OpenBytes(Bytes, FileName);
-    TQNConSysFastIndex::TryReadPackageFromReader(reader.get(), FileName, &rows);
+    if (ARead == TPackageRead::Fast)
+        TQNConSysFastIndex::TryReadPackageFromReader(reader.get(), FileName, &rows);
+    else
+        TQNConversationsReader::ReadPackageFromReader(reader.get(), FileName, &rows);
     return rows;
+}
+
+inline TQNConversationScanItemList FastScan(const QByteArray& Bytes,
+                                            const QString& FileName = QStringLiteral("DeusExConText.u"))
+{
+    return ReadRows(Bytes, TPackageRead::Fast, FileName);
+}
+
+inline TQNConversationScanItemList FallbackRows(const QByteArray& Bytes,
+                                                const QString& FileName = QStringLiteral("DeusExConText.u"))
+{
+    return ReadRows(Bytes, TPackageRead::Fallback, FileName);
 }
 
 // The event rows of one conversation through a cache over the bytes.
@@ -31,16 +47,6 @@ inline TQNConversationScanItemList FastEvents(const QByteArray& Bytes, int Conve
     TQNConversationScanItemList rows;
     TQNConSysFastConversationCache cache(OpenBytes(Bytes, FileName), FileName);
     cache.TryReadConversation(ConversationIndex, &rows);
-    return rows;
-}
-
-// The fallback reader's rows.
-inline TQNConversationScanItemList FallbackRows(const QByteArray& Bytes,
-                                                const QString& FileName = QStringLiteral("DeusExConText.u"))
-{
-    TQNConversationScanItemList rows;
-    const auto reader = OpenBytes(Bytes, FileName);
-    TQNConversationsReader::ReadPackageFromReader(reader.get(), FileName, &rows);
     return rows;
 }
 

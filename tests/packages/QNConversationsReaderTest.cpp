@@ -1,4 +1,5 @@
 #include "ConversationTestSupport.h"
+#include "QNScopedLocale.h"
 
 #include <QFile>
 #include <QLocale>
@@ -24,16 +25,6 @@ QString WriteFile(const QTemporaryDir& Folder, const QString& AName, const QByte
         file.write(Bytes);
     return path;
 }
-
-// Switches the default locale for a test and back.
-class TLocaleScope {
-public:
-    explicit TLocaleScope(const QLocale& ALocale) { QLocale::setDefault(ALocale); }
-    ~TLocaleScope() { QLocale::setDefault(mPrevious); }
-
-private:
-    QLocale mPrevious;
-};
 
 struct TDump {
     bool bOk = false;
@@ -167,7 +158,7 @@ TEST(ConversationDump, TheTextOfAnObject)
     QTemporaryDir folder;
     const QString path = WriteFile(folder, QStringLiteral("Dump.u"), w.Build());
     const QString fullPath = TQNUnrealPackageReader(path).FileName();
-    const TLocaleScope locale{QLocale::c()};
+    const TQNScopedLocale locale{QLocale::c()};
 
     const TDump first = DumpByIndex(path, speech);
     EXPECT_TRUE(first.bOk);
@@ -209,12 +200,12 @@ TEST(ConversationDump, FloatsInTheUsersLocaleAndOtherValueTexts)
     property.mPropertyType = uptFloat;
     property.mData = TQNTestBytes().U32(0x3DCCCCCD); // 0.1f
     {
-        const TLocaleScope locale{QLocale(QLocale::German, QLocale::Germany)};
+        const TQNScopedLocale locale{QLocale(QLocale::German, QLocale::Germany)};
         EXPECT_EQ(TQNConversationsReader::SerializedPropertyValueText(property), QStringLiteral("0,100000001490116"));
         property.mData = TQNTestBytes().U32(0x49742410); // 1,000,001
         EXPECT_EQ(TQNConversationsReader::SerializedPropertyValueText(property), QStringLiteral("1000001"));
     }
-    const TLocaleScope locale{QLocale::c()};
+    const TQNScopedLocale locale{QLocale::c()};
     property.mData = QByteArray(3, '\x01');
     EXPECT_EQ(TQNConversationsReader::SerializedPropertyValueText(property), QStringLiteral("0"));
     property.mPropertyType = uptStruct;
