@@ -175,6 +175,19 @@ public:
         mPosition += consumed;
         return value;
     }
+    // The frame that an object flagged with one (kQNObjectFlagHasStack) carries before its
+    // properties: node, state node, probe mask and latent action, and a code offset when the
+    // node is set.
+    void SkipStateFrame()
+    {
+        const std::int32_t node = Compact();
+        Compact();
+        if (Left() < 12)
+            EndOfData();
+        mPosition += 12;
+        if (node != 0)
+            Compact();
+    }
     // The array index of a tag: one, two or four bytes by the top bits of the first.
     std::int32_t ArrayIndex()
     {
@@ -431,14 +444,19 @@ void TQNConSysFastIndexBuilder::ParseExportData(int AExportIndex, TQNConSysObjec
 {
     if (mPackageReader->GetExportSerialSizeByIndex(AExportIndex) <= 0)
         return;
-    {
+    const bool bStateFrame = mPackageReader->GetExportObjectFlagsByIndex(AExportIndex) & kQNObjectFlagHasStack;
+    // Read in place from the package in memory; from the file, through a copy.
+    QByteArrayView data = mPackageReader->ExportDataView(AExportIndex);
+    if (data.isNull()) {
         const std::unique_ptr<TQNStream> stream = mPackageReader->CreateExportDataStream(AExportIndex);
-        mPackageReader->SkipStateFrame(*stream, mPackageReader->Exports()[size_t(AExportIndex)]);
         const std::int64_t size = stream->BytesLeft();
         mExportBytes.resize(qsizetype(size));
         TQNUnrealPackageReader::ReadBuffer(*stream, mExportBytes.data(), size);
+        data = mExportBytes;
     }
-    TCursor cursor(mExportBytes);
+    TCursor cursor(data);
+    if (bStateFrame)
+        cursor.SkipStateFrame();
     const qsizetype mapSize = qsizetype(mPropertyKindsByNameIndex.size());
     for (;;) {
         const std::int32_t nameIndex = cursor.Compact();

@@ -37,9 +37,10 @@ void AppendLine(QString& Text, const QString& ALine)
 {
     if (ALine.isEmpty())
         return;
-    if (!Text.isEmpty())
-        Text += CrLf();
-    Text += ALine;
+    if (Text.isEmpty())
+        Text = ALine;
+    else
+        Text += CrLf() % ALine;
 }
 
 QString Quoted(const QString& AText)
@@ -442,8 +443,8 @@ void TQNConversationWalk::TraverseFlagRefChain(int AFirstFlag, int ALevel, const
 {
     ForEachInChain(AFirstFlag, kMaxFlags, &TQNConSysObject::NextFlagRef, kFlags, [&](const TQNConSysObject& flag) {
         TQNConversationScanItem& row = AddRow(ALevel, qncikFlag, &flag);
-        row.Caption = (flag.FlagName().isEmpty() ? flag.UnrealObjectName : flag.FlagName()) + QLatin1Char('=')
-            + BoolText(flag.bValue);
+        row.Caption = (flag.FlagName().isEmpty() ? flag.UnrealObjectName : flag.FlagName()) % QLatin1Char('=')
+            % BoolText(flag.bValue);
         row.RequiredFlagsText = ARequiredFlagsText;
         row.ConversationName = AConversationName;
     });
@@ -458,14 +459,15 @@ QString TQNConversationWalk::FlagRefChainText(int AFirstFlag, bool bDisplay)
         if (name.isEmpty())
             name = QStringLiteral("<unnamed flag>");
         if (bDisplay) {
-            QString line = name + QLatin1Char('=') + BoolText(flag.bValue);
+            if (!text.isEmpty())
+                text += CrLf();
+            text += name % QLatin1Char('=') % BoolText(flag.bValue);
             if (flag.Expiration != 0)
-                line += QStringLiteral(" Expires: ") + QString::number(flag.Expiration);
-            AppendLine(text, line);
+                text += QLatin1String(" Expires: ") % QString::number(flag.Expiration);
         } else {
             if (!text.isEmpty())
-                text += QStringLiteral("; ");
-            text += name + QStringLiteral(" = ") + BoolText(flag.bValue);
+                text += QLatin1String("; ");
+            text += name % QLatin1String(" = ") % BoolText(flag.bValue);
         }
     });
     return text;
@@ -486,26 +488,28 @@ void TQNConversationWalk::ChoiceChain(int AFirstChoice, const QString& AAudioPac
 {
     ForEachInChain(AFirstChoice, kMaxChoices, &TQNConSysObject::NextChoice, kNoMarks,
                    [&](const TQNConSysObject& choice) {
-        QString line = QStringLiteral("- ") + choice.ChoiceText();
+        // The line goes straight into the display text.
+        if (!DisplayText.isEmpty())
+            DisplayText += CrLf();
+        DisplayText += QLatin1String("- ") % choice.ChoiceText();
         if (!choice.ChoiceLabel().isEmpty()) {
-            line += QStringLiteral(" [Goto: ") + choice.ChoiceLabel() + QLatin1Char(']');
+            DisplayText += QLatin1String(" [Goto: ") % choice.ChoiceLabel() % QLatin1Char(']');
             AppendLine(TargetLabels, choice.ChoiceLabel());
         }
         if (!choice.SkillNeededReference().isEmpty()) {
-            line += QStringLiteral(" [Requires Skill: ") + choice.SkillNeededReference();
+            DisplayText += QLatin1String(" [Requires Skill: ") % choice.SkillNeededReference();
             if (choice.SkillLevelNeeded >= 0)
-                line += QStringLiteral(" Level ") + QString::number(choice.SkillLevelNeeded);
-            line += QLatin1Char(']');
+                DisplayText += QLatin1String(" Level ") % QString::number(choice.SkillLevelNeeded);
+            DisplayText += QLatin1Char(']');
         }
         const QString sound = SoundReference(AAudioPackageName, choice.SoundID);
         if (!sound.isEmpty())
-            line += QStringLiteral(" [Audio File: ") + sound + QLatin1Char(']');
+            DisplayText += QLatin1String(" [Audio File: ") % sound % QLatin1Char(']');
         const QString flags = FlagRefChainText(choice.FlagRef, true);
         if (!flags.isEmpty())
-            line += CrLf() + QStringLiteral("Flags: ") + QString(flags).replace(CrLf(), QStringLiteral(" | "));
+            DisplayText += CrLf() % QLatin1String("Flags: ") % QString(flags).replace(CrLf(), QLatin1String(" | "));
         Choices.append({choice.ChoiceText(), choice.ChoiceLabel(), choice.bDisplayAsSpeech, choice.SoundID, sound,
                         choice.SkillNeededReference(), choice.SkillLevelNeeded, flags});
-        AppendLine(DisplayText, line);
     });
 }
 

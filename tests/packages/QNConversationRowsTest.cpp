@@ -523,6 +523,20 @@ TEST(ConversationLazyReading, ACacheOpensItsOwnFile)
     ASSERT_TRUE(cache.TryReadConversation(conversation, &rows));
     EXPECT_EQ(rows, FastEvents(QNTestConversationPackage(), conversation, path));
     EXPECT_THROW(TQNConSysFastConversationCache(folder.filePath(QStringLiteral("Missing.u"))), EQNUnrealPackageError);
+
+    // A package above the limit of packages held in memory is read through its file (the
+    // bytes behind its tables are a hole in the file, which costs no disk).
+    const QString large = folder.filePath(QStringLiteral("Large.u"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QNTestConversationPackage());
+        ASSERT_TRUE(file.resize(QN_MEMORY_RANGE_CACHE_LIMIT + 1));
+    }
+    TQNConSysFastConversationCache fromFile(large);
+    TQNConversationScanItemList fileRows;
+    ASSERT_TRUE(fromFile.TryReadConversation(conversation, &fileRows));
+    EXPECT_EQ(fileRows, FastEvents(QNTestConversationPackage(), conversation, large));
 }
 
 TEST(ConversationLabels, SplitAtLineBreaksAndSemicolons)
