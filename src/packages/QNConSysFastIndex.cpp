@@ -168,6 +168,11 @@ public:
     }
     std::int32_t Compact()
     {
+        // Most indices (names, near objects) take one byte.
+        if (mPosition < mData.size() && !(mData[mPosition] & 0x40)) {
+            const auto b = std::uint8_t(mData[mPosition++]);
+            return b & 0x80 ? -std::int32_t(b & 0x3F) : std::int32_t(b & 0x3F);
+        }
         std::int32_t value = 0;
         int consumed = 0;
         if (!TQNUnrealPackageReader::TryDecodeCompactIndex(mData, mPosition, value, consumed))
@@ -387,6 +392,24 @@ void TQNConSysFastIndexBuilder::ParsePackage(TQNConSysParseMode AMode)
             ParseExport(e);
 }
 
+QString TQNConSysFastIndexBuilder::DecodeText(QByteArrayView APayload)
+{
+    // Names and labels repeat all over a package (a speaker on every speech): equal short
+    // payloads share one text, decoded once.
+    constexpr qsizetype kMaxSharedPayload = 64;
+    constexpr size_t kMaxSharedTexts = 65536;
+    if (APayload.size() > kMaxSharedPayload)
+        return DecodeStringPropertyData(APayload);
+    const std::string_view key(APayload.data(), size_t(APayload.size()));
+    const auto it = mSharedTexts.find(key);
+    if (it != mSharedTexts.end())
+        return it->second;
+    QString text = DecodeStringPropertyData(APayload);
+    if (mSharedTexts.size() < kMaxSharedTexts)
+        mSharedTexts.emplace(std::string(key), text);
+    return text;
+}
+
 const TQNConSysFastIndexBuilder::TClassInfo& TQNConSysFastIndexBuilder::ExportClass(int AExportIndex)
 {
     // Exports share a few classes: the kind is worked out once per class.
@@ -527,7 +550,7 @@ void TQNConSysFastIndexBuilder::ParseExportData(int AExportIndex, TQNConSysObjec
         case uptString:
         case uptStr:
             if (field.Value == TQNConSysPropertyField::fvText)
-                Record.SetText(field.Text, DecodeStringPropertyData(cursor.Bytes(start, qsizetype(size))));
+                Record.SetText(field.Text, DecodeText(cursor.Bytes(start, qsizetype(size))));
             break;
         default:
             break;

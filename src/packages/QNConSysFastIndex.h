@@ -21,6 +21,7 @@
 #include "QNConversationsReader.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QVarLengthArray>
@@ -28,6 +29,9 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TQNUnrealPackageReader;
@@ -349,6 +353,7 @@ private:
     void ParseExport(int AExportIndex);
     void ParseExportData(int AExportIndex, TQNConSysObject& Record);
     const TClassInfo& ExportClass(int AExportIndex);
+    QString DecodeText(QByteArrayView APayload);
     TQNConSysObject& NewRecord();
     void DropLastRecord();
     TQNConSysObject& RecordAt(int ARecordNumber)
@@ -372,7 +377,13 @@ private:
     QHash<int, QString> mObjectReferenceCache;
     QHash<int, TClassInfo> mClassesByIndex; // by the exports' class object index
     std::vector<std::uint8_t> mVisited; // the walks' marks, kept between walks
-    QByteArray mExportBytes; // the data of the export being parsed
+    QByteArray mExportBytes; // the data of the export being parsed, when it is not in memory
+    // Short String payloads decoded so far, by their bytes.
+    struct TPayloadHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view AKey) const { return std::hash<std::string_view>()(AKey); }
+    };
+    std::unordered_map<std::string, QString, TPayloadHash, std::equal_to<>> mSharedTexts;
 };
 
 // Lazy event reading for one package: owns a package reader and a builder over it.
