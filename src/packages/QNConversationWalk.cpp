@@ -237,18 +237,18 @@ TQNConversationWalk::TQNConversationWalk(IQNConSysRecordSource& ASource, int AOb
         mSoundPackagePrefix.chop(text.size());
 }
 
-template <typename TVisit>
+template <typename TOnRecord>
 void TQNConversationWalk::ForEachInChain(int AFirst, int ALimit, std::int32_t TQNConSysObject::*ANext, TChain AChain,
-                                         TVisit&& Visit)
+                                         TOnRecord&& OnRecord)
 {
     int index = AFirst;
     for (int count = 0; index != 0 && count < ALimit; ++count) {
-        if (AChain != kNoMarks && !this->Visit(index, AChain))
+        if (AChain != kNoMarks && !Visit(index, AChain))
             break;
         const TQNConSysObject* record = mSource.Record(index);
         if (!record)
             break;
-        Visit(*record);
+        OnRecord(*record);
         index = record->*ANext;
     }
 }
@@ -296,7 +296,6 @@ bool TQNConversationWalk::ReadPackage(TQNConversationScanItemList& Items)
     mItems = nullptr;
     if (rows.isEmpty())
         return false;
-    Items.reserve(Items.size() + rows.size() + 1);
     Items.append(PackageRow(mPackageFileName, mPackageName));
     Items.append(std::move(rows));
     return true;

@@ -72,11 +72,12 @@ private:
     enum TChain : std::uint8_t { kNoMarks = 0, kItems = 1, kConversations = 2, kEvents = 4, kFlags = 8 };
 
     bool Visit(int AObjectIndex, TChain AChain); // false when visited already
-    // Calls Visit with each record along a chain from AFirst through its ANext field, at most
-    // ALimit of them; stops at an index without a record and, unless AChain is kNoMarks, at
-    // one the chain has visited already in this walk.
-    template <typename TVisit>
-    void ForEachInChain(int AFirst, int ALimit, std::int32_t TQNConSysObject::*ANext, TChain AChain, TVisit&& Visit);
+    // Calls OnRecord with each record along a chain from AFirst through its ANext field, at
+    // most ALimit of them; stops at an index without a record and, unless AChain is kNoMarks,
+    // at one the chain has visited already in this walk.
+    template <typename TOnRecord>
+    void ForEachInChain(int AFirst, int ALimit, std::int32_t TQNConSysObject::*ANext, TChain AChain,
+                        TOnRecord&& OnRecord);
     // A new row at the end of the list, to be filled before anything else is appended.
     TQNConversationScanItem& AddRow(int ALevel, TQNConversationItemKind AKind, const TQNConSysObject* ARecord);
 
