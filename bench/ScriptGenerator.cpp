@@ -117,3 +117,15 @@ qint64 WriteGeneratedGameTree(const QString& Root, const QStringList& Packages, 
     }
     return chars;
 }
+
+QString ScriptOfSize(qsizetype MinBytes)
+{
+    int lines = 10000;
+    QString text = GenerateScriptText(lines);
+    lines = static_cast<int>(MinBytes * lines / std::max<qsizetype>(1, text.size()));
+    do {
+        text = GenerateScriptText(lines);
+        lines += lines / 50 + 1;
+    } while (text.size() < MinBytes);
+    return text;
+}

@@ -11,6 +11,10 @@ QString GenerateScriptText(int approximateLines, unsigned seed = 1,
                            const QString& className = QStringLiteral("BenchActor"),
                            const QString& parentName = QStringLiteral("Actor"));
 
+// Realistic script text of at least MinBytes characters (generated as above, grown until it
+// is long enough).
+QString ScriptOfSize(qsizetype MinBytes);
+
 // One script of a generated class hierarchy.
 struct TGeneratedClassScript {
     QString ClassName; // BenchClass<i>

@@ -34,19 +34,6 @@ struct TStyledScript : TApplicationFirst {
     int Middle = 1;
 };
 
-// Realistic script text of at least MinBytes characters.
-QString ScriptOfSize(qsizetype MinBytes)
-{
-    int lines = 10000;
-    QString text = GenerateScriptText(lines);
-    lines = static_cast<int>(MinBytes * lines / std::max<qsizetype>(1, text.size()));
-    do {
-        text = GenerateScriptText(lines);
-        lines += lines / 50 + 1;
-    } while (text.size() < MinBytes);
-    return text;
-}
-
 // A script opened the way the program opens one: a document of the manager, with its
 // highlighter copy and folding, in a shown tab, caret in the middle of the text.
 struct TOpenScript : TApplicationFirst {

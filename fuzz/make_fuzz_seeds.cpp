@@ -1,7 +1,9 @@
 // Writes the seed corpora of the fuzz targets from the test package writer:
-// make_fuzz_seeds <folder> creates <folder>/reader (packages) and <folder>/decoders (textures).
+// make_fuzz_seeds <folder> creates <folder>/reader (packages), <folder>/decoders (textures) and
+// <folder>/conversations (conversation packages).
 
 #include "QNFuzzTextureInput.h"
+#include "QNTestConSysWriter.h"
 #include "QNTestPackageWriter.h"
 #include "QNTestSamplePackages.h"
 
@@ -9,6 +11,8 @@
 #include <QFile>
 
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,29 @@ QByteArray TextureInput(int FormatSlot, int Width, int Height, int Flags, int Pa
     for (int i = 0; i < PaletteSize; ++i)
         bytes.U32(std::uint32_t(i) * 0x01030507u);
     return bytes.Bytes(Pixels);
+}
+
+// A procedural preview input (QNFuzzTextureInput.h): the class slot, sizes 8 << WidthShift by
+// 8 << HeightShift, the body (pixels, sparks, drops), then the properties as int values by
+// their slot in kQNFuzzPreviewProperties, the others absent.
+QByteArray PreviewInput(int ClassSlot, int WidthShift, int HeightShift, const QByteArray& Body,
+                        const std::vector<std::pair<int, std::int32_t>>& Properties)
+{
+    const qsizetype count = qsizetype(std::size(kQNFuzzPreviewProperties));
+    QByteArray tail(count * kQNFuzzPreviewPropertySize, '\0');
+    for (const auto& [slot, value] : Properties) {
+        const qsizetype at = tail.size() - (slot + 1) * kQNFuzzPreviewPropertySize;
+        tail.replace(at, kQNFuzzPreviewPropertySize, TQNTestBytes().U8(2).I32(value).Data());
+    }
+    return TextureInput(0, WidthShift, HeightShift, ClassSlot << 2, 0, Body + tail);
+}
+
+QByteArray Pattern(int Size)
+{
+    QByteArray bytes(Size, '\0');
+    for (int i = 0; i < Size; ++i)
+        bytes[i] = char(i * 37);
+    return bytes;
 }
 
 } // namespace
@@ -67,6 +94,45 @@ int main(int argc, char** argv)
         WriteSeed(decoders, QStringLiteral("mono-mask"), TextureInput(5, 8, 2, 1, 4, QByteArray::fromHex("0103a55a")));
     ok &= WriteSeed(decoders, QStringLiteral("mono-runs"),
                     TextureInput(5, 16, 1, 0, 0, QByteArray::fromHex("0007830805")));
+    // Previews: a fire with sparks of several kinds (property slot 0, NumSparks), a wave with
+    // drops (slot 5, NumDrops), a wet and an ice texture over themselves.
+    const QByteArray sparks = QByteArray::fromHex("05"
+                                                  "0400101000000909"
+                                                  "0b0c140800400503"
+                                                  "0eb4080e14c80006"
+                                                  "1600010130000000"
+                                                  "18fa04020a0c0164");
+    ok &= WriteSeed(decoders, QStringLiteral("preview-fire"), PreviewInput(0, 2, 1, sparks + Pattern(160), {{0, 5}}));
+    const QByteArray drops = QByteArray::fromHex("0000"
+                                                 "0100020300000040"
+                                                 "0100"
+                                                 "0680050510002001"
+                                                 "0200"
+                                                 "1040000000000040");
+    ok &= WriteSeed(decoders, QStringLiteral("preview-wave"), PreviewInput(1, 1, 1, Pattern(256) + drops, {{5, 3}}));
+    ok &= WriteSeed(decoders, QStringLiteral("preview-wet"), PreviewInput(2, 0, 0, Pattern(64) + drops, {{5, 3}}));
+    ok &= WriteSeed(decoders, QStringLiteral("preview-ice"), PreviewInput(3, 0, 0, Pattern(64), {{13, 1}}));
+    for (int version : {64, 69, 120})
+        ok &= WriteSeed(reader, QStringLiteral("previews-%1.u").arg(version), QNTestPreviewPackage(version));
+    // Conversation packages: the sample in two versions, one the fast index cannot read (so
+    // the fallback walks it) and a small one of each root shape.
+    const QString conversations = QDir(root).filePath(QStringLiteral("conversations"));
+    ok &= QDir().mkpath(conversations);
+    for (int version : {62, 64})
+        ok &= WriteSeed(conversations, QStringLiteral("sample-%1.u").arg(version), QNTestConversationPackage(version));
+    ok &= WriteSeed(conversations, QStringLiteral("fallback.u"),
+                    QNTestConversationPackage(64, QStringLiteral("DeusExConText"), [](TQNTestConSysWriter& C) {
+                        C.Object(QStringLiteral("ConFlagRef"), QStringLiteral("Broken"),
+                                 [](TQNTestProperties& P) { P.Raw(QNTestCompact(100000)); });
+                    }));
+    {
+        TQNTestPackageWriter w(64, QStringLiteral("Lists"));
+        TQNTestConSysWriter c(w);
+        const int flags = c.FlagChain({{QStringLiteral("F"), true, 2}}, 0);
+        c.ConversationList(QStringLiteral("L"), -1, QStringLiteral("D"),
+                           {c.Conversation(QStringLiteral("A"), {{}, {}, {}, QStringLiteral("M"), flags, 0})});
+        ok &= WriteSeed(conversations, QStringLiteral("lists.u"), w.Build());
+    }
     if (!ok) {
         std::fprintf(stderr, "cannot write the seeds under %s\n", argv[1]);
         return 1;

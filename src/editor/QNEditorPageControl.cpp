@@ -45,17 +45,7 @@ void TQNEditorTabCloseButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), mColor.isValid() ? mColor : palette().color(QPalette::Base));
-    // A small classic caption button with a cross, as the desktop draws a window's close box.
-    const QRect button = rect().adjusted(1, 1, -1, -1);
-    painter.fillRect(button, palette().color(QPalette::Button));
-    QNDrawClassicEdge(painter, button, bMouseDown);
-    const int offset = bMouseDown ? 1 : 0;
-    const QRectF cross = QRectF(button.adjusted(3, 3, -3, -3)).translated(offset, offset);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(isEnabled() ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Mid), 1.5,
-                        Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(cross.topLeft(), cross.bottomRight() + QPointF(1, 1));
-    painter.drawLine(cross.topRight() + QPointF(1, 0), cross.bottomLeft() + QPointF(0, 1));
+    QNDrawClassicCloseButton(painter, rect().adjusted(1, 1, -1, -1), bMouseDown, isEnabled(), palette());
 }
 
 void TQNEditorTabCloseButton::mousePressEvent(QMouseEvent* Event)

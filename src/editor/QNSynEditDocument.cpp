@@ -10,8 +10,12 @@
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditCodeInsight.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNSynEditBraceMatching.h"
 #include "QNSynEditFolding.h"
+#include "QNSynEditLineNumbers.h"
 #include "QNSynEditNavigation.h"
+#include "QNSynEditTemplates.h"
+#include "QNSynEditWordSearch.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
@@ -35,29 +39,6 @@ QsciScintilla::EolMode EolModeOf(const QString& Text)
     if (Text.contains(QLatin1Char('\r')))
         return QsciScintilla::EolMac;
     return QsciScintilla::EolWindows;
-}
-
-// Copies the look chosen in the settings, which the hidden template editor carries.
-void CopyEditorLook(const TQNCodeEditor& Template, TQNCodeEditor& Edit)
-{
-    Edit.SetEditorFont(Template.EditorFont());
-    Edit.SetEditorColors(Template.EditorTextColor(), Template.EditorBackgroundColor());
-    Edit.setIndentationsUseTabs(Template.indentationsUseTabs());
-    Edit.setWhitespaceVisibility(Template.whitespaceVisibility());
-    Edit.setEolVisibility(Template.eolVisibility());
-    Edit.setContextMenuPolicy(Template.contextMenuPolicy());
-    auto& source = const_cast<TQNCodeEditor&>(Template);
-    for (unsigned message : {QsciScintillaBase::SCI_SETEXTRAASCENT, QsciScintillaBase::SCI_SETEXTRADESCENT}) {
-        const long value = source.SendScintilla(message == QsciScintillaBase::SCI_SETEXTRAASCENT
-                                                    ? QsciScintillaBase::SCI_GETEXTRAASCENT
-                                                    : QsciScintillaBase::SCI_GETEXTRADESCENT);
-        Edit.SendScintilla(message, static_cast<unsigned long>(value));
-    }
-    const long caretLineVisible = source.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLE);
-    Edit.SendScintilla(QsciScintillaBase::SCI_SETCARETLINEVISIBLE, static_cast<unsigned long>(caretLineVisible));
-    const long caretLineBack = source.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK);
-    Edit.SendScintilla(QsciScintillaBase::SCI_SETCARETLINEBACK, static_cast<unsigned long>(caretLineBack));
-    Edit.AssignAppearance(Template);
 }
 
 // Asks before a text is written with characters the code page cannot hold.
@@ -87,6 +68,11 @@ TQNSynEditDocument::~TQNSynEditDocument()
     if (mSynEdit)
         mSynEdit->SetOnChange(nullptr);
     // Add-ons go in reverse order of creation, each giving back the handlers it chained.
+    if (mSynEdit && mWordSearch)
+        mSynEdit->RemovePlugin(mWordSearch).reset();
+    mWordSearch = nullptr;
+    mLineNumbers.reset();
+    mTemplates.reset();
     mCodeInsight.reset();
     mColorInteraction.reset();
     mNavigation.reset();
@@ -134,7 +120,7 @@ void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWid
     // The look chosen in the settings first, then what every script editor has, so that the
     // template cannot undo it.
     if (ATemplateEdit)
-        CopyEditorLook(*ATemplateEdit, *edit);
+        edit->AssignEditorSettings(*ATemplateEdit);
     edit->SetWordWrap(false);
     edit->setTabWidth(DefaultTabWidth);
     edit->setEolMode(QsciScintilla::EolWindows);
@@ -143,6 +129,7 @@ void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWid
         mHighlighter = APrototypeHighlighter->CreateCopy();
         edit->SetHighlighter(mHighlighter.get());
     }
+    ConfigureOrvaneBraceMatching(edit, mHighlighter.get());
 
     mFolding = std::make_unique<TQNSynEditFolding>();
     mNavigation = std::make_unique<TQNSynEditNavigation>();
@@ -165,6 +152,11 @@ void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWid
     mCodeInsight->Install(edit, AProjectIndex);
     if (mManager)
         mCodeInsight->SetShowParameterHints(mManager->ShowParameterHints());
+    mTemplates = std::make_unique<TQNSynEditTemplates>();
+    mTemplates->Install(edit, AProjectIndex);
+    mLineNumbers = std::make_unique<TQNSynEditLineNumbers>();
+    mLineNumbers->Install(edit);
+    mWordSearch = static_cast<TQNSynEditWordSearch*>(edit->AddPlugin(std::make_unique<TQNSynEditWordSearch>(*edit)));
     UpdateAddOnFileNames();
 
     mPreviousStatusChange = edit->OnStatusChange();
@@ -199,6 +191,8 @@ void TQNSynEditDocument::UpdateAddOnFileNames()
         mNavigation->SetCurrentFileName(mIndexFileName);
     if (mCodeInsight)
         mCodeInsight->SetCurrentFileName(mIndexFileName);
+    if (mTemplates)
+        mTemplates->SetCurrentFileName(mIndexFileName);
 }
 
 void TQNSynEditDocument::HandleEditorChange(TQNCodeEditor&)
@@ -438,6 +432,12 @@ void TQNSynEditDocument::ExecuteParameterHint()
 {
     if (mCodeInsight && mSynEdit)
         mCodeInsight->ExecuteParameterHint();
+}
+
+void TQNSynEditDocument::ExecuteTemplateList()
+{
+    if (mTemplates && mSynEdit)
+        mTemplates->ExecuteTemplateList();
 }
 
 void TQNSynEditDocument::SetShowParameterHints(bool bValue)

@@ -26,7 +26,10 @@ class TQNSynEditColorInteraction;
 class TQNSynEditCodeInsight;
 class TQNSynEditDocumentManager;
 class TQNSynEditFolding;
+class TQNSynEditLineNumbers;
 class TQNSynEditNavigation;
+class TQNSynEditTemplates;
+class TQNSynEditWordSearch;
 
 class TQNSynEditDocument {
 public:
@@ -93,6 +96,8 @@ public:
     void ExecuteCodeCompletion();
     void ExecuteParameterHint();
     void SetShowParameterHints(bool bValue);
+    // The template picker for the editor (nothing when it is read-only).
+    void ExecuteTemplateList();
 
     bool IsUntitled() const { return mFileName.isEmpty(); }
     const QString& FileName() const { return mFileName; }
@@ -106,6 +111,10 @@ public:
     TQNSynEditNavigation* Navigation() const { return mNavigation.get(); }
     TQNSynEditColorInteraction* ColorInteraction() const { return mColorInteraction.get(); }
     TQNSynEditCodeInsight* CodeInsight() const { return mCodeInsight.get(); }
+    TQNSynEditTemplates* Templates() const { return mTemplates.get(); }
+    TQNSynEditLineNumbers* LineNumbers() const { return mLineNumbers.get(); }
+    // The editor's word-highlighting plug-in; nullptr without an editor (it goes with it).
+    TQNSynEditWordSearch* WordSearch() const { return mSynEdit ? mWordSearch : nullptr; }
     // The tab's caption as computed by UpdateCaption (also its tooltip).
     const QString& Caption() const { return mCaption; }
 
@@ -133,7 +142,10 @@ private:
     std::unique_ptr<TQNSynEditNavigation> mNavigation;
     std::unique_ptr<TQNSynEditColorInteraction> mColorInteraction;
     std::unique_ptr<TQNSynEditCodeInsight> mCodeInsight;
-    TQNStatusChangeEvent mPreviousStatusChange; // the handler in place before ours, called first
+    std::unique_ptr<TQNSynEditTemplates> mTemplates;
+    std::unique_ptr<TQNSynEditLineNumbers> mLineNumbers;
+    TQNSynEditWordSearch* mWordSearch = nullptr; // owned by the editor until the document frees it
+    TQNStatusChangeEvent mPreviousStatusChange;  // the handler in place before ours, called first
     bool bStatusHandlerChained = false;
     QString mFileName;
     QString mIndexFileName;

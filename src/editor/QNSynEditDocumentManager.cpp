@@ -5,6 +5,7 @@
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
+#include "QNSynEditCodeSearch.h"
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocument.h"
 
@@ -30,12 +31,19 @@ void AppendLine(QString* Text, const QString& Line)
 } // namespace
 
 TQNSynEditDocumentManager::TQNSynEditDocumentManager(QObject* AOwner)
-    : QObject(AOwner), mIndexerWorker(std::make_unique<TQNProjectIndexerWorker>())
+    : QObject(AOwner), mIndexerWorker(std::make_unique<TQNProjectIndexerWorker>()),
+      mCodeSearch(std::make_unique<TQNSynEditCodeSearch>())
 {
+    mCodeSearch->SetOnVisibilityChanged([this](TQNSynEditCodeSearch&, bool bVisible) {
+        if (mOnCodeSearchVisibilityChanged)
+            mOnCodeSearchVisibilityChanged(*this, bVisible);
+    });
 }
 
 TQNSynEditDocumentManager::~TQNSynEditDocumentManager()
 {
+    // The panel goes back to its window before the tab it may sit on goes.
+    mCodeSearch.reset();
     mNavigationHistory.clear();
     // Documents go in reverse order so that no neighbour is activated for nothing.
     while (!mDocuments.empty())
@@ -55,6 +63,15 @@ void TQNSynEditDocumentManager::Attach(QTabWidget* APageControl, TQNCodeEditor* 
         mPageControl->setVisible(true);
     if (mTemplateEdit)
         mTemplateEdit->setVisible(false);
+}
+
+void TQNSynEditDocumentManager::AttachCodeSearchPanel(QWidget* APanel, QLineEdit* ASearchEdit,
+                                                      QCheckBox* AMatchCaseCheckBox, QCheckBox* AWholeWordCheckBox,
+                                                      QAbstractButton* APreviousButton, QAbstractButton* ANextButton,
+                                                      QAbstractButton* ACloseButton)
+{
+    mCodeSearch->Install(APanel, ASearchEdit, AMatchCaseCheckBox, AWholeWordCheckBox, APreviousButton, ANextButton,
+                         ACloseButton);
 }
 
 // ---- documents ------------------------------------------------------------------------------
@@ -172,6 +189,8 @@ bool TQNSynEditDocumentManager::CloseDocument(TQNSynEditDocument* ADocument)
     const int index = IndexOfDocument(ADocument);
     if (index < 0)
         return false;
+    if (mCodeSearch->IsUsingHost(ADocument->TabSheet()))
+        mCodeSearch->Hide();
     if (ADocument->IsUntitled())
         NotifyDocumentChanged(*ADocument);
     if (mDocuments.size() > 1) {
@@ -286,6 +305,34 @@ void TQNSynEditDocumentManager::ExecuteParameterHintForActiveDocument()
 {
     if (TQNSynEditDocument* document = ActiveDocument())
         document->ExecuteParameterHint();
+}
+
+void TQNSynEditDocumentManager::ExecuteTemplateListForActiveDocument()
+{
+    if (TQNSynEditDocument* document = ActiveDocument())
+        document->ExecuteTemplateList();
+}
+
+void TQNSynEditDocumentManager::ActivateSearchForActiveDocument()
+{
+    if (const TQNSynEditDocument* document = ActiveDocument())
+        mCodeSearch->Activate(document->SynEdit(), document->TabSheet());
+}
+
+void TQNSynEditDocumentManager::ToggleSearchForActiveDocument()
+{
+    if (const TQNSynEditDocument* document = ActiveDocument())
+        mCodeSearch->Toggle(document->SynEdit(), document->TabSheet());
+}
+
+void TQNSynEditDocumentManager::HideSearchPanel()
+{
+    mCodeSearch->Hide();
+}
+
+bool TQNSynEditDocumentManager::IsCodeSearchVisible() const
+{
+    return mCodeSearch->IsVisible();
 }
 
 // ---- index updates --------------------------------------------------------------------------

@@ -21,8 +21,12 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
+class QCheckBox;
 class QFont;
+class QLineEdit;
 class TQNHighlighterBase;
+class TQNSynEditCodeSearch;
 class TQNProjectIndex;
 class TQNProjectIndexerWorker;
 class TQNSynEditDocument;
@@ -46,6 +50,7 @@ public:
     using TQNEditorCreatedEvent = std::function<void(TQNSynEditDocumentManager& Sender, TQNCodeEditor& Editor)>;
     using TQNDocumentEvent = std::function<void(TQNSynEditDocumentManager& Sender, TQNSynEditDocument& Document)>;
     using TQNNavigationHistoryChangedEvent = std::function<void(TQNSynEditDocumentManager& Sender)>;
+    using TQNCodeSearchVisibilityEvent = std::function<void(TQNSynEditDocumentManager& Sender, bool bVisible)>;
 
     explicit TQNSynEditDocumentManager(QObject* AOwner = nullptr);
     ~TQNSynEditDocumentManager() override;
@@ -55,6 +60,10 @@ public:
     // give nullptr.
     void Attach(QTabWidget* APageControl, TQNCodeEditor* ATemplateEdit, TQNHighlighterBase* APrototypeHighlighter,
                 TQNProjectIndex* AProjectIndex);
+    // Hands the find panel's controls to the find panel controller (TQNSynEditCodeSearch::Install).
+    void AttachCodeSearchPanel(QWidget* APanel, QLineEdit* ASearchEdit, QCheckBox* AMatchCaseCheckBox,
+                               QCheckBox* AWholeWordCheckBox, QAbstractButton* APreviousButton,
+                               QAbstractButton* ANextButton, QAbstractButton* ACloseButton);
 
     // --- Documents ------------------------------------------------------------------------
     // A new empty untitled document, activated; nullptr without a tab control.
@@ -99,6 +108,13 @@ public:
     // --- Commands on the active document (nothing when there is none) ---------------------
     void ExecuteCompletionForActiveDocument();
     void ExecuteParameterHintForActiveDocument();
+    void ExecuteTemplateListForActiveDocument();
+    // The find panel on the active document's tab, for its editor: shown, or toggled.
+    void ActivateSearchForActiveDocument();
+    void ToggleSearchForActiveDocument();
+    void HideSearchPanel();
+    bool IsCodeSearchVisible() const;
+    TQNSynEditCodeSearch* CodeSearch() const { return mCodeSearch.get(); }
 
     // --- Index updates --------------------------------------------------------------------
     // Pushes the active document's text under its index name (no extension check).
@@ -148,6 +164,11 @@ public:
     // Deus Ex event-manager call; the manager is the Sender.
     void SetOnOpenResource(TQNOpenResourceEvent Value) { mOnOpenResource = std::move(Value); }
     void SetOnOpenEventManager(TQNOpenEventManagerEvent Value) { mOnOpenEventManager = std::move(Value); }
+    // The find panel was shown (true) or hidden (false).
+    void SetOnCodeSearchVisibilityChanged(TQNCodeSearchVisibilityEvent Value)
+    {
+        mOnCodeSearchVisibilityChanged = std::move(Value);
+    }
 
     // --- Called by documents ----------------------------------------------------------------
     void NotifyDocumentChanged(TQNSynEditDocument& ADocument);
@@ -183,6 +204,7 @@ private:
     TQNHighlighterBase* mPrototypeHighlighter = nullptr;
     TQNProjectIndex* mProjectIndex = nullptr;
     std::unique_ptr<TQNProjectIndexerWorker> mIndexerWorker;
+    std::unique_ptr<TQNSynEditCodeSearch> mCodeSearch;
     std::vector<std::unique_ptr<TQNSynEditDocument>> mDocuments;
     int mUntitledCounter = 0;
     std::vector<TQNNavigationLocation> mNavigationHistory;
@@ -193,6 +215,7 @@ private:
     TQNDocumentEvent mOnDocumentCaretChanged;
     TQNOpenResourceEvent mOnOpenResource;
     TQNOpenEventManagerEvent mOnOpenEventManager;
+    TQNCodeSearchVisibilityEvent mOnCodeSearchVisibilityChanged;
     bool bNavigatingHistory = false;
     bool bShowParameterHints = true;
 };

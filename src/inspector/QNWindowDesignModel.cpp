@@ -100,8 +100,10 @@ QString QNWindowTrimmedText(QStringView Text)
     return Text.mid(first, last - first + 1).toString();
 }
 
-QString QNNormalizeWindowPropertyName(QStringView Name)
+QString QNNormalizeWindowPropertyName(const QString& Name)
 {
+    if (!Name.isEmpty() && Name.front().unicode() > 32 && Name.back().unicode() > 32)
+        return TQNLexer::NormalizeIdentifier(Name);
     return TQNLexer::NormalizeIdentifier(QNWindowTrimmedText(Name));
 }
 
@@ -110,6 +112,14 @@ QString QNNormalizeWindowReference(QStringView Text)
     QString text = QNWindowTrimmedText(Text);
     text.remove(QLatin1Char(' '));
     return TQNLexer::NormalizeIdentifier(text);
+}
+
+QString QNNormalizeWindowReference(const QString& Text)
+{
+    if (!Text.isEmpty() && Text.front().unicode() > 32 && Text.back().unicode() > 32 &&
+        !Text.contains(QLatin1Char(' ')))
+        return TQNLexer::NormalizeIdentifier(Text);
+    return QNNormalizeWindowReference(QStringView(Text));
 }
 
 QString QNFormatWindowNumber(double Number)
@@ -250,7 +260,7 @@ QString TQNWindowAnalysisDiagnostic::DisplayText() const
 
 // --- TQNWindowDesignNode -------------------------------------------------------------------------
 
-void TQNWindowDesignNode::SetProperty(QStringView AName, const TQNWindowPropertyValue& AValue,
+void TQNWindowDesignNode::SetProperty(const QString& AName, const TQNWindowPropertyValue& AValue,
                                       std::unique_ptr<TQNWindowSourceBinding> ABinding)
 {
     const QString key = QNNormalizeWindowPropertyName(AName);
@@ -271,7 +281,7 @@ void TQNWindowDesignNode::SetProperty(QStringView AName, const TQNWindowProperty
     mPropertyHistory[key].push_back(std::move(assignment));
 }
 
-bool TQNWindowDesignNode::TryGetProperty(QStringView AName, TQNWindowPropertyValue& AValue) const
+bool TQNWindowDesignNode::TryGetProperty(const QString& AName, TQNWindowPropertyValue& AValue) const
 {
     const auto it = mProperties.find(QNNormalizeWindowPropertyName(AName));
     if (it == mProperties.end()) {
@@ -282,20 +292,20 @@ bool TQNWindowDesignNode::TryGetProperty(QStringView AName, TQNWindowPropertyVal
     return true;
 }
 
-TQNWindowPropertyValue TQNWindowDesignNode::GetProperty(QStringView AName) const
+TQNWindowPropertyValue TQNWindowDesignNode::GetProperty(const QString& AName) const
 {
     TQNWindowPropertyValue value;
     TryGetProperty(AName, value);
     return value;
 }
 
-const TQNWindowSourceBinding* TQNWindowDesignNode::GetPropertyBinding(QStringView AName) const
+const TQNWindowSourceBinding* TQNWindowDesignNode::GetPropertyBinding(const QString& AName) const
 {
     const auto it = mPropertyBindings.find(QNNormalizeWindowPropertyName(AName));
     return it == mPropertyBindings.end() ? nullptr : it->second;
 }
 
-const TQNWindowPropertyHistory* TQNWindowDesignNode::GetPropertyHistory(QStringView AName) const
+const TQNWindowPropertyHistory* TQNWindowDesignNode::GetPropertyHistory(const QString& AName) const
 {
     const auto it = mPropertyHistory.find(QNNormalizeWindowPropertyName(AName));
     return it == mPropertyHistory.end() ? nullptr : &it->second;

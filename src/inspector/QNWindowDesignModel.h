@@ -97,11 +97,14 @@ QString QNWindowDrawCommandKindToString(TQNWindowDrawCommandKind Kind);
 // The text with every character of code 32 or less removed at both ends: the trim of every
 // text rule of the window inspector.
 QString QNWindowTrimmedText(QStringView Text);
-// The key of a property name: trimmed, then lower-cased (every character, not only ASCII).
-QString QNNormalizeWindowPropertyName(QStringView Name);
+// The key of a property name: trimmed, then lower-cased (every character, not only ASCII). A
+// name that is a key already is shared, not copied.
+QString QNNormalizeWindowPropertyName(const QString& Name);
 // The key form of a reference text (owner . btnOK gives owner.btnok): trimmed, every blank
 // (U+0020) removed, lower-cased. Other whitespace inside the text stays.
 QString QNNormalizeWindowReference(QStringView Text);
+// The same; a text that is a key already is shared, not copied.
+QString QNNormalizeWindowReference(const QString& Text);
 // A number as the user reads it: up to 15 significant digits, no trailing zeros, plain
 // notation when the magnitude is at least 0.00001 and has at most 15 integer digits,
 // scientific (1.5E-7, 1E20) otherwise, with the decimal separator of the user's locale. For
@@ -224,23 +227,25 @@ public:
 
     // Records an assignment and takes the binding (which may be null) in every case. A blank
     // name changes nothing.
-    void SetProperty(QStringView AName, const TQNWindowPropertyValue& AValue,
+    void SetProperty(const QString& AName, const TQNWindowPropertyValue& AValue,
                      std::unique_ptr<TQNWindowSourceBinding> ABinding = nullptr);
     // False (with a cleared value) when the property was never set.
-    bool TryGetProperty(QStringView AName, TQNWindowPropertyValue& AValue) const;
+    bool TryGetProperty(const QString& AName, TQNWindowPropertyValue& AValue) const;
     // The current value; Unknown with an empty text when never set.
-    TQNWindowPropertyValue GetProperty(QStringView AName) const;
+    TQNWindowPropertyValue GetProperty(const QString& AName) const;
     // The binding of the latest assignment; null when never set or when that assignment had
     // none.
-    const TQNWindowSourceBinding* GetPropertyBinding(QStringView AName) const;
+    const TQNWindowSourceBinding* GetPropertyBinding(const QString& AName) const;
     // Every assignment of the property, oldest first; null when never set. The node keeps it.
-    const TQNWindowPropertyHistory* GetPropertyHistory(QStringView AName) const;
+    const TQNWindowPropertyHistory* GetPropertyHistory(const QString& AName) const;
     // Appends (borrowed) every assignment of every property; the order between properties is
     // not defined: sort by Sequence for chronological order.
     void CollectPropertyAssignments(std::vector<const TQNWindowPropertyAssignment*>& Assignments) const;
     int PropertyAssignmentCount() const;
     // Appends the key of every property that has a current value, in no defined order.
     void CollectPropertyNames(QStringList& Names) const;
+    // The current value of every property by key, in no defined order.
+    const std::unordered_map<QString, TQNWindowPropertyValue>& PropertyValues() const { return mProperties; }
     // The first binding; null when there is none.
     const TQNWindowSourceBinding* PrimaryBinding() const;
 

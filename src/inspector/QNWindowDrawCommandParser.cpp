@@ -1,26 +1,6 @@
 #include "QNWindowDrawCommandParser.h"
 
-namespace {
-
-bool IsIdentifierChar(QChar C)
-{
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
-
-// The run of identifier characters before the trailing non-identifier characters.
-QStringView ExtractLastIdentifier(QStringView Text)
-{
-    qsizetype end = Text.size();
-    while (end > 0 && !IsIdentifierChar(Text[end - 1]))
-        --end;
-    qsizetype start = end;
-    while (start > 0 && IsIdentifierChar(Text[start - 1]))
-        --start;
-    return Text.mid(start, end - start);
-}
-
-} // namespace
+#include "QNWindowReferenceText.h"
 
 TQNWindowDrawCommandKind TQNWindowDrawCommandParser::MethodNameToCommandKind(const QString& MethodName)
 {
@@ -35,7 +15,7 @@ TQNWindowDrawCommandKind TQNWindowDrawCommandParser::MethodNameToCommandKind(con
 
 bool TQNWindowDrawCommandParser::IsGraphicsContextReceiver(const QString& ReceiverText)
 {
-    return ExtractLastIdentifier(ReceiverText).compare(QLatin1StringView("gc"), Qt::CaseInsensitive) == 0;
+    return QNLastWindowIdentifier(ReceiverText).compare(QLatin1StringView("gc"), Qt::CaseInsensitive) == 0;
 }
 
 bool TQNWindowDrawCommandParser::TryCreateCommand(const TQNWindowCodeStatement* Statement,

@@ -149,29 +149,34 @@ TQNWindowPropertyValue CombineNumeric(TQNWindowPropertyValue Left, QChar Operato
     if (!Left.TryGetNumber(a) || !Right.TryGetNumber(b))
         return TQNWindowPropertyValue::Symbolic(text);
     double result = 0;
-    switch (Operator.unicode()) {
-    case u'+':
-        result = a + b;
-        break;
-    case u'-':
-        result = a - b;
-        break;
-    case u'*':
-        result = a * b;
-        break;
-    default:
-        if (std::fabs(b) <= DivisionEpsilon)
-            return TQNWindowPropertyValue::Unknown(text);
-        result = a / b;
-        break;
-    }
-    // An overflow has no value, as a division by zero has none.
-    if (!std::isfinite(result))
+    if (!QNApplyWindowArithmetic(a, Operator, b, result))
         return TQNWindowPropertyValue::Unknown(text);
     return TQNWindowPropertyValue::KnownNumber(result, text);
 }
 
 } // namespace
+
+bool QNApplyWindowArithmetic(double Left, QChar Operator, double Right, double& Result)
+{
+    switch (Operator.unicode()) {
+    case u'+':
+        Result = Left + Right;
+        break;
+    case u'-':
+        Result = Left - Right;
+        break;
+    case u'*':
+        Result = Left * Right;
+        break;
+    default:
+        if (std::fabs(Right) <= DivisionEpsilon)
+            return false;
+        Result = Left / Right;
+        break;
+    }
+    // An overflow has no value, as a division by zero has none.
+    return std::isfinite(Result);
+}
 
 // The tokens and position of one Evaluate call. Each call has its own, so an evaluation that
 // the resolver starts from inside another leaves the outer one exactly where it stopped.

@@ -13,6 +13,11 @@
 
 class TQNWindowExpressionEvaluator;
 
+// Result = Left Operator Right for "+", "-", "*" and "/"; false for a divisor of magnitude at
+// most 1E-16 (it counts as zero) and for a result that is not finite. The one arithmetic of
+// the window inspector: expressions and compound assignments alike.
+bool QNApplyWindowArithmetic(double Left, QChar Operator, double Right, double& Result);
+
 // Resolves a reference (an identifier with its member accesses and evaluated indexes, such as
 // Items[2].Width, or a call in compact form, such as GetColor(1,2)). True when Value holds the
 // result; on false Value is ignored. The resolver may call Sender.Evaluate again (for a

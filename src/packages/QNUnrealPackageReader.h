@@ -3,7 +3,7 @@
 // .uax, .umx, .unr, .dxr and the like, as Deus Ex and Unreal 227 write them): the header, the
 // name, import and export tables, each export's serialized data as a stream, the tagged
 // properties at the head of that data, object paths (Group.Name) and references
-// (Texture'Package.Group.Name'), and the loaders of textures and sounds built on them.
+// (Texture'Package.Group.Name'), and the loaders of textures, fonts and sounds built on them.
 //
 // A package is outside input: every count, size and offset is checked against the bytes
 // present before anything is read or allocated for it, in 64-bit arithmetic, and a broken or
@@ -30,6 +30,8 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+class TQNWindowFont;
 
 constexpr std::uint32_t kQNUnrealPackageTag = 0x9E2A83C1u;
 constexpr std::int64_t kQNUnrealPackageHeaderSize = 36;
@@ -125,6 +127,10 @@ public:
     // A new stream over the export's data, without copying it; the caller frees it before the
     // reader. Raises for a bad index or an export without data.
     std::unique_ptr<TQNStream> CreateExportDataStream(int ExportIndex) { return CreateExportRangeStream(ExportIndex); }
+    // The export's data inside the package held in memory, valid as long as the reader, without
+    // a stream or a copy; a null view while memory-backed range reads are off. Raises as
+    // CreateExportDataStream for a bad index or an export without data.
+    QByteArrayView ExportDataView(int ExportIndex) const;
 
     // For an export its class name, for an import the name of its class; empty for 0 or out of range.
     QString GetObjectClassNameByIndex(int ObjectIndex) const;
@@ -178,6 +184,11 @@ public:
     bool TryGetSoundMetadataByExportIndex(int ExportIndex, QString& SoundClassName, QString& FileType,
                                           TQNUnrealSoundFormat& SoundFormat, int& DataSize,
                                           TQNUnrealSoundAudioInfo& AudioInfo, QString& ErrorText);
+
+    // Fonts (QNUnrealPackageReaderFonts.cpp). A new font owned by the caller, from a Font export
+    // in the layout of packages up to version 120; false with a message and no font otherwise.
+    // Every exception is caught.
+    bool TryLoadFont(const QString& AObjectPath, std::unique_ptr<TQNWindowFont>& Font, QString& ErrorText);
 
     // Field reads at the stream's position, little-endian, for the loaders of this area. A
     // short read raises "Unexpected end of Unreal package.", a negative count "A negative read

@@ -1,9 +1,13 @@
 #include "QNAnsiText.h"
 
+#include "QNSaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -29,11 +33,24 @@ int AnsiByteFor(char16_t ch)
 
 QString DecodeAnsi(QByteArrayView bytes)
 {
-    QString result(bytes.size(), Qt::Uninitialized);
-    QChar* out = result.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = QChar((b >= 0x80 && b < 0xA0) ? kHighTable[b - 0x80] : char16_t(b));
+    // Windows-1252 is Latin-1 but for 0x80..0x9F: Qt's Latin-1 conversion is vectorised, and
+    // the few bytes of that range are put right afterwards.
+    QString result = QString::fromLatin1(bytes);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    QChar* out = nullptr;
+    qsizetype i = 0;
+    // Texts are mostly ASCII: eight bytes at a time while none has its top bit set.
+    for (std::uint64_t word = 0; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, in + i, sizeof(word));
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (in[i] < 0x80 || in[i] >= 0xA0)
+            continue;
+        if (!out)
+            out = result.data();
+        out[i] = QChar(kHighTable[in[i] - 0x80]);
     }
     return result;
 }
@@ -64,7 +81,9 @@ bool IsAnsiRepresentable(const QString& text)
     return true;
 }
 
-bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
+namespace {
+
+bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -72,13 +91,53 @@ bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
             *error = QStringLiteral("Cannot open \"%1\": %2.").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = QStringLiteral("Cannot read \"%1\": %2.").arg(path, file.errorString());
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
+{
+    QByteArray bytes;
+    if (!TryReadFileBytes(path, bytes, error))
+        return false;
     text = DecodeAnsi(bytes);
+    return true;
+}
+
+QString DecodeTextDetectingBom(QByteArrayView bytes)
+{
+    struct TMark {
+        const char* Bytes;
+        qsizetype Size;
+        QStringConverter::Encoding Encoding;
+    };
+    static const TMark marks[] = {
+        {"\xEF\xBB\xBF", 3, QStringConverter::Utf8},
+        {"\xFF\xFE", 2, QStringConverter::Utf16LE},
+        {"\xFE\xFF", 2, QStringConverter::Utf16BE},
+    };
+    for (const TMark& mark : marks) {
+        if (bytes.startsWith(QByteArrayView(mark.Bytes, mark.Size))) {
+            QStringDecoder decoder(mark.Encoding, QStringConverter::Flag::Stateless);
+            return decoder(bytes.sliced(mark.Size));
+        }
+    }
+    return DecodeAnsi(bytes);
+}
+
+bool TryReadTextFileDetectingBom(const QString& path, QString& text, QString* error)
+{
+    QByteArray bytes;
+    if (!TryReadFileBytes(path, bytes, error))
+        return false;
+    text = DecodeTextDetectingBom(bytes);
     return true;
 }
 
@@ -93,11 +152,5 @@ bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWrite
                          .arg(path);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2.").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return TryWriteFileReplacing(path, bytes, error);
 }

@@ -21,6 +21,13 @@ bool IsAnsiRepresentable(const QString& text);
 // Reads a whole file and decodes it. False with a sentence in *error when it cannot be read.
 bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error = nullptr);
 
+// Decodes a file's bytes by their byte-order mark (UTF-8, UTF-16 little or big endian; the mark
+// itself is dropped), and as Windows-1252 when there is none.
+QString DecodeTextDetectingBom(QByteArrayView bytes);
+// Reads a whole file and decodes it with DecodeTextDetectingBom. False with a sentence in
+// *error when it cannot be read.
+bool TryReadTextFileDetectingBom(const QString& path, QString& text, QString* error = nullptr);
+
 enum class TQNAnsiWriteMode { RejectLossy, AllowLossy };
 
 // Writes the text encoded to a temporary file beside the target and renames it over the

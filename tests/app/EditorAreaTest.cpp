@@ -1,12 +1,17 @@
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
+#include "QNFileDialog.h"
 #include "QNMainEditorTabs.h"
 #include "QNMethodNavigator.h"
 #include "QNMethodNavigatorComboBox.h"
 #include "QNPrompt.h"
+#include "QNSynEditBraceMatching.h"
+#include "QNSynEditCodeSearch.h"
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNSynEditLineNumbers.h"
+#include "QNSynEditTemplates.h"
 #include "SynHighlighterUnreal.h"
 #include "uFrmMain.h"
 
@@ -104,7 +109,7 @@ TEST(EditorArea, TabsAndNavigatorAreWired)
     EXPECT_FALSE(box->isEnabled());
 }
 
-TEST(EditorArea, ClosingAModifiedTabAsksAndAnUntitledOneCannotBeSavedHere)
+TEST(EditorArea, ClosingAModifiedTabAsksAndACancelledSaveAsKeepsIt)
 {
     TfrmMain window({});
     TQNSynEditDocumentManager* manager = window.DocumentManager();
@@ -115,24 +120,73 @@ TEST(EditorArea, ClosingAModifiedTabAsksAndAnUntitledOneCannotBeSavedHere)
     std::vector<TQNPromptButton> answers = {pbYes, pbNo};
     TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
         prompts << Text;
-        if (Text.startsWith(QStringLiteral("Document has been modified")) && !answers.empty()) {
-            const TQNPromptButton answer = answers.front();
-            answers.erase(answers.begin());
-            return answer;
-        }
-        return pbOk;
+        const TQNPromptButton answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    int dialogs = 0;
+    TQNScopedFileDialogHandler cancel([&](const TQNFileDialogRequest&, QString&) {
+        ++dialogs;
+        return false;
     });
     auto* pages = qobject_cast<TQNEditorPageControl*>(window.PageControl());
     pages->RequestCloseTab(0);
-    ASSERT_EQ(prompts.size(), 2);
-    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("This document has no file yet"))) << prompts[1].toStdString();
-    EXPECT_EQ(manager->ActiveDocument(), untitled) << "Yes on an untitled document keeps its tab";
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("Document has been modified"))) << prompts[0].toStdString();
+    EXPECT_EQ(dialogs, 1) << "Yes on an untitled document asks for a name";
+    EXPECT_EQ(manager->ActiveDocument(), untitled) << "a cancelled Save As keeps its tab";
 
     pages->RequestCloseTab(0);
     EXPECT_EQ(manager->DocumentCount(), 1);
     EXPECT_NE(manager->ActiveDocument()->IndexFileName(), untitledName)
         << "No closes it; a new untitled tab takes its place";
     EXPECT_FALSE(manager->ActiveDocument()->Modified());
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorArea, FindPanelBracketColoursAndLineNumbersReachEveryDocument)
+{
+    TfrmMain window({SentryBot});
+    window.show();
+    QWidget* panel = window.CodeSearchPanelWidget();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isHidden());
+    auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("edtCodeSearch"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->placeholderText(), QStringLiteral("Search in current file"));
+    TQNSynEditDocumentManager* manager = window.DocumentManager();
+    TQNSynEditDocument* document = manager->ActiveDocument();
+    ASSERT_NE(document, nullptr);
+
+    // Shown on the active tab with the word at the cursor; the close glyph hides it.
+    document->GoToLocation(4, 3, -1);
+    manager->ActivateSearchForActiveDocument();
+    EXPECT_TRUE(manager->IsCodeSearchVisible());
+    EXPECT_EQ(panel->parentWidget(), document->TabSheet());
+    EXPECT_EQ(edit->text(), QStringLiteral("class"));
+    auto* glyph = panel->findChild<TQNCodeSearchCloseButton*>();
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->toolTip(), QStringLiteral("Close the search panel. Esc also works."));
+    QApplication::processEvents();
+    QTest::mouseClick(glyph, Qt::LeftButton, Qt::NoModifier, glyph->rect().center());
+    EXPECT_FALSE(manager->IsCodeSearchVisible());
+    EXPECT_EQ(panel->parentWidget(), &window);
+
+    // Lime on blue brackets, sparse line numbers and word marks on every document editor.
+    TQNCodeEditor* editor = document->SynEdit();
+    const TQNSynEditActiveBracketPlugin* brackets = FindOrvaneBraceMatching(editor);
+    ASSERT_NE(brackets, nullptr);
+    ASSERT_TRUE(brackets->ColorsConfigured());
+    EXPECT_EQ(brackets->Colors().CurlyBrackets.TextColor, QNRGB(0, 255, 0));
+    EXPECT_EQ(brackets->Colors().RoundBrackets.BackgroundColor, QNRGB(0, 0, 255));
+    EXPECT_TRUE(editor->GutterShowLineNumbers());
+    ASSERT_NE(document->LineNumbers(), nullptr);
+    EXPECT_EQ(document->LineNumbers()->Editor(), editor);
+    ASSERT_NE(document->WordSearch(), nullptr);
+    EXPECT_EQ(document->Templates()->CurrentFileName(), document->IndexFileName());
 }
 
 } // namespace

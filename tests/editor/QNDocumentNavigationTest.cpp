@@ -101,7 +101,8 @@ TEST_F(DocumentNavigation, AddOnsFollowTheIndexNameAndGiveTheEditorBack)
     EXPECT_EQ(untitled->Navigation()->CurrentFileName(), untitled->IndexFileName());
     EXPECT_TRUE(untitled->IndexFileName().startsWith(QStringLiteral("__untitled_")));
     TQNCodeEditor* editor = untitled->SynEdit();
-    EXPECT_EQ(editor->MouseDownHandlers().Count(), 3) << "navigation, colour literals and code insight";
+    EXPECT_EQ(editor->MouseDownHandlers().Count(), 4)
+        << "navigation, colour literals, code insight and word highlighting";
     const QString path = mDir.filePath(QStringLiteral("Pkg/Classes/Gamma.uc"));
     ASSERT_TRUE(untitled->SaveAs(path));
     EXPECT_EQ(untitled->Navigation()->CurrentFileName(), TQNSynEditDocument::ExpandFileName(path));

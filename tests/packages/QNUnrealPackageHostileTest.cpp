@@ -287,29 +287,15 @@ TEST(HostilePackages, EveryExportCutAtEveryLengthEndsInAResultOrAnError)
 {
     // The tables check each export's range when the package opens, so a cut file fails early;
     // cutting the exports' data themselves reaches every loader's truncation handling.
-    for (int version : {62, 63, 64}) {
-        SCOPED_TRACE(version);
-        const QByteArray whole = QNTestEveryKindPackage(version);
+    for (const QByteArray& whole : {QNTestEveryKindPackage(62), QNTestEveryKindPackage(63), QNTestEveryKindPackage(64),
+                                    QNTestPreviewPackage(64), QNTestPreviewPackage(120)}) {
+        SCOPED_TRACE(whole.size());
         const auto original = OpenBytes(whole);
         const std::vector<TQNPackageExportEntry> entries = original->Exports();
         int results = 0;
         for (size_t cut = 0; cut < entries.size(); ++cut) {
             for (int length = 0; length < entries[cut].SerialSize; ++length) {
-                QByteArray bytes = whole.left(qFromLittleEndian<std::int32_t>(whole.constData() + 24));
-                for (size_t i = 0; i < entries.size(); ++i) {
-                    const TQNPackageExportEntry& e = entries[i];
-                    const int size = i == cut ? length : e.SerialSize;
-                    bytes.append(TQNTestBytes()
-                                     .Compact(e.ClassIndex)
-                                     .Compact(e.SuperIndex)
-                                     .I32(e.GroupIndex)
-                                     .Compact(e.ObjectNameIndex)
-                                     .U32(e.ObjectFlags)
-                                     .Compact(size)
-                                     .Data());
-                    if (size > 0)
-                        bytes.append(QNTestCompact(e.SerialOffset));
-                }
+                const QByteArray bytes = WithExportDataCut(whole, entries, cut, length);
                 const auto reader = OpenBytes(bytes);
                 results += QNReadWholePackage(*reader);
             }
@@ -320,19 +306,20 @@ TEST(HostilePackages, EveryExportCutAtEveryLengthEndsInAResultOrAnError)
 
 TEST(HostilePackages, EveryByteOverwrittenEndsInAResultOrAnError)
 {
-    const QByteArray whole = QNTestEveryKindPackage(64);
-    int opened = 0;
-    for (qsizetype at = 0; at < whole.size(); ++at) {
-        for (char value : {'\xFF', '\x80', '\x3F'}) {
-            QByteArray bytes = whole;
-            bytes[at] = value;
-            try {
-                const auto reader = OpenBytes(bytes);
-                QNReadWholePackage(*reader);
-                ++opened;
-            } catch (const EQNUnrealPackageError&) {
+    for (const QByteArray& whole : {QNTestEveryKindPackage(64), QNTestPreviewPackage(64)}) {
+        int opened = 0;
+        for (qsizetype at = 0; at < whole.size(); ++at) {
+            for (char value : {'\xFF', '\x80', '\x3F'}) {
+                QByteArray bytes = whole;
+                bytes[at] = value;
+                try {
+                    const auto reader = OpenBytes(bytes);
+                    QNReadWholePackage(*reader);
+                    ++opened;
+                } catch (const EQNUnrealPackageError&) {
+                }
             }
         }
+        EXPECT_GT(opened, 0);
     }
-    EXPECT_GT(opened, 0);
 }

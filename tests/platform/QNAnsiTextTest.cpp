@@ -32,6 +32,14 @@ TEST(AnsiText, DecodesCodePageSpecificBytes)
         SCOPED_TRACE(int(c.byte));
         const QString text = DecodeAnsi(QByteArray(1, char(c.byte)));
         EXPECT_EQ(text[0].unicode(), c.unit);
+        // Inside longer texts too, before, at and after whole runs of eight ASCII bytes.
+        for (int at : {3, 8, 16, 21}) {
+            QByteArray bytes(24, 'a');
+            bytes[at] = char(c.byte);
+            QString expected(24, u'a');
+            expected[at] = QChar(c.unit);
+            EXPECT_EQ(DecodeAnsi(bytes), expected) << at;
+        }
     }
 }
 
@@ -81,4 +89,51 @@ TEST(AnsiText, ReadingAMissingFileFailsWithAnError)
     QString text, error;
     EXPECT_FALSE(TryReadAnsiTextFile(QStringLiteral("/nonexistent/dir/x.uc"), text, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(AnsiText, ByteOrderMarksChooseTheEncodingAndAreDropped)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"no mark: Windows-1252", QByteArray("caf\xE9 \x80"), QString::fromUtf8("café €")},
+        {"UTF-8",
+         QByteArray("\xEF\xBB\xBF"
+                    "caf\xC3\xA9"),
+         QString::fromUtf8("café")},
+        {"UTF-16 LE",
+         QByteArray("\xFF\xFE"
+                    "a\0\xE9\0",
+                    6),
+         QString::fromUtf8("aé")},
+        {"UTF-16 BE",
+         QByteArray("\xFE\xFF"
+                    "\0a\0\xE9",
+                    6),
+         QString::fromUtf8("aé")},
+        {"a lone mark byte stays Windows-1252",
+         QByteArray("\xEF"
+                    "a"),
+         QString::fromUtf8("ïa")},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeTextDetectingBom(c.bytes), c.text);
+        QFile file(dir.filePath(QStringLiteral("bom.uc")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        QString text;
+        ASSERT_TRUE(TryReadTextFileDetectingBom(file.fileName(), text));
+        EXPECT_EQ(text, c.text);
+    }
+    QString text;
+    QString error;
+    EXPECT_FALSE(TryReadTextFileDetectingBom(dir.filePath(QStringLiteral("missing.uc")), text, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot open")));
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Reads everything a package reader offers, export by export, the way the resource browser
 // and the conversation readers will: names, paths, references, properties, texture and sound
-// metadata, decoded textures, texture sources, sound payloads and the collections. Used by the
+// metadata, decoded textures, texture sources with their procedural previews run a few frames,
+// fonts, sound payloads and the collections. Used by the
 // truncation tests and the fuzz target: whatever the bytes, this must end without a crash,
 // hang or escaping exception other than the reader's own. Header-only: link qn_packages.
 
+#include "QNProceduralTexturePreview.h"
 #include "QNUnrealPackageReader.h"
+#include "QNWindowFont.h"
 
 #include <QStringList>
 
@@ -52,10 +55,25 @@ inline int QNReadWholePackage(TQNUnrealPackageReader& Reader)
                     results += image->mBitmap.Width();
             }
             std::unique_ptr<TQNUnrealTextureSourceData> source;
-            if (Reader.TryLoadTextureSource(path, source, error))
+            if (Reader.TryLoadTextureSource(path, source, error)) {
                 results += source->mWidth;
+                // The texture stands in for its own dependencies, so that wet and ice run too.
+                std::unique_ptr<TQNProceduralTexturePreview> preview;
+                if (TryCreateProceduralTexturePreview(source.get(), source.get(), source.get(), 30.0, preview, error)) {
+                    TQNBitmap32 bitmap;
+                    for (int frame = 0; frame < 4; ++frame)
+                        preview->TickFrame(0.05f);
+                    preview->RenderToBitmap(&bitmap);
+                    results += bitmap.Width();
+                }
+            }
             if (Reader.TryGetTextureClassName(path, textureClass, error))
                 ++results;
+        }
+        if (TQNUnrealPackageReader::IsFontClassName(className)) {
+            std::unique_ptr<TQNWindowFont> font;
+            if (Reader.TryLoadFont(path, font, error))
+                results += font->PageCount() + 1;
         }
         if (TQNUnrealPackageReader::IsSoundClassName(className)) {
             std::unique_ptr<TQNUnrealSoundSourceData> sound;

@@ -243,7 +243,7 @@ TQNTestPackageWriter::TQNTestPackageWriter(int AVersion, const QString& APackage
 
 int TQNTestPackageWriter::Name(const QString& AName)
 {
-    const auto it = mNameIndex.constFind(AName);
+    const auto it = mNameIndex.constFind(AName.toCaseFolded());
     if (it != mNameIndex.constEnd())
         return it.value();
     return AddName(AName, kDefaultNameFlags);
@@ -253,8 +253,9 @@ int TQNTestPackageWriter::AddName(const QString& AName, std::uint32_t Flags)
 {
     const int index = int(mNames.size());
     mNames.push_back({AName, Flags});
-    if (!mNameIndex.contains(AName))
-        mNameIndex.insert(AName, index);
+    const QString key = AName.toCaseFolded();
+    if (!mNameIndex.contains(key))
+        mNameIndex.insert(key, index);
     return index;
 }
 
@@ -297,6 +298,11 @@ int TQNTestPackageWriter::AddExport(int AClassIndex, const QString& AObjectName,
 int TQNTestPackageWriter::AddGroup(const QString& AName, int AOuterIndex)
 {
     return AddExport(ImportClass(QStringLiteral("Core"), QStringLiteral("Package")), AName, AOuterIndex, {});
+}
+
+void TQNTestPackageWriter::SetExportData(int AObjectIndex, const TQNTestExportData& AData)
+{
+    mExports.at(size_t(AObjectIndex - 1)).Data = AData;
 }
 
 QByteArray TQNTestPackageWriter::StateFrame(int Node, int StateNode, int CodeOffset)
@@ -352,6 +358,41 @@ TQNTestExportData TQNTestPackageWriter::SoundData(const QByteArray& AProperties,
         bytes.U32(0);
     bytes.Compact(ADeclaredSize.value_or(APayload.size())).Bytes(APayload);
     return {bytes.Data(), {}};
+}
+
+TQNTestExportData TQNTestPackageWriter::FontData(const QByteArray& AProperties,
+                                                 const std::vector<TQNTestFontPage>& APages,
+                                                 std::int32_t ACharactersPerPage, std::int32_t AKerning,
+                                                 int ARemapCount) const
+{
+    TQNTestBytes bytes;
+    bytes.Bytes(AProperties).U8(unsigned(APages.size()));
+    for (const TQNTestFontPage& page : APages) {
+        bytes.Compact(page.TextureObjectIndex).Compact(qsizetype(page.Glyphs.size()));
+        for (const TQNTestGlyph& glyph : page.Glyphs)
+            bytes.I32(glyph.StartU).I32(glyph.StartV).I32(glyph.USize).I32(glyph.VSize);
+    }
+    bytes.I32(ACharactersPerPage);
+    if (mVersion >= 119) {
+        bytes.Compact(AKerning).Zeros(8);
+    } else if (mVersion > 68) {
+        bytes.Compact(ARemapCount);
+        for (int i = 0; i < ARemapCount; ++i)
+            bytes.U16(unsigned(i));
+        bytes.U32(0);
+    }
+    return {bytes.Data(), {}};
+}
+
+QByteArray TQNTestPackageWriter::SparkTrailing(const std::vector<std::array<std::uint8_t, 8>>& ASparks,
+                                               std::optional<std::int64_t> ADeclaredCount)
+{
+    TQNTestBytes bytes;
+    bytes.Compact(ADeclaredCount.value_or(qsizetype(ASparks.size())));
+    for (const std::array<std::uint8_t, 8>& spark : ASparks)
+        for (std::uint8_t b : spark)
+            bytes.U8(b);
+    return bytes.Data();
 }
 
 QByteArray TQNTestPackageWriter::Build(TQNTestPackageLayout* Layout) const

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -69,6 +70,20 @@ struct TQNTestPackageLayout {
     std::vector<qsizetype> DataOffsets; // per export; 0 for one without data
 };
 
+// One glyph rectangle of a font page.
+struct TQNTestGlyph {
+    std::int32_t StartU = 0;
+    std::int32_t StartV = 0;
+    std::int32_t USize = 0;
+    std::int32_t VSize = 0;
+};
+
+// One page of a font: the object index of its texture (0 for none) and its glyphs.
+struct TQNTestFontPage {
+    int TextureObjectIndex = 0;
+    std::vector<TQNTestGlyph> Glyphs;
+};
+
 class TQNTestPackageWriter;
 
 // The tagged properties of one export, ended by "None" in Bytes().
@@ -110,7 +125,8 @@ public:
     int Version() const { return mVersion; }
     const QString& PackageName() const { return mPackageName; }
 
-    // The index of the name, added when it is not there yet (exact case).
+    // The index of the name, added when it is not there yet. As in the engine, one entry
+    // serves every spelling: the first spelling added is the one stored.
     int Name(const QString& AName);
     // Always adds a new entry (for duplicates and odd encodings).
     int AddName(const QString& AName, std::uint32_t Flags = 0);
@@ -130,6 +146,9 @@ public:
                   std::uint32_t AObjectFlags = 0, int ASuperIndex = 0);
     // A group (a Package export without data) inside AOuterIndex (0: top level).
     int AddGroup(const QString& AName, int AOuterIndex = 0);
+    // Replaces the data of an export added before (for objects that point at later ones).
+    void SetExportData(int AObjectIndex, const TQNTestExportData& AData);
+    int ExportCount() const { return int(mExports.size()); }
 
     TQNTestProperties Properties() { return TQNTestProperties(*this); }
 
@@ -144,6 +163,17 @@ public:
     // ADeclaredSize, for a size that lies) and bytes.
     TQNTestExportData SoundData(const QByteArray& AProperties, const QString& AFileType, const QByteArray& APayload,
                                 std::optional<std::int64_t> ADeclaredSize = std::nullopt);
+
+    // Font data in the layout of the writer's version: properties, a u8 page count, per page
+    // the texture's object index, the glyph count and the glyphs, CharactersPerPage, then from
+    // version 119 on the kerning and 8 bytes, from 69 to 118 a remap table of ARemapCount
+    // two-byte entries and a u32.
+    TQNTestExportData FontData(const QByteArray& AProperties, const std::vector<TQNTestFontPage>& APages,
+                               std::int32_t ACharactersPerPage, std::int32_t AKerning = 0, int ARemapCount = 0) const;
+    // The trailing data of a FireTexture: a compact count (the number of sparks, or
+    // ADeclaredCount), then 8 bytes per spark (type, heat, X, Y, bytes A to D).
+    static QByteArray SparkTrailing(const std::vector<std::array<std::uint8_t, 8>>& ASparks,
+                                    std::optional<std::int64_t> ADeclaredCount = std::nullopt);
 
     QByteArray Build(TQNTestPackageLayout* Layout = nullptr) const;
 
@@ -170,7 +200,7 @@ private:
     int mVersion;
     QString mPackageName;
     std::vector<TName> mNames;
-    QHash<QString, int> mNameIndex;
+    QHash<QString, int> mNameIndex; // by case-folded name
     std::vector<TImport> mImports;
     std::vector<TExport> mExports;
     QHash<QString, int> mImportedObjects; // "package" or "package.class" to object index

@@ -113,3 +113,75 @@ QByteArray QNTestEveryKindPackage(int Version, const QString& PackageName)
     w.AddExport(actorClass, QStringLiteral("Thing"), 0, thing, 0x02000000u);
     return w.Build();
 }
+
+QByteArray QNTestPreviewPackage(int Version, const QString& PackageName)
+{
+    TQNTestPackageWriter w(Version, PackageName);
+    const int textureClass = w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture"));
+    std::vector<std::uint32_t> colours;
+    for (std::uint32_t i = 0; i < 16; ++i)
+        colours.push_back(i * 16 | (255 - i * 16) << 8 | (i * 4) << 16 | 0xFF000000u);
+    const int palette =
+        w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Palette")), QStringLiteral("Pal"), 0,
+                    TQNTestPackageWriter::PaletteData(w.Properties().Bytes(), colours));
+
+    auto pattern = [](int Size, int Step) {
+        QByteArray pixels(Size * Size, '\0');
+        for (int i = 0; i < pixels.size(); ++i)
+            pixels[i] = char((i * Step) & 15);
+        return pixels;
+    };
+    auto texture = [&](const QString& Name, int Size, int Step) {
+        TQNTestProperties properties = w.Properties();
+        properties.Object(QStringLiteral("Palette"), palette);
+        return w.AddExport(
+            textureClass, Name, 0,
+            w.TextureData(properties.Bytes(), {{pattern(Size, Step), std::uint32_t(Size), std::uint32_t(Size), 4, 4}}));
+    };
+    const int src = texture(QStringLiteral("Src"), 16, 1);
+    const int glass = texture(QStringLiteral("Glass"), 16, 3);
+
+    TQNTestProperties fire = w.Properties();
+    fire.Byte(QStringLiteral("UBits"), 5).Byte(QStringLiteral("VBits"), 4).Object(QStringLiteral("Palette"), palette);
+    fire.Int(QStringLiteral("SparksLimit"), 64).Byte(QStringLiteral("RenderHeat"), 200);
+    const QByteArray sparks = TQNTestPackageWriter::SparkTrailing({{0, 0, 3, 3, 0, 0, 0, 0},
+                                                                   {2, 90, 10, 4, 0, 0, 0, 7},
+                                                                   {4, 200, 16, 12, 0, 0, 9, 9},
+                                                                   {11, 12, 20, 8, 0, 64, 5, 3},
+                                                                   {14, 180, 8, 14, 20, 200, 0, 6},
+                                                                   {22, 0, 1, 1, 240, 0, 0, 0},
+                                                                   {24, 250, 4, 2, 9, 12, 1, 100},
+                                                                   {26, 150, 24, 6, 0, 40, 8, 1}});
+    w.AddExport(w.ImportClass(QStringLiteral("Fire"), QStringLiteral("FireTexture")), QStringLiteral("Flame"), 0,
+                w.TextureData(fire.Bytes(), {}, sparks));
+
+    TQNTestProperties wave = w.Properties();
+    wave.Object(QStringLiteral("Palette"), palette)
+        .Int(QStringLiteral("NumDrops"), 3)
+        .Byte(QStringLiteral("WaveAmp"), 200);
+    wave.Tag(QStringLiteral("Drops"), 10, QByteArray::fromHex("0100020300000040"), 0, QStringLiteral("ADrop"));
+    wave.Tag(QStringLiteral("Drops"), 10, QByteArray::fromHex("0680050510002001"), 1, QStringLiteral("ADrop"));
+    wave.Tag(QStringLiteral("Drops"), 10, QByteArray::fromHex("1040000000000040"), 2, QStringLiteral("ADrop"));
+    w.AddExport(w.ImportClass(QStringLiteral("Fire"), QStringLiteral("WaveTexture")), QStringLiteral("Ripples"), 0,
+                w.TextureData(wave.Bytes(), {{pattern(16, 5), 16, 16, 4, 4}}));
+
+    TQNTestProperties wet = w.Properties();
+    wet.Byte(QStringLiteral("UBits"), 5).Byte(QStringLiteral("VBits"), 5).Object(QStringLiteral("SourceTexture"), src);
+    wet.Int(QStringLiteral("NumDrops"), 1)
+        .Tag(QStringLiteral("Drops"), 10, QByteArray::fromHex("0c00040400060008"), 0, QStringLiteral("ADrop"));
+    w.AddExport(w.ImportClass(QStringLiteral("Fire"), QStringLiteral("WetTexture")), QStringLiteral("Puddle"), 0,
+                w.TextureData(wet.Bytes(), {}));
+
+    TQNTestProperties ice = w.Properties();
+    ice.Byte(QStringLiteral("UBits"), 4).Byte(QStringLiteral("VBits"), 4).Object(QStringLiteral("SourceTexture"), src);
+    ice.Object(QStringLiteral("GlassTexture"), glass).Float(QStringLiteral("UDisplace"), 2.5f);
+    ice.Byte(QStringLiteral("PanningStyle"), 1).Byte(QStringLiteral("HorizPanSpeed"), 140);
+    w.AddExport(w.ImportClass(QStringLiteral("Fire"), QStringLiteral("IceTexture")), QStringLiteral("Frost"), 0,
+                w.TextureData(ice.Bytes(), {}));
+
+    w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Font")), QStringLiteral("Big"), 0,
+                w.FontData(w.Properties().Bytes(),
+                           {{src, {{0, 0, 8, 12}, {8, 0, 6, 12}, {0, 12, 7, 4}}}, {0, {{1, 2, 3, 4}, {5, 6, 7, 8}}}}, 3,
+                           2, 4));
+    return w.Build();
+}

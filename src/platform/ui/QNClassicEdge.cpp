@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QPalette>
 #include <QRect>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,4 +37,24 @@ void QNDrawClassicEdge(QPainter& Painter, const QRect& Rect, bool bSunken)
         DrawBorder(Painter, Rect, Light, DarkShadow);
         DrawBorder(Painter, inner, Highlight, Shadow);
     }
+}
+
+void QNDrawClassicCloseButton(QPainter& Painter, const QRect& Rect, bool bPushed, bool bEnabled,
+                              const QPalette& Palette)
+{
+    if (Rect.width() <= 0 || Rect.height() <= 0)
+        return;
+    Painter.fillRect(Rect, Palette.color(QPalette::Button));
+    QNDrawClassicEdge(Painter, Rect, bPushed);
+    // The cross keeps about half the button, as the desktop draws a window's close box.
+    const int inset = std::max(3, std::min(Rect.width(), Rect.height()) / 4);
+    const int offset = bPushed ? 1 : 0;
+    const QRectF cross = QRectF(Rect.adjusted(inset, inset, -inset, -inset)).translated(offset, offset);
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing, true);
+    Painter.setPen(QPen(bEnabled ? Palette.color(QPalette::ButtonText) : Palette.color(QPalette::Mid), 1.5,
+                        Qt::SolidLine, Qt::FlatCap));
+    Painter.drawLine(cross.topLeft(), cross.bottomRight() + QPointF(1, 1));
+    Painter.drawLine(cross.topRight() + QPointF(1, 0), cross.bottomLeft() + QPointF(0, 1));
+    Painter.restore();
 }

@@ -7,7 +7,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontDatabase>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -306,6 +308,13 @@ int TQNCodeEditor::LinesInWindow() const
     return static_cast<int>(SendScintilla(SCI_LINESONSCREEN));
 }
 
+int TQNCodeEditor::BottomLine() const
+{
+    const long lastRow = SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN);
+    const int line = static_cast<int>(SendScintilla(SCI_DOCLINEFROMVISIBLE, U(lastRow))) + 1;
+    return std::clamp(line, 1, LineCount());
+}
+
 int TQNCodeEditor::LineHeight() const
 {
     return static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0UL));
@@ -429,10 +438,14 @@ TQNHighlighterAttribute* TQNCodeEditor::HighlighterAttributeAt(const TQNBufferCo
 {
     if (!mHighlighter)
         return nullptr;
-    const long pos = ClampedBytePosition(Pos);
-    if (pos >= SendScintilla(SCI_GETENDSTYLED))
+    return HighlighterAttributeAtBytePos(ClampedBytePosition(Pos));
+}
+
+TQNHighlighterAttribute* TQNCodeEditor::HighlighterAttributeAtBytePos(int BytePos) const
+{
+    if (!mHighlighter || BytePos < 0 || BytePos >= SendScintilla(SCI_GETENDSTYLED))
         return nullptr;
-    const int style = static_cast<int>(SendScintilla(SCI_GETSTYLEAT, U(pos)));
+    const int style = static_cast<int>(SendScintilla(SCI_GETSTYLEAT, U(BytePos)));
     return style > 0 ? mHighlighter->Attribute(style - 1) : nullptr;
 }
 
@@ -476,7 +489,17 @@ void TQNCodeEditor::ApplyStyles()
     };
     define(STYLE_DEFAULT, defaultFore, defaultBack, fsNone);
     SendScintilla(SCI_STYLECLEARALL);
+    // The font's antialiasing request is the control's font quality.
+    unsigned long quality = SC_EFF_QUALITY_DEFAULT;
+    if (mFont.styleStrategy() & QFont::NoAntialias)
+        quality = SC_EFF_QUALITY_NON_ANTIALIASED;
+    else if (mFont.styleStrategy() & QFont::PreferAntialias)
+        quality = SC_EFF_QUALITY_ANTIALIASED;
+    SendScintilla(SCI_SETFONTQUALITY, quality);
     ApplySchemeColors();
+    ApplyBracketStyle();
+    mGutterDigits = 0; // the font may have changed
+    UpdateGutterWidth();
     if (!mHighlighter)
         return;
     for (int i = 0; i < mHighlighter->AttrCount(); ++i) {
@@ -540,6 +563,8 @@ void TQNCodeEditor::TextChangedAt(int Line, int LinesAdded)
 {
     mStyler->TextModified(Line, LinesAdded);
     ScheduleFoldScan(Line, Line + std::max(LinesAdded, 0));
+    if (LinesAdded != 0)
+        UpdateGutterWidth();
     if (!mPlugins.empty()) {
         const auto plugins = PluginSnapshot();
         for (TQNEditorPlugin* plugin : plugins) {
@@ -699,7 +724,38 @@ void TQNCodeEditor::SetOnGutterGetText(TQNGutterGetTextEvent Value)
 void TQNCodeEditor::SetGutterTextWidth(int Pixels)
 {
     mGutterTextWidth = std::max(0, Pixels);
-    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), long(mGutterTextWidth));
+    mGutterDigits = 0;
+    UpdateGutterWidth();
+}
+
+void TQNCodeEditor::SetGutterShowLineNumbers(bool Value)
+{
+    if (bGutterLineNumbers == Value)
+        return;
+    bGutterLineNumbers = Value;
+    mGutterDigits = 0;
+    UpdateGutterWidth();
+    InvalidateGutter();
+}
+
+void TQNCodeEditor::UpdateGutterWidth()
+{
+    if (!bGutterLineNumbers) {
+        SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), long(mGutterTextWidth));
+        return;
+    }
+    int digits = 2;
+    for (int count = LineCount(); count >= 100; count /= 10)
+        ++digits;
+    if (digits == mGutterDigits)
+        return;
+    mGutterDigits = digits;
+    const QByteArray sample(digits, '9');
+    const int textWidth = static_cast<int>(
+        SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER), sample.constData()));
+    // A little room on both sides of the numbers, as a classic gutter leaves.
+    const int width = std::max(mGutterTextWidth, textWidth + 12);
+    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), long(width));
 }
 
 void TQNCodeEditor::InvalidateGutter()
@@ -708,20 +764,32 @@ void TQNCodeEditor::InvalidateGutter()
     UpdateGutterTexts();
 }
 
+void TQNCodeEditor::InvalidateGutterLine(int Line)
+{
+    if (Line < 1 || Line > LineCount() || (!mOnGutterGetText && !bGutterLineNumbers))
+        return;
+    SetGutterLineText(Line);
+}
+
+void TQNCodeEditor::SetGutterLineText(int Line)
+{
+    QString text = bGutterLineNumbers ? QString::number(Line) : QString();
+    if (mOnGutterGetText)
+        mOnGutterGetText(*this, Line, text);
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_MARGINSETTEXT, U(Line - 1), bytes.constData());
+    SendScintilla(SCI_MARGINSETSTYLE, U(Line - 1), long(STYLE_LINENUMBER));
+}
+
 void TQNCodeEditor::UpdateGutterTexts()
 {
-    if (!mOnGutterGetText)
+    if (!mOnGutterGetText && !bGutterLineNumbers)
         return;
     // Only the lines on screen: the margin text of lines scrolled into view is filled then.
     const int first = TopLine();
-    const int last = std::min(LineCount(), first + LinesInWindow() + 1);
-    for (int line = first; line <= last; ++line) {
-        QString text;
-        mOnGutterGetText(*this, line, text);
-        const QByteArray bytes = text.toUtf8();
-        SendScintilla(SCI_MARGINSETTEXT, U(line - 1), bytes.constData());
-        SendScintilla(SCI_MARGINSETSTYLE, U(line - 1), long(STYLE_LINENUMBER));
-    }
+    const int last = BottomLine();
+    for (int line = first; line <= last; ++line)
+        SetGutterLineText(line);
 }
 
 bool TQNCodeEditor::KeyTakenByHandlers(TQNKeyHandlers& Handlers, QKeyEvent* Event)
@@ -760,6 +828,28 @@ void TQNCodeEditor::mousePressEvent(QMouseEvent* Event)
     QsciScintilla::mousePressEvent(Event);
 }
 
+void TQNCodeEditor::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (!mPopupMenu) {
+        QsciScintilla::contextMenuEvent(Event);
+        return;
+    }
+    Event->accept();
+    QPoint at = Event->globalPos();
+    // From the keyboard the menu opens under the caret, not where the mouse happens to be.
+    if (Event->reason() != QContextMenuEvent::Mouse) {
+        const QPoint caret = RowColumnToPixels(CaretXY());
+        at = viewport()->mapToGlobal(QPoint(caret.x(), caret.y() + LineHeight()));
+    }
+    mPopupMenu->popup(at);
+}
+
+void TQNCodeEditor::mouseReleaseEvent(QMouseEvent* Event)
+{
+    QsciScintilla::mouseReleaseEvent(Event);
+    mMouseUpHandlers.Call(*this, Event->button(), Event->modifiers(), Event->position().toPoint());
+}
+
 void TQNCodeEditor::mouseMoveEvent(QMouseEvent* Event)
 {
     QsciScintilla::mouseMoveEvent(Event);
@@ -782,7 +872,7 @@ void TQNCodeEditor::paintEvent(QPaintEvent* Event)
     }
     if (!mPlugins.empty()) {
         const int first = TopLine();
-        const int last = std::min(LineCount(), first + LinesInWindow());
+        const int last = BottomLine();
         const auto plugins = PluginSnapshot();
         for (TQNEditorPlugin* plugin : plugins) {
             if (!HasPlugin(plugin))
@@ -868,4 +958,37 @@ void TQNCodeEditor::ClearIndicatorAll(int Id)
 {
     SendScintilla(SCI_SETINDICATORCURRENT, U(Id));
     SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+}
+
+void TQNCodeEditor::DefineFilledBoxIndicator(int Id, const QColor& Color)
+{
+    DefineIndicator(Id, QsciScintilla::FullBoxIndicator, Color, true);
+    SendScintilla(SCI_INDICSETALPHA, U(Id), long(SC_ALPHA_OPAQUE));
+    SendScintilla(SCI_INDICSETOUTLINEALPHA, U(Id), long(SC_ALPHA_OPAQUE));
+}
+
+void TQNCodeEditor::DefineTextColorIndicator(int Id, const QColor& Color)
+{
+    DefineIndicator(Id, QsciScintilla::TextColorIndicator, Color, false);
+}
+
+void TQNCodeEditor::FillIndicatorBytes(int Id, int Begin, int End)
+{
+    if (End <= Begin || Begin < 0)
+        return;
+    SendScintilla(SCI_SETINDICATORCURRENT, U(Id));
+    SendScintilla(SCI_INDICATORFILLRANGE, U(Begin), long(End - Begin));
+}
+
+void TQNCodeEditor::ClearIndicatorBytes(int Id, int Begin, int End)
+{
+    if (End <= Begin || Begin < 0)
+        return;
+    SendScintilla(SCI_SETINDICATORCURRENT, U(Id));
+    SendScintilla(SCI_INDICATORCLEARRANGE, U(Begin), long(End - Begin));
+}
+
+int TQNCodeEditor::IndicatorValueAt(int Id, const TQNBufferCoord& Pos) const
+{
+    return static_cast<int>(SendScintilla(SCI_INDICATORVALUEAT, U(Id), long(ClampedBytePosition(Pos))));
 }

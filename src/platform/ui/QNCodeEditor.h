@@ -21,11 +21,14 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QColor>
+#include <QMenu>
+#include <QPointer>
 #include <QStringList>
 
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class QPainter;
@@ -91,6 +94,8 @@ using TQNScanForFoldRangesEvent = std::function<void(TQNCodeEditor& Sender, TQNF
 using TQNKeyHandlers = TQNHandlerList<TQNCodeEditor&, int&, Qt::KeyboardModifiers>;
 // Position in viewport pixels.
 using TQNMouseDownHandlers = TQNHandlerList<TQNCodeEditor&, Qt::MouseButton, Qt::KeyboardModifiers, const QPoint&>;
+// Called once the control has handled the release (a selection made by the mouse is in place).
+using TQNMouseUpHandlers = TQNMouseDownHandlers;
 // Called on every mouse move over the text with the text position under the mouse; a handler
 // may change Cursor (it starts as the I-beam).
 using TQNMouseCursorHandlers = TQNHandlerList<TQNCodeEditor&, const TQNBufferCoord&, Qt::CursorShape&>;
@@ -133,10 +138,25 @@ public:
     QString SelText() const;
     void SetSelText(const QString& Value);
 
+    // Searches for Pattern from the caret to the end of the text, or with TQNSearchBackwards
+    // from the caret back to its start (TQNSearchOption flags; whole words by identifier
+    // characters). A hit becomes the selection with the caret at its end (forward) or its start
+    // (backward), so repeated searches walk on, and is scrolled into view. False for an empty
+    // pattern or no hit; caret and selection stay then. Runs over the control's own buffer.
+    bool SearchFromCaret(const QString& Pattern, unsigned Options);
+    // The text as the control holds it, UTF-8; valid until the next change.
+    std::string_view Utf8Text() const;
+    // The run of identifier characters (ASCII letters, digits, underscore) under the caret or
+    // ending right before it; empty when there is none.
+    QString WordAtCursor() const;
+
     // View.
     int TopLine() const;
     void SetTopLine(int Line);
     int LinesInWindow() const;
+    // The last line with a row on screen (partly shown rows count); lines hidden in a folded
+    // region take no rows, so this may lie more than LinesInWindow below the top line.
+    int BottomLine() const;
     int LineHeight() const;
     // Top-left pixel of the character cell in viewport coordinates.
     QPoint RowColumnToPixels(const TQNBufferCoord& Pos) const;
@@ -162,6 +182,7 @@ public:
     // The attribute the character at Pos is drawn with; nullptr for default-style text or when
     // it has not been styled yet.
     TQNHighlighterAttribute* HighlighterAttributeAt(const TQNBufferCoord& Pos) const;
+    TQNHighlighterAttribute* HighlighterAttributeAtBytePos(int BytePos) const;
     // Lines scanned by the highlighter since the counter was reset (for tests and tuning).
     qint64 StyledLineCount() const;
     void ResetStyledLineCount();
@@ -182,6 +203,10 @@ public:
     // Font, text and background colours, scheme colours, ligatures, right edge and indentation
     // guides of Source: the look a new editor takes from the template editor.
     void AssignAppearance(const TQNCodeEditor& Source);
+    // The look and the settings a new editor takes from the template editor: the appearance
+    // above, tab width and tab use, visible white space and line ends, context menu policy,
+    // extra line spacing, the active line and the gutter's line numbers.
+    void AssignEditorSettings(const TQNCodeEditor& Source);
 
     // Folding. Fold ranges come from the scan event only.
     void SetCodeFolding(bool Value);
@@ -215,12 +240,26 @@ public:
     void SetOnGutterGetText(TQNGutterGetTextEvent Value);
     // Width of the gutter text column in pixels (0 hides it).
     void SetGutterTextWidth(int Pixels);
+    // The gutter text column shows line numbers and is as wide as the line count needs (at
+    // least the width set above); the gutter-text event starts from the number and may change it.
+    void SetGutterShowLineNumbers(bool Value);
+    bool GutterShowLineNumbers() const { return bGutterLineNumbers; }
     void InvalidateGutter();
+    // Asks for the gutter text of one line again and shows it; nothing outside the text.
+    void InvalidateGutterLine(int Line);
+
+    // The pop-up menu shown on a context-menu request (right button or menu key) in place of
+    // the control's own; borrowed, and shared by every editor that is given it (the menu's
+    // aboutToShow is where its owner updates the items). nullptr brings the control's menu back.
+    // Copied by AssignEditorSettings.
+    QMenu* PopupMenu() const { return mPopupMenu; }
+    void SetPopupMenu(QMenu* Value) { mPopupMenu = Value; }
 
     // Handler lists add-ons register into.
     TQNKeyHandlers& KeyDownHandlers() { return mKeyDownHandlers; }
     TQNKeyHandlers& KeyUpHandlers() { return mKeyUpHandlers; }
     TQNMouseDownHandlers& MouseDownHandlers() { return mMouseDownHandlers; }
+    TQNMouseUpHandlers& MouseUpHandlers() { return mMouseUpHandlers; }
     TQNMouseCursorHandlers& MouseCursorHandlers() { return mMouseCursorHandlers; }
 
     // Plug-ins are owned by the editor and destroyed before it. Add returns the borrowed
@@ -235,6 +274,24 @@ public:
     void FillIndicator(int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End);
     void ClearIndicator(int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End);
     void ClearIndicatorAll(int Id);
+    // A fully opaque box under the text / the text itself drawn in Color.
+    void DefineFilledBoxIndicator(int Id, const QColor& Color);
+    void DefineTextColorIndicator(int Id, const QColor& Color);
+    // The same on byte positions of Utf8Text (End exclusive), for add-ons that scan it.
+    void FillIndicatorBytes(int Id, int Begin, int End);
+    void ClearIndicatorBytes(int Id, int Begin, int End);
+    // The indicator's value at a position: non-zero where it is set.
+    int IndicatorValueAt(int Id, const TQNBufferCoord& Pos) const;
+
+    // Brackets. The bracket matching the one at Pos (any of ()[]{}), counting only brackets
+    // drawn in the same style (so not those in strings or comments); the text is styled as far
+    // as the search reaches. False when Pos holds no bracket or it has no match.
+    bool FindMatchingBracket(const TQNBufferCoord& Pos, TQNBufferCoord& Match);
+    // Shows one pair of brackets in Text on Background, bold; a side with Line < 1 is left
+    // out. The look survives font and highlighter changes.
+    void SetBracketHighlight(const TQNBufferCoord& Open, const TQNBufferCoord& Close, const QColor& Text,
+                             const QColor& Background);
+    void ClearBracketHighlight();
 
     // Byte position in the control's UTF-8 buffer and back (for code that talks to QScintilla).
     int BytePosition(const TQNBufferCoord& Pos) const;
@@ -245,8 +302,10 @@ protected:
     void inputMethodEvent(QInputMethodEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
     void HandleModified(int Position, int ModificationType, int LinesAdded);
@@ -277,6 +336,10 @@ private:
     void ApplyFoldLevels();
     void ScheduleFoldScan(int FirstLine, int LastLine);
     void UpdateGutterTexts();
+    void SetGutterLineText(int Line);
+    // Line-number column wide enough for the line count's digits.
+    void UpdateGutterWidth();
+    void ApplyBracketStyle();
     int ClampedBytePosition(const TQNBufferCoord& Pos) const;
     // Plug-ins are called from a snapshot: one may remove another (or itself) meanwhile.
     std::vector<TQNEditorPlugin*> PluginSnapshot() const;
@@ -306,11 +369,16 @@ private:
     TQNPaintTransientEvent mOnPaintTransient;
     TQNGutterGetTextEvent mOnGutterGetText;
     int mGutterTextWidth = 0;
+    bool bGutterLineNumbers = false;
+    int mGutterDigits = 0;
+    QColor mBracketText;
+    QColor mBracketBackground;
 
     std::vector<std::unique_ptr<TQNEditorPlugin>> mPlugins;
     TQNKeyHandlers mKeyDownHandlers;
     TQNKeyHandlers mKeyUpHandlers;
     TQNMouseDownHandlers mMouseDownHandlers;
+    TQNMouseUpHandlers mMouseUpHandlers;
     TQNMouseCursorHandlers mMouseCursorHandlers;
 
     // An edit of the running batch, noted before Scintilla made it.
@@ -322,6 +390,7 @@ private:
     int mEditBatchDepth = 0;
     bool bEditBatchMasked = false;
 
+    QPointer<QMenu> mPopupMenu;
     TQNBufferCoord mLastCaret;
     int mLastTopLine = 1;
     bool mForcedModified = false;

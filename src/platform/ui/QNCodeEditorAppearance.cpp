@@ -79,7 +79,9 @@ void TQNCodeEditor::ApplySchemeColors()
 void TQNCodeEditor::SetLigatures(bool bEnabled)
 {
     bLigatures = bEnabled;
-    mFont.setStyleStrategy(bEnabled ? QFont::PreferDefault : QFont::PreferNoShaping);
+    // Only the shaping flag: the font's antialiasing request stays.
+    const int others = mFont.styleStrategy() & ~QFont::PreferNoShaping;
+    mFont.setStyleStrategy(QFont::StyleStrategy(bEnabled ? others : others | QFont::PreferNoShaping));
     ApplyStyles();
     viewport()->update();
 }
@@ -97,4 +99,25 @@ void TQNCodeEditor::AssignAppearance(const TQNCodeEditor& Source)
     SendScintilla(SCI_SETINDENTATIONGUIDES, U(source.SendScintilla(SCI_GETINDENTATIONGUIDES)));
     ApplyStyles();
     viewport()->update();
+}
+
+void TQNCodeEditor::AssignEditorSettings(const TQNCodeEditor& Source)
+{
+    SetEditorFont(Source.EditorFont());
+    SetEditorColors(Source.EditorTextColor(), Source.EditorBackgroundColor());
+    setTabWidth(Source.tabWidth());
+    setIndentationsUseTabs(Source.indentationsUseTabs());
+    setWhitespaceVisibility(Source.whitespaceVisibility());
+    setEolVisibility(Source.eolVisibility());
+    setContextMenuPolicy(Source.contextMenuPolicy());
+    SetPopupMenu(Source.PopupMenu());
+    auto& source = const_cast<TQNCodeEditor&>(Source);
+    SendScintilla(SCI_SETEXTRAASCENT, U(source.SendScintilla(SCI_GETEXTRAASCENT)));
+    SendScintilla(SCI_SETEXTRADESCENT, U(source.SendScintilla(SCI_GETEXTRADESCENT)));
+    SendScintilla(SCI_SETCARETLINEVISIBLE, U(source.SendScintilla(SCI_GETCARETLINEVISIBLE)));
+    SendScintilla(SCI_SETCARETLINEBACK, U(source.SendScintilla(SCI_GETCARETLINEBACK)));
+    mGutterTextWidth = Source.mGutterTextWidth;
+    bGutterLineNumbers = Source.bGutterLineNumbers;
+    AssignAppearance(Source); // sizes the gutter for the new font
+    InvalidateGutter();
 }

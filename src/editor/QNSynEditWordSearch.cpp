@@ -1,0 +1,249 @@
+#include "QNSynEditWordSearch.h"
+
+#include "QNTextSearch.h"
+#include "QNUtf8Columns.h"
+
+#include <algorithm>
+
+namespace {
+
+bool Before(const TQNBufferCoord& A, const TQNBufferCoord& B)
+{
+    return A.Line < B.Line || (A.Line == B.Line && A.Char < B.Char);
+}
+
+} // namespace
+
+TQNSynEditWordSearch::TQNSynEditWordSearch(TQNCodeEditor& AEditor) : mEditor(AEditor)
+{
+    AEditor.DefineFilledBoxIndicator(MarkBoxIndicator, mMatchBackColor);
+    AEditor.DefineTextColorIndicator(MarkTextIndicator, mMatchTextColor);
+    mKeyDownId = AEditor.KeyDownHandlers().Add(
+        [this](TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift) { HandleKeyDown(Sender, Key, Shift); });
+    mKeyUpId = AEditor.KeyUpHandlers().Add(
+        [this](TQNCodeEditor&, int&, Qt::KeyboardModifiers) { RefreshSearchWordFromSelection(true); });
+    mMouseDownId = AEditor.MouseDownHandlers().Add(
+        [this](TQNCodeEditor& Sender, Qt::MouseButton, Qt::KeyboardModifiers, const QPoint&) {
+            // Marks go promptly when the click drops the selection.
+            if (!mSearchWord.isEmpty())
+                Sender.viewport()->update();
+        });
+    mMouseUpId = AEditor.MouseUpHandlers().Add([this](TQNCodeEditor&, Qt::MouseButton, Qt::KeyboardModifiers,
+                                                      const QPoint&) { RefreshSearchWordFromSelection(true); });
+    mPreviousStatusChange = AEditor.OnStatusChange();
+    AEditor.SetOnStatusChange([this](TQNCodeEditor& Sender, unsigned Changes) { HandleStatusChange(Sender, Changes); });
+}
+
+TQNSynEditWordSearch::~TQNSynEditWordSearch()
+{
+    mEditor.SetOnStatusChange(mPreviousStatusChange);
+    mEditor.KeyDownHandlers().Remove(mKeyDownId);
+    mEditor.KeyUpHandlers().Remove(mKeyUpId);
+    mEditor.MouseDownHandlers().Remove(mMouseDownId);
+    mEditor.MouseUpHandlers().Remove(mMouseUpId);
+    ClearMarks();
+}
+
+bool TQNSynEditWordSearch::IsIdentChar(QChar C)
+{
+    return C.unicode() < 0x80 && QNIsIdentifierByte(static_cast<unsigned char>(C.unicode()));
+}
+
+void TQNSynEditWordSearch::InvalidateMatches()
+{
+    bMatchesValid = false;
+    mMatches.clear();
+}
+
+const std::vector<TQNWordSearchMatch>& TQNSynEditWordSearch::Matches()
+{
+    if (!bMatchesValid)
+        RebuildMatches();
+    return mMatches;
+}
+
+void TQNSynEditWordSearch::RefreshSearchWordFromSelection(bool bRepaint)
+{
+    if (bUpdatingSelection)
+        return;
+    QString candidate;
+    if (mEditor.SelAvail()) {
+        candidate = mEditor.SelText();
+        if (!std::all_of(candidate.cbegin(), candidate.cend(), IsIdentChar))
+            candidate.clear();
+    }
+    if (candidate.compare(mSearchWord, Qt::CaseInsensitive) == 0)
+        return;
+    mSearchWord = candidate;
+    InvalidateMatches();
+    if (bRepaint)
+        UpdateMarks();
+}
+
+void TQNSynEditWordSearch::RebuildMatches()
+{
+    mMatches.clear();
+    bMatchesValid = true;
+    if (mSearchWord.isEmpty())
+        return;
+    // The word holds identifier characters only, which are ASCII: its bytes are its characters,
+    // and a whole-word search without case finds exactly the identifiers equal to it.
+    const QByteArray word = mSearchWord.toLatin1();
+    const std::string_view pattern(word.constData(), static_cast<std::size_t>(word.size()));
+    const std::string_view text = mEditor.Utf8Text();
+    const auto size = static_cast<qsizetype>(text.size());
+    int line = 0;
+    int lineStart = 0;
+    int nextLineStart = -1;
+    const TQNTextSearcher searcher(pattern, TQNSearchWholeWord);
+    for (qsizetype from = 0;;) {
+        const qsizetype hit = searcher.Find(text, from, size);
+        if (hit < 0)
+            break;
+        if (hit >= nextLineStart) {
+            line = mEditor.CoordOfBytePosition(static_cast<int>(hit)).Line;
+            lineStart = mEditor.BytePosition({1, line});
+            nextLineStart =
+                line < mEditor.LineCount() ? mEditor.BytePosition({1, line + 1}) : static_cast<int>(size) + 1;
+        }
+        const int column = QNUtf16LengthOfUtf8(text.data() + lineStart, static_cast<int>(hit) - lineStart) + 1;
+        mMatches.push_back({line, column, static_cast<int>(word.size()), static_cast<int>(hit)});
+        from = hit + word.size();
+    }
+}
+
+// ---- marks ------------------------------------------------------------------------------------
+
+void TQNSynEditWordSearch::ClearMarks()
+{
+    for (const auto& [begin, end] : mMarkedRanges) {
+        mEditor.ClearIndicatorBytes(MarkBoxIndicator, begin, end);
+        mEditor.ClearIndicatorBytes(MarkTextIndicator, begin, end);
+    }
+    mMarkedRanges.clear();
+}
+
+void TQNSynEditWordSearch::UpdateMarks()
+{
+    SetMarks(mEditor.TopLine(), mEditor.BottomLine());
+}
+
+void TQNSynEditWordSearch::SetMarks(int FirstLine, int LastLine)
+{
+    // The word is taken from the selection first, as the selection may have changed unseen.
+    RefreshSearchWordFromSelection(false);
+    const int selectionStart = mEditor.SelAvail() ? mEditor.BytePosition(mEditor.BlockBegin()) : -1;
+    const int selectionEnd = mEditor.SelAvail() ? mEditor.BytePosition(mEditor.BlockEnd()) : -1;
+    const TMarkState state{mSearchWord, FirstLine, LastLine, selectionStart, selectionEnd, mTextVersion};
+    if (state == mMarkState)
+        return;
+    mMarkState = state;
+    ClearMarks();
+    if (mSearchWord.isEmpty())
+        return;
+    const std::vector<TQNWordSearchMatch>& matches = Matches();
+    // One row beyond the last row on screen, so that a partly shown row is marked too.
+    const auto firstMatch = std::lower_bound(matches.begin(), matches.end(), FirstLine,
+                                             [](const TQNWordSearchMatch& M, int Line) { return M.Line < Line; });
+    for (auto it = firstMatch; it != matches.end() && it->Line <= LastLine + 1; ++it) {
+        const int begin = it->BytePos;
+        const int end = begin + it->Length;
+        if (begin == selectionStart && end == selectionEnd)
+            continue;
+        mEditor.FillIndicatorBytes(MarkBoxIndicator, begin, end);
+        mEditor.FillIndicatorBytes(MarkTextIndicator, begin, end);
+        mMarkedRanges.emplace_back(begin, end);
+    }
+}
+
+void TQNSynEditWordSearch::AfterPaint(QPainter&, const QRect&, int FirstLine, int LastLine)
+{
+    SetMarks(FirstLine, LastLine);
+}
+
+// ---- edits ------------------------------------------------------------------------------------
+
+void TQNSynEditWordSearch::TextChanged()
+{
+    InvalidateMatches();
+    ++mTextVersion;
+    mEditor.viewport()->update();
+}
+
+void TQNSynEditWordSearch::LinesInserted(int, int)
+{
+    TextChanged();
+}
+
+void TQNSynEditWordSearch::LinesDeleted(int, int)
+{
+    TextChanged();
+}
+
+void TQNSynEditWordSearch::LinePut(int)
+{
+    TextChanged();
+}
+
+void TQNSynEditWordSearch::LinesChanged()
+{
+    TextChanged();
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+void TQNSynEditWordSearch::HandleKeyDown(TQNCodeEditor&, int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key != Qt::Key_F3 || (Shift & (Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    FindNextMatch((Shift & Qt::ShiftModifier) == 0);
+    Key = 0;
+}
+
+void TQNSynEditWordSearch::HandleStatusChange(TQNCodeEditor& Sender, unsigned Changes)
+{
+    if (mPreviousStatusChange)
+        mPreviousStatusChange(Sender, Changes);
+    if (!bUpdatingSelection && (Changes & (scSelection | scCaretX | scCaretY)) != 0)
+        RefreshSearchWordFromSelection(true);
+}
+
+void TQNSynEditWordSearch::FindNextMatch(bool bForward)
+{
+    RefreshSearchWordFromSelection(false);
+    if (mSearchWord.isEmpty())
+        return;
+    const std::vector<TQNWordSearchMatch>& matches = Matches();
+    if (matches.empty())
+        return;
+    const TQNBufferCoord reference = mEditor.SelAvail() ? mEditor.BlockBegin() : mEditor.CaretXY();
+    const TQNBufferCoord selectionEnd = mEditor.BlockEnd();
+    const int count = static_cast<int>(matches.size());
+    int target = -1;
+    for (int i = 0; i < count && mEditor.SelAvail(); ++i) {
+        const TQNWordSearchMatch& m = matches[static_cast<std::size_t>(i)];
+        if (m.Line == reference.Line && m.Column == reference.Char && selectionEnd.Line == m.Line &&
+            selectionEnd.Char == m.Column + m.Length) {
+            target = bForward ? (i + 1) % count : (i + count - 1) % count;
+            break;
+        }
+    }
+    if (target < 0 && bForward) {
+        const auto it = std::find_if(matches.begin(), matches.end(), [&](const TQNWordSearchMatch& m) {
+            return Before(reference, {m.Column, m.Line});
+        });
+        target = it == matches.end() ? 0 : static_cast<int>(it - matches.begin());
+    } else if (target < 0) {
+        const auto it = std::find_if(matches.rbegin(), matches.rend(), [&](const TQNWordSearchMatch& m) {
+            return Before({m.Column, m.Line}, reference);
+        });
+        target = it == matches.rend() ? count - 1 : static_cast<int>(matches.rend() - it) - 1;
+    }
+    const TQNWordSearchMatch m = matches[static_cast<std::size_t>(target)];
+    bUpdatingSelection = true;
+    mEditor.SetSelection({m.Column, m.Line}, {m.Column + m.Length, m.Line});
+    mEditor.ensureLineVisible(m.Line - 1);
+    mEditor.SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    bUpdatingSelection = false;
+    mEditor.viewport()->update();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Word highlighting: when the selection is one identifier, every other whole-word occurrence
+// of it (without regard to case) is marked, and F3 / Shift+F3 select the next / previous one,
+// wrapping around. One plug-in per script editor.
+//
+// Ownership: the editor owns the plug-in (a document may take it back and free it earlier);
+// it registers key and mouse handlers on the editor and takes over its status-change event,
+// all given back when it goes. UI thread only.
+//
+// Cost: the matches are found once per text or word change (a Horspool scan of the editor's
+// buffer) and kept; marks are set as indicators only on the rows on screen, again only when
+// the word, the text, the rows shown or the selection changed.
+
+#include "QNCodeEditor.h"
+#include "QNEditorPlugin.h"
+
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+struct TQNWordSearchMatch {
+    int Line = 0;   // 1-based
+    int Column = 0; // 1-based character
+    int Length = 0;
+    int BytePos = 0; // start in the editor's UTF-8 text
+    friend bool operator==(const TQNWordSearchMatch&, const TQNWordSearchMatch&) = default;
+};
+
+class TQNSynEditWordSearch : public TQNEditorPlugin {
+public:
+    // Indicator ids of the marks (box and text colour).
+    static constexpr int MarkBoxIndicator = 8;
+    static constexpr int MarkTextIndicator = 9;
+
+    explicit TQNSynEditWordSearch(TQNCodeEditor& AEditor);
+    ~TQNSynEditWordSearch() override;
+
+    // Marks the match list stale and empties it.
+    void InvalidateMatches();
+    // Takes the selection as the word when it is one identifier, else no word; a changed word
+    // drops the matches and, with bRepaint, renews the marks.
+    void RefreshSearchWordFromSelection(bool bRepaint);
+    // Selects the next / previous occurrence (see the file comment); nothing without a word or
+    // without matches.
+    void FindNextMatch(bool bForward);
+    // Sets the marks for the rows on screen now (painting does this by itself).
+    void UpdateMarks();
+
+    const QString& SearchWord() const { return mSearchWord; }
+    // Valid once rebuilt: the matches in text order.
+    const std::vector<TQNWordSearchMatch>& Matches();
+    QColor MatchBackColor() const { return mMatchBackColor; }
+    QColor MatchTextColor() const { return mMatchTextColor; }
+
+    static bool IsIdentChar(QChar C);
+
+protected:
+    void AfterPaint(QPainter& Canvas, const QRect& ClipRect, int FirstLine, int LastLine) override;
+    void LinesInserted(int FirstLine, int Count) override;
+    void LinesDeleted(int FirstLine, int Count) override;
+    void LinePut(int Line) override;
+    void LinesChanged() override;
+
+private:
+    void HandleKeyDown(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void HandleStatusChange(TQNCodeEditor& Sender, unsigned Changes);
+    void RebuildMatches();
+    void TextChanged();
+    // Sets the marks for lines FirstLine..LastLine (the rows on screen) when anything they
+    // depend on changed since the last time.
+    void SetMarks(int FirstLine, int LastLine);
+    void ClearMarks();
+
+    TQNCodeEditor& mEditor;
+    std::vector<TQNWordSearchMatch> mMatches;
+    QString mSearchWord;
+    QColor mMatchBackColor{72, 72, 38};
+    QColor mMatchTextColor{Qt::white};
+    TQNStatusChangeEvent mPreviousStatusChange;
+    bool bMatchesValid = false;
+    bool bUpdatingSelection = false;
+    int mKeyDownId = 0;
+    int mKeyUpId = 0;
+    int mMouseDownId = 0;
+    int mMouseUpId = 0;
+    // What the marks were set for; a change of any of these sets them again.
+    struct TMarkState {
+        QString Word;
+        int FirstLine = 0;
+        int LastLine = 0;
+        int SelectionStart = -1;
+        int SelectionEnd = -1;
+        unsigned TextVersion = 0;
+        friend bool operator==(const TMarkState&, const TMarkState&) = default;
+    };
+    TMarkState mMarkState;
+    std::vector<std::pair<int, int>> mMarkedRanges; // byte ranges marked now
+    unsigned mTextVersion = 1;
+};

@@ -1,0 +1,381 @@
+#include "QNUnrealTextureProvider.h"
+
+#include "QNCaseInsensitivePath.h"
+#include "QNException.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+const QStringList QN_FALLBACK_UI_PACKAGES = {QStringLiteral("Extension"), QStringLiteral("DeusExUI"),
+                                             QStringLiteral("DXFonts"), QStringLiteral("Engine"),
+                                             QStringLiteral("DeusEx")};
+
+namespace {
+
+constexpr double kMaxAnimTexFrameRate = 100.0;
+const QString kTextureKind = QStringLiteral("Texture");
+const QString kFontKind = QStringLiteral("Font");
+
+// Drops the extension: Name.u and Name name the same package.
+QString WithoutExtension(const QString& AName)
+{
+    const qsizetype dot = AName.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 ? AName.left(dot) : AName;
+}
+
+QString ExpandedPath(const QString& APath)
+{
+    return QDir::cleanPath(QFileInfo(APath).absoluteFilePath());
+}
+
+// Looks the key up among the cached items and the failures; on a miss runs Load (which fills
+// the item, or gives false and a message), then caches the item or the failure, and reports a
+// new failure. Nothing escapes: an exception is a failure with its message.
+template <typename TItem, typename TLoad, typename TReport>
+const TItem* CachedOrLoaded(std::unordered_map<QString, TItem>& Cache, std::unordered_map<QString, QString>& Failures,
+                            const QString& Key, TLoad&& Load, TReport&& Report)
+{
+    if (const auto it = Cache.find(Key); it != Cache.end())
+        return &it->second;
+    if (Failures.contains(Key))
+        return nullptr; // reported when it first failed
+    QString error;
+    try {
+        TItem item{};
+        if (Load(item, error))
+            return &Cache.emplace(Key, std::move(item)).first->second;
+    } catch (const std::exception& exception) {
+        error = QNExceptionText(exception);
+    }
+    error = Report(error);
+    Failures.emplace(Key, error);
+    return nullptr;
+}
+
+} // namespace
+
+// ----- Creation -----
+
+TQNUnrealTextureProvider::TQNUnrealTextureProvider(const QString& ARootDirectoryName,
+                                                   const QStringList& AEditPackageNames, double AAnimTexFrameRate)
+{
+    const QString root = ARootDirectoryName.trimmed();
+    if (!root.isEmpty())
+        mRootDirectoryName = ExpandedPath(root);
+    mAnimTexFrameRate = std::isnan(AAnimTexFrameRate) ? 0.0 : std::clamp(AAnimTexFrameRate, 0.0, kMaxAnimTexFrameRate);
+    for (const QString& entry : AEditPackageNames) {
+        const QString name = WithoutExtension(entry.trimmed()).trimmed();
+        if (!name.isEmpty() && !mEditPackageNames.contains(name, Qt::CaseInsensitive))
+            mEditPackageNames.append(name);
+    }
+    BuildSearchDirectories();
+}
+
+TQNUnrealTextureProvider::~TQNUnrealTextureProvider() = default;
+
+void TQNUnrealTextureProvider::AddSearchDirectory(const QString& ADirectoryName)
+{
+    if (ADirectoryName.isEmpty() || !QFileInfo(ADirectoryName).isDir())
+        return;
+    const QString directory = ExpandedPath(ADirectoryName);
+    if (!mSearchDirectories.contains(directory, Qt::CaseInsensitive))
+        mSearchDirectories.append(directory);
+}
+
+void TQNUnrealTextureProvider::BuildSearchDirectories()
+{
+    mSearchDirectories.clear();
+    if (mRootDirectoryName.isEmpty())
+        return;
+    AddSearchDirectory(mRootDirectoryName);
+    for (const char* folder : {"System", "System64", "Textures"})
+        AddSearchDirectory(FindChildCaseInsensitive(mRootDirectoryName, QLatin1String(folder)));
+}
+
+// ----- Packages -----
+
+bool TQNUnrealTextureProvider::TryFindPackageFile(const QString& APackageName, QString& PackageFileName) const
+{
+    PackageFileName.clear();
+    const QString name = WithoutExtension(APackageName.trimmed());
+    // A package name is one file name: a path in it would look outside the game folder.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    for (const QString& directory : mSearchDirectories)
+        for (const char* extension : {".u", ".utx"}) {
+            const QString path = FindChildCaseInsensitive(directory, name + QLatin1String(extension));
+            if (!path.isEmpty() && QFileInfo(path).isFile()) {
+                PackageFileName = path;
+                return true;
+            }
+        }
+    return false;
+}
+
+bool TQNUnrealTextureProvider::TryGetPackageReader(const QString& APackageFileName,
+                                                   TQNUnrealPackageReader*& PackageReader, QString& ErrorText)
+{
+    PackageReader = nullptr;
+    const QString key = ExpandedPath(APackageFileName).toLower();
+    if (const auto it = mPackageReaders.find(key); it != mPackageReaders.end()) {
+        PackageReader = it->second.get();
+        return true;
+    }
+    try {
+        auto reader = std::make_unique<TQNUnrealPackageReader>(APackageFileName);
+        PackageReader = reader.get();
+        mPackageReaders.emplace(key, std::move(reader));
+        return true;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        // Not cached: the file may be readable at the next request.
+        ErrorText = QNExceptionText(error);
+    }
+    return false;
+}
+
+// ----- References -----
+
+QString TQNUnrealTextureProvider::NormalizeKey(const QString& AText)
+{
+    QString key = AText.trimmed();
+    for (QChar& ch : key)
+        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+            ch = QChar(ch.unicode() + ('a' - 'A'));
+    return key;
+}
+
+QString TQNUnrealTextureProvider::BuildTextureCacheKey(const QString& ATextureReference, bool bMaskedVariant)
+{
+    const QString key = NormalizeKey(ATextureReference);
+    if (key.isEmpty())
+        return key;
+    return key + (bMaskedVariant ? QLatin1String("|masked") : QLatin1String("|normal"));
+}
+
+bool TQNUnrealTextureProvider::TryParseObjectReference(const QString& AObjectReference, QString& PackageName,
+                                                       QString& ObjectPath)
+{
+    PackageName.clear();
+    ObjectPath.clear();
+    QString text = AObjectReference.trimmed();
+    if (text.isEmpty())
+        return false;
+    const qsizetype first = text.indexOf(QLatin1Char('\''));
+    const qsizetype last = text.lastIndexOf(QLatin1Char('\''));
+    if (first >= 0 && first < last)
+        text = text.mid(first + 1, last - first - 1); // the class word is ignored
+    else if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        text = text.mid(1, text.size() - 2);
+    text = text.trimmed();
+    for (const char* bracket : {"[", "]", "(", ")"})
+        if (text.contains(QLatin1String(bracket)))
+            return false;
+    text.replace(QLatin1Char('/'), QLatin1Char('.')).replace(QLatin1Char('\\'), QLatin1Char('.'));
+    if (text.isEmpty())
+        return false;
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        PackageName = text.left(dot);
+        ObjectPath = text.mid(dot + 1);
+    } else {
+        ObjectPath = text;
+    }
+    return !ObjectPath.isEmpty();
+}
+
+bool TQNUnrealTextureProvider::TryLoadByReference(const QString& AReference, const QString& AKind,
+                                                  const TLoader& Loader, QString& ErrorText)
+{
+    ErrorText.clear();
+    QString packageName;
+    QString objectPath;
+    if (!TryParseObjectReference(AReference, packageName, objectPath)) {
+        ErrorText = QStringLiteral("Invalid %1 reference.").arg(AKind.toLower());
+        return false;
+    }
+    TQNUnrealPackageReader* reader = nullptr;
+    QString fileName;
+    if (!packageName.isEmpty()) {
+        if (!TryFindPackageFile(packageName, fileName)) {
+            ErrorText = QStringLiteral("Unreal package \"%1\" was not found.").arg(packageName);
+            return false;
+        }
+        return TryGetPackageReader(fileName, reader, ErrorText) && Loader(*reader, objectPath, ErrorText);
+    }
+    // A bare name: the first package of the list whose reader loads it; the fallback packages
+    // only when no EditPackages are configured.
+    const bool bConfigured = !mEditPackageNames.isEmpty();
+    QString ignored;
+    for (const QString& package : bConfigured ? mEditPackageNames : QN_FALLBACK_UI_PACKAGES) {
+        if (!TryFindPackageFile(package, fileName) || !TryGetPackageReader(fileName, reader, ignored))
+            continue;
+        if (Loader(*reader, objectPath, ignored))
+            return true;
+    }
+    ErrorText =
+        QStringLiteral("%1 \"%2\" was not found in %3.")
+            .arg(AKind, objectPath,
+                 bConfigured ? QLatin1String("configured EditPackages") : QLatin1String("fallback UI packages"));
+    return false;
+}
+
+bool TQNUnrealTextureProvider::TryGetTextureClassNameReference(const QString& ATextureReference,
+                                                               QString& TextureClassName, QString& ErrorText)
+{
+    TextureClassName.clear();
+    return TryLoadByReference(
+        ATextureReference, kTextureKind,
+        [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& Error) {
+            return Reader.TryGetTextureClassName(AObjectPath, TextureClassName, Error);
+        },
+        ErrorText);
+}
+
+bool TQNUnrealTextureProvider::TryLoadTextureSourceReference(const QString& ATextureReference,
+                                                             std::unique_ptr<TQNUnrealTextureSourceData>& SourceData,
+                                                             QString& ErrorText)
+{
+    SourceData.reset();
+    return TryLoadByReference(
+        ATextureReference, kTextureKind,
+        [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& Error) {
+            return Reader.TryLoadTextureSource(AObjectPath, SourceData, Error);
+        },
+        ErrorText);
+}
+
+QString TQNUnrealTextureProvider::ReportDiagnostic(const QString& AResourceType, const QString& AReference,
+                                                   const QString& AMessageText) const
+{
+    const QString message = AMessageText.isEmpty()
+                                ? QStringLiteral("%1 \"%2\" was not found.").arg(AResourceType, AReference)
+                                : AMessageText;
+    if (mOnDiagnostic)
+        mOnDiagnostic(AResourceType, AReference, message);
+    return message;
+}
+
+// ----- Textures and fonts -----
+
+bool TQNUnrealTextureProvider::TryGetTexture(const QString& ATextureReference, const TQNBitmap32*& Bitmap,
+                                             TQNWindowTextureInfo& TextureInfo)
+{
+    return TryGetTextureInternal(ATextureReference, false, Bitmap, TextureInfo);
+}
+
+bool TQNUnrealTextureProvider::TryGetTextureVariant(const QString& ATextureReference, bool bMaskedVariant,
+                                                    const TQNBitmap32*& Bitmap, TQNWindowTextureInfo& TextureInfo)
+{
+    return TryGetTextureInternal(ATextureReference, bMaskedVariant, Bitmap, TextureInfo);
+}
+
+bool TQNUnrealTextureProvider::TryGetTextureInternal(const QString& ATextureReference, bool bMaskedVariant,
+                                                     const TQNBitmap32*& Bitmap, TQNWindowTextureInfo& TextureInfo)
+{
+    Bitmap = nullptr;
+    TextureInfo = {};
+    const QString key = BuildTextureCacheKey(ATextureReference, bMaskedVariant);
+    if (key.isEmpty())
+        return false;
+    const TQNTextureCacheItem* item = CachedOrLoaded(
+        mTextureCache, mFailedTextureReferences, key,
+        [&](TQNTextureCacheItem& Item, QString& Error) {
+            const bool bLoaded = TryLoadByReference(
+                ATextureReference, kTextureKind,
+                [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& LoadError) {
+                    return Reader.TryLoadTexture(AObjectPath, bMaskedVariant, Item.Image, LoadError);
+                },
+                Error);
+            if (!bLoaded || !Item.Image)
+                return false;
+            const TQNUnrealTextureImage& image = *Item.Image;
+            Item.Info = {image.mBitmap.Width(), image.mBitmap.Height(), image.bMasked, false, image.bHasAlpha};
+            return true;
+        },
+        [&](const QString& Error) { return ReportDiagnostic(kTextureKind, ATextureReference, Error); });
+    if (!item)
+        return false;
+    Bitmap = &item->Image->mBitmap;
+    TextureInfo = item->Info;
+    return true;
+}
+
+bool TQNUnrealTextureProvider::TryGetFont(const QString& AFontReference, const TQNWindowFont*& Font)
+{
+    Font = nullptr;
+    const QString key = NormalizeKey(AFontReference);
+    if (key.isEmpty())
+        return false;
+    const std::unique_ptr<TQNWindowFont>* item = CachedOrLoaded(
+        mFontCache, mFailedFontReferences, key,
+        [&](std::unique_ptr<TQNWindowFont>& Item, QString& Error) {
+            return TryLoadByReference(
+                       AFontReference, kFontKind,
+                       [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& LoadError) {
+                           return Reader.TryLoadFont(AObjectPath, Item, LoadError);
+                       },
+                       Error) &&
+                   Item;
+        },
+        [&](const QString& Error) { return ReportDiagnostic(kFontKind, AFontReference, Error); });
+    if (!item)
+        return false;
+    Font = item->get();
+    return true;
+}
+
+// ----- Procedural previews -----
+
+bool TQNUnrealTextureProvider::TryCreateProceduralPreview(const QString& ATextureReference,
+                                                          std::unique_ptr<TQNProceduralTexturePreview>& Preview,
+                                                          TQNWindowTextureInfo& TextureInfo, QString& ErrorText)
+{
+    Preview.reset();
+    ErrorText.clear();
+    TextureInfo = {};
+    QString className;
+    if (!TryGetTextureClassNameReference(ATextureReference, className, ErrorText))
+        return false;
+    if (!IsProceduralTextureClassName(className))
+        return false; // an ordinary texture: nothing to animate, nothing to say
+    std::unique_ptr<TQNUnrealTextureSourceData> source;
+    if (!TryLoadTextureSourceReference(ATextureReference, source, ErrorText))
+        return false;
+    if (!IsProceduralTextureClassName(source->mTextureClassName))
+        return false;
+
+    std::unique_ptr<TQNUnrealTextureSourceData> sourceTexture;
+    std::unique_ptr<TQNUnrealTextureSourceData> glassTexture;
+    const QString& sourceClass = source->mTextureClassName;
+    const QString sourceReference = source->GetObjectReferenceProperty(QStringLiteral("SourceTexture"));
+    if (sourceClass.compare(QLatin1String("WetTexture"), Qt::CaseInsensitive) == 0) {
+        if (sourceReference.isEmpty()) {
+            ErrorText = QStringLiteral("WetTexture has no SourceTexture reference.");
+            return false;
+        }
+        if (!TryLoadTextureSourceReference(sourceReference, sourceTexture, ErrorText))
+            return false;
+    } else if (sourceClass.compare(QLatin1String("IceTexture"), Qt::CaseInsensitive) == 0) {
+        const QString glassReference = source->GetObjectReferenceProperty(QStringLiteral("GlassTexture"));
+        if (sourceReference.isEmpty() || glassReference.isEmpty()) {
+            ErrorText = QStringLiteral("IceTexture has no SourceTexture or GlassTexture reference.");
+            return false;
+        }
+        if (!TryLoadTextureSourceReference(sourceReference, sourceTexture, ErrorText) ||
+            !TryLoadTextureSourceReference(glassReference, glassTexture, ErrorText))
+            return false;
+    }
+
+    std::unique_ptr<TQNProceduralTexturePreview> preview;
+    if (!TryCreateProceduralTexturePreview(source.get(), sourceTexture.get(), glassTexture.get(), mAnimTexFrameRate,
+                                           preview, ErrorText))
+        return false;
+    TextureInfo = {preview->Width(), preview->Height(), preview->IsMasked(), false, preview->HasAlpha()};
+    Preview = std::move(preview);
+    return true;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// Textures, fonts and procedural previews of one game folder, by reference: Texture'Pkg.Group.
+// Name', Font'Pkg.Name', Pkg.Name or a bare name. The provider finds the package files under
+// the game root (the root, System, System64 and Textures folders, Name.u before Name.utx,
+// names matched without regard to case), keeps one package reader per file and caches every
+// decoded texture variant and font, and every failure, for its whole life: each package is
+// opened once, each texture variant and font decoded once, and a failed reference costs one
+// lookup afterwards. A failure is reported once per reference spelling through OnDiagnostic.
+//
+// Settings are taken at creation and never followed: a new game root, package list or frame
+// rate needs a new provider.
+//
+// Threads: none inside, no locks. A provider and everything it hands out belong to one thread
+// at a time; every thread that needs one builds its own (and so its own readers).
+
+#include "QNProceduralTexturePreview.h"
+#include "QNUnrealPackageReader.h"
+#include "QNWindowFont.h"
+#include "QNWindowPreviewRenderer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+// The packages searched for a reference without a package when no EditPackages are given.
+extern const QStringList QN_FALLBACK_UI_PACKAGES;
+
+// A failed texture or font reference: the resource type ("Texture" or "Font"), the reference as
+// the caller gave it and the message.
+using TQNUnrealResourceDiagnosticEvent =
+    std::function<void(const QString& AResourceType, const QString& AReference, const QString& AMessageText)>;
+
+class TQNUnrealTextureProvider final : public IQNWindowTextureProvider,
+                                       public IQNWindowTextureProvider2,
+                                       public IQNWindowFontProvider {
+public:
+    // ARootDirectoryName may be empty (nothing is ever found then). AEditPackageNames are the
+    // packages searched for references without a package, in order (trimmed, extensions and
+    // empty names dropped, duplicates ignored); when there are none, QN_FALLBACK_UI_PACKAGES.
+    // The frame rate of the procedural previews is clamped to 0 .. 100.
+    TQNUnrealTextureProvider(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                             double AAnimTexFrameRate);
+    ~TQNUnrealTextureProvider() override;
+    TQNUnrealTextureProvider(const TQNUnrealTextureProvider&) = delete;
+    TQNUnrealTextureProvider& operator=(const TQNUnrealTextureProvider&) = delete;
+
+    // The bitmaps and fonts handed out belong to the caches: callers draw or copy them, never
+    // free them; they stay valid as long as the provider lives.
+    bool TryGetTexture(const QString& ATextureReference, const TQNBitmap32*& Bitmap,
+                       TQNWindowTextureInfo& TextureInfo) override;
+    bool TryGetTextureVariant(const QString& ATextureReference, bool bMaskedVariant, const TQNBitmap32*& Bitmap,
+                              TQNWindowTextureInfo& TextureInfo) override;
+    bool TryGetFont(const QString& AFontReference, const TQNWindowFont*& Font) override;
+
+    // A new animated preview owned by the caller, already run QN_PROCEDURAL_PRIME_FRAMES
+    // frames, for a FireTexture, WaveTexture, WetTexture or IceTexture (with the source and
+    // glass textures it names). False with an empty ErrorText for a texture of any other class;
+    // false with the message when the texture or a dependency cannot be read or previewed.
+    // Neither cached nor reported; std::bad_alloc is let through.
+    bool TryCreateProceduralPreview(const QString& ATextureReference,
+                                    std::unique_ptr<TQNProceduralTexturePreview>& Preview,
+                                    TQNWindowTextureInfo& TextureInfo, QString& ErrorText);
+
+    // The trimmed, expanded root without trailing separator; empty when none was given.
+    const QString& RootDirectoryName() const { return mRootDirectoryName; }
+    double AnimTexFrameRate() const { return mAnimTexFrameRate; }
+    // The existing package folders, in search order.
+    const QStringList& SearchDirectories() const { return mSearchDirectories; }
+    const QStringList& EditPackageNames() const { return mEditPackageNames; }
+
+    const TQNUnrealResourceDiagnosticEvent& OnDiagnostic() const { return mOnDiagnostic; }
+    void SetOnDiagnostic(TQNUnrealResourceDiagnosticEvent AHandler) { mOnDiagnostic = std::move(AHandler); }
+
+    // A reference split into its package (empty for a bare name) and object path: the text
+    // between a first and a different last apostrophe (the class word dropped), or inside
+    // enclosing double quotes; "/" and "\" become "."; the package is what precedes the first
+    // dot. False for an empty text, an empty object path, or one holding "[", "]", "(" or ")"
+    // (array elements and expressions are no references).
+    static bool TryParseObjectReference(const QString& AObjectReference, QString& PackageName, QString& ObjectPath);
+    // The package file of a name (any extension dropped): Name.u, else Name.utx, in the first
+    // search folder holding either; false when none does.
+    bool TryFindPackageFile(const QString& APackageName, QString& PackageFileName) const;
+
+private:
+    struct TQNTextureCacheItem {
+        std::unique_ptr<TQNUnrealTextureImage> Image;
+        TQNWindowTextureInfo Info;
+    };
+    // Loads an object from the reader of one package; false with the reader's message.
+    using TLoader = std::function<bool(TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& ErrorText)>;
+
+    static QString NormalizeKey(const QString& AText);
+    static QString BuildTextureCacheKey(const QString& ATextureReference, bool bMaskedVariant);
+    void AddSearchDirectory(const QString& ADirectoryName);
+    void BuildSearchDirectories();
+    // The cached reader of a package file, opened on first use; a failure is not cached.
+    bool TryGetPackageReader(const QString& APackageFileName, TQNUnrealPackageReader*& PackageReader,
+                             QString& ErrorText);
+    // Resolves a reference to its package (or, without one, to the first EditPackage or
+    // fallback package whose reader loads it) and runs the loader there. AKind ("Texture",
+    // "Font") names the object in the not-found texts; an invalid reference gives
+    // "Invalid <kind lower case> reference.".
+    bool TryLoadByReference(const QString& AReference, const QString& AKind, const TLoader& Loader, QString& ErrorText);
+    bool TryGetTextureClassNameReference(const QString& ATextureReference, QString& TextureClassName,
+                                         QString& ErrorText);
+    bool TryLoadTextureSourceReference(const QString& ATextureReference,
+                                       std::unique_ptr<TQNUnrealTextureSourceData>& SourceData, QString& ErrorText);
+    bool TryGetTextureInternal(const QString& ATextureReference, bool bMaskedVariant, const TQNBitmap32*& Bitmap,
+                               TQNWindowTextureInfo& TextureInfo);
+    // Raises OnDiagnostic; an empty message becomes "<type> "<reference>" was not found.". The
+    // message reported.
+    QString ReportDiagnostic(const QString& AResourceType, const QString& AReference,
+                             const QString& AMessageText) const;
+
+    QString mRootDirectoryName;
+    double mAnimTexFrameRate = 0.0;
+    QStringList mSearchDirectories;
+    QStringList mEditPackageNames;
+    std::unordered_map<QString, std::unique_ptr<TQNUnrealPackageReader>> mPackageReaders;
+    std::unordered_map<QString, TQNTextureCacheItem> mTextureCache;
+    std::unordered_map<QString, std::unique_ptr<TQNWindowFont>> mFontCache;
+    std::unordered_map<QString, QString> mFailedTextureReferences;
+    std::unordered_map<QString, QString> mFailedFontReferences;
+    TQNUnrealResourceDiagnosticEvent mOnDiagnostic;
+};

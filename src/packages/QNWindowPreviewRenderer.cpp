@@ -1,0 +1,4 @@
+#include "QNWindowPreviewRenderer.h"
+
+IQNWindowTextureProvider::~IQNWindowTextureProvider() = default;
+IQNWindowTextureProvider2::~IQNWindowTextureProvider2() = default;
