@@ -486,6 +486,50 @@ TEST_F(EventListPainting, PainterStateIsKept)
     R::PaintItem(&mList.Tree(), nullptr, QModelIndex(), QRect(0, 0, 900, 60), row, {}, 0, 96);
 }
 
+// ----- A view wired like the browser's -----
+
+TEST(EventListView, RowsTakeTheMeasuredHeightsAndDrawThemselves)
+{
+    TQNConversationScanItem speech = EventRow(QStringLiteral("Speech"), QStringLiteral("Hello.\r\nAudio File: Sound'A.B'"));
+    speech.SpeakerName = QStringLiteral("PaulDenton");
+    speech.SoundReference = QStringLiteral("Sound'A.B'");
+    TQNConversationScanItem labelled = EventRow(QStringLiteral("Set Flags"), QStringLiteral("F=True"));
+    labelled.EventLabel = QStringLiteral("Here");
+    TEventListView view({speech, EventRow(QStringLiteral("Choice"), QStringLiteral("- Yes\r\n- No\r\nFlags: F=True")),
+                         labelled, EventRow(QStringLiteral("End"))});
+    view.resize(900, 400);
+    view.LinkedRow = 2;
+    view.show();
+    QApplication::processEvents();
+    view.selectionModel()->select(view.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    const QImage image = view.viewport()->grab().toImage();
+    const int right = R::ClientWidth(&view) - R::ScrollBarPad(&view);
+    const QColor backgrounds[] = {QColor(192, 220, 192), QColor(0, 0, 128), QColor(240, 240, 240), QColor(255, 255, 255)};
+    int top = 0;
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const QRect rect = view.visualRect(view.model()->index(row, 0));
+        const int height = R::MeasureItem(&view, view.Rows()[size_t(row)], 96);
+        EXPECT_EQ(rect.top(), top);
+        EXPECT_EQ(rect.height(), height);
+        EXPECT_EQ(PixelAt(image, right - 10, top + height - 3), backgrounds[row]);
+        EXPECT_EQ(PixelAt(image, 300, top), QColor(0, 0, 0)); // each row's top line
+        top += height;
+    }
+    // Only the last row closes itself at the bottom.
+    EXPECT_EQ(PixelAt(image, right - 10, top - 1), QColor(0, 0, 0));
+    EXPECT_EQ(PixelAt(image, 300, top), QColor(255, 255, 255));
+    // The linked row's label column shows the gradient.
+    const QRect linked = view.visualRect(view.model()->index(2, 0));
+    EXPECT_TRUE(Near(PixelAt(image, 1, linked.bottom() - 2), QColor(255, 255, 0), 3));
+
+    // The header draws its own sections: a raised button face with the caption.
+    const QImage header = view.header()->grab().toImage();
+    EXPECT_EQ(header.height(), 20);
+    EXPECT_EQ(PixelAt(header, 101, 1), QColor(255, 255, 255));
+}
+
 // ----- Tree set-up -----
 
 TEST(EventListTree, ConfigureTreeSetsColumnsLookAndOptions)
