@@ -459,6 +459,28 @@ TEST_F(EventListPainting, SelectedChoiceDrawsFlagLinesYellowAndOthersWhite)
     EXPECT_GT(yellow, 10);
 }
 
+TEST_F(EventListPainting, CheckFlagsSendsItsJumpLineToTheDescriptionInLinkColour)
+{
+    const QImage image =
+        Paint(EventRow(QStringLiteral("Check Flags"), QStringLiteral("M01_Met=True\r\nJump To Label: Agree")), {});
+    const int actionLeft = R::ColumnLeft(&mList.Tree(), 0, R::ColAction);
+    const int descriptionLeft = R::ColumnLeft(&mList.Tree(), 0, R::ColDescription);
+    const int right = R::ClientWidth(&mList.Tree()) - R::ScrollBarPad(&mList.Tree()) - 1; // inside the frame
+    const auto count = [&image](int ALeft, int ARight, bool bBlue) {
+        int n = 0;
+        for (int y = R::HeaderHeight(96); y < kRowHeight - 1; ++y)
+            for (int x = ALeft; x < ARight; ++x) {
+                const QColor c = PixelAt(image, x, y);
+                n += bBlue ? (c.blue() > 180 && c.red() < 120) : (c.red() < 100 && c.blue() < 100);
+            }
+        return n;
+    };
+    EXPECT_GT(count(actionLeft, descriptionLeft, false), 10); // the flag, in black
+    EXPECT_EQ(count(actionLeft, descriptionLeft, true), 0);
+    EXPECT_GT(count(descriptionLeft, right, true), 10); // the jump, in blue
+    EXPECT_EQ(count(descriptionLeft, right, false), 0);
+}
+
 TEST_F(EventListPainting, PainterStateIsKept)
 {
     QImage image(900, kRowHeight, QImage::Format_RGB32);
