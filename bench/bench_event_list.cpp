@@ -3,6 +3,7 @@
 // events: half speeches of 100 to 200 characters, the rest choices, flag checks and sets,
 // jumps, camera moves, animations, triggers, comments and random labels.
 #include "BenchApplication.h"
+#include "GameTextGenerator.h"
 #include "QNConversationEventListRenderer.h"
 
 #include <QImage>
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 namespace {
@@ -24,17 +24,7 @@ using R = TQNConversationEventListRenderer;
 
 std::vector<TQNConversationScanItem> ConversationRows()
 {
-    std::mt19937 random(7);
-    const auto text = [&random](int AMinimum, int AMaximum) {
-        static const char* const words[] = {"the", "agent", "UNATCO", "we", "must", "find", "terrorists", "in", "Hong", "Kong",
-                                            "and", "you", "will", "not", "leave", "this", "place", "alive", "JC", "Denton"};
-        const int length = AMinimum + int(random() % unsigned(AMaximum - AMinimum + 1));
-        QString line;
-        while (line.size() < length)
-            line += QLatin1String(words[random() % std::size(words)]) + QLatin1Char(' ');
-        line.truncate(length);
-        return line;
-    };
+    TGameTextGenerator text(7);
     const auto row = [](const char* ACaption, const QString& ADetail) {
         TQNConversationScanItem item;
         item.Level = 1;
