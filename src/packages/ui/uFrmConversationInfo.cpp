@@ -140,7 +140,7 @@ QString BuildConversationInfoText(const TQNConversationScanItem& ARow)
 TfrmConversationInfo::TfrmConversationInfo(QWidget* AOwner) : QDialog(AOwner)
 {
     setObjectName(QStringLiteral("frmConversationInfo"));
-    resize(506, 295);
+    resize(295, 506);
     QFont formFont = font();
     formFont.setFamily(QStringLiteral("Tahoma"));
     setFont(formFont);
