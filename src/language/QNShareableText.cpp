@@ -3,6 +3,8 @@
 #include "QNSymbols.h"
 #include "QNTextPool.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -84,15 +86,54 @@ void Share(QString& Text)
         Text = ThreadTexts().Get(Text);
 }
 
-void ShareSymbol(TQNSymbol& Symbol)
-{
-    for (QString* text :
-         {&Symbol.Name, &Symbol.NormalizedName, &Symbol.TypeName, &Symbol.OwnerClassName, &Symbol.OwnerStateName,
-          &Symbol.OwnerFunctionName, &Symbol.NormalizedOwnerClassName, &Symbol.NormalizedOwnerStateName,
-          &Symbol.NormalizedOwnerFunctionName, &Symbol.SourceFileName, &Symbol.DeclarationText, &Symbol.DocComment,
-          &Symbol.ResourceGroupName, &Symbol.DefaultValueText})
-        Share(*text);
-}
+// The texts of one parse made shareable so far, by the address and length of the characters
+// they showed. Within one call the characters a string of the parse shows stay alive (the
+// file holds them), so one address and length is one text, and the many repeats of a parse
+// (owner names, type words, file names) are found without hashing the text. A slot taken by
+// another address is simply overwritten.
+class TParseTexts {
+public:
+    void Share(QString& Text)
+    {
+        if (OwnsItsCharacters(Text))
+            return;
+        const QChar* chars = Text.constData();
+        const qsizetype length = Text.size();
+        TSlot& slot =
+            mSlots[(std::uint64_t(reinterpret_cast<std::uintptr_t>(chars)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+        if (slot.Chars == chars && slot.Length == length) {
+            Text = slot.Text;
+            return;
+        }
+        Text = ThreadTexts().Get(Text);
+        slot = {chars, length, Text};
+    }
+
+    void Share(TQNToken& Token)
+    {
+        Share(Token.Text);
+        Share(Token.LowerText);
+    }
+
+    void Share(TQNSymbol& Symbol)
+    {
+        for (QString* text :
+             {&Symbol.Name, &Symbol.NormalizedName, &Symbol.TypeName, &Symbol.OwnerClassName, &Symbol.OwnerStateName,
+              &Symbol.OwnerFunctionName, &Symbol.NormalizedOwnerClassName, &Symbol.NormalizedOwnerStateName,
+              &Symbol.NormalizedOwnerFunctionName, &Symbol.SourceFileName, &Symbol.DeclarationText, &Symbol.DocComment,
+              &Symbol.ResourceGroupName, &Symbol.DefaultValueText})
+            Share(*text);
+    }
+
+private:
+    static constexpr int kBits = 8;
+    struct TSlot {
+        const QChar* Chars = nullptr;
+        qsizetype Length = 0;
+        QString Text;
+    };
+    std::array<TSlot, std::size_t(1) << kBits> mSlots;
+};
 
 } // namespace
 
@@ -114,15 +155,16 @@ void QNMakeShareable(TQNToken& Token)
 
 void QNMakeShareable(TQNParsedFile& File)
 {
+    TParseTexts texts;
     for (QString* text : {&File.SourceFileName, &File.ClassName, &File.ParentClassName, &File.WithinClassName})
-        Share(*text);
+        texts.Share(*text);
     for (const auto& symbol : File.Symbols)
-        ShareSymbol(*symbol);
+        texts.Share(*symbol);
     for (const auto& symbol : File.DefaultValues)
-        ShareSymbol(*symbol);
+        texts.Share(*symbol);
     for (const auto& range : File.CodeFoldRanges) {
-        Share(range->Name);
-        Share(range->SourceFileName);
+        texts.Share(range->Name);
+        texts.Share(range->SourceFileName);
     }
     for (const auto& site : File.EventManagerCalls) {
         for (QString* text :
@@ -130,8 +172,8 @@ void QNMakeShareable(TQNParsedFile& File)
               &site->ScoreCallbackName, &site->NormalizedScoreCallbackName, &site->EventTypeText,
               &site->ReceiverExpression, &site->OwnerClassName, &site->OwnerStateName, &site->OwnerFunctionName,
               &site->SourceFileName, &site->SourceLineText})
-            Share(*text);
+            texts.Share(*text);
         for (TQNToken* token : {&site->CallToken, &site->EventToken, &site->CallbackToken, &site->ScoreCallbackToken})
-            QNMakeShareable(*token);
+            texts.Share(*token);
     }
 }
