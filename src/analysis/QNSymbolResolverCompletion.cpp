@@ -69,12 +69,11 @@ void TQNSymbolResolver::AddClassLiteralCompletionItems(TQNCompletionItemList& It
         TQNCompletionItem* item = AppendItem(Items, name, uskClass);
         const TQNSymbol* classSymbol = nullptr;
         if (mIndex->FindClass(name, classSymbol)) {
-            item->TypeName = classSymbol->TypeName;
-            item->OwnerClassName = classSymbol->OwnerClassName;
-            item->SourceFileName = classSymbol->SourceFileName;
+            // The name as listed, the rest from the class.
+            *item = QNCompletionItemFromSymbol(*classSymbol);
+            item->Name = name;
+            item->Kind = uskClass;
             item->DocComment = classSymbol->DocComment;
-            item->Line = classSymbol->Line;
-            item->Column = classSymbol->Column;
         }
     }
 }

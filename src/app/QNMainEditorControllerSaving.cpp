@@ -5,6 +5,7 @@
 
 #include "QNAnsiText.h"
 #include "QNFileDialog.h"
+#include "QNFilePath.h"
 #include "QNParser.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
@@ -119,7 +120,7 @@ bool TQNMainEditorController::SaveDocumentAsChosenFile(TQNSynEditDocument* ADocu
     // The header of a file about to be overwritten counts as the old one.
     QString oldClassName;
     QString oldParentClassName;
-    const bool bHadOldHeader = TryReadSavedClassHeaderFromDisk(TQNSynEditDocument::ExpandFileName(AFileName),
+    const bool bHadOldHeader = TryReadSavedClassHeaderFromDisk(QNExpandPath(AFileName),
                                                                oldClassName, oldParentClassName);
     QString error;
     if (!ADocument->SaveAs(AFileName, &error)) {

@@ -1,5 +1,6 @@
 #include "QNMainProjectController.h"
 
+#include "QNFilePath.h"
 #include "QNGameIni.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
@@ -46,7 +47,7 @@ QString TQNMainProjectController::NormalizeDirectoryForCache(const QString& Dire
 {
     if (DirectoryName.isEmpty())
         return {};
-    return TQNLexer::NormalizeIdentifier(WithoutTrailingSeparator(TQNSynEditDocument::ExpandFileName(DirectoryName)));
+    return TQNLexer::NormalizeIdentifier(WithoutTrailingSeparator(QNExpandPath(DirectoryName)));
 }
 
 bool TQNMainProjectController::TryNormalizeProjectRoot(const QString& CandidatePath, QString& Root) const
@@ -56,7 +57,7 @@ bool TQNMainProjectController::TryNormalizeProjectRoot(const QString& CandidateP
     if (candidate.isEmpty())
         return false;
     const QFileInfo info(candidate);
-    QString current = info.isFile() ? info.absolutePath() : TQNSynEditDocument::ExpandFileName(candidate);
+    QString current = info.isFile() ? info.absolutePath() : QNExpandPath(candidate);
     current = WithoutTrailingSeparator(current);
     while (!current.isEmpty()) {
         QString systemDirectory;
@@ -147,13 +148,13 @@ bool TQNMainProjectController::OpenCommandLineFiles()
         if (text.startsWith(RootArgumentPrefix, Qt::CaseInsensitive)) {
             QString rootValue;
             const QString rootPath = IsRootCommandLineArgument(text, rootValue)
-                                         ? TQNSynEditDocument::ExpandFileName(StripQuotes(rootValue))
+                                         ? QNExpandPath(StripQuotes(rootValue))
                                          : QString();
             if (!rootPath.isEmpty() && !QFileInfo::exists(rootPath))
                 problems << QStringLiteral("Game folder not found (%1): %2").arg(RootArgumentPrefix, rootPath);
             continue;
         }
-        const QString path = TQNSynEditDocument::ExpandFileName(text);
+        const QString path = QNExpandPath(text);
         if (path.isEmpty())
             continue;
         if (!QFileInfo(path).isFile()) {
@@ -177,7 +178,7 @@ void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
 {
     if (AFileName.isEmpty())
         return;
-    const QString folder = QFileInfo(TQNSynEditDocument::ExpandFileName(AFileName)).absolutePath();
+    const QString folder = QFileInfo(QNExpandPath(AFileName)).absolutePath();
     const QString key = NormalizeDirectoryForCache(folder);
     if (mMainForm->mIndexedDirectories.contains(key) || !QFileInfo(folder).isDir())
         return;

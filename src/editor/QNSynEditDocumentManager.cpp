@@ -1,6 +1,7 @@
 #include "QNSynEditDocumentManager.h"
 
 #include "QNCodeEditor.h"
+#include "QNFilePath.h"
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
@@ -432,8 +433,8 @@ bool TQNSynEditDocumentManager::CaptureActiveLocation(TQNNavigationLocation& Loc
 bool TQNSynEditDocumentManager::SameNavigationLocation(const TQNNavigationLocation& A, const TQNNavigationLocation& B)
 {
     return A.Line == B.Line && A.Column == B.Column &&
-           TQNSynEditDocument::ExpandFileName(A.FileName)
-                   .compare(TQNSynEditDocument::ExpandFileName(B.FileName), Qt::CaseInsensitive) == 0;
+           QNExpandPath(A.FileName)
+                   .compare(QNExpandPath(B.FileName), Qt::CaseInsensitive) == 0;
 }
 
 void TQNSynEditDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Location)

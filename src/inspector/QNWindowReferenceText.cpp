@@ -1,16 +1,12 @@
 #include "QNWindowReferenceText.h"
 
+#include "QNIdentifiers.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
 
 namespace {
-
-bool IsIdentifierChar(QChar C)
-{
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
 
 bool IsCompactedSpace(QChar C)
 {
@@ -45,10 +41,10 @@ bool QNIsGraphicsContextReference(QStringView Reference)
 QStringView QNLastWindowIdentifier(QStringView Text)
 {
     qsizetype end = Text.size();
-    while (end > 0 && !IsIdentifierChar(Text[end - 1]))
+    while (end > 0 && !QNIsIdentifierChar(Text[end - 1]))
         --end;
     qsizetype start = end;
-    while (start > 0 && IsIdentifierChar(Text[start - 1]))
+    while (start > 0 && QNIsIdentifierChar(Text[start - 1]))
         --start;
     return Text.mid(start, end - start);
 }
