@@ -2,6 +2,7 @@
 
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
+#include "QNMainBuildController.h"
 #include "QNMainEditorTabs.h"
 #include "QNMainProjectController.h"
 #include "QNMethodNavigator.h"
@@ -10,6 +11,8 @@
 #include "QNPrompt.h"
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNUccCompiler.h"
+#include "QNUccPackageList.h"
 #include "SynHighlighterUnreal.h"
 
 #include <QCloseEvent>
@@ -62,7 +65,7 @@ void TfrmMain::CreateLayout()
     PageControl1 = new TQNEditorPageControl(EditorHostPanel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     hostLayout->addWidget(PageControl1);
-    setCentralWidget(EditorHostPanel);
+    CreateWorkspace(EditorHostPanel);
 
     // Never shown: every document editor copies its look.
     SynEditTemplate = new TQNCodeEditor(this);
@@ -75,12 +78,14 @@ void TfrmMain::CreateLayout()
 
 void TfrmMain::CreateControllers()
 {
+    mBuildController = std::make_unique<TQNMainBuildController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
 }
 
 void TfrmMain::FreeControllers()
 {
     mProjectController.reset();
+    mBuildController.reset();
 }
 
 // The composition root. Each step builds on the ones before it; a new controller or window
@@ -106,7 +111,19 @@ void TfrmMain::FormCreate()
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
     mClassTreeLastProcessedFiles = -1;
     mBaseCaption = windowTitle();
+    bStartupIndexingElapsedReported = false;
+    bManualReindexPending = false;
+    mUccPriority = uppNormal;
+    mLastUccWorkingDirectoryName.clear();
+    mUccCompiler = std::make_unique<TQNUccCompiler>();
+    mUccCompiler->SetOnOutput([this](TQNUccCompiler&, const QString& Text) { mBuildController->HandleUccOutput(Text); });
+    mUccCompiler->SetOnExit([this](TQNUccCompiler&, std::uint32_t Code) { mBuildController->HandleUccExit(Code); });
+    mUccCompiler->SetOnError([this](TQNUccCompiler&, const QString& Message) {
+        mBuildController->HandleUccError(Message);
+    });
     bShowParameterHints = true;
+    // The log exists from here on, so that start-up can report to it.
+    mBuildController->ConfigureBottomOutputPanel();
 
     // Scheme 0 is the design look the template editor carries before any settings apply.
     CaptureDefaultDarkScheme(SynEditTemplate, SynUnrealSyn1.get());
@@ -156,6 +173,15 @@ void TfrmMain::BindIndexerProgress()
 void TfrmMain::FormDestroy()
 {
     disconnect(mActivePageFocusConnection);
+    // The runner goes first: what it reports to is freed below.
+    if (mUccCompiler)
+        mUccCompiler->Stop();
+    mUccCompiler.reset();
+    if (mBuildController) {
+        mBuildController->ClearCheckResults();
+        if (mUccPackageItems)
+            mUccPackageItems->Clear();
+    }
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;

@@ -131,6 +131,7 @@ void TfrmMain::ConfigureMethodNavigator()
 
 void TfrmMain::HandleActivePageChanged()
 {
+    UpdateCheckResultsForActiveDocument();
     if (mMethodNavigator)
         mMethodNavigator->ActiveDocumentChanged();
 }
