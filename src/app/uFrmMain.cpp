@@ -224,6 +224,12 @@ bool TfrmMain::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, 
     return mProjectController && mProjectController->OpenScriptFile(AFileName, ALine, AColumn, bUpdateClassTree);
 }
 
+void TfrmMain::ExecuteFullProjectReindex()
+{
+    if (mProjectController)
+        mProjectController->ExecuteFullProjectReindex();
+}
+
 void TfrmMain::FocusActiveEditor()
 {
     TQNCodeEditor* editor = mDocumentManager ? mDocumentManager->ActiveEditor() : nullptr;

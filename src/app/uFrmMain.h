@@ -80,6 +80,7 @@ public:
     // Forwarders to the project controller.
     bool TryFindStartupProjectRoot(QString& Root) const;
     bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
+    void ExecuteFullProjectReindex();
     // The active document's editor takes the keyboard focus when there is one.
     void FocusActiveEditor();
 
