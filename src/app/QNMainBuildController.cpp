@@ -100,6 +100,8 @@ void TQNMainBuildController::ConfigureBottomOutputPanel()
         });
         m.mBuildOutputFrame = frame;
         frame->SetRunning(false);
+        for (const QString& line : std::exchange(m.mPendingBuildOutputLines, {}))
+            frame->AppendLine(line);
     }
     ConfigureUccPackageTree();
 }

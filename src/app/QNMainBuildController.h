@@ -102,6 +102,8 @@ public:
     // Gives the runner a priority; a refusal keeps the former one (told in a box with bShowError).
     void ApplyUccPriority(TQNUccProcessPriority APriority, bool bShowError);
     void btnUccPriorityClick();
+    // Captions, hints and the stop key of the Build menu's two actions, bound to the build.
+    void ConfigureBuildActions();
     void mnuUccPriorityClick(int ATag);
 
     // --- Events of the runner and of the Build Output panel --------------------------------

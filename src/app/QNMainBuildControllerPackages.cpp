@@ -282,6 +282,8 @@ void TQNMainBuildController::UpdateCheckedPackagesOnlyAvailability()
         m.btnRebuildCheckedUccPackages->setEnabled(bChecked);
     if (m.btnClearCheckedUccPackages)
         m.btnClearCheckedUccPackages->setEnabled(bChecked);
+    if (m.actRebuildCheckedPackages)
+        m.actRebuildCheckedPackages->setEnabled(bChecked);
 }
 
 void TQNMainBuildController::vstUccPackagesChecked(int)
@@ -489,20 +491,13 @@ void TQNMainBuildController::RunCheckedPackagesBuild(bool bShowOutputPage)
 
 void TQNMainBuildController::SaveModifiedDocumentsForBuild()
 {
-    TfrmMain& m = *mMainForm;
-    TQNSynEditDocumentManager* manager = m.mDocumentManager.get();
-    if (!manager)
-        return;
-    // Every modified document is offered; one that stays unsaved (a cancelled dialog, a
-    // refusal, a failed write) is named, since the compiler reads the file as it is on disk.
-    for (int i = 0; i < manager->DocumentCount(); ++i) {
-        TQNSynEditDocument* document = manager->DocumentAt(i);
-        if (!document || !document->Modified() || document->ReadOnlyDocument())
-            continue;
-        QString error;
-        if (document->IsUntitled() || !document->Save(&error) || document->Modified())
-            Output()->AppendLine(QStringLiteral("Warning: not saved: ") + document->Caption());
-    }
+    // Every modified document is offered, an untitled one through the save dialog; one that
+    // stays unsaved (a cancelled dialog, a failed write) does not keep the others from being
+    // saved, and is named: the compiler reads the file as it is on disk.
+    QStringList notSaved;
+    mMainForm->SaveAllDocuments(&notSaved);
+    for (const QString& caption : notSaved)
+        Output()->AppendLine(QStringLiteral("Warning: not saved: ") + caption);
 }
 
 void TQNMainBuildController::StopCurrentPackageBuild()
@@ -583,6 +578,27 @@ void TQNMainBuildController::HandleBuildOutputOpenLocation(const QString& AFileN
     mMainForm->OpenScriptFile(QDir::cleanPath(QFileInfo(file).absoluteFilePath()), std::max(1, ALine),
                               std::max(1, AColumn), true);
     mMainForm->FocusActiveEditor();
+}
+
+void TQNMainBuildController::ConfigureBuildActions()
+{
+    TfrmMain& m = *mMainForm;
+    if (m.actRebuildCheckedPackages) {
+        m.actRebuildCheckedPackages->setText(QStringLiteral("Rebuild Checked Packages"));
+        m.actRebuildCheckedPackages->setToolTip(QStringLiteral("Delete checked package .u files and compile via ucc.exe."));
+        m.actRebuildCheckedPackages->setStatusTip(m.actRebuildCheckedPackages->toolTip());
+        m.actRebuildCheckedPackages->setShortcut({});
+        QObject::connect(m.actRebuildCheckedPackages, &QAction::triggered, this, [this] { RunCheckedPackagesBuild(true); });
+    }
+    if (m.actStopBuild) {
+        m.actStopBuild->setText(QStringLiteral("Stop Build"));
+        m.actStopBuild->setToolTip(QStringLiteral("Stop the running ucc.exe process."));
+        m.actStopBuild->setStatusTip(m.actStopBuild->toolTip());
+        // Ctrl+Break: the Break key is Pause with Ctrl held.
+        m.actStopBuild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Pause));
+        QObject::connect(m.actStopBuild, &QAction::triggered, this, [this] { StopCurrentPackageBuild(); });
+    }
+    UpdateCheckedPackagesOnlyAvailability();
 }
 
 // ---- priority ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "QNSynEditDocumentManager.h"
 #include "uFrmMain.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -233,6 +234,8 @@ void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText
         RestoreOpenDocumentsAfterFullReindex();
     }
     m.bIndexerBusyLast = bBusy;
+    if (m.mnuBuildReindexProject)
+        m.mnuBuildReindexProject->setEnabled(!bBusy);
     if (!bBusy || ProcessedFiles != m.mClassTreeLastProcessedFiles)
         m.mClassTreeLastProcessedFiles = ProcessedFiles;
 }

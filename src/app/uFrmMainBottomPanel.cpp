@@ -4,10 +4,6 @@
 // and runs them.
 #include "uFrmMain.h"
 
-#include "QNMainBuildController.h"
-#include "QNUccCompiler.h"
-#include "QNUccPackageList.h"
-#include "uFraBuildOutput.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -138,76 +134,4 @@ void TfrmMain::CreateBottomPanel()
         group->addAction(action);
         *item.Action = action;
     }
-}
-
-// ---- forwarders to the build controller -------------------------------------------------------
-
-void TfrmMain::ShowCheckResults()
-{
-    if (mBuildController)
-        mBuildController->ShowCheckResults();
-}
-
-void TfrmMain::ShowBuildOutput()
-{
-    if (mBuildController)
-        mBuildController->ShowBuildOutput();
-}
-
-void TfrmMain::ShowPackagesOutput()
-{
-    if (mBuildController)
-        mBuildController->ShowPackagesOutput();
-}
-
-void TfrmMain::HideBottomOutput()
-{
-    if (mBuildController)
-        mBuildController->HideBottomOutput();
-}
-
-void TfrmMain::UpdateCheckResultsForActiveDocument()
-{
-    if (mBuildController)
-        mBuildController->UpdateCheckResultsForActiveDocument();
-}
-
-void TfrmMain::RunCurrentScriptCheck()
-{
-    if (mBuildController)
-        mBuildController->RunCurrentScriptCheck();
-}
-
-void TfrmMain::RefreshUccPackageList()
-{
-    if (mBuildController)
-        mBuildController->RefreshUccPackageList();
-}
-
-bool TfrmMain::HasCheckedUccPackages() const
-{
-    return mBuildController && mBuildController->HasCheckedUccPackages();
-}
-
-QStringList TfrmMain::CollectCheckedUccPackages() const
-{
-    return mBuildController ? mBuildController->CollectCheckedUccPackages() : QStringList();
-}
-
-void TfrmMain::RunCheckedPackagesBuild(bool bShowOutputPage)
-{
-    if (mBuildController)
-        mBuildController->RunCheckedPackagesBuild(bShowOutputPage);
-}
-
-void TfrmMain::StopCurrentPackageBuild()
-{
-    if (mBuildController)
-        mBuildController->StopCurrentPackageBuild();
-}
-
-void TfrmMain::AppendBuildOutputLine(const QString& ALine)
-{
-    if (mBuildOutputFrame)
-        mBuildOutputFrame->AppendLine(ALine);
 }

@@ -1,5 +1,6 @@
 #include "GameFolder.h"
 #include "QNCodeEditor.h"
+#include "QNFileDialog.h"
 #include "QNMainBuildController.h"
 #include "QNPrompt.h"
 #include "QNSynEditDocument.h"
@@ -367,6 +368,36 @@ TEST_F(TPackageBuild, AnotherGamesScriptRefreshesTheListInsteadOfBuilding)
     EXPECT_EQ(Build().UccPackageListRootDirectoryName(), other.Root()) << "the list now shows the other game";
     EXPECT_EQ(Window().CollectCheckedUccPackages(), QStringList{QStringLiteral("MyMod")})
         << "marks of names the new list holds stay; the user checks and builds again";
+}
+
+// Mended: a cancelled save dialog ended the saving, and the build compiled stale files.
+TEST_F(TPackageBuild, ACancelledSaveLeavesTheOtherDocumentsSaved)
+{
+    QStringList dialogs;
+    TQNScopedFileDialogHandler cancel([&](const TQNFileDialogRequest& Request, QString&) {
+        dialogs << Request.Caption;
+        return false;
+    });
+    TQNSynEditDocumentManager& manager = *Window().DocumentManager();
+    TQNSynEditDocument* untitled = manager.ActiveDocument();
+    ASSERT_TRUE(untitled->IsUntitled());
+    untitled->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Scratch;"));
+    ASSERT_TRUE(Window().OpenScriptFile(ErrorScript(), 1, 1, true));
+    TQNSynEditDocument* script = manager.ActiveDocument();
+    ASSERT_NE(script, untitled);
+    script->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));
+    ASSERT_TRUE(untitled->Modified() && script->Modified());
+
+    Check(QStringLiteral("Missing"));
+    Window().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForExit());
+    EXPECT_EQ(dialogs.size(), 1) << "the untitled document is offered through the save dialog";
+    const QStringList log = Log();
+    EXPECT_EQ(log.mid(1, 1), QStringList{QStringLiteral("Warning: not saved: ") + untitled->Caption()});
+    EXPECT_FALSE(script->Modified());
+    EXPECT_TRUE(Game.Read(QStringLiteral("MyMod/Classes/MyClass.uc")).startsWith("// edited\r\nclass MyClass"))
+        << "the script after the cancelled one was saved before the compiler ran";
+    EXPECT_TRUE(log.contains(QStringLiteral("> Run: ucc.exe make")));
 }
 
 // Mended: a priority the system refused at the start was still logged as in force.
