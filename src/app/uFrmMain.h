@@ -325,9 +325,10 @@ private:
     QAction* mnuEditorCheckScript = nullptr;
     QMenu* PopupNavigateBack = nullptr;
     QMenu* PopupNavigateForward = nullptr;
-    // The classic look of the menu bar and the editor pop-up.
+    // The classic look of the menu bar, the editor pop-up and the ucc.exe priority menu.
     TClassicMenuPainter* mMainMenuPainter = nullptr;
     TClassicMenuPainter* mPopupEditorPainter = nullptr;
+    TClassicMenuPainter* mPopupUccPriorityPainter = nullptr;
 };
 
 // The main window of the run, set first thing while it is composed; nullptr before and after.

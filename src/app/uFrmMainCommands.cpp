@@ -223,6 +223,9 @@ void TfrmMain::AttachMenuPainters()
     mMainMenuPainter->SetMenu(menuBar());
     mPopupEditorPainter = new TClassicMenuPainter(this);
     mPopupEditorPainter->SetMenu(PopupEditor);
+    // The priority menu's radio items take the classic dot.
+    mPopupUccPriorityPainter = new TClassicMenuPainter(this);
+    mPopupUccPriorityPainter->SetMenu(PopupUccPriority);
 }
 
 void TfrmMain::actFileNewExecute()

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTabWidget>
 
@@ -216,10 +218,14 @@ TEST(ProjectIndexing, FullReindexRefusalsAndTheOpenDocumentsComeBack)
     const QString script = game.Path(QStringLiteral("Core/Classes/Object.uc"));
     TfrmMain window({QStringLiteral("-root=") + game.Root(), script});
     ASSERT_TRUE(window.DocumentManager()->IndexerWorker()->IsBusy());
+    QAction* reindex = window.BuildMenu()->findChild<QAction*>(QStringLiteral("mnuBuildReindexProject"));
+    ASSERT_NE(reindex, nullptr);
+    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !reindex->isEnabled(); })) << "disabled while the indexer is busy";
     window.ExecuteFullProjectReindex();
     EXPECT_EQ(prompts, QStringList{QStringLiteral("Indexing is already in progress. Wait until it finishes and try again.")});
     // The end of the run reaches the window after the indexer is idle.
     ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !LogLine(window, QStringLiteral("> Startup.*")).isEmpty(); }));
+    EXPECT_TRUE(reindex->isEnabled());
 
     // An edit not saved yet is what the index holds again after the reindex.
     window.DocumentManager()->ActiveEditor()->SetText(QStringLiteral("class Object;\nvar int OnlyInTheEditor;\n"));
