@@ -124,6 +124,9 @@ private:
     // The build's and the restore's guard against a list filled for another game: true (and
     // the list refreshed, with a warning) when the context's root is not the list's.
     bool RefreshWhenRootChanged(const TQNUccProjectContext& Context);
+    // The context of a build or restore: false, told in the log, when there is none or the
+    // list was for another game (then refreshed).
+    bool TryGetCommandProjectContext(TQNUccProjectContext& Context);
     // Offers every modified document for saving; each one left unsaved is named in the log.
     void SaveModifiedDocumentsForBuild();
     void vstUccPackagesChecked(int Row);

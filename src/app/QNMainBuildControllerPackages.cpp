@@ -367,6 +367,16 @@ bool TQNMainBuildController::RefreshWhenRootChanged(const TQNUccProjectContext& 
     return true;
 }
 
+bool TQNMainBuildController::TryGetCommandProjectContext(TQNUccProjectContext& Context)
+{
+    QString error;
+    if (!TryGetUccProjectContext(Context, error)) {
+        Output()->AppendLine(QStringLiteral("Error: ") + error);
+        return false;
+    }
+    return !RefreshWhenRootChanged(Context);
+}
+
 void TQNMainBuildController::RestoreSelectedUccPackageBackup()
 {
     TfrmMain& m = *mMainForm;
@@ -392,12 +402,7 @@ void TQNMainBuildController::RestoreSelectedUccPackageBackup()
     }
     const QString name = item->PackageName;
     TQNUccProjectContext project;
-    QString error;
-    if (!TryGetUccProjectContext(project, error)) {
-        output->AppendLine(QStringLiteral("Error: ") + error);
-        return;
-    }
-    if (RefreshWhenRootChanged(project))
+    if (!TryGetCommandProjectContext(project))
         return;
     const TQNUccBuildContext context = MakeBuildContext(project, name);
     const QString backup = GetUccPackageBackupFileName(context);
@@ -406,6 +411,7 @@ void TQNMainBuildController::RestoreSelectedUccPackageBackup()
         return;
     }
     const QString package = GetUccPackageOutputFileName(context);
+    QString error;
     if (QNTryCopyFileOver(backup, package, error))
         output->AppendLine(QStringLiteral("> Restore backup: ") + backup + QStringLiteral(" -> ") + package);
     else
@@ -440,12 +446,7 @@ void TQNMainBuildController::RunCheckedPackagesBuild(bool bShowOutputPage)
     SaveModifiedDocumentsForBuild();
 
     TQNUccProjectContext project;
-    QString error;
-    if (!TryGetUccProjectContext(project, error)) {
-        output->AppendLine(QStringLiteral("Error: ") + error);
-        return;
-    }
-    if (RefreshWhenRootChanged(project))
+    if (!TryGetCommandProjectContext(project))
         return;
     output->AppendLine(QStringLiteral("> Root dir: ") + project.RootDirectoryName);
     output->AppendLine(QStringLiteral("> System dir: ") + project.SystemDirectoryName);

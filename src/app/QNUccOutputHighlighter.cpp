@@ -7,22 +7,6 @@ namespace {
 const char* const LanguageName = "UCC Output";
 const char* const DefaultFilterText = "UCC output (*.*)|*.*";
 
-bool IsSpace(QChar C)
-{
-    return C.isSpace();
-}
-
-QStringView Trimmed(QStringView Line)
-{
-    qsizetype from = 0;
-    qsizetype to = Line.size();
-    while (from < to && IsSpace(Line[from]))
-        ++from;
-    while (to > from && IsSpace(Line[to - 1]))
-        --to;
-    return Line.mid(from, to - from);
-}
-
 enum TWordClass { wcNone, wcSuccess, wcError, wcWarning, wcInfo };
 
 struct TClassWord {
@@ -181,7 +165,7 @@ bool TQNUccOutputSyn::LineContainsWord(QStringView ALine, QStringView AWord)
 
 TQNUccOutputTokenKind TQNUccOutputSyn::ClassifyLine(QStringView ALine)
 {
-    const QStringView line = Trimmed(ALine);
+    const QStringView line = ALine.trimmed();
     if (line.isEmpty())
         return uotkSpace;
     if (line.front() == u'>')
