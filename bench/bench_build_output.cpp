@@ -17,6 +17,7 @@ namespace {
 
 constexpr int OutputLines = 100000;
 constexpr qsizetype ChunkChars = 4096;
+constexpr qint64 ChunkBudgetNs = 2000000;
 
 // What "ucc make" writes over several packages: banners, parse and compile steps, an error or
 // a warning now and then, and the summary.
@@ -73,6 +74,8 @@ void BM_BuildOutputAppendChunks(benchmark::State& state)
     const std::vector<QString>& chunks = OutputChunks();
     qint64 slowestChunkNs = 0;
     qint64 slowestChunkCpuNs = 0;
+    // Chunks over the 2 ms budget, in CPU time of this thread, over all iterations.
+    std::int64_t chunksOverBudget = 0;
     qsizetype captured = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,7 +92,9 @@ void BM_BuildOutputAppendChunks(benchmark::State& state)
             // What painting the newest lines asks of the highlighter, done at once.
             panel->Editor()->StyleAll();
             slowestChunkNs = std::max(slowestChunkNs, timer.nsecsElapsed());
-            slowestChunkCpuNs = std::max(slowestChunkCpuNs, ThreadCpuNs() - cpuStart);
+            const qint64 cpuNs = ThreadCpuNs() - cpuStart;
+            slowestChunkCpuNs = std::max(slowestChunkCpuNs, cpuNs);
+            chunksOverBudget += cpuNs > ChunkBudgetNs ? 1 : 0;
         }
         state.PauseTiming();
         captured = panel->UccDiagnosticLines().size();
@@ -101,6 +106,7 @@ void BM_BuildOutputAppendChunks(benchmark::State& state)
     state.counters["slowest_chunk_ms"] = static_cast<double>(slowestChunkNs) / 1e6;
     state.counters["slowest_chunk_cpu_ms"] = static_cast<double>(slowestChunkCpuNs) / 1e6;
     state.counters["captured"] = static_cast<double>(captured);
+    state.counters["chunks_over_2ms_cpu"] = static_cast<double>(chunksOverBudget);
 }
 BENCHMARK(BM_BuildOutputAppendChunks)->Unit(benchmark::kMillisecond);
 
