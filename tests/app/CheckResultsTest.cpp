@@ -220,12 +220,14 @@ TEST(ProjectIndexing, FullReindexRefusalsAndTheOpenDocumentsComeBack)
     ASSERT_TRUE(window.DocumentManager()->IndexerWorker()->IsBusy());
     QAction* reindex = window.BuildMenu()->findChild<QAction*>(QStringLiteral("mnuBuildReindexProject"));
     ASSERT_NE(reindex, nullptr);
-    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !reindex->isEnabled(); })) << "disabled while the indexer is busy";
+    // The run may start and end within one turn of the event loop: its states are recorded.
+    QList<bool> reindexEnabled;
+    QObject::connect(reindex, &QAction::enabledChanged, [&](bool bEnabled) { reindexEnabled << bEnabled; });
     window.ExecuteFullProjectReindex();
     EXPECT_EQ(prompts, QStringList{QStringLiteral("Indexing is already in progress. Wait until it finishes and try again.")});
     // The end of the run reaches the window after the indexer is idle.
     ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !LogLine(window, QStringLiteral("> Startup.*")).isEmpty(); }));
-    EXPECT_TRUE(reindex->isEnabled());
+    EXPECT_EQ(reindexEnabled, (QList<bool>{false, true})) << "disabled while the indexer is busy";
 
     // An edit not saved yet is what the index holds again after the reindex.
     window.DocumentManager()->ActiveEditor()->SetText(QStringLiteral("class Object;\nvar int OnlyInTheEditor;\n"));
