@@ -1,3 +1,4 @@
+#include "EditorLines.h"
 #include "QNBeep.h"
 #include "QNCodeEditor.h"
 #include "QNUccOutputHighlighter.h"
@@ -16,10 +17,7 @@ namespace {
 
 QStringList EditorLines(const TfraBuildOutput& Panel)
 {
-    QStringList lines;
-    for (int line = 1; line <= Panel.Editor()->LineCount(); ++line)
-        lines << Panel.Editor()->LineText(line);
-    return lines;
+    return EditorLines(*Panel.Editor());
 }
 
 TEST(BuildOutput, ChunksJoinIntoLines)

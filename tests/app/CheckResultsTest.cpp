@@ -1,3 +1,4 @@
+#include "EditorLines.h"
 #include "GameFolder.h"
 #include "QNCodeEditor.h"
 #include "QNMainBuildController.h"
@@ -30,11 +31,7 @@ QStringList Items(const QListWidget& List)
 
 QStringList Log(const TfrmMain& Window)
 {
-    const TQNCodeEditor& editor = *Window.BuildOutputFrame()->Editor();
-    QStringList lines;
-    for (int line = 1; line <= editor.LineCount(); ++line)
-        lines << editor.LineText(line);
-    return lines;
+    return EditorLines(*Window.BuildOutputFrame()->Editor());
 }
 
 // The first log line that matches the pattern as a whole; empty when none.

@@ -1,3 +1,4 @@
+#include "EditorLines.h"
 #include "GameFolder.h"
 #include "QNCodeEditor.h"
 #include "QNFileDialog.h"
@@ -56,14 +57,7 @@ struct TPackageBuild : ::testing::Test {
     TQNUccPackageListModel& Packages() { return *Window().PackageItems(); }
 
     QString ErrorScript() const { return Game.Path(QStringLiteral("MyMod/Classes/MyClass.uc")); }
-    QStringList Log()
-    {
-        const TQNCodeEditor& editor = *Window().BuildOutputFrame()->Editor();
-        QStringList lines;
-        for (int line = 1; line <= editor.LineCount(); ++line)
-            lines << editor.LineText(line);
-        return lines;
-    }
+    QStringList Log() { return EditorLines(*Window().BuildOutputFrame()->Editor()); }
     // The user ticks a package's box.
     void Check(const QString& Name, bool bChecked = true)
     {

@@ -1,3 +1,4 @@
+#include "EditorLines.h"
 #include "QNCodeEditor.h"
 #include "QNIniFile.h"
 #include "QNMainSettings.h"
@@ -30,10 +31,7 @@ namespace {
 // The program's log as the user sees it, without the open line at its end.
 QStringList LogLines(const TfrmMain& Window)
 {
-    QStringList lines;
-    const TQNCodeEditor& log = *Window.BuildOutputFrame()->Editor();
-    for (int line = 1; line <= log.LineCount(); ++line)
-        lines << log.LineText(line);
+    QStringList lines = EditorLines(*Window.BuildOutputFrame()->Editor());
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
