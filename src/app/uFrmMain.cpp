@@ -8,6 +8,7 @@
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
+#include "uFrmFindReferences.h"
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocumentManager.h"
 #include "SynHighlighterUnreal.h"
@@ -76,10 +77,12 @@ void TfrmMain::CreateLayout()
 void TfrmMain::CreateControllers()
 {
     mProjectController = std::make_unique<TQNMainProjectController>(this);
+    mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
 }
 
 void TfrmMain::FreeControllers()
 {
+    mFindReferencesHelper.reset();
     mProjectController.reset();
 }
 
@@ -159,6 +162,8 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    delete mFindReferencesForm;
+    mFindReferencesForm = nullptr;
     mEditorTabs.reset();
     mMethodNavigator.reset();
     mDocumentManager.reset();
@@ -203,6 +208,11 @@ void TfrmMain::FocusActiveEditor()
     TQNCodeEditor* editor = mDocumentManager ? mDocumentManager->ActiveEditor() : nullptr;
     if (editor && editor->isEnabled() && editor->focusPolicy() != Qt::NoFocus)
         editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmMain::HasFindReferenceResults() const
+{
+    return mFindReferencesForm && mFindReferencesForm->HasResults();
 }
 
 void TfrmMain::changeEvent(QEvent* Event)

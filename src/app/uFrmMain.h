@@ -4,6 +4,9 @@
 // (FormDestroy), each in a fixed order. Controllers work on its fields and reach each other
 // only through its forwarding methods. UI thread only.
 
+#include "QNMainFindReferences.h"
+
+#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
@@ -18,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class TfrmFindReferences;
 class TQNCodeEditor;
 class TQNMainEditorTabs;
 class TQNMethodNavigator;
@@ -55,6 +59,12 @@ public:
     // The active document's editor takes the keyboard focus when there is one.
     void FocusActiveEditor();
 
+    // The references commands (Go to Symbol, Go to Declaration, Find References, Copy...).
+    TQNMainFindReferencesHelper* FindReferences() const { return mFindReferencesHelper.get(); }
+    TfrmFindReferences* FindReferencesForm() const { return mFindReferencesForm; }
+    // The results window exists and holds results: F12 has something to show.
+    bool HasFindReferenceResults() const;
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
     // Coming back to the window, typing goes to the active editor unless another of the
@@ -62,6 +72,7 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
+    friend class TQNMainFindReferencesHelper;
     friend class TQNMainProjectController;
 
     void FormCreate();
@@ -96,12 +107,14 @@ private:
 
     // Controllers, created in this order and freed in the reverse one.
     std::unique_ptr<TQNMainProjectController> mProjectController;
+    std::unique_ptr<TQNMainFindReferencesHelper> mFindReferencesHelper;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
     std::unique_ptr<TQNMainEditorTabs> mEditorTabs;
-    QSet<QString> mIndexedDirectories;  // directory keys of opened scripts already looked at
+    // Folders of opened scripts already looked at: directory key -> the folder's real name.
+    QHash<QString, QString> mIndexedDirectories;
     QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
     int mClassTreeLastProcessedFiles = -1;
     QString mBaseCaption;
@@ -115,6 +128,10 @@ private:
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
     QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
+    // The references group: what the last search was for, and its results window (created by
+    // the first search with results, a child of this window).
+    TQNFindReferencesState mFindReferences;
+    TfrmFindReferences* mFindReferencesForm = nullptr;
 
     // Controls.
     QWidget* EditorHostPanel = nullptr;

@@ -137,8 +137,8 @@ void TfrmMain::HandleActivePageChanged()
 
 void TfrmMain::HandleDocumentChanged(TQNSynEditDocument& ADocument)
 {
-    if (mMethodNavigator)
-        mMethodNavigator->DocumentChanged(&ADocument);
+    if (mFindReferencesHelper)
+        mFindReferencesHelper->ProcessDocumentChanged(ADocument);
 }
 
 bool TfrmMain::SaveDocumentBeforeClose(TQNSynEditDocument& ADocument)
