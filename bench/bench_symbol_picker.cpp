@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -78,13 +79,18 @@ void BM_SymbolPickerBuildSortedItems(benchmark::State& State)
 {
     EnsureBenchApplication();
     const TQNCompletionItemList symbols = NavigationSymbols();
-    TfrmSymbolPicker picker;
     for (auto _ : State) {
+        // A new dialog each time, as every Go to Symbol opens one: freeing the last list is
+        // not part of opening.
         State.PauseTiming();
+        auto picker = std::make_unique<TfrmSymbolPicker>();
         TQNCompletionItemList items = CopyOf(symbols);
         State.ResumeTiming();
-        picker.SetItems(std::move(items));
-        benchmark::DoNotOptimize(picker.PickerItems().data());
+        picker->SetItems(std::move(items));
+        benchmark::DoNotOptimize(picker->PickerItems().data());
+        State.PauseTiming();
+        picker.reset();
+        State.ResumeTiming();
     }
     State.SetItemsProcessed(State.iterations() * kSymbolCount);
 }

@@ -5,7 +5,6 @@
 #include "QNVirtualTreeStyle.h"
 
 #include <QAbstractTableModel>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -37,15 +37,29 @@ constexpr int MinFileColumnWidth = 160;
 
 const QString InfoFound = QStringLiteral("Found: %1 of %2. Enter - go, Esc - close.");
 
-// The ASCII letters of a sort text in upper case, so that plain code-unit order is the
-// picker's order (letters without regard to case, everything else by its code).
-QString SortKey(const QString& SortText)
+// Appends the text in lower case. ASCII is lowered in place; a text with anything else goes
+// through QString::toLower, which knows every script's rules.
+void AppendLower(QString& Out, QStringView Text)
 {
-    QString key = SortText;
-    for (QChar& c : key)
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
-            c = QChar(c.unicode() - 32);
-    return key;
+    for (const QChar c : Text) {
+        if (c.unicode() >= 0x80) {
+            Out += Text.toString().toLower();
+            return;
+        }
+    }
+    const qsizetype at = Out.size();
+    Out.append(Text);
+    QChar* data = Out.data() + at;
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        if (data[i].unicode() >= u'A' && data[i].unicode() <= u'Z')
+            data[i] = QChar(data[i].unicode() + 32);
+}
+
+// The file name without its folder, for either separator.
+QStringView FileNameOf(const QString& Path)
+{
+    const qsizetype slash = std::max(Path.lastIndexOf(QLatin1Char('/')), Path.lastIndexOf(QLatin1Char('\\')));
+    return QStringView(Path).mid(slash + 1);
 }
 
 } // namespace
@@ -198,6 +212,8 @@ void TfrmSymbolPicker::ResetLists()
     mAllItems.clear();
     mSearchBuffer.clear();
     mSearchStarts.clear();
+    mSearchBytes.clear();
+    bLatin1Search = false;
     mModel->EndReset();
 }
 
@@ -269,9 +285,23 @@ QString TfrmSymbolPicker::MakeSearchText(const TQNSymbolPickerItem& Item)
     if (!Item.Item)
         return {};
     const TQNCompletionItem& item = *Item.Item;
-    return (SymbolKindText(item.Kind) + QLatin1Char(' ') + item.Name + QLatin1Char(' ') + item.OwnerClassName
-            + QLatin1Char(' ') + QFileInfo(item.SourceFileName).fileName() + QLatin1Char(' ') + item.SourceFileName)
-        .toLower();
+    // Built in one piece: the picker makes tens of thousands of these when it opens.
+    const QString kind = SymbolKindText(item.Kind);
+    const QStringView file = FileNameOf(item.SourceFileName);
+    QString text;
+    text.reserve(kind.size() + item.Name.size() + item.OwnerClassName.size() + file.size()
+                 + item.SourceFileName.size() + 4);
+    const QChar blank(u' ');
+    AppendLower(text, kind);
+    text += blank;
+    AppendLower(text, item.Name);
+    text += blank;
+    AppendLower(text, item.OwnerClassName);
+    text += blank;
+    AppendLower(text, file);
+    text += blank;
+    AppendLower(text, item.SourceFileName);
+    return text;
 }
 
 QString TfrmSymbolPicker::MakeSortText(const TQNSymbolPickerItem& Item)
@@ -279,14 +309,36 @@ QString TfrmSymbolPicker::MakeSortText(const TQNSymbolPickerItem& Item)
     if (!Item.Item)
         return QStringLiteral("9");
     const TQNCompletionItem& item = *Item.Item;
+    QString text;
+    text.reserve(item.Name.size() + item.OwnerClassName.size() + item.SourceFileName.size() + 16);
     const QChar bar(u'|');
-    return MakeKindRankText(item.Kind) + bar + item.Name.toLower() + bar + item.OwnerClassName.toLower() + bar
-           + item.SourceFileName.toLower() + bar + QString::number(item.Line);
+    text += MakeKindRankText(item.Kind);
+    text += bar;
+    AppendLower(text, item.Name);
+    text += bar;
+    AppendLower(text, item.OwnerClassName);
+    text += bar;
+    AppendLower(text, item.SourceFileName);
+    text += bar;
+    text += QString::number(item.Line);
+    return text;
 }
 
 bool TfrmSymbolPicker::SortTextLess(const QString& A, const QString& B)
 {
-    return SortKey(A) < SortKey(B);
+    // ASCII letters compare as upper case, so "|" ranks above them; no key is built, as the
+    // picker sorts tens of thousands of texts when it opens.
+    const auto fold = [](char16_t C) { return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C; };
+    const qsizetype n = std::min(A.size(), B.size());
+    const QChar* a = A.constData();
+    const QChar* b = B.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = fold(a[i].unicode());
+        const char16_t y = fold(b[i].unicode());
+        if (x != y)
+            return x < y;
+    }
+    return A.size() < B.size();
 }
 
 void TfrmSymbolPicker::BuildPickerItems()
@@ -299,7 +351,7 @@ void TfrmSymbolPicker::BuildPickerItems()
         auto row = std::make_unique<TQNSymbolPickerItem>();
         row->Item = item.get();
         row->KindText = SymbolKindText(item->Kind);
-        row->FileNameOnly = QFileInfo(item->SourceFileName).fileName();
+        row->FileNameOnly = FileNameOf(item->SourceFileName).toString();
         row->SearchText = MakeSearchText(*row);
         row->SortText = MakeSortText(*row);
         mPickerItems.push_back(std::move(row));
@@ -309,19 +361,12 @@ void TfrmSymbolPicker::BuildPickerItems()
 
 void TfrmSymbolPicker::SortPickerItems()
 {
-    // Each key made once, not once per comparison.
-    std::vector<std::pair<QString, std::unique_ptr<TQNSymbolPickerItem>>> keyed;
-    keyed.reserve(mPickerItems.size());
-    for (auto& item : mPickerItems) {
-        QString key = SortKey(item->SortText);
-        keyed.emplace_back(std::move(key), std::move(item));
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::stable_sort(mPickerItems.begin(), mPickerItems.end(), [](const auto& A, const auto& B) {
+        return SortTextLess(A->SortText, B->SortText);
+    });
     qsizetype size = 0;
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        mPickerItems[i] = std::move(keyed[i].second);
-        size += mPickerItems[i]->SearchText.size() + 1;
-    }
+    for (const auto& item : mPickerItems)
+        size += item->SearchText.size() + 1;
     mSearchBuffer.clear();
     mSearchBuffer.reserve(size);
     mSearchStarts.clear();
@@ -332,6 +377,17 @@ void TfrmSymbolPicker::SortPickerItems()
         mSearchBuffer += QLatin1Char('\n');
     }
     mSearchStarts.push_back(mSearchBuffer.size());
+    // Names and paths are nearly always Latin-1: their bytes are searched then, half the
+    // memory of the UTF-16 text and a faster search.
+    bLatin1Search = std::all_of(mSearchBuffer.cbegin(), mSearchBuffer.cend(),
+                                [](QChar C) { return C.unicode() < 0x100; });
+    mSearchBytes = bLatin1Search ? mSearchBuffer.toLatin1() : QByteArray();
+}
+
+std::size_t TfrmSymbolPicker::ItemOfSearchPosition(qsizetype Position) const
+{
+    const auto next = std::upper_bound(mSearchStarts.cbegin(), mSearchStarts.cend(), Position);
+    return std::size_t(next - mSearchStarts.cbegin()) - 1;
 }
 
 void TfrmSymbolPicker::ScheduleFilterUpdate()
@@ -352,18 +408,33 @@ void TfrmSymbolPicker::UpdateFilter()
         if (filter.isEmpty())
             for (const auto& item : mPickerItems)
                 mFilteredItems.push_back(item.get());
-    } else {
+    } else if (bLatin1Search) {
         // One search over all search texts; a hit lies inside one item's text (the filter has no
-        // line break), and the search goes on at the next item.
+        // line break), and the search goes on at the next item. A filter beyond Latin-1 cannot
+        // occur in Latin-1 texts.
+        const bool bLatin1Filter =
+            std::all_of(filter.cbegin(), filter.cend(), [](QChar C) { return C.unicode() < 0x100; });
+        const QByteArray needle = bLatin1Filter ? filter.toLatin1() : QByteArray();
+        const char* const data = mSearchBytes.constData();
+        const std::size_t size = std::size_t(mSearchBytes.size());
+        std::size_t from = 0;
+        while (bLatin1Filter && from < size) {
+            const void* hit = memmem(data + from, size - from, needle.constData(), std::size_t(needle.size()));
+            if (!hit)
+                break;
+            const std::size_t item = ItemOfSearchPosition(qsizetype(static_cast<const char*>(hit) - data));
+            mFilteredItems.push_back(mPickerItems[item].get());
+            from = std::size_t(mSearchStarts[item + 1]);
+        }
+    } else {
         qsizetype from = 0;
         while (true) {
             const qsizetype at = mSearchBuffer.indexOf(filter, from);
             if (at < 0)
                 break;
-            const auto next = std::upper_bound(mSearchStarts.cbegin(), mSearchStarts.cend(), at);
-            const std::size_t item = std::size_t(next - mSearchStarts.cbegin()) - 1;
+            const std::size_t item = ItemOfSearchPosition(at);
             mFilteredItems.push_back(mPickerItems[item].get());
-            from = *next;
+            from = mSearchStarts[item + 1];
         }
     }
     mModel->EndReset();

@@ -9,6 +9,7 @@
 
 #include "QNCompletionItem.h"
 
+#include <QByteArray>
 #include <QDialog>
 
 #include <memory>
@@ -101,6 +102,8 @@ private:
     void ResetLists();
     // The row the choice falls on; -1 when none.
     int ChosenRow() const;
+    // The sorted item whose search text holds that position of the search buffer.
+    std::size_t ItemOfSearchPosition(qsizetype Position) const;
 
     TQNCompletionItemList mAllItems;
     std::vector<std::unique_ptr<TQNSymbolPickerItem>> mPickerItems;
@@ -110,6 +113,9 @@ private:
     // one search over them filters every item; mSearchStarts holds where each begins.
     QString mSearchBuffer;
     std::vector<qsizetype> mSearchStarts;
+    // The buffer as Latin-1 bytes when every character fits (bLatin1Search), else empty.
+    QByteArray mSearchBytes;
+    bool bLatin1Search = false;
     TSymbolModel* mModel = nullptr;
 
     QLabel* lblSearch = nullptr;
