@@ -502,6 +502,7 @@ bool TQNMainFindReferencesHelper::RefreshFindReferences()
     if (!state.bEventManagerMode)
         state.TargetIdentity = identity;
     EnsureFindReferencesForm()->ShowReferences(state.DisplayName, state.SymbolKindText, items);
+    m.UpdateNavigationButtons();
     return true;
 }
 

@@ -18,12 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -280,4 +282,25 @@ TEST_F(FindReferencesCommands, GoToSymbolOpensTheChosenSymbol)
     Commands().ExecuteGoToSymbol();
     EXPECT_EQ(ActiveFile(), QStringLiteral("ScoutPawn.uc"));
     EXPECT_EQ(Caret().Line, LineOf(QStringLiteral("ScoutPawn"), QStringLiteral("function float ScoreAlarm")));
+}
+
+TEST_F(FindReferencesCommands, ActionsAndEditorPopup)
+{
+    const auto action = [this](const char* Name) { return mWindow->findChild<QAction*>(QString::fromLatin1(Name)); };
+    // F12 waits for results; F11 from the menu's action searches the caret's symbol.
+    QAction* showResults = action("actNavigateShowFindReferences");
+    EXPECT_FALSE(showResults->isEnabled());
+    PutCaret(QStringLiteral("    |Helper(1);"));
+    action("actNavigateFindReferences")->trigger();
+    ASSERT_NE(Results(), nullptr);
+    EXPECT_TRUE(showResults->isEnabled());
+
+    // The editor pop-up runs the same actions.
+    QMenu* popup = mWindow->findChild<QMenu*>(QStringLiteral("PopupEditor"));
+    ASSERT_NE(popup, nullptr);
+    QAction* copyName = popup->findChild<QAction*>(QStringLiteral("mnuEditorCopySymbolName"));
+    ASSERT_NE(copyName, nullptr);
+    QApplication::clipboard()->clear();
+    copyName->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Helper"));
 }
