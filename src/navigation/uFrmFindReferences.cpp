@@ -641,6 +641,8 @@ void TfrmFindReferences::SelectFirstReference()
             const QModelIndex first = mModel->index(0, 0, file);
             vstReferences->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect
                                                                         | QItemSelectionModel::Rows);
+            // Its file row stays in view above it.
+            vstReferences->scrollTo(file);
             vstReferences->scrollTo(first);
             break;
         }
