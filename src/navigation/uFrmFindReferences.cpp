@@ -447,16 +447,8 @@ void TfrmFindReferences::ShowReferences(const QString& ASymbolName, const QStrin
                          });
     setWindowTitle(QStringLiteral("Find References - ") + ASymbolName);
 
-    BuildTree();
-    UpdateSummary();
-    const QModelIndex kept = keepFile.isEmpty() ? QModelIndex() : FindReferenceNode(keepFile, keepLine, keepColumn);
-    if (kept.isValid())
-        SelectSearchNode(kept);
-    else
-        SelectFirstReference();
-    vstReferences->viewport()->update();
+    BuildTreeKeepingReference(keepFile, keepLine, keepColumn);
     UpdateTreeColumnWidths();
-    UpdateButtons();
 
     if (isVisible()) {
         raise();
@@ -538,6 +530,19 @@ void TfrmFindReferences::BuildTree()
     }
 }
 
+void TfrmFindReferences::BuildTreeKeepingReference(const QString& AFileName, int ALine, int AColumn)
+{
+    BuildTree();
+    UpdateSummary();
+    const QModelIndex kept = AFileName.isEmpty() ? QModelIndex() : FindReferenceNode(AFileName, ALine, AColumn);
+    if (kept.isValid())
+        SelectSearchNode(kept);
+    else
+        SelectFirstReference();
+    vstReferences->viewport()->update();
+    UpdateButtons();
+}
+
 void TfrmFindReferences::RebuildFilteredTree()
 {
     QString keepFile;
@@ -548,15 +553,7 @@ void TfrmFindReferences::RebuildFilteredTree()
         keepLine = focused->Line;
         keepColumn = focused->Column;
     }
-    BuildTree();
-    UpdateSummary();
-    const QModelIndex kept = keepFile.isEmpty() ? QModelIndex() : FindReferenceNode(keepFile, keepLine, keepColumn);
-    if (kept.isValid())
-        SelectSearchNode(kept);
-    else
-        SelectFirstReference();
-    vstReferences->viewport()->update();
-    UpdateButtons();
+    BuildTreeKeepingReference(keepFile, keepLine, keepColumn);
     ResetSearchFeedback();
 }
 

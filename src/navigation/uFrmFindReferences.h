@@ -107,6 +107,8 @@ private:
     void UpdateSummary();
     void UpdateButtons();
     void BuildTree();
+    // Builds the tree and summary, then focuses that place when it is shown, else the first one.
+    void BuildTreeKeepingReference(const QString& AFileName, int ALine, int AColumn);
     void RebuildFilteredTree();
     TQNReferenceFileGroup* FindOrCreateGroup(const QString& AFileName);
     int CountVisibleReferences(const TQNReferenceFileGroup& Group) const;
