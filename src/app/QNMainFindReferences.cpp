@@ -87,12 +87,15 @@ TQNSynEditDocument* TQNMainFindReferencesHelper::FindOpenDocumentByIndexFileName
 
 void TQNMainFindReferencesHelper::FollowActiveDocument()
 {
+    // The class tree's selection joins these once the class tree exists.
+    mMainForm->UpdateCheckResultsForActiveDocument();
     mMainForm->FocusActiveEditor();
 }
 
 void TQNMainFindReferencesHelper::AppendBuildOutputLine(const QString& Line)
 {
-    Q_UNUSED(Line);
+    mMainForm->ShowBuildOutput();
+    mMainForm->AppendBuildOutputLine(Line);
 }
 
 bool TQNMainFindReferencesHelper::TryGetActiveIdentifier(QString& Identifier) const

@@ -65,6 +65,11 @@ void TfrmMain::CreateActions()
         {&TfrmMain::actEditorParameterHint, "actEditorParameterHint", QStringLiteral("Parameter &Hint"),
          QStringLiteral("Show parameter hint for the current function call."),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space)},
+        {&TfrmMain::actCheckScript, "actCheckScript", QStringLiteral("&Check Script"), {},
+         QKeySequence(Qt::CTRL | Qt::Key_F9)},
+        // Captions, hints and the stop key come from the build controller (ConfigureBuildActions).
+        {&TfrmMain::actRebuildCheckedPackages, "actRebuildCheckedPackages", {}, {}, {}},
+        {&TfrmMain::actStopBuild, "actStopBuild", {}, {}, {}},
         {&TfrmMain::actNavigateGoToSymbol, "actNavigateGoToSymbol", QStringLiteral("Go to &Symbol..."), {},
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
         {&TfrmMain::actNavigateGoToDeclaration, "actNavigateGoToDeclaration", QStringLiteral("Go to &Declaration"), {},
@@ -110,6 +115,10 @@ void TfrmMain::CreateActions()
     connect(actSelectPreviousTab, &QAction::triggered, this, [this] { SelectAdjacentEditorTab(true); });
     connect(actEditorTemplates, &QAction::triggered, this, [this] { actEditorTemplatesExecute(); });
     connect(actEditorParameterHint, &QAction::triggered, this, [this] { actEditorParameterHintExecute(); });
+    connect(actCheckScript, &QAction::triggered, this, [this] {
+        ShowCheckResults();
+        RunCurrentScriptCheck();
+    });
     const auto references = [this](void (TQNMainFindReferencesHelper::*Execute)()) {
         return [this, Execute] {
             if (mFindReferencesHelper)
@@ -153,6 +162,15 @@ void TfrmMain::CreateMainMenu()
     mnuNavigate->addAction(actNavigateGoToDeclaration);
     mnuNavigate->addAction(actNavigateFindReferences);
     mnuNavigate->addAction(actNavigateShowFindReferences);
+
+    mnuBuild = MainMenu1->addMenu(QStringLiteral("&Build"));
+    mnuBuild->setObjectName(QStringLiteral("mnuBuild"));
+    mnuBuild->addAction(actRebuildCheckedPackages);
+    mnuBuild->addAction(actStopBuild);
+    mnuBuild->addSeparator();
+    mnuBuildReindexProject = mnuBuild->addAction(QStringLiteral("Reindex Project"));
+    mnuBuildReindexProject->setObjectName(QStringLiteral("mnuBuildReindexProject"));
+    connect(mnuBuildReindexProject, &QAction::triggered, this, [this] { ExecuteFullProjectReindex(); });
 }
 
 void TfrmMain::CreatePopupEditor()
@@ -219,6 +237,7 @@ void TfrmMain::CreatePopupEditor()
                                    QKeySequence(Qt::CTRL | Qt::Key_Space), &C::mnuEditorCodeCompletionClick);
     mnuEditorTemplates = actionItem("mnuEditorTemplates", actEditorTemplates);
     mnuEditorParameterHint = actionItem("mnuEditorParameterHint", actEditorParameterHint);
+    mnuEditorCheckScript = actionItem("mnuEditorCheckScript", actCheckScript);
     PopupEditor->addSeparator();
     mnuEditorGoToSymbol = actionItem("mnuEditorGoToSymbol", actNavigateGoToSymbol);
     mnuEditorGoToDeclaration = actionItem("mnuEditorGoToDeclaration", actNavigateGoToDeclaration);
@@ -239,6 +258,9 @@ void TfrmMain::AttachMenuPainters()
     mMainMenuPainter->SetMenu(menuBar());
     mPopupEditorPainter = new TClassicMenuPainter(this);
     mPopupEditorPainter->SetMenu(PopupEditor);
+    // The priority menu's radio items take the classic dot.
+    mPopupUccPriorityPainter = new TClassicMenuPainter(this);
+    mPopupUccPriorityPainter->SetMenu(PopupUccPriority);
 }
 
 void TfrmMain::actFileNewExecute()

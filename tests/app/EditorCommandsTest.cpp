@@ -334,7 +334,9 @@ TEST_F(EditorCommands, MenusAndShortcuts)
                                                  "&Close Tab Ctrl+W"),
                                   QStringLiteral("&Navigate: << Back Alt+Left, Forward >> Alt+Right, "
                                                  "Go to &Symbol... Ctrl+Shift+O, Go to &Declaration , "
-                                                 "Find &References F11, Show Find References &Results F12")}));
+                                                 "Find &References F11, Show Find References &Results F12"),
+                                  QStringLiteral("&Build: Rebuild Checked Packages , Stop Build Ctrl+Pause, -, "
+                                                 "Reindex Project ")}));
 
     QStringList popup;
     for (QAction* item : mWindow.EditorPopupMenu()->actions())
@@ -343,7 +345,7 @@ TEST_F(EditorCommands, MenusAndShortcuts)
               QStringLiteral("&Undo\tCtrl+Z, &Redo\tCtrl+Shift+Z, -, Cu&t\tCtrl+X, &Copy\tCtrl+C, &Paste\tCtrl+V, "
                              "&Delete\tDel, -, Select &All\tCtrl+A, Insert Color, -, Comment Block, Uncomment Block, -, "
                              "Code &Completion\tCtrl+Space, &Templates...\tCtrl+J, "
-                             "Parameter &Hint\tCtrl+Shift+Space, -, Go to &Symbol...\tCtrl+Shift+O, "
+                             "Parameter &Hint\tCtrl+Shift+Space, &Check Script\tCtrl+F9, -, Go to &Symbol...\tCtrl+Shift+O, "
                              "Go to &Declaration, Find &References\tF11, -, Copy Symbol &Name, Copy Full &Class Name"));
 
     mWindow.show();
@@ -422,16 +424,16 @@ TEST_F(EditorCommands, PopupItemsFollowTheActiveEditor)
     const QString references =
         QStringLiteral(" GoToSymbol GoToDeclaration FindReferences CopySymbolName CopyFullClassName");
     EXPECT_EQ(states(), QStringLiteral("Paste SelectAll InsertColor CommentBlock UncommentBlock CodeCompletion Templates "
-                                       "ParameterHint") + references)
+                                       "ParameterHint CheckScript") + references)
         << "a new empty document: nothing to undo or copy";
     SetText(document, QStringLiteral("class X;"));
     document->SynEdit()->SetSelection({1, 1}, {6, 1});
     EXPECT_EQ(states(), QStringLiteral("Undo Cut Copy Paste Delete SelectAll InsertColor CommentBlock UncommentBlock "
-                                       "CodeCompletion Templates ParameterHint") + references);
+                                       "CodeCompletion Templates ParameterHint CheckScript") + references);
     const QString path = WriteScript(QStringLiteral("R.uc"), QStringLiteral("class R;\n"));
     TQNSynEditDocument* readOnly = Open(path, true);
     readOnly->SynEdit()->SetSelection({1, 1}, {6, 1});
-    EXPECT_EQ(states(), QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint") + references);
+    EXPECT_EQ(states(), QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint CheckScript") + references);
 }
 
 // The editor's context menu is the window's one pop-up, whichever document shows it.

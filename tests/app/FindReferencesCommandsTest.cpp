@@ -12,6 +12,7 @@
 #include "QNSynEditDocumentManager.h"
 #include "../navigation/ReferenceGame.h"
 #include "../support/QNUnansweredPrompts.h"
+#include "uFraBuildOutput.h"
 #include "uFrmFindReferences.h"
 #include "uFrmMain.h"
 #include "uFrmSymbolPicker.h"
@@ -303,4 +304,34 @@ TEST_F(FindReferencesCommands, ActionsAndEditorPopup)
     QApplication::clipboard()->clear();
     copyName->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Helper"));
+}
+
+TEST_F(FindReferencesCommands, BuildOutputTellsUnreadableScriptsAndUnresolvedCallbacks)
+{
+    // A script the search cannot read (not even as the superuser).
+    const QString locked =
+        QFileInfo(mGame.ScriptPath(QStringLiteral("Pawn"))).absolutePath() + QStringLiteral("/Locked.uc");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), locked));
+    PutCaret(QStringLiteral("    Super.|Tick(DeltaTime);"));
+    Commands().ExecuteContextFindReferences();
+    ASSERT_NE(Results(), nullptr);
+    const auto output = [this] { return mWindow->BuildOutputFrame()->Editor()->Text(); };
+    EXPECT_TRUE(output().contains(QStringLiteral("Warning: Find References could not read ") + locked
+                                  + QStringLiteral(": ")))
+        << output().toStdString();
+
+    // A registration whose callback is declared nowhere.
+    mWindow->DocumentManager()->NewUntitled();
+    Active()->SynEdit()->SetText(QStringLiteral(
+        "class Lone extends Actor;\nfunction F()\n{\n    AISetEventCallback('Quiet', 'Missing');\n}\n"));
+    const QString untitled = Active()->IndexFileName();
+    Commands().ExecuteEventManagerNavigation(untitled, 4, 35, emnkCallback);
+    EXPECT_TRUE(output().contains(QStringLiteral("Warning: Event Manager callback 'Missing' was not found.")));
+    // On the event name: no callback to open, so the event's places are searched.
+    Commands().ExecuteEventManagerNavigation(untitled, 4, 26, emnkEventName);
+    EXPECT_TRUE(output().contains(
+        QStringLiteral("Warning: no active Event Manager callback registration was found for 'Quiet'.")));
+    EXPECT_EQ(Results()->SearchTargetLabel()->text().toStdString(),
+              "References to: Quiet (Deus Ex Event Manager event) - 1 result(s) in 1 file(s)");
+    EXPECT_TRUE(mMessages.isEmpty()) << mMessages.join(QLatin1Char('\n')).toStdString();
 }
