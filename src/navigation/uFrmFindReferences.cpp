@@ -842,6 +842,14 @@ void TfrmFindReferences::showEvent(QShowEvent* Event)
     QDialog::showEvent(Event);
     if (!SelectedReference())
         SelectFirstReference();
+    // Scrolled while hidden, the tree had no height: the focused place and its file row are
+    // brought into view again now that it has one.
+    const QModelIndex current = vstReferences->currentIndex();
+    if (current.isValid()) {
+        if (current.parent().isValid())
+            vstReferences->scrollTo(current.parent());
+        vstReferences->scrollTo(current);
+    }
     vstReferences->setFocus(Qt::OtherFocusReason);
     UpdateButtons();
 }
