@@ -4,6 +4,8 @@
 #include "QNParserWords.h"
 #include "QNShareableText.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -517,6 +519,8 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
 {
     auto parsedFile = std::make_unique<TQNParsedFile>();
     parsedFile->SourceFileName = AFileName;
+    parsedFile->SourceTextLength = SourceText.size();
+    parsedFile->SourceTextHash = qHash(SourceText);
 
     // Whatever happens, the parser keeps nothing of this text afterwards.
     struct TCleanup {
