@@ -3,7 +3,9 @@
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
 #include "QNMainEditorTabs.h"
+#include "QNMainFunctionBarController.h"
 #include "QNMainProjectController.h"
+#include "QNMainToolsController.h"
 #include "QNMethodNavigator.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
@@ -71,16 +73,22 @@ void TfrmMain::CreateLayout()
     SynUnrealSyn1 = std::make_unique<TSynUnrealSyn>();
     ApplyDesignEditorLook();
     CreateCodeSearchPanel();
+    CreateFunctionKeyBar();
+    CreateFunctionBarActions();
 }
 
 void TfrmMain::CreateControllers()
 {
+    mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
+    mToolsController = std::make_unique<TQNMainToolsController>(this);
 }
 
 void TfrmMain::FreeControllers()
 {
+    mToolsController.reset();
     mProjectController.reset();
+    mFunctionBarController.reset();
 }
 
 // The composition root. Each step builds on the ones before it; a new controller or window
@@ -113,13 +121,18 @@ void TfrmMain::FormCreate()
     mProjectIndex->SetGameIniFileName(mGameIniFileName);
     mDocumentManager->SetShowParameterHints(bShowParameterHints);
 
+    mFunctionBarController->ConfigureActions();
     ConfigureEditorTabsStyle();
     mEditorTabs = std::make_unique<TQNMainEditorTabs>(
         this, PageControl1, mDocumentManager.get(),
         [this](TQNSynEditDocument& Document) { return SaveDocumentBeforeClose(Document); },
         [this] { UpdateAfterEditorDocumentsClosed(); });
     ConfigureMethodNavigator();
+    mFunctionBarController->ConfigureFunctionKeyBar();
     ConfigureCodeSearchPanel();
+    mDocumentManager->SetOnCodeSearchVisibilityChanged([this](TQNSynEditDocumentManager&, bool bVisible) {
+        mFunctionBarController->HandleCodeSearchVisibilityChanged(bVisible);
+    });
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
     // A document brought to the front takes the keys, unless the user is elsewhere in the window.
@@ -155,6 +168,7 @@ void TfrmMain::BindIndexerProgress()
 
 void TfrmMain::FormDestroy()
 {
+    bDestroying = true;
     disconnect(mActivePageFocusConnection);
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())

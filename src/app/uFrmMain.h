@@ -9,10 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
+class QAction;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,7 +26,9 @@ class TQNMainEditorTabs;
 class TQNMethodNavigator;
 class TQNMethodNavigatorComboBox;
 class TQNSynEditDocument;
+class TQNMainFunctionBarController;
 class TQNMainProjectController;
+class TQNMainToolsController;
 class TQNProjectIndex;
 class TQNSynEditDocumentManager;
 class TSynUnrealSyn;
@@ -44,6 +49,11 @@ public:
     TQNMethodNavigatorComboBox* MethodNavigatorComboBox() const { return cmbMethodNavigator; }
     TQNMainEditorTabs* EditorTabs() const { return mEditorTabs.get(); }
     QWidget* CodeSearchPanelWidget() const { return CodeSearchPanel; }
+    TQNMainFunctionBarController* FunctionBarController() const { return mFunctionBarController.get(); }
+    TQNMainToolsController* ToolsController() const { return mToolsController.get(); }
+    // The bar of function keys at the bottom of the window and its buttons, F1 first.
+    QWidget* FunctionKeyBar() const { return CmdButtonsPanel; }
+    QToolButton* FunctionKeyButton(int AIndex) const { return mFunctionKeyButtons.at(AIndex); }
     const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
     const QString& RootDirectoryName() const { return mRootDirectoryName; }
     const QString& GameIniFileName() const { return mGameIniFileName; }
@@ -62,7 +72,9 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
+    friend class TQNMainFunctionBarController;
     friend class TQNMainProjectController;
+    friend class TQNMainToolsController;
 
     void FormCreate();
     void FormDestroy();
@@ -90,12 +102,18 @@ private:
     void CreateCodeSearchPanel();
     // Texts and hints of the panel, then its controls go to the document manager.
     void ConfigureCodeSearchPanel();
+    // The function-key bar under everything else, and the actions the function-bar controller
+    // configures; uFrmMainFunctionBar.cpp.
+    void CreateFunctionKeyBar();
+    void CreateFunctionBarActions();
     // Saves a document the user chose to save before its tab closes; false keeps the tab.
     bool SaveDocumentBeforeClose(TQNSynEditDocument& ADocument);
     void UpdateAfterEditorDocumentsClosed();
 
     // Controllers, created in this order and freed in the reverse one.
+    std::unique_ptr<TQNMainFunctionBarController> mFunctionBarController;
     std::unique_ptr<TQNMainProjectController> mProjectController;
+    std::unique_ptr<TQNMainToolsController> mToolsController;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
@@ -115,6 +133,7 @@ private:
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
     QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
+    bool bDestroying = false;
 
     // Controls.
     QWidget* EditorHostPanel = nullptr;
@@ -131,6 +150,13 @@ private:
     QToolButton* btnCodeSearchNext = nullptr;
     QPushButton* btnCodeSearchClose = nullptr;
     std::unique_ptr<TSynUnrealSyn> SynUnrealSyn1;
+    QWidget* CmdButtonsPanel = nullptr;
+    std::array<QToolButton*, 12> mFunctionKeyButtons{};
+    std::array<QFrame*, 11> mFunctionKeySeparators{};
+    QAction* actSearchToggle = nullptr;
+    QAction* actFunctionHelp = nullptr;
+    QAction* actFindPreviousSelectedWord = nullptr;
+    QAction* actActivateMainMenu = nullptr;
 };
 
 // The main window of the run, set first thing while it is composed; nullptr before and after.
