@@ -136,6 +136,10 @@ void TQNMainFunctionBarController::ConfigureActions()
         }
         Action->setShortcut(Shortcut);
     };
+    // The file actions keep their own texts and shortcuts; the bar's keys join them.
+    AddSecondaryActionShortcut(form.actFileOpen, QKeySequence(Qt::Key_F5));
+    AddSecondaryActionShortcut(form.actFileSave, QKeySequence(Qt::Key_F2));
+    AddSecondaryActionShortcut(form.actFileCloseTab, QKeySequence(Qt::Key_F8));
     configure(form.actSearchToggle, QStringLiteral("&Search"), QStringLiteral("Show or hide search panel."),
               QKeySequence(Qt::CTRL | Qt::Key_F));
     AddSecondaryActionShortcut(form.actSearchToggle, QKeySequence(Qt::Key_F7));
@@ -222,14 +226,24 @@ void TQNMainFunctionBarController::ExecuteFunctionKeyCommand(int ACommand)
     case fkcHelp:
         ShowFunctionKeyHelp();
         break;
+    case fkcSave:
+        mMainForm->SaveActiveDocument();
+        break;
     case fkcWordNext:
         SendKeyToActiveEditor(Qt::Key_F3, false);
         break;
     case fkcWordPrevious:
         SendShiftF3ToActiveEditor();
         break;
+    case fkcOpen:
+        if (mMainForm->actFileOpen)
+            mMainForm->actFileOpen->trigger();
+        break;
     case fkcSearch:
         ToggleCodeSearch();
+        break;
+    case fkcClose:
+        mMainForm->CloseActiveEditorTab();
         break;
     case fkcCheck:
         ExecuteF9OutputCommand();

@@ -1,8 +1,11 @@
 #include "QNMainToolsController.h"
 
+#include "QNCodeEditor.h"
 #include "QNGameIni.h"
+#include "QNMainSettings.h"
 #include "QNPrompt.h"
 #include "uFrmMain.h"
+#include "uFrmSettings.h"
 
 namespace {
 
@@ -33,4 +36,25 @@ bool TQNMainToolsController::TryGetGameContext(TQNToolGameContext& Context) cons
     if (!Context.GameIniFileName.isEmpty())
         ReadUccEditPackagesFromIni(Context.GameIniFileName, &Context.PackageNames);
     return true;
+}
+
+void TQNMainToolsController::mnuOptionsSettingsClick()
+{
+    if (!frmSettings || !mMainForm->SynEditTemplate)
+        return;
+    TQNEditorAppearanceSettings appearance;
+    GetEditorAppearanceSettings(appearance);
+    const QFont font = mMainForm->SynEditTemplate->EditorFont();
+    if (!frmSettings->Execute(&font, mMainForm->SynEditTemplate, appearance.bLigaturesEnabled,
+                              appearance.ColorSchemeIndex))
+        return;
+    mMainForm->ApplyEditorFont(frmSettings->EditorFont());
+    appearance.bLigaturesEnabled = frmSettings->EditorLigatures();
+    appearance.ColorSchemeIndex = frmSettings->ColorSchemeIndex();
+    SetEditorAppearanceSettings(appearance);
+    GetEditorAppearanceSettings(appearance);
+    mMainForm->ApplyEditorAppearance(appearance.bLigaturesEnabled, appearance.ColorSchemeIndex);
+    QString error;
+    if (!SaveSettings(&error))
+        QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
 }

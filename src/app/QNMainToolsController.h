@@ -28,6 +28,11 @@ public:
     // when no root is known anywhere; the user is then told so once.
     bool TryGetGameContext(TQNToolGameContext& Context) const;
 
+    // Options > Settings: the dialog on the template editor's font and the stored appearance;
+    // on OK the font and the appearance go to every editor and the settings file is written at
+    // once (a write failure is told). Cancel changes nothing. Nothing without the dialog.
+    void mnuOptionsSettingsClick();
+
 private:
     TfrmMain* mMainForm = nullptr;
 };

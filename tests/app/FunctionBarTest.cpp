@@ -88,6 +88,9 @@ TEST_F(FunctionBar, F9CaptionFollowsTheHeldModifiers)
         {Qt::Key_Shift, Qt::ShiftModifier, "F9 Rebuild",
          "Shift+F9: open Build Output and rebuild checked packages; if nothing is checked, open Packages."},
     };
+    // A key with no modifier first: earlier tests may have left the application's idea of the
+    // held keys elsewhere.
+    QTest::keyClick(KeyTarget(), Qt::Key_F24);
     EXPECT_EQ(Button(F9)->text(), QStringLiteral("F9 Check"));
     EXPECT_EQ(Button(F9)->toolTip(), QStringLiteral("F9: show or hide the bottom output panel."));
     for (const TCase& c : cases) {
@@ -193,3 +196,29 @@ TEST_F(FunctionBar, F1AndItsButtonShowTheHelpInAFixedWidthFont)
     EXPECT_EQ(shown, 2);
 }
 
+
+TEST_F(FunctionBar, ActionsTakeTheBarKeysBesideTheirOwnShortcuts)
+{
+    struct TCase {
+        const char* Action;
+        QList<QKeySequence> Shortcuts;
+    };
+    const TCase cases[] = {
+        {"actFileOpen", {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::Key_F5)}},
+        {"actFileSave", {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F2)}},
+        {"actFileCloseTab", {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_F8)}},
+        {"actSearchToggle", {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F7)}},
+        {"actFunctionHelp", {QKeySequence(Qt::Key_F1)}},
+        {"actFindPreviousSelectedWord", {QKeySequence(Qt::Key_F4)}},
+        {"actActivateMainMenu", {QKeySequence(Qt::Key_F10)}},
+    };
+    for (const TCase& c : cases) {
+        const QAction* action = mWindow.findChild<QAction*>(QString::fromLatin1(c.Action));
+        ASSERT_NE(action, nullptr) << c.Action;
+        EXPECT_EQ(action->shortcuts(), c.Shortcuts) << c.Action;
+    }
+    auto* open = mWindow.findChild<QAction*>(QStringLiteral("actFileOpen"));
+    TQNMainFunctionBarController::AddSecondaryActionShortcut(open, QKeySequence(Qt::Key_F5));
+    TQNMainFunctionBarController::AddSecondaryActionShortcut(open, QKeySequence());
+    EXPECT_EQ(open->shortcuts().size(), 2) << "neither a second F5 nor an empty key";
+}

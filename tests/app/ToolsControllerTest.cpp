@@ -1,10 +1,24 @@
+#include "QNCodeEditor.h"
+#include "QNMainSettings.h"
 #include "QNMainToolsController.h"
+#include "QNModalRunner.h"
 #include "QNPrompt.h"
+#include "QNSynEditColorSchemes.h"
+#include "QNSynEditDocumentManager.h"
 #include "uFrmMain.h"
+#include "uFrmSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -38,4 +52,68 @@ TEST(ToolsController, GameContextIsRootIniAndPackagesOrTheMissingRootMessage)
     EXPECT_TRUE(context.GameIniFileName.endsWith(QStringLiteral("/System/DeusEx.ini")));
     EXPECT_EQ(context.PackageNames,
               (QStringList{QStringLiteral("Core"), QStringLiteral("Engine"), QStringLiteral("SampleMod")}));
+}
+
+namespace {
+
+class SettingsCommand : public ::testing::Test {
+protected:
+    SettingsCommand() { frmSettings = &mDialog; }
+    ~SettingsCommand() override { frmSettings = nullptr; }
+
+    // Options > Settings with Work doing what the user does in the dialog.
+    void Run(const std::function<void(TfrmSettings&)>& Work)
+    {
+        TQNScopedModalRunner runner([&](QDialog& Dialog) {
+            auto& dialog = dynamic_cast<TfrmSettings&>(Dialog);
+            dialog.setResult(QDialog::Rejected);
+            Work(dialog);
+            return dialog.result();
+        });
+        mWindow.findChild<QAction*>(QStringLiteral("mnuOptionsSettings"))->trigger();
+    }
+    QString SettingsFile() const { return mFolder.filePath(QStringLiteral("quarnel.ini")); }
+    TQNCodeEditor* ActiveEditor() { return mWindow.DocumentManager()->ActiveEditor(); }
+
+    QTemporaryDir mFolder;
+    TQNScopedSettingsPlaces mPlaces{SettingsFile(), mFolder.filePath(QStringLiteral("user"))};
+    TfrmMain mWindow{{}};
+    TfrmSettings mDialog{&mWindow};
+};
+
+} // namespace
+
+TEST_F(SettingsCommand, CancelChangesNothing)
+{
+    const QFont font = ActiveEditor()->EditorFont();
+    const TQNEditorSchemeColors colors = ActiveEditor()->SchemeColors();
+    Run([](TfrmSettings& Dialog) {
+        Dialog.ColorSchemeBox()->setCurrentIndex(3);
+        Dialog.FontSizeBox()->setCurrentText(QStringLiteral("15"));
+        Dialog.CancelButton()->click();
+    });
+    EXPECT_FALSE(QFileInfo::exists(SettingsFile()));
+    EXPECT_EQ(ActiveEditor()->EditorFont(), font);
+    EXPECT_EQ(ActiveEditor()->SchemeColors(), colors);
+}
+
+TEST_F(SettingsCommand, OkAppliesToEveryEditorAndWritesTheFileAtOnce)
+{
+    const int scheme = 3;
+    Run([](TfrmSettings& Dialog) {
+        Dialog.ColorSchemeBox()->setCurrentIndex(scheme);
+        Dialog.FontSizeBox()->setCurrentText(QStringLiteral("15"));
+        Dialog.OkButton()->click();
+    });
+    EXPECT_EQ(ActiveEditor()->EditorFont().pointSize(), 15);
+    EXPECT_EQ(mWindow.TemplateEditor()->EditorFont().pointSize(), 15);
+    EXPECT_EQ(ActiveEditor()->SchemeColors().ActiveLine, GetSynEditColorScheme(scheme).ActiveLineBackground);
+    TQNEditorAppearanceSettings appearance;
+    GetEditorAppearanceSettings(appearance);
+    EXPECT_EQ(appearance.ColorSchemeIndex, scheme);
+    QFile file(SettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "written before the window closes";
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("SynUnrealSyn1.ColorScheme=") + GetSynEditColorSchemeName(scheme)))
+        << text.toStdString();
 }
