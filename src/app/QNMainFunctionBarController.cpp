@@ -2,6 +2,7 @@
 
 #include "QNCodeEditor.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNUccPackageList.h"
 #include "uFrmKeyboardHelp.h"
 #include "uFrmMain.h"
 
@@ -147,6 +148,15 @@ void TQNMainFunctionBarController::ConfigureActions()
     configure(form.actFindPreviousSelectedWord, QStringLiteral("Find &Previous Selected Word"), {},
               QKeySequence(Qt::Key_F4));
     configure(form.actActivateMainMenu, QStringLiteral("Activate Main &Menu"), {}, QKeySequence(Qt::Key_F10));
+    // Shift+F9 stands in no menu: an action of its own carries the key.
+    if (!form.mF9RebuildPackagesAction) {
+        form.mF9RebuildPackagesAction = new QAction(QStringLiteral("F9 Rebuild Packages"), &form);
+        form.mF9RebuildPackagesAction->setObjectName(QStringLiteral("mF9RebuildPackagesAction"));
+        form.mF9RebuildPackagesAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
+        form.mF9RebuildPackagesAction->setShortcutContext(Qt::WindowShortcut);
+        connect(form.mF9RebuildPackagesAction, &QAction::triggered, this, [this] { ExecuteF9RebuildPackagesCommand(); });
+        form.addAction(form.mF9RebuildPackagesAction);
+    }
 }
 
 void TQNMainFunctionBarController::ConfigureFunctionKeyBar()
@@ -178,6 +188,9 @@ void TQNMainFunctionBarController::ConfigureFunctionKeyBar()
     }
     form.CmdButtonsPanel->installEventFilter(this);
     form.installEventFilter(this);
+    // F9 stays pressed while the bottom panel shows, whoever shows or hides it.
+    if (form.PanelCheckResults)
+        form.PanelCheckResults->installEventFilter(this);
     if (!bKeyPreview) {
         qApp->installEventFilter(this);
         bKeyPreview = true;
@@ -268,15 +281,37 @@ void TQNMainFunctionBarController::ExecuteF9OutputCommand()
         ExecuteF9RebuildPackagesCommand();
         return;
     }
+    if (IsBottomOutputVisible())
+        mMainForm->HideBottomOutput();
+    else
+        mMainForm->ShowCheckResults();
     UpdateFunctionKeyBarModifiers();
 }
 
 void TQNMainFunctionBarController::ExecuteF9CheckScriptCommand()
 {
+    mMainForm->ShowCheckResults();
+    mMainForm->RunCurrentScriptCheck();
 }
 
 void TQNMainFunctionBarController::ExecuteF9RebuildPackagesCommand()
 {
+    TfrmMain& form = *mMainForm;
+    if (form.vstUccPackages && form.mUccPackageItems) {
+        if (form.mUccPackageItems->Count() == 0)
+            form.RefreshUccPackageList();
+        if (form.HasCheckedUccPackages()) {
+            form.ShowBuildOutput();
+            form.RunCheckedPackagesBuild(false);
+            return;
+        }
+    }
+    form.ShowPackagesOutput();
+}
+
+bool TQNMainFunctionBarController::IsBottomOutputVisible() const
+{
+    return mMainForm->PanelCheckResults && !mMainForm->PanelCheckResults->isHidden();
 }
 
 void TQNMainFunctionBarController::UpdateFunctionKeyBarModifiers()
@@ -284,7 +319,7 @@ void TQNMainFunctionBarController::UpdateFunctionKeyBarModifiers()
     QToolButton* button = mMainForm->mFunctionKeyButtons[F9Index];
     if (!button)
         return;
-    button->setChecked(false);
+    button->setChecked(IsBottomOutputVisible());
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     if (held & Qt::ControlModifier) {
         button->setText(QStringLiteral("F9 Check Script"));
@@ -337,6 +372,11 @@ bool TQNMainFunctionBarController::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::Resize:
         if (Watched == mMainForm->CmdButtonsPanel || Watched == mMainForm)
             UpdateFunctionKeyButtonLayout();
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (Watched == mMainForm->PanelCheckResults)
+            UpdateFunctionKeyBarModifiers();
         break;
     case QEvent::ShortcutOverride:
         // F9 in every variant is the key handler's alone: claiming the override keeps the

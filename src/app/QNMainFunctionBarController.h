@@ -63,8 +63,13 @@ public:
     // Runs the command of the clicked bar button.
     void HandleFunctionKeyButtonClick(QObject* Sender);
     void ExecuteFunctionKeyCommand(int ACommand);
+    // F9: Ctrl held checks the script, Shift held rebuilds; otherwise the bottom panel is
+    // hidden, or shown on Check Results.
     void ExecuteF9OutputCommand();
+    // Check Results shown, then the active script checked.
     void ExecuteF9CheckScriptCommand();
+    // The package list filled when empty; with packages checked, Build Output shown and the
+    // build started, else the Packages page shown.
     void ExecuteF9RebuildPackagesCommand();
     // F9 button pressed while the bottom panel shows; caption and hint from the keys held now.
     void UpdateFunctionKeyBarModifiers();
@@ -98,6 +103,7 @@ private:
     // True for an event on its way to the main window's focused control (or the window itself),
     // seen once per key although it travels up the parents.
     bool IsMainWindowKeyTarget(QObject* Watched) const;
+    bool IsBottomOutputVisible() const;
 
     TfrmMain* mMainForm = nullptr;
     bool bKeyPreview = false;

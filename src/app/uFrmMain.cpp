@@ -2,6 +2,7 @@
 
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
+#include "QNMainBuildController.h"
 #include "QNMainEditorController.h"
 #include "QNMainEditorTabs.h"
 #include "QNMainFunctionBarController.h"
@@ -14,7 +15,10 @@
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNUccCompiler.h"
+#include "QNUccPackageList.h"
 #include "SynHighlighterUnreal.h"
+#include "uFraBuildOutput.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -74,7 +78,7 @@ void TfrmMain::CreateLayout()
     PageControl1 = new TQNEditorPageControl(EditorHostPanel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     hostLayout->addWidget(PageControl1);
-    setCentralWidget(EditorHostPanel);
+    CreateWorkspace(EditorHostPanel);
 
     // Never shown: every document editor copies its look.
     SynEditTemplate = new TQNCodeEditor(this);
@@ -89,6 +93,7 @@ void TfrmMain::CreateLayout()
 
 void TfrmMain::CreateControllers()
 {
+    mBuildController = std::make_unique<TQNMainBuildController>(this);
     mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(this);
     mEditorController = std::make_unique<TQNMainEditorController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
@@ -101,6 +106,7 @@ void TfrmMain::FreeControllers()
     mProjectController.reset();
     mEditorController.reset();
     mFunctionBarController.reset();
+    mBuildController.reset();
 }
 
 // The composition root. Each step builds on the ones before it; a new controller or window
@@ -134,13 +140,28 @@ void TfrmMain::FormCreate()
         btnNavigateBackDropDown, btnNavigateForward, btnNavigateForwardDropDown, nullptr, PopupNavigateBack,
         PopupNavigateForward, nullptr, [this] { FocusActiveEditor(); });
 
+    bStartupIndexingElapsedReported = false;
+    bManualReindexPending = false;
+    mLastUccWorkingDirectoryName.clear();
+    mUccCompiler = std::make_unique<TQNUccCompiler>();
+    mUccCompiler->SetOnOutput([this](TQNUccCompiler&, const QString& Text) { mBuildController->HandleUccOutput(Text); });
+    mUccCompiler->SetOnExit([this](TQNUccCompiler&, std::uint32_t Code) { mBuildController->HandleUccExit(Code); });
+    mUccCompiler->SetOnError([this](TQNUccCompiler&, const QString& Message) {
+        mBuildController->HandleUccError(Message);
+    });
+
     bShowParameterHints = true;
     mEditorController->ConfigureFunctionTipsFont();
     mEditorController->ConfigureTemplateEditor();
+    // The log exists from here on; what was written before waits in it.
+    mBuildController->ConfigureBottomOutputPanel();
     LoadSettings();
+    mUccCompiler->SetLauncher(mUccLauncher);
+    mBuildController->ApplyUccPriority(mUccPriority, false);
     mProjectIndex->SetGameIniFileName(mGameIniFileName);
     mDocumentManager->SetShowParameterHints(bShowParameterHints);
     actEditorParameterHint->setEnabled(bShowParameterHints);
+    mBuildController->ConfigureBuildActions();
 
     mFunctionBarController->ConfigureActions();
     mEditorController->ConfigureEditorTabsStyle();
@@ -193,6 +214,15 @@ void TfrmMain::FormDestroy()
 {
     bDestroying = true;
     disconnect(mActivePageFocusConnection);
+    // The runner goes first: what it reports to is freed below.
+    if (mUccCompiler)
+        mUccCompiler->Stop();
+    mUccCompiler.reset();
+    if (mBuildController) {
+        mBuildController->ClearCheckResults();
+        if (mUccPackageItems)
+            mUccPackageItems->Clear();
+    }
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
@@ -235,7 +265,10 @@ int TfrmMain::FunctionBarTop() const
 
 void TfrmMain::AppendBuildOutputLine(const QString& Line)
 {
-    mPendingBuildOutputLines << Line;
+    if (mBuildOutputFrame)
+        mBuildOutputFrame->AppendLine(Line);
+    else
+        mPendingBuildOutputLines << Line;
 }
 
 void TfrmMain::FocusActiveEditor()

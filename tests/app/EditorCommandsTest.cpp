@@ -333,6 +333,8 @@ TEST_F(EditorCommands, MenusAndShortcuts)
                                                  "Save &As... Ctrl+Alt+S, Save &All Ctrl+Shift+S, -, "
                                                  "&Close Tab Ctrl+W"),
                                   QStringLiteral("&Navigate: << Back Alt+Left, Forward >> Alt+Right"),
+                                  QStringLiteral("&Build: Rebuild Checked Packages , Stop Build Ctrl+Pause, -, "
+                                                 "Reindex Project "),
                                   QStringLiteral("&Options: &Settings... ")}));
 
     QStringList popup;
@@ -342,7 +344,7 @@ TEST_F(EditorCommands, MenusAndShortcuts)
               QStringLiteral("&Undo\tCtrl+Z, &Redo\tCtrl+Shift+Z, -, Cu&t\tCtrl+X, &Copy\tCtrl+C, &Paste\tCtrl+V, "
                              "&Delete\tDel, -, Select &All\tCtrl+A, Insert Color, -, Comment Block, Uncomment Block, -, "
                              "Code &Completion\tCtrl+Space, &Templates...\tCtrl+J, "
-                             "Parameter &Hint\tCtrl+Shift+Space"));
+                             "Parameter &Hint\tCtrl+Shift+Space, &Check Script\tCtrl+F9, -"));
 
     mWindow.show();
     mWindow.activateWindow();
@@ -418,16 +420,16 @@ TEST_F(EditorCommands, PopupItemsFollowTheActiveEditor)
     };
     TQNSynEditDocument* document = Manager().ActiveDocument();
     EXPECT_EQ(states(), QStringLiteral("Paste SelectAll InsertColor CommentBlock UncommentBlock CodeCompletion Templates "
-                                       "ParameterHint"))
+                                       "ParameterHint CheckScript"))
         << "a new empty document: nothing to undo or copy";
     SetText(document, QStringLiteral("class X;"));
     document->SynEdit()->SetSelection({1, 1}, {6, 1});
     EXPECT_EQ(states(), QStringLiteral("Undo Cut Copy Paste Delete SelectAll InsertColor CommentBlock UncommentBlock "
-                                       "CodeCompletion Templates ParameterHint"));
+                                       "CodeCompletion Templates ParameterHint CheckScript"));
     const QString path = WriteScript(QStringLiteral("R.uc"), QStringLiteral("class R;\n"));
     TQNSynEditDocument* readOnly = Open(path, true);
     readOnly->SynEdit()->SetSelection({1, 1}, {6, 1});
-    EXPECT_EQ(states(), QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint"));
+    EXPECT_EQ(states(), QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint CheckScript"));
 }
 
 // The editor's context menu is the window's one pop-up, whichever document shows it.

@@ -3,6 +3,8 @@
 #include "QNModalRunner.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNUccCompiler.h"
+#include "QNUccPackageList.h"
 #include "uFrmKeyboardHelp.h"
 #include "uFrmMain.h"
 
@@ -11,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -221,4 +224,66 @@ TEST_F(FunctionBar, ActionsTakeTheBarKeysBesideTheirOwnShortcuts)
     TQNMainFunctionBarController::AddSecondaryActionShortcut(open, QKeySequence(Qt::Key_F5));
     TQNMainFunctionBarController::AddSecondaryActionShortcut(open, QKeySequence());
     EXPECT_EQ(open->shortcuts().size(), 2) << "neither a second F5 nor an empty key";
+}
+
+TEST_F(FunctionBar, F9ShowsAndHidesTheBottomPanelOnCheckResults)
+{
+    QWidget* panel = mWindow.BottomPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isHidden());
+    EXPECT_FALSE(Button(F9)->isChecked());
+    mWindow.OutputPages()->setCurrentIndex(mWindow.OutputPages()->count() - 1);
+
+    QTest::keyClick(KeyTarget(), Qt::Key_F9);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(mWindow.OutputPages()->currentWidget()->objectName(), QStringLiteral("tsCheckResults"));
+    EXPECT_TRUE(Button(F9)->isChecked());
+
+    QTest::keyClick(KeyTarget(), Qt::Key_F9);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_FALSE(Button(F9)->isChecked());
+
+    Button(F9)->click();
+    EXPECT_FALSE(panel->isHidden()) << "the button does the same";
+    EXPECT_TRUE(Button(F9)->isChecked());
+    mWindow.HideBottomOutput();
+    EXPECT_FALSE(Button(F9)->isChecked()) << "the button follows the panel whoever hides it";
+}
+
+TEST_F(FunctionBar, CtrlF9ChecksTheScriptExactlyOnce)
+{
+    Editor()->SetText(QStringLiteral("class Broken extends Actor;\nfunction f( {\n"));
+    int populated = 0;
+    int triggered = 0;
+    QObject counting; // the counters go with the test, before the window clears its list
+    QObject::connect(mWindow.CheckResultsList()->model(), &QAbstractItemModel::modelReset, &counting,
+                     [&populated] { ++populated; });
+    QAction* check = mWindow.findChild<QAction*>(QStringLiteral("actCheckScript"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9)) << "the menu still shows the key";
+    QObject::connect(check, &QAction::triggered, &counting, [&triggered] { ++triggered; });
+
+    QTest::keyClick(KeyTarget(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(populated, 1) << "one press, one check";
+    EXPECT_EQ(triggered, 0) << "the key handler alone runs it";
+    EXPECT_FALSE(mWindow.BottomPanel()->isHidden());
+    EXPECT_EQ(mWindow.OutputPages()->currentWidget()->objectName(), QStringLiteral("tsCheckResults"));
+    EXPECT_GT(mWindow.CheckResultsList()->count(), 0);
+}
+
+TEST(FunctionBarBuild, ShiftF9FillsThePackageListAndWithNothingCheckedShowsPackages)
+{
+    TfrmMain window({QStringLiteral("-root=" QN_SAMPLES_DIR "/DeusExSample")});
+    window.show();
+    QApplication::processEvents();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    ASSERT_EQ(window.PackageItems()->Count(), 0);
+
+    QTest::keyClick(target, Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_GT(window.PackageItems()->Count(), 0) << "filled from EditPackages";
+    EXPECT_FALSE(window.HasCheckedUccPackages());
+    EXPECT_FALSE(window.BottomPanel()->isHidden());
+    EXPECT_EQ(window.OutputPages()->currentWidget()->objectName(), QStringLiteral("tsPackages"));
+    EXPECT_FALSE(window.UccCompiler()->Running()) << "no build";
+    window.hide();
 }
