@@ -114,14 +114,19 @@ public:
     }
 };
 
-QLabel* TitleLabel(const QString& Text, QWidget* Parent)
+// A page with its bold title on top; the caller adds the rest to the layout.
+void CreatePage(const QString& Name, const QString& Title, QWidget*& Page, QVBoxLayout*& Layout)
 {
-    auto* label = new QLabel(Text, Parent);
+    Page = new QWidget;
+    Page->setObjectName(Name);
+    Layout = new QVBoxLayout(Page);
+    Layout->setContentsMargins(12, 8, 12, 8);
+    auto* label = new QLabel(Title, Page);
     QFont font = label->font();
     font.setBold(true);
     font.setPixelSize(16);
     label->setFont(font);
-    return label;
+    Layout->addWidget(label);
 }
 
 int FontPointSize(const QFont& AFont)
@@ -266,11 +271,9 @@ void TfrmSettings::CreateControls()
 
 QWidget* TfrmSettings::CreateFontPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsEditorFont"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->addWidget(TitleLabel(QStringLiteral("Editor Font"), page));
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = nullptr;
+    CreatePage(QStringLiteral("tsEditorFont"), QStringLiteral("Editor Font"), page, layout);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Font name:"), page), 0, 0);
@@ -331,11 +334,9 @@ QWidget* TfrmSettings::CreateFontPage()
 
 QWidget* TfrmSettings::CreateColorsPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsEditorColors"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->addWidget(TitleLabel(QStringLiteral("Editor Colors"), page));
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = nullptr;
+    CreatePage(QStringLiteral("tsEditorColors"), QStringLiteral("Editor Colors"), page, layout);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Color scheme:"), page));
     cmbColorScheme = new QComboBox(page);
