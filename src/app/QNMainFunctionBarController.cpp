@@ -1,6 +1,7 @@
 #include "QNMainFunctionBarController.h"
 
 #include "QNCodeEditor.h"
+#include "QNMainFindReferences.h"
 #include "QNSynEditDocumentManager.h"
 #include "QNUccPackageList.h"
 #include "uFrmKeyboardHelp.h"
@@ -263,6 +264,14 @@ void TQNMainFunctionBarController::ExecuteFunctionKeyCommand(int ACommand)
         break;
     case fkcMenu:
         ActivateMainMenu();
+        break;
+    case fkcFindReferences:
+        if (mMainForm->mFindReferencesHelper)
+            mMainForm->mFindReferencesHelper->ExecuteContextFindReferences();
+        break;
+    case fkcShowFindReferences:
+        if (mMainForm->mFindReferencesHelper)
+            mMainForm->mFindReferencesHelper->ShowExistingFindReferences();
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include "QNCodeEditor.h"
 #include "QNGameIni.h"
+#include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
 #include "QNPrompt.h"
 #include "uFrmMain.h"
@@ -57,4 +58,11 @@ void TQNMainToolsController::mnuOptionsSettingsClick()
     QString error;
     if (!SaveSettings(&error))
         QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
+}
+
+void TQNMainToolsController::HandleOpenEventManager(const QString& AFileName, int ALine, int AColumn,
+                                                    TQNEventManagerNavigationKind NavigationKind)
+{
+    if (mMainForm->mFindReferencesHelper)
+        mMainForm->mFindReferencesHelper->ExecuteEventManagerNavigation(AFileName, ALine, AColumn, NavigationKind);
 }

@@ -5,6 +5,8 @@
 // and its package list anew at each command, so that a change of root is seen at once.
 // UI thread only.
 
+#include "QNDeusExEventManager.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,10 @@ public:
     // on OK the font and the appearance go to every editor and the settings file is written at
     // once (a write failure is told). Cancel changes nothing. Nothing without the dialog.
     void mnuOptionsSettingsClick();
+    // The editor's Ctrl+click on a Deus Ex event-manager argument, passed on unchanged to the
+    // references commands (the callback opens, or the event's references are listed).
+    void HandleOpenEventManager(const QString& AFileName, int ALine, int AColumn,
+                                TQNEventManagerNavigationKind NavigationKind);
 
 private:
     TfrmMain* mMainForm = nullptr;

@@ -19,6 +19,7 @@
 #include "QNUccPackageList.h"
 #include "SynHighlighterUnreal.h"
 #include "uFraBuildOutput.h"
+#include "uFrmFindReferences.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -97,12 +98,14 @@ void TfrmMain::CreateControllers()
     mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(this);
     mEditorController = std::make_unique<TQNMainEditorController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
+    mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
     mToolsController = std::make_unique<TQNMainToolsController>(this);
 }
 
 void TfrmMain::FreeControllers()
 {
     mToolsController.reset();
+    mFindReferencesHelper.reset();
     mProjectController.reset();
     mEditorController.reset();
     mFunctionBarController.reset();
@@ -131,14 +134,20 @@ void TfrmMain::FormCreate()
     });
     mDocumentManager->SetOnDocumentChanged(
         [this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) { HandleDocumentChanged(Document); });
+    mDocumentManager->SetOnOpenEventManager([this](QObject&, const QString& AFileName, int ALine, int AColumn,
+                                                   TQNEventManagerNavigationKind NavigationKind) {
+        if (mToolsController)
+            mToolsController->HandleOpenEventManager(AFileName, ALine, AColumn, NavigationKind);
+    });
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
     mClassTreeLastProcessedFiles = -1;
     mBaseCaption = windowTitle();
 
     mNavigationHistory = std::make_unique<TQNMainNavigationHistory>(
-        this, mDocumentManager.get(), NavigationPanel, actNavigateBack, actNavigateForward, nullptr, btnNavigateBack,
-        btnNavigateBackDropDown, btnNavigateForward, btnNavigateForwardDropDown, nullptr, PopupNavigateBack,
-        PopupNavigateForward, nullptr, [this] { FocusActiveEditor(); });
+        this, mDocumentManager.get(), NavigationPanel, actNavigateBack, actNavigateForward,
+        actNavigateShowFindReferences, btnNavigateBack, btnNavigateBackDropDown, btnNavigateForward,
+        btnNavigateForwardDropDown, nullptr, PopupNavigateBack, PopupNavigateForward,
+        [this] { return HasFindReferenceResults(); }, [this] { FocusActiveEditor(); });
 
     bStartupIndexingElapsedReported = false;
     bManualReindexPending = false;
@@ -226,6 +235,8 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    delete mFindReferencesForm;
+    mFindReferencesForm = nullptr;
     mEditorTabs.reset();
     mNavigationHistory.reset();
     mMethodNavigator.reset();
@@ -276,6 +287,11 @@ void TfrmMain::FocusActiveEditor()
     TQNCodeEditor* editor = mDocumentManager ? mDocumentManager->ActiveEditor() : nullptr;
     if (editor && editor->isEnabled() && editor->focusPolicy() != Qt::NoFocus)
         editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmMain::HasFindReferenceResults() const
+{
+    return mFindReferencesForm && mFindReferencesForm->HasResults();
 }
 
 void TfrmMain::changeEvent(QEvent* Event)

@@ -9,8 +9,10 @@
 // uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is bound to),
 // uFrmMainForwarders.cpp (the forwarding methods). UI thread only.
 
+#include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
@@ -34,6 +36,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeView;
 class TClassicMenuPainter;
+class TfrmFindReferences;
 class TQNCodeEditor;
 class TQNMainBuildController;
 class TQNMainEditorController;
@@ -160,6 +163,12 @@ public:
     // The active document's editor takes the keyboard focus when there is one.
     void FocusActiveEditor();
 
+    // The references commands (Go to Symbol, Go to Declaration, Find References, Copy...).
+    TQNMainFindReferencesHelper* FindReferences() const { return mFindReferencesHelper.get(); }
+    TfrmFindReferences* FindReferencesForm() const { return mFindReferencesForm; }
+    // The results window exists and holds results: F12 has something to show.
+    bool HasFindReferenceResults() const;
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
     // Coming back to the window, typing goes to the active editor unless another of the
@@ -167,6 +176,7 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
+    friend class TQNMainFindReferencesHelper;
     friend class TQNMainFunctionBarController;
     friend class TQNMainProjectController;
     friend class TQNMainToolsController;
@@ -224,6 +234,7 @@ private:
     std::unique_ptr<TQNMainFunctionBarController> mFunctionBarController;
     std::unique_ptr<TQNMainEditorController> mEditorController;
     std::unique_ptr<TQNMainProjectController> mProjectController;
+    std::unique_ptr<TQNMainFindReferencesHelper> mFindReferencesHelper;
     std::unique_ptr<TQNMainToolsController> mToolsController;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
@@ -231,7 +242,8 @@ private:
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
     std::unique_ptr<TQNMainNavigationHistory> mNavigationHistory;
     std::unique_ptr<TQNMainEditorTabs> mEditorTabs;
-    QSet<QString> mIndexedDirectories;  // directory keys of opened scripts already looked at
+    // Folders of opened scripts already looked at: directory key -> the folder's real name.
+    QHash<QString, QString> mIndexedDirectories;
     QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
     int mClassTreeLastProcessedFiles = -1;
     QString mBaseCaption;
@@ -261,6 +273,11 @@ private:
     QString mUccLauncher;
     QString mLastUccWorkingDirectoryName;
     bool bUpdatingUccPackages = false;
+
+    // The references group: what the last search was for, and its results window (created by
+    // the first search with results, a child of this window).
+    TQNFindReferencesState mFindReferences;
+    TfrmFindReferences* mFindReferencesForm = nullptr;
 
     // Controls.
     QWidget* EditorHostPanel = nullptr;
@@ -321,6 +338,12 @@ private:
     QAction* actCheckScript = nullptr;
     QAction* actRebuildCheckedPackages = nullptr;
     QAction* actStopBuild = nullptr;
+    QAction* actNavigateGoToSymbol = nullptr;
+    QAction* actNavigateGoToDeclaration = nullptr;
+    QAction* actNavigateFindReferences = nullptr;
+    QAction* actNavigateShowFindReferences = nullptr;
+    QAction* actEditorCopySymbolName = nullptr;
+    QAction* actEditorCopyFullClassName = nullptr;
     QMenu* mnuFile = nullptr;
     QMenu* mnuNavigate = nullptr;
     QMenu* mnuBuild = nullptr;
@@ -344,6 +367,11 @@ private:
     QAction* mnuEditorTemplates = nullptr;
     QAction* mnuEditorParameterHint = nullptr;
     QAction* mnuEditorCheckScript = nullptr;
+    QAction* mnuEditorGoToSymbol = nullptr;
+    QAction* mnuEditorGoToDeclaration = nullptr;
+    QAction* mnuEditorFindReferences = nullptr;
+    QAction* mnuEditorCopySymbolName = nullptr;
+    QAction* mnuEditorCopyFullClassName = nullptr;
     QMenu* PopupNavigateBack = nullptr;
     QMenu* PopupNavigateForward = nullptr;
     // The classic look of the menu bar, the editor pop-up and the ucc.exe priority menu.

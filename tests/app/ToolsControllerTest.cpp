@@ -3,8 +3,12 @@
 #include "QNMainToolsController.h"
 #include "QNModalRunner.h"
 #include "QNPrompt.h"
+#include "QNProjectIndexerWorker.h"
+#include "QNSynEditDocument.h"
+#include "../navigation/ReferenceGame.h"
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocumentManager.h"
+#include "uFrmFindReferences.h"
 #include "uFrmMain.h"
 #include "uFrmSettings.h"
 
@@ -15,8 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 
@@ -116,4 +122,41 @@ TEST_F(SettingsCommand, OkAppliesToEveryEditorAndWritesTheFileAtOnce)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("SynUnrealSyn1.ColorScheme=") + GetSynEditColorSchemeName(scheme)))
         << text.toStdString();
+}
+
+// The editor's Ctrl+click on an event-manager argument reaches the references commands.
+TEST(ToolsEventManager, OneCallbackOpensAndTwoListTheEventsReferences)
+{
+    TReferenceGame game;
+    TfrmMain window({QStringLiteral("-root=") + game.Root(), game.ScriptPath(QStringLiteral("ScoutPawn"))});
+    QStringList prompts;
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
+        prompts << Text;
+        return pbOk;
+    });
+    const TQNProjectIndexerWorker* worker = window.DocumentManager()->IndexerWorker();
+    ASSERT_TRUE(QTest::qWaitFor([worker] { return !worker->IsBusy(); }, 20000));
+    TQNSynEditDocumentManager& manager = *window.DocumentManager();
+    const auto lineOf = [](const QString& Text, const QString& Needle) {
+        return int(Text.left(Text.indexOf(Needle)).count(QLatin1Char('\n'))) + 1;
+    };
+
+    const QString scout = game.ScriptPath(QStringLiteral("ScoutPawn"));
+    const QString scoutText = manager.ActiveDocument()->SynEdit()->Text();
+    manager.OpenEventManagerReference(scout, lineOf(scoutText, QStringLiteral("AISendEvent('Alarm'")), 18,
+                                      emnkEventName);
+    EXPECT_EQ(manager.ActiveDocument()->SynEdit()->CaretXY().Line,
+              lineOf(scoutText, QStringLiteral("function OnAlarm")));
+    EXPECT_EQ(window.FindReferencesForm(), nullptr) << "no search for a single callback";
+
+    manager.NewUntitled();
+    manager.ActiveDocument()->SynEdit()->SetText(QStringLiteral(
+        "class Twice extends Actor;\nfunction F()\n{\n    AISetEventCallback('Knock', 'A');\n"
+        "    AISetEventCallback('Knock', 'B');\n}\nfunction A() {}\nfunction B() {}\n"));
+    manager.OpenEventManagerReference(manager.ActiveDocument()->IndexFileName(), 4, 26, emnkEventName);
+    ASSERT_NE(window.FindReferencesForm(), nullptr);
+    EXPECT_TRUE(window.FindReferencesForm()->SearchTargetLabel()->text().startsWith(
+        QStringLiteral("References to: Knock (Deus Ex Event Manager event)")))
+        << window.FindReferencesForm()->SearchTargetLabel()->text().toStdString();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
 }
