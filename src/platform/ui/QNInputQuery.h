@@ -1,0 +1,35 @@
+#pragma once
+// Every one-line text question of the program goes through QNInputQuery, so that one handler
+// decides how the user is asked: a modal input box in the running program, scripted answers in
+// tests. UI thread only.
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+// True with the (possibly edited) Value when the user confirmed; false leaves Value unchanged.
+using TQNInputQueryHandler = std::function<bool(const QString& ACaption, const QString& APrompt, QString& Value)>;
+
+// Asks for a text with Value as the default. Without a handler of its own a modal input box on
+// the active window asks.
+bool QNInputQuery(const QString& ACaption, const QString& APrompt, QString& Value);
+
+// Installs a handler for all later questions and returns the previous one; an empty handler
+// brings the input box back.
+TQNInputQueryHandler SetQNInputQueryHandler(TQNInputQueryHandler Handler);
+
+// Installs a handler for its own lifetime and puts the previous one back.
+class TQNScopedInputQueryHandler {
+public:
+    explicit TQNScopedInputQueryHandler(TQNInputQueryHandler Handler)
+        : mPrevious(SetQNInputQueryHandler(std::move(Handler)))
+    {
+    }
+    ~TQNScopedInputQueryHandler() { SetQNInputQueryHandler(std::move(mPrevious)); }
+    TQNScopedInputQueryHandler(const TQNScopedInputQueryHandler&) = delete;
+    TQNScopedInputQueryHandler& operator=(const TQNScopedInputQueryHandler&) = delete;
+
+private:
+    TQNInputQueryHandler mPrevious;
+};
