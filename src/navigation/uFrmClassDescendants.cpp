@@ -66,6 +66,26 @@ class TDescendantsDelegate : public TQNClassicListDelegate {
 public:
     using TQNClassicListDelegate::TQNClassicListDelegate;
 
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        TQNClassicListDelegate::paint(Painter, Option, Index);
+        const QVariant check = Index.data(Qt::CheckStateRole);
+        if (!check.isValid() || !(Option.state & QStyle::State_Selected) || !Option.widget)
+            return;
+        // The look paints a selected row's text colour into the check mark as well, which makes
+        // it vanish in the white box: the box is drawn again in the list's own colours.
+        QStyleOptionViewItem item = Option;
+        initStyleOption(&item, Index);
+        item.rect = Option.rect.adjusted(QNVTClassicCellMargin, 0, -QNVTClassicCellMargin, 0);
+        const QStyle* style = Option.widget->style();
+        QStyleOptionViewItem box = item;
+        box.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, Option.widget);
+        box.palette = Option.widget->palette();
+        box.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_On | QStyle::State_Off);
+        box.state |= check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, Painter, Option.widget);
+    }
+
     bool editorEvent(QEvent* Event, QAbstractItemModel* Model, const QStyleOptionViewItem& Option,
                      const QModelIndex& Index) override
     {

@@ -700,4 +700,7 @@ void TfrmSelectDirectory::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
     UpdateColumnWidths();
+    // Centring before the dialog had its size put the folder anywhere.
+    if (QTreeWidgetItem* current = vstDirectories->currentItem())
+        vstDirectories->scrollToItem(current, QAbstractItemView::PositionAtCenter);
 }

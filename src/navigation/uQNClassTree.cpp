@@ -299,7 +299,6 @@ TQNClassTree::TQNClassTree(QObject* AOwner, QWidget* AParent)
     mTree->setUniformRowHeights(true);
     mTree->setSelectionMode(QAbstractItemView::SingleSelection);
     mTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    mTree->setAllColumnsShowFocus(true);
     mTree->setExpandsOnDoubleClick(false);
     mTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mTree->setFocusPolicy(Qt::StrongFocus);
