@@ -5,6 +5,7 @@
 #include "QNException.h"
 #include "QNPrompt.h"
 #include "QNSortHeaderView.h"
+#include "QNTextSearch.h"
 #include "QNVirtualTreeStyle.h"
 
 #include <QAbstractTableModel>
@@ -48,17 +49,6 @@ const QColor MissingFileColor(0x80, 0x00, 0x00);
 QString FoldKey(const QString& AKey)
 {
     return AKey.toCaseFolded();
-}
-
-bool IsSearchWordChar(QChar C)
-{
-    const char16_t c = C.unicode();
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-}
-
-QString EscapeAmpersands(QString AText)
-{
-    return AText.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 // The classic look; the check box answers clicks where the look draws it.
@@ -378,18 +368,8 @@ bool TfrmClassDescendants::TextMatchesSearch(const QString& AText, const QString
         return false;
     const Qt::CaseSensitivity sensitivity =
         chkDescendantSearchMatchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const bool bWholeWord = chkDescendantSearchWholeWord->isChecked();
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = AText.indexOf(ASearchText, from, sensitivity);
-        if (at < 0)
-            return false;
-        const qsizetype end = at + ASearchText.size();
-        if (!bWholeWord ||
-            ((at == 0 || !IsSearchWordChar(AText.at(at - 1))) && (end >= AText.size() || !IsSearchWordChar(AText.at(end)))))
-            return true;
-        from = end;
-    }
+    return chkDescendantSearchWholeWord->isChecked() ? QNContainsWholeWord(AText, ASearchText, sensitivity)
+                                                     : AText.contains(ASearchText, sensitivity);
 }
 
 bool TfrmClassDescendants::ItemPassesActiveFilters(const TQNClassTreeInfo& AInfo) const
@@ -670,7 +650,7 @@ void TfrmClassDescendants::BuildPackageCheckMenus()
     std::sort(packages.begin(), packages.end(),
               [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
     for (const QString& package : packages) {
-        const QString caption = package.isEmpty() ? QStringLiteral("<Unknown package>") : EscapeAmpersands(package);
+        const QString caption = package.isEmpty() ? QStringLiteral("<Unknown package>") : QNMenuCaptionOf(package);
         for (QMenu* menu : {miCheckByPackage, miUncheckByPackage}) {
             QAction* action = menu->addAction(caption);
             action->setToolTip(package);

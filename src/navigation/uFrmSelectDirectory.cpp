@@ -118,11 +118,6 @@ bool IsValidFolderName(const QString& AName)
     return true;
 }
 
-QString EscapeAmpersands(QString AText)
-{
-    return AText.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
 } // namespace
 
 // A row of the contents list, ordered by the header's sort column: folders before other rows
@@ -578,7 +573,7 @@ void TfrmSelectDirectory::BuildNavigationPopup(QMenu* AMenu, bool bBack)
     int count = 0;
     for (int index = mDirectoryHistoryIndex + step;
          index >= 0 && index < mDirectoryHistory.size() && count < MaxHistoryMenuItems; index += step, ++count) {
-        QAction* action = AMenu->addAction(EscapeAmpersands(mDirectoryHistory.at(index)));
+        QAction* action = AMenu->addAction(QNMenuCaptionOf(mDirectoryHistory.at(index)));
         connect(action, &QAction::triggered, this, [this, index] { NavigateToHistoryIndex(index); });
     }
 }

@@ -3,6 +3,7 @@
 #include "QNClassSourceFiles.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
+#include "QNTextSearch.h"
 #include "QNTypeNames.h"
 
 #include <QAbstractItemModel>
@@ -30,12 +31,6 @@ const QString ObjectKey = QStringLiteral("object");
 
 constexpr int Indentation = 18;
 constexpr int ButtonSize = 9;
-
-bool IsWordChar(QChar C)
-{
-    const char16_t c = C.unicode();
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || c == u'_';
-}
 
 // Category first, missing parents second, classes third.
 int KindRank(TQNClassTreeNodeKind Kind)
@@ -594,21 +589,7 @@ QString TQNClassTree::DisplayText(const TQNClassTreeItem& AItem) const
 
 bool TQNClassTree::DeclarationHasWord(const QString& AText, const QString& AWord)
 {
-    if (AWord.isEmpty())
-        return false;
-    // Compared without regard to case in place: a declaration can be long, and every class is
-    // tested for six words on each rebuild.
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = AText.indexOf(AWord, from, Qt::CaseInsensitive);
-        if (at < 0)
-            return false;
-        const qsizetype end = at + AWord.size();
-        if ((at == 0 || !IsWordChar(AText.at(at - 1).toLower())) &&
-            (end >= AText.size() || !IsWordChar(AText.at(end).toLower())))
-            return true;
-        from = end;
-    }
+    return QNContainsWholeWord(AText, AWord, Qt::CaseInsensitive);
 }
 
 QModelIndex TQNClassTree::IndexOfItem(const TQNClassTreeItem& AItem) const

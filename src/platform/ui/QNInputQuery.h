@@ -3,10 +3,11 @@
 // decides how the user is asked: a modal input box in the running program, scripted answers in
 // tests. UI thread only.
 
+#include "QNScopedHandler.h"
+
 #include <QString>
 
 #include <functional>
-#include <utility>
 
 // True with the (possibly edited) Value when the user confirmed; false leaves Value unchanged.
 using TQNInputQueryHandler = std::function<bool(const QString& ACaption, const QString& APrompt, QString& Value)>;
@@ -19,17 +20,4 @@ bool QNInputQuery(const QString& ACaption, const QString& APrompt, QString& Valu
 // brings the input box back.
 TQNInputQueryHandler SetQNInputQueryHandler(TQNInputQueryHandler Handler);
 
-// Installs a handler for its own lifetime and puts the previous one back.
-class TQNScopedInputQueryHandler {
-public:
-    explicit TQNScopedInputQueryHandler(TQNInputQueryHandler Handler)
-        : mPrevious(SetQNInputQueryHandler(std::move(Handler)))
-    {
-    }
-    ~TQNScopedInputQueryHandler() { SetQNInputQueryHandler(std::move(mPrevious)); }
-    TQNScopedInputQueryHandler(const TQNScopedInputQueryHandler&) = delete;
-    TQNScopedInputQueryHandler& operator=(const TQNScopedInputQueryHandler&) = delete;
-
-private:
-    TQNInputQueryHandler mPrevious;
-};
+using TQNScopedInputQueryHandler = TQNScopedHandler<TQNInputQueryHandler, &SetQNInputQueryHandler>;

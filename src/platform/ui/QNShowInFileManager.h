@@ -5,10 +5,11 @@
 // a file URI argument, never through a shell or a command line. Replaceable, so tests see the
 // request instead of a window opening. UI thread only.
 
+#include "QNScopedHandler.h"
+
 #include <QString>
 
 #include <functional>
-#include <utility>
 
 // True when a file manager took the request.
 using TQNShowInFileManagerHandler = std::function<bool(const QString& AFileName)>;
@@ -19,16 +20,5 @@ bool QNShowInFileManager(const QString& AFileName);
 // brings the desktop back.
 TQNShowInFileManagerHandler SetQNShowInFileManagerHandler(TQNShowInFileManagerHandler Handler);
 
-class TQNScopedShowInFileManagerHandler {
-public:
-    explicit TQNScopedShowInFileManagerHandler(TQNShowInFileManagerHandler Handler)
-        : mPrevious(SetQNShowInFileManagerHandler(std::move(Handler)))
-    {
-    }
-    ~TQNScopedShowInFileManagerHandler() { SetQNShowInFileManagerHandler(std::move(mPrevious)); }
-    TQNScopedShowInFileManagerHandler(const TQNScopedShowInFileManagerHandler&) = delete;
-    TQNScopedShowInFileManagerHandler& operator=(const TQNScopedShowInFileManagerHandler&) = delete;
+using TQNScopedShowInFileManagerHandler = TQNScopedHandler<TQNShowInFileManagerHandler, &SetQNShowInFileManagerHandler>;
 
-private:
-    TQNShowInFileManagerHandler mPrevious;
-};
