@@ -197,14 +197,19 @@ void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
 bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
                                               QString* Error)
 {
-    Q_UNUSED(bUpdateClassTree); // the class tree follows the opened script once it exists
     if (Error)
         Error->clear();
     if (!QFileInfo(AFileName).isFile())
         return false;
     IndexDirectoryForFile(AFileName);
-    return mMainForm->mDocumentManager &&
-           mMainForm->mDocumentManager->OpenFileAtWithHistory(AFileName, ALine, AColumn, false, Error);
+    if (!mMainForm->mDocumentManager ||
+        !mMainForm->mDocumentManager->OpenFileAtWithHistory(AFileName, ALine, AColumn, false, Error))
+        return false;
+    if (bUpdateClassTree) {
+        mMainForm->RefreshClassTree();
+        mMainForm->LocateActiveDocumentInClassTree();
+    }
+    return true;
 }
 
 void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText, bool bBusy, int ProcessedFiles,
@@ -225,6 +230,9 @@ void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText
     if (!bBusy && mMainForm->bIndexerBusyLast)
         mMainForm->mActiveIndexingReason.clear();
     mMainForm->bIndexerBusyLast = bBusy;
-    if (!bBusy || ProcessedFiles != mMainForm->mClassTreeLastProcessedFiles)
+    if (mMainForm->mClassTree && (!bBusy || ProcessedFiles != mMainForm->mClassTreeLastProcessedFiles)) {
         mMainForm->mClassTreeLastProcessedFiles = ProcessedFiles;
+        mMainForm->RefreshClassTree();
+        mMainForm->LocateActiveDocumentInClassTree();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
+#include "QNMainClassTreeController.h"
 #include "QNMainEditorTabs.h"
 #include "QNMainProjectController.h"
 #include "QNMethodNavigator.h"
@@ -11,11 +12,14 @@
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocumentManager.h"
 #include "SynHighlighterUnreal.h"
+#include "uFrmClassDescendants.h"
+#include "uQNClassTree.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -52,7 +56,8 @@ void TfrmMain::CreateLayout()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    EditorHostPanel = new QWidget(this);
+    CreateClassTreePanel();
+    EditorHostPanel = new QWidget(EsTransparentSplitter1);
     EditorHostPanel->setObjectName(QStringLiteral("EditorHostPanel"));
     auto* hostLayout = new QVBoxLayout(EditorHostPanel);
     hostLayout->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +67,11 @@ void TfrmMain::CreateLayout()
     PageControl1 = new TQNEditorPageControl(EditorHostPanel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     hostLayout->addWidget(PageControl1);
-    setCentralWidget(EditorHostPanel);
+    EsTransparentSplitter1->addWidget(EditorHostPanel);
+    EsTransparentSplitter1->setStretchFactor(0, 0);
+    EsTransparentSplitter1->setStretchFactor(1, 1);
+    setCentralWidget(EsTransparentSplitter1);
+    ApplyClassTreePanelWidth();
 
     // Never shown: every document editor copies its look.
     SynEditTemplate = new TQNCodeEditor(this);
@@ -76,10 +85,12 @@ void TfrmMain::CreateLayout()
 void TfrmMain::CreateControllers()
 {
     mProjectController = std::make_unique<TQNMainProjectController>(this);
+    mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
 }
 
 void TfrmMain::FreeControllers()
 {
+    mClassTreeController.reset();
     mProjectController.reset();
 }
 
@@ -122,6 +133,7 @@ void TfrmMain::FormCreate()
     ConfigureCodeSearchPanel();
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
+    mClassTreeController->ConfigureClassTree();
     // A document brought to the front takes the keys, unless the user is elsewhere in the window.
     mActivePageFocusConnection = connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         const QWidget* focus = focusWidget();
@@ -131,6 +143,8 @@ void TfrmMain::FormCreate()
     BindIndexerProgress();
     mProjectController->StartBackgroundIndexingAtStartup();
     OpenStartupDocuments();
+    RefreshClassTree();
+    LocateActiveDocumentInClassTree();
     mMethodNavigator->ActiveDocumentChanged();
     FocusActiveEditor();
 }
@@ -159,6 +173,11 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    // The class windows borrow the index and ask the documents; they go first.
+    delete mClassDescendantsForm;
+    mClassDescendantsForm = nullptr;
+    delete mClassTree;
+    mClassTree = nullptr;
     mEditorTabs.reset();
     mMethodNavigator.reset();
     mDocumentManager.reset();

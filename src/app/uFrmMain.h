@@ -12,12 +12,20 @@
 #include <cstdint>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
+class TClassicMenuPainter;
+class TQNClassTree;
+class TQNMainClassTreeController;
+class TQNSymbol;
+class TfrmClassDescendants;
 class TQNCodeEditor;
 class TQNMainEditorTabs;
 class TQNMethodNavigator;
@@ -55,6 +63,22 @@ public:
     // The active document's editor takes the keyboard focus when there is one.
     void FocusActiveEditor();
 
+    // Forwarders to the class-tree controller.
+    void RefreshClassTree();
+    void LocateActiveDocumentInClassTree();
+    bool TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol);
+    TfrmClassDescendants* EnsureClassDescendantsForm();
+    void HandleClassDescendantSourceFilesRemoved(const QStringList& SourceFiles);
+    TQNClassTree* ClassTree() const { return mClassTree; }
+    TfrmClassDescendants* ClassDescendantsForm() const { return mClassDescendantsForm; }
+    QWidget* ClassTreePanel() const { return TreePanel; }
+    QSplitter* ClassTreeSplitter() const { return EsTransparentSplitter1; }
+    QLineEdit* ClassTreeSearchEdit() const { return edtSearchInTree; }
+    QCheckBox* ShowPackageClassBox() const { return chkShowPackageClass; }
+    QCheckBox* ShowActorClassesOnlyBox() const { return chkShowActorClassesOnly; }
+    QMenu* ClassTreePopup() const { return PopupClassTree; }
+    QAction* FocusClassTreeAction() const { return actFocusClassTree; }
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
     // Coming back to the window, typing goes to the active editor unless another of the
@@ -63,6 +87,7 @@ protected:
 
 private:
     friend class TQNMainProjectController;
+    friend class TQNMainClassTreeController;
 
     void FormCreate();
     void FormDestroy();
@@ -94,8 +119,16 @@ private:
     bool SaveDocumentBeforeClose(TQNSynEditDocument& ADocument);
     void UpdateAfterEditorDocumentsClosed();
 
+    // The class-tree panel left of the editor host, hidden until the tree is configured, its
+    // pop-up and Focus Class Tree; uFrmMainClassTree.cpp.
+    void CreateClassTreePanel();
+    // The tree panel's design width (before any stored splitter position applies).
+    void ApplyClassTreePanelWidth();
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
     // Controllers, created in this order and freed in the reverse one.
     std::unique_ptr<TQNMainProjectController> mProjectController;
+    std::unique_ptr<TQNMainClassTreeController> mClassTreeController;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
@@ -116,7 +149,28 @@ private:
     QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
 
+    TQNClassTree* mClassTree = nullptr;                     // child of the window
+    TfrmClassDescendants* mClassDescendantsForm = nullptr; // child of the window, made on first use
+
     // Controls.
+    QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host
+    QWidget* TreePanel = nullptr;
+    QWidget* pnlClassTreeHost = nullptr;
+    QWidget* pnlTreeSearch = nullptr;
+    QLineEdit* edtSearchInTree = nullptr;
+    QCheckBox* chkShowPackageClass = nullptr;
+    QCheckBox* chkShowActorClassesOnly = nullptr;
+    QLabel* lblTreeFont = nullptr;
+    QMenu* PopupClassTree = nullptr;
+    QAction* mnuClassTreeOpen = nullptr;
+    QAction* mnuClassTreeCollectDescendants = nullptr;
+    QAction* mnuClassTreeShowInExplorer = nullptr;
+    QMenu* mnuClassTreeFileOperations = nullptr;
+    QAction* mnuClassTreeCopyFile = nullptr;
+    QAction* mnuClassTreeMoveFile = nullptr;
+    QAction* mnuClassTreeDeleteFile = nullptr;
+    TClassicMenuPainter* mClassTreePopupPainter = nullptr;
+    QAction* actFocusClassTree = nullptr;
     QWidget* EditorHostPanel = nullptr;
     QWidget* NavigationPanel = nullptr;
     TQNMethodNavigatorComboBox* cmbMethodNavigator = nullptr;

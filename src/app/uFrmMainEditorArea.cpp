@@ -131,6 +131,7 @@ void TfrmMain::ConfigureMethodNavigator()
 
 void TfrmMain::HandleActivePageChanged()
 {
+    LocateActiveDocumentInClassTree();
     if (mMethodNavigator)
         mMethodNavigator->ActiveDocumentChanged();
 }

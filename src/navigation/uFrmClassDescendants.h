@@ -103,6 +103,9 @@ public:
                                          bool& bOverwriteExisting);
     static void ShowFileOperationResult(const QString& AOperationCaption, int TotalFileCount, int SuccessfulFileCount,
                                         const QStringList& Problems, bool bCancelled);
+    // Runs a menu command; an exception that escapes it is shown as the caption, a line break
+    // and its message, and the program goes on.
+    static void RunGuardedCommand(const QString& AFailureCaption, const std::function<void()>& ACommand);
     // The last folder chosen for a copy or move, where the next one starts.
     const QString& LastDestinationDirectoryName() const { return mLastDestinationDirectoryName; }
 
@@ -156,7 +159,6 @@ private:
     int RowOfKey(const QString& AKey) const;
     void HandleRowChecked(int ARow, bool bChecked);
     void ShowCheckCommandsMenu();
-    void RunGuardedCommand(const QString& AFailureCaption, const std::function<void()>& ACommand);
     QWidget* GetOperationOwnerForm();
     // After a move or delete: report the files, drop their rows, keep the other check marks.
     void FinishRemovingFiles(const QStringList& RemovedFiles, const QStringList& SavedCheckKeys);

@@ -1,0 +1,164 @@
+// The main window's class-tree panel: the panel left of the editor host with its search box and
+// filter boxes, the tree's pop-up menu, Focus Class Tree (F6), and the one-line forwarders to
+// the class-tree controller.
+#include "uFrmMain.h"
+
+#include "ClassicMenuPainter.h"
+#include "QNMainClassTreeController.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int TreePanelWidth = 185;
+constexpr int TreeFontPixels = 13;
+const QString SearchInTreeHint = QStringLiteral("Type class name to search, press ENTER for next result. ");
+
+} // namespace
+
+void TfrmMain::CreateClassTreePanel()
+{
+    EsTransparentSplitter1 = new QSplitter(Qt::Horizontal, this);
+    EsTransparentSplitter1->setObjectName(QStringLiteral("EsTransparentSplitter1"));
+    EsTransparentSplitter1->setChildrenCollapsible(false);
+    EsTransparentSplitter1->setHandleWidth(4);
+
+    TreePanel = new QWidget(EsTransparentSplitter1);
+    TreePanel->setObjectName(QStringLiteral("TreePanel"));
+    TreePanel->setMinimumWidth(60);
+    auto* panelLayout = new QVBoxLayout(TreePanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    pnlClassTreeHost = new QWidget(TreePanel);
+    pnlClassTreeHost->setObjectName(QStringLiteral("pnlClassTreeHost"));
+    auto* hostLayout = new QVBoxLayout(pnlClassTreeHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(pnlClassTreeHost, 1);
+
+    pnlTreeSearch = new QWidget(TreePanel);
+    pnlTreeSearch->setObjectName(QStringLiteral("pnlTreeSearch"));
+    auto* searchLayout = new QVBoxLayout(pnlTreeSearch);
+    searchLayout->setContentsMargins(4, 4, 4, 4);
+    searchLayout->setSpacing(3);
+    edtSearchInTree = new QLineEdit(pnlTreeSearch);
+    edtSearchInTree->setObjectName(QStringLiteral("edtSearchInTree"));
+    edtSearchInTree->setPlaceholderText(QStringLiteral("Search in tree"));
+    edtSearchInTree->setToolTip(SearchInTreeHint);
+    edtSearchInTree->installEventFilter(this);
+    searchLayout->addWidget(edtSearchInTree);
+    chkShowPackageClass = new QCheckBox(QStringLiteral("Show Package.Class?"), pnlTreeSearch);
+    chkShowPackageClass->setObjectName(QStringLiteral("chkShowPackageClass"));
+    searchLayout->addWidget(chkShowPackageClass);
+    chkShowActorClassesOnly = new QCheckBox(QStringLiteral("Show Actors classes only?"), pnlTreeSearch);
+    chkShowActorClassesOnly->setObjectName(QStringLiteral("chkShowActorClassesOnly"));
+    searchLayout->addWidget(chkShowActorClassesOnly);
+    panelLayout->addWidget(pnlTreeSearch);
+
+    // Carries the tree's font and text colour; never shown.
+    lblTreeFont = new QLabel(TreePanel);
+    lblTreeFont->setObjectName(QStringLiteral("lblTreeFont"));
+    QFont treeFont(QStringLiteral("Verdana"));
+    treeFont.setPixelSize(TreeFontPixels);
+    lblTreeFont->setFont(treeFont);
+    QPalette labelPalette = lblTreeFont->palette();
+    labelPalette.setColor(QPalette::WindowText, Qt::black);
+    lblTreeFont->setPalette(labelPalette);
+    lblTreeFont->hide();
+    TreePanel->hide();
+
+    PopupClassTree = new QMenu(this);
+    PopupClassTree->setObjectName(QStringLiteral("PopupClassTree"));
+    mnuClassTreeOpen = PopupClassTree->addAction(QStringLiteral("&Open Class"));
+    PopupClassTree->addSeparator();
+    mnuClassTreeCollectDescendants = PopupClassTree->addAction(QStringLiteral("Collect &Descendants..."));
+    mnuClassTreeShowInExplorer = PopupClassTree->addAction(QStringLiteral("Show in &Explorer"));
+    PopupClassTree->addSeparator();
+    mnuClassTreeFileOperations = PopupClassTree->addMenu(QStringLiteral("File &Operations"));
+    mnuClassTreeCopyFile = mnuClassTreeFileOperations->addAction(QStringLiteral("&Copy File..."));
+    mnuClassTreeMoveFile = mnuClassTreeFileOperations->addAction(QStringLiteral("&Move File..."));
+    mnuClassTreeFileOperations->addSeparator();
+    mnuClassTreeDeleteFile = mnuClassTreeFileOperations->addAction(QStringLiteral("&Delete File..."));
+    mClassTreePopupPainter = new TClassicMenuPainter(this);
+    mClassTreePopupPainter->SetMenu(PopupClassTree);
+    mClassTreePopupPainter->Apply();
+
+    actFocusClassTree = new QAction(QStringLiteral("Focus Class &Tree"), this);
+    actFocusClassTree->setObjectName(QStringLiteral("actFocusClassTree"));
+    actFocusClassTree->setShortcut(Qt::Key_F6);
+    actFocusClassTree->setShortcutContext(Qt::WindowShortcut);
+    addAction(actFocusClassTree);
+
+    connect(edtSearchInTree, &QLineEdit::textChanged, this,
+            [this] { mClassTreeController->edtSearchInTreeChange(); });
+    connect(chkShowPackageClass, &QCheckBox::clicked, this,
+            [this] { mClassTreeController->chkShowPackageClassClick(); });
+    connect(chkShowActorClassesOnly, &QCheckBox::clicked, this,
+            [this] { mClassTreeController->chkShowActorClassesOnlyClick(); });
+    connect(PopupClassTree, &QMenu::aboutToShow, this, [this] { mClassTreeController->PopupClassTreePopup(); });
+    connect(mnuClassTreeOpen, &QAction::triggered, this, [this] { mClassTreeController->mnuClassTreeOpenClick(); });
+    connect(mnuClassTreeCollectDescendants, &QAction::triggered, this,
+            [this] { mClassTreeController->mnuClassTreeCollectDescendantsClick(); });
+    connect(mnuClassTreeShowInExplorer, &QAction::triggered, this,
+            [this] { mClassTreeController->mnuClassTreeShowInExplorerClick(); });
+    connect(mnuClassTreeCopyFile, &QAction::triggered, this,
+            [this] { mClassTreeController->mnuClassTreeCopyFileClick(); });
+    connect(mnuClassTreeMoveFile, &QAction::triggered, this,
+            [this] { mClassTreeController->mnuClassTreeMoveFileClick(); });
+    connect(mnuClassTreeDeleteFile, &QAction::triggered, this,
+            [this] { mClassTreeController->mnuClassTreeDeleteFileClick(); });
+    connect(actFocusClassTree, &QAction::triggered, this, [this] {
+        if (edtSearchInTree->isVisible() && edtSearchInTree->isEnabled())
+            edtSearchInTree->setFocus(Qt::ShortcutFocusReason);
+    });
+}
+
+void TfrmMain::ApplyClassTreePanelWidth()
+{
+    if (EsTransparentSplitter1 && EsTransparentSplitter1->count() == 2)
+        EsTransparentSplitter1->setSizes({TreePanelWidth, std::max(1, width() - TreePanelWidth)});
+}
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == edtSearchInTree && Event->type() == QEvent::KeyPress && mClassTreeController &&
+        mClassTreeController->edtSearchInTreeKeyDown(static_cast<const QKeyEvent&>(*Event)))
+        return true;
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TfrmMain::RefreshClassTree()
+{
+    if (mClassTreeController)
+        mClassTreeController->RefreshClassTree();
+}
+
+void TfrmMain::LocateActiveDocumentInClassTree()
+{
+    if (mClassTreeController)
+        mClassTreeController->LocateActiveDocumentInClassTree();
+}
+
+bool TfrmMain::TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol)
+{
+    Symbol = nullptr;
+    return mClassTreeController && mClassTreeController->TryGetFocusedClassTreeSymbol(Symbol);
+}
+
+TfrmClassDescendants* TfrmMain::EnsureClassDescendantsForm()
+{
+    return mClassTreeController ? mClassTreeController->EnsureClassDescendantsForm() : nullptr;
+}
+
+void TfrmMain::HandleClassDescendantSourceFilesRemoved(const QStringList& SourceFiles)
+{
+    if (mClassTreeController)
+        mClassTreeController->HandleClassDescendantSourceFilesRemoved(SourceFiles);
+}
