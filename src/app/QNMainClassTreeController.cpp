@@ -130,18 +130,16 @@ bool TQNMainClassTreeController::TryGetFocusedClassTreeSymbol(const TQNSymbol*& 
 {
     Symbol = nullptr;
     TfrmMain& form = *mMainForm;
-    QString className;
-    QString fileName;
-    int line = 0;
-    int column = 0;
-    if (!form.mClassTree || !form.mProjectIndex ||
-        !form.mClassTree->TryGetFocusedClassInfo(className, fileName, line, column))
+    TFocusedClass focused;
+    if (!TryGetFocusedClass(focused))
         return false;
+    const QString& className = focused.ClassName;
+    const QString& fileName = focused.FileName;
     // The declaration positions must be those of the texts the user sees.
     if (form.mDocumentManager)
         form.mDocumentManager->UpdateAllDocumentsInIndex();
     const TQNSymbol* found = nullptr;
-    if (form.mProjectIndex->FindSymbolAtDeclaration(fileName, line, column, found) && found &&
+    if (form.mProjectIndex->FindSymbolAtDeclaration(fileName, focused.Line, focused.Column, found) && found &&
         found->Kind == uskClass && found->Name.compare(className, Qt::CaseInsensitive) == 0) {
         Symbol = found;
         return true;
@@ -200,14 +198,10 @@ bool TQNMainClassTreeController::IsSourceFileOpenInEditor(const QString& AFileNa
 void TQNMainClassTreeController::PopupClassTreePopup()
 {
     TfrmMain& form = *mMainForm;
-    QString className;
-    QString fileName;
-    int line = 0;
-    int column = 0;
-    const bool bClassFocused = form.mClassTree && form.mProjectIndex &&
-                               form.mClassTree->TryGetFocusedClassInfo(className, fileName, line, column);
-    const bool bFileExists = bClassFocused && QFileInfo(fileName).isFile();
-    const bool bProtected = bFileExists && QNIsProtectedSourceFile(fileName);
+    TFocusedClass focused;
+    const bool bClassFocused = TryGetFocusedClass(focused);
+    const bool bFileExists = bClassFocused && QFileInfo(focused.FileName).isFile();
+    const bool bProtected = bFileExists && QNIsProtectedSourceFile(focused.FileName);
     form.mnuClassTreeOpen->setEnabled(bClassFocused);
     form.mnuClassTreeCollectDescendants->setEnabled(bClassFocused);
     form.mnuClassTreeShowInExplorer->setEnabled(bFileExists);
@@ -217,12 +211,20 @@ void TQNMainClassTreeController::PopupClassTreePopup()
     form.mnuClassTreeDeleteFile->setEnabled(bFileExists && !bProtected);
 }
 
+bool TQNMainClassTreeController::TryGetFocusedClass(TFocusedClass& Focused) const
+{
+    return mMainForm->mClassTree && mMainForm->mProjectIndex &&
+           mMainForm->mClassTree->TryGetFocusedClassInfo(Focused.ClassName, Focused.FileName, Focused.Line,
+                                                         Focused.Column);
+}
+
 bool TQNMainClassTreeController::FocusedClassFileExists(QString& AClassName, QString& AFileName)
 {
-    int line = 0;
-    int column = 0;
-    if (!mMainForm->mClassTree || !mMainForm->mClassTree->TryGetFocusedClassInfo(AClassName, AFileName, line, column))
+    TFocusedClass focused;
+    if (!TryGetFocusedClass(focused))
         return false;
+    AClassName = focused.ClassName;
+    AFileName = focused.FileName;
     if (QFileInfo(AFileName).isFile())
         return true;
     QNPrompt(TQNPromptKind::Error,
@@ -272,27 +274,19 @@ void TQNMainClassTreeController::ExecuteFocusedClassFileDelete()
 
 void TQNMainClassTreeController::mnuClassTreeOpenClick()
 {
-    QString className;
-    QString fileName;
-    int line = 0;
-    int column = 0;
-    if (mMainForm->mClassTree && mMainForm->mClassTree->TryGetFocusedClassInfo(className, fileName, line, column))
-        mMainForm->OpenScriptFile(fileName, line, column, false);
+    TFocusedClass focused;
+    if (TryGetFocusedClass(focused))
+        mMainForm->OpenScriptFile(focused.FileName, focused.Line, focused.Column, false);
 }
 
 void TQNMainClassTreeController::mnuClassTreeCollectDescendantsClick()
 {
-    TfrmMain& form = *mMainForm;
-    QString className;
-    QString fileName;
-    int line = 0;
-    int column = 0;
-    if (!form.mClassTree || !form.mProjectIndex ||
-        !form.mClassTree->TryGetFocusedClassInfo(className, fileName, line, column))
+    TFocusedClass focused;
+    if (!TryGetFocusedClass(focused))
         return;
     TQNClassTreeInfoList items;
-    form.mProjectIndex->CollectDescendantClasses(className, &items);
-    EnsureClassDescendantsForm()->ShowDescendants(className, items);
+    mMainForm->mProjectIndex->CollectDescendantClasses(focused.ClassName, &items);
+    EnsureClassDescendantsForm()->ShowDescendants(focused.ClassName, items);
 }
 
 void TQNMainClassTreeController::mnuClassTreeShowInExplorerClick()

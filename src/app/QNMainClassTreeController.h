@@ -57,6 +57,14 @@ public:
     void mnuClassTreeDeleteFileClick();
 
 private:
+    struct TFocusedClass {
+        QString ClassName;
+        QString FileName;
+        int Line = 0;
+        int Column = 0;
+    };
+    // The focused node's class when it is an indexed class with a file (and an index exists).
+    bool TryGetFocusedClass(TFocusedClass& Focused) const;
     // False (after the "not found" message) when the focused class's file is missing.
     bool FocusedClassFileExists(QString& AClassName, QString& AFileName);
 
