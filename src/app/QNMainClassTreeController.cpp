@@ -34,6 +34,7 @@ void TQNMainClassTreeController::ConfigureClassTree()
     if (!form.TreePanel)
         return;
     form.TreePanel->show();
+    form.ApplyClassTreePanelWidth();
     form.mClassTree = new TQNClassTree(&form, form.pnlClassTreeHost);
     ConfigureClassTreeColorsStyles();
     form.mClassTree->SetOnOpenClass([this](TQNClassTree&, const QString& AFileName, int ALine, int AColumn) {

@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr int TreePanelWidth = 185;
+constexpr int MinTreeSplitterLeft = 100;
+constexpr int EditorReserveWidth = 240;
 constexpr int TreeFontPixels = 13;
 const QString SearchInTreeHint = QStringLiteral("Type class name to search, press ENTER for next result. ");
 
@@ -30,6 +31,7 @@ void TfrmMain::CreateClassTreePanel()
     EsTransparentSplitter1->setObjectName(QStringLiteral("EsTransparentSplitter1"));
     EsTransparentSplitter1->setChildrenCollapsible(false);
     EsTransparentSplitter1->setHandleWidth(4);
+    EsTransparentSplitter1->installEventFilter(this);
 
     TreePanel = new QWidget(EsTransparentSplitter1);
     TreePanel->setObjectName(QStringLiteral("TreePanel"));
@@ -86,9 +88,6 @@ void TfrmMain::CreateClassTreePanel()
     mnuClassTreeMoveFile = mnuClassTreeFileOperations->addAction(QStringLiteral("&Move File..."));
     mnuClassTreeFileOperations->addSeparator();
     mnuClassTreeDeleteFile = mnuClassTreeFileOperations->addAction(QStringLiteral("&Delete File..."));
-    mClassTreePopupPainter = new TClassicMenuPainter(this);
-    mClassTreePopupPainter->SetMenu(PopupClassTree);
-    mClassTreePopupPainter->Apply();
 
     actFocusClassTree = new QAction(QStringLiteral("Focus Class &Tree"), this);
     actFocusClassTree->setObjectName(QStringLiteral("actFocusClassTree"));
@@ -96,6 +95,8 @@ void TfrmMain::CreateClassTreePanel()
     actFocusClassTree->setShortcutContext(Qt::WindowShortcut);
     addAction(actFocusClassTree);
 
+    connect(EsTransparentSplitter1, &QSplitter::splitterMoved, this,
+            [this](int APosition) { mTreeSplitterLeft = APosition; });
     connect(edtSearchInTree, &QLineEdit::textChanged, this,
             [this] { mClassTreeController->edtSearchInTreeChange(); });
     connect(chkShowPackageClass, &QCheckBox::clicked, this,
@@ -122,12 +123,25 @@ void TfrmMain::CreateClassTreePanel()
 
 void TfrmMain::ApplyClassTreePanelWidth()
 {
-    if (EsTransparentSplitter1 && EsTransparentSplitter1->count() == 2)
-        EsTransparentSplitter1->setSizes({TreePanelWidth, std::max(1, width() - TreePanelWidth)});
+    if (!EsTransparentSplitter1 || EsTransparentSplitter1->count() != 2)
+        return;
+    // The stored splitter position, kept between a minimum and the client width less room for
+    // the editor; the panel starts at the window's left edge.
+    const int maximum = std::max(MinTreeSplitterLeft, width() - EditorReserveWidth);
+    mTreeSplitterLeft = std::min(std::max(mTreeSplitterLeft, MinTreeSplitterLeft), maximum);
+    EsTransparentSplitter1->setSizes({mTreeSplitterLeft, std::max(1, width() - mTreeSplitterLeft)});
 }
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // A splitter shares out sizes set before it is laid out by proportion; the panel takes its
+    // width once the splitter has its own.
+    if (Watched == EsTransparentSplitter1 && Event->type() == QEvent::Resize && !bTreeSplitterPlaced &&
+        EsTransparentSplitter1->isVisible() && TreePanel->isVisibleTo(this)) {
+        bTreeSplitterPlaced = true;
+        EsTransparentSplitter1->setSizes(
+            {mTreeSplitterLeft, std::max(1, EsTransparentSplitter1->width() - mTreeSplitterLeft)});
+    }
     if (Watched == edtSearchInTree && Event->type() == QEvent::KeyPress && mClassTreeController &&
         mClassTreeController->edtSearchInTreeKeyDown(static_cast<const QKeyEvent&>(*Event)))
         return true;
