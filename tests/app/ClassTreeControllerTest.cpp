@@ -8,6 +8,7 @@
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNShowInFileManager.h"
+#include "QNSymbols.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "uFrmClassDescendants.h"
@@ -291,4 +292,19 @@ TEST_F(ClassTreeController, CollectDescendantsShowsTheWindowWithEveryDescendantC
     EXPECT_EQ(descendants->Items().size(), 2u);
     EXPECT_EQ(descendants->GetCheckedCount(), 2);
     EXPECT_EQ(window->EnsureClassDescendantsForm(), descendants) << "one window, made once";
+}
+
+TEST_F(ClassTreeController, TheFocusedClassGivesItsClassSymbolOnlyForAClassNode)
+{
+    auto window = OpenWindow();
+    const TQNSymbol* symbol = nullptr;
+    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    ASSERT_TRUE(window->TryGetFocusedClassTreeSymbol(symbol));
+    EXPECT_EQ(symbol->Kind, uskClass);
+    EXPECT_EQ(symbol->Name, QStringLiteral("MyPawn"));
+    EXPECT_EQ(QNExpandSourceFileName(symbol->SourceFileName), mPawn);
+
+    window->ClassTree()->Tree()->setCurrentIndex(window->ClassTree()->Tree()->model()->index(0, 0));
+    EXPECT_FALSE(window->TryGetFocusedClassTreeSymbol(symbol)) << "the category";
+    EXPECT_EQ(symbol, nullptr);
 }
