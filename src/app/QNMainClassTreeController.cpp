@@ -8,6 +8,7 @@
 #include "QNSymbols.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNUccPackageList.h"
 #include "uFrmClassDescendants.h"
 #include "uFrmMain.h"
 #include "uQNClassTree.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTreeView>
 
 namespace {
 
@@ -44,6 +47,10 @@ void TQNMainClassTreeController::ConfigureClassTree()
     // The tree has no index yet, so neither switch rebuilds anything here.
     form.mClassTree->SetShowPackageClass(form.chkShowPackageClass->isChecked());
     form.mClassTree->SetShowActorClassesOnly(form.chkShowActorClassesOnly->isChecked());
+    form.chkShowCheckedPackagesOnly->setText(QStringLiteral("Only checked packages"));
+    form.btnTreePackages->setText(QStringLiteral("Packages..."));
+    form.UpdateCheckedPackagesOnlyAvailability();
+    form.ApplyClassTreePackageFilter();
 }
 
 void TQNMainClassTreeController::ConfigureClassTreeColorsStyles()
@@ -120,6 +127,22 @@ void TQNMainClassTreeController::chkShowActorClassesOnlyClick()
     if (mMainForm->mClassTree)
         mMainForm->mClassTree->SetShowActorClassesOnly(mMainForm->chkShowActorClassesOnly->isChecked());
     LocateActiveDocumentInClassTree();
+}
+
+void TQNMainClassTreeController::chkShowCheckedPackagesOnlyClick()
+{
+    mMainForm->ApplyClassTreePackageFilter();
+    LocateActiveDocumentInClassTree();
+}
+
+void TQNMainClassTreeController::btnTreePackagesClick()
+{
+    TfrmMain& form = *mMainForm;
+    form.ShowPackagesOutput();
+    if (form.mUccPackageItems && form.mUccPackageItems->rowCount() == 0)
+        form.RefreshUccPackageList();
+    if (form.vstUccPackages && form.vstUccPackages->isVisible() && form.vstUccPackages->isEnabled())
+        form.vstUccPackages->setFocus(Qt::OtherFocusReason);
 }
 
 void TQNMainClassTreeController::HandleClassTreeOpenClass(const QString& AFileName, int ALine, int AColumn)

@@ -32,6 +32,10 @@ public:
     bool edtSearchInTreeKeyDown(const QKeyEvent& Event);
     void chkShowPackageClassClick();
     void chkShowActorClassesOnlyClick();
+    // The checked packages of the Packages page filter the tree while the box is checked.
+    void chkShowCheckedPackagesOnlyClick();
+    // Shows the Packages page (filled first when empty) with the focus in its list.
+    void btnTreePackagesClick();
     void HandleClassTreeOpenClass(const QString& AFileName, int ALine, int AColumn);
 
     // The class symbol of the focused class, with the open documents pushed into the index

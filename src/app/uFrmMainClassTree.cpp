@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -62,6 +63,12 @@ void TfrmMain::CreateClassTreePanel()
     chkShowActorClassesOnly = new QCheckBox(QStringLiteral("Show Actors classes only?"), pnlTreeSearch);
     chkShowActorClassesOnly->setObjectName(QStringLiteral("chkShowActorClassesOnly"));
     searchLayout->addWidget(chkShowActorClassesOnly);
+    chkShowCheckedPackagesOnly = new QCheckBox(pnlTreeSearch);
+    chkShowCheckedPackagesOnly->setObjectName(QStringLiteral("chkShowCheckedPackagesOnly"));
+    searchLayout->addWidget(chkShowCheckedPackagesOnly);
+    btnTreePackages = new QPushButton(pnlTreeSearch);
+    btnTreePackages->setObjectName(QStringLiteral("btnTreePackages"));
+    searchLayout->addWidget(btnTreePackages);
     panelLayout->addWidget(pnlTreeSearch);
 
     // Carries the tree's font and text colour; never shown.
@@ -103,6 +110,9 @@ void TfrmMain::CreateClassTreePanel()
             [this] { mClassTreeController->chkShowPackageClassClick(); });
     connect(chkShowActorClassesOnly, &QCheckBox::clicked, this,
             [this] { mClassTreeController->chkShowActorClassesOnlyClick(); });
+    connect(chkShowCheckedPackagesOnly, &QCheckBox::clicked, this,
+            [this] { mClassTreeController->chkShowCheckedPackagesOnlyClick(); });
+    connect(btnTreePackages, &QPushButton::clicked, this, [this] { mClassTreeController->btnTreePackagesClick(); });
     connect(PopupClassTree, &QMenu::aboutToShow, this, [this] { mClassTreeController->PopupClassTreePopup(); });
     connect(mnuClassTreeOpen, &QAction::triggered, this, [this] { mClassTreeController->mnuClassTreeOpenClick(); });
     connect(mnuClassTreeCollectDescendants, &QAction::triggered, this,

@@ -11,6 +11,7 @@
 #include "QNSymbols.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNUccPackageList.h"
 #include "uFrmClassDescendants.h"
 #include "uFrmMain.h"
 #include "uQNClassTree.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +46,7 @@ protected:
         mPawn = Script(QStringLiteral("MyMod"), QStringLiteral("MyPawn"), "class MyPawn extends Actor;\r\n");
         mGone = Script(QStringLiteral("MyMod"), QStringLiteral("GoneLater"), "class GoneLater extends Actor;\r\n");
         Script(QStringLiteral("MyMod"), QStringLiteral("Orphan"), "class Orphan extends MissingBase;\r\n");
+        WriteTextFile(mRoot + QStringLiteral("/System/ucc.exe"), "");
         mDestination = mRoot + QStringLiteral("/Elsewhere");
         QDir().mkpath(mDestination);
     }
@@ -307,4 +310,37 @@ TEST_F(ClassTreeController, TheFocusedClassGivesItsClassSymbolOnlyForAClassNode)
     window->ClassTree()->Tree()->setCurrentIndex(window->ClassTree()->Tree()->model()->index(0, 0));
     EXPECT_FALSE(window->TryGetFocusedClassTreeSymbol(symbol)) << "the category";
     EXPECT_EQ(symbol, nullptr);
+}
+
+TEST_F(ClassTreeController, CheckedPackagesFilterTheTreeWhileTheBoxIsOn)
+{
+    auto window = OpenWindow();
+    QCheckBox* box = window->ShowCheckedPackagesOnlyBox();
+    EXPECT_EQ(box->text(), QStringLiteral("Only checked packages"));
+    EXPECT_FALSE(box->isEnabled()) << "no package is checked";
+
+    window->TreePackagesButton()->click();
+    TQNUccPackageListModel* packages = window->PackageItems();
+    ASSERT_GT(packages->Count(), 0) << "the button fills the empty list";
+    const int row = packages->FindPackageRow(QStringLiteral("MyMod"));
+    ASSERT_GE(row, 0);
+    packages->setData(packages->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    ASSERT_TRUE(box->isEnabled());
+    box->click();
+    const auto shown = [&] {
+        QStringList names;
+        for (const auto& item : window->ClassTree()->Items())
+            if (item->bAdded && item->NodeKind == ctnkClass)
+                names << item->ClassName + (item->bPackageFilterAncestor ? QStringLiteral("*") : QString());
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Actor*"), QStringLiteral("GoneLater"), QStringLiteral("MyPawn"),
+                                    QStringLiteral("Object*"), QStringLiteral("Orphan")}));
+
+    packages->setData(packages->index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(shown().size(), 5) << "every class again";
+    EXPECT_FALSE(shown().join(QString()).contains(QLatin1Char('*')));
 }
