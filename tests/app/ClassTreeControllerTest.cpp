@@ -5,6 +5,7 @@
 #include "../navigation/NavigationTestSupport.h"
 #include "../support/QNUnansweredPrompts.h"
 #include "QNClassSourceFiles.h"
+#include "QNCodeEditor.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNShowInFileManager.h"
@@ -343,4 +344,16 @@ TEST_F(ClassTreeController, CheckedPackagesFilterTheTreeWhileTheBoxIsOn)
     EXPECT_FALSE(box->isEnabled());
     EXPECT_EQ(shown().size(), 5) << "every class again";
     EXPECT_FALSE(shown().join(QString()).contains(QLatin1Char('*')));
+}
+
+TEST_F(ClassTreeController, AScriptCheckRebuildsTheTreeFromTheEditedText)
+{
+    auto window = OpenWindow();
+    ASSERT_TRUE(window->OpenScriptFile(mPawn, 1, 1, true));
+    EXPECT_EQ(FocusedName(*window), QStringLiteral("MyPawn")) << "an opened script's class is selected";
+    window->DocumentManager()->ActiveEditor()->SetText(QStringLiteral("class MyHero extends Actor;\r\n"));
+    window->RunCurrentScriptCheck();
+    EXPECT_EQ(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
+    ASSERT_NE(FindItem(*window, QStringLiteral("MyHero")), nullptr);
+    EXPECT_EQ(FocusedName(*window), QStringLiteral("MyHero"));
 }
