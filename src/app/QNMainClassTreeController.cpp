@@ -2,6 +2,7 @@
 
 #include "QNClassSourceFiles.h"
 #include "QNCompletionItem.h"
+#include "QNMainFindReferences.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
 #include "QNShowInFileManager.h"
@@ -227,6 +228,7 @@ void TQNMainClassTreeController::PopupClassTreePopup()
     const bool bFileExists = bClassFocused && QFileInfo(focused.FileName).isFile();
     const bool bProtected = bFileExists && QNIsProtectedSourceFile(focused.FileName);
     form.mnuClassTreeOpen->setEnabled(bClassFocused);
+    form.mnuClassTreeFindReferences->setEnabled(bClassFocused);
     form.mnuClassTreeCollectDescendants->setEnabled(bClassFocused);
     form.mnuClassTreeShowInExplorer->setEnabled(bFileExists);
     form.mnuClassTreeFileOperations->menuAction()->setEnabled(bFileExists);
@@ -301,6 +303,15 @@ void TQNMainClassTreeController::mnuClassTreeOpenClick()
     TFocusedClass focused;
     if (TryGetFocusedClass(focused))
         mMainForm->OpenScriptFile(focused.FileName, focused.Line, focused.Column, false);
+}
+
+void TQNMainClassTreeController::mnuClassTreeFindReferencesClick()
+{
+    const TQNSymbol* symbol = nullptr;
+    if (TryGetFocusedClassTreeSymbol(symbol))
+        mMainForm->FindReferences()->ExecuteFindReferencesForSymbol(symbol);
+    else
+        QNPrompt(TQNPromptKind::Information, QStringLiteral("The selected class declaration could not be resolved."));
 }
 
 void TQNMainClassTreeController::mnuClassTreeCollectDescendantsClick()

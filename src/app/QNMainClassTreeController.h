@@ -54,6 +54,8 @@ public:
     void ExecuteFocusedClassFileDelete();
 
     void mnuClassTreeOpenClick();
+    // Finds the references of the focused class.
+    void mnuClassTreeFindReferencesClick();
     void mnuClassTreeCollectDescendantsClick();
     void mnuClassTreeShowInExplorerClick();
     void mnuClassTreeCopyFileClick();

@@ -20,6 +20,7 @@
 #include "uFraBuildOutput.h"
 #include "uFrmClassDescendants.h"
 #include "uQNClassTree.h"
+#include "uFrmFindReferences.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -101,10 +102,12 @@ void TfrmMain::CreateControllers()
     mEditorController = std::make_unique<TQNMainEditorController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
     mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
+    mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
 }
 
 void TfrmMain::FreeControllers()
 {
+    mFindReferencesHelper.reset();
     mClassTreeController.reset();
     mProjectController.reset();
     mEditorController.reset();
@@ -138,9 +141,10 @@ void TfrmMain::FormCreate()
     mBaseCaption = windowTitle();
 
     mNavigationHistory = std::make_unique<TQNMainNavigationHistory>(
-        this, mDocumentManager.get(), NavigationPanel, actNavigateBack, actNavigateForward, nullptr, btnNavigateBack,
-        btnNavigateBackDropDown, btnNavigateForward, btnNavigateForwardDropDown, nullptr, PopupNavigateBack,
-        PopupNavigateForward, nullptr, [this] { FocusActiveEditor(); });
+        this, mDocumentManager.get(), NavigationPanel, actNavigateBack, actNavigateForward,
+        actNavigateShowFindReferences, btnNavigateBack, btnNavigateBackDropDown, btnNavigateForward,
+        btnNavigateForwardDropDown, nullptr, PopupNavigateBack, PopupNavigateForward,
+        [this] { return HasFindReferenceResults(); }, [this] { FocusActiveEditor(); });
 
     bStartupIndexingElapsedReported = false;
     bManualReindexPending = false;
@@ -225,9 +229,11 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
-    // The class windows borrow the index and ask the documents; they go first.
+    // The class and references windows borrow the index and ask the documents; they go first.
     delete mClassDescendantsForm;
     mClassDescendantsForm = nullptr;
+    delete mFindReferencesForm;
+    mFindReferencesForm = nullptr;
     delete mClassTree;
     mClassTree = nullptr;
     mEditorTabs.reset();
@@ -280,6 +286,11 @@ void TfrmMain::FocusActiveEditor()
     TQNCodeEditor* editor = mDocumentManager ? mDocumentManager->ActiveEditor() : nullptr;
     if (editor && editor->isEnabled() && editor->focusPolicy() != Qt::NoFocus)
         editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmMain::HasFindReferenceResults() const
+{
+    return mFindReferencesForm && mFindReferencesForm->HasResults();
 }
 
 void TfrmMain::changeEvent(QEvent* Event)

@@ -10,8 +10,10 @@
 // uFrmMainForwarders.cpp (the forwarding methods), uFrmMainClassTree.cpp (the class-tree panel
 // and its forwarders). UI thread only.
 
+#include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
@@ -37,6 +39,7 @@ class TQNClassTree;
 class TQNMainClassTreeController;
 class TQNSymbol;
 class TfrmClassDescendants;
+class TfrmFindReferences;
 class TQNCodeEditor;
 class TQNMainBuildController;
 class TQNMainEditorController;
@@ -172,6 +175,11 @@ public:
     QPushButton* TreePackagesButton() const { return btnTreePackages; }
     QMenu* ClassTreePopup() const { return PopupClassTree; }
     QAction* FocusClassTreeAction() const { return actFocusClassTree; }
+    // The references commands (Go to Symbol, Go to Declaration, Find References, Copy...).
+    TQNMainFindReferencesHelper* FindReferences() const { return mFindReferencesHelper.get(); }
+    TfrmFindReferences* FindReferencesForm() const { return mFindReferencesForm; }
+    // The results window exists and holds results: F12 has something to show.
+    bool HasFindReferenceResults() const;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -180,6 +188,7 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
+    friend class TQNMainFindReferencesHelper;
     friend class TQNMainProjectController;
     friend class TQNMainClassTreeController;
     friend class TQNMainEditorController;
@@ -238,13 +247,15 @@ private:
     std::unique_ptr<TQNMainEditorController> mEditorController;
     std::unique_ptr<TQNMainProjectController> mProjectController;
     std::unique_ptr<TQNMainClassTreeController> mClassTreeController;
+    std::unique_ptr<TQNMainFindReferencesHelper> mFindReferencesHelper;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
     std::unique_ptr<TQNMainNavigationHistory> mNavigationHistory;
     std::unique_ptr<TQNMainEditorTabs> mEditorTabs;
-    QSet<QString> mIndexedDirectories;  // directory keys of opened scripts already looked at
+    // Folders of opened scripts already looked at: directory key -> the folder's real name.
+    QHash<QString, QString> mIndexedDirectories;
     QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
     int mClassTreeLastProcessedFiles = -1;
     QString mBaseCaption;
@@ -277,6 +288,10 @@ private:
 
     TQNClassTree* mClassTree = nullptr;                     // child of the window
     TfrmClassDescendants* mClassDescendantsForm = nullptr; // child of the window, made on first use
+    // The references group: what the last search was for, and its results window (created by
+    // the first search with results, a child of this window).
+    TQNFindReferencesState mFindReferences;
+    TfrmFindReferences* mFindReferencesForm = nullptr;
 
     // Controls.
     QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host
@@ -291,6 +306,7 @@ private:
     QLabel* lblTreeFont = nullptr;
     QMenu* PopupClassTree = nullptr;
     QAction* mnuClassTreeOpen = nullptr;
+    QAction* mnuClassTreeFindReferences = nullptr;
     QAction* mnuClassTreeCollectDescendants = nullptr;
     QAction* mnuClassTreeShowInExplorer = nullptr;
     QMenu* mnuClassTreeFileOperations = nullptr;
@@ -357,6 +373,12 @@ private:
     QAction* actCheckScript = nullptr;
     QAction* actRebuildCheckedPackages = nullptr;
     QAction* actStopBuild = nullptr;
+    QAction* actNavigateGoToSymbol = nullptr;
+    QAction* actNavigateGoToDeclaration = nullptr;
+    QAction* actNavigateFindReferences = nullptr;
+    QAction* actNavigateShowFindReferences = nullptr;
+    QAction* actEditorCopySymbolName = nullptr;
+    QAction* actEditorCopyFullClassName = nullptr;
     QMenu* mnuFile = nullptr;
     QMenu* mnuNavigate = nullptr;
     QMenu* mnuBuild = nullptr;
@@ -378,6 +400,11 @@ private:
     QAction* mnuEditorTemplates = nullptr;
     QAction* mnuEditorParameterHint = nullptr;
     QAction* mnuEditorCheckScript = nullptr;
+    QAction* mnuEditorGoToSymbol = nullptr;
+    QAction* mnuEditorGoToDeclaration = nullptr;
+    QAction* mnuEditorFindReferences = nullptr;
+    QAction* mnuEditorCopySymbolName = nullptr;
+    QAction* mnuEditorCopyFullClassName = nullptr;
     QMenu* PopupNavigateBack = nullptr;
     QMenu* PopupNavigateForward = nullptr;
     // The classic look of the menu bar, the editor pop-up and the ucc.exe priority menu.

@@ -87,6 +87,7 @@ void TfrmMain::CreateClassTreePanel()
     PopupClassTree->setObjectName(QStringLiteral("PopupClassTree"));
     mnuClassTreeOpen = PopupClassTree->addAction(QStringLiteral("&Open Class"));
     PopupClassTree->addSeparator();
+    mnuClassTreeFindReferences = PopupClassTree->addAction(QStringLiteral("Find &References"));
     mnuClassTreeCollectDescendants = PopupClassTree->addAction(QStringLiteral("Collect &Descendants..."));
     mnuClassTreeShowInExplorer = PopupClassTree->addAction(QStringLiteral("Show in &Explorer"));
     PopupClassTree->addSeparator();
@@ -115,6 +116,8 @@ void TfrmMain::CreateClassTreePanel()
     connect(btnTreePackages, &QPushButton::clicked, this, [this] { mClassTreeController->btnTreePackagesClick(); });
     connect(PopupClassTree, &QMenu::aboutToShow, this, [this] { mClassTreeController->PopupClassTreePopup(); });
     connect(mnuClassTreeOpen, &QAction::triggered, this, [this] { mClassTreeController->mnuClassTreeOpenClick(); });
+    connect(mnuClassTreeFindReferences, &QAction::triggered, this,
+            [this] { mClassTreeController->mnuClassTreeFindReferencesClick(); });
     connect(mnuClassTreeCollectDescendants, &QAction::triggered, this,
             [this] { mClassTreeController->mnuClassTreeCollectDescendantsClick(); });
     connect(mnuClassTreeShowInExplorer, &QAction::triggered, this,

@@ -14,6 +14,7 @@
 #include "QNSynEditDocumentManager.h"
 #include "QNUccPackageList.h"
 #include "uFrmClassDescendants.h"
+#include "uFrmFindReferences.h"
 #include "uFrmMain.h"
 #include "uQNClassTree.h"
 
@@ -133,7 +134,8 @@ TEST_F(ClassTreeController, PopupEnablesTheCommandsTheFocusedNodeAllows)
     ASSERT_EQ(category.data().toString(), QStringLiteral("<parent not found>"));
     QFile::remove(mGone);
 
-    const QStringList every = {QStringLiteral("&Open Class"),   QStringLiteral("Collect &Descendants..."),
+    const QStringList every = {QStringLiteral("&Open Class"),   QStringLiteral("Find &References"),
+                               QStringLiteral("Collect &Descendants..."),
                                QStringLiteral("Show in &Explorer"), QStringLiteral("File &Operations"),
                                QStringLiteral("&Copy File..."),   QStringLiteral("&Move File..."),
                                QStringLiteral("&Delete File...")};
@@ -147,10 +149,10 @@ TEST_F(ClassTreeController, PopupEnablesTheCommandsTheFocusedNodeAllows)
         {"a missing parent", [&] { view->setCurrentIndex(view->model()->index(0, 0, category)); }, {}},
         {"an Engine class",
          [&] { window->ClassTree()->LocateClass(QStringLiteral("Actor")); },
-         {every[0], every[1], every[2], every[3], every[4]}},
+         {every[0], every[1], every[2], every[3], every[4], every[5]}},
         {"a class whose file was deleted",
          [&] { window->ClassTree()->LocateClass(QStringLiteral("GoneLater")); },
-         {every[0], every[1]}},
+         {every[0], every[1], every[2]}},
         {"a mod class", [&] { window->ClassTree()->LocateClass(QStringLiteral("MyPawn")); }, every},
     };
     for (const Case& c : cases) {
@@ -356,4 +358,29 @@ TEST_F(ClassTreeController, AScriptCheckRebuildsTheTreeFromTheEditedText)
     EXPECT_EQ(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
     ASSERT_NE(FindItem(*window, QStringLiteral("MyHero")), nullptr);
     EXPECT_EQ(FocusedName(*window), QStringLiteral("MyHero"));
+}
+
+TEST_F(ClassTreeController, FindReferencesOfTheFocusedClassFromThePopupAndF11InTheTree)
+{
+    auto window = OpenWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->ClassTree()->LocateClass(QStringLiteral("Actor"));
+    Command(*window, QStringLiteral("Find &References"))->trigger();
+    ASSERT_NE(window->FindReferencesForm(), nullptr);
+    EXPECT_TRUE(window->HasFindReferenceResults());
+    EXPECT_TRUE(window->FindReferencesForm()->windowTitle().contains(QStringLiteral("Actor")))
+        << window->FindReferencesForm()->windowTitle().toStdString();
+
+    // The untitled document is open, but the focus in the tree makes F11 search the tree's class.
+    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    window->activateWindow();
+    window->ClassTree()->Tree()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->ClassTree()->Tree()->hasFocus());
+    QAction* findReferences = window->findChild<QAction*>(QStringLiteral("actNavigateFindReferences"));
+    ASSERT_NE(findReferences, nullptr);
+    findReferences->trigger();
+    EXPECT_TRUE(window->FindReferencesForm()->windowTitle().contains(QStringLiteral("MyPawn")))
+        << window->FindReferencesForm()->windowTitle().toStdString();
 }
