@@ -253,6 +253,10 @@ void TQNMainFunctionBarController::ExecuteFunctionKeyCommand(int ACommand)
         if (mMainForm->actFileOpen)
             mMainForm->actFileOpen->trigger();
         break;
+    case fkcFocusTree:
+        if (mMainForm->actFocusClassTree)
+            mMainForm->actFocusClassTree->trigger();
+        break;
     case fkcSearch:
         ToggleCodeSearch();
         break;

@@ -3,6 +3,7 @@
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
 #include "QNMainBuildController.h"
+#include "QNMainClassTreeController.h"
 #include "QNMainEditorController.h"
 #include "QNMainEditorTabs.h"
 #include "QNMainFunctionBarController.h"
@@ -19,6 +20,8 @@
 #include "QNUccPackageList.h"
 #include "SynHighlighterUnreal.h"
 #include "uFraBuildOutput.h"
+#include "uFrmClassDescendants.h"
+#include "uQNClassTree.h"
 #include "uFrmFindReferences.h"
 
 #include <QCloseEvent>
@@ -27,6 +30,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QMenu>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,7 +73,8 @@ void TfrmMain::CreateLayout()
     CreateMainMenu();
     CreatePopupEditor();
 
-    EditorHostPanel = new QWidget(this);
+    CreateClassTreePanel();
+    EditorHostPanel = new QWidget(EsTransparentSplitter1);
     EditorHostPanel->setObjectName(QStringLiteral("EditorHostPanel"));
     auto* hostLayout = new QVBoxLayout(EditorHostPanel);
     hostLayout->setContentsMargins(0, 0, 0, 0);
@@ -79,7 +84,10 @@ void TfrmMain::CreateLayout()
     PageControl1 = new TQNEditorPageControl(EditorHostPanel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     hostLayout->addWidget(PageControl1);
-    CreateWorkspace(EditorHostPanel);
+    EsTransparentSplitter1->addWidget(EditorHostPanel);
+    EsTransparentSplitter1->setStretchFactor(0, 0);
+    EsTransparentSplitter1->setStretchFactor(1, 1);
+    CreateWorkspace(EsTransparentSplitter1);
 
     // Never shown: every document editor copies its look.
     SynEditTemplate = new TQNCodeEditor(this);
@@ -98,6 +106,7 @@ void TfrmMain::CreateControllers()
     mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(this);
     mEditorController = std::make_unique<TQNMainEditorController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
+    mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
     mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
     mToolsController = std::make_unique<TQNMainToolsController>(this);
 }
@@ -106,6 +115,7 @@ void TfrmMain::FreeControllers()
 {
     mToolsController.reset();
     mFindReferencesHelper.reset();
+    mClassTreeController.reset();
     mProjectController.reset();
     mEditorController.reset();
     mFunctionBarController.reset();
@@ -187,6 +197,7 @@ void TfrmMain::FormCreate()
     });
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
+    mClassTreeController->ConfigureClassTree();
     // A document brought to the front takes the keys, unless the user is elsewhere in the window.
     mActivePageFocusConnection = connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         const QWidget* focus = focusWidget();
@@ -196,6 +207,8 @@ void TfrmMain::FormCreate()
     BindIndexerProgress();
     mProjectController->StartBackgroundIndexingAtStartup();
     OpenStartupDocuments();
+    RefreshClassTree();
+    LocateActiveDocumentInClassTree();
     mMethodNavigator->ActiveDocumentChanged();
     AttachMenuPainters();
     FocusActiveEditor();
@@ -235,8 +248,13 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    // The class and references windows borrow the index and ask the documents; they go first.
+    delete mClassDescendantsForm;
+    mClassDescendantsForm = nullptr;
     delete mFindReferencesForm;
     mFindReferencesForm = nullptr;
+    delete mClassTree;
+    mClassTree = nullptr;
     mEditorTabs.reset();
     mNavigationHistory.reset();
     mMethodNavigator.reset();

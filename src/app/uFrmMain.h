@@ -7,7 +7,8 @@
 // Sources by concern: uFrmMain.cpp (composition, closing), uFrmMainEditorArea.cpp (the editor
 // area's controls), uFrmMainBottomPanel.cpp (the bottom output panel's controls),
 // uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is bound to),
-// uFrmMainForwarders.cpp (the forwarding methods). UI thread only.
+// uFrmMainForwarders.cpp (the forwarding methods), uFrmMainClassTree.cpp (the class-tree panel
+// and its forwarders). UI thread only.
 
 #include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
@@ -36,6 +37,10 @@ class QTabWidget;
 class QToolButton;
 class QTreeView;
 class TClassicMenuPainter;
+class TQNClassTree;
+class TQNMainClassTreeController;
+class TQNSymbol;
+class TfrmClassDescendants;
 class TfrmFindReferences;
 class TQNCodeEditor;
 class TQNMainBuildController;
@@ -150,19 +155,35 @@ public:
     void UpdateCheckResultsForActiveDocument();
     void RunCurrentScriptCheck();
     void RefreshUccPackageList();
+    void UpdateCheckedPackagesOnlyAvailability();
+    void ApplyClassTreePackageFilter();
     bool HasCheckedUccPackages() const;
     QStringList CollectCheckedUccPackages() const;
     void RunCheckedPackagesBuild(bool bShowOutputPage);
     void StopCurrentPackageBuild();
 
     // --- Forwarders to parts that arrive with their own controllers ----------------------
-    // The class tree: rebuilt after a save changed a class header; the active script selected.
-    void RefreshClassTree();
-    void LocateActiveDocumentInClassTree();
 
     // The active document's editor takes the keyboard focus when there is one.
     void FocusActiveEditor();
 
+    // --- Forwarders: class-tree controller (uFrmMainClassTree.cpp) ------------------------
+    void RefreshClassTree();
+    void LocateActiveDocumentInClassTree();
+    bool TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol);
+    TfrmClassDescendants* EnsureClassDescendantsForm();
+    void HandleClassDescendantSourceFilesRemoved(const QStringList& SourceFiles);
+    TQNClassTree* ClassTree() const { return mClassTree; }
+    TfrmClassDescendants* ClassDescendantsForm() const { return mClassDescendantsForm; }
+    QWidget* ClassTreePanel() const { return TreePanel; }
+    QSplitter* ClassTreeSplitter() const { return EsTransparentSplitter1; }
+    QLineEdit* ClassTreeSearchEdit() const { return edtSearchInTree; }
+    QCheckBox* ShowPackageClassBox() const { return chkShowPackageClass; }
+    QCheckBox* ShowActorClassesOnlyBox() const { return chkShowActorClassesOnly; }
+    QCheckBox* ShowCheckedPackagesOnlyBox() const { return chkShowCheckedPackagesOnly; }
+    QPushButton* TreePackagesButton() const { return btnTreePackages; }
+    QMenu* ClassTreePopup() const { return PopupClassTree; }
+    QAction* FocusClassTreeAction() const { return actFocusClassTree; }
     // The references commands (Go to Symbol, Go to Declaration, Find References, Copy...).
     TQNMainFindReferencesHelper* FindReferences() const { return mFindReferencesHelper.get(); }
     TfrmFindReferences* FindReferencesForm() const { return mFindReferencesForm; }
@@ -179,6 +200,7 @@ private:
     friend class TQNMainFindReferencesHelper;
     friend class TQNMainFunctionBarController;
     friend class TQNMainProjectController;
+    friend class TQNMainClassTreeController;
     friend class TQNMainToolsController;
     friend class TQNMainEditorController;
     friend class TQNMainBuildController;
@@ -224,6 +246,12 @@ private:
     void actEditorParameterHintExecute();
     void HandleActivePageChanged();
 
+    // The class-tree panel left of the editor host, hidden until the tree is configured, its
+    // pop-up and Focus Class Tree; uFrmMainClassTree.cpp.
+    void CreateClassTreePanel();
+    // Puts the tree splitter at the stored position, kept within its bounds.
+    void ApplyClassTreePanelWidth();
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     // The function-key bar under everything else, and the actions the function-bar controller
     // configures; uFrmMainFunctionBar.cpp.
     void CreateFunctionKeyBar();
@@ -234,6 +262,7 @@ private:
     std::unique_ptr<TQNMainFunctionBarController> mFunctionBarController;
     std::unique_ptr<TQNMainEditorController> mEditorController;
     std::unique_ptr<TQNMainProjectController> mProjectController;
+    std::unique_ptr<TQNMainClassTreeController> mClassTreeController;
     std::unique_ptr<TQNMainFindReferencesHelper> mFindReferencesHelper;
     std::unique_ptr<TQNMainToolsController> mToolsController;
 
@@ -257,6 +286,7 @@ private:
     QString mRootDirectoryName;
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
     int mTreeSplitterLeft = DesignTreePanelWidth;
+    bool bTreeSplitterPlaced = false; // the splitter has taken mTreeSplitterLeft since it was shown
     int mBottomPanelHeight = DesignBottomPanelHeight;
     QStringList mPendingBuildOutputLines;
     QStringList mCommandLineArguments;
@@ -274,12 +304,35 @@ private:
     QString mLastUccWorkingDirectoryName;
     bool bUpdatingUccPackages = false;
 
+    TQNClassTree* mClassTree = nullptr;                     // child of the window
+    TfrmClassDescendants* mClassDescendantsForm = nullptr; // child of the window, made on first use
     // The references group: what the last search was for, and its results window (created by
     // the first search with results, a child of this window).
     TQNFindReferencesState mFindReferences;
     TfrmFindReferences* mFindReferencesForm = nullptr;
 
     // Controls.
+    QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host
+    QWidget* TreePanel = nullptr;
+    QWidget* pnlClassTreeHost = nullptr;
+    QWidget* pnlTreeSearch = nullptr;
+    QLineEdit* edtSearchInTree = nullptr;
+    QCheckBox* chkShowPackageClass = nullptr;
+    QCheckBox* chkShowActorClassesOnly = nullptr;
+    QCheckBox* chkShowCheckedPackagesOnly = nullptr;
+    QPushButton* btnTreePackages = nullptr;
+    QLabel* lblTreeFont = nullptr;
+    QMenu* PopupClassTree = nullptr;
+    QAction* mnuClassTreeOpen = nullptr;
+    QAction* mnuClassTreeFindReferences = nullptr;
+    QAction* mnuClassTreeCollectDescendants = nullptr;
+    QAction* mnuClassTreeShowInExplorer = nullptr;
+    QMenu* mnuClassTreeFileOperations = nullptr;
+    QAction* mnuClassTreeCopyFile = nullptr;
+    QAction* mnuClassTreeMoveFile = nullptr;
+    QAction* mnuClassTreeDeleteFile = nullptr;
+    TClassicMenuPainter* mClassTreePopupPainter = nullptr;
+    QAction* actFocusClassTree = nullptr;
     QWidget* EditorHostPanel = nullptr;
     QWidget* NavigationPanel = nullptr;
     QToolButton* btnNavigateBack = nullptr;

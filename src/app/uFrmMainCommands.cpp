@@ -273,6 +273,8 @@ void TfrmMain::AttachMenuPainters()
     // The priority menu's radio items take the classic dot.
     mPopupUccPriorityPainter = new TClassicMenuPainter(this);
     mPopupUccPriorityPainter->SetMenu(PopupUccPriority);
+    mClassTreePopupPainter = new TClassicMenuPainter(this);
+    mClassTreePopupPainter->SetMenu(PopupClassTree);
 }
 
 void TfrmMain::actFileNewExecute()
