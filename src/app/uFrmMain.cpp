@@ -6,9 +6,11 @@
 #include "QNMainClassTreeController.h"
 #include "QNMainEditorController.h"
 #include "QNMainEditorTabs.h"
+#include "QNMainFunctionBarController.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
 #include "QNMainSettings.h"
+#include "QNMainToolsController.h"
 #include "QNMethodNavigator.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
@@ -94,23 +96,29 @@ void TfrmMain::CreateLayout()
     SynUnrealSyn1 = std::make_unique<TSynUnrealSyn>();
     ApplyDesignEditorLook();
     CreateCodeSearchPanel();
+    CreateFunctionKeyBar();
+    CreateFunctionBarActions();
 }
 
 void TfrmMain::CreateControllers()
 {
     mBuildController = std::make_unique<TQNMainBuildController>(this);
+    mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(this);
     mEditorController = std::make_unique<TQNMainEditorController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
     mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
     mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
+    mToolsController = std::make_unique<TQNMainToolsController>(this);
 }
 
 void TfrmMain::FreeControllers()
 {
+    mToolsController.reset();
     mFindReferencesHelper.reset();
     mClassTreeController.reset();
     mProjectController.reset();
     mEditorController.reset();
+    mFunctionBarController.reset();
     mBuildController.reset();
 }
 
@@ -136,6 +144,11 @@ void TfrmMain::FormCreate()
     });
     mDocumentManager->SetOnDocumentChanged(
         [this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) { HandleDocumentChanged(Document); });
+    mDocumentManager->SetOnOpenEventManager([this](QObject&, const QString& AFileName, int ALine, int AColumn,
+                                                   TQNEventManagerNavigationKind NavigationKind) {
+        if (mToolsController)
+            mToolsController->HandleOpenEventManager(AFileName, ALine, AColumn, NavigationKind);
+    });
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
     mClassTreeLastProcessedFiles = -1;
     mBaseCaption = windowTitle();
@@ -169,6 +182,7 @@ void TfrmMain::FormCreate()
     actEditorParameterHint->setEnabled(bShowParameterHints);
     mBuildController->ConfigureBuildActions();
 
+    mFunctionBarController->ConfigureActions();
     mEditorController->ConfigureEditorTabsStyle();
     mEditorTabs = std::make_unique<TQNMainEditorTabs>(
         this, PageControl1, mDocumentManager.get(),
@@ -176,7 +190,11 @@ void TfrmMain::FormCreate()
         [this] { UpdateAfterEditorDocumentsClosed(); });
     ConfigureNavigationBar();
     mEditorController->ConfigureMethodNavigator();
+    mFunctionBarController->ConfigureFunctionKeyBar();
     ConfigureCodeSearchPanel();
+    mDocumentManager->SetOnCodeSearchVisibilityChanged([this](TQNSynEditDocumentManager&, bool bVisible) {
+        mFunctionBarController->HandleCodeSearchVisibilityChanged(bVisible);
+    });
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
     mClassTreeController->ConfigureClassTree();
@@ -216,6 +234,7 @@ void TfrmMain::BindIndexerProgress()
 
 void TfrmMain::FormDestroy()
 {
+    bDestroying = true;
     disconnect(mActivePageFocusConnection);
     // The runner goes first: what it reports to is freed below.
     if (mUccCompiler)
@@ -269,8 +288,8 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
 
 int TfrmMain::FunctionBarTop() const
 {
-    // Nothing below the bottom output panel yet: the bar's place is the window's bottom edge.
-    return height();
+    // The bar runs along the window's bottom edge.
+    return height() - (CmdButtonsPanel ? CmdButtonsPanel->height() : 0);
 }
 
 void TfrmMain::AppendBuildOutputLine(const QString& Line)

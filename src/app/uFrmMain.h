@@ -19,12 +19,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
 class QAction;
 class QCheckBox;
 class QFont;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -48,6 +50,8 @@ class TQNMainNavigationHistory;
 class TQNMainProjectController;
 class TQNMethodNavigator;
 class TQNMethodNavigatorComboBox;
+class TQNMainFunctionBarController;
+class TQNMainToolsController;
 class TQNProjectIndex;
 class TQNSynEditDocument;
 class TQNSynEditDocumentManager;
@@ -82,6 +86,11 @@ public:
     QWidget* NavigationPanelWidget() const { return NavigationPanel; }
     // The editor pop-up every document editor shows.
     QMenu* EditorPopupMenu() const { return PopupEditor; }
+    TQNMainFunctionBarController* FunctionBarController() const { return mFunctionBarController.get(); }
+    TQNMainToolsController* ToolsController() const { return mToolsController.get(); }
+    // The bar of function keys at the bottom of the window and its buttons, F1 first.
+    QWidget* FunctionKeyBar() const { return CmdButtonsPanel; }
+    QToolButton* FunctionKeyButton(int AIndex) const { return mFunctionKeyButtons.at(AIndex); }
     const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
     const QString& RootDirectoryName() const { return mRootDirectoryName; }
     const QString& GameIniFileName() const { return mGameIniFileName; }
@@ -189,8 +198,10 @@ protected:
 
 private:
     friend class TQNMainFindReferencesHelper;
+    friend class TQNMainFunctionBarController;
     friend class TQNMainProjectController;
     friend class TQNMainClassTreeController;
+    friend class TQNMainToolsController;
     friend class TQNMainEditorController;
     friend class TQNMainBuildController;
     friend void LoadSettings();
@@ -241,13 +252,19 @@ private:
     // Puts the tree splitter at the stored position, kept within its bounds.
     void ApplyClassTreePanelWidth();
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // The function-key bar under everything else, and the actions the function-bar controller
+    // configures; uFrmMainFunctionBar.cpp.
+    void CreateFunctionKeyBar();
+    void CreateFunctionBarActions();
 
     // Controllers, created in this order and freed in the reverse one.
     std::unique_ptr<TQNMainBuildController> mBuildController;
+    std::unique_ptr<TQNMainFunctionBarController> mFunctionBarController;
     std::unique_ptr<TQNMainEditorController> mEditorController;
     std::unique_ptr<TQNMainProjectController> mProjectController;
     std::unique_ptr<TQNMainClassTreeController> mClassTreeController;
     std::unique_ptr<TQNMainFindReferencesHelper> mFindReferencesHelper;
+    std::unique_ptr<TQNMainToolsController> mToolsController;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
@@ -274,6 +291,7 @@ private:
     QStringList mPendingBuildOutputLines;
     QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
+    bool bDestroying = false;
     bool bStartupIndexingElapsedReported = false;
     bool bManualReindexPending = false;
 
@@ -383,6 +401,8 @@ private:
     QMenu* mnuNavigate = nullptr;
     QMenu* mnuBuild = nullptr;
     QAction* mnuBuildReindexProject = nullptr;
+    QMenu* mnuOptions = nullptr;
+    QAction* mnuOptionsSettings = nullptr;
     QMenu* PopupEditor = nullptr;
     QAction* mnuEditorUndo = nullptr;
     QAction* mnuEditorRedo = nullptr;
@@ -411,6 +431,14 @@ private:
     TClassicMenuPainter* mMainMenuPainter = nullptr;
     TClassicMenuPainter* mPopupEditorPainter = nullptr;
     TClassicMenuPainter* mPopupUccPriorityPainter = nullptr;
+    QWidget* CmdButtonsPanel = nullptr;
+    std::array<QToolButton*, 12> mFunctionKeyButtons{};
+    std::array<QFrame*, 11> mFunctionKeySeparators{};
+    QAction* actSearchToggle = nullptr;
+    QAction* actFunctionHelp = nullptr;
+    QAction* actFindPreviousSelectedWord = nullptr;
+    QAction* actActivateMainMenu = nullptr;
+    QAction* mF9RebuildPackagesAction = nullptr;
 };
 
 // The main window of the run, set first thing while it is composed; nullptr before and after.
