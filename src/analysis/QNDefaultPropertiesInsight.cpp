@@ -149,12 +149,12 @@ bool TQNDefaultPropertiesInsight::TryGetAssignedPropertyName(const QString& Line
         return false;
     const QString before = LineText.left(assignment - 1).trimmed();
     qsizetype start = 0;
-    while (start < before.size() && !TScanner::IsIdentifierChar(before.at(start)))
+    while (start < before.size() && !QNIsIdentifierChar(before.at(start)))
         ++start;
-    if (start >= before.size() || !TScanner::IsIdentifierStart(before.at(start)))
+    if (start >= before.size() || !QNIsIdentifierStart(before.at(start)))
         return false;
     qsizetype end = start;
-    while (end < before.size() && TScanner::IsIdentifierChar(before.at(end)))
+    while (end < before.size() && QNIsIdentifierChar(before.at(end)))
         ++end;
     PropertyName = before.mid(start, end - start);
     return true;
@@ -242,7 +242,7 @@ bool TQNDefaultPropertiesInsight::TryGetPropertyCompletionContext(const TQNParse
     const QChar c = LineText.at(previous - 1);
     if (c == QLatin1Char('.') || c == QLatin1Char('='))
         return false;
-    return !TScanner::IsIdentifierChar(c) ||
+    return !QNIsIdentifierChar(c) ||
            !SameName(TScanner::GetIdentifierBeforePosition(LineText, previous), QStringLiteral("defaultproperties"));
 }
 
@@ -458,12 +458,12 @@ bool TQNDefaultPropertiesInsight::TryGetPropertyNameAt(const TQNParsedFile* Pars
     if (assignment <= 0 || assignment <= EndColumn)
         return false;
     int start = 1;
-    while (start < assignment && !TScanner::IsIdentifierChar(LineText.at(start - 1)))
+    while (start < assignment && !QNIsIdentifierChar(LineText.at(start - 1)))
         ++start;
-    if (start >= assignment || !TScanner::IsIdentifierStart(LineText.at(start - 1)))
+    if (start >= assignment || !QNIsIdentifierStart(LineText.at(start - 1)))
         return false;
     int end = start;
-    while (end + 1 < assignment && TScanner::IsIdentifierChar(LineText.at(end)))
+    while (end + 1 < assignment && QNIsIdentifierChar(LineText.at(end)))
         ++end;
     if (start != StartColumn || end != EndColumn)
         return false;

@@ -16,9 +16,6 @@
 class TQNResolverScanner {
 public:
     static bool IsSpace(QChar C) { return C.unicode() >= 1 && C.unicode() <= 32; }
-    // The language's identifier test (QNIdentifiers.h), here for the scanners' callers.
-    static bool IsIdentifierChar(QChar C) { return QNIsIdentifierChar(C); }
-    static bool IsIdentifierStart(QChar C) { return QNIsIdentifierStart(C); }
     // The character at a 1-based position, NUL outside the line.
     static QChar CharAt(const QString& S, int Position);
     // The character at the position is C (False outside the line).

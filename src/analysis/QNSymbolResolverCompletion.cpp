@@ -191,15 +191,15 @@ void TQNSymbolResolver::AddDefaultCompletionItems(const QString& AFileName, int 
 bool TQNSymbolResolver::TryGetForeachIteratorCompletionContext(const QString& S, int Column)
 {
     const int P = TScanner::GetPreviousNonSpacePosition(S, Column - 1);
-    if (P < 1 || !TScanner::IsIdentifierChar(S.at(P - 1)))
+    if (P < 1 || !QNIsIdentifierChar(S.at(P - 1)))
         return false;
     int start = P;
-    while (start > 1 && TScanner::IsIdentifierChar(S.at(start - 2)))
+    while (start > 1 && QNIsIdentifierChar(S.at(start - 2)))
         --start;
     if (S.mid(start - 1, P - start + 1).compare(u"foreach", Qt::CaseInsensitive) == 0)
         return true;
     const int before = TScanner::GetPreviousNonSpacePosition(S, start - 1);
-    return before >= 1 && TScanner::IsIdentifierChar(S.at(before - 1)) &&
+    return before >= 1 && QNIsIdentifierChar(S.at(before - 1)) &&
            TScanner::GetIdentifierBeforePosition(S, before).compare(u"foreach", Qt::CaseInsensitive) == 0;
 }
 
@@ -212,23 +212,23 @@ bool TQNSymbolResolver::TryGetForeachMemberIteratorCompletionContext(const QStri
     if (D < 1)
         return false;
     int P = TScanner::GetPreviousNonSpacePosition(S, D - 1);
-    if (P < 1 || !TScanner::IsIdentifierChar(S.at(P - 1)))
+    if (P < 1 || !QNIsIdentifierChar(S.at(P - 1)))
         return false;
     // Walk the plain chain a.b.c left of the dot; calls and brackets end it.
     int chainStart = P;
     for (;;) {
-        while (chainStart > 1 && TScanner::IsIdentifierChar(S.at(chainStart - 2)))
+        while (chainStart > 1 && QNIsIdentifierChar(S.at(chainStart - 2)))
             --chainStart;
         const int dot = TScanner::GetPreviousNonSpacePosition(S, chainStart - 1);
         if (dot < 1 || S.at(dot - 1) != u'.')
             break;
         const int previous = TScanner::GetPreviousNonSpacePosition(S, dot - 1);
-        if (previous < 1 || !TScanner::IsIdentifierChar(S.at(previous - 1)))
+        if (previous < 1 || !QNIsIdentifierChar(S.at(previous - 1)))
             break;
         chainStart = previous;
     }
     const int before = TScanner::GetPreviousNonSpacePosition(S, chainStart - 1);
-    if (before < 1 || !TScanner::IsIdentifierChar(S.at(before - 1)) ||
+    if (before < 1 || !QNIsIdentifierChar(S.at(before - 1)) ||
         TScanner::GetIdentifierBeforePosition(S, before).compare(u"foreach", Qt::CaseInsensitive) != 0)
         return false;
     QString targetType;
@@ -246,12 +246,12 @@ bool TQNSymbolResolver::IsStaticArraySymbol(const TQNSymbol* Symbol)
     const int length = static_cast<int>(text.size());
     int p = 1;
     while (p <= length) {
-        if (!TScanner::IsIdentifierStart(text.at(p - 1)) || (p > 1 && TScanner::IsIdentifierChar(text.at(p - 2)))) {
+        if (!QNIsIdentifierStart(text.at(p - 1)) || (p > 1 && QNIsIdentifierChar(text.at(p - 2)))) {
             ++p;
             continue;
         }
         int end = p;
-        while (end < length && TScanner::IsIdentifierChar(text.at(end)))
+        while (end < length && QNIsIdentifierChar(text.at(end)))
             ++end;
         if (TQNLexer::NormalizeIdentifier(text.mid(p - 1, end - p + 1)) == Symbol->NormalizedName) {
             const int next = TScanner::GetNextNonSpacePosition(text, end + 1);

@@ -179,11 +179,11 @@ bool TQNSymbolResolver::ResolveExpressionType(const TQNParsedFile* ParsedFile, c
         return false;
     const QChar c = S.at(e - 1);
 
-    if (TScanner::IsIdentifierChar(c)) {
+    if (QNIsIdentifierChar(c)) {
         int start = e;
-        while (start > 1 && TScanner::IsIdentifierChar(S.at(start - 2)))
+        while (start > 1 && QNIsIdentifierChar(S.at(start - 2)))
             --start;
-        if (!TScanner::IsIdentifierStart(S.at(start - 1)))
+        if (!QNIsIdentifierStart(S.at(start - 1)))
             return false;
         const QString name = S.mid(start - 1, e - start + 1);
         const int dot = TScanner::GetPreviousNonSpacePosition(S, start - 1);

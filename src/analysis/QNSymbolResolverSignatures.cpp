@@ -72,12 +72,12 @@ QString ExtractTypeFromParameterText(const QString& Text)
 {
     const QString parameter = TrimDefaultValue(Text);
     int last = static_cast<int>(parameter.size());
-    while (last >= 1 && !TScanner::IsIdentifierChar(parameter.at(last - 1)))
+    while (last >= 1 && !QNIsIdentifierChar(parameter.at(last - 1)))
         --last;
     if (last < 1)
         return QString();
     int first = last;
-    while (first > 1 && TScanner::IsIdentifierChar(parameter.at(first - 2)))
+    while (first > 1 && QNIsIdentifierChar(parameter.at(first - 2)))
         --first;
     return TTypes::CleanTypeName(parameter.left(first - 1).trimmed());
 }

@@ -120,8 +120,8 @@ bool TQNMainEditorController::SaveDocumentAsChosenFile(TQNSynEditDocument* ADocu
     // The header of a file about to be overwritten counts as the old one.
     QString oldClassName;
     QString oldParentClassName;
-    const bool bHadOldHeader = TryReadSavedClassHeaderFromDisk(QNExpandPath(AFileName),
-                                                               oldClassName, oldParentClassName);
+    const bool bHadOldHeader =
+        TryReadSavedClassHeaderFromDisk(QNExpandPath(AFileName), oldClassName, oldParentClassName);
     QString error;
     if (!ADocument->SaveAs(AFileName, &error)) {
         ShowSaveError(error);

@@ -150,9 +150,8 @@ bool TQNMainProjectController::OpenCommandLineFiles()
         // Any "-root=" names a root, never a file, even with nothing after it.
         if (text.startsWith(RootArgumentPrefix, Qt::CaseInsensitive)) {
             QString rootValue;
-            const QString rootPath = IsRootCommandLineArgument(text, rootValue)
-                                         ? QNExpandPath(StripQuotes(rootValue))
-                                         : QString();
+            const QString rootPath =
+                IsRootCommandLineArgument(text, rootValue) ? QNExpandPath(StripQuotes(rootValue)) : QString();
             if (!rootPath.isEmpty() && !QFileInfo::exists(rootPath))
                 problems << QStringLiteral("Game folder not found (%1): %2").arg(RootArgumentPrefix, rootPath);
             continue;
@@ -199,7 +198,6 @@ void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
 bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
                                               QString* Error)
 {
-    Q_UNUSED(bUpdateClassTree); // the class tree follows the opened script once it exists
     if (Error)
         Error->clear();
     if (!QFileInfo(AFileName).isFile())
@@ -208,6 +206,10 @@ bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALin
     const bool bOpened = mMainForm->mDocumentManager &&
                          mMainForm->mDocumentManager->OpenFileAtWithHistory(AFileName, ALine, AColumn, false, Error);
     mMainForm->UpdateCheckResultsForActiveDocument();
+    if (bOpened && bUpdateClassTree) {
+        mMainForm->RefreshClassTree();
+        mMainForm->LocateActiveDocumentInClassTree();
+    }
     return bOpened;
 }
 
@@ -235,8 +237,12 @@ void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText
     m.bIndexerBusyLast = bBusy;
     if (m.mnuBuildReindexProject)
         m.mnuBuildReindexProject->setEnabled(!bBusy);
-    if (!bBusy || ProcessedFiles != m.mClassTreeLastProcessedFiles)
+    // Once per new count of processed files while indexing runs, and once more at its end.
+    if (m.mClassTree && (!bBusy || ProcessedFiles != m.mClassTreeLastProcessedFiles)) {
         m.mClassTreeLastProcessedFiles = ProcessedFiles;
+        m.RefreshClassTree();
+        m.LocateActiveDocumentInClassTree();
+    }
 }
 
 QString TQNMainProjectController::FormatElapsedMilliseconds(std::uint64_t AMilliseconds)
@@ -301,9 +307,13 @@ void TQNMainProjectController::ExecuteFullProjectReindex()
     m.mClassTreeLastProcessedFiles = -1;
     m.bManualReindexPending = true;
     m.AppendBuildOutputLine(QStringLiteral("> Full project reindex requested: ") + root);
+    m.RefreshClassTree();
     StartBackgroundIndexingForRoot(root, QStringLiteral("manual full project reindex: ") + root);
-    if (!worker->IsBusy())
+    if (!worker->IsBusy()) {
         RestoreOpenDocumentsAfterFullReindex();
+        m.RefreshClassTree();
+        m.LocateActiveDocumentInClassTree();
+    }
 }
 
 void TQNMainProjectController::RestoreOpenDocumentsAfterFullReindex()

@@ -1,6 +1,6 @@
 #include "QNParameterHintWindow.h"
 
-#include "QNResolverScanner.h"
+#include "QNIdentifiers.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -118,12 +118,12 @@ bool TQNParameterHintWindow::FindCallableKeywordParameterStart(const QString& Te
             i = close < 0 ? n : static_cast<int>(close) + 1;
             continue;
         }
-        if (!TQNResolverScanner::IsIdentifierChar(c)) {
+        if (!QNIsIdentifierChar(c)) {
             ++i;
             continue;
         }
         const int start = i;
-        while (i < n && TQNResolverScanner::IsIdentifierChar(Text.at(i)))
+        while (i < n && QNIsIdentifierChar(Text.at(i)))
             ++i;
         const QString word = Text.mid(start, i - start).toLower();
         if (word == QLatin1String("function") || word == QLatin1String("event") || word == QLatin1String("delegate") ||

@@ -6,7 +6,7 @@
 #include "QNLexer.h"
 #include "QNParameterHintWindow.h"
 #include "QNProjectIndex.h"
-#include "QNResolverScanner.h"
+#include "QNIdentifiers.h"
 #include "QNSymbolResolver.h"
 
 #include <QListView>
@@ -36,7 +36,7 @@ const QString TwoSpaces = QStringLiteral("  ");
 
 bool IsIdentChar(QChar C)
 {
-    return TQNResolverScanner::IsIdentifierChar(C);
+    return QNIsIdentifierChar(C);
 }
 
 bool IsBlank(QChar C)

@@ -3,6 +3,7 @@
 #include "uFrmGameFontColorDialog.h"
 
 #include "QNButtonReleaseTimer.h"
+#include "QNIdentifiers.h"
 #include "QNResolverScanner.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ bool TryParseHexByte(const QString& S, int Column, int& Value)
 
 bool IsUnrealIdentifierCharacter(char16_t C)
 {
-    return TQNResolverScanner::IsIdentifierChar(QChar(C));
+    return QNIsIdentifierChar(QChar(C));
 }
 
 bool IsBlank(char16_t C)

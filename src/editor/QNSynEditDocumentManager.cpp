@@ -433,8 +433,7 @@ bool TQNSynEditDocumentManager::CaptureActiveLocation(TQNNavigationLocation& Loc
 bool TQNSynEditDocumentManager::SameNavigationLocation(const TQNNavigationLocation& A, const TQNNavigationLocation& B)
 {
     return A.Line == B.Line && A.Column == B.Column &&
-           QNExpandPath(A.FileName)
-                   .compare(QNExpandPath(B.FileName), Qt::CaseInsensitive) == 0;
+           QNExpandPath(A.FileName).compare(QNExpandPath(B.FileName), Qt::CaseInsensitive) == 0;
 }
 
 void TQNSynEditDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Location)

@@ -9,6 +9,7 @@
 #include "QNInputState.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
+#include "QNIdentifiers.h"
 #include "QNResolverScanner.h"
 #include "QNSymbolResolver.h"
 
@@ -100,7 +101,7 @@ bool TryGetResourceReferenceAt(const QString& LineText, int Column, TQNResourceN
     if (wordEnd < 1)
         return false;
     int wordStart = wordEnd + 1;
-    while (wordStart > 1 && TQNResolverScanner::IsIdentifierChar(S[wordStart - 2]))
+    while (wordStart > 1 && QNIsIdentifierChar(S[wordStart - 2]))
         --wordStart;
     const QString word = S.mid(wordStart - 1, wordEnd - wordStart + 1).toLower();
     if (word == QLatin1StringView("font"))

@@ -1,5 +1,6 @@
 #include "QNSynEditWordSearch.h"
 
+#include "QNIdentifiers.h"
 #include "QNTextSearch.h"
 #include "QNUtf8Columns.h"
 
@@ -46,7 +47,7 @@ TQNSynEditWordSearch::~TQNSynEditWordSearch()
 
 bool TQNSynEditWordSearch::IsIdentChar(QChar C)
 {
-    return C.unicode() < 0x80 && QNIsIdentifierByte(static_cast<unsigned char>(C.unicode()));
+    return QNIsIdentifierChar(C);
 }
 
 void TQNSynEditWordSearch::InvalidateMatches()

@@ -1,6 +1,7 @@
 #include "QNReferenceScanner.h"
 
 #include "QNLexer.h"
+#include "QNIdentifiers.h"
 #include "QNResolverScanner.h"
 
 #include <QLatin1StringView>
@@ -111,7 +112,7 @@ std::uint32_t QNReferenceSourceHashOfLines(const QStringList& Lines)
 
 bool QNReferenceIdentifierChar(QChar C)
 {
-    return TQNResolverScanner::IsIdentifierChar(C);
+    return QNIsIdentifierChar(C);
 }
 
 bool QNGetIdentifierRangeAt(const QString& S, int Column, int& StartColumn, int& EndColumn)
