@@ -1,5 +1,8 @@
 #include "QNSymbols.h"
 
+#include <array>
+#include <cstdint>
+
 void TQNSymbol::SetName(const QString& AName)
 {
     Name = AName;
@@ -18,25 +21,34 @@ void TQNSymbol::SetOwnerNames(const QString& AClassName, const QString& AStateNa
 
 namespace {
 
-// The key of an owner name. A parse names many symbols after one owner, handed in as the same
-// string each time: the previous symbol's key is taken again instead of lowering the name anew.
-QString OwnerKey(const QString& Name, const TQNSymbol* Previous, QString TQNSymbol::*Owner,
-                 QString TQNSymbol::*OwnerKeyField)
+// The key of an owner name. A parse hands in one shared string per owner (the parser makes an
+// owner's name shareable where the owner begins), so the keys of the owners met last on this
+// thread are kept by the address of their characters and each owner's name is lowered once,
+// however many symbols it has. Only names that own their characters are kept: the slot holds
+// the name, so its address cannot be reused for another text while it is there.
+QString OwnerKey(const QString& Name)
 {
-    if (Previous && (Previous->*Owner).constData() == Name.constData() && (Previous->*Owner).size() == Name.size())
-        return Previous->*OwnerKeyField;
-    return TQNLexer::NormalizeIdentifier(Name);
+    if (Name.isEmpty())
+        return QString();
+    struct TSlot {
+        QString Name;
+        QString Key;
+    };
+    thread_local std::array<TSlot, 64> recent;
+    TSlot& slot = recent[(reinterpret_cast<std::uintptr_t>(Name.constData()) >> 4) & 63];
+    if (slot.Name.constData() == Name.constData() && slot.Name.size() == Name.size())
+        return slot.Key;
+    QString key = TQNLexer::NormalizeIdentifier(Name);
+    if (Name.data_ptr().isMutable())
+        slot = {Name, key};
+    return key;
 }
 
-void SetOwners(TQNSymbol& Symbol, const TQNSymbol* Previous, const QString& ClassName, const QString& StateName,
-               const QString& FunctionName)
+void SetOwners(TQNSymbol& Symbol, const QString& ClassName, const QString& StateName, const QString& FunctionName)
 {
-    Symbol.NormalizedOwnerClassName =
-        OwnerKey(ClassName, Previous, &TQNSymbol::OwnerClassName, &TQNSymbol::NormalizedOwnerClassName);
-    Symbol.NormalizedOwnerStateName =
-        OwnerKey(StateName, Previous, &TQNSymbol::OwnerStateName, &TQNSymbol::NormalizedOwnerStateName);
-    Symbol.NormalizedOwnerFunctionName =
-        OwnerKey(FunctionName, Previous, &TQNSymbol::OwnerFunctionName, &TQNSymbol::NormalizedOwnerFunctionName);
+    Symbol.NormalizedOwnerClassName = OwnerKey(ClassName);
+    Symbol.NormalizedOwnerStateName = OwnerKey(StateName);
+    Symbol.NormalizedOwnerFunctionName = OwnerKey(FunctionName);
     Symbol.OwnerClassName = ClassName;
     Symbol.OwnerStateName = StateName;
     Symbol.OwnerFunctionName = FunctionName;
@@ -71,8 +83,7 @@ TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, con
         symbol->SetName(Name);
     }
     symbol->TypeName = TypeName;
-    SetOwners(*symbol, Symbols.empty() ? nullptr : Symbols.back().get(), OwnerClassName, OwnerStateName,
-              OwnerFunctionName);
+    SetOwners(*symbol, OwnerClassName, OwnerStateName, OwnerFunctionName);
     symbol->SourceFileName = SourceFileName;
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;
@@ -89,8 +100,7 @@ TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& Va
     auto symbol = std::make_unique<TQNSymbol>();
     symbol->Kind = uskExpression;
     symbol->SetName(Name);
-    SetOwners(*symbol, DefaultValues.empty() ? nullptr : DefaultValues.back().get(), OwnerClassName, QString(),
-              QString());
+    SetOwners(*symbol, OwnerClassName, QString(), QString());
     symbol->SourceFileName = SourceFileName;
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;
