@@ -1,3 +1,4 @@
+#include "GameTextGenerator.h"
 #include "QNConSysFastIndex.h"
 #include "QNConversationsReader.h"
 #include "QNTestConSysWriter.h"
@@ -8,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 
 namespace {
 
@@ -31,17 +31,7 @@ QByteArray ConversationPackage(bool bBroken)
 {
     TQNTestPackageWriter w(68, QStringLiteral("DeusExConText"));
     TQNTestConSysWriter c(w);
-    std::mt19937 random(5);
-    const auto text = [&random](int AMinimum, int AMaximum) {
-        static const char* const words[] = {"the", "agent", "UNATCO", "we", "must", "find", "terrorists", "in", "Hong", "Kong",
-                                        "and", "you", "will", "not", "leave", "this", "place", "alive", "JC", "Denton"};
-        const int length = AMinimum + int(random() % unsigned(AMaximum - AMinimum + 1));
-        QString line;
-        while (line.size() < length)
-            line += QLatin1String(words[random() % std::size(words)]) + QLatin1Char(' ');
-        line.truncate(length);
-        return line;
-    };
+    TGameTextGenerator text(5);
     std::vector<int> lists;
     for (int m = 0; m < kMissions; ++m) {
         const QString audio = QStringLiteral("Mission%1").arg(m + 1, 2, 10, QLatin1Char('0'));

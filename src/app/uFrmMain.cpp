@@ -2,21 +2,26 @@
 
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
+#include "QNMainEditorController.h"
 #include "QNMainEditorTabs.h"
+#include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
+#include "QNMainSettings.h"
 #include "QNMethodNavigator.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
-#include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocumentManager.h"
 #include "SynHighlighterUnreal.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
+#include <QMenu>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmMain* frmMain = nullptr;
@@ -43,6 +48,7 @@ TfrmMain::~TfrmMain()
     FormDestroy();
 }
 
+// The form as designed: controls, actions and menus, before anything is wired to them.
 void TfrmMain::CreateLayout()
 {
     QFont font(QStringLiteral("Segoe UI"));
@@ -51,6 +57,10 @@ void TfrmMain::CreateLayout()
     resize(DesignWidth, DesignHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+
+    CreateActions();
+    CreateMainMenu();
+    CreatePopupEditor();
 
     EditorHostPanel = new QWidget(this);
     EditorHostPanel->setObjectName(QStringLiteral("EditorHostPanel"));
@@ -75,12 +85,14 @@ void TfrmMain::CreateLayout()
 
 void TfrmMain::CreateControllers()
 {
+    mEditorController = std::make_unique<TQNMainEditorController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
 }
 
 void TfrmMain::FreeControllers()
 {
     mProjectController.reset();
+    mEditorController.reset();
 }
 
 // The composition root. Each step builds on the ones before it; a new controller or window
@@ -99,26 +111,36 @@ void TfrmMain::FormCreate()
 
     mProjectIndex = std::make_unique<TQNProjectIndex>();
     mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
-    mDocumentManager->SetOnEditorCreated(
-        [this](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) { HandleDocumentEditorCreated(Editor); });
+    mDocumentManager->SetOnEditorCreated([this](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) {
+        if (mEditorController)
+            mEditorController->HandleDocumentEditorCreated(Editor);
+    });
     mDocumentManager->SetOnDocumentChanged(
         [this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) { HandleDocumentChanged(Document); });
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
     mClassTreeLastProcessedFiles = -1;
     mBaseCaption = windowTitle();
-    bShowParameterHints = true;
 
-    // Scheme 0 is the design look the template editor carries before any settings apply.
-    CaptureDefaultDarkScheme(SynEditTemplate, SynUnrealSyn1.get());
+    mNavigationHistory = std::make_unique<TQNMainNavigationHistory>(
+        this, mDocumentManager.get(), NavigationPanel, actNavigateBack, actNavigateForward, nullptr, btnNavigateBack,
+        btnNavigateBackDropDown, btnNavigateForward, btnNavigateForwardDropDown, nullptr, PopupNavigateBack,
+        PopupNavigateForward, nullptr, [this] { FocusActiveEditor(); });
+
+    bShowParameterHints = true;
+    mEditorController->ConfigureFunctionTipsFont();
+    mEditorController->ConfigureTemplateEditor();
+    LoadSettings();
     mProjectIndex->SetGameIniFileName(mGameIniFileName);
     mDocumentManager->SetShowParameterHints(bShowParameterHints);
+    actEditorParameterHint->setEnabled(bShowParameterHints);
 
-    ConfigureEditorTabsStyle();
+    mEditorController->ConfigureEditorTabsStyle();
     mEditorTabs = std::make_unique<TQNMainEditorTabs>(
         this, PageControl1, mDocumentManager.get(),
-        [this](TQNSynEditDocument& Document) { return SaveDocumentBeforeClose(Document); },
+        [this](TQNSynEditDocument& Document) { return SaveDocumentWithOptionalSaveAs(&Document); },
         [this] { UpdateAfterEditorDocumentsClosed(); });
-    ConfigureMethodNavigator();
+    ConfigureNavigationBar();
+    mEditorController->ConfigureMethodNavigator();
     ConfigureCodeSearchPanel();
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
@@ -132,6 +154,7 @@ void TfrmMain::FormCreate()
     mProjectController->StartBackgroundIndexingAtStartup();
     OpenStartupDocuments();
     mMethodNavigator->ActiveDocumentChanged();
+    AttachMenuPainters();
     FocusActiveEditor();
 }
 
@@ -160,6 +183,7 @@ void TfrmMain::FormDestroy()
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
     mEditorTabs.reset();
+    mNavigationHistory.reset();
     mMethodNavigator.reset();
     mDocumentManager.reset();
     mProjectIndex.reset();
@@ -172,11 +196,13 @@ void TfrmMain::FormDestroy()
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (!mDocumentManager || !mDocumentManager->HasModifiedDocuments())
-        return true;
-    return QNPrompt(TQNPromptKind::Confirmation,
-                    QStringLiteral("Some documents have unsaved changes.\nClose Quarnel and discard them?"),
-                    pbYes | pbNo) == pbYes;
+    if (!ConfirmSaveModifiedDocumentsBeforeClose())
+        return false;
+    // Closing goes on whatever happens to the settings; the file on disk stays as it was.
+    QString error;
+    if (!SaveSettings(&error))
+        QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
+    return true;
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event)
@@ -187,15 +213,15 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
         Event->ignore();
 }
 
-bool TfrmMain::TryFindStartupProjectRoot(QString& Root) const
+int TfrmMain::FunctionBarTop() const
 {
-    Root.clear();
-    return mProjectController && mProjectController->TryFindStartupProjectRoot(Root);
+    // Nothing below the bottom output panel yet: the bar's place is the window's bottom edge.
+    return height();
 }
 
-bool TfrmMain::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree)
+void TfrmMain::AppendBuildOutputLine(const QString& Line)
 {
-    return mProjectController && mProjectController->OpenScriptFile(AFileName, ALine, AColumn, bUpdateClassTree);
+    mPendingBuildOutputLines << Line;
 }
 
 void TfrmMain::FocusActiveEditor()

@@ -2,7 +2,13 @@
 // The main window: the hub that owns the project index, the document manager and the
 // controllers, and composes them at start-up (FormCreate) and takes them apart at the end
 // (FormDestroy), each in a fixed order. Controllers work on its fields and reach each other
-// only through its forwarding methods. UI thread only.
+// only through its forwarding methods, which bear the controllers' method names.
+//
+// Sources by concern: uFrmMain.cpp (composition, closing), uFrmMainEditorArea.cpp (the editor
+// area's controls), uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is
+// bound to), uFrmMainForwarders.cpp (the forwarding methods). UI thread only.
+
+#include "QNMainSettings.h"
 
 #include <QMainWindow>
 #include <QSet>
@@ -12,25 +18,36 @@
 #include <cstdint>
 #include <memory>
 
+class QAction;
 class QCheckBox;
+class QFont;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class TClassicMenuPainter;
 class TQNCodeEditor;
+class TQNMainEditorController;
 class TQNMainEditorTabs;
+class TQNMainNavigationHistory;
+class TQNMainProjectController;
 class TQNMethodNavigator;
 class TQNMethodNavigatorComboBox;
-class TQNSynEditDocument;
-class TQNMainProjectController;
 class TQNProjectIndex;
+class TQNSynEditDocument;
 class TQNSynEditDocumentManager;
 class TSynUnrealSyn;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
+    // Design sizes of the layout that the settings' splitter rules refer to.
+    static constexpr int DesignTreePanelWidth = 185;
+    static constexpr int DesignBottomPanelHeight = 170;
+    static constexpr int BottomSplitterHeight = 3;
+
     // Arguments: the command line without the program name ("-root=<folder>" and files).
     explicit TfrmMain(const QStringList& Arguments, QWidget* Parent = nullptr);
     ~TfrmMain() override;
@@ -43,15 +60,62 @@ public:
     TQNMethodNavigator* MethodNavigator() const { return mMethodNavigator.get(); }
     TQNMethodNavigatorComboBox* MethodNavigatorComboBox() const { return cmbMethodNavigator; }
     TQNMainEditorTabs* EditorTabs() const { return mEditorTabs.get(); }
+    TQNMainEditorController* EditorController() const { return mEditorController.get(); }
+    TQNMainNavigationHistory* NavigationHistory() const { return mNavigationHistory.get(); }
     QWidget* CodeSearchPanelWidget() const { return CodeSearchPanel; }
+    QWidget* NavigationPanelWidget() const { return NavigationPanel; }
+    // The editor pop-up every document editor shows.
+    QMenu* EditorPopupMenu() const { return PopupEditor; }
     const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
     const QString& RootDirectoryName() const { return mRootDirectoryName; }
     const QString& GameIniFileName() const { return mGameIniFileName; }
     const QString& BaseCaption() const { return mBaseCaption; }
+    bool ShowParameterHints() const { return bShowParameterHints; }
+    TQNUccProcessPriority UccPriority() const { return mUccPriority; }
+    // Where the class-tree splitter stands and how high the bottom output panel is when shown
+    // (stored settings; the panels take them when they are built).
+    int TreeSplitterLeft() const { return mTreeSplitterLeft; }
+    int BottomPanelHeight() const { return mBottomPanelHeight; }
+    // The top edge of the function-key bar: the bottom of the space the editor area and the
+    // bottom output panel share, in window coordinates (the menu bar included, so that it does
+    // not depend on the menu bar's look).
+    int FunctionBarTop() const;
 
-    // Forwarders to the project controller.
+    // The program's log (the Build Output panel): lines written before the panel exists wait
+    // here and are shown when it is built.
+    void AppendBuildOutputLine(const QString& Line);
+    const QStringList& PendingBuildOutputLines() const { return mPendingBuildOutputLines; }
+
+    // --- Forwarders: project controller --------------------------------------------------
     bool TryFindStartupProjectRoot(QString& Root) const;
     bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
+    void IndexDirectoryForFile(const QString& AFileName);
+
+    // --- Forwarders: editor controller ---------------------------------------------------
+    void ApplyEditorFont(const QFont& AFont);
+    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex);
+    bool SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument);
+    void SaveActiveDocument();
+    void SaveActiveDocumentAs();
+    // False when a save was cancelled, refused or failed; later documents stay unsaved then.
+    bool SaveAllDocuments();
+    bool ConfirmSaveModifiedDocumentsBeforeClose();
+    void CloseActiveEditorTab();
+    void CloseEditorTab(int ATabIndex);
+    void SelectAdjacentEditorTab(bool bBackward);
+    void UpdateAfterEditorDocumentsClosed();
+    TQNCodeEditor* GetActiveEditor() const;
+
+    // --- Forwarders: navigation history --------------------------------------------------
+    void UpdateNavigationButtons();
+
+    // --- Forwarders to parts that arrive with their own controllers ----------------------
+    // The class tree: rebuilt after a save changed a class header; the active script selected.
+    void RefreshClassTree();
+    void LocateActiveDocumentInClassTree();
+    // The bottom panel's check results follow the active document.
+    void UpdateCheckResultsForActiveDocument();
+
     // The active document's editor takes the keyboard focus when there is one.
     void FocusActiveEditor();
 
@@ -63,10 +127,14 @@ protected:
 
 private:
     friend class TQNMainProjectController;
+    friend class TQNMainEditorController;
+    friend void LoadSettings();
+    friend bool SaveSettings(QString* Error);
 
     void FormCreate();
     void FormDestroy();
-    // Closing drops unsaved edits only with the user's consent.
+    // Closing goes ahead once unsaved documents are dealt with; then the settings are saved (a
+    // failure is reported and closing goes on).
     bool FormCloseQuery();
 
     void CreateControllers();
@@ -80,26 +148,32 @@ private:
     void CreateNavigationPanel(QWidget* AHost);
     // The look the template editor and the script highlighter carry at start-up ("Default dark").
     void ApplyDesignEditorLook();
-    void ConfigureEditorTabsStyle();
-    void ConfigureMethodNavigator();
-    void HandleActivePageChanged();
     void HandleDocumentChanged(TQNSynEditDocument& ADocument);
-    // Bracket colours of a new document editor.
-    void HandleDocumentEditorCreated(TQNCodeEditor& Editor);
     // The in-file find panel, designed hidden on the window; uFrmMainEditorArea.cpp.
     void CreateCodeSearchPanel();
     // Texts and hints of the panel, then its controls go to the document manager.
     void ConfigureCodeSearchPanel();
-    // Saves a document the user chose to save before its tab closes; false keeps the tab.
-    bool SaveDocumentBeforeClose(TQNSynEditDocument& ADocument);
-    void UpdateAfterEditorDocumentsClosed();
+    void ConfigureNavigationBar();
+
+    // Commands; uFrmMainCommands.cpp.
+    void CreateActions();
+    void CreateMainMenu();
+    void CreatePopupEditor();
+    void AttachMenuPainters();
+    void actFileNewExecute();
+    void actFileOpenExecute();
+    void actEditorTemplatesExecute();
+    void actEditorParameterHintExecute();
+    void HandleActivePageChanged();
 
     // Controllers, created in this order and freed in the reverse one.
+    std::unique_ptr<TQNMainEditorController> mEditorController;
     std::unique_ptr<TQNMainProjectController> mProjectController;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
+    std::unique_ptr<TQNMainNavigationHistory> mNavigationHistory;
     std::unique_ptr<TQNMainEditorTabs> mEditorTabs;
     QSet<QString> mIndexedDirectories;  // directory keys of opened scripts already looked at
     QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
@@ -111,14 +185,22 @@ private:
     QString mActiveIndexingReason;
     bool bIndexerBusyLast = false;
     bool bShowParameterHints = true;
+    TQNUccProcessPriority mUccPriority = uppNormal;
     QString mRootDirectoryName;
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
+    int mTreeSplitterLeft = DesignTreePanelWidth;
+    int mBottomPanelHeight = DesignBottomPanelHeight;
+    QStringList mPendingBuildOutputLines;
     QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
 
     // Controls.
     QWidget* EditorHostPanel = nullptr;
     QWidget* NavigationPanel = nullptr;
+    QToolButton* btnNavigateBack = nullptr;
+    QToolButton* btnNavigateBackDropDown = nullptr;
+    QToolButton* btnNavigateForward = nullptr;
+    QToolButton* btnNavigateForwardDropDown = nullptr;
     TQNMethodNavigatorComboBox* cmbMethodNavigator = nullptr;
     QTabWidget* PageControl1 = nullptr;
     TQNCodeEditor* SynEditTemplate = nullptr;
@@ -131,6 +213,43 @@ private:
     QToolButton* btnCodeSearchNext = nullptr;
     QPushButton* btnCodeSearchClose = nullptr;
     std::unique_ptr<TSynUnrealSyn> SynUnrealSyn1;
+
+    // Actions (all of them also act as window shortcuts) and menus; uFrmMainCommands.cpp.
+    QAction* actFileNew = nullptr;
+    QAction* actFileOpen = nullptr;
+    QAction* actFileSave = nullptr;
+    QAction* actFileSaveAs = nullptr;
+    QAction* actFileSaveAll = nullptr;
+    QAction* actFileCloseTab = nullptr;
+    QAction* actNavigateBack = nullptr;
+    QAction* actNavigateForward = nullptr;
+    QAction* actSelectNextTab = nullptr;
+    QAction* actSelectPreviousTab = nullptr;
+    QAction* actEditorTemplates = nullptr;
+    QAction* actEditorParameterHint = nullptr;
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuNavigate = nullptr;
+    QMenu* PopupEditor = nullptr;
+    QAction* mnuEditorUndo = nullptr;
+    QAction* mnuEditorRedo = nullptr;
+    QAction* mnuEditorCut = nullptr;
+    QAction* mnuEditorCopy = nullptr;
+    QAction* mnuEditorPaste = nullptr;
+    QAction* mnuEditorDelete = nullptr;
+    QAction* mnuEditorSelectAll = nullptr;
+    QMenu* mnuEditorInsertColor = nullptr;
+    QAction* mnuEditorInsertColorDeusEx = nullptr;
+    QAction* mnuEditorInsertColorUnreal = nullptr;
+    QAction* mnuEditorCommentBlock = nullptr;
+    QAction* mnuEditorUncommentBlock = nullptr;
+    QAction* mnuEditorCodeCompletion = nullptr;
+    QAction* mnuEditorTemplates = nullptr;
+    QAction* mnuEditorParameterHint = nullptr;
+    QMenu* PopupNavigateBack = nullptr;
+    QMenu* PopupNavigateForward = nullptr;
+    // The classic look of the menu bar and the editor pop-up.
+    TClassicMenuPainter* mMainMenuPainter = nullptr;
+    TClassicMenuPainter* mPopupEditorPainter = nullptr;
 };
 
 // The main window of the run, set first thing while it is composed; nullptr before and after.

@@ -1,7 +1,8 @@
 #include "QNAnsiText.h"
 
+#include "QNSaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -152,11 +153,5 @@ bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWrite
                                     "page cannot hold; the file was not written.").arg(path);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2.").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return TryWriteFileReplacing(path, bytes, error);
 }

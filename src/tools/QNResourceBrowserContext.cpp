@@ -1,7 +1,7 @@
 #include "QNResourceBrowserContext.h"
 
-#include "QNAnsiText.h"
 #include "QNGameFontScanThread.h"
+#include "QNIniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,51 +45,14 @@ QString QNBuildResourceContextSignature(const QString& ARootDirectoryName, const
 
 namespace {
 
-struct TIniSection {
-    QString Name;
-    QList<QPair<QString, QString>> Values; // key, raw value, in file order
-};
-
-QList<TIniSection> ReadIniSections(const QString& AFileName)
+// A section's readable AnimTexFrameRate above 0, clamped; false when it gives none.
+bool TryReadSectionRate(const TQNIniFile& Ini, const QString& Section, double& Rate)
 {
-    QList<TIniSection> sections;
-    QString text;
-    if (!QFileInfo(AFileName).isFile() || !TryReadAnsiTextFile(AFileName, text))
-        return sections;
-    for (QStringView rawLine : QStringView(text).tokenize(u'\n')) {
-        const QStringView line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            sections.append({line.mid(1, line.size() - 2).trimmed().toString(), {}});
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals > 0 && !sections.isEmpty())
-            sections.last().Values.append({line.left(equals).trimmed().toString(), line.mid(equals + 1).toString()});
-    }
-    return sections;
-}
-
-// The first value of the key in the section; false when it has none.
-bool FindIniValue(const TIniSection& Section, const QString& Key, QString& Value)
-{
-    for (const auto& [key, value] : Section.Values) {
-        if (key.compare(Key, Qt::CaseInsensitive) == 0) {
-            Value = value;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool TryReadSectionRate(const TIniSection& Section, double& Rate)
-{
-    QString text;
-    if (Section.Name.trimmed().isEmpty() || !FindIniValue(Section, QStringLiteral("AnimTexFrameRate"), text))
+    if (Section.trimmed().isEmpty() || !Ini.ValueExists(Section, QStringLiteral("AnimTexFrameRate")))
         return false;
     bool bOk = false;
-    const double value = text.trimmed().replace(u',', u'.').toDouble(&bOk);
+    const double value =
+        Ini.ReadString(Section, QStringLiteral("AnimTexFrameRate"), QString()).trimmed().replace(u',', u'.').toDouble(&bOk);
     if (!bOk || !std::isfinite(value) || value <= 0)
         return false;
     Rate = std::clamp(value, 0.1, 100.0);
@@ -100,24 +63,16 @@ bool TryReadSectionRate(const TIniSection& Section, double& Rate)
 
 double QNReadAnimTexFrameRate(const QString& AGameIniFileName)
 {
-    const QList<TIniSection> sections = ReadIniSections(AGameIniFileName);
+    TQNIniFile ini;
+    if (AGameIniFileName.isEmpty() || !QFileInfo(AGameIniFileName).isFile() || !ini.Load(AGameIniFileName))
+        return 30;
     double rate = 30;
-    QString viewportManager;
-    for (const TIniSection& section : sections) {
-        if (section.Name.compare(u"Engine.Engine", Qt::CaseInsensitive) == 0 &&
-            FindIniValue(section, QStringLiteral("ViewportManager"), viewportManager))
-            break;
-    }
-    viewportManager = viewportManager.trimmed();
-    if (!viewportManager.isEmpty()) {
-        for (const TIniSection& section : sections) {
-            if (section.Name.compare(viewportManager, Qt::CaseInsensitive) == 0)
-                if (TryReadSectionRate(section, rate))
-                    return rate;
-        }
-    }
-    for (const TIniSection& section : sections) {
-        if (TryReadSectionRate(section, rate))
+    const QString viewportManager =
+        ini.ReadString(QStringLiteral("Engine.Engine"), QStringLiteral("ViewportManager"), QString()).trimmed();
+    if (TryReadSectionRate(ini, viewportManager, rate))
+        return rate;
+    for (const QString& section : ini.SectionNames()) {
+        if (TryReadSectionRate(ini, section, rate))
             return rate;
     }
     return 30;

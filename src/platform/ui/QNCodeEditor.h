@@ -21,6 +21,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QColor>
+#include <QMenu>
+#include <QPointer>
 #include <QStringList>
 
 #include <exception>
@@ -246,6 +248,13 @@ public:
     // Asks for the gutter text of one line again and shows it; nothing outside the text.
     void InvalidateGutterLine(int Line);
 
+    // The pop-up menu shown on a context-menu request (right button or menu key) in place of
+    // the control's own; borrowed, and shared by every editor that is given it (the menu's
+    // aboutToShow is where its owner updates the items). nullptr brings the control's menu back.
+    // Copied by AssignEditorSettings.
+    QMenu* PopupMenu() const { return mPopupMenu; }
+    void SetPopupMenu(QMenu* Value) { mPopupMenu = Value; }
+
     // Handler lists add-ons register into.
     TQNKeyHandlers& KeyDownHandlers() { return mKeyDownHandlers; }
     TQNKeyHandlers& KeyUpHandlers() { return mKeyUpHandlers; }
@@ -296,6 +305,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
     void HandleModified(int Position, int ModificationType, int LinesAdded);
@@ -380,6 +390,7 @@ private:
     int mEditBatchDepth = 0;
     bool bEditBatchMasked = false;
 
+    QPointer<QMenu> mPopupMenu;
     TQNBufferCoord mLastCaret;
     int mLastTopLine = 1;
     bool mForcedModified = false;
