@@ -104,11 +104,13 @@ BENCHMARK(BM_ResourceScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRe
 
 void BM_UploadConversion(benchmark::State& State)
 {
-    // A 1024 x 1024 masked texture: mostly opaque, some transparent, an edge of partial alpha.
+    // A 1024 x 1024 texture in tiles of 64 x 64 pixels: three in four opaque, one in eight
+    // transparent, one in eight with an alpha gradient (a translucent or alpha texture's share).
     TQNBitmap32 bitmap(1024, 1024);
     for (int y = 0; y < 1024; ++y)
         for (int x = 0; x < 1024; ++x) {
-            const int a = (x % 64 == 0) ? 128 : ((x / 64 + y / 64) % 4 == 0 ? 0 : 255);
+            const int tile = (x / 64 + 3 * (y / 64)) % 8;
+            const int a = tile == 0 ? 0 : (tile == 1 ? x % 256 : 255);
             bitmap.SetPixel(x, y, std::uint8_t(x), std::uint8_t(y), 77, std::uint8_t(a));
         }
     std::vector<std::uint8_t> rgba(std::size_t(1024) * 1024 * 4);
@@ -119,6 +121,6 @@ void BM_UploadConversion(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * 1024 * 1024);
     State.SetBytesProcessed(State.iterations() * 1024 * 1024 * 4);
 }
-BENCHMARK(BM_UploadConversion);
+BENCHMARK(BM_UploadConversion)->UseRealTime();
 
 } // namespace

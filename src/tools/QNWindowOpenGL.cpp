@@ -70,28 +70,72 @@ TQNClipRect QNIntersectClipRect(const TQNClipRect& A, const TQNClipRect& B)
     return result;
 }
 
-void QNConvertBitmapForUpload(const TQNBitmap32& ABitmap, bool bSourceHasAlpha, std::uint8_t* RGBA)
+namespace {
+
+constexpr std::size_t kUploadBlock = 64;
+
+// Pixel by pixel, for a block that mixes alpha values.
+void ConvertMixedPixels(const std::uint8_t* Pixel, std::size_t Count, std::uint8_t* Target)
 {
     const std::uint8_t* table = UnpremultiplyTable().Values.data();
-    const std::size_t count = std::size_t(ABitmap.Width()) * std::size_t(ABitmap.Height());
-    const std::uint8_t* source = ABitmap.Bits();
-    for (std::size_t i = 0; i < count; ++i, source += 4, RGBA += 4) {
-        const std::uint8_t a = bSourceHasAlpha ? source[3] : 255;
+    for (std::size_t k = 0; k < Count; ++k, Pixel += 4, Target += 4) {
+        const std::uint8_t a = Pixel[3];
         if (a == 255) {
-            RGBA[0] = source[2];
-            RGBA[1] = source[1];
-            RGBA[2] = source[0];
-            RGBA[3] = 255;
+            Target[0] = Pixel[2];
+            Target[1] = Pixel[1];
+            Target[2] = Pixel[0];
+            Target[3] = 255;
         } else if (a == 0) {
-            std::memset(RGBA, 0, 4);
+            std::memset(Target, 0, 4);
         } else {
             const std::uint8_t* row = table + unsigned(a) * 256;
-            RGBA[0] = row[source[2]];
-            RGBA[1] = row[source[1]];
-            RGBA[2] = row[source[0]];
-            RGBA[3] = a;
+            Target[0] = row[Pixel[2]];
+            Target[1] = row[Pixel[1]];
+            Target[2] = row[Pixel[0]];
+            Target[3] = a;
         }
     }
+}
+
+// One block of N pixels (a constant, so that the loops vectorise).
+template <std::size_t N>
+void ConvertBlock(const std::uint8_t* Source, bool bSourceHasAlpha, std::uint8_t* Target)
+{
+    std::uint32_t words[N];
+    std::memcpy(words, Source, N * 4);
+    std::uint32_t allAlpha = 0xFF000000u;
+    std::uint32_t anyAlpha = 0;
+    for (std::size_t k = 0; k < N; ++k) {
+        allAlpha &= words[k];
+        anyAlpha |= words[k];
+    }
+    if (!bSourceHasAlpha || allAlpha == 0xFF000000u) {
+        for (std::size_t k = 0; k < N; ++k) {
+            const std::uint32_t p = words[k]; // bytes B, G, R, A
+            words[k] = (p & 0x0000FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu) | 0xFF000000u;
+        }
+        std::memcpy(Target, words, N * 4);
+    } else if ((anyAlpha & 0xFF000000u) == 0) {
+        std::memset(Target, 0, N * 4);
+    } else {
+        ConvertMixedPixels(Source, N, Target);
+    }
+}
+
+} // namespace
+
+void QNConvertBitmapForUpload(const TQNBitmap32& ABitmap, bool bSourceHasAlpha, std::uint8_t* RGBA)
+{
+    // Blocks that are wholly opaque (the common case) or wholly transparent are converted by
+    // word operations; a block that mixes alpha values goes pixel by pixel.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the word operations read pixels as 0xAARRGGBB");
+    const std::size_t count = std::size_t(ABitmap.Width()) * std::size_t(ABitmap.Height());
+    const std::uint8_t* source = ABitmap.Bits();
+    std::size_t start = 0;
+    for (; start + kUploadBlock <= count; start += kUploadBlock)
+        ConvertBlock<kUploadBlock>(source + start * 4, bSourceHasAlpha, RGBA + start * 4);
+    for (; start < count; ++start)
+        ConvertBlock<1>(source + start * 4, bSourceHasAlpha, RGBA + start * 4);
 }
 
 QString QNWindowOpenGLTextureKey(const void* AIdentity, int AWidth, int AHeight, bool bSourceHasAlpha)
