@@ -14,6 +14,7 @@
 #include "uFrmGameFontColorDialog.h"
 
 #include <QString>
+#include <QStringList>
 
 class QFont;
 class TfrmMain;
@@ -53,8 +54,9 @@ public:
     bool SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument);
     void SaveActiveDocument();
     void SaveActiveDocumentAs();
-    // Saves the modified documents in tab order; stops at the first that is not saved.
-    bool SaveAllDocuments();
+    // Saves the modified documents in tab order; stops at the first that is not saved, unless
+    // ANotSavedCaptions is given: then every one is tried and those left unsaved are named there.
+    bool SaveAllDocuments(QStringList* ANotSavedCaptions = nullptr);
     // True when the program may close: nothing modified, "Don't save", or every checked document
     // saved.
     bool ConfirmSaveModifiedDocumentsBeforeClose();

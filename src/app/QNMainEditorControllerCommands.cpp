@@ -56,6 +56,7 @@ void TQNMainEditorController::UpdateEditorPopupActions()
     enable(w.mnuEditorUncommentBlock, bWritable);
     enable(w.mnuEditorTemplates, bEditor);
     enable(w.mnuEditorParameterHint, bEditor && w.bShowParameterHints);
+    enable(w.mnuEditorCheckScript, bEditor);
 }
 
 void TQNMainEditorController::mnuEditorUndoClick()

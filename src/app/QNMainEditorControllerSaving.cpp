@@ -199,7 +199,7 @@ void TQNMainEditorController::SaveActiveDocumentAs()
     SaveDocumentAsChosenFile(document, chosen, true, bClassTreeNeedsRefresh);
 }
 
-bool TQNMainEditorController::SaveAllDocuments()
+bool TQNMainEditorController::SaveAllDocuments(QStringList* ANotSavedCaptions)
 {
     TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
     if (!manager)
@@ -217,7 +217,10 @@ bool TQNMainEditorController::SaveAllDocuments()
         bool bNeedsRefresh = false;
         if (!SaveDocumentWithOptionalSaveAsCore(document, false, bNeedsRefresh)) {
             bAllSaved = false;
-            break;
+            if (!ANotSavedCaptions)
+                break;
+            *ANotSavedCaptions << document->Caption();
+            continue;
         }
         bTreeNeedsRefresh = bTreeNeedsRefresh || bNeedsRefresh;
     }

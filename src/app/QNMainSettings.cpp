@@ -4,6 +4,7 @@
 #include "QNIniFile.h"
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditFontSupport.h"
+#include "QNUccCompiler.h"
 #include "SynHighlighterUnreal.h"
 #include "uFrmMain.h"
 
@@ -28,6 +29,7 @@ const QString QN_KEY_ROOT_DIRECTORY = QStringLiteral("frmMain.RootDirectoryName"
 const QString QN_KEY_GAME_INI_FILE_NAME = QStringLiteral("frmMain.GameIniFileName");
 const QString QN_KEY_SHOW_PARAMETER_HINTS = QStringLiteral("frmMain.ShowParameterHints");
 const QString QN_KEY_UCC_PRIORITY = QStringLiteral("frmMain.UccPriority");
+const QString QN_KEY_UCC_LAUNCHER = QStringLiteral("frmMain.UccLauncher");
 const QString QN_KEY_FONT_NAME = QStringLiteral("SynEditTemplate.Font.Name");
 const QString QN_KEY_FONT_SIZE = QStringLiteral("SynEditTemplate.Font.Size");
 const QString QN_KEY_FONT_STYLE = QStringLiteral("SynEditTemplate.Font.Style");
@@ -446,6 +448,8 @@ void LoadSettings()
     const int priority = ReadIntegerSetting(file, QN_KEY_UCC_PRIORITY, LegacyMainSection, int(uppNormal),
                                             QStringLiteral("UccPriority"));
     window->mUccPriority = InRange(priority, uppAboveNormal, uppRealtime) ? TQNUccProcessPriority(priority) : uppNormal;
+    // Present but empty: ucc.exe is started by itself.
+    window->mUccLauncher = file.ReadString(QN_MAIN_FORM_SECTION, QN_KEY_UCC_LAUNCHER, TQNUccCompiler::DefaultLauncher());
 
     QString fontError;
     if (!LoadEditorFont(file, window->SynEditTemplate, fontError))
@@ -495,6 +499,7 @@ bool SaveSettings(QString* Error)
     file.WriteString(main, QN_KEY_GAME_INI_FILE_NAME, window->mGameIniFileName);
     file.WriteBool(main, QN_KEY_SHOW_PARAMETER_HINTS, window->bShowParameterHints);
     file.WriteInteger(main, QN_KEY_UCC_PRIORITY, int(window->mUccPriority));
+    file.WriteString(main, QN_KEY_UCC_LAUNCHER, window->mUccLauncher);
     SaveEditorFont(file, window->SynEditTemplate);
     SaveEditorAppearanceSettings(file);
 

@@ -11,6 +11,8 @@
 // "Quarnel.ini" in the application's configuration folder, which starts from the content of the
 // file beside the executable until it exists itself. UI thread only.
 
+#include "QNProcessPriority.h"
+
 #include <QColor>
 #include <QString>
 
@@ -41,8 +43,6 @@ struct TQNEditorFontAttributes {
     int Pitch = 0;   // 0..2: default, variable, fixed
 };
 
-// Process priority of the compiler runs, as stored (its ordinal).
-enum TQNUccProcessPriority { uppNormal, uppAboveNormal, uppHigh, uppRealtime };
 
 // Reads the file into frmMain and the records and applies font, appearance, bounds and splitter
 // positions; nothing without a main window. Problems (an unusable stored font, the per-user

@@ -2,6 +2,7 @@
 
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
+#include "QNMainBuildController.h"
 #include "QNMainEditorController.h"
 #include "QNMainEditorTabs.h"
 #include "QNMainNavigationHistory.h"
@@ -12,7 +13,10 @@
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNUccCompiler.h"
+#include "QNUccPackageList.h"
 #include "SynHighlighterUnreal.h"
+#include "uFraBuildOutput.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -72,7 +76,7 @@ void TfrmMain::CreateLayout()
     PageControl1 = new TQNEditorPageControl(EditorHostPanel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     hostLayout->addWidget(PageControl1);
-    setCentralWidget(EditorHostPanel);
+    CreateWorkspace(EditorHostPanel);
 
     // Never shown: every document editor copies its look.
     SynEditTemplate = new TQNCodeEditor(this);
@@ -85,6 +89,7 @@ void TfrmMain::CreateLayout()
 
 void TfrmMain::CreateControllers()
 {
+    mBuildController = std::make_unique<TQNMainBuildController>(this);
     mEditorController = std::make_unique<TQNMainEditorController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
 }
@@ -93,6 +98,7 @@ void TfrmMain::FreeControllers()
 {
     mProjectController.reset();
     mEditorController.reset();
+    mBuildController.reset();
 }
 
 // The composition root. Each step builds on the ones before it; a new controller or window
@@ -126,13 +132,28 @@ void TfrmMain::FormCreate()
         btnNavigateBackDropDown, btnNavigateForward, btnNavigateForwardDropDown, nullptr, PopupNavigateBack,
         PopupNavigateForward, nullptr, [this] { FocusActiveEditor(); });
 
+    bStartupIndexingElapsedReported = false;
+    bManualReindexPending = false;
+    mLastUccWorkingDirectoryName.clear();
+    mUccCompiler = std::make_unique<TQNUccCompiler>();
+    mUccCompiler->SetOnOutput([this](TQNUccCompiler&, const QString& Text) { mBuildController->HandleUccOutput(Text); });
+    mUccCompiler->SetOnExit([this](TQNUccCompiler&, std::uint32_t Code) { mBuildController->HandleUccExit(Code); });
+    mUccCompiler->SetOnError([this](TQNUccCompiler&, const QString& Message) {
+        mBuildController->HandleUccError(Message);
+    });
+
     bShowParameterHints = true;
     mEditorController->ConfigureFunctionTipsFont();
     mEditorController->ConfigureTemplateEditor();
+    // The log exists from here on; what was written before waits in it.
+    mBuildController->ConfigureBottomOutputPanel();
     LoadSettings();
+    mUccCompiler->SetLauncher(mUccLauncher);
+    mBuildController->ApplyUccPriority(mUccPriority, false);
     mProjectIndex->SetGameIniFileName(mGameIniFileName);
     mDocumentManager->SetShowParameterHints(bShowParameterHints);
     actEditorParameterHint->setEnabled(bShowParameterHints);
+    mBuildController->ConfigureBuildActions();
 
     mEditorController->ConfigureEditorTabsStyle();
     mEditorTabs = std::make_unique<TQNMainEditorTabs>(
@@ -179,6 +200,15 @@ void TfrmMain::BindIndexerProgress()
 void TfrmMain::FormDestroy()
 {
     disconnect(mActivePageFocusConnection);
+    // The runner goes first: what it reports to is freed below.
+    if (mUccCompiler)
+        mUccCompiler->Stop();
+    mUccCompiler.reset();
+    if (mBuildController) {
+        mBuildController->ClearCheckResults();
+        if (mUccPackageItems)
+            mUccPackageItems->Clear();
+    }
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
@@ -221,7 +251,10 @@ int TfrmMain::FunctionBarTop() const
 
 void TfrmMain::AppendBuildOutputLine(const QString& Line)
 {
-    mPendingBuildOutputLines << Line;
+    if (mBuildOutputFrame)
+        mBuildOutputFrame->AppendLine(Line);
+    else
+        mPendingBuildOutputLines << Line;
 }
 
 void TfrmMain::FocusActiveEditor()

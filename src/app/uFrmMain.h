@@ -5,8 +5,9 @@
 // only through its forwarding methods, which bear the controllers' method names.
 //
 // Sources by concern: uFrmMain.cpp (composition, closing), uFrmMainEditorArea.cpp (the editor
-// area's controls), uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is
-// bound to), uFrmMainForwarders.cpp (the forwarding methods). UI thread only.
+// area's controls), uFrmMainBottomPanel.cpp (the bottom output panel's controls),
+// uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is bound to),
+// uFrmMainForwarders.cpp (the forwarding methods). UI thread only.
 
 #include "QNMainSettings.h"
 
@@ -23,12 +24,16 @@ class QCheckBox;
 class QFont;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
+class QTreeView;
 class TClassicMenuPainter;
 class TQNCodeEditor;
+class TQNMainBuildController;
 class TQNMainEditorController;
 class TQNMainEditorTabs;
 class TQNMainNavigationHistory;
@@ -38,7 +43,10 @@ class TQNMethodNavigatorComboBox;
 class TQNProjectIndex;
 class TQNSynEditDocument;
 class TQNSynEditDocumentManager;
+class TQNUccCompiler;
+class TQNUccPackageListModel;
 class TSynUnrealSyn;
+class TfraBuildOutput;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -72,6 +80,16 @@ public:
     const QString& BaseCaption() const { return mBaseCaption; }
     bool ShowParameterHints() const { return bShowParameterHints; }
     TQNUccProcessPriority UccPriority() const { return mUccPriority; }
+    TQNMainBuildController* BuildController() const { return mBuildController.get(); }
+    // The program's log; nullptr until the bottom panel is configured.
+    TfraBuildOutput* BuildOutputFrame() const { return mBuildOutputFrame; }
+    TQNUccCompiler* UccCompiler() const { return mUccCompiler.get(); }
+    QWidget* BottomPanel() const { return PanelCheckResults; }
+    QTabWidget* OutputPages() const { return OutputPageControl; }
+    QListWidget* CheckResultsList() const { return ListBoxCheckResults; }
+    QTreeView* PackageTree() const { return vstUccPackages; }
+    TQNUccPackageListModel* PackageItems() const { return mUccPackageItems; }
+    QMenu* BuildMenu() const { return mnuBuild; }
     // Where the class-tree splitter stands and how high the bottom output panel is when shown
     // (stored settings; the panels take them when they are built).
     int TreeSplitterLeft() const { return mTreeSplitterLeft; }
@@ -81,15 +99,15 @@ public:
     // not depend on the menu bar's look).
     int FunctionBarTop() const;
 
-    // The program's log (the Build Output panel): lines written before the panel exists wait
-    // here and are shown when it is built.
+    // A line of the program's log (the Build Output panel); one written before the panel
+    // exists waits and is shown when it is built.
     void AppendBuildOutputLine(const QString& Line);
-    const QStringList& PendingBuildOutputLines() const { return mPendingBuildOutputLines; }
 
     // --- Forwarders: project controller --------------------------------------------------
     bool TryFindStartupProjectRoot(QString& Root) const;
     bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
     void IndexDirectoryForFile(const QString& AFileName);
+    void ExecuteFullProjectReindex();
 
     // --- Forwarders: editor controller ---------------------------------------------------
     void ApplyEditorFont(const QFont& AFont);
@@ -97,8 +115,10 @@ public:
     bool SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument);
     void SaveActiveDocument();
     void SaveActiveDocumentAs();
-    // False when a save was cancelled, refused or failed; later documents stay unsaved then.
-    bool SaveAllDocuments();
+    // False when a save was cancelled, refused or failed; later documents stay unsaved then,
+    // unless ANotSavedCaptions is given: the others are saved too and the captions of those
+    // left unsaved are added to it.
+    bool SaveAllDocuments(QStringList* ANotSavedCaptions = nullptr);
     bool ConfirmSaveModifiedDocumentsBeforeClose();
     void CloseActiveEditorTab();
     void CloseEditorTab(int ATabIndex);
@@ -109,12 +129,24 @@ public:
     // --- Forwarders: navigation history --------------------------------------------------
     void UpdateNavigationButtons();
 
+    // --- Forwarders: build controller ----------------------------------------------------
+    void ShowCheckResults();
+    void ShowBuildOutput();
+    void ShowPackagesOutput();
+    void HideBottomOutput();
+    // The bottom panel's check results follow the active document.
+    void UpdateCheckResultsForActiveDocument();
+    void RunCurrentScriptCheck();
+    void RefreshUccPackageList();
+    bool HasCheckedUccPackages() const;
+    QStringList CollectCheckedUccPackages() const;
+    void RunCheckedPackagesBuild(bool bShowOutputPage);
+    void StopCurrentPackageBuild();
+
     // --- Forwarders to parts that arrive with their own controllers ----------------------
     // The class tree: rebuilt after a save changed a class header; the active script selected.
     void RefreshClassTree();
     void LocateActiveDocumentInClassTree();
-    // The bottom panel's check results follow the active document.
-    void UpdateCheckResultsForActiveDocument();
 
     // The active document's editor takes the keyboard focus when there is one.
     void FocusActiveEditor();
@@ -128,6 +160,7 @@ protected:
 private:
     friend class TQNMainProjectController;
     friend class TQNMainEditorController;
+    friend class TQNMainBuildController;
     friend void LoadSettings();
     friend bool SaveSettings(QString* Error);
 
@@ -154,6 +187,10 @@ private:
     // Texts and hints of the panel, then its controls go to the document manager.
     void ConfigureCodeSearchPanel();
     void ConfigureNavigationBar();
+    // The editor area over the bottom output panel, and that panel's controls as designed;
+    // uFrmMainBottomPanel.cpp.
+    void CreateWorkspace(QWidget* AEditorHost);
+    void CreateBottomPanel();
 
     // Commands; uFrmMainCommands.cpp.
     void CreateActions();
@@ -167,6 +204,7 @@ private:
     void HandleActivePageChanged();
 
     // Controllers, created in this order and freed in the reverse one.
+    std::unique_ptr<TQNMainBuildController> mBuildController;
     std::unique_ptr<TQNMainEditorController> mEditorController;
     std::unique_ptr<TQNMainProjectController> mProjectController;
 
@@ -193,6 +231,17 @@ private:
     QStringList mPendingBuildOutputLines;
     QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
+    bool bStartupIndexingElapsedReported = false;
+    bool bManualReindexPending = false;
+
+    // The build: log panel, package rows and the ucc.exe runner (its priority is above).
+    TfraBuildOutput* mBuildOutputFrame = nullptr;
+    TQNUccPackageListModel* mUccPackageItems = nullptr;
+    std::unique_ptr<TQNUccCompiler> mUccCompiler;
+    // Command and arguments ucc.exe is started through ("frmMain.UccLauncher").
+    QString mUccLauncher;
+    QString mLastUccWorkingDirectoryName;
+    bool bUpdatingUccPackages = false;
 
     // Controls.
     QWidget* EditorHostPanel = nullptr;
@@ -212,6 +261,29 @@ private:
     QToolButton* btnCodeSearchPrevious = nullptr;
     QToolButton* btnCodeSearchNext = nullptr;
     QPushButton* btnCodeSearchClose = nullptr;
+    QWidget* pnlMainWorkspace = nullptr;
+    QWidget* pnlMainEditorArea = nullptr;
+    QSplitter* EsTransparentSplitter2 = nullptr;
+    QWidget* PanelCheckResults = nullptr;
+    QTabWidget* OutputPageControl = nullptr;
+    QWidget* tsCheckResults = nullptr;
+    QWidget* tsBuildOutput = nullptr;
+    QWidget* tsPackages = nullptr;
+    QListWidget* ListBoxCheckResults = nullptr;
+    QWidget* BuildOutputHostPanel = nullptr;
+    QWidget* PackagesHostPanel = nullptr;
+    QTreeView* vstUccPackages = nullptr;
+    QWidget* pnlUccPackagesButtons = nullptr;
+    QPushButton* btnRefreshUccPackages = nullptr;
+    QPushButton* btnRebuildCheckedUccPackages = nullptr;
+    QPushButton* btnClearCheckedUccPackages = nullptr;
+    QPushButton* btnRestoreUccPackageBackup = nullptr;
+    QPushButton* btnUccPriority = nullptr;
+    QMenu* PopupUccPriority = nullptr;
+    QAction* mnuUccPriorityNormal = nullptr;
+    QAction* mnuUccPriorityAboveNormal = nullptr;
+    QAction* mnuUccPriorityHigh = nullptr;
+    QAction* mnuUccPriorityRealtime = nullptr;
     std::unique_ptr<TSynUnrealSyn> SynUnrealSyn1;
 
     // Actions (all of them also act as window shortcuts) and menus; uFrmMainCommands.cpp.
@@ -227,8 +299,13 @@ private:
     QAction* actSelectPreviousTab = nullptr;
     QAction* actEditorTemplates = nullptr;
     QAction* actEditorParameterHint = nullptr;
+    QAction* actCheckScript = nullptr;
+    QAction* actRebuildCheckedPackages = nullptr;
+    QAction* actStopBuild = nullptr;
     QMenu* mnuFile = nullptr;
     QMenu* mnuNavigate = nullptr;
+    QMenu* mnuBuild = nullptr;
+    QAction* mnuBuildReindexProject = nullptr;
     QMenu* PopupEditor = nullptr;
     QAction* mnuEditorUndo = nullptr;
     QAction* mnuEditorRedo = nullptr;
@@ -245,11 +322,13 @@ private:
     QAction* mnuEditorCodeCompletion = nullptr;
     QAction* mnuEditorTemplates = nullptr;
     QAction* mnuEditorParameterHint = nullptr;
+    QAction* mnuEditorCheckScript = nullptr;
     QMenu* PopupNavigateBack = nullptr;
     QMenu* PopupNavigateForward = nullptr;
-    // The classic look of the menu bar and the editor pop-up.
+    // The classic look of the menu bar, the editor pop-up and the ucc.exe priority menu.
     TClassicMenuPainter* mMainMenuPainter = nullptr;
     TClassicMenuPainter* mPopupEditorPainter = nullptr;
+    TClassicMenuPainter* mPopupUccPriorityPainter = nullptr;
 };
 
 // The main window of the run, set first thing while it is composed; nullptr before and after.

@@ -65,6 +65,11 @@ void TfrmMain::CreateActions()
         {&TfrmMain::actEditorParameterHint, "actEditorParameterHint", QStringLiteral("Parameter &Hint"),
          QStringLiteral("Show parameter hint for the current function call."),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space)},
+        {&TfrmMain::actCheckScript, "actCheckScript", QStringLiteral("&Check Script"), {},
+         QKeySequence(Qt::CTRL | Qt::Key_F9)},
+        // Captions, hints and the stop key come from the build controller (ConfigureBuildActions).
+        {&TfrmMain::actRebuildCheckedPackages, "actRebuildCheckedPackages", {}, {}, {}},
+        {&TfrmMain::actStopBuild, "actStopBuild", {}, {}, {}},
     };
     for (const TActionRow& row : rows) {
         auto* action = new QAction(row.Caption, this);
@@ -99,6 +104,10 @@ void TfrmMain::CreateActions()
     connect(actSelectPreviousTab, &QAction::triggered, this, [this] { SelectAdjacentEditorTab(true); });
     connect(actEditorTemplates, &QAction::triggered, this, [this] { actEditorTemplatesExecute(); });
     connect(actEditorParameterHint, &QAction::triggered, this, [this] { actEditorParameterHintExecute(); });
+    connect(actCheckScript, &QAction::triggered, this, [this] {
+        ShowCheckResults();
+        RunCurrentScriptCheck();
+    });
     // Disabled until the history has somewhere to go.
     actNavigateBack->setEnabled(false);
     actNavigateForward->setEnabled(false);
@@ -124,6 +133,15 @@ void TfrmMain::CreateMainMenu()
     mnuNavigate->setObjectName(QStringLiteral("mnuNavigate"));
     mnuNavigate->addAction(actNavigateBack);
     mnuNavigate->addAction(actNavigateForward);
+
+    mnuBuild = MainMenu1->addMenu(QStringLiteral("&Build"));
+    mnuBuild->setObjectName(QStringLiteral("mnuBuild"));
+    mnuBuild->addAction(actRebuildCheckedPackages);
+    mnuBuild->addAction(actStopBuild);
+    mnuBuild->addSeparator();
+    mnuBuildReindexProject = mnuBuild->addAction(QStringLiteral("Reindex Project"));
+    mnuBuildReindexProject->setObjectName(QStringLiteral("mnuBuildReindexProject"));
+    connect(mnuBuildReindexProject, &QAction::triggered, this, [this] { ExecuteFullProjectReindex(); });
 }
 
 void TfrmMain::CreatePopupEditor()
@@ -190,6 +208,8 @@ void TfrmMain::CreatePopupEditor()
                                    QKeySequence(Qt::CTRL | Qt::Key_Space), &C::mnuEditorCodeCompletionClick);
     mnuEditorTemplates = actionItem("mnuEditorTemplates", actEditorTemplates);
     mnuEditorParameterHint = actionItem("mnuEditorParameterHint", actEditorParameterHint);
+    mnuEditorCheckScript = actionItem("mnuEditorCheckScript", actCheckScript);
+    PopupEditor->addSeparator();
 
     connect(PopupEditor, &QMenu::aboutToShow, this, [this] {
         if (mEditorController)
@@ -203,6 +223,9 @@ void TfrmMain::AttachMenuPainters()
     mMainMenuPainter->SetMenu(menuBar());
     mPopupEditorPainter = new TClassicMenuPainter(this);
     mPopupEditorPainter->SetMenu(PopupEditor);
+    // The priority menu's radio items take the classic dot.
+    mPopupUccPriorityPainter = new TClassicMenuPainter(this);
+    mPopupUccPriorityPainter->SetMenu(PopupUccPriority);
 }
 
 void TfrmMain::actFileNewExecute()

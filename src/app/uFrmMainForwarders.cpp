@@ -2,6 +2,7 @@
 // that controllers reach each other only through the window.
 #include "uFrmMain.h"
 
+#include "QNMainBuildController.h"
 #include "QNMainEditorController.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
@@ -23,6 +24,12 @@ void TfrmMain::IndexDirectoryForFile(const QString& AFileName)
 {
     if (mProjectController)
         mProjectController->IndexDirectoryForFile(AFileName);
+}
+
+void TfrmMain::ExecuteFullProjectReindex()
+{
+    if (mProjectController)
+        mProjectController->ExecuteFullProjectReindex();
 }
 
 // --- Editor controller ------------------------------------------------------------------------
@@ -56,9 +63,9 @@ void TfrmMain::SaveActiveDocumentAs()
         mEditorController->SaveActiveDocumentAs();
 }
 
-bool TfrmMain::SaveAllDocuments()
+bool TfrmMain::SaveAllDocuments(QStringList* ANotSavedCaptions)
 {
-    return !mEditorController || mEditorController->SaveAllDocuments();
+    return !mEditorController || mEditorController->SaveAllDocuments(ANotSavedCaptions);
 }
 
 bool TfrmMain::ConfirmSaveModifiedDocumentsBeforeClose()
@@ -103,18 +110,80 @@ void TfrmMain::UpdateNavigationButtons()
         mNavigationHistory->UpdateButtons();
 }
 
+// --- Build controller -------------------------------------------------------------------------
+
+void TfrmMain::ShowCheckResults()
+{
+    if (mBuildController)
+        mBuildController->ShowCheckResults();
+}
+
+void TfrmMain::ShowBuildOutput()
+{
+    if (mBuildController)
+        mBuildController->ShowBuildOutput();
+}
+
+void TfrmMain::ShowPackagesOutput()
+{
+    if (mBuildController)
+        mBuildController->ShowPackagesOutput();
+}
+
+void TfrmMain::HideBottomOutput()
+{
+    if (mBuildController)
+        mBuildController->HideBottomOutput();
+}
+
+void TfrmMain::UpdateCheckResultsForActiveDocument()
+{
+    if (mBuildController)
+        mBuildController->UpdateCheckResultsForActiveDocument();
+}
+
+void TfrmMain::RunCurrentScriptCheck()
+{
+    if (mBuildController)
+        mBuildController->RunCurrentScriptCheck();
+}
+
+void TfrmMain::RefreshUccPackageList()
+{
+    if (mBuildController)
+        mBuildController->RefreshUccPackageList();
+}
+
+bool TfrmMain::HasCheckedUccPackages() const
+{
+    return mBuildController && mBuildController->HasCheckedUccPackages();
+}
+
+QStringList TfrmMain::CollectCheckedUccPackages() const
+{
+    return mBuildController ? mBuildController->CollectCheckedUccPackages() : QStringList();
+}
+
+void TfrmMain::RunCheckedPackagesBuild(bool bShowOutputPage)
+{
+    if (mBuildController)
+        mBuildController->RunCheckedPackagesBuild(bShowOutputPage);
+}
+
+void TfrmMain::StopCurrentPackageBuild()
+{
+    if (mBuildController)
+        mBuildController->StopCurrentPackageBuild();
+}
+
 // --- Parts that arrive with their own controllers ---------------------------------------------
-// The class tree and the bottom panel's check results are not built yet: until their
-// controllers exist there is no tree to rebuild or select in and no findings list to follow.
+// The class tree is not built yet: until its controller exists there is no tree to rebuild or
+// select in.
 
 void TfrmMain::RefreshClassTree()
 {
 }
 
 void TfrmMain::LocateActiveDocumentInClassTree()
-{
-}
-
-void TfrmMain::UpdateCheckResultsForActiveDocument()
 {
 }

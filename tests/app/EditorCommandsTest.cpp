@@ -332,7 +332,9 @@ TEST_F(EditorCommands, MenusAndShortcuts)
     EXPECT_EQ(menus, (QStringList{QStringLiteral("&File: &New Ctrl+N, &Open... Ctrl+O, -, &Save Ctrl+S, "
                                                  "Save &As... Ctrl+Alt+S, Save &All Ctrl+Shift+S, -, "
                                                  "&Close Tab Ctrl+W"),
-                                  QStringLiteral("&Navigate: << Back Alt+Left, Forward >> Alt+Right")}));
+                                  QStringLiteral("&Navigate: << Back Alt+Left, Forward >> Alt+Right"),
+                                  QStringLiteral("&Build: Rebuild Checked Packages , Stop Build Ctrl+Pause, -, "
+                                                 "Reindex Project ")}));
 
     QStringList popup;
     for (QAction* item : mWindow.EditorPopupMenu()->actions())
@@ -341,7 +343,7 @@ TEST_F(EditorCommands, MenusAndShortcuts)
               QStringLiteral("&Undo\tCtrl+Z, &Redo\tCtrl+Shift+Z, -, Cu&t\tCtrl+X, &Copy\tCtrl+C, &Paste\tCtrl+V, "
                              "&Delete\tDel, -, Select &All\tCtrl+A, Insert Color, -, Comment Block, Uncomment Block, -, "
                              "Code &Completion\tCtrl+Space, &Templates...\tCtrl+J, "
-                             "Parameter &Hint\tCtrl+Shift+Space"));
+                             "Parameter &Hint\tCtrl+Shift+Space, &Check Script\tCtrl+F9, -"));
 
     mWindow.show();
     mWindow.activateWindow();
@@ -417,16 +419,16 @@ TEST_F(EditorCommands, PopupItemsFollowTheActiveEditor)
     };
     TQNSynEditDocument* document = Manager().ActiveDocument();
     EXPECT_EQ(states(), QStringLiteral("Paste SelectAll InsertColor CommentBlock UncommentBlock CodeCompletion Templates "
-                                       "ParameterHint"))
+                                       "ParameterHint CheckScript"))
         << "a new empty document: nothing to undo or copy";
     SetText(document, QStringLiteral("class X;"));
     document->SynEdit()->SetSelection({1, 1}, {6, 1});
     EXPECT_EQ(states(), QStringLiteral("Undo Cut Copy Paste Delete SelectAll InsertColor CommentBlock UncommentBlock "
-                                       "CodeCompletion Templates ParameterHint"));
+                                       "CodeCompletion Templates ParameterHint CheckScript"));
     const QString path = WriteScript(QStringLiteral("R.uc"), QStringLiteral("class R;\n"));
     TQNSynEditDocument* readOnly = Open(path, true);
     readOnly->SynEdit()->SetSelection({1, 1}, {6, 1});
-    EXPECT_EQ(states(), QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint"));
+    EXPECT_EQ(states(), QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint CheckScript"));
 }
 
 // The editor's context menu is the window's one pop-up, whichever document shows it.

@@ -1,3 +1,4 @@
+#include "EditorLines.h"
 #include "QNCodeEditor.h"
 #include "QNIniFile.h"
 #include "QNMainSettings.h"
@@ -6,6 +7,8 @@
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNUccCompiler.h"
+#include "uFraBuildOutput.h"
 #include "../support/QNFileSizeLimit.h"
 #include "../support/QNUnansweredPrompts.h"
 #include "uFrmMain.h"
@@ -24,6 +27,15 @@
 #include <memory>
 
 namespace {
+
+// The program's log as the user sees it, without the open line at its end.
+QStringList LogLines(const TfrmMain& Window)
+{
+    QStringList lines = EditorLines(*Window.BuildOutputFrame()->Editor());
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
 
 const QString SampleRoot = QDir::cleanPath(QStringLiteral(QN_SAMPLES_DIR "/DeusExSample"));
 
@@ -93,6 +105,12 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
         {"priority 7 is normal", QStringLiteral("[frmMain]\nfrmMain.UccPriority=7\n"),
          [](TfrmMain& w) { EXPECT_EQ(w.UccPriority(), uppNormal); },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.UccPriority"), QStringLiteral("0")); }},
+        {"launcher with arguments", QStringLiteral("[frmMain]\nfrmMain.UccLauncher=sh -x\n"),
+         [](TfrmMain& w) { EXPECT_EQ(w.UccCompiler()->Launcher(), QStringLiteral("sh -x")); },
+         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.UccLauncher"), QStringLiteral("sh -x")); }},
+        {"an empty launcher starts ucc.exe itself", QStringLiteral("[frmMain]\nfrmMain.UccLauncher=\n"),
+         [](TfrmMain& w) { EXPECT_TRUE(w.UccCompiler()->Launcher().isEmpty()); },
+         [](const TQNIniFile& ini) { EXPECT_TRUE(ini.ValueExists(QStringLiteral("frmMain"), QStringLiteral("frmMain.UccLauncher"))); }},
         {"legacy priority 3", QStringLiteral("[Quarnel]\nUccPriority=3\n"),
          [](TfrmMain& w) { EXPECT_EQ(w.UccPriority(), uppRealtime); },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.UccPriority"), QStringLiteral("3")); }},
@@ -215,7 +233,7 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
             TfrmMain window({});
             if (c.Loaded)
                 c.Loaded(window);
-            EXPECT_TRUE(window.PendingBuildOutputLines().isEmpty()) << window.PendingBuildOutputLines().join('\n').toStdString();
+            EXPECT_TRUE(LogLines(window).isEmpty()) << LogLines(window).join('\n').toStdString();
             window.show();
             ASSERT_TRUE(window.close());
         }
@@ -241,7 +259,7 @@ TEST_F(Settings, WithoutAFileAllDefaultsAndClosingWritesEveryKey)
     EXPECT_EQ(ini.KeyNames(QStringLiteral("frmMain")),
               (QStringList{QStringLiteral("frmMain.RootDirectoryName"), QStringLiteral("frmMain.GameIniFileName"),
                            QStringLiteral("frmMain.ShowParameterHints"), QStringLiteral("frmMain.UccPriority"),
-                           QStringLiteral("SynEditTemplate.Font.Name"), QStringLiteral("SynEditTemplate.Font.Size"),
+                           QStringLiteral("frmMain.UccLauncher"), QStringLiteral("SynEditTemplate.Font.Name"), QStringLiteral("SynEditTemplate.Font.Size"),
                            QStringLiteral("SynEditTemplate.Font.Style"), QStringLiteral("SynEditTemplate.Font.Charset"),
                            QStringLiteral("SynEditTemplate.Font.Quality"), QStringLiteral("SynEditTemplate.Font.Pitch"),
                            QStringLiteral("SynEditTemplate.Options.ShowLigatures"),
@@ -254,6 +272,7 @@ TEST_F(Settings, WithoutAFileAllDefaultsAndClosingWritesEveryKey)
                            QStringLiteral("chkTextureMasked.Checked"), QStringLiteral("cmbTextureBackground.ItemIndex"),
                            QStringLiteral("shpTextureCustomBackgroundColor.Brush.Color")}));
     EXPECT_EQ(Main(ini, "frmMain.GameIniFileName"), QStringLiteral("DeusEx.ini"));
+    EXPECT_EQ(Main(ini, "frmMain.UccLauncher"), QStringLiteral("wine"));
     EXPECT_EQ(Main(ini, "EsTransparentSplitter1.Left"), QString::number(TfrmMain::DesignTreePanelWidth));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("frmGameFontBrowser"), QStringLiteral("cmbTextureScale.ItemIndex"), -1), 5);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("frmGameFontBrowser"),
@@ -280,10 +299,10 @@ TEST_F(Settings, ABadFontNameIsIgnoredWithAWarning)
     Write(BesideFile(), QStringLiteral("[frmMain]\nSynEditTemplate.Font.Name=No Such Font 8731\n"
                                        "SynEditTemplate.Font.Size=14\n"));
     TfrmMain probe({});
-    ASSERT_EQ(probe.PendingBuildOutputLines().size(), 1);
-    EXPECT_TRUE(probe.PendingBuildOutputLines()[0].startsWith(
+    ASSERT_EQ(LogLines(probe).size(), 1);
+    EXPECT_TRUE(LogLines(probe)[0].startsWith(
         QStringLiteral("Settings warning: Saved editor font \"No Such Font 8731\" was ignored: ")))
-        << probe.PendingBuildOutputLines()[0].toStdString();
+        << LogLines(probe)[0].toStdString();
     EXPECT_NE(probe.TemplateEditor()->EditorFont().family(), QStringLiteral("No Such Font 8731"));
     EXPECT_NE(probe.TemplateEditor()->EditorFont().pointSize(), 14) << "the font is taken whole or not at all";
 }
@@ -362,10 +381,10 @@ TEST_F(Settings, AFolderThatCannotBeWrittenFallsBackToThePerUserFile)
         if (bSeeded) {
             EXPECT_EQ(window.GameIniFileName(), QStringLiteral("Seeded.ini"));
         }
-        ASSERT_EQ(window.PendingBuildOutputLines().size(), 1);
-        EXPECT_TRUE(window.PendingBuildOutputLines()[0].startsWith(QStringLiteral("Settings warning: ")));
-        EXPECT_TRUE(window.PendingBuildOutputLines()[0].contains(UserFile()))
-            << window.PendingBuildOutputLines()[0].toStdString();
+        ASSERT_EQ(LogLines(window).size(), 1);
+        EXPECT_TRUE(LogLines(window)[0].startsWith(QStringLiteral("Settings warning: ")));
+        EXPECT_TRUE(LogLines(window)[0].contains(UserFile()))
+            << LogLines(window)[0].toStdString();
         window.show();
         ASSERT_TRUE(window.close());
     }

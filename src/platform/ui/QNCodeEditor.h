@@ -144,6 +144,10 @@ public:
     // (backward), so repeated searches walk on, and is scrolled into view. False for an empty
     // pattern or no hit; caret and selection stay then. Runs over the control's own buffer.
     bool SearchFromCaret(const QString& Pattern, unsigned Options);
+    // SearchFromCaret, then once more from the start of the text (forward) or from its end
+    // (backward) when nothing was found. False when both find nothing; the selection is then
+    // put back as it was and scrolled into view.
+    bool SearchFromCaretWrapping(const QString& Pattern, unsigned Options);
     // The text as the control holds it, UTF-8; valid until the next change.
     std::string_view Utf8Text() const;
     // The run of identifier characters (ASCII letters, digits, underscore) under the caret or
