@@ -11,10 +11,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
 
 const char* const DEFAULT_PACKAGE_MASKS[8] = {"*.u", "*.utx", "*.uax", "*.umx", "*.unr", "*.dxr", "*.usm", "*.usa"};
 
@@ -229,9 +229,9 @@ void TQNGameFontScanThread::Stop()
 
 void TQNGameFontScanThread::WakeCoordinator()
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     bProgressSignalled = true;
-    mProgressCondition.wakeAll();
+    mProgressCondition.notify_all();
 }
 
 void TQNGameFontScanThread::WorkerEnded()
@@ -280,7 +280,7 @@ void TQNGameFontScanThread::run()
         const QStringList files = QNCollectResourcePackageFiles(mRootDirectoryName, mGameIniFileName);
         int workerCount = 0;
         {
-            QMutexLocker lock(&mStateLock);
+            std::lock_guard lock(mStateLock);
             mPackageFiles = files;
             mPackageCount = int(files.size());
             mCompletedPackageCount = 0;
@@ -299,9 +299,8 @@ void TQNGameFontScanThread::run()
             if (IsStopped())
                 break;
             {
-                QMutexLocker lock(&mStateLock);
-                if (!bProgressSignalled)
-                    mProgressCondition.wait(&mStateLock, 50);
+                std::unique_lock lock(mStateLock);
+                mProgressCondition.wait_for(lock, std::chrono::milliseconds(50), [this] { return bProgressSignalled; });
                 bProgressSignalled = false;
             }
             if (IsStopped())
@@ -325,7 +324,7 @@ void TQNGameFontScanThread::run()
         }
         mWorkers.clear();
         if (!firstWorkerError.isEmpty()) {
-            QMutexLocker lock(&mStateLock);
+            std::lock_guard lock(mStateLock);
             mErrorText = firstWorkerError;
         }
         if (!IsStopped()) {
@@ -334,7 +333,7 @@ void TQNGameFontScanThread::run()
         }
     } catch (const std::exception& error) {
         {
-            QMutexLocker lock(&mStateLock);
+            std::lock_guard lock(mStateLock);
             mErrorText = QNExceptionText(error);
         }
         StopWorkers();
@@ -346,7 +345,7 @@ void TQNGameFontScanThread::run()
 
 bool TQNGameFontScanThread::AcquireNextPackage(QString& PackageFileName)
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     if (IsStopped() || mNextPackageIndex >= mPackageFiles.size())
         return false;
     PackageFileName = mPackageFiles[mNextPackageIndex++];
@@ -355,10 +354,10 @@ bool TQNGameFontScanThread::AcquireNextPackage(QString& PackageFileName)
 
 void TQNGameFontScanThread::SetPackageStarted(const QString& PackageFileName)
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     mActivePackageFiles.append(PackageFileName);
     bProgressSignalled = true;
-    mProgressCondition.wakeAll();
+    mProgressCondition.notify_all();
 }
 
 bool TQNGameFontScanThread::CollectRows(TQNUnrealPackageReader& Reader, const QString& PackageFileName,
@@ -486,7 +485,7 @@ void TQNGameFontScanThread::SetPackageCompleted(const QString& PackageFileName, 
 {
     std::unique_ptr<TQNConSysFastConversationCache> unusedCache;
     {
-        QMutexLocker lock(&mStateLock);
+        std::lock_guard lock(mStateLock);
         if (!bRead) {
             ++mSkippedPackageCount;
             TQNGameFontScanError error;
@@ -546,7 +545,7 @@ void TQNGameFontScanThread::SetPackageCompleted(const QString& PackageFileName, 
         }
         ++mCompletedPackageCount;
         bProgressSignalled = true;
-        mProgressCondition.wakeAll();
+        mProgressCondition.notify_all();
     }
     // The unused cache (and its reader) is freed outside the lock.
 }
@@ -556,55 +555,55 @@ void TQNGameFontScanThread::SetPackageCompleted(const QString& PackageFileName, 
 
 int TQNGameFontScanThread::GetPackageCount() const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     return mPackageCount;
 }
 
 int TQNGameFontScanThread::GetCompletedPackageCount() const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     return mCompletedPackageCount;
 }
 
 int TQNGameFontScanThread::GetLoadedPackageCount() const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     return mLoadedPackageCount;
 }
 
 int TQNGameFontScanThread::GetSkippedPackageCount() const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     return mSkippedPackageCount;
 }
 
 int TQNGameFontScanThread::GetWorkerCount() const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     return mWorkerCount;
 }
 
 int TQNGameFontScanThread::GetActivePackageCount() const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     return int(mActivePackageFiles.size());
 }
 
 QString TQNGameFontScanThread::GetCurrentPackageFileName() const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     return mActivePackageFiles.isEmpty() ? QString() : mActivePackageFiles.first();
 }
 
 QString TQNGameFontScanThread::GetLastPackageErrorText() const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     return mLastPackageErrorText;
 }
 
 QString TQNGameFontScanThread::ErrorText() const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     return mErrorText;
 }
 
@@ -625,25 +624,25 @@ void CopyRowsFrom(const QList<TRow>& Source, int StartIndex, QList<TRow>* Destin
 
 void TQNGameFontScanThread::CopyItems(int StartIndex, QList<TQNGameFontScanItem>* Destination) const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     CopyRowsFrom(mItems, StartIndex, Destination);
 }
 
 void TQNGameFontScanThread::CopyTextureItems(int StartIndex, QList<TQNGameFontScanItem>* Destination) const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     CopyRowsFrom(mTextureItems, StartIndex, Destination);
 }
 
 void TQNGameFontScanThread::CopySoundItems(int StartIndex, QList<TQNGameSoundScanItem>* Destination) const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     CopyRowsFrom(mSoundItems, StartIndex, Destination);
 }
 
 void TQNGameFontScanThread::CopyConversationItems(int StartIndex, TQNConversationScanItemList* Destination) const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     CopyRowsFrom(mConversationItems, StartIndex, Destination);
 }
 
@@ -653,7 +652,7 @@ void TQNGameFontScanThread::MoveConversationDetailCaches(TQNConversationDetailCa
         return;
     TQNConversationDetailCaches duplicates;
     {
-        QMutexLocker lock(&mStateLock);
+        std::lock_guard lock(mStateLock);
         for (auto& [packageFileName, cache] : mConversationDetailCaches) {
             if (Destination->count(packageFileName) != 0)
                 duplicates[packageFileName] = std::move(cache);
@@ -666,14 +665,14 @@ void TQNGameFontScanThread::MoveConversationDetailCaches(TQNConversationDetailCa
 
 void TQNGameFontScanThread::CopyPackageErrors(QList<TQNGameFontScanError>* Destination) const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     if (Destination)
         Destination->append(mPackageErrors);
 }
 
 void TQNGameFontScanThread::CopyPartialReadErrors(QList<TQNGameFontScanError>* Destination) const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     if (Destination)
         Destination->append(mPartialReadErrors);
 }

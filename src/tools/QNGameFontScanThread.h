@@ -16,18 +16,18 @@
 #include "QNUnrealSoundData.h"
 
 #include <QList>
-#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TQNUnrealPackageReader;
@@ -181,8 +181,9 @@ private:
     int mProcessorCount = 0;
     TPackageHook mPackageHook;
 
-    mutable QMutex mStateLock;
-    QWaitCondition mProgressCondition;
+    // std::mutex rather than QMutex: ThreadSanitizer sees through pthread locks, not Qt's futexes.
+    mutable std::mutex mStateLock;
+    std::condition_variable mProgressCondition;
     bool bProgressSignalled = false; // locked; an auto-reset event
     std::atomic<bool> bProgressPosted{false};
 

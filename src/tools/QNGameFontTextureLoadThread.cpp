@@ -5,7 +5,6 @@
 #include "QNUnrealTextureProvider.h"
 
 #include <QMetaObject>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +78,7 @@ void TQNGameFontTextureLoadThread::QueueLoad(const QString& ARootDirectoryName, 
                                              const QStringList& ATextureReferences, bool bMaskedVariant,
                                              double AAnimTexFrameRate, quint32 AGeneration)
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     mPending.RootDirectoryName = ARootDirectoryName;
     mPending.EditPackageNames = AEditPackageNames;
     mPending.TextureReferences = ATextureReferences;
@@ -88,30 +87,29 @@ void TQNGameFontTextureLoadThread::QueueLoad(const QString& ARootDirectoryName, 
     mPending.Generation = AGeneration;
     mLatestGeneration = AGeneration;
     bRequestPending = true;
-    mRequestCondition.wakeAll();
+    mRequestCondition.notify_all();
 }
 
 void TQNGameFontTextureLoadThread::Shutdown()
 {
     {
-        QMutexLocker lock(&mStateLock);
+        std::lock_guard lock(mStateLock);
         bShutdown = true;
-        mRequestCondition.wakeAll();
+        mRequestCondition.notify_all();
     }
     wait();
 }
 
 quint32 TQNGameFontTextureLoadThread::LatestGeneration() const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     return mLatestGeneration;
 }
 
 bool TQNGameFontTextureLoadThread::TakePendingRequest()
 {
-    QMutexLocker lock(&mStateLock);
-    while (!bRequestPending && !bShutdown)
-        mRequestCondition.wait(&mStateLock);
+    std::unique_lock lock(mStateLock);
+    mRequestCondition.wait(lock, [this] { return bRequestPending || bShutdown.load(); });
     if (bShutdown)
         return false;
     mActive = mPending;
@@ -131,7 +129,7 @@ void TQNGameFontTextureLoadThread::run()
             continue;
         auto batch = std::make_shared<TQNGameFontTextureLoadBatch>();
         {
-            QMutexLocker lock(&mStateLock);
+            std::lock_guard lock(mStateLock);
             if (mActiveGeneration != mLatestGeneration)
                 continue;
             batch->Generation = mActiveGeneration;
@@ -169,7 +167,7 @@ void TQNGameFontTextureLoadThread::ProcessActiveRequest()
 
 bool TQNGameFontTextureLoadThread::AcquireNextTexture(QString& TextureReference)
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     if (bShutdown || mActiveGeneration != mLatestGeneration || mNextTextureIndex >= mActive.TextureReferences.size())
         return false;
     TextureReference = mActive.TextureReferences[mNextTextureIndex++];
@@ -178,7 +176,7 @@ bool TQNGameFontTextureLoadThread::AcquireNextTexture(QString& TextureReference)
 
 bool TQNGameFontTextureLoadThread::IsCurrentGeneration() const
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     return mActiveGeneration == mLatestGeneration;
 }
 
@@ -186,13 +184,13 @@ void TQNGameFontTextureLoadThread::AddResult(std::unique_ptr<TQNGameFontTextureC
 {
     if (!AItem)
         return;
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     mResults.push_back(std::move(AItem));
 }
 
 void TQNGameFontTextureLoadThread::AddError(const QString& AReference, const QString& AMessageText)
 {
-    QMutexLocker lock(&mStateLock);
+    std::lock_guard lock(mStateLock);
     for (const TQNGameFontTextureLoadError& error : std::as_const(mErrors)) {
         if (error.Reference.compare(AReference, Qt::CaseInsensitive) == 0 &&
             error.MessageText.compare(AMessageText, Qt::CaseInsensitive) == 0)

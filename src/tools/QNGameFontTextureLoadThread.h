@@ -13,15 +13,15 @@
 #include "QNWindowPreviewRenderer.h"
 
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // One decoded texture: a static image, or the current frame of an animated one with its
@@ -107,8 +107,9 @@ private:
     int mProcessorCount = 0;
     std::function<void(const QString&)> mTextureHook;
 
-    mutable QMutex mStateLock;
-    QWaitCondition mRequestCondition;
+    // std::mutex rather than QMutex: ThreadSanitizer sees through pthread locks, not Qt's futexes.
+    mutable std::mutex mStateLock;
+    std::condition_variable mRequestCondition;
     bool bRequestPending = false; // locked
     TRequest mPending; // locked
     quint32 mLatestGeneration = 0; // locked
