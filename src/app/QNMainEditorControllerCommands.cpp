@@ -57,6 +57,9 @@ void TQNMainEditorController::UpdateEditorPopupActions()
     enable(w.mnuEditorTemplates, bEditor);
     enable(w.mnuEditorParameterHint, bEditor && w.bShowParameterHints);
     enable(w.mnuEditorCheckScript, bEditor);
+    for (QAction* item : {w.mnuEditorGoToDeclaration, w.mnuEditorFindReferences, w.mnuEditorCopySymbolName,
+                          w.mnuEditorCopyFullClassName})
+        enable(item, bEditor);
 }
 
 void TQNMainEditorController::mnuEditorUndoClick()

@@ -194,7 +194,7 @@ void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
         if (mMainForm->mProjectIndex)
             mMainForm->mProjectIndex->RememberRelatedPackageDirectoriesForFile(AFileName);
     }
-    mMainForm->mIndexedDirectories.insert(key);
+    mMainForm->mIndexedDirectories.insert(key, folder);
 }
 
 bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,

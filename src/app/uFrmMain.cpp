@@ -17,6 +17,7 @@
 #include "QNUccPackageList.h"
 #include "SynHighlighterUnreal.h"
 #include "uFraBuildOutput.h"
+#include "uFrmFindReferences.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -92,10 +93,12 @@ void TfrmMain::CreateControllers()
     mBuildController = std::make_unique<TQNMainBuildController>(this);
     mEditorController = std::make_unique<TQNMainEditorController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
+    mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
 }
 
 void TfrmMain::FreeControllers()
 {
+    mFindReferencesHelper.reset();
     mProjectController.reset();
     mEditorController.reset();
     mBuildController.reset();
@@ -128,9 +131,10 @@ void TfrmMain::FormCreate()
     mBaseCaption = windowTitle();
 
     mNavigationHistory = std::make_unique<TQNMainNavigationHistory>(
-        this, mDocumentManager.get(), NavigationPanel, actNavigateBack, actNavigateForward, nullptr, btnNavigateBack,
-        btnNavigateBackDropDown, btnNavigateForward, btnNavigateForwardDropDown, nullptr, PopupNavigateBack,
-        PopupNavigateForward, nullptr, [this] { FocusActiveEditor(); });
+        this, mDocumentManager.get(), NavigationPanel, actNavigateBack, actNavigateForward,
+        actNavigateShowFindReferences, btnNavigateBack, btnNavigateBackDropDown, btnNavigateForward,
+        btnNavigateForwardDropDown, nullptr, PopupNavigateBack, PopupNavigateForward,
+        [this] { return HasFindReferenceResults(); }, [this] { FocusActiveEditor(); });
 
     bStartupIndexingElapsedReported = false;
     bManualReindexPending = false;
@@ -212,6 +216,8 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    delete mFindReferencesForm;
+    mFindReferencesForm = nullptr;
     mEditorTabs.reset();
     mNavigationHistory.reset();
     mMethodNavigator.reset();
@@ -262,6 +268,11 @@ void TfrmMain::FocusActiveEditor()
     TQNCodeEditor* editor = mDocumentManager ? mDocumentManager->ActiveEditor() : nullptr;
     if (editor && editor->isEnabled() && editor->focusPolicy() != Qt::NoFocus)
         editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmMain::HasFindReferenceResults() const
+{
+    return mFindReferencesForm && mFindReferencesForm->HasResults();
 }
 
 void TfrmMain::changeEvent(QEvent* Event)

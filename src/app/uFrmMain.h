@@ -9,8 +9,10 @@
 // uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is bound to),
 // uFrmMainForwarders.cpp (the forwarding methods). UI thread only.
 
+#include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
@@ -32,6 +34,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeView;
 class TClassicMenuPainter;
+class TfrmFindReferences;
 class TQNCodeEditor;
 class TQNMainBuildController;
 class TQNMainEditorController;
@@ -151,6 +154,12 @@ public:
     // The active document's editor takes the keyboard focus when there is one.
     void FocusActiveEditor();
 
+    // The references commands (Go to Symbol, Go to Declaration, Find References, Copy...).
+    TQNMainFindReferencesHelper* FindReferences() const { return mFindReferencesHelper.get(); }
+    TfrmFindReferences* FindReferencesForm() const { return mFindReferencesForm; }
+    // The results window exists and holds results: F12 has something to show.
+    bool HasFindReferenceResults() const;
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
     // Coming back to the window, typing goes to the active editor unless another of the
@@ -158,6 +167,7 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
+    friend class TQNMainFindReferencesHelper;
     friend class TQNMainProjectController;
     friend class TQNMainEditorController;
     friend class TQNMainBuildController;
@@ -207,13 +217,15 @@ private:
     std::unique_ptr<TQNMainBuildController> mBuildController;
     std::unique_ptr<TQNMainEditorController> mEditorController;
     std::unique_ptr<TQNMainProjectController> mProjectController;
+    std::unique_ptr<TQNMainFindReferencesHelper> mFindReferencesHelper;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
     std::unique_ptr<TQNMainNavigationHistory> mNavigationHistory;
     std::unique_ptr<TQNMainEditorTabs> mEditorTabs;
-    QSet<QString> mIndexedDirectories;  // directory keys of opened scripts already looked at
+    // Folders of opened scripts already looked at: directory key -> the folder's real name.
+    QHash<QString, QString> mIndexedDirectories;
     QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
     int mClassTreeLastProcessedFiles = -1;
     QString mBaseCaption;
@@ -242,6 +254,11 @@ private:
     QString mUccLauncher;
     QString mLastUccWorkingDirectoryName;
     bool bUpdatingUccPackages = false;
+
+    // The references group: what the last search was for, and its results window (created by
+    // the first search with results, a child of this window).
+    TQNFindReferencesState mFindReferences;
+    TfrmFindReferences* mFindReferencesForm = nullptr;
 
     // Controls.
     QWidget* EditorHostPanel = nullptr;
@@ -302,6 +319,12 @@ private:
     QAction* actCheckScript = nullptr;
     QAction* actRebuildCheckedPackages = nullptr;
     QAction* actStopBuild = nullptr;
+    QAction* actNavigateGoToSymbol = nullptr;
+    QAction* actNavigateGoToDeclaration = nullptr;
+    QAction* actNavigateFindReferences = nullptr;
+    QAction* actNavigateShowFindReferences = nullptr;
+    QAction* actEditorCopySymbolName = nullptr;
+    QAction* actEditorCopyFullClassName = nullptr;
     QMenu* mnuFile = nullptr;
     QMenu* mnuNavigate = nullptr;
     QMenu* mnuBuild = nullptr;
@@ -323,6 +346,11 @@ private:
     QAction* mnuEditorTemplates = nullptr;
     QAction* mnuEditorParameterHint = nullptr;
     QAction* mnuEditorCheckScript = nullptr;
+    QAction* mnuEditorGoToSymbol = nullptr;
+    QAction* mnuEditorGoToDeclaration = nullptr;
+    QAction* mnuEditorFindReferences = nullptr;
+    QAction* mnuEditorCopySymbolName = nullptr;
+    QAction* mnuEditorCopyFullClassName = nullptr;
     QMenu* PopupNavigateBack = nullptr;
     QMenu* PopupNavigateForward = nullptr;
     // The classic look of the menu bar, the editor pop-up and the ucc.exe priority menu.

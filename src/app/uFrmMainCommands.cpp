@@ -70,6 +70,17 @@ void TfrmMain::CreateActions()
         // Captions, hints and the stop key come from the build controller (ConfigureBuildActions).
         {&TfrmMain::actRebuildCheckedPackages, "actRebuildCheckedPackages", {}, {}, {}},
         {&TfrmMain::actStopBuild, "actStopBuild", {}, {}, {}},
+        {&TfrmMain::actNavigateGoToSymbol, "actNavigateGoToSymbol", QStringLiteral("Go to &Symbol..."), {},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+        {&TfrmMain::actNavigateGoToDeclaration, "actNavigateGoToDeclaration", QStringLiteral("Go to &Declaration"), {},
+         {}},
+        {&TfrmMain::actNavigateFindReferences, "actNavigateFindReferences", QStringLiteral("Find &References"), {},
+         QKeySequence(Qt::Key_F11)},
+        {&TfrmMain::actNavigateShowFindReferences, "actNavigateShowFindReferences",
+         QStringLiteral("Show Find References &Results"), {}, QKeySequence(Qt::Key_F12)},
+        {&TfrmMain::actEditorCopySymbolName, "actEditorCopySymbolName", QStringLiteral("Copy Symbol &Name"), {}, {}},
+        {&TfrmMain::actEditorCopyFullClassName, "actEditorCopyFullClassName", QStringLiteral("Copy Full &Class Name"),
+         {}, {}},
     };
     for (const TActionRow& row : rows) {
         auto* action = new QAction(row.Caption, this);
@@ -108,9 +119,23 @@ void TfrmMain::CreateActions()
         ShowCheckResults();
         RunCurrentScriptCheck();
     });
-    // Disabled until the history has somewhere to go.
+    const auto references = [this](void (TQNMainFindReferencesHelper::*Execute)()) {
+        return [this, Execute] {
+            if (mFindReferencesHelper)
+                (mFindReferencesHelper.get()->*Execute)();
+        };
+    };
+    using R = TQNMainFindReferencesHelper;
+    connect(actNavigateGoToSymbol, &QAction::triggered, this, references(&R::ExecuteGoToSymbol));
+    connect(actNavigateGoToDeclaration, &QAction::triggered, this, references(&R::ExecuteGoToDeclaration));
+    connect(actNavigateFindReferences, &QAction::triggered, this, references(&R::ExecuteContextFindReferences));
+    connect(actNavigateShowFindReferences, &QAction::triggered, this, references(&R::ShowExistingFindReferences));
+    connect(actEditorCopySymbolName, &QAction::triggered, this, references(&R::ExecuteCopySymbolName));
+    connect(actEditorCopyFullClassName, &QAction::triggered, this, references(&R::ExecuteCopyFullClassName));
+    // Disabled until the history has somewhere to go, and until a search has found something.
     actNavigateBack->setEnabled(false);
     actNavigateForward->setEnabled(false);
+    actNavigateShowFindReferences->setEnabled(false);
 }
 
 void TfrmMain::CreateMainMenu()
@@ -133,6 +158,10 @@ void TfrmMain::CreateMainMenu()
     mnuNavigate->setObjectName(QStringLiteral("mnuNavigate"));
     mnuNavigate->addAction(actNavigateBack);
     mnuNavigate->addAction(actNavigateForward);
+    mnuNavigate->addAction(actNavigateGoToSymbol);
+    mnuNavigate->addAction(actNavigateGoToDeclaration);
+    mnuNavigate->addAction(actNavigateFindReferences);
+    mnuNavigate->addAction(actNavigateShowFindReferences);
 
     mnuBuild = MainMenu1->addMenu(QStringLiteral("&Build"));
     mnuBuild->setObjectName(QStringLiteral("mnuBuild"));
@@ -210,6 +239,12 @@ void TfrmMain::CreatePopupEditor()
     mnuEditorParameterHint = actionItem("mnuEditorParameterHint", actEditorParameterHint);
     mnuEditorCheckScript = actionItem("mnuEditorCheckScript", actCheckScript);
     PopupEditor->addSeparator();
+    mnuEditorGoToSymbol = actionItem("mnuEditorGoToSymbol", actNavigateGoToSymbol);
+    mnuEditorGoToDeclaration = actionItem("mnuEditorGoToDeclaration", actNavigateGoToDeclaration);
+    mnuEditorFindReferences = actionItem("mnuEditorFindReferences", actNavigateFindReferences);
+    PopupEditor->addSeparator();
+    mnuEditorCopySymbolName = actionItem("mnuEditorCopySymbolName", actEditorCopySymbolName);
+    mnuEditorCopyFullClassName = actionItem("mnuEditorCopyFullClassName", actEditorCopyFullClassName);
 
     connect(PopupEditor, &QMenu::aboutToShow, this, [this] {
         if (mEditorController)

@@ -165,8 +165,8 @@ void TfrmMain::ApplyDesignEditorLook()
 
 void TfrmMain::HandleDocumentChanged(TQNSynEditDocument& ADocument)
 {
-    if (mMethodNavigator)
-        mMethodNavigator->DocumentChanged(&ADocument);
+    if (mFindReferencesHelper)
+        mFindReferencesHelper->ProcessDocumentChanged(ADocument);
 }
 
 void TfrmMain::CreateCodeSearchPanel()

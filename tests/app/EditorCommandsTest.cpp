@@ -332,7 +332,9 @@ TEST_F(EditorCommands, MenusAndShortcuts)
     EXPECT_EQ(menus, (QStringList{QStringLiteral("&File: &New Ctrl+N, &Open... Ctrl+O, -, &Save Ctrl+S, "
                                                  "Save &As... Ctrl+Alt+S, Save &All Ctrl+Shift+S, -, "
                                                  "&Close Tab Ctrl+W"),
-                                  QStringLiteral("&Navigate: << Back Alt+Left, Forward >> Alt+Right"),
+                                  QStringLiteral("&Navigate: << Back Alt+Left, Forward >> Alt+Right, "
+                                                 "Go to &Symbol... Ctrl+Shift+O, Go to &Declaration , "
+                                                 "Find &References F11, Show Find References &Results F12"),
                                   QStringLiteral("&Build: Rebuild Checked Packages , Stop Build Ctrl+Pause, -, "
                                                  "Reindex Project ")}));
 
@@ -343,7 +345,8 @@ TEST_F(EditorCommands, MenusAndShortcuts)
               QStringLiteral("&Undo\tCtrl+Z, &Redo\tCtrl+Shift+Z, -, Cu&t\tCtrl+X, &Copy\tCtrl+C, &Paste\tCtrl+V, "
                              "&Delete\tDel, -, Select &All\tCtrl+A, Insert Color, -, Comment Block, Uncomment Block, -, "
                              "Code &Completion\tCtrl+Space, &Templates...\tCtrl+J, "
-                             "Parameter &Hint\tCtrl+Shift+Space, &Check Script\tCtrl+F9, -"));
+                             "Parameter &Hint\tCtrl+Shift+Space, &Check Script\tCtrl+F9, -, Go to &Symbol...\tCtrl+Shift+O, "
+                             "Go to &Declaration, Find &References\tF11, -, Copy Symbol &Name, Copy Full &Class Name"));
 
     mWindow.show();
     mWindow.activateWindow();
@@ -418,17 +421,19 @@ TEST_F(EditorCommands, PopupItemsFollowTheActiveEditor)
         return enabled.join(QLatin1Char(' '));
     };
     TQNSynEditDocument* document = Manager().ActiveDocument();
+    const QString references =
+        QStringLiteral(" GoToSymbol GoToDeclaration FindReferences CopySymbolName CopyFullClassName");
     EXPECT_EQ(states(), QStringLiteral("Paste SelectAll InsertColor CommentBlock UncommentBlock CodeCompletion Templates "
-                                       "ParameterHint CheckScript"))
+                                       "ParameterHint CheckScript") + references)
         << "a new empty document: nothing to undo or copy";
     SetText(document, QStringLiteral("class X;"));
     document->SynEdit()->SetSelection({1, 1}, {6, 1});
     EXPECT_EQ(states(), QStringLiteral("Undo Cut Copy Paste Delete SelectAll InsertColor CommentBlock UncommentBlock "
-                                       "CodeCompletion Templates ParameterHint CheckScript"));
+                                       "CodeCompletion Templates ParameterHint CheckScript") + references);
     const QString path = WriteScript(QStringLiteral("R.uc"), QStringLiteral("class R;\n"));
     TQNSynEditDocument* readOnly = Open(path, true);
     readOnly->SynEdit()->SetSelection({1, 1}, {6, 1});
-    EXPECT_EQ(states(), QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint CheckScript"));
+    EXPECT_EQ(states(), QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint CheckScript") + references);
 }
 
 // The editor's context menu is the window's one pop-up, whichever document shows it.
