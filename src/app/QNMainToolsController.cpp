@@ -4,10 +4,12 @@
 #include "QNGameIni.h"
 #include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
+#include "QNModalRunner.h"
 #include "QNPrompt.h"
 #include "uFrmGameFontBrowser.h"
 #include "uFrmMain.h"
 #include "uFrmSettings.h"
+#include "uFrmSoundPitchWizard.h"
 
 #include <QTabWidget>
 
@@ -81,6 +83,12 @@ void TQNMainToolsController::mnuOptionsSettingsClick()
     QString error;
     if (!SaveSettings(&error))
         QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
+}
+
+void TQNMainToolsController::mnuToolsCurveEditorClick()
+{
+    TfrmSoundPitchWizard editor(mMainForm);
+    QNRunModal(editor);
 }
 
 void TQNMainToolsController::HandleOpenEventManager(const QString& AFileName, int ALine, int AColumn,

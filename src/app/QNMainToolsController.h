@@ -1,7 +1,8 @@
 #pragma once
 // The main window's door to the tools of other areas: the Settings dialog (its results applied
-// to every editor and saved at once), the resource browser (Tools > Game Font/Texture Browser)
-// and the Deus Ex event-manager navigation the editor's Ctrl+click asks for. Every tool that needs the game works out the game root, the game INI
+// to every editor and saved at once), the resource browser (Tools > Game Font/Texture Browser),
+// the Curve Editor and the Deus Ex event-manager navigation the editor's Ctrl+click asks for.
+// Every tool that needs the game works out the game root, the game INI
 // and its package list anew at each command, so that a change of root is seen at once.
 // UI thread only.
 
@@ -35,6 +36,9 @@ public:
     // on OK the font and the appearance go to every editor and the settings file is written at
     // once (a write failure is told). Cancel changes nothing. Nothing without the dialog.
     void mnuOptionsSettingsClick();
+    // Tools > Curve Editor: a new editor window owned by the main window, run modally and freed
+    // when it closes (its curve stays for the next opening).
+    void mnuToolsCurveEditorClick();
     // The editor's Ctrl+click on a Deus Ex event-manager argument, passed on unchanged to the
     // references commands (the callback opens, or the event's references are listed).
     void HandleOpenEventManager(const QString& AFileName, int ALine, int AColumn,

@@ -76,6 +76,11 @@ QString QNCurveTweenTypeName(TQNCurveTweenType AType)
     return QString::fromUtf16(NamesOf(AType).DisplayName);
 }
 
+QStringView QNCurveTweenTypeSuffix(TQNCurveTweenType AType)
+{
+    return QStringView(NamesOf(AType).Suffix);
+}
+
 QString QNUnrealCurveTweenTypeName(TQNCurveTweenType AType)
 {
     return QStringLiteral("CTT_") + QString::fromUtf16(NamesOf(AType).Suffix);

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 
@@ -64,6 +65,9 @@ constexpr int QNCurveTweenTypeCount = 32;
 // "Smoothstep / UE1 Smerp", "Quadratic In" ...; a value outside the enumeration reads as
 // SmoothStep in all three.
 QString QNCurveTweenTypeName(TQNCurveTweenType AType);
+// "Linear", "SmoothStep" ... "ElasticInOut": the name of the type in generated code, after
+// "CTT_" and "CurveTween".
+QStringView QNCurveTweenTypeSuffix(TQNCurveTweenType AType);
 // "CTT_Linear" ... "CTT_ElasticInOut".
 QString QNUnrealCurveTweenTypeName(TQNCurveTweenType AType);
 // "CurveTweenLinear" ... "CurveTweenElasticInOut".

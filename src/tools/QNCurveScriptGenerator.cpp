@@ -1,6 +1,7 @@
 #include "QNCurveScriptGenerator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -10,15 +11,31 @@ const QString kDefaultClassName = QStringLiteral("SPW_AmbientPitch");
 // How often the generated class refreshes SoundPitch, in seconds.
 constexpr double kPitchUpdateInterval = 0.05;
 
-QString IntText(qint64 AValue)
+// The value byte as the alpha the generated code stores.
+double CurveAlpha(int AValue)
 {
-    return QString::number(AValue);
+    return double(std::clamp(AValue, 0, 255)) / 255.0;
 }
 
-// The value byte as the alpha the generated code stores.
-QString CurveAlphaText(int AValue)
+// Fixed point with six decimals and "." into Buffer; its length. to_chars ignores the locale.
+int FormatFloat(double AValue, char (&Buffer)[64])
 {
-    return QNCurveFloatText(double(std::clamp(AValue, 0, 255)) / 255.0);
+    if (!std::isfinite(AValue) || AValue == 0)
+        AValue = 0; // no "-0.000000" and no "nan" in generated code
+    const std::to_chars_result result = std::to_chars(Buffer, Buffer + sizeof(Buffer), AValue,
+                                                      std::chars_format::fixed, 6);
+    return result.ec == std::errc() ? int(result.ptr - Buffer) : 0;
+}
+
+// "CTT_" or "CurveTween" and the type's name.
+TQNScriptLines& PutEnumerator(TQNScriptLines& L, TQNCurveTweenType AType)
+{
+    return L.Put(u"CTT_").Put(QNCurveTweenTypeSuffix(AType));
+}
+
+TQNScriptLines& PutFunctionName(TQNScriptLines& L, TQNCurveTweenType AType)
+{
+    return L.Put(u"CurveTween").Put(QNCurveTweenTypeSuffix(AType));
 }
 
 bool IsBounceType(TQNCurveTweenType AType)
@@ -165,48 +182,47 @@ void AddHeader(TQNScriptLines& L, const TQNCurveScriptSettings& S, bool bClass)
     L.Add(QStringLiteral("// Curve interpolation: ") + QNCurveTweenTypeName(S.TweenType));
     L.Add(u"//<Quarnel.CurveEditor>");
     L.Add(u"//Version=4");
-    L.Add(QStringLiteral("//CurveDuration=") + QNCurveFloatText(S.CurveDurationSec));
+    L.Put(u"//CurveDuration=").PutFloat(S.CurveDurationSec).EndLine();
     L.Add(u"//CurveValueMode=ByteNormalizedAlpha");
     L.Add(bClass ? u"//Target=AmbientSound.SoundPitch" : u"//Target=Generic.CurveAlpha");
     L.Add(u"//RuntimeEvaluation=PreciseControlPoints");
     L.Add(QStringLiteral("//bLoopCurve=") + QNBoolText(S.bLoopCurve));
-    L.Add(QStringLiteral("//CurveTweenType=") + QNUnrealCurveTweenTypeName(S.TweenType));
+    PutEnumerator(L.Put(u"//CurveTweenType="), S.TweenType).EndLine();
     if (!bClass)
         L.Add(S.FunctionExportMode == cfemFullTweenLibrary ? u"//HelperFunctions=FullTweenLibrary"
                                                            : u"//HelperFunctions=MinimalRequired");
     L.Add(QStringLiteral("//bAutoPositionWhenDurationChanged=") + QNBoolText(S.bAutoPositionDuration));
     if (bClass)
-        L.Add(QStringLiteral("//PitchUpdateInterval=") + QNCurveFloatText(kPitchUpdateInterval));
+        L.Put(u"//PitchUpdateInterval=").PutFloat(kPitchUpdateInterval).EndLine();
     const double duration = std::max(S.CurveDurationSec, 0.0);
-    L.Add(QStringLiteral("//NavigationTime=") + QNCurveFloatText(std::clamp(S.NavigationTimeSec, 0.0, duration)));
-    L.Add(QStringLiteral("//PointCount=") + IntText(S.Points.size()));
-    for (qsizetype i = 0; i < S.Points.size(); ++i)
-        L.Add(QStringLiteral("//Point%1=%2,%3")
-                  .arg(i)
-                  .arg(QNCurveFloatText(S.Points[i].TimeSec))
-                  .arg(std::clamp(S.Points[i].Pitch, 0, 255)));
+    L.Put(u"//NavigationTime=").PutFloat(std::clamp(S.NavigationTimeSec, 0.0, duration)).EndLine();
+    L.Put(u"//PointCount=").PutInt(S.Points.size()).EndLine();
+    for (qsizetype i = 0; i < S.Points.size(); ++i) {
+        L.Put(u"//Point").PutInt(i).Put(u"=").PutFloat(S.Points[i].TimeSec).Put(u",");
+        L.PutInt(std::clamp(S.Points[i].Pitch, 0, 255)).EndLine();
+    }
     L.Add(u"//</Quarnel.CurveEditor>");
     L.AddEmpty();
 }
 
 void AddCurveArrays(TQNScriptLines& L, qsizetype ACount)
 {
-    L.Add(QStringLiteral("var() float CurvePointTimes[%1];").arg(ACount));
-    L.Add(QStringLiteral("var() float CurvePointAlphas[%1];").arg(ACount));
+    L.Put(u"var() float CurvePointTimes[").PutInt(ACount).Put(u"];").EndLine();
+    L.Put(u"var() float CurvePointAlphas[").PutInt(ACount).Put(u"];").EndLine();
 }
 
 void AddCurvePointDefaults(TQNScriptLines& L, const TQNCurveScriptSettings& S)
 {
     L.Add(QStringLiteral("\tbLoopCurve=") + QNBoolText(S.bLoopCurve));
-    L.Add(QStringLiteral("\tCurveDuration=") + QNCurveFloatText(S.CurveDurationSec));
+    L.Put(u"\tCurveDuration=").PutFloat(S.CurveDurationSec).EndLine();
 }
 
 void AddCurvePointValues(TQNScriptLines& L, const TQNCurveScriptSettings& S)
 {
-    L.Add(QStringLiteral("\tCurvePointCount=") + IntText(S.Points.size()));
+    L.Put(u"\tCurvePointCount=").PutInt(S.Points.size()).EndLine();
     for (qsizetype i = 0; i < S.Points.size(); ++i) {
-        L.Add(QStringLiteral("\tCurvePointTimes(%1)=%2").arg(i).arg(QNCurveFloatText(S.Points[i].TimeSec)));
-        L.Add(QStringLiteral("\tCurvePointAlphas(%1)=%2").arg(i).arg(CurveAlphaText(S.Points[i].Pitch)));
+        L.Put(u"\tCurvePointTimes(").PutInt(i).Put(u")=").PutFloat(S.Points[i].TimeSec).EndLine();
+        L.Put(u"\tCurvePointAlphas(").PutInt(i).Put(u")=").PutFloat(CurveAlpha(S.Points[i].Pitch)).EndLine();
     }
 }
 
@@ -217,7 +233,7 @@ void AddGetCurveAlpha(TQNScriptLines& L, qsizetype APointCount)
            u"\t\treturn 0.0;", u""});
     // The point count baked in keeps the walk inside the declared arrays when CurvePointCount
     // is set larger in the game's editor.
-    L.Add(QStringLiteral("\tMaxPointIndex = ") + IntText(APointCount - 1) + u';');
+    L.Put(u"\tMaxPointIndex = ").PutInt(APointCount - 1).Put(u";").EndLine();
     L.Add({u"\tLastPointIndex = CurvePointCount - 1;", u"\tif (LastPointIndex > MaxPointIndex)",
            u"\t\tLastPointIndex = MaxPointIndex;", u"", u"\tif (LastPointIndex <= 0)",
            u"\t\treturn FClamp(CurvePointAlphas[0], 0.0, 1.0);", u"", u"\tif (T <= CurvePointTimes[0])",
@@ -254,18 +270,35 @@ QString QNBoolText(bool AValue)
 
 QString QNCurveFloatText(double AValue)
 {
-    if (!std::isfinite(AValue) || AValue == 0)
-        AValue = 0; // no "-0.000000" and no "nan" in generated code
-    // QString::number formats in the C locale: "." whatever the user's settings.
-    return QString::number(AValue, 'f', 6);
+    char buffer[64];
+    const int length = FormatFloat(AValue, buffer);
+    return QString::fromLatin1(buffer, length);
+}
+
+TQNScriptLines& TQNScriptLines::PutInt(qint64 AValue)
+{
+    char buffer[24];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), AValue);
+    mText += QLatin1StringView(buffer, result.ptr);
+    return *this;
+}
+
+TQNScriptLines& TQNScriptLines::PutFloat(double AValue)
+{
+    char buffer[64];
+    const int length = FormatFloat(AValue, buffer);
+    mText += QLatin1StringView(buffer, length);
+    return *this;
 }
 
 void QNAddUnrealCurveTweenEnum(TQNScriptLines& L)
 {
     L.Add({u"enum ECurveTweenType", u"{"});
     for (int i = 0; i < QNCurveTweenTypeCount; ++i) {
-        const QString name = QNUnrealCurveTweenTypeName(TQNCurveTweenType(i));
-        L.Add(QStringLiteral("\t") + name + (i + 1 < QNCurveTweenTypeCount ? QStringLiteral(",") : QString()));
+        PutEnumerator(L.Put(u"\t"), TQNCurveTweenType(i));
+        if (i + 1 < QNCurveTweenTypeCount)
+            L.Put(u",");
+        L.EndLine();
     }
     L.Add(u"};");
 }
@@ -281,7 +314,7 @@ void QNAddUnrealCurveBounceOutFunction(TQNScriptLines& L)
 
 void QNAddUnrealCurveTweenFunction(TQNScriptLines& L, TQNCurveTweenType AType, QStringView AFunctionName)
 {
-    L.Add(QStringLiteral("function float ") + AFunctionName.toString() + QStringLiteral("(float Alpha)"));
+    L.Put(u"function float ").Put(AFunctionName).Put(u"(float Alpha)").EndLine();
     L.Add(u"{");
     if (IsBackType(AType))
         L.Add({u"\tlocal float S;", u""});
@@ -295,7 +328,9 @@ void QNAddUnrealAllCurveTweenFunctions(TQNScriptLines& L)
     QNAddUnrealCurveBounceOutFunction(L);
     for (int i = 0; i < QNCurveTweenTypeCount; ++i) {
         const auto type = TQNCurveTweenType(i);
-        QNAddUnrealCurveTweenFunction(L, type, QNUnrealCurveTweenFunctionName(type));
+        QString name = QStringLiteral("CurveTween");
+        name += QNCurveTweenTypeSuffix(type);
+        QNAddUnrealCurveTweenFunction(L, type, name);
     }
 }
 
@@ -310,7 +345,7 @@ void QNAddUnrealSelectedCurveTweenWrapper(TQNScriptLines& L, TQNCurveTweenType A
 {
     L.Add({u"// Fast path baked by the generator: no per-tick tween-type dispatch.",
            u"function float ApplyCurveTween(float Alpha)", u"{"});
-    L.Add(QStringLiteral("\treturn ") + QNUnrealCurveTweenFunctionName(AType) + QStringLiteral("(Alpha);"));
+    PutFunctionName(L.Put(u"\treturn "), AType).Put(u"(Alpha);").EndLine();
     L.Add({u"}", u""});
 }
 
@@ -322,8 +357,8 @@ void QNAddUnrealCurveTweenDispatcher(TQNScriptLines& L)
            u"function float ApplyCurveTweenByType(float Alpha, ECurveTweenType TweenType)", u"{"});
     for (int i = cttSmoothStep; i < QNCurveTweenTypeCount; ++i) {
         const auto type = TQNCurveTweenType(i);
-        L.Add(QStringLiteral("\tif (TweenType == ") + QNUnrealCurveTweenTypeName(type) + u')');
-        L.Add(QStringLiteral("\t\treturn ") + QNUnrealCurveTweenFunctionName(type) + QStringLiteral("(Alpha);"));
+        PutEnumerator(L.Put(u"\tif (TweenType == "), type).Put(u")").EndLine();
+        PutFunctionName(L.Put(u"\t\treturn "), type).Put(u"(Alpha);").EndLine();
     }
     L.Add({u"", u"\treturn CurveTweenLinear(Alpha);", u"}", u""});
 }
@@ -423,11 +458,10 @@ QString QNBuildAmbientSoundPitchClassSnippet(const TQNCurveScriptSettings& S)
     const QString escapedSound = QNEscapeUnrealObjectReference(S.SoundReference);
     if (!escapedSound.isEmpty())
         L.Add(QStringLiteral("\tAmbientSound=Sound'") + escapedSound + u'\'');
-    L.Add(QStringLiteral("\tSoundVolume=") + IntText(std::clamp(S.VolumePosition, 0, 255)));
-    L.Add(QStringLiteral("\tSoundPitch=") +
-          IntText(QNCurvePitchAtTime(S.TweenType, S.Points, S.CurveDurationSec, 0.0)));
+    L.Put(u"\tSoundVolume=").PutInt(std::clamp(S.VolumePosition, 0, 255)).EndLine();
+    L.Put(u"\tSoundPitch=").PutInt(QNCurvePitchAtTime(S.TweenType, S.Points, S.CurveDurationSec, 0.0)).EndLine();
     AddCurvePointDefaults(L, S);
-    L.Add(QStringLiteral("\tPitchUpdateInterval=") + QNCurveFloatText(kPitchUpdateInterval));
+    L.Put(u"\tPitchUpdateInterval=").PutFloat(kPitchUpdateInterval).EndLine();
     AddCurvePointValues(L, S);
     L.Add({u"\tbStatic=False", u"\tbHidden=True", u"\tbAlwaysTick=True", u"\tRemoteRole=ROLE_SimulatedProxy", u"}"});
     return L.Text();

@@ -54,6 +54,15 @@ public:
             Add(line);
     }
     void AddEmpty() { mText += u"\r\n"; }
+    // A line made of parts: Put... the parts, then EndLine.
+    TQNScriptLines& Put(QStringView AText)
+    {
+        mText += AText;
+        return *this;
+    }
+    TQNScriptLines& PutInt(qint64 AValue);
+    TQNScriptLines& PutFloat(double AValue); // as QNCurveFloatText
+    void EndLine() { mText += u"\r\n"; }
     const QString& Text() const { return mText; }
 
 private:

@@ -1,6 +1,7 @@
 #include "uFrmSoundPitchWizard.h"
 
 #include "QNBassAudio.h"
+#include "QNElidedLabel.h"
 #include "QNException.h"
 #include "QNPaintBox.h"
 #include "QNPrompt.h"
@@ -39,22 +40,6 @@ constexpr double kMinDurationSec = 0.1;
 constexpr double kMaxDurationSec = 600.0;
 constexpr double kSamePointSeconds = 0.001;
 
-// A label that ends its text with an ellipsis when it does not fit; text() stays whole.
-class TEllipsisLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return QSize(16, QLabel::minimumSizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
 
 struct TCurvePreset {
     const char16_t* Name;
@@ -208,7 +193,7 @@ void TfrmSoundPitchWizard::CreateControls()
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     lblSoundCaption = NewLabel(top, "lblSoundCaption", QStringLiteral("Preview sound:"), true);
-    lblSoundName = new TEllipsisLabel(QStringLiteral("<none>"), top);
+    lblSoundName = new TQNElidedLabel(Qt::ElideRight, QStringLiteral("<none>"), top);
     lblSoundName->setObjectName(QStringLiteral("lblSoundName"));
     lblSoundName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     btnSelectSoundPreview = NewButton(top, "btnSelectSoundPreview", QStringLiteral("Select sound..."),
@@ -347,7 +332,7 @@ void TfrmSoundPitchWizard::CreateControls()
     commands->addWidget(btnCopyUnrealScript);
     commands->addWidget(btnClose);
     bottomLayout->addLayout(commands);
-    lblStatus = new TEllipsisLabel(QStringLiteral("Ready."), bottom);
+    lblStatus = new TQNElidedLabel(Qt::ElideRight, QStringLiteral("Ready."), bottom);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setToolTip(QStringLiteral("Ready."));
     lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

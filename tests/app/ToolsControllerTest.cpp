@@ -13,6 +13,7 @@
 #include "uFrmGameFontBrowser.h"
 #include "uFrmMain.h"
 #include "uFrmSettings.h"
+#include "uFrmSoundPitchWizard.h"
 
 #include <gtest/gtest.h>
 
@@ -220,4 +221,32 @@ TEST(ToolsGameFontBrowser, MenuOpensOneBrowserLoggingToBuildOutputWithItsSetting
     EXPECT_TRUE(text.contains(QStringLiteral("chkTextureMasked.Checked=1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("cmbTextureBackground.ItemIndex=4"))) << text.toStdString();
     SetGameFontBrowserTextureSettings(TQNGameFontBrowserTextureSettings{});
+}
+
+TEST(ToolsController, CurveEditorRunsModallyOnTheMainWindowAndKeepsItsCurve)
+{
+    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+    TfrmMain window({});
+    QAction* command = window.findChild<QAction*>(QStringLiteral("mnuToolsCurveEditor"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), QStringLiteral("&Curve Editor..."));
+    int runs = 0;
+    TQNScopedModalRunner runner([&](QDialog& Dialog) {
+        auto* editor = qobject_cast<TfrmSoundPitchWizard*>(&Dialog);
+        EXPECT_NE(editor, nullptr);
+        EXPECT_EQ(Dialog.parentWidget(), &window);
+        EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Curve Editor"));
+        if (!editor)
+            return int(QDialog::Rejected);
+        if (++runs == 1) {
+            editor->SetCurvePoints({{0, 10}, {2, 200}, {4, 10}}, 1, 4);
+        } else {
+            EXPECT_EQ(editor->CurvePoints().size(), 3);
+        }
+        return int(QDialog::Rejected);
+    });
+    command->trigger();
+    command->trigger();
+    EXPECT_EQ(runs, 2);
+    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
 }
