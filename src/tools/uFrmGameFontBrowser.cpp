@@ -1,8 +1,10 @@
 #include "uFrmGameFontBrowser.h"
 
+#include "QNBassAudio.h"
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
 #include "QNUnrealTextureProvider.h"
+#include "uFrmGameFontBrowserSounds.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -90,11 +92,14 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner) : QWidget(AOwner, Qt::
     pcBrowser = new QTabWidget;
     pcBrowser->addTab(MakePage(lstFonts, lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
     pcBrowser->addTab(MakePage(nullptr, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
-    pcBrowser->addTab(MakePage(nullptr, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
+    mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
+    mSoundsTab = new TfrmGameFontBrowserSounds(this);
+    pcBrowser->addTab(MakePage(mSoundsTab, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
     pcBrowser->addTab(MakePage(nullptr, lblConversationInfo, btnRefreshConversations), QStringLiteral("Conversations"));
     layout->addWidget(pcBrowser, 1);
     for (QPushButton* button : {btnRefreshFonts, btnRefreshTextures, btnRefreshSounds, btnRefreshConversations})
         connect(button, &QPushButton::clicked, this, [this] { ReloadResources(); });
+    mSoundsTab->UpdateSoundInformation();
 }
 
 TfrmGameFontBrowser::~TfrmGameFontBrowser()
@@ -163,6 +168,7 @@ QString TfrmGameFontBrowser::BuildContextSignature() const
 void TfrmGameFontBrowser::ShowBrowser(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
                                       const QString& AGameIniFileName)
 {
+    mSoundsTab->SetSoundSelectionMode(false);
     ConfigureBrowserContext(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
     show();
     raise();
@@ -246,6 +252,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
         lblTextureStatus->setText(kNoRoot);
         pnlResourceScanProgress->hide();
         SetListsEnabled(true);
+        mSoundsTab->UpdateSoundInformation();
     }
 }
 
@@ -345,6 +352,10 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
         mSoundItems.append(item);
     }
     mPublishedSoundScanItemCount += int(sounds.size());
+    if (!sounds.isEmpty()) {
+        mSoundsTab->RebuildSoundTree();
+        mSoundsTab->UpdateSoundInformation();
+    }
 
     const qsizetype conversationsBefore = mConversationItems.size();
     AScanThread->CopyConversationItems(mPublishedConversationScanItemCount, &mConversationItems);
@@ -406,6 +417,7 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
     lblSoundStatus->setText(status);
     lblConversationInfo->setText(status);
     lblTextureStatus->setText(status);
+    mSoundsTab->UpdateSoundInformation();
 }
 
 void TfrmGameFontBrowser::CreateTextureProvider()
@@ -470,6 +482,8 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
                                               int(mSoundItems.size()), int(mConversationItems.size())));
     for (int tab = 0; tab < 4; ++tab)
         StatusLabel(tab)->setToolTip(ASource->StatusLabel(tab)->toolTip());
+    mSoundsTab->RebuildSoundTree();
+    mSoundsTab->UpdateSoundInformation();
     return true;
 }
 
@@ -489,6 +503,7 @@ void TfrmGameFontBrowser::ClearTextureItems()
 
 void TfrmGameFontBrowser::ClearSoundItems()
 {
+    mSoundsTab->ClearSoundTree();
     mSoundItems.clear();
 }
 

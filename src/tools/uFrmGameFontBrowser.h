@@ -26,7 +26,9 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTabWidget;
+class TQNBassPlayer;
 class TQNUnrealTextureProvider;
+class TfrmGameFontBrowserSounds;
 
 // One font (in lstFonts) or one texture (in the texture list).
 struct TQNGameFontListItem {
@@ -111,6 +113,23 @@ public:
     void ClearSoundItems();
     void ClearConversationItems();
 
+    // Sounds tab (uFrmGameFontBrowserSounds.cpp): the tab, the sound of its focused row (null
+    // when none), selecting a sound's row (false when no row shows it), and playback through
+    // the browser's one player.
+    TfrmGameFontBrowserSounds* SoundsTab() const { return mSoundsTab; }
+    const TQNGameSoundListItem* SelectedSoundItem() const;
+    bool SelectSoundItem(const TQNGameSoundListItem* AItem);
+    void PlaySoundItem(const TQNGameSoundListItem* AItem);
+    void StopSoundPlayback();
+    // The modal sound picker: the Sounds tab with "Use this sound", over the given context.
+    // True with the chosen sound's reference, its package file and the volume position 0..255;
+    // false with empty texts and 255 when closed without a choice.
+    bool SelectSoundForPreview(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                               const QString& AGameIniFileName, QString& ASoundReference, QString& APackageFileName,
+                               int& AVolumePosition);
+    // Replaces the player (tests give one over a null output).
+    void SetSoundPlayer(std::unique_ptr<TQNBassPlayer> APlayer);
+
 protected:
     void closeEvent(class QCloseEvent* AEvent) override;
 
@@ -181,4 +200,9 @@ private:
     int mPublishedConversationScanItemCount = 0;
 
     TQNGameFontBrowserLogEvent mOnLog;
+
+    // Sounds tab
+    friend class TfrmGameFontBrowserSounds;
+    TfrmGameFontBrowserSounds* mSoundsTab = nullptr;
+    std::unique_ptr<TQNBassPlayer> mBassSoundPlayer;
 };
