@@ -27,6 +27,9 @@ const QColor kBarColor(160, 196, 232);
 const QColor kNavy(0, 0, 128);
 const QColor kButtonFace(0xD4, 0xD0, 0xC8);
 const QColor kGrayText(0x80, 0x80, 0x80);
+constexpr char16_t kPlayGlyph = 0x25B6;
+constexpr char16_t kPauseGlyph = 0x23F8;
+constexpr char16_t kStopGlyph = 0x25A0;
 
 bool IsRowSelected(const QAbstractItemView* Tree, const QModelIndex& Index)
 {
@@ -91,10 +94,10 @@ QString QNSoundActionButtonGlyph(const TQNGameSoundPaintState& AState, const TQN
                                  TQNGameSoundActionButton AButton)
 {
     if (AButton == ugsabStop)
-        return QString(QChar(0x25A0));
+        return QString(QChar(kStopGlyph));
     if (AItem && SameReference(AState.PlayingReference, AItem->Reference) && !AState.bPaused)
-        return QString(QChar(0x23F8));
-    return QString(QChar(0x25B6));
+        return QString(QChar(kPauseGlyph));
+    return QString(QChar(kPlayGlyph));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,7 +129,8 @@ void TQNGameSoundTreeDelegate::DrawSearchHighlight(QPainter& Painter, const QStr
     while (mState->Search.FindMatchInText(AText, lower, from, start, length)) {
         const int left = ATextRect.left() + metrics.horizontalAdvance(AText.left(start));
         const int right = std::min(ATextRect.right(), left + metrics.horizontalAdvance(AText.mid(start, length)));
-        const QRect mark = QRect(QPoint(left, ATextRect.top()), QPoint(right, ATextRect.bottom())).adjusted(-2, 1, 2, -1);
+        const QRect mark =
+            QRect(QPoint(left, ATextRect.top()), QPoint(right, ATextRect.bottom())).adjusted(-2, 1, 2, -1);
         if (!mark.isEmpty())
             Painter.fillRect(mark, kHighlightColor);
         from = start + std::max<qsizetype>(length, 1);
@@ -145,9 +149,18 @@ void TQNGameSoundTreeDelegate::DrawActionButtons(QPainter& Painter, const QAbstr
             SameReference(mState->PressedReference, AItem->Reference) && mState->PressedButton == button;
         Painter.fillRect(rect, kButtonFace);
         QNDrawClassicEdge(Painter, rect, bPressed);
-        Painter.setPen(QNSoundActionButtonEnabled(*mState, AItem, button) ? QColor(Qt::black) : kGrayText);
-        Painter.drawText(bPressed ? rect.translated(1, 1) : rect, Qt::AlignCenter | Qt::TextSingleLine,
-                         QNSoundActionButtonGlyph(*mState, AItem, button));
+        const QColor color = QNSoundActionButtonEnabled(*mState, AItem, button) ? QColor(Qt::black) : kGrayText;
+        const QRect face = bPressed ? rect.translated(1, 1) : rect;
+        const QString glyph = QNSoundActionButtonGlyph(*mState, AItem, button);
+        if (glyph.at(0).unicode() == kPauseGlyph && !QFontMetrics(font).inFont(glyph.at(0))) {
+            // Many fonts lack the pause sign: two bars in its place.
+            const QPoint c = face.center();
+            Painter.fillRect(QRect(c.x() - 3, c.y() - 4, 2, 9), color);
+            Painter.fillRect(QRect(c.x() + 1, c.y() - 4, 2, 9), color);
+            continue;
+        }
+        Painter.setPen(color);
+        Painter.drawText(face, Qt::AlignCenter | Qt::TextSingleLine, glyph);
     }
 }
 
@@ -191,7 +204,8 @@ void TQNGameSoundTreeDelegate::paint(QPainter* Painter, const QStyleOptionViewIt
     QNVTPaintClassicListText(tree, Painter, Index);
     if (!bSelected) {
         const bool bGroupText = node->Kind == ugstnkGroup && (Index.column() == gscSound || Index.column() == gscGroup);
-        const bool bSoundGroup = node->Kind == ugstnkSound && Index.column() == gscGroup && !node->GroupName.trimmed().isEmpty();
+        const bool bSoundGroup =
+            node->Kind == ugstnkSound && Index.column() == gscGroup && !node->GroupName.trimmed().isEmpty();
         if (bGroupText || bSoundGroup)
             Painter->setPen(kNavy);
     }

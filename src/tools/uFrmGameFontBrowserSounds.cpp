@@ -193,11 +193,8 @@ TfrmGameFontBrowserSounds::TfrmGameFontBrowserSounds(TfrmGameFontBrowser* ABrows
     connect(trkSoundVolume, &QSlider::valueChanged, this, [this] { ApplySoundPlaybackVolume(); });
     connect(trkSoundPitch, &QSlider::valueChanged, this, [this] { ApplySoundPlaybackPitch(); });
     connect(chkSoundLoop, &QCheckBox::toggled, this, [this](bool bChecked) {
-        if (TQNBassPlayer* player = Player()) {
-            QString error;
-            if (!player->SetLoop(bChecked, error))
-                mBrowser->mLastSoundResourceError = error;
-        }
+        ApplyPlayerSetting(
+            [bChecked](TQNBassPlayer& APlayer, QString& AError) { return APlayer.SetLoop(bChecked, AError); });
         UpdateSoundPlaybackProgress();
         UpdateSoundInformation();
     });
@@ -323,7 +320,8 @@ void TfrmGameFontBrowserSounds::SelectNextSoundSearchMatch(bool bBackward)
     for (size_t i = 0; i < sounds.size() && focused; ++i)
         if (sounds[i] == focused)
             current = int(i);
-    const QModelIndex target = mModel->IndexOfNode(sounds[size_t(QNNextSoundMatchIndex(int(sounds.size()), current, bBackward))]);
+    const int next = QNNextSoundMatchIndex(int(sounds.size()), current, bBackward);
+    const QModelIndex target = mModel->IndexOfNode(sounds[size_t(next)]);
     vstSounds->selectionModel()->clearSelection();
     vstSounds->setCurrentIndex(target);
     vstSounds->scrollTo(target, QAbstractItemView::EnsureVisible);
@@ -619,28 +617,31 @@ void TfrmGameFontBrowserSounds::UpdateSoundPlaybackControlLabels()
     lblSoundPitchValue->setText(QString::number(trkSoundPitch->value()));
 }
 
+void TfrmGameFontBrowserSounds::ApplyPlayerSetting(const std::function<bool(TQNBassPlayer&, QString&)>& ASet)
+{
+    TQNBassPlayer* player = Player();
+    QString error;
+    if (player && !ASet(*player, error)) {
+        // Kept for the status line only; the player still remembers the setting.
+        mBrowser->mLastSoundResourceError = error;
+        UpdateSoundInformation();
+    }
+}
+
 void TfrmGameFontBrowserSounds::ApplySoundPlaybackVolume()
 {
     UpdateSoundPlaybackControlLabels();
-    if (TQNBassPlayer* player = Player()) {
-        QString error;
-        if (!player->SetVolumePosition(trkSoundVolume->value(), error)) {
-            mBrowser->mLastSoundResourceError = error;
-            UpdateSoundInformation();
-        }
-    }
+    const int value = trkSoundVolume->value();
+    ApplyPlayerSetting(
+        [value](TQNBassPlayer& APlayer, QString& AError) { return APlayer.SetVolumePosition(value, AError); });
 }
 
 void TfrmGameFontBrowserSounds::ApplySoundPlaybackPitch()
 {
     UpdateSoundPlaybackControlLabels();
-    if (TQNBassPlayer* player = Player()) {
-        QString error;
-        if (!player->SetPitchPosition(trkSoundPitch->value(), error)) {
-            mBrowser->mLastSoundResourceError = error;
-            UpdateSoundInformation();
-        }
-    }
+    const int value = trkSoundPitch->value();
+    ApplyPlayerSetting(
+        [value](TQNBassPlayer& APlayer, QString& AError) { return APlayer.SetPitchPosition(value, AError); });
 }
 
 int TfrmGameFontBrowserSounds::VolumePosition() const

@@ -105,6 +105,7 @@ private:
     void ShowSoundError(const QString& AText);
     void SetSoundPlaybackProgress(int AMaximum, int APosition);
     void InvalidateSoundNodeByReference(const QString& AReference);
+    void ApplyPlayerSetting(const std::function<bool(TQNBassPlayer&, QString&)>& ASet);
     void ApplySoundPlaybackVolume();
     void ApplySoundPlaybackPitch();
     void UpdateSoundPlaybackControlLabels();

@@ -92,9 +92,14 @@ TEST(QNGameSoundFormatTest, ExportExtensionComesOnlyFromTheSoundData)
         const char* FileType;
         const char* Name;
     } cases[] = {
-        {qnsfWave, "../../x", "Pkg_Snd.wav"}, {qnsfOgg, "OGG", "Pkg_Snd.ogg"},   {qnsfMp3, "", "Pkg_Snd.mp3"},
-        {qnsfUnknown, "XYZ", "Pkg_Snd.xyz"},   {qnsfUnknown, "../..", "Pkg_Snd.bin"}, {qnsfUnknown, "a/b", "Pkg_Snd.bin"},
-        {qnsfUnknown, "  ", "Pkg_Snd.bin"},    {qnsfUnknown, "TOOLONGTYPE", "Pkg_Snd.bin"},
+        {qnsfWave, "../../x", "Pkg_Snd.wav"},
+        {qnsfOgg, "OGG", "Pkg_Snd.ogg"},
+        {qnsfMp3, "", "Pkg_Snd.mp3"},
+        {qnsfUnknown, "XYZ", "Pkg_Snd.xyz"},
+        {qnsfUnknown, "../..", "Pkg_Snd.bin"},
+        {qnsfUnknown, "a/b", "Pkg_Snd.bin"},
+        {qnsfUnknown, "  ", "Pkg_Snd.bin"},
+        {qnsfUnknown, "TOOLONGTYPE", "Pkg_Snd.bin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.FileType);

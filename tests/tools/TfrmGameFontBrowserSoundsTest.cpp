@@ -32,7 +32,8 @@ QByteArray HostilePackage()
     TQNTestPackageWriter writer(64, QStringLiteral("Evil"));
     const int soundClass = writer.ImportClass(QStringLiteral("Engine"), QStringLiteral("Sound"));
     writer.AddExport(soundClass, QStringLiteral("Thing"), 0,
-                     writer.SoundData(writer.Properties().Bytes(), QStringLiteral("../../evil"), QByteArray("raw bytes")));
+                     writer.SoundData(writer.Properties().Bytes(), QStringLiteral("../../evil"),
+                                      QByteArray("raw bytes")));
     return writer.Build();
 }
 
@@ -50,10 +51,11 @@ protected:
         WriteFile(mGame.System() + "/Evil.uax", HostilePackage());
         mBrowser.SetSoundPlayer(std::make_unique<TQNBassPlayer>(mOutput));
         mTab = mBrowser.SoundsTab();
-        mPromptHandler = std::make_unique<TQNScopedPromptHandler>([this](TQNPromptKind, const QString& AText, unsigned) {
-            mPrompts.append(AText);
-            return pbOk;
-        });
+        mPromptHandler =
+            std::make_unique<TQNScopedPromptHandler>([this](TQNPromptKind, const QString& AText, unsigned) {
+                mPrompts.append(AText);
+                return pbOk;
+            });
     }
 
     bool WaitUntilLoaded(int Ms = 20000)
