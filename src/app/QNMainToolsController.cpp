@@ -88,7 +88,44 @@ void TQNMainToolsController::mnuOptionsSettingsClick()
 void TQNMainToolsController::mnuToolsCurveEditorClick()
 {
     TfrmSoundPitchWizard editor(mMainForm);
+    editor.SetOnSelectSoundForPreview([this](TfrmSoundPitchWizard* Sender, QString& SoundReference,
+                                             QString& PackageFileName, int& VolumePosition, bool& bSelected) {
+        HandleCurveEditorSelectSoundForPreview(Sender, SoundReference, PackageFileName, VolumePosition, bSelected);
+    });
     QNRunModal(editor);
+}
+
+void TQNMainToolsController::HandleCurveEditorSelectSoundForPreview(TfrmSoundPitchWizard*, QString& SoundReference,
+                                                                    QString& PackageFileName, int& VolumePosition,
+                                                                    bool& bSelected)
+{
+    SoundReference.clear();
+    PackageFileName.clear();
+    bSelected = false;
+    TQNToolGameContext context;
+    if (!TryGetGameContext(context))
+        return;
+    TfrmGameFontBrowser* picker = EnsureCurveEditorSoundBrowserForm();
+    // A finished scan of the main browser spares the picker a scan of its own.
+    if (TfrmGameFontBrowser* main = mMainForm->mGameFontBrowserForm; main && main != picker)
+        picker->TryReuseLoadedResourceScanFrom(main, context.RootDirectoryName, context.PackageNames,
+                                               context.GameIniFileName);
+    bSelected = picker->SelectSoundForPreview(context.RootDirectoryName, context.PackageNames,
+                                              context.GameIniFileName, SoundReference, PackageFileName,
+                                              VolumePosition);
+}
+
+TfrmGameFontBrowser* TQNMainToolsController::EnsureCurveEditorSoundBrowserForm()
+{
+    if (!mCurveEditorSoundBrowserForm) {
+        mCurveEditorSoundBrowserForm = std::make_unique<TfrmGameFontBrowser>(nullptr, SettingsRecordStore());
+        mCurveEditorSoundBrowserForm->setObjectName(QStringLiteral("frmCurveEditorSoundBrowser"));
+        mCurveEditorSoundBrowserForm->SetOnLog([this](TfrmGameFontBrowser* Sender, const QString& AText) {
+            HandleGameFontBrowserLog(Sender, AText);
+        });
+    }
+    mCurveEditorSoundBrowserForm->SetStyleSourceSynEdit(mMainForm->SynEditTemplate);
+    return mCurveEditorSoundBrowserForm.get();
 }
 
 void TQNMainToolsController::HandleOpenEventManager(const QString& AFileName, int ALine, int AColumn,
