@@ -1,8 +1,15 @@
 #include "uFrmGameFontBrowser.h"
 
+#include "QNBassAudio.h"
+#include "QNException.h"
+#include "QNGameConversationTree.h"
+#include "QNPrompt.h"
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
+#include "QNUnrealPackageReader.h"
+#include "QNUnrealSoundData.h"
 #include "QNUnrealTextureProvider.h"
+#include "uFrmGameFontBrowserConversations.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -91,8 +98,11 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner) : QWidget(AOwner, Qt::
     pcBrowser->addTab(MakePage(lstFonts, lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
     pcBrowser->addTab(MakePage(nullptr, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
     pcBrowser->addTab(MakePage(nullptr, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
-    pcBrowser->addTab(MakePage(nullptr, lblConversationInfo, btnRefreshConversations), QStringLiteral("Conversations"));
+    tsConversations = new TQNGameConversationsTab(mConversationItems, mConversationDetailCaches);
+    pcBrowser->addTab(MakePage(tsConversations, lblConversationInfo, btnRefreshConversations),
+                      QStringLiteral("Conversations"));
     layout->addWidget(pcBrowser, 1);
+    ConfigureConversationsTab();
     for (QPushButton* button : {btnRefreshFonts, btnRefreshTextures, btnRefreshSounds, btnRefreshConversations})
         connect(button, &QPushButton::clicked, this, [this] { ReloadResources(); });
 }
@@ -246,6 +256,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
         lblTextureStatus->setText(kNoRoot);
         pnlResourceScanProgress->hide();
         SetListsEnabled(true);
+        tsConversations->UpdateConversationInformation();
     }
 }
 
@@ -349,7 +360,12 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
     const qsizetype conversationsBefore = mConversationItems.size();
     AScanThread->CopyConversationItems(mPublishedConversationScanItemCount, &mConversationItems);
     AScanThread->MoveConversationDetailCaches(&mConversationDetailCaches);
-    mPublishedConversationScanItemCount += int(mConversationItems.size() - conversationsBefore);
+    if (mConversationItems.size() > conversationsBefore) {
+        mPublishedConversationScanItemCount += int(mConversationItems.size() - conversationsBefore);
+        tsConversations->RebuildConversationTree();
+        tsConversations->RebuildConversationEventList();
+        tsConversations->UpdateConversationInformation();
+    }
 }
 
 void TfrmGameFontBrowser::HandleFontScanProgress(TQNGameFontScanThread* AScanThread)
@@ -406,6 +422,7 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
     lblSoundStatus->setText(status);
     lblConversationInfo->setText(status);
     lblTextureStatus->setText(status);
+    tsConversations->UpdateConversationInformation();
 }
 
 void TfrmGameFontBrowser::CreateTextureProvider()
@@ -470,6 +487,9 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
                                               int(mSoundItems.size()), int(mConversationItems.size())));
     for (int tab = 0; tab < 4; ++tab)
         StatusLabel(tab)->setToolTip(ASource->StatusLabel(tab)->toolTip());
+    tsConversations->RebuildConversationTree();
+    tsConversations->RebuildConversationEventList();
+    tsConversations->UpdateConversationInformation();
     return true;
 }
 
@@ -494,6 +514,64 @@ void TfrmGameFontBrowser::ClearSoundItems()
 
 void TfrmGameFontBrowser::ClearConversationItems()
 {
+    tsConversations->ClearConversationItems();
     mConversationItems.clear();
     mConversationDetailCaches.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversations tab
+
+void TfrmGameFontBrowser::ConfigureConversationsTab()
+{
+    tsConversations->SetInfoLabel(lblConversationInfo);
+    tsConversations->SetSoundAccess(
+        [this](const QString& AReference) { return FindConversationSoundItem(AReference); },
+        [this](const TQNGameSoundListItem& AItem) { PlayConversationSound(AItem); });
+    connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int AIndex) {
+        if (pcBrowser->widget(AIndex) && pcBrowser->widget(AIndex)->isAncestorOf(tsConversations))
+            tsConversations->UpdateConversationInformation();
+    });
+}
+
+const TQNGameSoundListItem* TfrmGameFontBrowser::FindConversationSoundItem(const QString& AReference) const
+{
+    // Speech references are canonical (class word, package, object), as the scan's are.
+    const QString reference = AReference.trimmed();
+    for (const TQNGameSoundListItem& item : mSoundItems)
+        if (QNSameTextAscii(item.Reference, reference))
+            return &item;
+    return nullptr;
+}
+
+void TfrmGameFontBrowser::PlayConversationSound(const TQNGameSoundListItem& AItem)
+{
+    // The sound as stored, with the player's current settings; one sound at a time.
+    QString error;
+    QString ignored;
+    if (mBassSoundPlayer) {
+        mBassSoundPlayer->Stop(ignored);
+        mBassSoundPlayer->Close();
+    }
+    try {
+        TQNUnrealPackageReader reader(AItem.PackageFileName);
+        std::unique_ptr<TQNUnrealSoundSourceData> sound;
+        if (reader.TryLoadSoundSource(AItem.Reference, sound, error)) {
+            if (!mBassSoundPlayer)
+                mBassSoundPlayer = std::make_unique<TQNBassPlayer>(mSoundOutput);
+            if (mBassSoundPlayer->OpenMemory(sound->AudioData(), error) && mBassSoundPlayer->Play(true, error)) {
+                mLastSoundResourceError.clear();
+                return;
+            }
+        }
+    } catch (const std::exception& Error) {
+        // A package removed or changed after the scan.
+        error = QNExceptionText(Error);
+    }
+    if (mBassSoundPlayer) {
+        mBassSoundPlayer->Stop(ignored);
+        mBassSoundPlayer->Close();
+    }
+    mLastSoundResourceError = error;
+    QNPrompt(TQNPromptKind::Error, error);
 }

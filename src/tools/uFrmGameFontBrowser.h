@@ -26,6 +26,9 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTabWidget;
+class TQNAudioOutput;
+class TQNBassPlayer;
+class TQNGameConversationsTab;
 class TQNUnrealTextureProvider;
 
 // One font (in lstFonts) or one texture (in the texture list).
@@ -101,6 +104,12 @@ public:
     QWidget* ProgressPanel() const { return pnlResourceScanProgress; }
     QPushButton* RefreshButton(int ATab) const;
     QTabWidget* Pages() const { return pcBrowser; }
+    TQNGameConversationsTab* ConversationsTab() const { return tsConversations; }
+    // The browser's sound player (nullptr before the first sound) and the output it is made
+    // with (the default device when none is set).
+    TQNBassPlayer* SoundPlayer() const { return mBassSoundPlayer.get(); }
+    void SetSoundOutput(std::shared_ptr<TQNAudioOutput> AOutput) { mSoundOutput = std::move(AOutput); }
+    const QString& LastSoundResourceError() const { return mLastSoundResourceError; }
 
     TQNUnrealTextureProvider* TextureProvider() const { return mTextureProvider.get(); }
     // The provider's failure: logged unless it repeats the one before, and shown on the Fonts tab.
@@ -129,6 +138,14 @@ private:
     void SetListsEnabled(bool bRefreshEnabled);
     void ClearAllItems();
     void CreateTextureProvider();
+
+    // Conversations tab (uFrmGameFontBrowserConversations)
+    void ConfigureConversationsTab();
+    const TQNGameSoundListItem* FindConversationSoundItem(const QString& AReference) const;
+    void PlayConversationSound(const TQNGameSoundListItem& AItem);
+    TQNGameConversationsTab* tsConversations = nullptr;
+    std::unique_ptr<TQNBassPlayer> mBassSoundPlayer;
+    std::shared_ptr<TQNAudioOutput> mSoundOutput;
 
     // Controls
     QWidget* pnlResourceScanProgress = nullptr;
