@@ -88,7 +88,7 @@ QVariant TQNGameConversationTreeModel::data(const QModelIndex& Index, int Role) 
 // ---------------------------------------------------------------------------------------------
 // Event list
 
-TQNConversationEventListModel::TQNConversationEventListModel(QObject* Parent) : QAbstractItemModel(Parent) {}
+TQNConversationEventListModel::TQNConversationEventListModel(QObject* Parent) : QAbstractTableModel(Parent) {}
 
 void TQNConversationEventListModel::SetItemIndexes(QList<int> AIndexes)
 {
@@ -102,18 +102,6 @@ int TQNConversationEventListModel::ItemIndexAt(const QModelIndex& Index) const
     if (!Index.isValid() || Index.model() != this)
         return -1;
     return mIndexes.value(Index.row(), -1);
-}
-
-QModelIndex TQNConversationEventListModel::index(int Row, int Column, const QModelIndex& Parent) const
-{
-    if (Parent.isValid() || Row < 0 || Row >= mIndexes.size() || Column < 0 || Column >= columnCount())
-        return {};
-    return createIndex(Row, Column);
-}
-
-QModelIndex TQNConversationEventListModel::parent(const QModelIndex&) const
-{
-    return {};
 }
 
 int TQNConversationEventListModel::rowCount(const QModelIndex& Parent) const

@@ -40,7 +40,7 @@ private:
 
 // The event list's rows: indexes into the browser's conversation rows, in four columns that
 // show no text of their own (the renderer paints everything).
-class TQNConversationEventListModel : public QAbstractItemModel {
+class TQNConversationEventListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit TQNConversationEventListModel(QObject* Parent = nullptr);
@@ -50,8 +50,6 @@ public:
     // The row list index of a row; -1 past the end or for an invalid index.
     int ItemIndexAt(const QModelIndex& Index) const;
 
-    QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;
-    QModelIndex parent(const QModelIndex& Child) const override;
     int rowCount(const QModelIndex& Parent = {}) const override;
     int columnCount(const QModelIndex& Parent = {}) const override;
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
