@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QMetaObject>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -60,7 +61,9 @@ void SetNames(TItem& Item, const TQNResourceNameParts& Parts)
 
 } // namespace
 
-TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner) : QWidget(AOwner, Qt::Window)
+TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSettingsStore ASettingsStore)
+    : QWidget(AOwner, Qt::Window),
+      mSettingsStore(ASettingsStore.Get ? std::move(ASettingsStore) : TQNGameFontBrowserSettingsStore::InMemory())
 {
     setWindowTitle(QStringLiteral("Game Font/Texture/Sound/Conversation Browser"));
     setMinimumWidth(900);
@@ -105,17 +108,31 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner) : QWidget(AOwner, Qt::
     ConfigureConversationsTab();
     for (QPushButton* button : {btnRefreshFonts, btnRefreshTextures, btnRefreshSounds, btnRefreshConversations})
         connect(button, &QPushButton::clicked, this, [this] { ReloadResources(); });
+
+    StartTextureLoader(gftlGlyphPages);
+    mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
+    StartTextureLoader(gftlGallery);
+    LoadTextureBrowserSettings();
 }
 
 TfrmGameFontBrowser::~TfrmGameFontBrowser()
 {
+    FlushTextureBrowserSettings();
+    if (mBassSoundPlayer) {
+        QString ignored;
+        mBassSoundPlayer->Stop(ignored);
+        mBassSoundPlayer.reset();
+    }
     StopFontScan();
+    ShutdownTextureLoader(gftlGlyphPages);
+    ShutdownTextureLoader(gftlGallery);
     ClearAllItems();
 }
 
 void TfrmGameFontBrowser::closeEvent(QCloseEvent* AEvent)
 {
     // Closing hides: the lists, a running scan and the caches stay.
+    FlushTextureBrowserSettings();
     hide();
     AEvent->ignore();
 }
@@ -174,6 +191,12 @@ void TfrmGameFontBrowser::ShowBrowser(const QString& ARootDirectoryName, const Q
                                       const QString& AGameIniFileName)
 {
     ConfigureBrowserContext(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
+    if (!bPlacedOnOwner && parentWidget()) {
+        // The first time centred on the owner window; later where the user left it.
+        bPlacedOnOwner = true;
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        move(owner.center() - QPoint(width() / 2, height() / 2));
+    }
     show();
     raise();
     activateWindow();
@@ -226,6 +249,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
     }
     StopFontScan();
     ClearAllItems();
+    ResetTextureLoaders();
     mLastResourceError.clear();
     mLastTextureResourceError.clear();
     mLastSoundResourceError.clear();
@@ -466,6 +490,7 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
     mGameIniFileName = ASource->mGameIniFileName;
     mAnimTexFrameRate = ASource->mAnimTexFrameRate;
     mEditPackageNames = ASource->mEditPackageNames;
+    ResetTextureLoaders(); // their caches belong to the context taken over from
     mLastResourceError = ASource->mLastResourceError;
     mLastTextureResourceError = ASource->mLastTextureResourceError;
     mLastSoundResourceError = ASource->mLastSoundResourceError;
@@ -520,11 +545,173 @@ void TfrmGameFontBrowser::ClearConversationItems()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Texture display settings
+
+void TfrmGameFontBrowser::LoadTextureBrowserSettings()
+{
+    bTextureBrowserSettingsLoaded = false;
+    QNMergeGameFontBrowserTextureSettings(mTextureSettings, mSettingsStore.Get());
+    emit TextureBrowserSettingsLoaded();
+    bTextureBrowserSettingsLoaded = true;
+    bTextureBrowserSettingsDirty = false;
+}
+
+void TfrmGameFontBrowser::UpdateTextureBrowserSettings(const TQNGameFontBrowserTextureSettings& ASettings)
+{
+    if (!bTextureBrowserSettingsLoaded)
+        return;
+    QNMergeGameFontBrowserTextureSettings(mTextureSettings, ASettings);
+    if (mTextureSettings == mSettingsStore.Get())
+        return;
+    mSettingsStore.Set(mTextureSettings);
+    bTextureBrowserSettingsDirty = true;
+}
+
+void TfrmGameFontBrowser::FlushTextureBrowserSettings()
+{
+    // A failed write stays due, so the next close tries again.
+    if (bTextureBrowserSettingsDirty && mSettingsStore.Save())
+        bTextureBrowserSettingsDirty = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texture loaders
+
+void TfrmGameFontBrowser::StartTextureLoader(TQNGameFontTextureLoaderKind AKind)
+{
+    TTextureLoader& loader = Loader(AKind);
+    loader.Thread = std::make_unique<TQNGameFontTextureLoadThread>();
+    loader.Thread->SetCompletedHandler(
+        [this](TQNGameFontTextureLoadThread* ALoadThread, std::shared_ptr<TQNGameFontTextureLoadBatch> ABatch) {
+            HandlePreviewTextureLoadCompleted(ALoadThread, ABatch);
+        });
+    loader.Thread->start();
+}
+
+void TfrmGameFontBrowser::ShutdownTextureLoader(TQNGameFontTextureLoaderKind AKind)
+{
+    TTextureLoader& loader = Loader(AKind);
+    if (loader.Thread)
+        loader.Thread->Shutdown();
+    loader.Thread.reset(); // a batch still queued for it goes with it
+    loader.bLoading = false;
+    loader.Cache.clear();
+    loader.Failed.clear();
+}
+
+bool TfrmGameFontBrowser::QueueTextureLoad(TQNGameFontTextureLoaderKind AKind, const QStringList& AReferences,
+                                           bool bMaskedVariant)
+{
+    TTextureLoader& loader = Loader(AKind);
+    QStringList references;
+    QSet<QString> keys;
+    for (const QString& reference : AReferences) {
+        const QString key = QNNormalizeTextureReference(reference);
+        if (key.isEmpty() || loader.Cache.count(key) || loader.Failed.contains(key) || keys.contains(key))
+            continue;
+        keys.insert(key);
+        references.append(reference.trimmed());
+    }
+    ++loader.Generation;
+    loader.bLoading = !references.isEmpty();
+    if (loader.Thread)
+        loader.Thread->QueueLoad(mRootDirectoryName, mEditPackageNames, references, bMaskedVariant, mAnimTexFrameRate,
+                                 loader.Generation);
+    return loader.bLoading;
+}
+
+void TfrmGameFontBrowser::CancelTextureLoad(TQNGameFontTextureLoaderKind AKind)
+{
+    QueueTextureLoad(AKind, {}, AKind == gftlGlyphPages || mTextureSettings.bForceMasked);
+}
+
+void TfrmGameFontBrowser::ClearTextureCache(TQNGameFontTextureLoaderKind AKind)
+{
+    Loader(AKind).Cache.clear();
+    Loader(AKind).Failed.clear();
+}
+
+void TfrmGameFontBrowser::ResetTextureLoaders()
+{
+    for (TQNGameFontTextureLoaderKind kind : {gftlGlyphPages, gftlGallery}) {
+        CancelTextureLoad(kind);
+        ClearTextureCache(kind);
+    }
+}
+
+TQNGameFontTextureCacheItem* TfrmGameFontBrowser::FindCachedTexture(TQNGameFontTextureLoaderKind AKind,
+                                                                    const QString& AReference) const
+{
+    const auto& cache = Loader(AKind).Cache;
+    const auto found = cache.find(QNNormalizeTextureReference(AReference));
+    return found != cache.end() ? found->second.get() : nullptr;
+}
+
+QString TfrmGameFontBrowser::FailedTextureMessage(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const
+{
+    return Loader(AKind).Failed.value(QNNormalizeTextureReference(AReference));
+}
+
+void TfrmGameFontBrowser::HandlePreviewTextureLoadCompleted(TQNGameFontTextureLoadThread* ALoadThread,
+                                                            const std::shared_ptr<TQNGameFontTextureLoadBatch>& ABatch)
+{
+    const bool bGallery = ALoadThread == mGalleryLoader.Thread.get();
+    if (!ABatch || !ALoadThread || (!bGallery && ALoadThread != mGlyphPageLoader.Thread.get()))
+        return;
+    TTextureLoader& loader = bGallery ? mGalleryLoader : mGlyphPageLoader;
+    // A batch of a superseded request changes nothing.
+    if (ABatch->Generation != loader.Generation)
+        return;
+    bool bSizeChanged = false;
+    for (std::unique_ptr<TQNGameFontTextureCacheItem>& item : ABatch->Results) {
+        if (!item)
+            continue;
+        const QString key = QNNormalizeTextureReference(item->Reference);
+        if (!item->ProceduralErrorText.isEmpty())
+            WriteLog(QStringLiteral("Warning: procedural preview for %1 is unavailable: %2 A serialized static "
+                                    "mipmap is shown instead.")
+                         .arg(item->Reference, item->ProceduralErrorText));
+        if (key.isEmpty())
+            continue;
+        if (bGallery) {
+            for (TQNGameFontListItem& listItem : mTextureItems) {
+                if (listItem.Reference.compare(item->Reference, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (listItem.Width != item->Bitmap.Width() || listItem.Height != item->Bitmap.Height()) {
+                    listItem.Width = item->Bitmap.Width();
+                    listItem.Height = item->Bitmap.Height();
+                    bSizeChanged = true;
+                }
+                break;
+            }
+        }
+        loader.Cache[key] = std::move(item);
+        loader.Failed.remove(key);
+    }
+    for (const TQNGameFontTextureLoadError& error : std::as_const(ABatch->Errors)) {
+        const QString key = QNNormalizeTextureReference(error.Reference);
+        if (!key.isEmpty())
+            loader.Failed.insert(key, error.MessageText);
+        const QString text = error.Reference.isEmpty()
+                                 ? QStringLiteral("Texture loader: ") + error.MessageText
+                                 : QStringLiteral("Texture %1: %2").arg(error.Reference, error.MessageText);
+        WriteLog(QStringLiteral("Error: Game Font/Texture/Sound Browser resource: ") + text);
+        (bGallery ? mLastTextureResourceError : mLastResourceError) = text;
+    }
+    loader.bLoading = false;
+    if (bGallery)
+        emit GalleryTexturesLoaded(bSizeChanged);
+    else
+        emit GlyphPagesLoaded();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Conversations tab
 
 void TfrmGameFontBrowser::ConfigureConversationsTab()
 {
     tsConversations->SetInfoLabel(lblConversationInfo);
+    tsConversations->SetStyleSource([this] { return mStyleSourceSynEdit; });
     tsConversations->SetSoundAccess(
         [this](const QString& AReference) { return FindConversationSoundItem(AReference); },
         [this](const TQNGameSoundListItem& AItem) { PlayConversationSound(AItem); });
@@ -532,6 +719,11 @@ void TfrmGameFontBrowser::ConfigureConversationsTab()
         if (pcBrowser->widget(AIndex) && pcBrowser->widget(AIndex)->isAncestorOf(tsConversations))
             tsConversations->UpdateConversationInformation();
     });
+}
+
+void TfrmGameFontBrowser::SetSoundOutput(std::shared_ptr<TQNAudioOutput> AOutput)
+{
+    mBassSoundPlayer = std::make_unique<TQNBassPlayer>(std::move(AOutput));
 }
 
 const TQNGameSoundListItem* TfrmGameFontBrowser::FindConversationSoundItem(const QString& AReference) const
@@ -558,7 +750,7 @@ void TfrmGameFontBrowser::PlayConversationSound(const TQNGameSoundListItem& AIte
         std::unique_ptr<TQNUnrealSoundSourceData> sound;
         if (reader.TryLoadSoundSource(AItem.Reference, sound, error)) {
             if (!mBassSoundPlayer)
-                mBassSoundPlayer = std::make_unique<TQNBassPlayer>(mSoundOutput);
+                mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
             if (mBassSoundPlayer->OpenMemory(sound->AudioData(), error) && mBassSoundPlayer->Play(true, error)) {
                 mLastSoundResourceError.clear();
                 return;

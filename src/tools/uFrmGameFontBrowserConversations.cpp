@@ -387,5 +387,5 @@ void TQNGameConversationsTab::ShowSelectedConversationInfo()
     if (!SelectedConversationTreeConversationItem(row))
         return;
     TfrmConversationInfo dialog(window());
-    dialog.Execute(row, mStyleSource);
+    dialog.Execute(row, mStyleSource ? mStyleSource() : nullptr);
 }

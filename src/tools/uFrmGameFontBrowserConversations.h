@@ -52,8 +52,10 @@ public:
     // The label that shows the tab's information and errors (it lies on the browser's page).
     void SetInfoLabel(QLabel* ALabel);
     void SetSoundAccess(TResolveSoundFunc AResolve, TPlaySoundFunc APlay);
-    // The editor whose look the Conversation Info dialog copies; not owned, may be nullptr.
-    void SetStyleSource(const TQNCodeEditor* AEditor) { mStyleSource = AEditor; }
+    // The editor whose look the Conversation Info dialog copies, asked at each opening (the
+    // browser's owner changes it); it may give nullptr.
+    using TStyleSourceFunc = std::function<const TQNCodeEditor*()>;
+    void SetStyleSource(TStyleSourceFunc ASource) { mStyleSource = std::move(ASource); }
 
     // After the browser published new rows or took over another browser's scan: the tree
     // anew, collapsed, its first row selected.
@@ -124,7 +126,7 @@ private:
 
     TResolveSoundFunc mResolveSound;
     TPlaySoundFunc mPlaySound;
-    const TQNCodeEditor* mStyleSource = nullptr;
+    TStyleSourceFunc mStyleSource;
     QString mLastConversationError;
     int mConversationReadCount = 0;
 };
