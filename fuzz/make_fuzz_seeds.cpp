@@ -1,7 +1,9 @@
 // Writes the seed corpora of the fuzz targets from the test package writer:
-// make_fuzz_seeds <folder> creates <folder>/reader (packages) and <folder>/decoders (textures).
+// make_fuzz_seeds <folder> creates <folder>/reader (packages), <folder>/decoders (textures) and
+// <folder>/conversations (conversation packages).
 
 #include "QNFuzzTextureInput.h"
+#include "QNTestConSysWriter.h"
 #include "QNTestPackageWriter.h"
 #include "QNTestSamplePackages.h"
 
@@ -93,6 +95,25 @@ int main(int argc, char** argv)
     ok &= WriteSeed(decoders, QStringLiteral("preview-ice"), PreviewInput(3, 0, 0, Pattern(64), {{13, 1}}));
     for (int version : {64, 69, 120})
         ok &= WriteSeed(reader, QStringLiteral("previews-%1.u").arg(version), QNTestPreviewPackage(version));
+    // Conversation packages: the sample in two versions, one the fast index cannot read (so
+    // the fallback walks it) and a small one of each root shape.
+    const QString conversations = QDir(root).filePath(QStringLiteral("conversations"));
+    ok &= QDir().mkpath(conversations);
+    for (int version : {62, 64})
+        ok &= WriteSeed(conversations, QStringLiteral("sample-%1.u").arg(version), QNTestConversationPackage(version));
+    ok &= WriteSeed(conversations, QStringLiteral("fallback.u"),
+                    QNTestConversationPackage(64, QStringLiteral("DeusExConText"), [](TQNTestConSysWriter& C) {
+                        C.Object(QStringLiteral("ConFlagRef"), QStringLiteral("Broken"),
+                                 [](TQNTestProperties& P) { P.Raw(QNTestCompact(100000)); });
+                    }));
+    {
+        TQNTestPackageWriter w(64, QStringLiteral("Lists"));
+        TQNTestConSysWriter c(w);
+        const int flags = c.FlagChain({{QStringLiteral("F"), true, 2}}, 0);
+        c.ConversationList(QStringLiteral("L"), -1, QStringLiteral("D"),
+                           {c.Conversation(QStringLiteral("A"), {{}, {}, {}, QStringLiteral("M"), flags, 0})});
+        ok &= WriteSeed(conversations, QStringLiteral("lists.u"), w.Build());
+    }
     if (!ok) {
         std::fprintf(stderr, "cannot write the seeds under %s\n", argv[1]);
         return 1;

@@ -878,9 +878,8 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
             return false;
         if (TryFindTypeSymbol(parsedFile, identifier, symbol))
             return foundType(symbol);
-        // A cast such as Pawn(Other) looks like a type but may name a function: go on.
-        if (TScanner::CharAt(S, TScanner::GetNextNonSpacePosition(S, end + 1)) != u'(')
-            return false;
+        // Only a guess: the name in "if (Ammo > 0)" or a call such as Pawn(Other) looks like a
+        // type but is none, so it is looked up as any other name.
     }
 
     if (bAfterDot) {

@@ -9,6 +9,7 @@
 #include "QNSynEditDocumentManager.h"
 #include "uFrmMain.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +18,8 @@
 namespace {
 
 const QString RootArgumentPrefix = QStringLiteral("-root=");
+// The reason of the start-up run begins so; its end logs the start-up time.
+const QString StartupReasonPrefix = QStringLiteral("startup project root:");
 
 QString WithoutTrailingSeparator(QString Path)
 {
@@ -191,40 +194,135 @@ void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
         if (mMainForm->mProjectIndex)
             mMainForm->mProjectIndex->RememberRelatedPackageDirectoriesForFile(AFileName);
     }
-    mMainForm->mIndexedDirectories.insert(key);
+    mMainForm->mIndexedDirectories.insert(key, folder);
 }
 
 bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
                                               QString* Error)
 {
-    Q_UNUSED(bUpdateClassTree); // the class tree follows the opened script once it exists
     if (Error)
         Error->clear();
     if (!QFileInfo(AFileName).isFile())
         return false;
     IndexDirectoryForFile(AFileName);
-    return mMainForm->mDocumentManager &&
-           mMainForm->mDocumentManager->OpenFileAtWithHistory(AFileName, ALine, AColumn, false, Error);
+    const bool bOpened = mMainForm->mDocumentManager &&
+                         mMainForm->mDocumentManager->OpenFileAtWithHistory(AFileName, ALine, AColumn, false, Error);
+    mMainForm->UpdateCheckResultsForActiveDocument();
+    if (bOpened && bUpdateClassTree) {
+        mMainForm->RefreshClassTree();
+        mMainForm->LocateActiveDocumentInClassTree();
+    }
+    return bOpened;
 }
 
 void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText, bool bBusy, int ProcessedFiles,
                                                      int TotalFiles)
 {
-    Q_UNUSED(TotalFiles);
-    if (bBusy && !mMainForm->bIndexerBusyLast) {
-        mMainForm->mIndexingStartTickCount = TickCount();
-        mMainForm->mActiveIndexingReason = mMainForm->mQueuedIndexingReason;
-        mMainForm->mQueuedIndexingReason.clear();
+    TfrmMain& m = *mMainForm;
+    if (bBusy && !m.bIndexerBusyLast) {
+        m.mIndexingStartTickCount = TickCount();
+        m.mActiveIndexingReason = m.mQueuedIndexingReason;
+        m.mQueuedIndexingReason.clear();
     }
     if (!bBusy)
-        mMainForm->setWindowTitle(mMainForm->mBaseCaption);
+        m.setWindowTitle(m.mBaseCaption);
     else if (!ProgressText.isEmpty())
-        mMainForm->setWindowTitle(mMainForm->mBaseCaption + QStringLiteral(" - ") + ProgressText);
+        m.setWindowTitle(m.mBaseCaption + QStringLiteral(" - ") + ProgressText);
     else
-        mMainForm->setWindowTitle(mMainForm->mBaseCaption + QStringLiteral(" - Indexing scripts"));
-    if (!bBusy && mMainForm->bIndexerBusyLast)
-        mMainForm->mActiveIndexingReason.clear();
-    mMainForm->bIndexerBusyLast = bBusy;
-    if (!bBusy || ProcessedFiles != mMainForm->mClassTreeLastProcessedFiles)
-        mMainForm->mClassTreeLastProcessedFiles = ProcessedFiles;
+        m.setWindowTitle(m.mBaseCaption + QStringLiteral(" - Indexing scripts"));
+    if (!bBusy && m.bIndexerBusyLast) {
+        LogIndexingFinished(m.mActiveIndexingReason, TickCount() - m.mIndexingStartTickCount, ProcessedFiles,
+                            TotalFiles);
+        m.mActiveIndexingReason.clear();
+        RestoreOpenDocumentsAfterFullReindex();
+    }
+    m.bIndexerBusyLast = bBusy;
+    if (m.mnuBuildReindexProject)
+        m.mnuBuildReindexProject->setEnabled(!bBusy);
+    // Once per new count of processed files while indexing runs, and once more at its end.
+    if (m.mClassTree && (!bBusy || ProcessedFiles != m.mClassTreeLastProcessedFiles)) {
+        m.mClassTreeLastProcessedFiles = ProcessedFiles;
+        m.RefreshClassTree();
+        m.LocateActiveDocumentInClassTree();
+    }
+}
+
+QString TQNMainProjectController::FormatElapsedMilliseconds(std::uint64_t AMilliseconds)
+{
+    const std::uint64_t totalSeconds = AMilliseconds / 1000;
+    const std::uint64_t minutes = totalSeconds / 60;
+    const std::uint64_t seconds = totalSeconds % 60;
+    const QString rest = QStringLiteral("%1").arg(AMilliseconds % 1000, 3, 10, QLatin1Char('0'));
+    if (minutes > 0)
+        return QStringLiteral("%1 min %2.%3 sec").arg(minutes).arg(seconds).arg(rest);
+    return QStringLiteral("%1.%2 sec").arg(seconds).arg(rest);
+}
+
+void TQNMainProjectController::LogIndexingFinished(const QString& Reason, std::uint64_t ElapsedMilliseconds,
+                                                   int ProcessedFiles, int TotalFiles)
+{
+    TfrmMain& m = *mMainForm;
+    if (!m.mBuildOutputFrame)
+        return;
+    const QString reason = Reason.isEmpty() ? QStringLiteral("unknown reason") : Reason;
+    const QString counts = QStringLiteral(" (%1/%2 files)").arg(ProcessedFiles).arg(TotalFiles);
+    if (!m.bStartupIndexingElapsedReported && reason.startsWith(StartupReasonPrefix, Qt::CaseInsensitive)) {
+        m.bStartupIndexingElapsedReported = true;
+        m.AppendBuildOutputLine(QStringLiteral("> Startup script indexing time: ") +
+                                FormatElapsedMilliseconds(TickCount() - m.mProgramStartTickCount) + counts);
+        return;
+    }
+    m.AppendBuildOutputLine(QStringLiteral("> Additional script indexing: ") + FormatElapsedMilliseconds(ElapsedMilliseconds) +
+                            counts + QStringLiteral(", reason: ") + reason);
+}
+
+void TQNMainProjectController::ExecuteFullProjectReindex()
+{
+    TfrmMain& m = *mMainForm;
+    if (!m.mProjectIndex || !m.mDocumentManager)
+        return;
+    TQNProjectIndexerWorker* worker = m.mDocumentManager->IndexerWorker();
+    if (!worker) {
+        QNPrompt(TQNPromptKind::Error, QStringLiteral("The project indexer is not available."));
+        return;
+    }
+    if (worker->IsBusy()) {
+        QNPrompt(TQNPromptKind::Information,
+                 QStringLiteral("Indexing is already in progress. Wait until it finishes and try again."));
+        return;
+    }
+    QString root;
+    if (!TryFindStartupProjectRoot(root)) {
+        QNPrompt(TQNPromptKind::Warning, QStringLiteral("The project root directory could not be found."));
+        return;
+    }
+    if (!worker->ResetForFullReindex()) {
+        QNPrompt(TQNPromptKind::Information,
+                 QStringLiteral("The project indexer became busy. Try again after indexing finishes."));
+        return;
+    }
+    m.mProjectIndex->Clear();
+    m.mProjectIndex->SetGameIniFileName(m.mGameIniFileName);
+    m.mIndexedDirectories.clear();
+    m.mIndexedProjectRoots.clear();
+    m.mClassTreeLastProcessedFiles = -1;
+    m.bManualReindexPending = true;
+    m.AppendBuildOutputLine(QStringLiteral("> Full project reindex requested: ") + root);
+    m.RefreshClassTree();
+    StartBackgroundIndexingForRoot(root, QStringLiteral("manual full project reindex: ") + root);
+    if (!worker->IsBusy()) {
+        RestoreOpenDocumentsAfterFullReindex();
+        m.RefreshClassTree();
+        m.LocateActiveDocumentInClassTree();
+    }
+}
+
+void TQNMainProjectController::RestoreOpenDocumentsAfterFullReindex()
+{
+    TfrmMain& m = *mMainForm;
+    if (!m.bManualReindexPending)
+        return;
+    m.bManualReindexPending = false;
+    if (m.mDocumentManager)
+        m.mDocumentManager->UpdateAllDocumentsInIndex();
 }

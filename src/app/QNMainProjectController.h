@@ -40,8 +40,20 @@ public:
     // when the script is open; else false, with the reason in *Error when it could not be read.
     bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
                         QString* Error = nullptr);
-    // The indexer's progress: the caption shows it while indexing runs.
+    // The indexer's progress: the caption shows it while indexing runs; the end of a run is
+    // logged and, after a full reindex, the open documents go back into the index.
     void HandleIndexerProgress(const QString& ProgressText, bool bBusy, int ProcessedFiles, int TotalFiles);
+    // "1 min 23.456 sec", "5.007 sec".
+    static QString FormatElapsedMilliseconds(std::uint64_t AMilliseconds);
+    // The first run of the start-up root logs the time since the program started, every other
+    // run its own time and reason. Nothing without the Build Output panel.
+    void LogIndexingFinished(const QString& Reason, std::uint64_t ElapsedMilliseconds, int ProcessedFiles,
+                             int TotalFiles);
+    // Empties the index and indexes the game root anew; refused (with a message) while the
+    // indexer is busy or when no root is found.
+    void ExecuteFullProjectReindex();
+    // Once after a full reindex: every open document is pushed into the index again.
+    void RestoreOpenDocumentsAfterFullReindex();
 
 private:
     TfrmMain* mMainForm;

@@ -2,21 +2,37 @@
 
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
+#include "QNMainBuildController.h"
+#include "QNMainClassTreeController.h"
+#include "QNMainEditorController.h"
 #include "QNMainEditorTabs.h"
+#include "QNMainFunctionBarController.h"
+#include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
+#include "QNMainSettings.h"
+#include "QNMainToolsController.h"
 #include "QNMethodNavigator.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
-#include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNUccCompiler.h"
+#include "QNUccPackageList.h"
 #include "SynHighlighterUnreal.h"
+#include "uFraBuildOutput.h"
+#include "uFrmClassDescendants.h"
+#include "uQNClassTree.h"
+#include "uFrmFindReferences.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
+#include <QMenu>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmMain* frmMain = nullptr;
@@ -43,6 +59,7 @@ TfrmMain::~TfrmMain()
     FormDestroy();
 }
 
+// The form as designed: controls, actions and menus, before anything is wired to them.
 void TfrmMain::CreateLayout()
 {
     QFont font(QStringLiteral("Segoe UI"));
@@ -52,7 +69,12 @@ void TfrmMain::CreateLayout()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    EditorHostPanel = new QWidget(this);
+    CreateActions();
+    CreateMainMenu();
+    CreatePopupEditor();
+
+    CreateClassTreePanel();
+    EditorHostPanel = new QWidget(EsTransparentSplitter1);
     EditorHostPanel->setObjectName(QStringLiteral("EditorHostPanel"));
     auto* hostLayout = new QVBoxLayout(EditorHostPanel);
     hostLayout->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +84,10 @@ void TfrmMain::CreateLayout()
     PageControl1 = new TQNEditorPageControl(EditorHostPanel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     hostLayout->addWidget(PageControl1);
-    setCentralWidget(EditorHostPanel);
+    EsTransparentSplitter1->addWidget(EditorHostPanel);
+    EsTransparentSplitter1->setStretchFactor(0, 0);
+    EsTransparentSplitter1->setStretchFactor(1, 1);
+    CreateWorkspace(EsTransparentSplitter1);
 
     // Never shown: every document editor copies its look.
     SynEditTemplate = new TQNCodeEditor(this);
@@ -71,16 +96,30 @@ void TfrmMain::CreateLayout()
     SynUnrealSyn1 = std::make_unique<TSynUnrealSyn>();
     ApplyDesignEditorLook();
     CreateCodeSearchPanel();
+    CreateFunctionKeyBar();
+    CreateFunctionBarActions();
 }
 
 void TfrmMain::CreateControllers()
 {
+    mBuildController = std::make_unique<TQNMainBuildController>(this);
+    mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(this);
+    mEditorController = std::make_unique<TQNMainEditorController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
+    mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
+    mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
+    mToolsController = std::make_unique<TQNMainToolsController>(this);
 }
 
 void TfrmMain::FreeControllers()
 {
+    mToolsController.reset();
+    mFindReferencesHelper.reset();
+    mClassTreeController.reset();
     mProjectController.reset();
+    mEditorController.reset();
+    mFunctionBarController.reset();
+    mBuildController.reset();
 }
 
 // The composition root. Each step builds on the ones before it; a new controller or window
@@ -99,29 +138,66 @@ void TfrmMain::FormCreate()
 
     mProjectIndex = std::make_unique<TQNProjectIndex>();
     mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
-    mDocumentManager->SetOnEditorCreated(
-        [this](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) { HandleDocumentEditorCreated(Editor); });
+    mDocumentManager->SetOnEditorCreated([this](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) {
+        if (mEditorController)
+            mEditorController->HandleDocumentEditorCreated(Editor);
+    });
     mDocumentManager->SetOnDocumentChanged(
         [this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) { HandleDocumentChanged(Document); });
+    mDocumentManager->SetOnOpenEventManager([this](QObject&, const QString& AFileName, int ALine, int AColumn,
+                                                   TQNEventManagerNavigationKind NavigationKind) {
+        if (mToolsController)
+            mToolsController->HandleOpenEventManager(AFileName, ALine, AColumn, NavigationKind);
+    });
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
     mClassTreeLastProcessedFiles = -1;
     mBaseCaption = windowTitle();
-    bShowParameterHints = true;
 
-    // Scheme 0 is the design look the template editor carries before any settings apply.
-    CaptureDefaultDarkScheme(SynEditTemplate, SynUnrealSyn1.get());
+    mNavigationHistory = std::make_unique<TQNMainNavigationHistory>(
+        this, mDocumentManager.get(), NavigationPanel, actNavigateBack, actNavigateForward,
+        actNavigateShowFindReferences, btnNavigateBack, btnNavigateBackDropDown, btnNavigateForward,
+        btnNavigateForwardDropDown, nullptr, PopupNavigateBack, PopupNavigateForward,
+        [this] { return HasFindReferenceResults(); }, [this] { FocusActiveEditor(); });
+
+    bStartupIndexingElapsedReported = false;
+    bManualReindexPending = false;
+    mLastUccWorkingDirectoryName.clear();
+    mUccCompiler = std::make_unique<TQNUccCompiler>();
+    mUccCompiler->SetOnOutput([this](TQNUccCompiler&, const QString& Text) { mBuildController->HandleUccOutput(Text); });
+    mUccCompiler->SetOnExit([this](TQNUccCompiler&, std::uint32_t Code) { mBuildController->HandleUccExit(Code); });
+    mUccCompiler->SetOnError([this](TQNUccCompiler&, const QString& Message) {
+        mBuildController->HandleUccError(Message);
+    });
+
+    bShowParameterHints = true;
+    mEditorController->ConfigureFunctionTipsFont();
+    mEditorController->ConfigureTemplateEditor();
+    // The log exists from here on; what was written before waits in it.
+    mBuildController->ConfigureBottomOutputPanel();
+    LoadSettings();
+    mUccCompiler->SetLauncher(mUccLauncher);
+    mBuildController->ApplyUccPriority(mUccPriority, false);
     mProjectIndex->SetGameIniFileName(mGameIniFileName);
     mDocumentManager->SetShowParameterHints(bShowParameterHints);
+    actEditorParameterHint->setEnabled(bShowParameterHints);
+    mBuildController->ConfigureBuildActions();
 
-    ConfigureEditorTabsStyle();
+    mFunctionBarController->ConfigureActions();
+    mEditorController->ConfigureEditorTabsStyle();
     mEditorTabs = std::make_unique<TQNMainEditorTabs>(
         this, PageControl1, mDocumentManager.get(),
-        [this](TQNSynEditDocument& Document) { return SaveDocumentBeforeClose(Document); },
+        [this](TQNSynEditDocument& Document) { return SaveDocumentWithOptionalSaveAs(&Document); },
         [this] { UpdateAfterEditorDocumentsClosed(); });
-    ConfigureMethodNavigator();
+    ConfigureNavigationBar();
+    mEditorController->ConfigureMethodNavigator();
+    mFunctionBarController->ConfigureFunctionKeyBar();
     ConfigureCodeSearchPanel();
+    mDocumentManager->SetOnCodeSearchVisibilityChanged([this](TQNSynEditDocumentManager&, bool bVisible) {
+        mFunctionBarController->HandleCodeSearchVisibilityChanged(bVisible);
+    });
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
+    mClassTreeController->ConfigureClassTree();
     // A document brought to the front takes the keys, unless the user is elsewhere in the window.
     mActivePageFocusConnection = connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         const QWidget* focus = focusWidget();
@@ -131,7 +207,10 @@ void TfrmMain::FormCreate()
     BindIndexerProgress();
     mProjectController->StartBackgroundIndexingAtStartup();
     OpenStartupDocuments();
+    RefreshClassTree();
+    LocateActiveDocumentInClassTree();
     mMethodNavigator->ActiveDocumentChanged();
+    AttachMenuPainters();
     FocusActiveEditor();
 }
 
@@ -155,11 +234,29 @@ void TfrmMain::BindIndexerProgress()
 
 void TfrmMain::FormDestroy()
 {
+    bDestroying = true;
     disconnect(mActivePageFocusConnection);
+    // The runner goes first: what it reports to is freed below.
+    if (mUccCompiler)
+        mUccCompiler->Stop();
+    mUccCompiler.reset();
+    if (mBuildController) {
+        mBuildController->ClearCheckResults();
+        if (mUccPackageItems)
+            mUccPackageItems->Clear();
+    }
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    // The class and references windows borrow the index and ask the documents; they go first.
+    delete mClassDescendantsForm;
+    mClassDescendantsForm = nullptr;
+    delete mFindReferencesForm;
+    mFindReferencesForm = nullptr;
+    delete mClassTree;
+    mClassTree = nullptr;
     mEditorTabs.reset();
+    mNavigationHistory.reset();
     mMethodNavigator.reset();
     mDocumentManager.reset();
     mProjectIndex.reset();
@@ -172,11 +269,13 @@ void TfrmMain::FormDestroy()
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (!mDocumentManager || !mDocumentManager->HasModifiedDocuments())
-        return true;
-    return QNPrompt(TQNPromptKind::Confirmation,
-                    QStringLiteral("Some documents have unsaved changes.\nClose Quarnel and discard them?"),
-                    pbYes | pbNo) == pbYes;
+    if (!ConfirmSaveModifiedDocumentsBeforeClose())
+        return false;
+    // Closing goes on whatever happens to the settings; the file on disk stays as it was.
+    QString error;
+    if (!SaveSettings(&error))
+        QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
+    return true;
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event)
@@ -187,15 +286,18 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
         Event->ignore();
 }
 
-bool TfrmMain::TryFindStartupProjectRoot(QString& Root) const
+int TfrmMain::FunctionBarTop() const
 {
-    Root.clear();
-    return mProjectController && mProjectController->TryFindStartupProjectRoot(Root);
+    // The bar runs along the window's bottom edge.
+    return height() - (CmdButtonsPanel ? CmdButtonsPanel->height() : 0);
 }
 
-bool TfrmMain::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree)
+void TfrmMain::AppendBuildOutputLine(const QString& Line)
 {
-    return mProjectController && mProjectController->OpenScriptFile(AFileName, ALine, AColumn, bUpdateClassTree);
+    if (mBuildOutputFrame)
+        mBuildOutputFrame->AppendLine(Line);
+    else
+        mPendingBuildOutputLines << Line;
 }
 
 void TfrmMain::FocusActiveEditor()
@@ -203,6 +305,11 @@ void TfrmMain::FocusActiveEditor()
     TQNCodeEditor* editor = mDocumentManager ? mDocumentManager->ActiveEditor() : nullptr;
     if (editor && editor->isEnabled() && editor->focusPolicy() != Qt::NoFocus)
         editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmMain::HasFindReferenceResults() const
+{
+    return mFindReferencesForm && mFindReferencesForm->HasResults();
 }
 
 void TfrmMain::changeEvent(QEvent* Event)

@@ -2,35 +2,72 @@
 // The main window: the hub that owns the project index, the document manager and the
 // controllers, and composes them at start-up (FormCreate) and takes them apart at the end
 // (FormDestroy), each in a fixed order. Controllers work on its fields and reach each other
-// only through its forwarding methods. UI thread only.
+// only through its forwarding methods, which bear the controllers' method names.
+//
+// Sources by concern: uFrmMain.cpp (composition, closing), uFrmMainEditorArea.cpp (the editor
+// area's controls), uFrmMainBottomPanel.cpp (the bottom output panel's controls),
+// uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is bound to),
+// uFrmMainForwarders.cpp (the forwarding methods), uFrmMainClassTree.cpp (the class-tree panel
+// and its forwarders). UI thread only.
 
+#include "QNMainFindReferences.h"
+#include "QNMainSettings.h"
+
+#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
+class QAction;
 class QCheckBox;
+class QFont;
+class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QMenu;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
+class QTreeView;
+class TClassicMenuPainter;
+class TQNClassTree;
+class TQNMainClassTreeController;
+class TQNSymbol;
+class TfrmClassDescendants;
+class TfrmFindReferences;
 class TQNCodeEditor;
+class TQNMainBuildController;
+class TQNMainEditorController;
 class TQNMainEditorTabs;
+class TQNMainNavigationHistory;
+class TQNMainProjectController;
 class TQNMethodNavigator;
 class TQNMethodNavigatorComboBox;
-class TQNSynEditDocument;
-class TQNMainProjectController;
+class TQNMainFunctionBarController;
+class TQNMainToolsController;
 class TQNProjectIndex;
+class TQNSynEditDocument;
 class TQNSynEditDocumentManager;
+class TQNUccCompiler;
+class TQNUccPackageListModel;
 class TSynUnrealSyn;
+class TfraBuildOutput;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
+    // Design sizes of the layout that the settings' splitter rules refer to.
+    static constexpr int DesignTreePanelWidth = 185;
+    static constexpr int DesignBottomPanelHeight = 170;
+    static constexpr int BottomSplitterHeight = 3;
+
     // Arguments: the command line without the program name ("-root=<folder>" and files).
     explicit TfrmMain(const QStringList& Arguments, QWidget* Parent = nullptr);
     ~TfrmMain() override;
@@ -43,17 +80,115 @@ public:
     TQNMethodNavigator* MethodNavigator() const { return mMethodNavigator.get(); }
     TQNMethodNavigatorComboBox* MethodNavigatorComboBox() const { return cmbMethodNavigator; }
     TQNMainEditorTabs* EditorTabs() const { return mEditorTabs.get(); }
+    TQNMainEditorController* EditorController() const { return mEditorController.get(); }
+    TQNMainNavigationHistory* NavigationHistory() const { return mNavigationHistory.get(); }
     QWidget* CodeSearchPanelWidget() const { return CodeSearchPanel; }
+    QWidget* NavigationPanelWidget() const { return NavigationPanel; }
+    // The editor pop-up every document editor shows.
+    QMenu* EditorPopupMenu() const { return PopupEditor; }
+    TQNMainFunctionBarController* FunctionBarController() const { return mFunctionBarController.get(); }
+    TQNMainToolsController* ToolsController() const { return mToolsController.get(); }
+    // The bar of function keys at the bottom of the window and its buttons, F1 first.
+    QWidget* FunctionKeyBar() const { return CmdButtonsPanel; }
+    QToolButton* FunctionKeyButton(int AIndex) const { return mFunctionKeyButtons.at(AIndex); }
     const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
     const QString& RootDirectoryName() const { return mRootDirectoryName; }
     const QString& GameIniFileName() const { return mGameIniFileName; }
     const QString& BaseCaption() const { return mBaseCaption; }
+    bool ShowParameterHints() const { return bShowParameterHints; }
+    TQNUccProcessPriority UccPriority() const { return mUccPriority; }
+    TQNMainBuildController* BuildController() const { return mBuildController.get(); }
+    // The program's log; nullptr until the bottom panel is configured.
+    TfraBuildOutput* BuildOutputFrame() const { return mBuildOutputFrame; }
+    TQNUccCompiler* UccCompiler() const { return mUccCompiler.get(); }
+    QWidget* BottomPanel() const { return PanelCheckResults; }
+    QTabWidget* OutputPages() const { return OutputPageControl; }
+    QListWidget* CheckResultsList() const { return ListBoxCheckResults; }
+    QTreeView* PackageTree() const { return vstUccPackages; }
+    TQNUccPackageListModel* PackageItems() const { return mUccPackageItems; }
+    QMenu* BuildMenu() const { return mnuBuild; }
+    // Where the class-tree splitter stands and how high the bottom output panel is when shown
+    // (stored settings; the panels take them when they are built).
+    int TreeSplitterLeft() const { return mTreeSplitterLeft; }
+    int BottomPanelHeight() const { return mBottomPanelHeight; }
+    // The top edge of the function-key bar: the bottom of the space the editor area and the
+    // bottom output panel share, in window coordinates (the menu bar included, so that it does
+    // not depend on the menu bar's look).
+    int FunctionBarTop() const;
 
-    // Forwarders to the project controller.
+    // A line of the program's log (the Build Output panel); one written before the panel
+    // exists waits and is shown when it is built.
+    void AppendBuildOutputLine(const QString& Line);
+
+    // --- Forwarders: project controller --------------------------------------------------
     bool TryFindStartupProjectRoot(QString& Root) const;
     bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
+    void IndexDirectoryForFile(const QString& AFileName);
+    void ExecuteFullProjectReindex();
+
+    // --- Forwarders: editor controller ---------------------------------------------------
+    void ApplyEditorFont(const QFont& AFont);
+    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex);
+    bool SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument);
+    void SaveActiveDocument();
+    void SaveActiveDocumentAs();
+    // False when a save was cancelled, refused or failed; later documents stay unsaved then,
+    // unless ANotSavedCaptions is given: the others are saved too and the captions of those
+    // left unsaved are added to it.
+    bool SaveAllDocuments(QStringList* ANotSavedCaptions = nullptr);
+    bool ConfirmSaveModifiedDocumentsBeforeClose();
+    void CloseActiveEditorTab();
+    void CloseEditorTab(int ATabIndex);
+    void SelectAdjacentEditorTab(bool bBackward);
+    void UpdateAfterEditorDocumentsClosed();
+    TQNCodeEditor* GetActiveEditor() const;
+
+    // --- Forwarders: navigation history --------------------------------------------------
+    void UpdateNavigationButtons();
+
+    // --- Forwarders: build controller ----------------------------------------------------
+    void ShowCheckResults();
+    void ShowBuildOutput();
+    void ShowPackagesOutput();
+    void HideBottomOutput();
+    // The bottom panel's check results follow the active document.
+    void UpdateCheckResultsForActiveDocument();
+    void RunCurrentScriptCheck();
+    void RefreshUccPackageList();
+    void UpdateCheckedPackagesOnlyAvailability();
+    void ApplyClassTreePackageFilter();
+    bool HasCheckedUccPackages() const;
+    QStringList CollectCheckedUccPackages() const;
+    void RunCheckedPackagesBuild(bool bShowOutputPage);
+    void StopCurrentPackageBuild();
+
+    // --- Forwarders to parts that arrive with their own controllers ----------------------
+
     // The active document's editor takes the keyboard focus when there is one.
     void FocusActiveEditor();
+
+    // --- Forwarders: class-tree controller (uFrmMainClassTree.cpp) ------------------------
+    void RefreshClassTree();
+    void LocateActiveDocumentInClassTree();
+    bool TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol);
+    TfrmClassDescendants* EnsureClassDescendantsForm();
+    void HandleClassDescendantSourceFilesRemoved(const QStringList& SourceFiles);
+    TQNClassTree* ClassTree() const { return mClassTree; }
+    TfrmClassDescendants* ClassDescendantsForm() const { return mClassDescendantsForm; }
+    QWidget* ClassTreePanel() const { return TreePanel; }
+    QSplitter* ClassTreeSplitter() const { return EsTransparentSplitter1; }
+    QLineEdit* ClassTreeSearchEdit() const { return edtSearchInTree; }
+    QCheckBox* ShowPackageClassBox() const { return chkShowPackageClass; }
+    QCheckBox* ShowActorClassesOnlyBox() const { return chkShowActorClassesOnly; }
+    QCheckBox* ShowCheckedPackagesOnlyBox() const { return chkShowCheckedPackagesOnly; }
+    QPushButton* TreePackagesButton() const { return btnTreePackages; }
+    QMenu* ClassTreePopup() const { return PopupClassTree; }
+    QAction* FocusClassTreeAction() const { return actFocusClassTree; }
+    // The references commands (Go to Symbol, Go to Declaration, Find References, Copy...).
+    TQNMainFindReferencesHelper* FindReferences() const { return mFindReferencesHelper.get(); }
+    TfrmFindReferences* FindReferencesForm() const { return mFindReferencesForm; }
+    // The results window exists and holds results: F12 has something to show.
+    bool HasFindReferenceResults() const;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -62,11 +197,20 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
+    friend class TQNMainFindReferencesHelper;
+    friend class TQNMainFunctionBarController;
     friend class TQNMainProjectController;
+    friend class TQNMainClassTreeController;
+    friend class TQNMainToolsController;
+    friend class TQNMainEditorController;
+    friend class TQNMainBuildController;
+    friend void LoadSettings();
+    friend bool SaveSettings(QString* Error);
 
     void FormCreate();
     void FormDestroy();
-    // Closing drops unsaved edits only with the user's consent.
+    // Closing goes ahead once unsaved documents are dealt with; then the settings are saved (a
+    // failure is reported and closing goes on).
     bool FormCloseQuery();
 
     void CreateControllers();
@@ -80,28 +224,55 @@ private:
     void CreateNavigationPanel(QWidget* AHost);
     // The look the template editor and the script highlighter carry at start-up ("Default dark").
     void ApplyDesignEditorLook();
-    void ConfigureEditorTabsStyle();
-    void ConfigureMethodNavigator();
-    void HandleActivePageChanged();
     void HandleDocumentChanged(TQNSynEditDocument& ADocument);
-    // Bracket colours of a new document editor.
-    void HandleDocumentEditorCreated(TQNCodeEditor& Editor);
     // The in-file find panel, designed hidden on the window; uFrmMainEditorArea.cpp.
     void CreateCodeSearchPanel();
     // Texts and hints of the panel, then its controls go to the document manager.
     void ConfigureCodeSearchPanel();
-    // Saves a document the user chose to save before its tab closes; false keeps the tab.
-    bool SaveDocumentBeforeClose(TQNSynEditDocument& ADocument);
-    void UpdateAfterEditorDocumentsClosed();
+    void ConfigureNavigationBar();
+    // The editor area over the bottom output panel, and that panel's controls as designed;
+    // uFrmMainBottomPanel.cpp.
+    void CreateWorkspace(QWidget* AEditorHost);
+    void CreateBottomPanel();
+
+    // Commands; uFrmMainCommands.cpp.
+    void CreateActions();
+    void CreateMainMenu();
+    void CreatePopupEditor();
+    void AttachMenuPainters();
+    void actFileNewExecute();
+    void actFileOpenExecute();
+    void actEditorTemplatesExecute();
+    void actEditorParameterHintExecute();
+    void HandleActivePageChanged();
+
+    // The class-tree panel left of the editor host, hidden until the tree is configured, its
+    // pop-up and Focus Class Tree; uFrmMainClassTree.cpp.
+    void CreateClassTreePanel();
+    // Puts the tree splitter at the stored position, kept within its bounds.
+    void ApplyClassTreePanelWidth();
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // The function-key bar under everything else, and the actions the function-bar controller
+    // configures; uFrmMainFunctionBar.cpp.
+    void CreateFunctionKeyBar();
+    void CreateFunctionBarActions();
 
     // Controllers, created in this order and freed in the reverse one.
+    std::unique_ptr<TQNMainBuildController> mBuildController;
+    std::unique_ptr<TQNMainFunctionBarController> mFunctionBarController;
+    std::unique_ptr<TQNMainEditorController> mEditorController;
     std::unique_ptr<TQNMainProjectController> mProjectController;
+    std::unique_ptr<TQNMainClassTreeController> mClassTreeController;
+    std::unique_ptr<TQNMainFindReferencesHelper> mFindReferencesHelper;
+    std::unique_ptr<TQNMainToolsController> mToolsController;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
+    std::unique_ptr<TQNMainNavigationHistory> mNavigationHistory;
     std::unique_ptr<TQNMainEditorTabs> mEditorTabs;
-    QSet<QString> mIndexedDirectories;  // directory keys of opened scripts already looked at
+    // Folders of opened scripts already looked at: directory key -> the folder's real name.
+    QHash<QString, QString> mIndexedDirectories;
     QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
     int mClassTreeLastProcessedFiles = -1;
     QString mBaseCaption;
@@ -111,14 +282,63 @@ private:
     QString mActiveIndexingReason;
     bool bIndexerBusyLast = false;
     bool bShowParameterHints = true;
+    TQNUccProcessPriority mUccPriority = uppNormal;
     QString mRootDirectoryName;
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
+    int mTreeSplitterLeft = DesignTreePanelWidth;
+    bool bTreeSplitterPlaced = false; // the splitter has taken mTreeSplitterLeft since it was shown
+    int mBottomPanelHeight = DesignBottomPanelHeight;
+    QStringList mPendingBuildOutputLines;
     QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
+    bool bDestroying = false;
+    bool bStartupIndexingElapsedReported = false;
+    bool bManualReindexPending = false;
+
+    // The build: log panel, package rows and the ucc.exe runner (its priority is above).
+    TfraBuildOutput* mBuildOutputFrame = nullptr;
+    TQNUccPackageListModel* mUccPackageItems = nullptr;
+    std::unique_ptr<TQNUccCompiler> mUccCompiler;
+    // Command and arguments ucc.exe is started through ("frmMain.UccLauncher").
+    QString mUccLauncher;
+    QString mLastUccWorkingDirectoryName;
+    bool bUpdatingUccPackages = false;
+
+    TQNClassTree* mClassTree = nullptr;                     // child of the window
+    TfrmClassDescendants* mClassDescendantsForm = nullptr; // child of the window, made on first use
+    // The references group: what the last search was for, and its results window (created by
+    // the first search with results, a child of this window).
+    TQNFindReferencesState mFindReferences;
+    TfrmFindReferences* mFindReferencesForm = nullptr;
 
     // Controls.
+    QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host
+    QWidget* TreePanel = nullptr;
+    QWidget* pnlClassTreeHost = nullptr;
+    QWidget* pnlTreeSearch = nullptr;
+    QLineEdit* edtSearchInTree = nullptr;
+    QCheckBox* chkShowPackageClass = nullptr;
+    QCheckBox* chkShowActorClassesOnly = nullptr;
+    QCheckBox* chkShowCheckedPackagesOnly = nullptr;
+    QPushButton* btnTreePackages = nullptr;
+    QLabel* lblTreeFont = nullptr;
+    QMenu* PopupClassTree = nullptr;
+    QAction* mnuClassTreeOpen = nullptr;
+    QAction* mnuClassTreeFindReferences = nullptr;
+    QAction* mnuClassTreeCollectDescendants = nullptr;
+    QAction* mnuClassTreeShowInExplorer = nullptr;
+    QMenu* mnuClassTreeFileOperations = nullptr;
+    QAction* mnuClassTreeCopyFile = nullptr;
+    QAction* mnuClassTreeMoveFile = nullptr;
+    QAction* mnuClassTreeDeleteFile = nullptr;
+    TClassicMenuPainter* mClassTreePopupPainter = nullptr;
+    QAction* actFocusClassTree = nullptr;
     QWidget* EditorHostPanel = nullptr;
     QWidget* NavigationPanel = nullptr;
+    QToolButton* btnNavigateBack = nullptr;
+    QToolButton* btnNavigateBackDropDown = nullptr;
+    QToolButton* btnNavigateForward = nullptr;
+    QToolButton* btnNavigateForwardDropDown = nullptr;
     TQNMethodNavigatorComboBox* cmbMethodNavigator = nullptr;
     QTabWidget* PageControl1 = nullptr;
     TQNCodeEditor* SynEditTemplate = nullptr;
@@ -130,7 +350,95 @@ private:
     QToolButton* btnCodeSearchPrevious = nullptr;
     QToolButton* btnCodeSearchNext = nullptr;
     QPushButton* btnCodeSearchClose = nullptr;
+    QWidget* pnlMainWorkspace = nullptr;
+    QWidget* pnlMainEditorArea = nullptr;
+    QSplitter* EsTransparentSplitter2 = nullptr;
+    QWidget* PanelCheckResults = nullptr;
+    QTabWidget* OutputPageControl = nullptr;
+    QWidget* tsCheckResults = nullptr;
+    QWidget* tsBuildOutput = nullptr;
+    QWidget* tsPackages = nullptr;
+    QListWidget* ListBoxCheckResults = nullptr;
+    QWidget* BuildOutputHostPanel = nullptr;
+    QWidget* PackagesHostPanel = nullptr;
+    QTreeView* vstUccPackages = nullptr;
+    QWidget* pnlUccPackagesButtons = nullptr;
+    QPushButton* btnRefreshUccPackages = nullptr;
+    QPushButton* btnRebuildCheckedUccPackages = nullptr;
+    QPushButton* btnClearCheckedUccPackages = nullptr;
+    QPushButton* btnRestoreUccPackageBackup = nullptr;
+    QPushButton* btnUccPriority = nullptr;
+    QMenu* PopupUccPriority = nullptr;
+    QAction* mnuUccPriorityNormal = nullptr;
+    QAction* mnuUccPriorityAboveNormal = nullptr;
+    QAction* mnuUccPriorityHigh = nullptr;
+    QAction* mnuUccPriorityRealtime = nullptr;
     std::unique_ptr<TSynUnrealSyn> SynUnrealSyn1;
+
+    // Actions (all of them also act as window shortcuts) and menus; uFrmMainCommands.cpp.
+    QAction* actFileNew = nullptr;
+    QAction* actFileOpen = nullptr;
+    QAction* actFileSave = nullptr;
+    QAction* actFileSaveAs = nullptr;
+    QAction* actFileSaveAll = nullptr;
+    QAction* actFileCloseTab = nullptr;
+    QAction* actNavigateBack = nullptr;
+    QAction* actNavigateForward = nullptr;
+    QAction* actSelectNextTab = nullptr;
+    QAction* actSelectPreviousTab = nullptr;
+    QAction* actEditorTemplates = nullptr;
+    QAction* actEditorParameterHint = nullptr;
+    QAction* actCheckScript = nullptr;
+    QAction* actRebuildCheckedPackages = nullptr;
+    QAction* actStopBuild = nullptr;
+    QAction* actNavigateGoToSymbol = nullptr;
+    QAction* actNavigateGoToDeclaration = nullptr;
+    QAction* actNavigateFindReferences = nullptr;
+    QAction* actNavigateShowFindReferences = nullptr;
+    QAction* actEditorCopySymbolName = nullptr;
+    QAction* actEditorCopyFullClassName = nullptr;
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuNavigate = nullptr;
+    QMenu* mnuBuild = nullptr;
+    QAction* mnuBuildReindexProject = nullptr;
+    QMenu* mnuOptions = nullptr;
+    QAction* mnuOptionsSettings = nullptr;
+    QMenu* PopupEditor = nullptr;
+    QAction* mnuEditorUndo = nullptr;
+    QAction* mnuEditorRedo = nullptr;
+    QAction* mnuEditorCut = nullptr;
+    QAction* mnuEditorCopy = nullptr;
+    QAction* mnuEditorPaste = nullptr;
+    QAction* mnuEditorDelete = nullptr;
+    QAction* mnuEditorSelectAll = nullptr;
+    QMenu* mnuEditorInsertColor = nullptr;
+    QAction* mnuEditorInsertColorDeusEx = nullptr;
+    QAction* mnuEditorInsertColorUnreal = nullptr;
+    QAction* mnuEditorCommentBlock = nullptr;
+    QAction* mnuEditorUncommentBlock = nullptr;
+    QAction* mnuEditorCodeCompletion = nullptr;
+    QAction* mnuEditorTemplates = nullptr;
+    QAction* mnuEditorParameterHint = nullptr;
+    QAction* mnuEditorCheckScript = nullptr;
+    QAction* mnuEditorGoToSymbol = nullptr;
+    QAction* mnuEditorGoToDeclaration = nullptr;
+    QAction* mnuEditorFindReferences = nullptr;
+    QAction* mnuEditorCopySymbolName = nullptr;
+    QAction* mnuEditorCopyFullClassName = nullptr;
+    QMenu* PopupNavigateBack = nullptr;
+    QMenu* PopupNavigateForward = nullptr;
+    // The classic look of the menu bar, the editor pop-up and the ucc.exe priority menu.
+    TClassicMenuPainter* mMainMenuPainter = nullptr;
+    TClassicMenuPainter* mPopupEditorPainter = nullptr;
+    TClassicMenuPainter* mPopupUccPriorityPainter = nullptr;
+    QWidget* CmdButtonsPanel = nullptr;
+    std::array<QToolButton*, 12> mFunctionKeyButtons{};
+    std::array<QFrame*, 11> mFunctionKeySeparators{};
+    QAction* actSearchToggle = nullptr;
+    QAction* actFunctionHelp = nullptr;
+    QAction* actFindPreviousSelectedWord = nullptr;
+    QAction* actActivateMainMenu = nullptr;
+    QAction* mF9RebuildPackagesAction = nullptr;
 };
 
 // The main window of the run, set first thing while it is composed; nullptr before and after.

@@ -1,28 +1,31 @@
-// The main window's editor area: the navigation bar with the method navigator, the editor tab
-// control and its close commands, the in-file find panel, bracket colours, and the look the
-// template editor starts with.
+// The main window's editor area: the navigation bar with Back, Forward and the method navigator,
+// the in-file find panel, and the look the template editor starts with.
 #include "uFrmMain.h"
 
 #include "QNCodeEditor.h"
-#include "QNEditorPageControl.h"
+#include "QNMainNavigationHistory.h"
 #include "QNMethodNavigator.h"
 #include "QNMethodNavigatorComboBox.h"
-#include "QNPrompt.h"
-#include "QNSynEditBraceMatching.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "SynHighlighterUnreal.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
 namespace {
 
 constexpr int NavigationPanelHeight = 26;
+constexpr int NavigationButtonTop = 3;
+constexpr int NavigationButtonHeight = 20;
+constexpr int MethodNavigatorLeft = 226;
 constexpr int CodeSearchPanelWidth = 650;
 constexpr int CodeSearchPanelHeight = 32;
 constexpr int CodeSearchCloseSize = 20;
@@ -50,8 +53,59 @@ void TfrmMain::CreateNavigationPanel(QWidget* AHost)
     NavigationPanel = new QWidget(AHost);
     NavigationPanel->setObjectName(QStringLiteral("NavigationPanel"));
     NavigationPanel->setFixedHeight(NavigationPanelHeight);
+    // The Back and Forward buttons sit at fixed places; the method navigator fills the rest.
+    struct TButtonRow {
+        QToolButton* TfrmMain::*Field;
+        const char* Name;
+        QString Caption;
+        QString Hint;
+        int Left;
+        int Width;
+    };
+    const TButtonRow buttons[] = {
+        {&TfrmMain::btnNavigateBack, "btnNavigateBack", QStringLiteral("<< Back"),
+         QStringLiteral("Navigate back. Also works with Alt+Left."), 4, 78},
+        {&TfrmMain::btnNavigateBackDropDown, "btnNavigateBackDropDown", QStringLiteral("\u25BC"),
+         QStringLiteral("Show previous navigation points."), 82, 20},
+        {&TfrmMain::btnNavigateForward, "btnNavigateForward", QStringLiteral("Forward >>"),
+         QStringLiteral("Navigate forward. Also works with Alt+Right."), 108, 90},
+        {&TfrmMain::btnNavigateForwardDropDown, "btnNavigateForwardDropDown", QStringLiteral("\u25BC"),
+         QStringLiteral("Show next navigation points."), 198, 20},
+    };
+    for (const TButtonRow& row : buttons) {
+        auto* button = new QToolButton(NavigationPanel);
+        button->setObjectName(QString::fromLatin1(row.Name));
+        button->setText(row.Caption);
+        button->setToolTip(row.Hint);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(row.Left, NavigationButtonTop, row.Width, NavigationButtonHeight);
+        button->setEnabled(false);
+        this->*row.Field = button;
+    }
+    PopupNavigateBack = new QMenu(this);
+    PopupNavigateBack->setObjectName(QStringLiteral("PopupNavigateBack"));
+    PopupNavigateForward = new QMenu(this);
+    PopupNavigateForward->setObjectName(QStringLiteral("PopupNavigateForward"));
+    connect(btnNavigateBack, &QToolButton::clicked, this, [this] {
+        if (mNavigationHistory)
+            mNavigationHistory->GoBack();
+    });
+    connect(btnNavigateBackDropDown, &QToolButton::clicked, this, [this] {
+        if (mNavigationHistory)
+            mNavigationHistory->ShowBackPopup(btnNavigateBackDropDown);
+    });
+    connect(btnNavigateForward, &QToolButton::clicked, this, [this] {
+        if (mNavigationHistory)
+            mNavigationHistory->GoForward();
+    });
+    connect(btnNavigateForwardDropDown, &QToolButton::clicked, this, [this] {
+        if (mNavigationHistory)
+            mNavigationHistory->ShowForwardPopup(btnNavigateForwardDropDown);
+    });
+
     auto* layout = new QHBoxLayout(NavigationPanel);
-    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setContentsMargins(MethodNavigatorLeft, 0, 2, 0);
     layout->setSpacing(2);
     cmbMethodNavigator = new TQNMethodNavigatorComboBox(NavigationPanel);
     cmbMethodNavigator->setObjectName(QStringLiteral("cmbMethodNavigator"));
@@ -61,8 +115,19 @@ void TfrmMain::CreateNavigationPanel(QWidget* AHost)
     layout->addWidget(cmbMethodNavigator, 1, Qt::AlignTop);
 }
 
+void TfrmMain::ConfigureNavigationBar()
+{
+    if (mNavigationHistory)
+        mNavigationHistory->Configure();
+}
+
 void TfrmMain::ApplyDesignEditorLook()
 {
+    // The system's fixed-pitch font under its real family name ("monospace" is only an alias
+    // that the font check and the settings file cannot use).
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setFamily(QFontInfo(fixed).family());
+    SynEditTemplate->SetEditorFont(fixed);
     // The editor colour is "none", which the editor paints black.
     SynEditTemplate->SetEditorColors(Rgb(0xCECECE), QColor());
     TQNEditorSchemeColors colors;
@@ -98,74 +163,10 @@ void TfrmMain::ApplyDesignEditorLook()
     SetToken(h.SymbolAttri(), Rgb(0xFF9F71), none, fsBold);
 }
 
-void TfrmMain::ConfigureEditorTabsStyle()
-{
-    auto* pages = qobject_cast<TQNEditorPageControl*>(PageControl1);
-    if (!pages)
-        return;
-    pages->setVisible(true);
-    connect(pages, &QTabWidget::currentChanged, this, [this] { HandleActivePageChanged(); });
-    const QFont windowFont = font();
-    pages->ConfigureDefaultEditorStyle(&windowFont);
-}
-
-void TfrmMain::ConfigureMethodNavigator()
-{
-    if (!cmbMethodNavigator || !SynEditTemplate)
-        return;
-    cmbMethodNavigator->SetHighlighter(SynUnrealSyn1.get());
-    cmbMethodNavigator->setFont(SynEditTemplate->EditorFont());
-    QColor background = SynEditTemplate->EditorBackgroundColor();
-    if (!background.isValid())
-        background = Qt::black;
-    QPalette palette = cmbMethodNavigator->palette();
-    palette.setColor(QPalette::Base, background);
-    palette.setColor(QPalette::Text, SynEditTemplate->EditorTextColor());
-    cmbMethodNavigator->setPalette(palette);
-    cmbMethodNavigator->SetClosedHeight(NavigationPanel->contentsRect().height() - 2);
-    cmbMethodNavigator->SetSyntaxBackgroundColor(background);
-    cmbMethodNavigator->SetSyntaxDefaultTextColor(SynEditTemplate->EditorTextColor());
-    if (auto* layout = NavigationPanel->layout())
-        layout->setContentsMargins(layout->contentsMargins().left(), 1, layout->contentsMargins().right(), 0);
-}
-
-void TfrmMain::HandleActivePageChanged()
-{
-    if (mMethodNavigator)
-        mMethodNavigator->ActiveDocumentChanged();
-}
-
 void TfrmMain::HandleDocumentChanged(TQNSynEditDocument& ADocument)
 {
-    if (mMethodNavigator)
-        mMethodNavigator->DocumentChanged(&ADocument);
-}
-
-bool TfrmMain::SaveDocumentBeforeClose(TQNSynEditDocument& ADocument)
-{
-    if (ADocument.ReadOnlyDocument()) {
-        QNPrompt(TQNPromptKind::Warning,
-                 QStringLiteral("This document is read-only and cannot be saved.\n%1").arg(ADocument.FileName()));
-        return false;
-    }
-    if (ADocument.IsUntitled()) {
-        QNPrompt(TQNPromptKind::Information,
-                 QStringLiteral("This document has no file yet, so it cannot be saved here.\n"
-                                "Close it again and choose No to discard it, or keep it open."));
-        return false;
-    }
-    QString error;
-    if (ADocument.Save(&error))
-        return true;
-    if (!error.isEmpty())
-        QNPrompt(TQNPromptKind::Error, QStringLiteral("The document could not be saved.\n%1").arg(error));
-    return false;
-}
-
-void TfrmMain::UpdateAfterEditorDocumentsClosed()
-{
-    if (PageControl1)
-        PageControl1->update();
+    if (mFindReferencesHelper)
+        mFindReferencesHelper->ProcessDocumentChanged(ADocument);
 }
 
 void TfrmMain::CreateCodeSearchPanel()
@@ -229,9 +230,3 @@ void TfrmMain::ConfigureCodeSearchPanel()
                                                 btnCodeSearchClose);
 }
 
-void TfrmMain::HandleDocumentEditorCreated(TQNCodeEditor& Editor)
-{
-    // Lime on blue for every kind of bracket.
-    const TQNBracketPairColors pair{QNRGB(0, 255, 0), QNRGB(0, 0, 255)};
-    SetOrvaneBraceMatchingColors(&Editor, {pair, pair, pair});
-}

@@ -297,27 +297,15 @@ bool TQNSynEditCodeSearch::TrySearch(bool bBackwards)
         options |= TQNSearchWholeWord;
     if (bBackwards)
         options |= TQNSearchBackwards;
-    return mEditor->SearchFromCaret(mSearchEdit->text(), options);
+    // Around once: from the start (forward) or from after the last character (backward).
+    return mEditor->SearchFromCaretWrapping(mSearchEdit->text(), options);
 }
 
 void TQNSynEditCodeSearch::Find(bool bBackwards)
 {
     if (!mSearchEdit || mSearchEdit->text().isEmpty())
         return;
-    bool bFound = TrySearch(bBackwards);
-    if (!bFound && mEditor) {
-        const long anchor = mEditor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
-        const long caret = mEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-        // Around once: from the start (forward) or from after the last character (backward).
-        const long wrapFrom = bBackwards ? mEditor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) : 0;
-        mEditor->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(wrapFrom), wrapFrom);
-        bFound = TrySearch(bBackwards);
-        if (!bFound) {
-            mEditor->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
-            mEditor->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
-        }
-    }
-    if (bFound) {
+    if (TrySearch(bBackwards)) {
         ResetSearchEditColor();
     } else {
         SetSearchEditColor(NotFoundColor());

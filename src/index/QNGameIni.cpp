@@ -95,13 +95,13 @@ bool QNIsPlainPackageName(const QString& Name)
     return true;
 }
 
-bool ReadUccEditPackagesFromIni(const QString& IniFileName, QStringList* Packages, QString* Error)
+bool ReadUccEditPackageEntriesFromIni(const QString& IniFileName, QStringList* Entries, QString* Error)
 {
     if (Error)
         Error->clear();
-    if (!Packages)
+    if (!Entries)
         return true;
-    Packages->clear();
+    Entries->clear();
     if (IniFileName.isEmpty() || !QFileInfo::exists(IniFileName))
         return true;
 
@@ -127,14 +127,26 @@ bool ReadUccEditPackagesFromIni(const QString& IniFileName, QStringList* Package
         if (line.left(equals).trimmed().compare(kPackagesKey, Qt::CaseInsensitive) != 0)
             continue;
         const QString value = UnquoteValue(line.mid(equals + 1).trimmed());
-        if (value.isEmpty())
-            continue;
-        if (!QNIsPlainPackageName(value)) {
-            qWarning("Skipped EditPackages entry \"%s\" in %s: not a plain package name",
-                     qUtf8Printable(value), qUtf8Printable(IniFileName));
-            continue;
-        }
-        Packages->append(value);
+        if (!value.isEmpty())
+            Entries->append(value);
     }
     return true;
+}
+
+bool ReadUccEditPackagesFromIni(const QString& IniFileName, QStringList* Packages, QString* Error)
+{
+    if (!Packages) {
+        if (Error)
+            Error->clear();
+        return true;
+    }
+    const bool bRead = ReadUccEditPackageEntriesFromIni(IniFileName, Packages, Error);
+    Packages->removeIf([&IniFileName](const QString& Value) {
+        if (QNIsPlainPackageName(Value))
+            return false;
+        qWarning("Skipped EditPackages entry \"%s\" in %s: not a plain package name", qUtf8Printable(Value),
+                 qUtf8Printable(IniFileName));
+        return true;
+    });
+    return bRead;
 }

@@ -22,5 +22,9 @@ QString FindGameIniFile(const QString& RootDirectoryName, const QString& GameIni
 // *Error, only when the file exists but cannot be read; the list is then empty.
 bool ReadUccEditPackagesFromIni(const QString& IniFileName, QStringList* Packages, QString* Error = nullptr);
 
+// The same EditPackages values with none skipped: a value that is not a plain package name is
+// kept for the caller to report. Same failure rules.
+bool ReadUccEditPackageEntriesFromIni(const QString& IniFileName, QStringList* Entries, QString* Error = nullptr);
+
 // True for a name that can be joined under a folder without leaving it.
 bool QNIsPlainPackageName(const QString& Name);

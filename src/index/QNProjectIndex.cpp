@@ -706,6 +706,13 @@ void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const QString& S
         NoteFileInFolderListing(ExpandFileName(AFileName), true);
 }
 
+bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, const QString& SourceText) const
+{
+    const TQNParsedFile* file = GetParsedFile(AFileName);
+    return file && file->SourceFileName == AFileName && file->SourceTextLength == SourceText.size()
+           && file->SourceTextHash == qHash(SourceText);
+}
+
 bool TQNProjectIndex::AddOrUpdateFileFromDisk(const QString& AFileName, QString* Error)
 {
     if (Error)

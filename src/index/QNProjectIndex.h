@@ -113,6 +113,9 @@ public:
     void AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile);
     // Parses the text as that file and stores it.
     void AddOrUpdateFile(const QString& AFileName, const QString& SourceText);
+    // True when the index holds a parse of exactly this text made under this name (same
+    // name, length and hash), so AddOrUpdateFile would change nothing.
+    bool HoldsParseOfText(const QString& AFileName, const QString& SourceText) const;
     // Reads the file (Windows-1252) and stores its parse. False when the file is missing or,
     // with the reason in *Error, cannot be read; nothing is stored then.
     bool AddOrUpdateFileFromDisk(const QString& AFileName, QString* Error = nullptr);

@@ -1,5 +1,7 @@
 #include "QNParser.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -680,6 +682,8 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
 {
     auto parsedFile = std::make_unique<TQNParsedFile>();
     parsedFile->SourceFileName = AFileName;
+    parsedFile->SourceTextLength = SourceText.size();
+    parsedFile->SourceTextHash = qHash(SourceText);
 
     // Whatever happens, the parser keeps nothing of this text afterwards.
     struct TCleanup {

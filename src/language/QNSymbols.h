@@ -106,6 +106,11 @@ public:
     std::vector<std::unique_ptr<TQNSymbol>> DefaultValues; // uskExpression, in line order
     std::vector<std::unique_ptr<TQNFoldRange>> CodeFoldRanges; // in order of closing tokens
     std::vector<std::unique_ptr<TQNEventManagerCallSite>> EventManagerCalls; // in source order
+    // The text the parse was made from, by length and qHash (set by TQNParser::ParseText; -1
+    // and 0 otherwise): a holder of a text can tell whether this is its parse without parsing
+    // it again.
+    qsizetype SourceTextLength = -1;
+    std::size_t SourceTextHash = 0;
 
     // Never null; the new item is owned by this file.
     TQNSymbol* AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,

@@ -584,6 +584,15 @@ std::unique_ptr<TQNStream> TQNUnrealPackageReader::CreateExportRangeStream(int E
     return std::make_unique<TQNExportRangeStream>(mStream.get(), entry.SerialOffset, entry.SerialSize);
 }
 
+QByteArrayView TQNUnrealPackageReader::ExportDataView(int ExportIndex) const
+{
+    CheckExportIndex(ExportIndex);
+    if (!bMemoryBackedRangeReads)
+        return QByteArrayView();
+    const TQNPackageExportEntry& entry = mExports[size_t(ExportIndex)];
+    return QByteArrayView(mPackageBytes).sliced(entry.SerialOffset, entry.SerialSize);
+}
+
 std::unique_ptr<TQNStream> TQNUnrealPackageReader::CreateExportStream(int ExportIndex)
 {
     CheckExportIndex(ExportIndex);

@@ -127,6 +127,10 @@ public:
     // A new stream over the export's data, without copying it; the caller frees it before the
     // reader. Raises for a bad index or an export without data.
     std::unique_ptr<TQNStream> CreateExportDataStream(int ExportIndex) { return CreateExportRangeStream(ExportIndex); }
+    // The export's data inside the package held in memory, valid as long as the reader, without
+    // a stream or a copy; a null view while memory-backed range reads are off. Raises as
+    // CreateExportDataStream for a bad index or an export without data.
+    QByteArrayView ExportDataView(int ExportIndex) const;
 
     // For an export its class name, for an import the name of its class; empty for 0 or out of range.
     QString GetObjectClassNameByIndex(int ObjectIndex) const;

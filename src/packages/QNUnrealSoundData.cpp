@@ -79,7 +79,8 @@ void TQNUnrealSoundSourceData::SaveToFile(const QString& AFileName) const
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EQNFileOpenError(QStringLiteral("Cannot create file \"%1\": %2.").arg(AFileName, file.errorString()));
-    if (file.write(mAudioData) != mAudioData.size() || !file.commit())
+    // Without the flush, commit() would not notice a failed write of its buffer.
+    if (file.write(mAudioData) != mAudioData.size() || !file.flush() || !file.commit())
         throw EQNStreamError(QStringLiteral("Cannot write file \"%1\": %2.").arg(AFileName, file.errorString()));
 }
 

@@ -41,6 +41,11 @@ public:
     QByteArray mAudioData;
     TQNUnrealPropertyList mProperties;
 
+    // What a player or an export needs of the sound, read-only.
+    const QByteArray& AudioData() const { return mAudioData; }
+    TQNUnrealSoundFormat SoundFormat() const { return mSoundFormat; }
+    const QString& FileType() const { return mFileType; }
+
     // ".wav", ".mp3" or ".ogg" by the detected format. For an undetected one, a dot and the
     // trimmed, lower-cased file type when that is 1 to 8 ASCII letters or digits (it ends up
     // in a file name, so nothing else from the package is let through), else ".bin".

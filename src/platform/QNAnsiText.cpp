@@ -1,10 +1,13 @@
 #include "QNAnsiText.h"
 
+#include "QNSaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -31,11 +34,24 @@ int AnsiByteFor(char16_t ch)
 
 QString DecodeAnsi(QByteArrayView bytes)
 {
-    QString result(bytes.size(), Qt::Uninitialized);
-    QChar* out = result.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = QChar((b >= 0x80 && b < 0xA0) ? kHighTable[b - 0x80] : char16_t(b));
+    // Windows-1252 is Latin-1 but for 0x80..0x9F: Qt's Latin-1 conversion is vectorised, and
+    // the few bytes of that range are put right afterwards.
+    QString result = QString::fromLatin1(bytes);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    QChar* out = nullptr;
+    qsizetype i = 0;
+    // Texts are mostly ASCII: eight bytes at a time while none has its top bit set.
+    for (std::uint64_t word = 0; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, in + i, sizeof(word));
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (in[i] < 0x80 || in[i] >= 0xA0)
+            continue;
+        if (!out)
+            out = result.data();
+        out[i] = QChar(kHighTable[in[i] - 0x80]);
     }
     return result;
 }
@@ -137,11 +153,5 @@ bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWrite
                                     "page cannot hold; the file was not written.").arg(path);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2.").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return TryWriteFileReplacing(path, bytes, error);
 }

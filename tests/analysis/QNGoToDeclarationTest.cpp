@@ -55,6 +55,10 @@ const TDeclarationCase kDeclarationCases[] = {
     {"enum literal", "Count = EnumCount(enum'|ESpeed');", '@', "Pawn.uc", "enum |ESpeed"},
     {"type of a local", "local |Pawn Q;", '@', "Pawn.uc", "class |Pawn extends"},
     {"intrinsic type of a local", "local |int Q;", '@', nullptr, nullptr},
+    // "(" before and ">" after look like a type position, but no type is named Ammo.
+    {"variable compared right after \"(\"", "if (|Ammo > 0) {}", '@', "Soldier.uc", "var int |Ammo[4];"},
+    {"variable after \",\" compared", "Log(Count, |Health > 0);", '@', "Actor.uc", "var int |Health;"},
+    {"unknown name in a type position", "local |Missing Q;", '@', nullptr, nullptr},
     {"generic argument", "local array<|Actor> List;", '@', "Actor.uc", "class |Actor extends"},
     {"foreach iterator", "foreach |AllActors(class'Actor', Owner) {}", '@', "Actor.uc", "iterator function |AllActors"},
     {"vect is an intrinsic", "Count = |vect(1,2,3).X;", '@', nullptr, nullptr},

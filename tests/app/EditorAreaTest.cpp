@@ -1,5 +1,6 @@
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
+#include "QNFileDialog.h"
 #include "QNMainEditorTabs.h"
 #include "QNMethodNavigator.h"
 #include "QNMethodNavigatorComboBox.h"
@@ -107,7 +108,7 @@ TEST(EditorArea, TabsAndNavigatorAreWired)
     EXPECT_FALSE(box->isEnabled());
 }
 
-TEST(EditorArea, ClosingAModifiedTabAsksAndAnUntitledOneCannotBeSavedHere)
+TEST(EditorArea, ClosingAModifiedTabAsksAndACancelledSaveAsKeepsIt)
 {
     TfrmMain window({});
     TQNSynEditDocumentManager* manager = window.DocumentManager();
@@ -118,18 +119,21 @@ TEST(EditorArea, ClosingAModifiedTabAsksAndAnUntitledOneCannotBeSavedHere)
     std::vector<TQNPromptButton> answers = {pbYes, pbNo};
     TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
         prompts << Text;
-        if (Text.startsWith(QStringLiteral("Document has been modified")) && !answers.empty()) {
-            const TQNPromptButton answer = answers.front();
-            answers.erase(answers.begin());
-            return answer;
-        }
-        return pbOk;
+        const TQNPromptButton answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    int dialogs = 0;
+    TQNScopedFileDialogHandler cancel([&](const TQNFileDialogRequest&, QString&) {
+        ++dialogs;
+        return false;
     });
     auto* pages = qobject_cast<TQNEditorPageControl*>(window.PageControl());
     pages->RequestCloseTab(0);
-    ASSERT_EQ(prompts.size(), 2);
-    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("This document has no file yet"))) << prompts[1].toStdString();
-    EXPECT_EQ(manager->ActiveDocument(), untitled) << "Yes on an untitled document keeps its tab";
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("Document has been modified"))) << prompts[0].toStdString();
+    EXPECT_EQ(dialogs, 1) << "Yes on an untitled document asks for a name";
+    EXPECT_EQ(manager->ActiveDocument(), untitled) << "a cancelled Save As keeps its tab";
 
     pages->RequestCloseTab(0);
     EXPECT_EQ(manager->DocumentCount(), 1);

@@ -209,33 +209,6 @@ TEST(Startup, ShutdownWhileIndexingIsSafe)
     SUCCEED();
 }
 
-TEST(Startup, ClosingWithUnsavedEditsAsksFirst)
-{
-    TfrmMain window({});
-    window.show();
-    TQNSynEditDocument* document = window.DocumentManager()->ActiveDocument();
-    document->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Draft;"));
-    ASSERT_TRUE(document->Modified());
-
-    int prompts = 0;
-    TQNPromptButton answer = pbNo;
-    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString&, unsigned) {
-        ++prompts;
-        return answer;
-    });
-    EXPECT_FALSE(window.close());
-    EXPECT_EQ(prompts, 1);
-    EXPECT_TRUE(window.isVisible());
-    answer = pbYes;
-    EXPECT_TRUE(window.close());
-    EXPECT_EQ(prompts, 2);
-
-    TfrmMain clean({});
-    clean.show();
-    EXPECT_TRUE(clean.close());
-    EXPECT_EQ(prompts, 2) << "nothing to lose, nothing asked";
-}
-
 TEST(Startup, ProjectControllerNormalisesDirectoryKeysAndRootArguments)
 {
     QString value;

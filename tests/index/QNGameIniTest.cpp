@@ -131,6 +131,12 @@ TEST(GameIni, SkipsPackageNamesThatAreNotPlainNames)
     QStringList packages;
     EXPECT_TRUE(ReadUccEditPackagesFromIni(ini, &packages));
     EXPECT_EQ(packages, QStringList({QStringLiteral("Good.Name"), QStringLiteral("Core")}));
+    // The package build lists them all, so that it can say which ones it leaves alone.
+    QStringList entries;
+    EXPECT_TRUE(ReadUccEditPackageEntriesFromIni(ini, &entries));
+    EXPECT_EQ(entries, QStringList({QStringLiteral("..\\Outside"), QStringLiteral("../Outside"), QStringLiteral("/etc"),
+                                    QStringLiteral("C:\\Games"), QStringLiteral("Sub/Pkg"), QStringLiteral(".."),
+                                    QStringLiteral("Good.Name"), QStringLiteral("Core")}));
 }
 
 TEST(GameIni, AnUnreadableIniIsAFailureWithAnEmptyList)

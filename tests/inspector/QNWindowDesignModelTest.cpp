@@ -1,6 +1,7 @@
 #include "QNWindowDesignModel.h"
 
 #include "../support/QNQtPrinters.h"
+#include "../support/QNScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@ std::unique_ptr<TQNWindowSourceBinding> MakeBinding(const QString& Description)
     binding->Description = Description;
     return binding;
 }
-
-// Sets the user's locale for one test and puts the old one back.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const QLocale& Locale) { QLocale::setDefault(Locale); }
-    ~ScopedLocale() { QLocale::setDefault(mSaved); }
-
-private:
-    QLocale mSaved;
-};
 
 } // namespace
 
@@ -239,7 +230,7 @@ TEST(WindowPropertyValue, NumbersFormatInTheGeneralFormWithTheUsersSeparator)
         {0.000001, "1E-6"},
         {1.5e-7, "1.5E-7"},
     };
-    const ScopedLocale c(QLocale::c());
+    const TQNScopedLocale c(QLocale::c());
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Text);
         EXPECT_EQ(QNFormatWindowNumber(row.Number), QLatin1String(row.Text));
@@ -247,7 +238,7 @@ TEST(WindowPropertyValue, NumbersFormatInTheGeneralFormWithTheUsersSeparator)
     EXPECT_EQ(QNFormatWindowNumber(std::nan("")), QStringLiteral("NAN"));
     EXPECT_EQ(QNFormatWindowNumber(-HUGE_VAL), QStringLiteral("-INF"));
 
-    const ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const TQNScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(TQNWindowPropertyValue::KnownNumber(0.5).Text, QStringLiteral("0,5"));
     EXPECT_EQ(QNFormatWindowNumber(1.5e-7), QStringLiteral("1,5E-7"));
     EXPECT_EQ(QNFormatWindowNumber(1234567), QStringLiteral("1234567")); // no group separator

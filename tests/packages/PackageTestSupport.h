@@ -5,9 +5,11 @@
 #include "QNUnrealPackageReader.h"
 
 #include <QString>
+#include <QtEndian>
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 inline void PrintTo(const QString& Text, std::ostream* Stream)
 {
@@ -46,6 +48,30 @@ inline QByteArray PackageHeader(int Version, std::int32_t NameCount, std::int32_
         .I32(ExportOffset)
         .I32(ImportCount)
         .I32(ImportOffset);
+}
+
+// A built package (export table last, as the writer lays it out) whose export Cut claims only
+// Length bytes of data: what a package cut inside that export's data looks like to a reader
+// whose tables still open.
+inline QByteArray WithExportDataCut(const QByteArray& Whole, const std::vector<TQNPackageExportEntry>& Entries,
+                                    size_t Cut, int Length)
+{
+    QByteArray bytes = Whole.left(qFromLittleEndian<std::int32_t>(Whole.constData() + 24));
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        const TQNPackageExportEntry& e = Entries[i];
+        const int size = i == Cut ? Length : e.SerialSize;
+        bytes.append(TQNTestBytes()
+                         .Compact(e.ClassIndex)
+                         .Compact(e.SuperIndex)
+                         .I32(e.GroupIndex)
+                         .Compact(e.ObjectNameIndex)
+                         .U32(e.ObjectFlags)
+                         .Compact(size)
+                         .Data());
+        if (size > 0)
+            bytes.append(QNTestCompact(e.SerialOffset));
+    }
+    return bytes;
 }
 
 // Reads one compact index from the bytes.

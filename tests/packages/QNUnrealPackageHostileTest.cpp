@@ -286,21 +286,7 @@ TEST(HostilePackages, EveryExportCutAtEveryLengthEndsInAResultOrAnError)
         int results = 0;
         for (size_t cut = 0; cut < entries.size(); ++cut) {
             for (int length = 0; length < entries[cut].SerialSize; ++length) {
-                QByteArray bytes = whole.left(qFromLittleEndian<std::int32_t>(whole.constData() + 24));
-                for (size_t i = 0; i < entries.size(); ++i) {
-                    const TQNPackageExportEntry& e = entries[i];
-                    const int size = i == cut ? length : e.SerialSize;
-                    bytes.append(TQNTestBytes()
-                                     .Compact(e.ClassIndex)
-                                     .Compact(e.SuperIndex)
-                                     .I32(e.GroupIndex)
-                                     .Compact(e.ObjectNameIndex)
-                                     .U32(e.ObjectFlags)
-                                     .Compact(size)
-                                     .Data());
-                    if (size > 0)
-                        bytes.append(QNTestCompact(e.SerialOffset));
-                }
+                const QByteArray bytes = WithExportDataCut(whole, entries, cut, length);
                 const auto reader = OpenBytes(bytes);
                 results += QNReadWholePackage(*reader);
             }

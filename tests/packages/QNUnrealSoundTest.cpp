@@ -218,9 +218,9 @@ TEST(SoundLoading, PayloadsAndMetadataOfEveryContainer)
             std::unique_ptr<TQNUnrealSoundSourceData> sound;
             QString error;
             ASSERT_TRUE(reader->TryLoadSoundSource(QString::fromLatin1(c.Path), sound, error)) << error.toStdString();
-            EXPECT_EQ(sound->mSoundFormat, c.Format);
-            EXPECT_EQ(sound->mFileType, QString::fromLatin1(c.FileType));
-            EXPECT_EQ(sound->mAudioData.size(), c.DataSize);
+            EXPECT_EQ(sound->SoundFormat(), c.Format);
+            EXPECT_EQ(sound->FileType(), QString::fromLatin1(c.FileType));
+            EXPECT_EQ(sound->AudioData().size(), c.DataSize);
             EXPECT_EQ(sound->mSoundClassName, QStringLiteral("Sound"));
             EXPECT_EQ(sound->mSourcePackageFileName, reader->FileName());
             QString className;

@@ -29,6 +29,14 @@ TEST(AnsiText, DecodesCodePageSpecificBytes)
         SCOPED_TRACE(int(c.byte));
         const QString text = DecodeAnsi(QByteArray(1, char(c.byte)));
         EXPECT_EQ(text[0].unicode(), c.unit);
+        // Inside longer texts too, before, at and after whole runs of eight ASCII bytes.
+        for (int at : {3, 8, 16, 21}) {
+            QByteArray bytes(24, 'a');
+            bytes[at] = char(c.byte);
+            QString expected(24, u'a');
+            expected[at] = QChar(c.unit);
+            EXPECT_EQ(DecodeAnsi(bytes), expected) << at;
+        }
     }
 }
 

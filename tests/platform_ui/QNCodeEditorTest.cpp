@@ -199,6 +199,38 @@ TEST_F(CodeEditor, StylesFromTheHighlighterAndRestylesOnlyWhatChanged)
     EXPECT_EQ(mEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 1UL), 0xFF);
 }
 
+TEST_F(CodeEditor, EditsFarApartAreRestyledEachOnItsOwn)
+{
+    // A log: cut at the top while it grows at the bottom, then styled once.
+    TTestHighlighter h;
+    QString lines;
+    for (int i = 0; i < 300; ++i)
+        lines += QStringLiteral("abc KEY def\n");
+    mEditor.SetText(lines);
+    mEditor.SetHighlighter(&h);
+    mEditor.StyleAll();
+    mEditor.ResetStyledLineCount();
+    mEditor.ReplaceRange({1, 1}, {1, 3}, QString());
+    mEditor.ReplaceRange({1, mEditor.LineCount()}, {1, mEditor.LineCount()}, QStringLiteral("KEY <c\nc>\nx KEY\n"));
+    mEditor.StyleAll();
+    EXPECT_LE(mEditor.StyledLineCount(), 6) << "the lines between the two edits keep their styles";
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 1}), h.mKey);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 150}), h.mKey);
+    const int last = mEditor.LineCount();
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({1, last - 3}), h.mKey);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({6, last - 3}), h.mComment);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({1, last - 2}), h.mComment);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({3, last - 1}), h.mKey);
+
+    // Styling only the top after both edits leaves the bottom edit for later, still right.
+    mEditor.ReplaceRange({1, 1}, {1, 2}, QString());
+    mEditor.ReplaceRange({1, mEditor.LineCount()}, {1, mEditor.LineCount()}, QStringLiteral("<a\n"));
+    mEditor.StyleThroughLine(3);
+    mEditor.StyleAll();
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({1, mEditor.LineCount() - 1}), h.mComment);
+    EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 10}), h.mKey);
+}
+
 TEST_F(CodeEditor, AHighlighterDestroyedFirstIsDropped)
 {
     auto h = std::make_unique<TTestHighlighter>();

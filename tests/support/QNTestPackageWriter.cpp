@@ -233,7 +233,7 @@ TQNTestPackageWriter::TQNTestPackageWriter(int AVersion, const QString& APackage
 
 int TQNTestPackageWriter::Name(const QString& AName)
 {
-    const auto it = mNameIndex.constFind(AName);
+    const auto it = mNameIndex.constFind(AName.toCaseFolded());
     if (it != mNameIndex.constEnd())
         return it.value();
     return AddName(AName, kDefaultNameFlags);
@@ -243,8 +243,9 @@ int TQNTestPackageWriter::AddName(const QString& AName, std::uint32_t Flags)
 {
     const int index = int(mNames.size());
     mNames.push_back({AName, Flags});
-    if (!mNameIndex.contains(AName))
-        mNameIndex.insert(AName, index);
+    const QString key = AName.toCaseFolded();
+    if (!mNameIndex.contains(key))
+        mNameIndex.insert(key, index);
     return index;
 }
 
@@ -286,6 +287,11 @@ int TQNTestPackageWriter::AddExport(int AClassIndex, const QString& AObjectName,
 int TQNTestPackageWriter::AddGroup(const QString& AName, int AOuterIndex)
 {
     return AddExport(ImportClass(QStringLiteral("Core"), QStringLiteral("Package")), AName, AOuterIndex, {});
+}
+
+void TQNTestPackageWriter::SetExportData(int AObjectIndex, const TQNTestExportData& AData)
+{
+    mExports.at(size_t(AObjectIndex - 1)).Data = AData;
 }
 
 QByteArray TQNTestPackageWriter::StateFrame(int Node, int StateNode, int CodeOffset)

@@ -125,7 +125,8 @@ public:
     int Version() const { return mVersion; }
     const QString& PackageName() const { return mPackageName; }
 
-    // The index of the name, added when it is not there yet (exact case).
+    // The index of the name, added when it is not there yet. As in the engine, one entry
+    // serves every spelling: the first spelling added is the one stored.
     int Name(const QString& AName);
     // Always adds a new entry (for duplicates and odd encodings).
     int AddName(const QString& AName, std::uint32_t Flags = 0);
@@ -145,6 +146,9 @@ public:
                   std::uint32_t AObjectFlags = 0, int ASuperIndex = 0);
     // A group (a Package export without data) inside AOuterIndex (0: top level).
     int AddGroup(const QString& AName, int AOuterIndex = 0);
+    // Replaces the data of an export added before (for objects that point at later ones).
+    void SetExportData(int AObjectIndex, const TQNTestExportData& AData);
+    int ExportCount() const { return int(mExports.size()); }
 
     TQNTestProperties Properties() { return TQNTestProperties(*this); }
 
@@ -196,7 +200,7 @@ private:
     int mVersion;
     QString mPackageName;
     std::vector<TName> mNames;
-    QHash<QString, int> mNameIndex;
+    QHash<QString, int> mNameIndex; // by case-folded name
     std::vector<TImport> mImports;
     std::vector<TExport> mExports;
     QHash<QString, int> mImportedObjects; // "package" or "package.class" to object index

@@ -7,7 +7,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontDatabase>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -486,6 +488,13 @@ void TQNCodeEditor::ApplyStyles()
     };
     define(STYLE_DEFAULT, defaultFore, defaultBack, fsNone);
     SendScintilla(SCI_STYLECLEARALL);
+    // The font's antialiasing request is the control's font quality.
+    unsigned long quality = SC_EFF_QUALITY_DEFAULT;
+    if (mFont.styleStrategy() & QFont::NoAntialias)
+        quality = SC_EFF_QUALITY_NON_ANTIALIASED;
+    else if (mFont.styleStrategy() & QFont::PreferAntialias)
+        quality = SC_EFF_QUALITY_ANTIALIASED;
+    SendScintilla(SCI_SETFONTQUALITY, quality);
     ApplySchemeColors();
     ApplyBracketStyle();
     mGutterDigits = 0; // the font may have changed
@@ -816,6 +825,22 @@ void TQNCodeEditor::mousePressEvent(QMouseEvent* Event)
     const QPoint point = Event->position().toPoint();
     mMouseDownHandlers.Call(*this, Event->button(), Event->modifiers(), point);
     QsciScintilla::mousePressEvent(Event);
+}
+
+void TQNCodeEditor::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (!mPopupMenu) {
+        QsciScintilla::contextMenuEvent(Event);
+        return;
+    }
+    Event->accept();
+    QPoint at = Event->globalPos();
+    // From the keyboard the menu opens under the caret, not where the mouse happens to be.
+    if (Event->reason() != QContextMenuEvent::Mouse) {
+        const QPoint caret = RowColumnToPixels(CaretXY());
+        at = viewport()->mapToGlobal(QPoint(caret.x(), caret.y() + LineHeight()));
+    }
+    mPopupMenu->popup(at);
 }
 
 void TQNCodeEditor::mouseReleaseEvent(QMouseEvent* Event)

@@ -21,6 +21,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QColor>
+#include <QMenu>
+#include <QPointer>
 #include <QStringList>
 
 #include <exception>
@@ -142,6 +144,10 @@ public:
     // (backward), so repeated searches walk on, and is scrolled into view. False for an empty
     // pattern or no hit; caret and selection stay then. Runs over the control's own buffer.
     bool SearchFromCaret(const QString& Pattern, unsigned Options);
+    // SearchFromCaret, then once more from the start of the text (forward) or from its end
+    // (backward) when nothing was found. False when both find nothing; the selection is then
+    // put back as it was and scrolled into view.
+    bool SearchFromCaretWrapping(const QString& Pattern, unsigned Options);
     // The text as the control holds it, UTF-8; valid until the next change.
     std::string_view Utf8Text() const;
     // The run of identifier characters (ASCII letters, digits, underscore) under the caret or
@@ -246,6 +252,13 @@ public:
     // Asks for the gutter text of one line again and shows it; nothing outside the text.
     void InvalidateGutterLine(int Line);
 
+    // The pop-up menu shown on a context-menu request (right button or menu key) in place of
+    // the control's own; borrowed, and shared by every editor that is given it (the menu's
+    // aboutToShow is where its owner updates the items). nullptr brings the control's menu back.
+    // Copied by AssignEditorSettings.
+    QMenu* PopupMenu() const { return mPopupMenu; }
+    void SetPopupMenu(QMenu* Value) { mPopupMenu = Value; }
+
     // Handler lists add-ons register into.
     TQNKeyHandlers& KeyDownHandlers() { return mKeyDownHandlers; }
     TQNKeyHandlers& KeyUpHandlers() { return mKeyUpHandlers; }
@@ -296,6 +309,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
     void HandleModified(int Position, int ModificationType, int LinesAdded);
@@ -380,6 +394,7 @@ private:
     int mEditBatchDepth = 0;
     bool bEditBatchMasked = false;
 
+    QPointer<QMenu> mPopupMenu;
     TQNBufferCoord mLastCaret;
     int mLastTopLine = 1;
     bool mForcedModified = false;

@@ -79,7 +79,9 @@ void TQNCodeEditor::ApplySchemeColors()
 void TQNCodeEditor::SetLigatures(bool bEnabled)
 {
     bLigatures = bEnabled;
-    mFont.setStyleStrategy(bEnabled ? QFont::PreferDefault : QFont::PreferNoShaping);
+    // Only the shaping flag: the font's antialiasing request stays.
+    const int others = mFont.styleStrategy() & ~QFont::PreferNoShaping;
+    mFont.setStyleStrategy(QFont::StyleStrategy(bEnabled ? others : others | QFont::PreferNoShaping));
     ApplyStyles();
     viewport()->update();
 }
@@ -108,6 +110,7 @@ void TQNCodeEditor::AssignEditorSettings(const TQNCodeEditor& Source)
     setWhitespaceVisibility(Source.whitespaceVisibility());
     setEolVisibility(Source.eolVisibility());
     setContextMenuPolicy(Source.contextMenuPolicy());
+    SetPopupMenu(Source.PopupMenu());
     auto& source = const_cast<TQNCodeEditor&>(Source);
     SendScintilla(SCI_SETEXTRAASCENT, U(source.SendScintilla(SCI_GETEXTRAASCENT)));
     SendScintilla(SCI_SETEXTRADESCENT, U(source.SendScintilla(SCI_GETEXTRADESCENT)));

@@ -99,6 +99,21 @@ bool TQNCodeEditor::SearchFromCaret(const QString& Pattern, unsigned Options)
     return true;
 }
 
+bool TQNCodeEditor::SearchFromCaretWrapping(const QString& Pattern, unsigned Options)
+{
+    if (SearchFromCaret(Pattern, Options))
+        return true;
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long wrapFrom = (Options & TQNSearchBackwards) != 0 ? SendScintilla(SCI_GETLENGTH) : 0;
+    SendScintilla(SCI_SETSEL, U(wrapFrom), wrapFrom);
+    if (SearchFromCaret(Pattern, Options))
+        return true;
+    SendScintilla(SCI_SETSEL, U(anchor), caret);
+    SendScintilla(SCI_SCROLLCARET);
+    return false;
+}
+
 // ---- brackets ---------------------------------------------------------------------------------
 
 bool TQNCodeEditor::FindMatchingBracket(const TQNBufferCoord& Pos, TQNBufferCoord& Match)

@@ -28,7 +28,7 @@ void TQNEditorStyler::SetHighlighter(TQNHighlighterBase* Value)
     mHighlighter = Value;
     mLineRanges.clear();
     mValidLimit = 0;
-    mDirtyTo = -1;
+    mDirtyLines.clear();
     Send(QsciScintillaBase::SCI_STARTSTYLING, 0, 0xff);
 }
 
@@ -45,11 +45,35 @@ void TQNEditorStyler::TextModified(int Line, int LinesAdded)
         mLineRanges.erase(mLineRanges.begin() + static_cast<std::ptrdiff_t>(line) + 1,
                           mLineRanges.begin() + static_cast<std::ptrdiff_t>(line + 1 + count));
     }
-    if (mDirtyTo > Line)
-        mDirtyTo = std::max(Line, mDirtyTo + LinesAdded);
-    mDirtyTo = std::max(mDirtyTo, Line + std::max(LinesAdded, 0));
+    // Spans after the edit move with the lines; a span the removed lines reached shrinks to
+    // the edited line.
+    for (auto& [from, to] : mDirtyLines) {
+        if (to > Line)
+            to = std::max(Line, to + LinesAdded);
+        if (from > Line)
+            from = std::max(Line, from + LinesAdded);
+    }
+    AddDirtyLines(Line, Line + std::max(LinesAdded, 0));
     if (mValidLimit > Line)
         mValidLimit = std::max(Line + 1, mValidLimit + LinesAdded);
+}
+
+void TQNEditorStyler::AddDirtyLines(int From, int To)
+{
+    // A handful of spans at most: edits come one at a time between two stylings.
+    constexpr std::size_t MaxSpans = 8;
+    mDirtyLines.emplace_back(From, To);
+    std::sort(mDirtyLines.begin(), mDirtyLines.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < mDirtyLines.size(); ++i) {
+        if (mDirtyLines[i].first <= mDirtyLines[kept].second + 1)
+            mDirtyLines[kept].second = std::max(mDirtyLines[kept].second, mDirtyLines[i].second);
+        else
+            mDirtyLines[++kept] = mDirtyLines[i];
+    }
+    mDirtyLines.resize(kept + 1);
+    if (mDirtyLines.size() > MaxSpans)
+        mDirtyLines = {{mDirtyLines.front().first, mDirtyLines.back().second}};
 }
 
 void TQNEditorStyler::StyleTo(long EndBytePos)
@@ -78,12 +102,19 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
     const auto* doc = reinterpret_cast<const char*>(Send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     mPendingStart = -1;
     mPending.clear();
+    long nextStart = -1; // the start of the line after the one styled last
     for (; line < lineCount; ++line) {
-        const long start = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-        const long textEnd = Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-        const long next = line + 1 < lineCount
-                              ? Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
-                              : docLength;
+        const long start =
+            nextStart >= 0 ? nextStart : Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        // The line ends at its CR, LF or CR LF (the control's line ends), found in the buffer
+        // rather than asked of the control line by line.
+        long textEnd = start;
+        while (textEnd < docLength && doc[textEnd] != '\n' && doc[textEnd] != '\r')
+            ++textEnd;
+        long next = textEnd;
+        if (next < docLength)
+            next += doc[next] == '\r' && next + 1 < docLength && doc[next + 1] == '\n' ? 2 : 1;
+        nextStart = next;
         if (mPendingStart < 0)
             mPendingStart = start;
         StyleLine(doc + start, static_cast<int>(textEnd - start), static_cast<int>(next - start), line);
@@ -93,15 +124,26 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
         int& stored = mLineRanges[static_cast<std::size_t>(line)];
         const bool settled = stored == newRange;
         stored = newRange;
-        if (mDirtyTo >= 0 && line >= mDirtyTo)
-            mDirtyTo = -1;
-        if (mDirtyTo < 0 && settled && line + 1 < mValidLimit) {
-            // The following lines were styled from this very range value: they stand.
+        while (!mDirtyLines.empty() && mDirtyLines.front().second <= line)
+            mDirtyLines.erase(mDirtyLines.begin());
+        const bool bInDirtySpan = !mDirtyLines.empty() && mDirtyLines.front().first <= line;
+        if (!bInDirtySpan && settled && line + 1 < mValidLimit) {
+            // The following lines were styled from this very range value: they stand, up to
+            // the next edited line.
             Flush();
-            const long resume = mValidLimit < lineCount
-                                    ? Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(mValidLimit))
-                                    : docLength;
-            Send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(resume), 0xff);
+            const int resume = mDirtyLines.empty() ? mValidLimit : std::min(mValidLimit, mDirtyLines.front().first);
+            if (resume <= lastLine && resume < lineCount) {
+                if (resume > line + 1) {
+                    mHighlighter->SetRange(mLineRanges[static_cast<std::size_t>(resume) - 1]);
+                    line = resume - 1;
+                    nextStart = -1;
+                }
+                continue;
+            }
+            const long resumeAt = resume < lineCount
+                                      ? Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(resume))
+                                      : docLength;
+            Send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(resumeAt), 0xff);
             return;
         }
         if (line >= lastLine) {

@@ -1,13 +1,16 @@
 #pragma once
 // Drives a highlighter over the code editor's UTF-8 buffer (container lexing): styles lines on
 // request, keeps each line's end-of-line range value, and after an edit restyles only from the
-// edited line until the range value settles on a line that was already styled.
+// edited line until the range value settles on a line that was already styled. Edits far
+// apart (a log trimmed at the top while it grows at the bottom) are restyled each on its own;
+// the lines between keep their styles.
 // Style n + 1 draws attribute n of the highlighter; style 0 is the editor's default text.
 // Owned by the code editor; UI thread only.
 
 #include <QtGlobal>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class QsciScintillaBase;
@@ -34,12 +37,15 @@ private:
     long Send(unsigned Message, unsigned long WParam = 0, long LParam = 0) const;
     void StyleLine(const char* Bytes, int TextBytes, int TotalBytes, int LineIndex);
     void Flush();
+    // Adds lines From..To to the edited lines not rescanned yet, joining overlapping spans.
+    void AddDirtyLines(int From, int To);
 
     QsciScintillaBase& mControl;
     TQNHighlighterBase* mHighlighter = nullptr;
     std::vector<int> mLineRanges; // range value at the end of each line
     int mValidLimit = 0;          // lines below it hold styles of the text as it was scanned
-    int mDirtyTo = -1;            // last edited line not rescanned yet, -1 for none
+    // Edited lines not rescanned yet: sorted, disjoint spans of first and last line.
+    std::vector<std::pair<int, int>> mDirtyLines;
     long mPendingStart = -1;      // start of the styles collected in mPending
     std::string mPending;
     std::vector<int> mOffsets;

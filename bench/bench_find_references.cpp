@@ -1,0 +1,103 @@
+// Find References over the indexer benchmark's generated tree of 2,000 scripts in ten
+// packages, indexed and in the page cache: the references of a base-class function that a
+// large share of the scripts override, from the command to the complete list.
+
+#include "QNFindReferencesCollector.h"
+#include "QNProjectIndex.h"
+#include "ScriptGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kScriptCount = 2000;
+constexpr int kPackageCount = 10;
+
+// The base class of every generated script, declaring the function the scripts override.
+const char* const kObjectScript = R"(class Object native;
+
+native(231) final static function Log(coerce string S, optional name Tag);
+simulated function bool HandleEvent4(Actor Other, optional int Count, out vector Loc);
+)";
+
+struct TTree {
+    QTemporaryDir Folder;
+    QString Root;
+    std::int64_t Bytes = 0;
+    TQNProjectIndex Index;
+    TQNSymbolIdentity Target;
+};
+
+TTree& Tree()
+{
+    static TTree* const tree = [] {
+        auto* made = new TTree;
+        QStringList packages;
+        for (int package = 0; package < kPackageCount; ++package)
+            packages << QStringLiteral("Pkg%1").arg(package);
+        made->Root = made->Folder.path();
+        made->Bytes = WriteGeneratedGameTree(made->Root, packages, kScriptCount, QStringLiteral("IndexerBench"));
+        const QString object = made->Root + QStringLiteral("/Pkg0/Classes/Object.uc");
+        QFile file(object);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(kObjectScript);
+        file.close();
+        made->Index.RememberEditPackageDirectoriesForRoot(made->Root);
+        QStringList folders;
+        made->Index.CollectKnownClassDirectories(&folders);
+        for (const QString& folder : folders)
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("*.uc")}, QDir::Files))
+                made->Index.AddOrUpdateFileFromDisk(folder + QLatin1Char('/') + name);
+        const TQNParsedFile* parsed = made->Index.GetParsedFile(object);
+        for (const auto& symbol : parsed->Symbols)
+            if (symbol->Name == QLatin1StringView("HandleEvent4"))
+                made->Target = TQNSymbolIdentity::FromSymbol(symbol.get());
+        return made;
+    }();
+    return *tree;
+}
+
+void BM_FindReferencesOfAnOverriddenBaseFunction(benchmark::State& State)
+{
+    TTree& tree = Tree();
+    TQNReferenceItemList items;
+    int scanned = 0;
+    for (auto _ : State) {
+        TQNFindReferencesCollector collector(&tree.Index, {}, {});
+        collector.CollectIdentifierReferences(tree.Target, QStringLiteral("HandleEvent4"), items);
+        scanned = collector.ScannedFileCount();
+        benchmark::DoNotOptimize(items.data());
+    }
+    int overriding = 0;
+    for (const TQNReferenceItem& item : items)
+        overriding += item.Kind == urkDeclaration ? 1 : 0;
+    State.counters["scripts"] = kScriptCount;
+    State.counters["overriding_scripts"] = overriding - 1;
+    State.counters["scanned_scripts"] = scanned;
+    State.counters["results"] = double(items.size());
+    State.SetItemsProcessed(State.iterations() * std::int64_t(items.size()));
+    State.SetBytesProcessed(State.iterations() * tree.Bytes);
+}
+BENCHMARK(BM_FindReferencesOfAnOverriddenBaseFunction)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same search over every script, as the search without its text prefilter would run.
+void BM_FindReferencesFullScan(benchmark::State& State)
+{
+    TTree& tree = Tree();
+    TQNReferenceItemList items;
+    for (auto _ : State) {
+        TQNFindReferencesCollector collector(&tree.Index, {}, {});
+        collector.SetPrefilterTexts(false);
+        collector.CollectIdentifierReferences(tree.Target, QStringLiteral("HandleEvent4"), items);
+        benchmark::DoNotOptimize(items.data());
+    }
+    State.SetItemsProcessed(State.iterations() * std::int64_t(items.size()));
+    State.SetBytesProcessed(State.iterations() * tree.Bytes);
+}
+BENCHMARK(BM_FindReferencesFullScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace

@@ -1,0 +1,139 @@
+#pragma once
+// The main window's build controller: the bottom output panel with its three pages (Check
+// Results, Build Output, Packages), the script check of the active document, the package list
+// with its check marks, backups and restores, the ucc.exe priority, and the package build that
+// backs up and deletes the checked packages' .u files and runs "ucc make" through the runner.
+// Its state lives in the main window's fields; other controllers reach it through the main
+// window's forwarders. Every failure of a build step is told as a line of the Build Output
+// panel. UI thread only.
+//
+// Sources by concern: QNMainBuildController.cpp (bottom panel and check results),
+// QNMainBuildControllerPackages.cpp (package list, backups, build, runner events, priority).
+
+#include "QNProcessPriority.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class QWidget;
+class TQNCodeSearchCloseButton;
+class TQNSynEditDocument;
+struct TQNUccPackageListItem;
+class TfrmMain;
+class TfraBuildOutput;
+
+// Where the game's compiler runs: the game root, the folder of the game INI (System or
+// System64), ucc.exe there and the INI itself.
+struct TQNUccProjectContext {
+    QString RootDirectoryName;
+    QString SystemDirectoryName;
+    QString UccFileName;
+    QString IniFileName;
+};
+
+// One checked package of a build.
+struct TQNUccBuildContext {
+    QString RootDirectoryName;
+    QString ClassesDirectoryName;
+    QString PackageDirectoryName;
+    QString PackageName;
+    QString SystemDirectoryName;
+    QString UccFileName;
+    QString IniFileName;
+};
+
+class TQNMainBuildController : public QObject {
+    Q_OBJECT
+public:
+    explicit TQNMainBuildController(TfrmMain* AMainForm);
+    ~TQNMainBuildController() override;
+
+    // --- Bottom panel and check results ---------------------------------------------------
+    // Builds the panel's pages, the close button, the Build Output panel and the package list;
+    // the panel starts hidden on Check Results.
+    void ConfigureBottomOutputPanel();
+    void ShowBottomOutputPage(QWidget* APage);
+    void ShowCheckResults();
+    void ShowBuildOutput();
+    void ShowPackagesOutput();
+    void HideBottomOutput();
+    void UpdateBottomOutputSplitter();
+    void ClearCheckResults();
+    // The findings of a document, or "No problems found."; empty without a document.
+    void PopulateCheckResults(const TQNSynEditDocument* ADocument);
+    // The active document's findings when they are to be shown; otherwise the panel closes if
+    // it shows Check Results.
+    void UpdateCheckResultsForActiveDocument();
+    // Checks the active script (only UnrealScript documents) and lists what was found.
+    void RunCurrentScriptCheck();
+    void btnCloseCheckResultsClick();
+    void ListBoxCheckResultsDblClick();
+    void HandleOutputPageControlChange();
+
+    // --- Packages, build, priority --------------------------------------------------------
+    bool TryGetUccProjectRootFromActiveDocument(QString& RootDirectoryName) const;
+    // The active document's game root, else the start-up root; false with a sentence.
+    bool TryGetUccProjectContext(TQNUccProjectContext& Context, QString& ErrorMessage) const;
+    // Reloads the rows from EditPackages; check marks of packages still listed stay.
+    void RefreshUccPackageList();
+    QStringList CollectCheckedUccPackages() const;
+    bool HasCheckedUccPackages() const;
+    void ClearCheckedUccPackages();
+    // The build and uncheck commands are enabled exactly when a package is checked.
+    void UpdateCheckedPackagesOnlyAvailability();
+    // The checked packages and the "Only checked packages" box become the class tree's filter.
+    void ApplyClassTreePackageFilter();
+    void UpdateUccPackageColumnWidths();
+    // The compiled package and its backup in the System folder; an existing file is found in
+    // any case, a missing one is named as the game would name it.
+    static QString GetUccPackageOutputFileName(const TQNUccBuildContext& BuildContext);
+    static QString GetUccPackageBackupFileName(const TQNUccBuildContext& BuildContext);
+    static void UpdateUccPackageStatusFromFiles(TQNUccPackageListItem& PackageItem, const QString& SystemDirectoryName);
+    void UpdateUccPackageBackupInfo(const QString& PackageName, const QString& SystemDirectoryName);
+    enum TQNBackupResult { brNothingDone, brBackedUp, brNoPackageFile, brFailed };
+    TQNBackupResult BackupUccPackageOutputFile(const TQNUccBuildContext& BuildContext);
+    void DeleteUccPackageOutputFiles(const TQNUccBuildContext& BuildContext);
+    void RestoreSelectedUccPackageBackup();
+    void RunCheckedPackagesBuild(bool bShowOutputPage);
+    void StopCurrentPackageBuild();
+    static QString GetUccPriorityDisplayName(TQNUccProcessPriority APriority);
+    void UpdateUccPriorityUi();
+    // Gives the runner a priority; a refusal keeps the former one (told in a box with bShowError).
+    void ApplyUccPriority(TQNUccProcessPriority APriority, bool bShowError);
+    void btnUccPriorityClick();
+    // Captions, hints and the stop key of the Build menu's two actions, bound to the build.
+    void ConfigureBuildActions();
+    void mnuUccPriorityClick(int ATag);
+
+    // --- Events of the runner and of the Build Output panel --------------------------------
+    void HandleUccOutput(const QString& AText);
+    void HandleUccExit(std::uint32_t AExitCode);
+    void HandleUccError(const QString& AMessage);
+    void HandleBuildOutputSendInput(const QString& AText);
+    void HandleBuildOutputOpenLocation(const QString& AFileName, int ALine, int AColumn);
+
+    // The game root the package list was filled from; empty before and when none was found.
+    const QString& UccPackageListRootDirectoryName() const { return mUccPackageListRootDirectoryName; }
+
+private:
+    TfraBuildOutput* Output() const;
+    void ConfigureUccPackageTree();
+    void ConfigureBottomOutputCloseButton();
+    void UpdateBottomOutputCloseButtonBounds();
+    // The build's and the restore's guard against a list filled for another game: true (and
+    // the list refreshed, with a warning) when the context's root is not the list's.
+    bool RefreshWhenRootChanged(const TQNUccProjectContext& Context);
+    // The context of a build or restore: false, told in the log, when there is none or the
+    // list was for another game (then refreshed).
+    bool TryGetCommandProjectContext(TQNUccProjectContext& Context);
+    // Offers every modified document for saving; each one left unsaved is named in the log.
+    void SaveModifiedDocumentsForBuild();
+    void vstUccPackagesChecked(int Row);
+
+    TfrmMain* mMainForm;
+    TQNCodeSearchCloseButton* mBottomOutputCloseButton = nullptr; // child of the bottom panel
+    QString mUccPackageListRootDirectoryName;
+};

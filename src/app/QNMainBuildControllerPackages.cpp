@@ -1,0 +1,695 @@
+// The package side of the build controller: the Packages list with its check marks, the
+// backups and deletes of compiled packages, the build through the ucc.exe runner and its
+// events, restores, and the runner's priority.
+#include "QNMainBuildController.h"
+
+#include "QNCaseInsensitivePath.h"
+#include "QNFileCopy.h"
+#include "QNGameIni.h"
+#include "QNMainProjectController.h"
+#include "QNPrompt.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
+#include "QNUccCompiler.h"
+#include "QNUccPackageList.h"
+#include "QNVirtualTreeStyle.h"
+#include "uFraBuildOutput.h"
+#include "uFrmMain.h"
+#include "uQNClassTree.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString PackageFileSuffix = QStringLiteral(".u");
+const QString BackupFileSuffix = QStringLiteral(".u.quarnel.bak");
+constexpr int PackageColumnWidth = 170;
+constexpr int StatusColumnWidth = 200;
+constexpr int BackupColumnWidth = 300;
+constexpr int MinimumDirectoryColumnWidth = 180;
+
+// A file of the System folder found in any case, or its name as the game would write it.
+QString SystemFileName(const QString& SystemDirectoryName, const QString& FileName)
+{
+    const QString found = FindChildCaseInsensitive(SystemDirectoryName, FileName);
+    return found.isEmpty() ? QDir(SystemDirectoryName).filePath(FileName) : found;
+}
+
+bool FileExists(const QString& Path)
+{
+    return QFileInfo(Path).isFile();
+}
+
+bool SameDirectory(const QString& A, const QString& B)
+{
+    return TQNMainProjectController::NormalizeDirectoryForCache(A) ==
+           TQNMainProjectController::NormalizeDirectoryForCache(B);
+}
+
+TQNUccBuildContext MakeBuildContext(const TQNUccProjectContext& Project, const QString& PackageName)
+{
+    TQNUccBuildContext context;
+    context.RootDirectoryName = Project.RootDirectoryName;
+    context.PackageDirectoryName = QDir(Project.RootDirectoryName).filePath(PackageName);
+    context.ClassesDirectoryName = QDir(context.PackageDirectoryName).filePath(QStringLiteral("Classes"));
+    context.PackageName = PackageName;
+    context.SystemDirectoryName = Project.SystemDirectoryName;
+    context.UccFileName = Project.UccFileName;
+    context.IniFileName = Project.IniFileName;
+    return context;
+}
+
+std::unique_ptr<TQNUccPackageListItem> MakeErrorRow(const QString& Name, const QString& Message)
+{
+    auto item = std::make_unique<TQNUccPackageListItem>();
+    item->PackageName = Name;
+    item->StatusText = Message;
+    item->bError = true;
+    return item;
+}
+
+} // namespace
+
+// ---- the list ---------------------------------------------------------------------------------
+
+void TQNMainBuildController::ConfigureUccPackageTree()
+{
+    TfrmMain& m = *mMainForm;
+    if (!m.vstUccPackages)
+        return;
+    if (!m.mUccPackageItems) {
+        m.mUccPackageItems = new TQNUccPackageListModel(m.vstUccPackages);
+        m.vstUccPackages->setModel(m.mUccPackageItems);
+        QObject::connect(m.mUccPackageItems, &TQNUccPackageListModel::CheckToggled, this,
+                         [this](int Row) { vstUccPackagesChecked(Row); });
+    }
+    QNVTSetupClassicListTree(m.vstUccPackages, true);
+    m.vstUccPackages->setRootIsDecorated(false);
+    m.vstUccPackages->setUniformRowHeights(true);
+    m.vstUccPackages->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m.vstUccPackages->header()->setStretchLastSection(false);
+    m.vstUccPackages->header()->setMinimumSectionSize(100);
+
+    struct TButton {
+        QPushButton* Button;
+        const char* Caption;
+        const char* Hint;
+    };
+    const TButton buttons[] = {
+        {m.btnRefreshUccPackages, "Refresh",
+         "Reload packages from EditPackages and preserve existing check marks when possible."},
+        {m.btnRebuildCheckedUccPackages, "Rebuild checked packages",
+         "Back up and delete checked package .u files, then run ucc.exe make."},
+        {m.btnClearCheckedUccPackages, "Uncheck All", "Remove check marks from all packages."},
+        {m.btnRestoreUccPackageBackup, "Restore selected backup",
+         "Restore the selected package from its Quarnel .u backup."},
+        {m.btnUccPriority, "", "Select the process priority for the running and future ucc.exe process."},
+    };
+    for (const TButton& b : buttons) {
+        b.Button->setText(QString::fromLatin1(b.Caption));
+        b.Button->setToolTip(QString::fromLatin1(b.Hint));
+    }
+    QFont bold = m.btnRebuildCheckedUccPackages->font();
+    bold.setBold(true);
+    m.btnRebuildCheckedUccPackages->setFont(bold);
+    QObject::connect(m.btnRefreshUccPackages, &QPushButton::clicked, this, [this] { RefreshUccPackageList(); });
+    QObject::connect(m.btnRebuildCheckedUccPackages, &QPushButton::clicked, this,
+                     [this] { RunCheckedPackagesBuild(true); });
+    QObject::connect(m.btnClearCheckedUccPackages, &QPushButton::clicked, this, [this] { ClearCheckedUccPackages(); });
+    QObject::connect(m.btnRestoreUccPackageBackup, &QPushButton::clicked, this,
+                     [this] { RestoreSelectedUccPackageBackup(); });
+    QObject::connect(m.btnUccPriority, &QPushButton::clicked, this, [this] { btnUccPriorityClick(); });
+    for (QAction* action : m.PopupUccPriority->actions())
+        QObject::connect(action, &QAction::triggered, this, [this, action] { mnuUccPriorityClick(action->data().toInt()); });
+    QObject::connect(m.PopupUccPriority, &QMenu::aboutToShow, this, [this] { UpdateUccPriorityUi(); });
+    UpdateUccPriorityUi();
+    UpdateCheckedPackagesOnlyAvailability();
+}
+
+void TQNMainBuildController::UpdateUccPackageColumnWidths()
+{
+    QTreeView* tree = mMainForm->vstUccPackages;
+    if (!tree || tree->model()->columnCount() < TQNUccPackageListModel::ColumnCount)
+        return;
+    tree->setColumnWidth(0, PackageColumnWidth);
+    tree->setColumnWidth(1, StatusColumnWidth);
+    tree->setColumnWidth(2, BackupColumnWidth);
+    // The viewport leaves out a shown scroll bar already.
+    tree->setColumnWidth(3, std::max(MinimumDirectoryColumnWidth,
+                                     tree->viewport()->width() - (PackageColumnWidth + StatusColumnWidth +
+                                                                  BackupColumnWidth + 10)));
+}
+
+bool TQNMainBuildController::TryGetUccProjectRootFromActiveDocument(QString& RootDirectoryName) const
+{
+    RootDirectoryName.clear();
+    const TQNSynEditDocument* document =
+        mMainForm->mDocumentManager ? mMainForm->mDocumentManager->ActiveDocument() : nullptr;
+    if (!document || document->IsUntitled())
+        return false;
+    return mMainForm->mProjectController->TryNormalizeProjectRoot(document->FileName(), RootDirectoryName);
+}
+
+bool TQNMainBuildController::TryGetUccProjectContext(TQNUccProjectContext& Context, QString& ErrorMessage) const
+{
+    Context = {};
+    ErrorMessage.clear();
+    QString root;
+    if (!TryGetUccProjectRootFromActiveDocument(root) && !mMainForm->TryFindStartupProjectRoot(root)) {
+        ErrorMessage = QStringLiteral("Project root was not found. Open a script inside a game root or set Root in "
+                                      "Quarnel.ini.");
+        return false;
+    }
+    Context.RootDirectoryName = root;
+    Context.IniFileName = FindGameIniFile(root, mMainForm->mGameIniFileName, Context.SystemDirectoryName);
+    if (Context.IniFileName.isEmpty()) {
+        ErrorMessage = QStringLiteral("Project INI was not found: ") + mMainForm->mGameIniFileName;
+        return false;
+    }
+    Context.UccFileName = SystemFileName(Context.SystemDirectoryName, QStringLiteral("ucc.exe"));
+    if (!FileExists(Context.UccFileName)) {
+        ErrorMessage = QStringLiteral("ucc.exe was not found: ") + Context.UccFileName;
+        return false;
+    }
+    return true;
+}
+
+void TQNMainBuildController::RefreshUccPackageList()
+{
+    TfrmMain& m = *mMainForm;
+    if (!m.mUccPackageItems)
+        return;
+    const QStringList checked = m.mUccPackageItems->CheckedNames();
+    std::vector<std::unique_ptr<TQNUccPackageListItem>> items;
+    TQNUccProjectContext context;
+    QString error;
+    const bool bContext = TryGetUccProjectContext(context, error);
+    mUccPackageListRootDirectoryName = bContext ? context.RootDirectoryName : QString();
+    if (!bContext) {
+        items.push_back(MakeErrorRow(QStringLiteral("Error"), error));
+    } else {
+        QStringList names;
+        if (!ReadUccEditPackageEntriesFromIni(context.IniFileName, &names, &error))
+            items.push_back(MakeErrorRow(QStringLiteral("Error"), error));
+        for (const QString& name : names) {
+            // Joined into the paths that are backed up and deleted: a name that could lead
+            // elsewhere is listed, never used.
+            if (!QNIsPlainPackageName(name)) {
+                items.push_back(MakeErrorRow(
+                    name, QStringLiteral("Not a plain package name: it is never backed up, deleted or restored.")));
+                continue;
+            }
+            auto item = std::make_unique<TQNUccPackageListItem>();
+            item->PackageName = name;
+            item->DirectoryName = QDir(context.RootDirectoryName).filePath(name);
+            const QString folder = FindChildCaseInsensitive(context.RootDirectoryName, name);
+            item->bPackageDirectoryMissing = folder.isEmpty() || !QFileInfo(folder).isDir();
+            if (!item->bPackageDirectoryMissing) {
+                item->DirectoryName = folder;
+                const QString classes = FindChildCaseInsensitive(folder, QStringLiteral("Classes"));
+                item->bClassesDirectoryMissing = classes.isEmpty() || !QFileInfo(classes).isDir();
+            }
+            UpdateUccPackageStatusFromFiles(*item, context.SystemDirectoryName);
+            items.push_back(std::move(item));
+        }
+    }
+    m.bUpdatingUccPackages = true;
+    m.mUccPackageItems->SetItems(std::move(items), checked);
+    m.bUpdatingUccPackages = false;
+    UpdateCheckedPackagesOnlyAvailability();
+    // A checked package may have left the list, and with it the tree's filter.
+    ApplyClassTreePackageFilter();
+    if (bContext)
+        UpdateUccPackageColumnWidths();
+}
+
+void TQNMainBuildController::UpdateUccPackageStatusFromFiles(TQNUccPackageListItem& PackageItem,
+                                                             const QString& SystemDirectoryName)
+{
+    if (PackageItem.bPackageDirectoryMissing)
+        PackageItem.StatusText = QStringLiteral("Package dir missing");
+    else if (PackageItem.bClassesDirectoryMissing)
+        PackageItem.StatusText = QStringLiteral("Package dir found, Classes missing");
+    else
+        PackageItem.StatusText = QStringLiteral("Classes found");
+    PackageItem.BackupText.clear();
+    const QString backup = FindChildCaseInsensitive(SystemDirectoryName, PackageItem.PackageName + BackupFileSuffix);
+    PackageItem.bBackupAvailable = !backup.isEmpty() && FileExists(backup);
+    if (!PackageItem.bBackupAvailable)
+        return;
+    const QFileInfo info(backup);
+    PackageItem.BackupText = info.fileName();
+    const QDateTime modified = info.lastModified();
+    if (modified.isValid())
+        PackageItem.BackupText += QStringLiteral(", ") + modified.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+void TQNMainBuildController::UpdateUccPackageBackupInfo(const QString& PackageName, const QString& SystemDirectoryName)
+{
+    TQNUccPackageListModel* items = mMainForm->mUccPackageItems;
+    const int row = items ? items->FindPackageRow(PackageName) : -1;
+    TQNUccPackageListItem* item = items ? items->Item(row) : nullptr;
+    if (!item || item->bError)
+        return;
+    UpdateUccPackageStatusFromFiles(*item, SystemDirectoryName);
+    items->RowChanged(row);
+}
+
+QStringList TQNMainBuildController::CollectCheckedUccPackages() const
+{
+    return mMainForm->mUccPackageItems ? mMainForm->mUccPackageItems->CheckedNames() : QStringList();
+}
+
+bool TQNMainBuildController::HasCheckedUccPackages() const
+{
+    return !CollectCheckedUccPackages().isEmpty();
+}
+
+void TQNMainBuildController::UpdateCheckedPackagesOnlyAvailability()
+{
+    TfrmMain& m = *mMainForm;
+    const bool bChecked = HasCheckedUccPackages();
+    if (m.btnRebuildCheckedUccPackages)
+        m.btnRebuildCheckedUccPackages->setEnabled(bChecked);
+    if (m.btnClearCheckedUccPackages)
+        m.btnClearCheckedUccPackages->setEnabled(bChecked);
+    if (m.actRebuildCheckedPackages)
+        m.actRebuildCheckedPackages->setEnabled(bChecked);
+    if (m.chkShowCheckedPackagesOnly) {
+        if (!bChecked)
+            m.chkShowCheckedPackagesOnly->setChecked(false);
+        m.chkShowCheckedPackagesOnly->setEnabled(bChecked);
+    }
+}
+
+void TQNMainBuildController::ApplyClassTreePackageFilter()
+{
+    TfrmMain& m = *mMainForm;
+    if (!m.mClassTree)
+        return;
+    const QStringList packages = CollectCheckedUccPackages();
+    m.mClassTree->SetPackageFilter(&packages, m.chkShowCheckedPackagesOnly && m.chkShowCheckedPackagesOnly->isChecked());
+}
+
+void TQNMainBuildController::vstUccPackagesChecked(int)
+{
+    if (mMainForm->bUpdatingUccPackages)
+        return;
+    UpdateCheckedPackagesOnlyAvailability();
+    ApplyClassTreePackageFilter();
+    mMainForm->LocateActiveDocumentInClassTree();
+}
+
+void TQNMainBuildController::ClearCheckedUccPackages()
+{
+    TfrmMain& m = *mMainForm;
+    if (!m.mUccPackageItems)
+        return;
+    m.bUpdatingUccPackages = true;
+    for (int row = 0; row < m.mUccPackageItems->Count(); ++row)
+        m.mUccPackageItems->SetChecked(row, false);
+    m.bUpdatingUccPackages = false;
+    UpdateCheckedPackagesOnlyAvailability();
+    ApplyClassTreePackageFilter();
+    mMainForm->LocateActiveDocumentInClassTree();
+}
+
+// ---- package files ----------------------------------------------------------------------------
+
+QString TQNMainBuildController::GetUccPackageOutputFileName(const TQNUccBuildContext& BuildContext)
+{
+    return SystemFileName(BuildContext.SystemDirectoryName, BuildContext.PackageName + PackageFileSuffix);
+}
+
+QString TQNMainBuildController::GetUccPackageBackupFileName(const TQNUccBuildContext& BuildContext)
+{
+    return SystemFileName(BuildContext.SystemDirectoryName, BuildContext.PackageName + BackupFileSuffix);
+}
+
+TQNMainBuildController::TQNBackupResult TQNMainBuildController::BackupUccPackageOutputFile(
+    const TQNUccBuildContext& BuildContext)
+{
+    TfraBuildOutput* output = Output();
+    if (!output || !QFileInfo(BuildContext.SystemDirectoryName).isDir())
+        return brNothingDone;
+    const QString package = GetUccPackageOutputFileName(BuildContext);
+    if (!FileExists(package)) {
+        output->AppendLine(QStringLiteral("> Backup skipped: ") + package + QStringLiteral(" was not found"));
+        return brNoPackageFile;
+    }
+    const QString backup = GetUccPackageBackupFileName(BuildContext);
+    QString error;
+    if (!QNTryCopyFileOver(package, backup, error)) {
+        output->AppendLine(QStringLiteral("Warning: could not create package backup: ") + error);
+        return brFailed;
+    }
+    UpdateUccPackageBackupInfo(BuildContext.PackageName, BuildContext.SystemDirectoryName);
+    output->AppendLine(QStringLiteral("> Backup: ") + package + QStringLiteral(" -> ") + backup);
+    return brBackedUp;
+}
+
+void TQNMainBuildController::DeleteUccPackageOutputFiles(const TQNUccBuildContext& BuildContext)
+{
+    TfraBuildOutput* output = Output();
+    if (!output || !QFileInfo(BuildContext.SystemDirectoryName).isDir())
+        return;
+    const QString package = GetUccPackageOutputFileName(BuildContext);
+    if (!FileExists(package)) {
+        output->AppendLine(QStringLiteral("> Delete skipped: ") + package + QStringLiteral(" was not found"));
+        return;
+    }
+    output->AppendLine(QStringLiteral("> Delete: ") + package);
+    QFile file(package);
+    if (!file.remove())
+        output->AppendLine(QStringLiteral("Warning: could not delete old package file: ") + file.errorString());
+}
+
+bool TQNMainBuildController::RefreshWhenRootChanged(const TQNUccProjectContext& Context)
+{
+    if (SameDirectory(Context.RootDirectoryName, mUccPackageListRootDirectoryName))
+        return false;
+    const QString listed = mUccPackageListRootDirectoryName;
+    RefreshUccPackageList();
+    Output()->AppendLine(QStringLiteral("Warning: the game root is now %1, but the package list was for %2. The list "
+                                        "was refreshed: check the packages again, then run the command again.")
+                             .arg(Context.RootDirectoryName, listed.isEmpty() ? QStringLiteral("no game") : listed));
+    return true;
+}
+
+bool TQNMainBuildController::TryGetCommandProjectContext(TQNUccProjectContext& Context)
+{
+    QString error;
+    if (!TryGetUccProjectContext(Context, error)) {
+        Output()->AppendLine(QStringLiteral("Error: ") + error);
+        return false;
+    }
+    return !RefreshWhenRootChanged(Context);
+}
+
+void TQNMainBuildController::RestoreSelectedUccPackageBackup()
+{
+    TfrmMain& m = *mMainForm;
+    ShowBuildOutput();
+    TfraBuildOutput* output = Output();
+    if (!output)
+        return;
+    if (!m.vstUccPackages || !m.mUccPackageItems) {
+        output->AppendLine(QStringLiteral("Error: packages list is not available."));
+        return;
+    }
+    int row = -1;
+    QModelIndexList selected = m.vstUccPackages->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex& A, const QModelIndex& B) { return A.row() < B.row(); });
+    if (!selected.isEmpty())
+        row = selected.first().row();
+    else if (m.vstUccPackages->currentIndex().isValid())
+        row = m.vstUccPackages->currentIndex().row();
+    const TQNUccPackageListItem* item = m.mUccPackageItems->Item(row);
+    if (!item || item->PackageName.isEmpty() || item->bError || !QNIsPlainPackageName(item->PackageName)) {
+        output->AppendLine(QStringLiteral("Warning: select a package with available backup first."));
+        return;
+    }
+    const QString name = item->PackageName;
+    TQNUccProjectContext project;
+    if (!TryGetCommandProjectContext(project))
+        return;
+    const TQNUccBuildContext context = MakeBuildContext(project, name);
+    const QString backup = GetUccPackageBackupFileName(context);
+    if (!FileExists(backup)) {
+        output->AppendLine(QStringLiteral("Warning: backup was not found: ") + backup);
+        return;
+    }
+    const QString package = GetUccPackageOutputFileName(context);
+    QString error;
+    if (QNTryCopyFileOver(backup, package, error))
+        output->AppendLine(QStringLiteral("> Restore backup: ") + backup + QStringLiteral(" -> ") + package);
+    else
+        output->AppendLine(QStringLiteral("Error: could not restore package backup: ") + error);
+    RefreshUccPackageList();
+}
+
+// ---- build ------------------------------------------------------------------------------------
+
+void TQNMainBuildController::RunCheckedPackagesBuild(bool bShowOutputPage)
+{
+    TfrmMain& m = *mMainForm;
+    if (bShowOutputPage)
+        ShowBuildOutput();
+    TfraBuildOutput* output = Output();
+    if (!output)
+        return;
+    TQNUccCompiler* runner = m.mUccCompiler.get();
+    if (runner && runner->Running()) {
+        output->AppendLine(QStringLiteral("Warning: ucc.exe is already running."));
+        return;
+    }
+    if (m.mUccPackageItems && m.mUccPackageItems->Count() == 0)
+        RefreshUccPackageList();
+    const QStringList packages = CollectCheckedUccPackages();
+    output->Clear();
+    output->AppendLine(QStringLiteral("> Rebuild Checked Packages"));
+    if (packages.isEmpty()) {
+        output->AppendLine(QStringLiteral("Warning: no packages are checked."));
+        return;
+    }
+    SaveModifiedDocumentsForBuild();
+
+    TQNUccProjectContext project;
+    if (!TryGetCommandProjectContext(project))
+        return;
+    output->AppendLine(QStringLiteral("> Root dir: ") + project.RootDirectoryName);
+    output->AppendLine(QStringLiteral("> System dir: ") + project.SystemDirectoryName);
+    output->AppendLine(QStringLiteral("> UCC: ") + project.UccFileName);
+    output->AppendLine(QStringLiteral("> INI: ") + project.IniFileName);
+    for (const QString& name : packages) {
+        const TQNUccBuildContext context = MakeBuildContext(project, name);
+        output->AppendLine(QStringLiteral("> Checked package: ") + name);
+        if (BackupUccPackageOutputFile(context) == brFailed) {
+            // Without a copy the compiled package is not deleted: it stays as it was.
+            output->AppendLine(QStringLiteral("Error: ") + GetUccPackageOutputFileName(context) +
+                               QStringLiteral(" was kept, since no backup of it could be made: ") + name +
+                               QStringLiteral(" is not rebuilt."));
+            continue;
+        }
+        DeleteUccPackageOutputFiles(context);
+    }
+    RefreshUccPackageList();
+
+    if (!runner) {
+        output->AppendLine(QStringLiteral("Error: UCC compiler runner is not available."));
+        output->SetRunning(false);
+        return;
+    }
+    m.mLastUccWorkingDirectoryName = project.SystemDirectoryName;
+    output->AppendLine(QStringLiteral("> Working dir: ") + project.SystemDirectoryName);
+    if (!runner->Launcher().isEmpty())
+        output->AppendLine(QStringLiteral("> Launcher: ") + runner->Launcher());
+    output->SetRunning(true);
+    if (!runner->Start(project.UccFileName, {QStringLiteral("make")}, project.SystemDirectoryName)) {
+        output->SetRunning(false);
+        return;
+    }
+    // Nothing the runner reports arrives before these lines: its events come from the event loop.
+    if (runner->StartPriorityError().isEmpty())
+        output->AppendLine(QStringLiteral("> UCC priority: ") + GetUccPriorityDisplayName(m.mUccPriority));
+    else
+        output->AppendLine(QStringLiteral("Warning: the system refused %1 priority for ucc.exe (%2); it runs at normal "
+                                          "priority.")
+                               .arg(GetUccPriorityDisplayName(m.mUccPriority), runner->StartPriorityError()));
+    output->AppendLine(QStringLiteral("> Run: ucc.exe make"));
+}
+
+void TQNMainBuildController::SaveModifiedDocumentsForBuild()
+{
+    // Every modified document is offered, an untitled one through the save dialog; one that
+    // stays unsaved (a cancelled dialog, a failed write) does not keep the others from being
+    // saved, and is named: the compiler reads the file as it is on disk.
+    QStringList notSaved;
+    mMainForm->SaveAllDocuments(&notSaved);
+    for (const QString& caption : notSaved)
+        Output()->AppendLine(QStringLiteral("Warning: not saved: ") + caption);
+}
+
+void TQNMainBuildController::StopCurrentPackageBuild()
+{
+    TfraBuildOutput* output = Output();
+    if (output)
+        output->AppendLine(QStringLiteral("> Stop requested."));
+    if (mMainForm->mUccCompiler)
+        mMainForm->mUccCompiler->Stop();
+    if (output)
+        output->SetRunning(false);
+}
+
+// ---- events -----------------------------------------------------------------------------------
+
+void TQNMainBuildController::HandleUccOutput(const QString& AText)
+{
+    TfrmMain& m = *mMainForm;
+    if (!Output())
+        return;
+    if (!m.OutputPageControl || m.OutputPageControl->currentWidget() != m.tsPackages)
+        ShowBuildOutput();
+    Output()->AppendText(AText);
+}
+
+void TQNMainBuildController::HandleUccExit(std::uint32_t AExitCode)
+{
+    TfraBuildOutput* output = Output();
+    if (!output)
+        return;
+    output->AppendLine(QString());
+    output->AppendLine(QStringLiteral("> ucc.exe exited with code ") + QString::number(AExitCode));
+    output->AppendUccDiagnosticsSummary();
+    output->SetRunning(false);
+}
+
+void TQNMainBuildController::HandleUccError(const QString& AMessage)
+{
+    ShowBuildOutput();
+    TfraBuildOutput* output = Output();
+    if (!output)
+        return;
+    output->AppendLine(QStringLiteral("Error: ") + AMessage);
+    output->SetRunning(false);
+}
+
+void TQNMainBuildController::HandleBuildOutputSendInput(const QString& AText)
+{
+    TfraBuildOutput* output = Output();
+    if (!output)
+        return;
+    output->AppendLine(QStringLiteral("> stdin: ") + AText);
+    if (!mMainForm->mUccCompiler || !mMainForm->mUccCompiler->SendInput(AText))
+        output->AppendLine(QStringLiteral("Warning: stdin is not available."));
+}
+
+void TQNMainBuildController::HandleBuildOutputOpenLocation(const QString& AFileName, int ALine, int AColumn)
+{
+    const QString name = AFileName.trimmed();
+    if (name.isEmpty())
+        return;
+    // The compiler runs under Windows rules: backslashes, any case, names relative to the
+    // folder it was started in, and under wine the drive Z: for the file system's root.
+    const bool bHasDrive = name.size() >= 2 && name.at(1) == QLatin1Char(':');
+    QString file = name;
+    if (!FileExists(file) && QDir::isAbsolutePath(name))
+        file = ResolvePathCaseInsensitive(QStringLiteral("/"), name);
+    else if (!FileExists(file) && bHasDrive && name.at(0).toLower() == QLatin1Char('z'))
+        file = ResolvePathCaseInsensitive(QStringLiteral("/"), name.mid(2));
+    if (!FileExists(file) && !bHasDrive && !name.startsWith(QStringLiteral("\\\\")) &&
+        !QDir::isAbsolutePath(name) && !mMainForm->mLastUccWorkingDirectoryName.isEmpty())
+        file = ResolvePathCaseInsensitive(mMainForm->mLastUccWorkingDirectoryName, name);
+    if (!FileExists(file)) {
+        if (Output())
+            Output()->AppendLine(QStringLiteral("Warning: source file was not found: ") + AFileName);
+        return;
+    }
+    mMainForm->OpenScriptFile(QDir::cleanPath(QFileInfo(file).absoluteFilePath()), std::max(1, ALine),
+                              std::max(1, AColumn), true);
+    mMainForm->FocusActiveEditor();
+}
+
+void TQNMainBuildController::ConfigureBuildActions()
+{
+    TfrmMain& m = *mMainForm;
+    if (m.actRebuildCheckedPackages) {
+        m.actRebuildCheckedPackages->setText(QStringLiteral("Rebuild Checked Packages"));
+        m.actRebuildCheckedPackages->setToolTip(QStringLiteral("Delete checked package .u files and compile via ucc.exe."));
+        m.actRebuildCheckedPackages->setStatusTip(m.actRebuildCheckedPackages->toolTip());
+        m.actRebuildCheckedPackages->setShortcut({});
+        QObject::connect(m.actRebuildCheckedPackages, &QAction::triggered, this, [this] { RunCheckedPackagesBuild(true); });
+    }
+    if (m.actStopBuild) {
+        m.actStopBuild->setText(QStringLiteral("Stop Build"));
+        m.actStopBuild->setToolTip(QStringLiteral("Stop the running ucc.exe process."));
+        m.actStopBuild->setStatusTip(m.actStopBuild->toolTip());
+        // Ctrl+Break: the Break key is Pause with Ctrl held.
+        m.actStopBuild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Pause));
+        QObject::connect(m.actStopBuild, &QAction::triggered, this, [this] { StopCurrentPackageBuild(); });
+    }
+    UpdateCheckedPackagesOnlyAvailability();
+}
+
+// ---- priority ---------------------------------------------------------------------------------
+
+QString TQNMainBuildController::GetUccPriorityDisplayName(TQNUccProcessPriority APriority)
+{
+    switch (APriority) {
+    case uppAboveNormal:
+        return QStringLiteral("Above normal");
+    case uppHigh:
+        return QStringLiteral("High");
+    case uppRealtime:
+        return QStringLiteral("Real-time");
+    default:
+        return QStringLiteral("Normal");
+    }
+}
+
+void TQNMainBuildController::UpdateUccPriorityUi()
+{
+    TfrmMain& m = *mMainForm;
+    if (m.btnUccPriority)
+        m.btnUccPriority->setText(QStringLiteral("UCC priority: ") + GetUccPriorityDisplayName(m.mUccPriority));
+    if (!m.PopupUccPriority)
+        return;
+    for (QAction* action : m.PopupUccPriority->actions())
+        action->setChecked(action->data().toInt() == int(m.mUccPriority));
+}
+
+void TQNMainBuildController::btnUccPriorityClick()
+{
+    TfrmMain& m = *mMainForm;
+    UpdateUccPriorityUi();
+    m.PopupUccPriority->popup(m.btnUccPriority->mapToGlobal(QPoint(0, m.btnUccPriority->height())));
+}
+
+void TQNMainBuildController::mnuUccPriorityClick(int ATag)
+{
+    const TQNUccProcessPriority priority =
+        ATag == 1 ? uppAboveNormal : ATag == 2 ? uppHigh : ATag == 3 ? uppRealtime : uppNormal;
+    if (priority == mMainForm->mUccPriority) {
+        UpdateUccPriorityUi();
+        return;
+    }
+    if (priority == uppRealtime &&
+        QNPrompt(TQNPromptKind::Warning,
+                 QStringLiteral("Real-time priority can make Windows temporarily unresponsive.\nApply it to ucc.exe?"),
+                 pbYes | pbNo) != pbYes) {
+        UpdateUccPriorityUi();
+        return;
+    }
+    ApplyUccPriority(priority, true);
+}
+
+void TQNMainBuildController::ApplyUccPriority(TQNUccProcessPriority APriority, bool bShowError)
+{
+    TfrmMain& m = *mMainForm;
+    TQNUccCompiler* runner = m.mUccCompiler.get();
+    const bool bWasRunning = runner && runner->Running();
+    QString error;
+    if (runner && !runner->SetPriority(APriority, error)) {
+        if (bShowError)
+            QNPrompt(TQNPromptKind::Error, QStringLiteral("Could not change the ucc.exe process priority:\n") + error);
+        UpdateUccPriorityUi();
+        return;
+    }
+    m.mUccPriority = APriority;
+    UpdateUccPriorityUi();
+    if (bWasRunning && Output())
+        Output()->AppendLine(QStringLiteral("> UCC priority: ") + GetUccPriorityDisplayName(APriority));
+}

@@ -1,0 +1,252 @@
+// The editor controller's saving: one document (with Save As for an untitled one), Save As,
+// Save All and the question before closing. After a save of a script the project index gets the
+// saved text, and the class tree is rebuilt when the class or parent class name changed.
+#include "QNMainEditorController.h"
+
+#include "QNAnsiText.h"
+#include "QNFileDialog.h"
+#include "QNParser.h"
+#include "QNProjectIndex.h"
+#include "QNPrompt.h"
+#include "QNSymbols.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
+#include "uFrmMain.h"
+#include "uFrmSaveModifiedDocuments.h"
+
+#include <QFileInfo>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString ReadOnlyDocumentText = QStringLiteral("This document is read-only and cannot be saved.");
+
+// The application's error handler: the command ends and the user reads why.
+void ShowSaveError(const QString& AError)
+{
+    if (!AError.isEmpty())
+        QNPrompt(TQNPromptKind::Error, AError);
+}
+
+} // namespace
+
+bool TQNMainEditorController::IsIndexableSavedScriptName(const QString& AIndexFileName)
+{
+    return !AIndexFileName.isEmpty() && !AIndexFileName.startsWith(QLatin1Char('<')) &&
+           AIndexFileName.endsWith(QStringLiteral(".uc"), Qt::CaseInsensitive);
+}
+
+bool TQNMainEditorController::DocumentIsIndexableSavedScript(const TQNSynEditDocument* ADocument)
+{
+    return ADocument && IsIndexableSavedScriptName(ADocument->IndexFileName());
+}
+
+void TQNMainEditorController::TryParseClassHeaderFromText(const QString& AFileName, const QString& AText,
+                                                          QString& AClassName, QString& AParentClassName)
+{
+    TQNParser parser;
+    const std::unique_ptr<TQNParsedFile> parsed = parser.ParseText(AFileName, AText);
+    AClassName = parsed ? parsed->ClassName : QString();
+    AParentClassName = parsed ? parsed->ParentClassName : QString();
+}
+
+bool TQNMainEditorController::TryReadSavedClassHeaderFromDisk(const QString& AFileName, QString& AClassName,
+                                                              QString& AParentClassName)
+{
+    AClassName.clear();
+    AParentClassName.clear();
+    QString text;
+    if (AFileName.isEmpty() || !QFileInfo(AFileName).isFile() || !TryReadAnsiTextFile(AFileName, text))
+        return false;
+    TryParseClassHeaderFromText(AFileName, text, AClassName, AParentClassName);
+    return true;
+}
+
+bool TQNMainEditorController::UpdateProjectIndexAfterSavedDocument(TQNSynEditDocument* ADocument,
+                                                                   bool bHadOldClassHeader,
+                                                                   const QString& AOldClassName,
+                                                                   const QString& AOldParentClassName,
+                                                                   bool& bClassTreeNeedsRefresh)
+{
+    bClassTreeNeedsRefresh = false;
+    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
+    if (!index)
+        return false;
+    if (!DocumentIsIndexableSavedScript(ADocument))
+        return true;
+    if (!ADocument->SynEdit())
+        return false;
+    const QString text = ADocument->SynEdit()->Text();
+    QString className;
+    QString parentClassName;
+    TryParseClassHeaderFromText(ADocument->IndexFileName(), text, className, parentClassName);
+    if (bHadOldClassHeader)
+        bClassTreeNeedsRefresh = className.compare(AOldClassName, Qt::CaseInsensitive) != 0 ||
+                                 parentClassName.compare(AOldParentClassName, Qt::CaseInsensitive) != 0;
+    else
+        bClassTreeNeedsRefresh = !className.isEmpty();
+    index->AddOrUpdateFile(ADocument->IndexFileName(), text);
+    return true;
+}
+
+void TQNMainEditorController::RefreshClassTreeAfterSavedDocument(bool bClassTreeNeedsRefresh)
+{
+    if (bClassTreeNeedsRefresh)
+        mMainForm->RefreshClassTree();
+    mMainForm->LocateActiveDocumentInClassTree();
+}
+
+bool TQNMainEditorController::AskSaveFileName(const QString& AFileName, const QString& AInitialFolder,
+                                              QString& AChosen) const
+{
+    TQNFileDialogRequest request;
+    request.Kind = TQNFileDialogKind::Save;
+    request.Parent = mMainForm;
+    request.Caption = QStringLiteral("Save As");
+    request.FileName = AFileName;
+    request.InitialFolder = AInitialFolder;
+    request.Filter = QStringLiteral("UnrealScript (*.uc);;All files (*.*)");
+    request.DefaultSuffix = QStringLiteral("uc");
+    return QNRunFileDialog(request, AChosen);
+}
+
+bool TQNMainEditorController::SaveDocumentAsChosenFile(TQNSynEditDocument* ADocument, const QString& AFileName,
+                                                       bool bRefreshClassTreeNow, bool& bClassTreeNeedsRefresh)
+{
+    bClassTreeNeedsRefresh = false;
+    // The header of a file about to be overwritten counts as the old one.
+    QString oldClassName;
+    QString oldParentClassName;
+    const bool bHadOldHeader = TryReadSavedClassHeaderFromDisk(TQNSynEditDocument::ExpandFileName(AFileName),
+                                                               oldClassName, oldParentClassName);
+    QString error;
+    if (!ADocument->SaveAs(AFileName, &error)) {
+        ShowSaveError(error);
+        return false;
+    }
+    mMainForm->IndexDirectoryForFile(ADocument->FileName());
+    UpdateProjectIndexAfterSavedDocument(ADocument, bHadOldHeader, oldClassName, oldParentClassName,
+                                         bClassTreeNeedsRefresh);
+    mMainForm->UpdateCheckResultsForActiveDocument();
+    if (bRefreshClassTreeNow)
+        RefreshClassTreeAfterSavedDocument(bClassTreeNeedsRefresh);
+    return true;
+}
+
+bool TQNMainEditorController::SaveDocumentWithOptionalSaveAsCore(TQNSynEditDocument* ADocument,
+                                                                 bool bRefreshClassTreeNow,
+                                                                 bool& bClassTreeNeedsRefresh)
+{
+    bClassTreeNeedsRefresh = false;
+    if (!ADocument)
+        return false;
+    if (ADocument->ReadOnlyDocument()) {
+        QNPrompt(TQNPromptKind::Warning, ReadOnlyDocumentText + QLatin1Char('\n') + ADocument->FileName());
+        return false;
+    }
+    if (ADocument->IsUntitled()) {
+        QString chosen;
+        if (!AskSaveFileName(QString(), QString(), chosen))
+            return false;
+        return SaveDocumentAsChosenFile(ADocument, chosen, bRefreshClassTreeNow, bClassTreeNeedsRefresh);
+    }
+    QString oldClassName;
+    QString oldParentClassName;
+    const bool bHadOldHeader = TryReadSavedClassHeaderFromDisk(ADocument->FileName(), oldClassName, oldParentClassName);
+    QString error;
+    ADocument->Save(&error);
+    const bool bSaved = !ADocument->Modified();
+    if (!bSaved) {
+        ShowSaveError(error);
+        return false;
+    }
+    if (UpdateProjectIndexAfterSavedDocument(ADocument, bHadOldHeader, oldClassName, oldParentClassName,
+                                             bClassTreeNeedsRefresh) &&
+        bRefreshClassTreeNow && bClassTreeNeedsRefresh)
+        RefreshClassTreeAfterSavedDocument(true);
+    return true;
+}
+
+bool TQNMainEditorController::SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument)
+{
+    bool bClassTreeNeedsRefresh = false;
+    return SaveDocumentWithOptionalSaveAsCore(ADocument, true, bClassTreeNeedsRefresh);
+}
+
+void TQNMainEditorController::SaveActiveDocument()
+{
+    if (mMainForm->mDocumentManager)
+        SaveDocumentWithOptionalSaveAs(mMainForm->mDocumentManager->ActiveDocument());
+}
+
+void TQNMainEditorController::SaveActiveDocumentAs()
+{
+    TQNSynEditDocument* document = mMainForm->mDocumentManager ? mMainForm->mDocumentManager->ActiveDocument() : nullptr;
+    if (!document)
+        return;
+    if (document->ReadOnlyDocument()) {
+        QNPrompt(TQNPromptKind::Warning, ReadOnlyDocumentText);
+        return;
+    }
+    const QFileInfo current(document->FileName());
+    QString chosen;
+    if (!AskSaveFileName(document->IsUntitled() ? QString() : current.fileName(),
+                         document->IsUntitled() ? QString() : current.absolutePath(), chosen))
+        return;
+    bool bClassTreeNeedsRefresh = false;
+    SaveDocumentAsChosenFile(document, chosen, true, bClassTreeNeedsRefresh);
+}
+
+bool TQNMainEditorController::SaveAllDocuments(QStringList* ANotSavedCaptions)
+{
+    TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
+    if (!manager)
+        return true;
+    // A save may rename a document but never adds or removes one; the list is taken first all
+    // the same, so the loop walks the documents that were open when it began.
+    std::vector<TQNSynEditDocument*> documents;
+    for (int i = 0; i < manager->DocumentCount(); ++i)
+        documents.push_back(manager->DocumentAt(i));
+    bool bAllSaved = true;
+    bool bTreeNeedsRefresh = false;
+    for (TQNSynEditDocument* document : documents) {
+        if (!document->Modified())
+            continue;
+        bool bNeedsRefresh = false;
+        if (!SaveDocumentWithOptionalSaveAsCore(document, false, bNeedsRefresh)) {
+            bAllSaved = false;
+            if (!ANotSavedCaptions)
+                break;
+            *ANotSavedCaptions << document->Caption();
+            continue;
+        }
+        bTreeNeedsRefresh = bTreeNeedsRefresh || bNeedsRefresh;
+    }
+    if (bTreeNeedsRefresh)
+        RefreshClassTreeAfterSavedDocument(true);
+    return bAllSaved;
+}
+
+bool TQNMainEditorController::ConfirmSaveModifiedDocumentsBeforeClose()
+{
+    TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
+    if (!manager || !manager->HasModifiedDocuments())
+        return true;
+    TfrmSaveModifiedDocuments dialog(mMainForm);
+    switch (dialog.Execute(manager)) {
+    case smdrCancel:
+        return false;
+    case smdrDiscardAll:
+        return true;
+    case smdrSaveSelected:
+        break;
+    }
+    std::vector<TQNSynEditDocument*> checked;
+    dialog.CollectCheckedDocuments(checked);
+    for (TQNSynEditDocument* document : checked)
+        if (!SaveDocumentWithOptionalSaveAs(document))
+            return false;
+    return true;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The main window's references commands: Go to Symbol, Go to Declaration, Find References
+// (from the caret, for a symbol or for a Deus Ex event name), showing and refreshing the last
+// results, opening a result only while it is current, event-manager navigation and the two
+// Copy commands. The searches themselves are the navigation area's collector; this unit
+// gathers their context from the main window (index, open documents, indexed folders) and
+// tells the user what came of them. Its state lives in the main window's fields.
+//
+// Searches run synchronously with the hourglass cursor. UI thread only.
+
+#include "QNDeusExEventManager.h"
+#include "QNFindReferencesTypes.h"
+#include "QNSymbolResolver.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class TfrmFindReferences;
+class TfrmMain;
+class TQNSymbol;
+class TQNSynEditDocument;
+
+// What the last search was for (main-window state; the results window is kept beside it).
+struct TQNFindReferencesState {
+    TQNSymbolIdentity TargetIdentity; // the declaration last searched for
+    QString Identifier;               // its name as written
+    QString DisplayName;              // shown in the results window
+    QString SymbolKindText;
+    bool bTargetValid = false;        // a symbol target is set (not in event mode)
+    bool bEventManagerMode = false;   // the last search was for a Deus Ex event name
+    QString EventName;
+};
+
+class TQNMainFindReferencesHelper {
+public:
+    explicit TQNMainFindReferencesHelper(TfrmMain* AMainForm);
+
+    // --- Commands -------------------------------------------------------------------------
+    void ExecuteGoToSymbol();
+    void ExecuteGoToDeclaration();
+    // F11: the symbol under the caret of the active editor.
+    void ExecuteContextFindReferences();
+    // F12: the results window again, when it holds results.
+    void ShowExistingFindReferences();
+    void ExecuteCopySymbolName();
+    void ExecuteCopyFullClassName();
+    void ExecuteFindReferencesForSymbol(const TQNSymbol* Symbol);
+    void ExecuteFindReferencesForEvent(const QString& EventName);
+    // Ctrl+click on a Deus Ex event-manager call's literal: the callback's declaration, the one
+    // callback registered for an event, else the event's references.
+    void ExecuteEventManagerNavigation(const QString& AFileName, int ALine, int AColumn,
+                                       TQNEventManagerNavigationKind NavigationKind);
+
+    // --- Events -----------------------------------------------------------------------------
+    void ProcessFindReferenceOpen(TfrmFindReferences& Sender, const QString& AFileName, int ALine, int AColumn,
+                                  const QString& AExpectedLineText, std::uint32_t AExpectedSourceHash);
+    void ProcessFindReferencesRefresh(TfrmFindReferences& Sender);
+    // Any edit makes the shown results outdated.
+    void ProcessDocumentChanged(TQNSynEditDocument& ADocument);
+
+    // --- Shared helpers -----------------------------------------------------------------------
+    // The first open document whose index name has the file's key; null when none.
+    TQNSynEditDocument* FindOpenDocumentByIndexFileName(const QString& AFileName) const;
+    // "Package.Class.State.Function.Name" (the non-empty parts); a resource's group in place
+    // of its owners.
+    static QString BuildFindReferencesDisplayName(const TQNSymbol* Symbol);
+    // The caret's symbol for Go to Declaration and the Copy commands: the resolver's answer,
+    // else the identifier under the caret (with the declaration when the caret is on one).
+    // The resolver stays the caller's: the symbol found may be one of its own parse.
+    bool TryResolveActiveSymbol(TQNSymbolResolver& Resolver, TQNResolveResult& Result);
+    // The caret's target for Find References: a declaration, a resource in an explicit
+    // resource context, the resolver's answer, else a resource after a hint key.
+    bool TryResolveActiveReferenceTarget(TQNSymbolResolver& Resolver, TQNResolveResult& Result);
+    // The file's text (open editor, else disk) has the source hash and the line the text.
+    bool IsReferenceLocationCurrent(const QString& AFileName, int ALine, std::uint32_t AExpectedSourceHash,
+                                    const QString& AExpectedLineText) const;
+    // Opens the place with navigation history; missing and unreadable files are told.
+    void OpenReferenceLocation(const QString& AFileName, int ALine, int AColumn);
+    // Runs the stored search again; false (state unchanged) when it found nothing or its
+    // target is gone.
+    bool RefreshFindReferences();
+
+private:
+    void ExecuteFindReferences();
+    // The keyboard focus is in the class-tree panel (tree, search box or filter boxes).
+    bool IsClassTreeReferenceContextFocused() const;
+    bool TryGetActiveIdentifier(QString& Identifier) const;
+    bool TryGetActiveEventManagerReference(const TQNEventManagerCallSite*& CallSite,
+                                           TQNEventManagerNavigationKind& NavigationKind);
+    bool TryBuildFullClassName(const TQNResolveResult& Result, QString& FullClassName);
+    bool TryRefreshFindReferencesTargetIdentity(TQNSymbolIdentity& Identity);
+    // Check results, class tree and editor focus follow the active document.
+    void FollowActiveDocument();
+    void AppendBuildOutputLine(const QString& Line);
+    TfrmFindReferences* EnsureFindReferencesForm();
+    // The active document with an editor, or null.
+    TQNSynEditDocument* ActiveEditorDocument() const;
+
+    TfrmMain* mMainForm;
+};

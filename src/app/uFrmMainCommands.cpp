@@ -1,0 +1,329 @@
+// The main window's command surface: its actions, main menu and editor pop-up, and the handler
+// each is bound to. Almost every handler forwards to a controller; the few with logic of their
+// own (New, Open, Templates, Parameter Hint, the active tab changing) are here too.
+//
+// Every action is also added to the window, so that its shortcut works whether or not it stands
+// in a menu. The pop-up's items carry their own enabled state (set each time it opens), so
+// entries that run a window action are items of their own that trigger it.
+#include "uFrmMain.h"
+
+#include "ClassicMenuPainter.h"
+#include "QNFileDialog.h"
+#include "QNMainEditorController.h"
+#include "QNMainNavigationHistory.h"
+#include "QNMainProjectController.h"
+#include "QNMainToolsController.h"
+#include "QNMethodNavigator.h"
+#include "QNPrompt.h"
+#include "QNSynEditDocumentManager.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+namespace {
+
+struct TActionRow {
+    QAction* TfrmMain::*Field;
+    const char* Name;
+    QString Caption;
+    QString Hint;
+    QKeySequence Shortcut;
+};
+
+// Shortcut text shown beside a pop-up item whose key the editor handles itself; the item takes
+// no shortcut, so the key is never claimed twice.
+QString WithShortcutText(const QString& Caption, const QKeySequence& Shortcut)
+{
+    return Shortcut.isEmpty() ? Caption : Caption + QLatin1Char('\t') + Shortcut.toString(QKeySequence::NativeText);
+}
+
+} // namespace
+
+void TfrmMain::CreateActions()
+{
+    const TActionRow rows[] = {
+        {&TfrmMain::actFileNew, "actFileNew", QStringLiteral("&New"), {}, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {&TfrmMain::actFileOpen, "actFileOpen", QStringLiteral("&Open..."), {}, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {&TfrmMain::actFileSave, "actFileSave", QStringLiteral("&Save"), {}, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {&TfrmMain::actFileSaveAs, "actFileSaveAs", QStringLiteral("Save &As..."), {},
+         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+        {&TfrmMain::actFileSaveAll, "actFileSaveAll", QStringLiteral("Save &All"), {},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {&TfrmMain::actFileCloseTab, "actFileCloseTab", QStringLiteral("&Close Tab"), {},
+         QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {&TfrmMain::actNavigateBack, "actNavigateBack", QStringLiteral("<< Back"),
+         QStringLiteral("Go back in navigation history."), QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {&TfrmMain::actNavigateForward, "actNavigateForward", QStringLiteral("Forward >>"),
+         QStringLiteral("Go forward in navigation history."), QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {&TfrmMain::actSelectNextTab, "actSelectNextTab", QStringLiteral("Next Tab"), {},
+         QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+        {&TfrmMain::actSelectPreviousTab, "actSelectPreviousTab", QStringLiteral("Previous Tab"), {},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+        {&TfrmMain::actEditorTemplates, "actEditorTemplates", QStringLiteral("&Templates..."), {},
+         QKeySequence(Qt::CTRL | Qt::Key_J)},
+        {&TfrmMain::actEditorParameterHint, "actEditorParameterHint", QStringLiteral("Parameter &Hint"),
+         QStringLiteral("Show parameter hint for the current function call."),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space)},
+        {&TfrmMain::actCheckScript, "actCheckScript", QStringLiteral("&Check Script"), {},
+         QKeySequence(Qt::CTRL | Qt::Key_F9)},
+        // Captions, hints and the stop key come from the build controller (ConfigureBuildActions).
+        {&TfrmMain::actRebuildCheckedPackages, "actRebuildCheckedPackages", {}, {}, {}},
+        {&TfrmMain::actStopBuild, "actStopBuild", {}, {}, {}},
+        {&TfrmMain::actNavigateGoToSymbol, "actNavigateGoToSymbol", QStringLiteral("Go to &Symbol..."), {},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+        {&TfrmMain::actNavigateGoToDeclaration, "actNavigateGoToDeclaration", QStringLiteral("Go to &Declaration"), {},
+         {}},
+        {&TfrmMain::actNavigateFindReferences, "actNavigateFindReferences", QStringLiteral("Find &References"), {},
+         QKeySequence(Qt::Key_F11)},
+        {&TfrmMain::actNavigateShowFindReferences, "actNavigateShowFindReferences",
+         QStringLiteral("Show Find References &Results"), {}, QKeySequence(Qt::Key_F12)},
+        {&TfrmMain::actEditorCopySymbolName, "actEditorCopySymbolName", QStringLiteral("Copy Symbol &Name"), {}, {}},
+        {&TfrmMain::actEditorCopyFullClassName, "actEditorCopyFullClassName", QStringLiteral("Copy Full &Class Name"),
+         {}, {}},
+    };
+    for (const TActionRow& row : rows) {
+        auto* action = new QAction(row.Caption, this);
+        action->setObjectName(QString::fromLatin1(row.Name));
+        action->setToolTip(row.Hint.isEmpty() ? QString(row.Caption).remove(QLatin1Char('&')) : row.Hint);
+        action->setStatusTip(row.Hint);
+        action->setShortcut(row.Shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        this->*row.Field = action;
+    }
+
+    // Ctrl+Shift+Tab arrives as Backtab on some platforms and as Tab on others.
+    actSelectPreviousTab->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+
+    connect(actFileNew, &QAction::triggered, this, [this] { actFileNewExecute(); });
+    connect(actFileOpen, &QAction::triggered, this, [this] { actFileOpenExecute(); });
+    connect(actFileSave, &QAction::triggered, this, [this] { SaveActiveDocument(); });
+    connect(actFileSaveAs, &QAction::triggered, this, [this] { SaveActiveDocumentAs(); });
+    connect(actFileSaveAll, &QAction::triggered, this, [this] { SaveAllDocuments(); });
+    connect(actFileCloseTab, &QAction::triggered, this, [this] { CloseActiveEditorTab(); });
+    connect(actNavigateBack, &QAction::triggered, this, [this] {
+        if (mNavigationHistory)
+            mNavigationHistory->GoBack();
+    });
+    connect(actNavigateForward, &QAction::triggered, this, [this] {
+        if (mNavigationHistory)
+            mNavigationHistory->GoForward();
+    });
+    connect(actSelectNextTab, &QAction::triggered, this, [this] { SelectAdjacentEditorTab(false); });
+    connect(actSelectPreviousTab, &QAction::triggered, this, [this] { SelectAdjacentEditorTab(true); });
+    connect(actEditorTemplates, &QAction::triggered, this, [this] { actEditorTemplatesExecute(); });
+    connect(actEditorParameterHint, &QAction::triggered, this, [this] { actEditorParameterHintExecute(); });
+    connect(actCheckScript, &QAction::triggered, this, [this] {
+        ShowCheckResults();
+        RunCurrentScriptCheck();
+    });
+    const auto references = [this](void (TQNMainFindReferencesHelper::*Execute)()) {
+        return [this, Execute] {
+            if (mFindReferencesHelper)
+                (mFindReferencesHelper.get()->*Execute)();
+        };
+    };
+    using R = TQNMainFindReferencesHelper;
+    connect(actNavigateGoToSymbol, &QAction::triggered, this, references(&R::ExecuteGoToSymbol));
+    connect(actNavigateGoToDeclaration, &QAction::triggered, this, references(&R::ExecuteGoToDeclaration));
+    connect(actNavigateFindReferences, &QAction::triggered, this, references(&R::ExecuteContextFindReferences));
+    connect(actNavigateShowFindReferences, &QAction::triggered, this, references(&R::ShowExistingFindReferences));
+    connect(actEditorCopySymbolName, &QAction::triggered, this, references(&R::ExecuteCopySymbolName));
+    connect(actEditorCopyFullClassName, &QAction::triggered, this, references(&R::ExecuteCopyFullClassName));
+    // Disabled until the history has somewhere to go, and until a search has found something.
+    actNavigateBack->setEnabled(false);
+    actNavigateForward->setEnabled(false);
+    actNavigateShowFindReferences->setEnabled(false);
+}
+
+void TfrmMain::CreateMainMenu()
+{
+    QMenuBar* MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    mnuFile = MainMenu1->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFile->addAction(actFileNew);
+    mnuFile->addAction(actFileOpen);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actFileSave);
+    mnuFile->addAction(actFileSaveAs);
+    mnuFile->addAction(actFileSaveAll);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actFileCloseTab);
+
+    mnuNavigate = MainMenu1->addMenu(QStringLiteral("&Navigate"));
+    mnuNavigate->setObjectName(QStringLiteral("mnuNavigate"));
+    mnuNavigate->addAction(actNavigateBack);
+    mnuNavigate->addAction(actNavigateForward);
+    mnuNavigate->addAction(actNavigateGoToSymbol);
+    mnuNavigate->addAction(actNavigateGoToDeclaration);
+    mnuNavigate->addAction(actNavigateFindReferences);
+    mnuNavigate->addAction(actNavigateShowFindReferences);
+
+    mnuBuild = MainMenu1->addMenu(QStringLiteral("&Build"));
+    mnuBuild->setObjectName(QStringLiteral("mnuBuild"));
+    mnuBuild->addAction(actRebuildCheckedPackages);
+    mnuBuild->addAction(actStopBuild);
+    mnuBuild->addSeparator();
+    mnuBuildReindexProject = mnuBuild->addAction(QStringLiteral("Reindex Project"));
+    mnuBuildReindexProject->setObjectName(QStringLiteral("mnuBuildReindexProject"));
+    connect(mnuBuildReindexProject, &QAction::triggered, this, [this] { ExecuteFullProjectReindex(); });
+
+    mnuOptions = MainMenu1->addMenu(QStringLiteral("&Options"));
+    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+    mnuOptionsSettings = mnuOptions->addAction(QStringLiteral("&Settings..."));
+    mnuOptionsSettings->setObjectName(QStringLiteral("mnuOptionsSettings"));
+    mnuOptionsSettings->setToolTip(QStringLiteral("Configure editor and application settings."));
+    mnuOptionsSettings->setStatusTip(mnuOptionsSettings->toolTip());
+    connect(mnuOptionsSettings, &QAction::triggered, this, [this] {
+        if (mToolsController)
+            mToolsController->mnuOptionsSettingsClick();
+    });
+}
+
+void TfrmMain::CreatePopupEditor()
+{
+    PopupEditor = new QMenu(this);
+    PopupEditor->setObjectName(QStringLiteral("PopupEditor"));
+    auto item = [this](const char* Name, const QString& Caption, const QKeySequence& Shortcut,
+                       void (TQNMainEditorController::*Click)()) {
+        QAction* action = PopupEditor->addAction(WithShortcutText(Caption, Shortcut));
+        action->setObjectName(QString::fromLatin1(Name));
+        connect(action, &QAction::triggered, this, [this, Click] {
+            if (mEditorController)
+                (mEditorController.get()->*Click)();
+        });
+        return action;
+    };
+    // An item of its own that runs a window action.
+    auto actionItem = [this](const char* Name, QAction* Action) {
+        QAction* action = PopupEditor->addAction(WithShortcutText(Action->text(), Action->shortcut()));
+        action->setObjectName(QString::fromLatin1(Name));
+        action->setToolTip(Action->toolTip());
+        connect(action, &QAction::triggered, Action, &QAction::trigger);
+        return action;
+    };
+    using C = TQNMainEditorController;
+    mnuEditorUndo = item("mnuEditorUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                         &C::mnuEditorUndoClick);
+    mnuEditorRedo = item("mnuEditorRedo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                         &C::mnuEditorRedoClick);
+    PopupEditor->addSeparator();
+    mnuEditorCut = item("mnuEditorCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                        &C::mnuEditorCutClick);
+    mnuEditorCopy = item("mnuEditorCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                         &C::mnuEditorCopyClick);
+    mnuEditorPaste = item("mnuEditorPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                          &C::mnuEditorPasteClick);
+    mnuEditorDelete = item("mnuEditorDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete),
+                           &C::mnuEditorDeleteClick);
+    PopupEditor->addSeparator();
+    mnuEditorSelectAll = item("mnuEditorSelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                              &C::mnuEditorSelectAllClick);
+    mnuEditorInsertColor = PopupEditor->addMenu(QStringLiteral("Insert Color"));
+    mnuEditorInsertColor->setObjectName(QStringLiteral("mnuEditorInsertColor"));
+    mnuEditorInsertColor->menuAction()->setObjectName(QStringLiteral("mnuEditorInsertColor"));
+    mnuEditorInsertColorDeusEx = mnuEditorInsertColor->addAction(QStringLiteral("Deus Ex"));
+    mnuEditorInsertColorDeusEx->setObjectName(QStringLiteral("mnuEditorInsertColorDeusEx"));
+    mnuEditorInsertColorUnreal = mnuEditorInsertColor->addAction(QStringLiteral("Unreal"));
+    mnuEditorInsertColorUnreal->setObjectName(QStringLiteral("mnuEditorInsertColorUnreal"));
+    connect(mnuEditorInsertColorDeusEx, &QAction::triggered, this, [this] {
+        if (mEditorController)
+            mEditorController->mnuEditorInsertColorClick(gcifDeusEx);
+    });
+    connect(mnuEditorInsertColorUnreal, &QAction::triggered, this, [this] {
+        if (mEditorController)
+            mEditorController->mnuEditorInsertColorClick(gcifUnreal);
+    });
+    PopupEditor->addSeparator();
+    mnuEditorCommentBlock =
+        item("mnuEditorCommentBlock", QStringLiteral("Comment Block"), {}, &C::mnuEditorCommentBlockClick);
+    mnuEditorUncommentBlock =
+        item("mnuEditorUncommentBlock", QStringLiteral("Uncomment Block"), {}, &C::mnuEditorUncommentBlockClick);
+    PopupEditor->addSeparator();
+    mnuEditorCodeCompletion = item("mnuEditorCodeCompletion", QStringLiteral("Code &Completion"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Space), &C::mnuEditorCodeCompletionClick);
+    mnuEditorTemplates = actionItem("mnuEditorTemplates", actEditorTemplates);
+    mnuEditorParameterHint = actionItem("mnuEditorParameterHint", actEditorParameterHint);
+    mnuEditorCheckScript = actionItem("mnuEditorCheckScript", actCheckScript);
+    PopupEditor->addSeparator();
+    mnuEditorGoToSymbol = actionItem("mnuEditorGoToSymbol", actNavigateGoToSymbol);
+    mnuEditorGoToDeclaration = actionItem("mnuEditorGoToDeclaration", actNavigateGoToDeclaration);
+    mnuEditorFindReferences = actionItem("mnuEditorFindReferences", actNavigateFindReferences);
+    PopupEditor->addSeparator();
+    mnuEditorCopySymbolName = actionItem("mnuEditorCopySymbolName", actEditorCopySymbolName);
+    mnuEditorCopyFullClassName = actionItem("mnuEditorCopyFullClassName", actEditorCopyFullClassName);
+
+    connect(PopupEditor, &QMenu::aboutToShow, this, [this] {
+        if (mEditorController)
+            mEditorController->PopupEditorPopup();
+    });
+}
+
+void TfrmMain::AttachMenuPainters()
+{
+    mMainMenuPainter = new TClassicMenuPainter(this);
+    mMainMenuPainter->SetMenu(menuBar());
+    mPopupEditorPainter = new TClassicMenuPainter(this);
+    mPopupEditorPainter->SetMenu(PopupEditor);
+    // The priority menu's radio items take the classic dot.
+    mPopupUccPriorityPainter = new TClassicMenuPainter(this);
+    mPopupUccPriorityPainter->SetMenu(PopupUccPriority);
+    mClassTreePopupPainter = new TClassicMenuPainter(this);
+    mClassTreePopupPainter->SetMenu(PopupClassTree);
+}
+
+void TfrmMain::actFileNewExecute()
+{
+    if (!mDocumentManager)
+        return;
+    mDocumentManager->NewUntitled();
+    UpdateCheckResultsForActiveDocument();
+    LocateActiveDocumentInClassTree();
+}
+
+void TfrmMain::actFileOpenExecute()
+{
+    TQNFileDialogRequest request;
+    request.Kind = TQNFileDialogKind::Open;
+    request.Parent = this;
+    request.Caption = QStringLiteral("Open");
+    // Once a game folder is being indexed, its scripts are what the user opens.
+    if (!mIndexedProjectRoots.isEmpty())
+        request.InitialFolder = mRootDirectoryName;
+    request.Filter = QStringLiteral("UnrealScript (*.uc);;All files (*.*)");
+    request.DefaultSuffix = QStringLiteral("uc");
+    QString fileName;
+    if (!QNRunFileDialog(request, fileName) || !mProjectController)
+        return;
+    QString error;
+    if (!mProjectController->OpenScriptFile(fileName, 1, 1, true, &error) && !error.isEmpty())
+        QNPrompt(TQNPromptKind::Error, error);
+}
+
+void TfrmMain::actEditorTemplatesExecute()
+{
+    if (mDocumentManager)
+        mDocumentManager->ExecuteTemplateListForActiveDocument();
+}
+
+void TfrmMain::actEditorParameterHintExecute()
+{
+    if (bShowParameterHints && mDocumentManager)
+        mDocumentManager->ExecuteParameterHintForActiveDocument();
+}
+
+void TfrmMain::HandleActivePageChanged()
+{
+    UpdateCheckResultsForActiveDocument();
+    LocateActiveDocumentInClassTree();
+    UpdateNavigationButtons();
+    if (mMethodNavigator)
+        mMethodNavigator->ActiveDocumentChanged();
+    if (PageControl1)
+        PageControl1->update();
+}

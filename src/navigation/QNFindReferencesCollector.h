@@ -1,0 +1,145 @@
+#pragma once
+// The engine behind Find References: given the identity of one declaration, it finds every
+// place in the project's scripts that names it (declarations, reads, writes, calls, type uses,
+// derived classes, resource uses and Deus Ex event-manager registrations), and the places that
+// belong to one Deus Ex event name.
+//
+// The collector works on what it is given, not on windows: the project index, the texts of the
+// open editor documents and the extra script folders to search, so it runs headless. One
+// collector serves one command; a search keeps the texts it read until the next search, so a
+// file is read from disk at most once per search and files open in an editor not at all.
+//
+// Threads: user-interface thread only, like every change of the index. A search changes the
+// index while it runs: every candidate file that holds the name is re-parsed into it, and the
+// resolver may load further classes. Failures are "nothing found"; files that exist but cannot
+// be read are reported through the log callback and skipped.
+
+#include "QNFindReferencesTypes.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+class TQNProjectIndex;
+class TQNSymbol;
+class TQNSymbolResolver;
+struct TQNToken;
+
+// The text of one open editor document under its index file name.
+struct TQNOpenDocumentText {
+    QString IndexFileName;
+    QString Text;
+};
+using TQNOpenDocumentTextList = std::vector<TQNOpenDocumentText>;
+
+// Receives one Build Output line ("Warning: ...").
+using TQNFindReferencesLog = std::function<void(const QString& Line)>;
+
+// The package of a script in Package/Classes: the folder above its Classes folder (any case).
+// False for an empty name, an internal "<...>" name or any other place.
+bool QNTryGetPackageNameFromSourceFile(const QString& AFileName, QString& PackageName);
+
+// The class is the ancestor or descends from it through the index's parent names (cycles end
+// in False; classes are loaded on demand). False when either name is empty.
+bool QNClassIsSameOrDescendantOf(TQNProjectIndex* AIndex, const QString& ClassName, const QString& AncestorClassName);
+
+// The one resource declaration the name at the position stands for: a name in a resource
+// object literal, or after a hint key such as Skin= or an #exec import's NAME=. Several
+// distinct resources of the name, or none, give False.
+bool QNTryResolveResourceReferenceAt(TQNProjectIndex* AIndex, const QString& AFileName, const QStringList* Lines,
+                                     int Line, int Column, const TQNSymbol*& Symbol);
+
+// An item with the same file (ASCII case ignored), line and column is in the list.
+bool QNReferenceLocationExists(const TQNReferenceItemList& Items, const QString& AFileName, int Line, int Column);
+
+class TQNFindReferencesCollector {
+public:
+    // The index is borrowed and may be null (then nothing is ever found). ExtraDirectories are
+    // script folders to search besides the index's known Classes folders (real names; those
+    // that do not exist are left out).
+    TQNFindReferencesCollector(TQNProjectIndex* AIndex, TQNOpenDocumentTextList AOpenDocuments,
+                               QStringList AExtraDirectories, TQNFindReferencesLog ALog = {});
+    ~TQNFindReferencesCollector();
+
+    TQNFindReferencesCollector(const TQNFindReferencesCollector&) = delete;
+    TQNFindReferencesCollector& operator=(const TQNFindReferencesCollector&) = delete;
+
+    // Empties the list, then: one declaration item per declaration of the target's family,
+    // the places of every candidate script, and the event-manager registrations naming the
+    // target as callback. Nothing without an index, a valid target or an identifier.
+    void CollectIdentifierReferences(const TQNSymbolIdentity& Target, const QString& Identifier,
+                                     TQNReferenceItemList& Items);
+    // Empties the list, then the call sites of the event and the callbacks its registrations
+    // name. Nothing without Deus Ex event-manager support.
+    void CollectEventManagerFlowReferences(const QString& EventName, TQNReferenceItemList& Items);
+    // Appends the registrations that name the function target as callback or score callback
+    // and resolve to it.
+    void CollectEventManagerCallbackRegistrationReferences(const TQNSymbolIdentity& Target,
+                                                           TQNReferenceItemList& Items);
+
+    // The target first, then (for a function outside states and not static) the functions of
+    // that name it overrides up the class chain, each declaration once.
+    void CollectCallableDeclarationIdentities(const TQNSymbolIdentity& Target, TQNSymbolIdentityList& Identities);
+    // The symbol is the target, or a function overriding it or overridden by it (outside
+    // states, neither static).
+    bool FindReferencesSymbolMatches(const TQNSymbolIdentity& Target, const TQNSymbol* Symbol);
+    bool ClassIsSameOrDescendantOf(const QString& ClassName, const QString& AncestorClassName);
+
+    // Appends the declaration item of the identity, unless one is at that place already.
+    void AddDeclarationReference(const TQNSymbolIdentity& Identity, TQNReferenceItemList& Items);
+    // Appends an event-manager item unless one is at that place already; its line text and
+    // hash come from the file when it can be read, else the fallback text and 0.
+    void AddEventManagerReferenceLocation(TQNReferenceKind Kind, const QString& AFileName, int Line, int Column,
+                                          const QString& FallbackLineText, TQNReferenceItemList& Items);
+    // The token at Column of a scanned file is a use of the resource target.
+    bool ResourceReferenceMatches(const TQNSymbolIdentity& Target, const QString& TargetPackageName,
+                                  const QString& AFileName, const QStringList* Lines, const TQNToken& Token, int Column,
+                                  TQNSymbolResolver* Resolver);
+
+    // The open document whose index name gives the file's key; null when none.
+    const TQNOpenDocumentText* FindOpenDocument(const QString& AFileName) const;
+
+    // On (the default), a candidate script whose text does not hold the name (ignoring case)
+    // is neither re-parsed nor tokenized: it cannot yield a place. Off scans every script as
+    // the full scan does (for comparison in tests).
+    void SetPrefilterTexts(bool bValue) { bPrefilterTexts = bValue; }
+    // Scripts re-parsed and scanned by the last search (for tests and tuning).
+    int ScannedFileCount() const { return mScannedFileCount; }
+
+private:
+    // A file's text as the search sees it: the editor's, else the file's on disk.
+    struct TSourceText {
+        bool bHasText = false;
+        QString Text;
+        QString Error; // why an existing file could not be read
+        bool bLinesMade = false;
+        QStringList Lines;
+        std::uint32_t Hash = 0;
+    };
+    // The text of the file, read at most once per search; bHasText False for an internal name
+    // that is not open, a missing file or a read failure.
+    TSourceText& SourceText(const QString& AFileName);
+    // Makes the line list and its hash.
+    static void MakeLines(TSourceText& Source);
+
+    // The sorted, de-duplicated candidate scripts of a search.
+    QStringList CollectCandidateFiles(const TQNSymbolIdentityList& Family);
+    void ScanFile(const TQNSymbolIdentity& Target, const QString& WantedName, const QString& TargetPackageName,
+                  const QString& AFileName, TQNSymbolResolver& Resolver, TQNReferenceItemList& Items);
+    void Log(const QString& Line) const;
+
+    TQNProjectIndex* mIndex = nullptr; // borrowed
+    TQNOpenDocumentTextList mOpenDocuments;
+    QHash<QString, std::size_t> mOpenDocumentByKey; // file key -> first document of that key
+    QStringList mExtraDirectories;
+    TQNFindReferencesLog mLog;
+    // By file key; emptied at the start of a search. A node map: references stay valid.
+    std::unordered_map<QString, TSourceText> mSourceTexts;
+    bool bPrefilterTexts = true;
+    int mScannedFileCount = 0;
+};

@@ -1,0 +1,457 @@
+#include "AppTestFiles.h"
+#include "QNCodeEditor.h"
+#include "QNFileDialog.h"
+#include "QNMainEditorController.h"
+#include "QNMainEditorTabs.h"
+#include "QNModalRunner.h"
+#include "QNProjectIndex.h"
+#include "QNPrompt.h"
+#include "QNSymbols.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
+#include "../support/QNFileSizeLimit.h"
+#include "../support/QNUnansweredPrompts.h"
+#include "uFrmMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class EditorCommands : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
+
+    QString WriteScript(const QString& Name, const QString& Text) { return WriteTestScript(mFolder, Name, Text); }
+    TQNSynEditDocumentManager& Manager() { return *mWindow.DocumentManager(); }
+    TQNMainEditorController& Controller() { return *mWindow.EditorController(); }
+    TQNSynEditDocument* Open(const QString& Path, bool bReadOnly = false)
+    {
+        return Manager().OpenFileAt(Path, 1, 1, bReadOnly);
+    }
+    static void SetText(TQNSynEditDocument* Document, const QString& Text)
+    {
+        TQNCodeEditor* editor = Document->SynEdit();
+        editor->ReplaceRange({1, 1}, {static_cast<int>(editor->LineText(editor->LineCount()).size()) + 1,
+                                      editor->LineCount()},
+                             Text);
+    }
+
+    QTemporaryDir mFolder;
+    TfrmMain mWindow{{}};
+};
+
+// What a save tells the class tree: rebuild when the class header changed or appeared.
+TEST_F(EditorCommands, SavingAScriptUpdatesTheIndexAndTellsWhetherTheClassTreeMustFollow)
+{
+    struct Case {
+        const char* Name;
+        const char* OnDisk; // nullptr: a new file through Save As
+        const char* Saved;
+        bool bTreeRefresh;
+    };
+    const Case cases[] = {
+        {"header unchanged", "class A extends B;\n", "class A extends B;\nvar int Added;\n", false},
+        {"only the case differs", "class A extends B;\n", "class a extends b;\n", false},
+        {"class renamed", "class A extends B;\n", "class A2 extends B;\n", true},
+        {"parent changed", "class A extends B;\n", "class A extends C;\n", true},
+        {"new file with a class", nullptr, "class Fresh extends Object;\n", true},
+        {"new file without a class", nullptr, "// nothing yet\n", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = mFolder.filePath(QStringLiteral("Case%1.uc").arg(++n));
+        TQNSynEditDocument* document = nullptr;
+        if (c.OnDisk) {
+            WriteScript(QFileInfo(path).fileName(), QString::fromLatin1(c.OnDisk));
+            document = Open(path);
+        } else {
+            document = Manager().NewUntitled();
+        }
+        ASSERT_NE(document, nullptr);
+        SetText(document, QString::fromLatin1(c.Saved));
+        TQNScopedFileDialogHandler dialog([&](const TQNFileDialogRequest& Request, QString& FileName) {
+            EXPECT_EQ(Request.Kind, TQNFileDialogKind::Save);
+            EXPECT_EQ(Request.DefaultSuffix, QStringLiteral("uc"));
+            FileName = path;
+            return true;
+        });
+        bool bRefresh = !c.bTreeRefresh;
+        ASSERT_TRUE(Controller().SaveDocumentWithOptionalSaveAsCore(document, false, bRefresh));
+        EXPECT_EQ(bRefresh, c.bTreeRefresh);
+        EXPECT_FALSE(document->Modified());
+        EXPECT_EQ(ReadText(path), QString::fromLatin1(c.Saved));
+        const TQNParsedFile* parsed = mWindow.ProjectIndex()->GetParsedFile(path);
+        ASSERT_NE(parsed, nullptr) << "the saved text is in the index";
+        EXPECT_EQ(document->IndexFileName(), TQNSynEditDocument::ExpandFileName(path));
+    }
+}
+
+TEST_F(EditorCommands, OnlyScriptsGoIntoTheIndex)
+{
+    struct Case {
+        const char* Name;
+        bool bIndexable;
+    };
+    const Case names[] = {
+        {"/game/Pkg/Classes/A.uc", true}, {"/game/A.UC", true},       {"__untitled_1.uc", true},
+        {"/game/notes.txt", false},       {"<builtin>.uc", false},    {"", false},
+    };
+    for (const Case& c : names) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TQNMainEditorController::IsIndexableSavedScriptName(QString::fromLatin1(c.Name)), c.bIndexable);
+    }
+    const QString notes = WriteScript(QStringLiteral("notes.txt"), QStringLiteral("class NotAScript;\n"));
+    TQNSynEditDocument* document = Open(notes);
+    SetText(document, QStringLiteral("class StillNot;\n"));
+    bool bRefresh = true;
+    ASSERT_TRUE(Controller().SaveDocumentWithOptionalSaveAsCore(document, true, bRefresh));
+    EXPECT_FALSE(bRefresh);
+    EXPECT_EQ(ReadText(notes), QStringLiteral("class StillNot;\n"));
+    EXPECT_EQ(mWindow.ProjectIndex()->GetParsedFile(notes), nullptr);
+}
+
+TEST_F(EditorCommands, ReadOnlyDocumentsAreRefusedAndFailedWritesKeepTheDocumentModified)
+{
+    const QString path = WriteScript(QStringLiteral("Locked.uc"), QStringLiteral("class Locked;\n"));
+    TQNSynEditDocument* locked = Open(path, true);
+    ASSERT_TRUE(locked->ReadOnlyDocument());
+    QStringList prompts;
+    TQNScopedPromptHandler handler([&](TQNPromptKind Kind, const QString& Text, unsigned) {
+        prompts << QStringLiteral("%1:%2").arg(int(Kind)).arg(Text);
+        return pbOk;
+    });
+    TQNScopedFileDialogHandler dialog([](const TQNFileDialogRequest&, QString&) {
+        ADD_FAILURE() << "no dialog for a read-only document";
+        return false;
+    });
+    EXPECT_FALSE(mWindow.SaveDocumentWithOptionalSaveAs(locked));
+    mWindow.SaveActiveDocumentAs();
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts[0], QStringLiteral("%1:This document is read-only and cannot be saved.\n%2")
+                              .arg(int(TQNPromptKind::Warning))
+                              .arg(locked->FileName()));
+    EXPECT_EQ(prompts[1],
+              QStringLiteral("%1:This document is read-only and cannot be saved.").arg(int(TQNPromptKind::Warning)));
+
+    // The disk fills up: the write fails, the user is told, the file and the modified mark stay.
+    const QString script = WriteScript(QStringLiteral("G.uc"), QStringLiteral("class G;\n"));
+    TQNSynEditDocument* document = Open(script);
+    SetText(document, QStringLiteral("class G;\n") + QString(4096, QLatin1Char('/')));
+    prompts.clear();
+    {
+        TQNScopedFileSizeLimit limit(64);
+        mWindow.SaveActiveDocument();
+    }
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("%1:Cannot write").arg(int(TQNPromptKind::Error))))
+        << prompts[0].toStdString();
+    EXPECT_EQ(ReadText(script), QStringLiteral("class G;\n"));
+    EXPECT_TRUE(document->Modified());
+}
+
+TEST_F(EditorCommands, SaveAllStopsAtACancelledDialog)
+{
+    TQNSynEditDocument* first = Open(WriteScript(QStringLiteral("First.uc"), QStringLiteral("class First;\n")));
+    SetText(first, QStringLiteral("class First; // 1\n"));
+    TQNSynEditDocument* untitled = Manager().NewUntitled();
+    SetText(untitled, QStringLiteral("class Draft;\n"));
+    const QString lastPath = WriteScript(QStringLiteral("Last.uc"), QStringLiteral("class Last;\n"));
+    TQNSynEditDocument* last = Open(lastPath);
+    SetText(last, QStringLiteral("class Last; // 3\n"));
+    TQNSynEditDocument* clean = Open(WriteScript(QStringLiteral("Clean.uc"), QStringLiteral("class Clean;\n")));
+
+    int dialogs = 0;
+    TQNScopedFileDialogHandler dialog([&](const TQNFileDialogRequest& Request, QString&) {
+        ++dialogs;
+        EXPECT_TRUE(Request.FileName.isEmpty());
+        EXPECT_TRUE(Request.InitialFolder.isEmpty());
+        return false;
+    });
+    EXPECT_FALSE(mWindow.SaveAllDocuments());
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(first->Modified());
+    EXPECT_TRUE(untitled->Modified());
+    EXPECT_TRUE(last->Modified()) << "documents after the cancelled one stay unsaved";
+    EXPECT_EQ(ReadText(lastPath), QStringLiteral("class Last;\n"));
+    EXPECT_FALSE(clean->Modified());
+}
+
+TEST_F(EditorCommands, SaveAsProposesTheNameAndFolderAndRenamesTheDocument)
+{
+    const QString path = WriteScript(QStringLiteral("Old.uc"), QStringLiteral("class Old;\n"));
+    TQNSynEditDocument* document = Open(path);
+    const QString target = mFolder.filePath(QStringLiteral("New.uc"));
+    TQNScopedFileDialogHandler dialog([&](const TQNFileDialogRequest& Request, QString& FileName) {
+        EXPECT_EQ(Request.FileName, QStringLiteral("Old.uc"));
+        EXPECT_EQ(Request.InitialFolder, QFileInfo(path).absolutePath());
+        FileName = target;
+        return true;
+    });
+    mWindow.SaveActiveDocumentAs();
+    EXPECT_EQ(document->FileName(), TQNSynEditDocument::ExpandFileName(target));
+    EXPECT_EQ(ReadText(target), QStringLiteral("class Old;\n"));
+    EXPECT_NE(mWindow.ProjectIndex()->GetParsedFile(target), nullptr);
+    EXPECT_EQ(mWindow.ProjectIndex()->GetParsedFile(path), nullptr) << "the old name left the index";
+}
+
+// Comment Block and Uncomment Block on the active editor; "|" marks the caret, "[" and "]" a
+// selection (anchor and caret).
+TEST_F(EditorCommands, CommentAndUncommentBlock)
+{
+    struct Case {
+        const char* Name;
+        bool bComment;
+        const char* Before;
+        const char* After;
+    };
+    const Case cases[] = {
+        {"caret line, caret after the indentation", true, "  a|b\nc", "  //a|b\nc"},
+        {"caret line, caret inside the indentation", true, " | a\nc", " | //a\nc"},
+        {"three lines, one blank", true, "[  x\n\t\n  y]", "[  //x\n\t//\n  //y]"},
+        {"selection ending in column 1 leaves that line out", true, "[a\nb\n]c\n", "[//a\n//b]\nc\n"},
+        {"uncomment caret line", false, "  //ab|c", "  ab|c"},
+        {"uncomment with the caret at the marker", false, "  /|/abc", "  |abc"},
+        {"a line without a marker stays", false, "[  // x\n  y\n//z]", "[   x\n  y\nz]"},
+        {"nothing to uncomment", false, "  a|b", "  a|b"},
+    };
+    // "|" outside a selection is the caret; with "[" and "]" the caret is at "]".
+    auto parse = [](const QString& Marked, QString& Text, TQNBufferCoord& Caret, TQNBufferCoord& Anchor,
+                    bool& bSelection) {
+        Text.clear();
+        bSelection = false;
+        int line = 1;
+        int column = 1;
+        for (const QChar ch : Marked) {
+            if (ch == QLatin1Char('|') || ch == QLatin1Char(']')) {
+                Caret = {column, line};
+                continue;
+            }
+            if (ch == QLatin1Char('[')) {
+                Anchor = {column, line};
+                bSelection = true;
+                continue;
+            }
+            Text += ch;
+            if (ch == QLatin1Char('\n')) {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+    };
+    auto render = [](TQNCodeEditor* Editor) {
+        QString text;
+        const bool bSelection = Editor->SelAvail();
+        const TQNBufferCoord caret = Editor->CaretXY();
+        const TQNBufferCoord begin = Editor->BlockBegin();
+        for (int line = 1; line <= Editor->LineCount(); ++line) {
+            const QString lineText = Editor->LineText(line);
+            for (int column = 1; column <= lineText.size() + 1; ++column) {
+                if (bSelection && begin == TQNBufferCoord{column, line})
+                    text += QLatin1Char('[');
+                if (caret == TQNBufferCoord{column, line})
+                    text += bSelection ? QLatin1Char(']') : QLatin1Char('|');
+                if (column <= lineText.size())
+                    text += lineText[column - 1];
+            }
+            if (line < Editor->LineCount())
+                text += QLatin1Char('\n');
+        }
+        return text;
+    };
+    TQNSynEditDocument* document = Manager().ActiveDocument();
+    TQNCodeEditor* editor = document->SynEdit();
+    editor->setEolMode(QsciScintilla::EolUnix);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString text;
+        TQNBufferCoord caret;
+        TQNBufferCoord anchor;
+        bool bSelection = false;
+        parse(QString::fromLatin1(c.Before), text, caret, anchor, bSelection);
+        editor->SetText(text);
+        if (bSelection)
+            editor->SetSelection(anchor, caret);
+        else
+            editor->SetCaretXY(caret);
+        Controller().CommentEditorBlock(c.bComment);
+        EXPECT_EQ(render(editor), QString::fromLatin1(c.After));
+        if (QString::fromLatin1(c.Before) != QString::fromLatin1(c.After)) {
+            editor->undo();
+            EXPECT_EQ(editor->Text(), text) << "one undo step";
+        }
+    }
+    EXPECT_EQ(TQNMainEditorController::FirstNonWhitespaceColumn(QStringLiteral(" \t x")), 4);
+    EXPECT_EQ(TQNMainEditorController::FirstNonWhitespaceColumn(QStringLiteral("  ")), 3);
+}
+
+TEST_F(EditorCommands, NextAndPreviousTabWrapAround)
+{
+    QTabWidget* pages = mWindow.PageControl();
+    mWindow.SelectAdjacentEditorTab(false);
+    EXPECT_EQ(pages->currentIndex(), 0) << "one tab: nothing happens";
+    Manager().NewUntitled();
+    Manager().NewUntitled();
+    ASSERT_EQ(pages->count(), 3);
+    pages->setCurrentIndex(2);
+    const int forward[] = {0, 1, 2, 0};
+    for (int expected : forward) {
+        mWindow.SelectAdjacentEditorTab(false);
+        EXPECT_EQ(pages->currentIndex(), expected);
+    }
+    const int backward[] = {2, 1, 0, 2};
+    for (int expected : backward) {
+        mWindow.SelectAdjacentEditorTab(true);
+        EXPECT_EQ(pages->currentIndex(), expected);
+    }
+}
+
+// The window's commands through their keys and menus, as the user reaches them.
+TEST_F(EditorCommands, MenusAndShortcuts)
+{
+    QStringList menus;
+    for (QAction* menu : mWindow.menuBar()->actions()) {
+        QStringList items;
+        for (QAction* item : menu->menu()->actions())
+            items << (item->isSeparator() ? QStringLiteral("-")
+                                          : item->text() + QLatin1Char(' ') + item->shortcut().toString());
+        menus << menu->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
+    }
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("&File: &New Ctrl+N, &Open... Ctrl+O, -, &Save Ctrl+S, "
+                                                 "Save &As... Ctrl+Alt+S, Save &All Ctrl+Shift+S, -, "
+                                                 "&Close Tab Ctrl+W"),
+                                  QStringLiteral("&Navigate: << Back Alt+Left, Forward >> Alt+Right, "
+                                                 "Go to &Symbol... Ctrl+Shift+O, Go to &Declaration , "
+                                                 "Find &References F11, Show Find References &Results F12"),
+                                  QStringLiteral("&Build: Rebuild Checked Packages , Stop Build Ctrl+Pause, -, "
+                                                 "Reindex Project "),
+                                  QStringLiteral("&Options: &Settings... ")}));
+
+    QStringList popup;
+    for (QAction* item : mWindow.EditorPopupMenu()->actions())
+        popup << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(popup.join(QStringLiteral(", ")),
+              QStringLiteral("&Undo\tCtrl+Z, &Redo\tCtrl+Shift+Z, -, Cu&t\tCtrl+X, &Copy\tCtrl+C, &Paste\tCtrl+V, "
+                             "&Delete\tDel, -, Select &All\tCtrl+A, Insert Color, -, Comment Block, Uncomment Block, -, "
+                             "Code &Completion\tCtrl+Space, &Templates...\tCtrl+J, "
+                             "Parameter &Hint\tCtrl+Shift+Space, &Check Script\tCtrl+F9, -, Go to &Symbol...\tCtrl+Shift+O, "
+                             "Go to &Declaration, Find &References\tF11, -, Copy Symbol &Name, Copy Full &Class Name"));
+
+    mWindow.show();
+    mWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mWindow));
+    QTabWidget* pages = mWindow.PageControl();
+    auto keys = [&](QKeyCombination Key) {
+        QTest::keyClick(QApplication::focusWidget(), Key.key(), Key.keyboardModifiers());
+    };
+    ASSERT_EQ(QApplication::focusWidget(), Manager().ActiveEditor());
+    keys(Qt::CTRL | Qt::Key_N);
+    keys(Qt::CTRL | Qt::Key_N);
+    EXPECT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->currentIndex(), 2);
+    keys(Qt::CTRL | Qt::Key_Tab);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab);
+    EXPECT_EQ(pages->currentIndex(), 2);
+    keys(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(pages->count(), 2);
+    int openDialogs = 0;
+    {
+        TQNScopedFileDialogHandler cancel([&](const TQNFileDialogRequest& Request, QString&) {
+            openDialogs += Request.Kind == TQNFileDialogKind::Open;
+            return false;
+        });
+        keys(Qt::CTRL | Qt::Key_O);
+    }
+    EXPECT_EQ(openDialogs, 1) << "Ctrl+O reaches the window from the editor";
+
+    // Save through Ctrl+S goes to the Save As dialog for an untitled document.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("class Typed;"));
+    const QString target = mFolder.filePath(QStringLiteral("Typed.uc"));
+    TQNScopedFileDialogHandler dialog([&](const TQNFileDialogRequest&, QString& FileName) {
+        FileName = target;
+        return true;
+    });
+    keys(Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(ReadText(target), QStringLiteral("class Typed;"));
+}
+
+TEST_F(EditorCommands, OpenChoosesAFileAndCancelChangesNothing)
+{
+    const QString path = WriteScript(QStringLiteral("Opened.uc"), QStringLiteral("class Opened;\n"));
+    QString answer;
+    TQNScopedFileDialogHandler dialog([&](const TQNFileDialogRequest& Request, QString& FileName) {
+        EXPECT_EQ(Request.Kind, TQNFileDialogKind::Open);
+        FileName = answer;
+        return !answer.isEmpty();
+    });
+    QAction* open = mWindow.findChild<QAction*>(QStringLiteral("actFileOpen"));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    EXPECT_EQ(Manager().DocumentCount(), 1) << "cancelled";
+    answer = mFolder.filePath(QStringLiteral("Deleted.uc"));
+    open->trigger();
+    EXPECT_EQ(Manager().DocumentCount(), 1) << "a file deleted in the meantime is not opened";
+    answer = path;
+    open->trigger();
+    ASSERT_NE(Manager().ActiveDocument(), nullptr);
+    EXPECT_EQ(Manager().ActiveDocument()->FileName(), TQNSynEditDocument::ExpandFileName(path));
+}
+
+// Enabled states of the pop-up items for the active editor.
+TEST_F(EditorCommands, PopupItemsFollowTheActiveEditor)
+{
+    auto states = [&] {
+        Controller().UpdateEditorPopupActions();
+        QStringList enabled;
+        for (QAction* item : mWindow.EditorPopupMenu()->actions())
+            if (!item->isSeparator() && item->isEnabled())
+                enabled << item->objectName().mid(9);
+        return enabled.join(QLatin1Char(' '));
+    };
+    TQNSynEditDocument* document = Manager().ActiveDocument();
+    const QString references =
+        QStringLiteral(" GoToSymbol GoToDeclaration FindReferences CopySymbolName CopyFullClassName");
+    EXPECT_EQ(states(), QStringLiteral("Paste SelectAll InsertColor CommentBlock UncommentBlock CodeCompletion Templates "
+                                       "ParameterHint CheckScript") + references)
+        << "a new empty document: nothing to undo or copy";
+    SetText(document, QStringLiteral("class X;"));
+    document->SynEdit()->SetSelection({1, 1}, {6, 1});
+    EXPECT_EQ(states(), QStringLiteral("Undo Cut Copy Paste Delete SelectAll InsertColor CommentBlock UncommentBlock "
+                                       "CodeCompletion Templates ParameterHint CheckScript") + references);
+    const QString path = WriteScript(QStringLiteral("R.uc"), QStringLiteral("class R;\n"));
+    TQNSynEditDocument* readOnly = Open(path, true);
+    readOnly->SynEdit()->SetSelection({1, 1}, {6, 1});
+    EXPECT_EQ(states(), QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint CheckScript") + references);
+}
+
+// The editor's context menu is the window's one pop-up, whichever document shows it.
+TEST_F(EditorCommands, EveryDocumentEditorShowsTheEditorPopup)
+{
+    mWindow.show();
+    TQNSynEditDocument* document = Open(WriteScript(QStringLiteral("P.uc"), QStringLiteral("class P;\n")));
+    TQNCodeEditor* editor = document->SynEdit();
+    EXPECT_EQ(editor->PopupMenu(), mWindow.EditorPopupMenu());
+    QMenu* popup = mWindow.EditorPopupMenu();
+    int shown = 0;
+    QObject::connect(popup, &QMenu::aboutToShow, [&] { ++shown; });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(editor->viewport(), &event);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(popup->isVisible());
+    popup->hide();
+}
+
+} // namespace

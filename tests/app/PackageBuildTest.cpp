@@ -1,0 +1,437 @@
+#include "EditorLines.h"
+#include "GameFolder.h"
+#include "QNCodeEditor.h"
+#include "QNFileDialog.h"
+#include "QNMainBuildController.h"
+#include "QNPrompt.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
+#include "QNUccCompiler.h"
+#include "QNUccPackageList.h"
+#include "uFraBuildOutput.h"
+#include "uFrmMain.h"
+#include "../support/QNQtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include <cerrno>
+
+namespace {
+
+// The test's game: Core and MyMod compiled, Missing listed without folder or package file.
+struct TPackageBuild : ::testing::Test {
+    TPackageBuild()
+    {
+        Game.WriteIni({QStringLiteral("Core"), QStringLiteral("MyMod"), QStringLiteral("Missing")});
+        Game.WritePackage(QStringLiteral("Core"), QStringLiteral("Object"));
+        Game.Write(QStringLiteral("MyMod/Classes/MyClass.uc"),
+                   "class MyClass extends Object;\r\n" + QByteArray("\r\n").repeated(10) + "function F()\r\n{\r\n}\r\n");
+        Game.Write(QStringLiteral("System/Core.u"), "core package");
+        Game.Write(QStringLiteral("System/MyMod.u"), "mymod package");
+        Game.WriteUcc(FakeUcc::TypicalBody(ErrorScript()));
+    }
+
+    // The main window on the game, its compiler started through "sh".
+    TfrmMain& Window()
+    {
+        if (!mWindow) {
+            mWindow = std::make_unique<TfrmMain>(QStringList{QStringLiteral("-root=") + Game.Root()});
+            mWindow->UccCompiler()->SetLauncher(FakeUcc::Launcher);
+            mWindow->resize(1200, 800);
+            // Start-up indexing ends with a line in the log: before the test writes there.
+            EXPECT_TRUE(mWindow->RootDirectoryName().isEmpty() || FakeUcc::WaitUntil([this] {
+                return Log().indexOf(QRegularExpression(QStringLiteral("> Startup script indexing time: .*"))) >= 0;
+            }));
+        }
+        return *mWindow;
+    }
+    TQNMainBuildController& Build() { return *Window().BuildController(); }
+    TQNUccPackageListModel& Packages() { return *Window().PackageItems(); }
+
+    QString ErrorScript() const { return Game.Path(QStringLiteral("MyMod/Classes/MyClass.uc")); }
+    QStringList Log() { return EditorLines(*Window().BuildOutputFrame()->Editor()); }
+    // The user ticks a package's box.
+    void Check(const QString& Name, bool bChecked = true)
+    {
+        if (Packages().Count() == 0)
+            Window().RefreshUccPackageList();
+        const int row = Packages().FindPackageRow(Name);
+        ASSERT_GE(row, 0) << Name.toStdString();
+        EXPECT_TRUE(Packages().setData(Packages().index(row, 0), bChecked ? Qt::Checked : Qt::Unchecked,
+                                       Qt::CheckStateRole));
+    }
+    bool WaitForExit()
+    {
+        return FakeUcc::WaitUntil([this] {
+            return !Window().UccCompiler()->Running() && !Window().BuildOutputFrame()->Running();
+        });
+    }
+    // The build's lines up to "> Run: ucc.exe make" for the given packages' own lines.
+    QStringList Preamble(const QStringList& PackageLines, const QString& Priority = QStringLiteral("Normal")) const
+    {
+        QStringList lines{QStringLiteral("> Rebuild Checked Packages"),
+                          QStringLiteral("> Root dir: ") + Game.Root(),
+                          QStringLiteral("> System dir: ") + Game.System(),
+                          QStringLiteral("> UCC: ") + Game.System(QStringLiteral("ucc.exe")),
+                          QStringLiteral("> INI: ") + Game.System(QStringLiteral("DeusEx.ini"))};
+        lines << PackageLines;
+        lines << QStringLiteral("> Working dir: ") + Game.System() << QStringLiteral("> Launcher: sh")
+              << QStringLiteral("> UCC priority: ") + Priority << QStringLiteral("> Run: ucc.exe make");
+        return lines;
+    }
+    QStringList BackedUpAndDeleted(const QString& Name) const
+    {
+        const QString package = Game.System(Name + QStringLiteral(".u"));
+        return {QStringLiteral("> Checked package: ") + Name,
+                QStringLiteral("> Backup: ") + package + QStringLiteral(" -> ") +
+                    Game.System(Name + QStringLiteral(".u.quarnel.bak")),
+                QStringLiteral("> Delete: ") + package};
+    }
+
+    TGameFolder Game;
+    std::unique_ptr<TfrmMain> mWindow;
+};
+
+TEST_F(TPackageBuild, TheListShowsEditPackagesWithTheirState)
+{
+    Game.Write(QStringLiteral("System/core.U.QUARNEL.BAK"), "old");
+    Window().ShowPackagesOutput();
+    EXPECT_EQ(Window().OutputPages()->currentWidget()->objectName(), QStringLiteral("tsPackages"));
+    ASSERT_EQ(Packages().Count(), 3) << "showing the page fills the list";
+    struct Row {
+        const char* Name;
+        const char* Status;
+        bool bBackup;
+    };
+    const Row rows[] = {
+        {"Core", "Classes found", true},
+        {"MyMod", "Classes found", false},
+        {"Missing", "Package dir missing", false},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].Name);
+        const TQNUccPackageListItem* item = Packages().Item(i);
+        EXPECT_EQ(item->PackageName, QString::fromLatin1(rows[i].Name));
+        EXPECT_EQ(item->StatusText, QString::fromLatin1(rows[i].Status));
+        EXPECT_EQ(item->bBackupAvailable, rows[i].bBackup) << "the backup is found in any case";
+        EXPECT_EQ(Packages().flags(Packages().index(i, 0)) & Qt::ItemIsUserCheckable, Qt::ItemIsUserCheckable);
+    }
+    EXPECT_TRUE(Packages().Item(0)->BackupText.startsWith(QStringLiteral("core.U.QUARNEL.BAK, ")));
+    EXPECT_EQ(Packages().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Backup (if any)"));
+}
+
+TEST_F(TPackageBuild, NothingCheckedStartsNothing)
+{
+    Window().RunCheckedPackagesBuild(true);
+    EXPECT_EQ(Log(), (QStringList{QStringLiteral("> Rebuild Checked Packages"),
+                                  QStringLiteral("Warning: no packages are checked."), QString()}));
+    EXPECT_FALSE(Window().UccCompiler()->Running());
+    EXPECT_EQ(Window().OutputPages()->currentWidget()->objectName(), QStringLiteral("tsBuildOutput"));
+    EXPECT_FALSE(Window().BottomPanel()->isHidden());
+}
+
+TEST_F(TPackageBuild, ABuildBacksUpDeletesAndRunsMake)
+{
+    Check(QStringLiteral("MyMod"));
+    Check(QStringLiteral("Missing"));
+    Window().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForExit());
+    QStringList expected = Preamble(BackedUpAndDeleted(QStringLiteral("MyMod")) +
+                                    QStringList{QStringLiteral("> Checked package: Missing"),
+                                                QStringLiteral("> Backup skipped: ") + Game.System(QStringLiteral("Missing.u")) +
+                                                    QStringLiteral(" was not found"),
+                                                QStringLiteral("> Delete skipped: ") + Game.System(QStringLiteral("Missing.u")) +
+                                                    QStringLiteral(" was not found")});
+    const QString error = ErrorScript() + QStringLiteral("(12) : Error, Unexpected end of file");
+    expected << QStringLiteral("Compiling MyMod") << error << QStringLiteral("on stderr")
+             << QStringLiteral("Success - 0 error(s), 1 warning(s)") << QString()
+             << QStringLiteral("> ucc.exe exited with code 0") << QString() << error << QString();
+    EXPECT_EQ(Log(), expected);
+    EXPECT_FALSE(Game.Exists(QStringLiteral("System/MyMod.u")));
+    EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u.quarnel.bak")), "mymod package");
+    EXPECT_TRUE(Game.Exists(QStringLiteral("System/Core.u"))) << "an unchecked package is left alone";
+    // The list shows the new backup and kept its check marks.
+    const int row = Packages().FindPackageRow(QStringLiteral("MyMod"));
+    EXPECT_TRUE(Packages().Item(row)->bBackupAvailable);
+    EXPECT_EQ(Window().CollectCheckedUccPackages(), (QStringList{QStringLiteral("MyMod"), QStringLiteral("Missing")}));
+
+    // Double-clicking the error line opens the script at its line.
+    TQNCodeEditor& output = *Window().BuildOutputFrame()->Editor();
+    output.SetCaretXY({1, static_cast<int>(Log().indexOf(error)) + 1});
+    Window().BuildOutputFrame()->SynEditOutputDblClick();
+    const TQNSynEditDocument* active = Window().DocumentManager()->ActiveDocument();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->FileName(), ErrorScript());
+    EXPECT_EQ(active->SynEdit()->CaretXY().Line, 12);
+
+    // A second build overwrites the backup only when there is a package to back up.
+    Game.Write(QStringLiteral("System/MyMod.u"), "rebuilt");
+    Window().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForExit());
+    EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u.quarnel.bak")), "rebuilt");
+}
+
+TEST_F(TPackageBuild, ASecondBuildWhileRunningIsRefused)
+{
+    Game.WriteUcc(QStringLiteral("echo begin\nsleep 30"));
+    Check(QStringLiteral("Missing"));
+    Window().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(FakeUcc::WaitUntil([this] { return Log().contains(QStringLiteral("begin")); }));
+    const QStringList before = Log();
+    Window().RunCheckedPackagesBuild(true);
+    const QStringList added{QStringLiteral("Warning: ucc.exe is already running."), QString()};
+    EXPECT_EQ(Log(), before.mid(0, before.size() - 1) + added) << "the panel is not cleared";
+
+    // Stop: the rest and the exit arrive before the stop returns.
+    Window().StopCurrentPackageBuild();
+    EXPECT_FALSE(Window().UccCompiler()->Running());
+    EXPECT_FALSE(Window().BuildOutputFrame()->Running());
+    // The summary repeats what looked like a diagnostic during the run: the warning too.
+    const QStringList tail = Log().mid(before.size());
+    EXPECT_EQ(tail, (QStringList{QStringLiteral("> Stop requested."), QString(),
+                                 QStringLiteral("> ucc.exe exited with code 4294967295"), QString(),
+                                 QStringLiteral("Warning: ucc.exe is already running."), QString()}));
+    Window().StopCurrentPackageBuild();
+    EXPECT_EQ(Log().mid(Log().size() - 2), (QStringList{QStringLiteral("> Stop requested."), QString()}))
+        << "a stop with nothing running only says so";
+}
+
+TEST_F(TPackageBuild, InputLinesGoToTheCompilerWhileItRuns)
+{
+    Game.WriteUcc(QStringLiteral("echo 'Continue?'\nread answer\necho \"answer: $answer\""));
+    Check(QStringLiteral("Missing"));
+    Window().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(FakeUcc::WaitUntil([this] { return Log().contains(QStringLiteral("Continue?")); }));
+    TfraBuildOutput& panel = *Window().BuildOutputFrame();
+    EXPECT_TRUE(panel.InputPanel()->isVisibleTo(&panel));
+    panel.InputEdit()->setText(QStringLiteral("yes"));
+    QTest::keyClick(panel.InputEdit(), Qt::Key_Return);
+    EXPECT_TRUE(panel.InputEdit()->text().isEmpty());
+    ASSERT_TRUE(WaitForExit());
+    const QStringList log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("> stdin: yes")));
+    EXPECT_TRUE(log.contains(QStringLiteral("answer: yes"))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(panel.InputPanel()->isVisibleTo(&panel));
+
+    Build().HandleBuildOutputSendInput(QStringLiteral("late"));
+    EXPECT_EQ(Log().mid(log.size() - 1), (QStringList{QStringLiteral("> stdin: late"),
+                                                      QStringLiteral("Warning: stdin is not available."), QString()}));
+}
+
+TEST_F(TPackageBuild, RestoreCopiesTheBackupBackAndKeepsIt)
+{
+    Check(QStringLiteral("MyMod"));
+    Window().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForExit());
+    ASSERT_FALSE(Game.Exists(QStringLiteral("System/MyMod.u")));
+
+    QTreeView& tree = *Window().PackageTree();
+    tree.selectionModel()->clearSelection();
+    tree.setCurrentIndex(QModelIndex());
+    Build().RestoreSelectedUccPackageBackup();
+    EXPECT_EQ(Log().mid(Log().size() - 2),
+              (QStringList{QStringLiteral("Warning: select a package with available backup first."), QString()}));
+
+    tree.setCurrentIndex(Packages().index(Packages().FindPackageRow(QStringLiteral("MyMod")), 0));
+    Build().RestoreSelectedUccPackageBackup();
+    EXPECT_EQ(Log().mid(Log().size() - 2),
+              (QStringList{QStringLiteral("> Restore backup: ") + Game.System(QStringLiteral("MyMod.u.quarnel.bak")) +
+                               QStringLiteral(" -> ") + Game.System(QStringLiteral("MyMod.u")),
+                           QString()}));
+    EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "mymod package");
+    EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u.quarnel.bak")), "mymod package");
+
+    tree.setCurrentIndex(Packages().index(Packages().FindPackageRow(QStringLiteral("Missing")), 0));
+    Build().RestoreSelectedUccPackageBackup();
+    EXPECT_EQ(Log().mid(Log().size() - 2),
+              (QStringList{QStringLiteral("Warning: backup was not found: ") +
+                               Game.System(QStringLiteral("Missing.u.quarnel.bak")),
+                           QString()}));
+}
+
+TEST_F(TPackageBuild, RefreshKeepsCheckMarksInAnyCase)
+{
+    Check(QStringLiteral("MyMod"));
+    Check(QStringLiteral("Core"));
+    Check(QStringLiteral("Core"), false);
+    Game.WriteIni({QStringLiteral("mymod"), QStringLiteral("Core"), QStringLiteral("Extra")});
+    Window().RefreshUccPackageList();
+    ASSERT_EQ(Packages().Count(), 3);
+    EXPECT_EQ(Window().CollectCheckedUccPackages(), QStringList{QStringLiteral("mymod")});
+    EXPECT_TRUE(Window().HasCheckedUccPackages());
+    Build().ClearCheckedUccPackages();
+    EXPECT_FALSE(Window().HasCheckedUccPackages());
+}
+
+TEST_F(TPackageBuild, WithoutAGameOneErrorRowAndAnErrorLine)
+{
+    QFile::remove(Game.System(QStringLiteral("DeusEx.ini")));
+    const QString error =
+        QStringLiteral("Project root was not found. Open a script inside a game root or set Root in Quarnel.ini.");
+    Window().RefreshUccPackageList();
+    ASSERT_EQ(Packages().Count(), 1);
+    EXPECT_EQ(Packages().Item(0)->PackageName, QStringLiteral("Error"));
+    EXPECT_EQ(Packages().Item(0)->StatusText, error);
+    EXPECT_FALSE(Packages().flags(Packages().index(0, 0)) & Qt::ItemIsUserCheckable) << "no check box";
+    EXPECT_FALSE(Packages().setData(Packages().index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(Window().HasCheckedUccPackages());
+
+    Window().PackageTree()->setCurrentIndex(Packages().index(0, 0));
+    Build().RestoreSelectedUccPackageBackup();
+    EXPECT_EQ(Log(), (QStringList{QStringLiteral("Warning: select a package with available backup first."), QString()}));
+}
+
+// Mended: a failed backup was followed by the delete, so no copy of the package was left.
+TEST_F(TPackageBuild, APackageThatCannotBeBackedUpIsKept)
+{
+    // A folder where the backup would go: no copy can be made there.
+    QDir().mkpath(Game.System(QStringLiteral("MyMod.u.quarnel.bak")));
+    Check(QStringLiteral("MyMod"));
+    Check(QStringLiteral("Core"));
+    Window().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForExit());
+    const QStringList log = Log();
+    const qsizetype warning = log.indexOf(QRegularExpression(QStringLiteral("^Warning: could not create package backup: .+")));
+    ASSERT_GE(warning, 0) << log.join(QLatin1Char('\n')).toStdString();
+    // Core comes first, in row order; MyMod after it is kept.
+    EXPECT_EQ(log.mid(warning - 4, 4), BackedUpAndDeleted(QStringLiteral("Core")) + QStringList{QStringLiteral("> Checked package: MyMod")});
+    EXPECT_TRUE(log[warning + 1].startsWith(QStringLiteral("Error: ") + Game.System(QStringLiteral("MyMod.u"))));
+    EXPECT_EQ(log[warning + 2], QStringLiteral("> Working dir: ") + Game.System()) << "the others are built";
+    EXPECT_FALSE(log.contains(QStringLiteral("> Delete: ") + Game.System(QStringLiteral("MyMod.u"))));
+    EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "mymod package");
+    EXPECT_FALSE(Game.Exists(QStringLiteral("System/Core.u")));
+    EXPECT_TRUE(log.contains(QStringLiteral("> Run: ucc.exe make")));
+}
+
+// Mended: EditPackages names were joined into the paths that are backed up and deleted.
+TEST_F(TPackageBuild, NamesThatLeaveTheSystemFolderAreNeverUsed)
+{
+    Game.WriteIni({QStringLiteral("..\\Outside"), QStringLiteral("../Outside"), QStringLiteral("C:Games"),
+                   QStringLiteral(".."), QStringLiteral("MyMod")});
+    Game.Write(QStringLiteral("Outside.u"), "not ours");
+    Window().RefreshUccPackageList();
+    ASSERT_EQ(Packages().Count(), 5);
+    for (int row = 0; row < 4; ++row) {
+        const TQNUccPackageListItem* item = Packages().Item(row);
+        SCOPED_TRACE(item->PackageName.toStdString());
+        EXPECT_TRUE(item->bError);
+        EXPECT_TRUE(item->StatusText.startsWith(QStringLiteral("Not a plain package name")));
+        EXPECT_FALSE(Packages().setData(Packages().index(row, 0), Qt::Checked, Qt::CheckStateRole));
+        Window().PackageTree()->setCurrentIndex(Packages().index(row, 0));
+        Build().RestoreSelectedUccPackageBackup();
+        EXPECT_EQ(Log().mid(Log().size() - 2),
+                  (QStringList{QStringLiteral("Warning: select a package with available backup first."), QString()}));
+    }
+    EXPECT_FALSE(Packages().Item(4)->bError);
+    Check(QStringLiteral("MyMod"));
+    EXPECT_EQ(Window().CollectCheckedUccPackages(), QStringList{QStringLiteral("MyMod")});
+    Window().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForExit());
+    EXPECT_EQ(Game.Read(QStringLiteral("Outside.u")), "not ours");
+    EXPECT_FALSE(Game.Exists(QStringLiteral("Outside.u.quarnel.bak")));
+}
+
+// Mended: the build took its root from the active document, maybe another game than the
+// package list's, and deleted that game's packages by the other list's check marks.
+TEST_F(TPackageBuild, AnotherGamesScriptRefreshesTheListInsteadOfBuilding)
+{
+    TGameFolder other;
+    other.WriteIni({QStringLiteral("MyMod")});
+    other.WritePackage(QStringLiteral("MyMod"), QStringLiteral("OtherClass"));
+    other.Write(QStringLiteral("System/MyMod.u"), "other game");
+    other.WriteUcc(QStringLiteral("echo never"));
+    Check(QStringLiteral("MyMod"));
+    ASSERT_TRUE(Window().OpenScriptFile(other.Path(QStringLiteral("MyMod/Classes/OtherClass.uc")), 1, 1, true));
+    Window().RunCheckedPackagesBuild(true);
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 3) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log[0], QStringLiteral("> Rebuild Checked Packages"));
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Warning: ")));
+    EXPECT_TRUE(log[1].contains(other.Root())) << log[1].toStdString();
+    EXPECT_FALSE(Window().UccCompiler()->Running());
+    EXPECT_EQ(other.Read(QStringLiteral("System/MyMod.u")), "other game");
+    EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "mymod package");
+    EXPECT_EQ(Build().UccPackageListRootDirectoryName(), other.Root()) << "the list now shows the other game";
+    EXPECT_EQ(Window().CollectCheckedUccPackages(), QStringList{QStringLiteral("MyMod")})
+        << "marks of names the new list holds stay; the user checks and builds again";
+}
+
+// Mended: a cancelled save dialog ended the saving, and the build compiled stale files.
+TEST_F(TPackageBuild, ACancelledSaveLeavesTheOtherDocumentsSaved)
+{
+    QStringList dialogs;
+    TQNScopedFileDialogHandler cancel([&](const TQNFileDialogRequest& Request, QString&) {
+        dialogs << Request.Caption;
+        return false;
+    });
+    TQNSynEditDocumentManager& manager = *Window().DocumentManager();
+    TQNSynEditDocument* untitled = manager.ActiveDocument();
+    ASSERT_TRUE(untitled->IsUntitled());
+    untitled->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Scratch;"));
+    ASSERT_TRUE(Window().OpenScriptFile(ErrorScript(), 1, 1, true));
+    TQNSynEditDocument* script = manager.ActiveDocument();
+    ASSERT_NE(script, untitled);
+    script->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));
+    ASSERT_TRUE(untitled->Modified() && script->Modified());
+
+    Check(QStringLiteral("Missing"));
+    Window().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForExit());
+    EXPECT_EQ(dialogs.size(), 1) << "the untitled document is offered through the save dialog";
+    const QStringList log = Log();
+    EXPECT_EQ(log.mid(1, 1), QStringList{QStringLiteral("Warning: not saved: ") + untitled->Caption()});
+    EXPECT_FALSE(script->Modified());
+    EXPECT_TRUE(Game.Read(QStringLiteral("MyMod/Classes/MyClass.uc")).startsWith("// edited\r\nclass MyClass"))
+        << "the script after the cancelled one was saved before the compiler ran";
+    EXPECT_TRUE(log.contains(QStringLiteral("> Run: ucc.exe make")));
+}
+
+// Mended: a priority the system refused at the start was still logged as in force.
+TEST_F(TPackageBuild, ARefusedPriorityRunsAtNormalWithAWarning)
+{
+    Window().UccCompiler()->SetPrioritySetter([](std::int64_t, TQNUccProcessPriority, int& Error) {
+        Error = EACCES;
+        return false;
+    });
+    Build().ApplyUccPriority(uppHigh, false);
+    EXPECT_EQ(Window().UccPriority(), uppHigh) << "nothing runs: the priority waits for the next run";
+    Check(QStringLiteral("Missing"));
+    Window().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForExit());
+    const QStringList log = Log();
+    EXPECT_FALSE(log.contains(QStringLiteral("> UCC priority: High")));
+    const qsizetype run = log.indexOf(QStringLiteral("> Run: ucc.exe make"));
+    ASSERT_GT(run, 0);
+    EXPECT_TRUE(log[run - 1].startsWith(QStringLiteral("Warning: "))) << log[run - 1].toStdString();
+    EXPECT_TRUE(log[run - 1].contains(QStringLiteral("High")));
+    EXPECT_TRUE(log[run - 1].contains(QNSystemErrorText(EACCES)));
+    EXPECT_TRUE(log.contains(QStringLiteral("> ucc.exe exited with code 0"))) << "the run went on";
+}
+
+TEST_F(TPackageBuild, ThePriorityMenuAndButtonFollowTheChoice)
+{
+    QStringList prompts;
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
+        prompts << Text;
+        return pbNo;
+    });
+    Build().mnuUccPriorityClick(2);
+    EXPECT_EQ(Window().UccPriority(), uppHigh);
+    Build().mnuUccPriorityClick(3);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts[0], QStringLiteral("Real-time priority can make Windows temporarily unresponsive.\nApply it to ucc.exe?"));
+    EXPECT_EQ(Window().UccPriority(), uppHigh) << "anything but Yes cancels";
+    const auto* button = Window().findChild<QPushButton*>(QStringLiteral("btnUccPriority"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("UCC priority: High"));
+}
+
+} // namespace
