@@ -23,6 +23,7 @@
 #include "uFrmClassDescendants.h"
 #include "uQNClassTree.h"
 #include "uFrmFindReferences.h"
+#include "uFrmWindowDesigner.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -248,7 +249,10 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
-    // The class and references windows borrow the index and ask the documents; they go first.
+    // The tool windows go first: the inspector, then the class and references windows, which
+    // borrow the index and ask the documents.
+    delete mWindowDesignerForm;
+    mWindowDesignerForm = nullptr;
     delete mClassDescendantsForm;
     mClassDescendantsForm = nullptr;
     delete mFindReferencesForm;

@@ -6,6 +6,7 @@
 #include "QNMainEditorController.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
+#include "QNMainToolsController.h"
 
 // --- Project controller -----------------------------------------------------------------------
 
@@ -186,4 +187,29 @@ void TfrmMain::StopCurrentPackageBuild()
 {
     if (mBuildController)
         mBuildController->StopCurrentPackageBuild();
+}
+
+// --- Tools controller -------------------------------------------------------------------------
+
+TfrmWindowDesigner* TfrmMain::EnsureWindowDesignerForm()
+{
+    return mToolsController ? mToolsController->EnsureWindowDesignerForm() : mWindowDesignerForm;
+}
+
+bool TfrmMain::HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText)
+{
+    ASourceText.clear();
+    return mToolsController && mToolsController->HandleWindowDesignerGetSourceText(AFileName, ASourceText);
+}
+
+void TfrmMain::LogWindowDesignerAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel)
+{
+    if (mToolsController)
+        mToolsController->LogWindowDesignerAnalysis(AClassName, AModel);
+}
+
+void TfrmMain::HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn)
+{
+    if (mToolsController)
+        mToolsController->HandleWindowDesignerNavigate(AFileName, ALine, AColumn);
 }
