@@ -254,6 +254,22 @@ TEST_F(WindowDesigner, ShowDesignListsTheControlsExpandedWithTheRootSelected)
     EXPECT_TRUE(Rows(mForm.CreationTraceTree()).isEmpty());
 }
 
+// The focused row's whole-row focus frame tinted the tree lines left of a child's text.
+TEST_F(WindowDesigner, TheFocusedRowsTreeLinesStayOnTheListsBackground)
+{
+    mForm.ShowDesign(S("Probe"), BuildProbeModel());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mForm));
+    QTreeView* tree = mForm.HierarchyTree();
+    tree->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(tree->hasFocus());
+    FocusHierarchyRow(S("btnok: ButtonWindow"));
+    const QRect row = tree->visualRect(tree->currentIndex());
+    const QImage image = tree->viewport()->grab().toImage();
+    const QColor background = QNVTEffectiveTreeBackgroundColor(tree);
+    for (const int x : {1, tree->indentation() + 2})
+        EXPECT_EQ(image.pixelColor(x, row.center().y()).rgb(), background.rgb()) << "x " << x;
+}
+
 TEST_F(WindowDesigner, PropertyHistoryListsEveryAssignmentInOrderWithoutTheEnginesOwnNames)
 {
     mForm.ShowDesign(S("Probe"), BuildProbeModel());

@@ -616,6 +616,9 @@ void TfrmWindowDesigner::ConfigureTrees()
     vstHierarchy->setIndentation(HierarchyIndent);
     vstHierarchy->setRootIsDecorated(true);
     vstHierarchy->setItemsExpandable(true);
+    // One column: the row-wide focus frame would only lay a tinted box over the tree lines of
+    // the focused row; the selection alone marks it, as in the other lists.
+    vstHierarchy->setAllColumnsShowFocus(false);
     ConfigureTree(vstCreationTrace, CreationTraceColumns);
     ConfigureTree(vstPropertyHistory, PropertyHistoryColumns);
     ConfigureTree(vstDrawTrace, DrawTraceColumns);
