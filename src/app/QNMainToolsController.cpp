@@ -11,10 +11,13 @@
 #include "QNWindowDesignAnalyzer.h"
 #include "QNWindowDesignModel.h"
 #include "uFraBuildOutput.h"
+#include "uFrmGameFontBrowser.h"
 #include "uFrmMain.h"
 #include "uFrmSettings.h"
 #include "uFrmWindowDesigner.h"
 #include "uQNClassTree.h"
+
+#include <QTabWidget>
 
 #include <array>
 
@@ -22,6 +25,26 @@ namespace {
 
 const QString GameRootNotFoundMessage = QStringLiteral(
     "Game root was not found. Open a script inside the game directory or configure Root in Quarnel.ini.");
+
+// The browsers keep their texture settings in the program's settings record and file.
+TQNGameFontBrowserSettingsStore SettingsRecordStore()
+{
+    TQNGameFontBrowserSettingsStore store;
+    store.Get = [] {
+        TQNGameFontBrowserTextureSettings settings;
+        GetGameFontBrowserTextureSettings(settings);
+        return settings;
+    };
+    store.Set = [](const TQNGameFontBrowserTextureSettings& Settings) { SetGameFontBrowserTextureSettings(Settings); };
+    store.Save = [] {
+        QString error;
+        if (SaveSettings(&error))
+            return true;
+        QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
+        return false;
+    };
+    return store;
+}
 
 } // namespace
 
@@ -185,4 +208,38 @@ void TQNMainToolsController::HandleWindowDesignerNavigate(const QString& AFileNa
     mMainForm->raise();
     mMainForm->activateWindow();
     mMainForm->FocusActiveEditor();
+}
+
+void TQNMainToolsController::mnuToolsGameFontBrowserClick()
+{
+    TQNToolGameContext context;
+    if (!TryGetGameContext(context))
+        return;
+    EnsureGameFontBrowserForm()->ShowBrowser(context.RootDirectoryName, context.PackageNames,
+                                             context.GameIniFileName);
+}
+
+TfrmGameFontBrowser* TQNMainToolsController::EnsureGameFontBrowserForm()
+{
+    TfrmMain& m = *mMainForm;
+    if (!m.mGameFontBrowserForm) {
+        m.mGameFontBrowserForm = new TfrmGameFontBrowser(&m, SettingsRecordStore());
+        m.mGameFontBrowserForm->setObjectName(QStringLiteral("frmGameFontBrowser"));
+        m.mGameFontBrowserForm->SetOnLog([&m](TfrmGameFontBrowser* Sender, const QString& AText) {
+            m.HandleGameFontBrowserLog(Sender, AText);
+        });
+    }
+    m.mGameFontBrowserForm->SetStyleSourceSynEdit(m.SynEditTemplate);
+    return m.mGameFontBrowserForm;
+}
+
+void TQNMainToolsController::HandleGameFontBrowserLog(TfrmGameFontBrowser*, const QString& AText)
+{
+    TfrmMain& m = *mMainForm;
+    const bool bShowing = m.PanelCheckResults && !m.PanelCheckResults->isHidden() && m.OutputPageControl &&
+                          m.OutputPageControl->currentWidget() == m.tsBuildOutput;
+    if (!bShowing)
+        m.ShowBuildOutput();
+    if (m.mBuildOutputFrame)
+        m.AppendBuildOutputLine(AText);
 }

@@ -61,6 +61,7 @@ class TQNUccCompiler;
 class TQNUccPackageListModel;
 class TSynUnrealSyn;
 class TfraBuildOutput;
+class TfrmGameFontBrowser;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -165,6 +166,11 @@ public:
     void StopCurrentPackageBuild();
 
     // --- Forwarders: tools controller -----------------------------------------------------
+    TfrmGameFontBrowser* EnsureGameFontBrowserForm();
+    // The main resource browser's log line, for Build Output.
+    void HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText);
+    // The main resource browser; nullptr until Tools > Game Font/Texture Browser first opens it.
+    TfrmGameFontBrowser* GameFontBrowserForm() const { return mGameFontBrowserForm; }
     // The Window Inspector, made on first use; a child window of this one, kept until it goes.
     TfrmWindowDesigner* EnsureWindowDesignerForm();
     TfrmWindowDesigner* WindowDesignerForm() const { return mWindowDesignerForm; }
@@ -323,7 +329,8 @@ private:
     // the first search with results, a child of this window).
     TQNFindReferencesState mFindReferences;
     TfrmFindReferences* mFindReferencesForm = nullptr;
-    TfrmWindowDesigner* mWindowDesignerForm = nullptr; // child window, made on first use
+    TfrmGameFontBrowser* mGameFontBrowserForm = nullptr; // a window of this one, made on first use
+    TfrmWindowDesigner* mWindowDesignerForm = nullptr;   // a window of this one, made on first use
 
     // Controls.
     QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host
@@ -418,6 +425,8 @@ private:
     QAction* mnuBuildReindexProject = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuOptionsSettings = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction* mnuToolsGameFontBrowser = nullptr;
     QMenu* PopupEditor = nullptr;
     QAction* mnuEditorUndo = nullptr;
     QAction* mnuEditorRedo = nullptr;

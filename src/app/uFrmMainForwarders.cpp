@@ -189,7 +189,18 @@ void TfrmMain::StopCurrentPackageBuild()
         mBuildController->StopCurrentPackageBuild();
 }
 
-// --- Tools controller -------------------------------------------------------------------------
+// --- Tools controller ----------------------------------------------------------------------
+
+TfrmGameFontBrowser* TfrmMain::EnsureGameFontBrowserForm()
+{
+    return mToolsController ? mToolsController->EnsureGameFontBrowserForm() : nullptr;
+}
+
+void TfrmMain::HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText)
+{
+    if (mToolsController)
+        mToolsController->HandleGameFontBrowserLog(Sender, AText);
+}
 
 TfrmWindowDesigner* TfrmMain::EnsureWindowDesignerForm()
 {

@@ -1,0 +1,178 @@
+#include "QNBassAudio.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString kNoStream = QStringLiteral("No BASS stream is open.");
+
+} // namespace
+
+int QNSecondsToMs(double ASeconds)
+{
+    const double ms = ASeconds * 1000.0;
+    if (!(ms > 0)) // NaN, zero and negative values
+        return 0;
+    if (ms >= double(INT_MAX))
+        return INT_MAX;
+    return int(std::nearbyint(ms)); // the default rounding mode: halves to even
+}
+
+TQNBassPlayer::TQNBassPlayer(std::shared_ptr<TQNAudioOutput> AOutput) : mOutput(std::move(AOutput)) {}
+
+TQNBassPlayer::~TQNBassPlayer()
+{
+    Close();
+}
+
+bool TQNBassPlayer::OpenMemory(QByteArrayView AData, QString& ErrorText)
+{
+    Close();
+    ErrorText.clear();
+    if (AData.isEmpty()) {
+        ErrorText = QStringLiteral("Sound data is empty.");
+        return false;
+    }
+    if (!mOutput) {
+        if (!QNAudioOutputDeviceAvailable()) {
+            ErrorText = QStringLiteral("Sound playback is unavailable: no audio output device was found.");
+            return false;
+        }
+        mOutput = std::make_shared<TQNQtAudioOutput>();
+    }
+    TQNDecodedAudio audio;
+    QString reason;
+    if (!QNDecodeAudio(AData, audio, reason)) {
+        ErrorText = QStringLiteral("The sound could not be decoded: ") + reason;
+        return false;
+    }
+    mBaseFrequency = float(audio.SampleRate);
+    auto stream = std::make_shared<TQNAudioStream>(std::move(audio));
+    if (!mOutput->Attach(stream, ErrorText)) {
+        mBaseFrequency = 0;
+        return false;
+    }
+    mStream = std::move(stream);
+    if (!SetLoop(bLoop, ErrorText) || !SetVolumePosition(mVolumePosition, ErrorText) ||
+        !SetPitchPosition(mPitchPosition, ErrorText)) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool TQNBassPlayer::Play(bool bRestart, QString& ErrorText)
+{
+    ErrorText.clear();
+    if (!mStream) {
+        ErrorText = kNoStream;
+        return false;
+    }
+    mStream->Play(bRestart);
+    mOutput->Resume();
+    return true;
+}
+
+bool TQNBassPlayer::Pause(QString& ErrorText)
+{
+    ErrorText.clear();
+    if (!mStream) {
+        ErrorText = kNoStream;
+        return false;
+    }
+    if (mStream->State() == TQNAudioStream::TState::Playing) {
+        mStream->Pause();
+        mOutput->Suspend();
+    }
+    return true;
+}
+
+bool TQNBassPlayer::Stop(QString& ErrorText)
+{
+    ErrorText.clear();
+    if (!mStream)
+        return true;
+    mStream->Stop();
+    mOutput->Suspend();
+    return true;
+}
+
+void TQNBassPlayer::Close()
+{
+    if (mStream && mOutput)
+        mOutput->Detach();
+    mStream.reset();
+    mBaseFrequency = 0;
+}
+
+bool TQNBassPlayer::SetLoop(bool bValue, QString& ErrorText)
+{
+    ErrorText.clear();
+    bLoop = bValue;
+    if (mStream)
+        mStream->SetLoop(bValue);
+    return true;
+}
+
+bool TQNBassPlayer::SetVolumePosition(int AValue, QString& ErrorText)
+{
+    ErrorText.clear();
+    mVolumePosition = std::clamp(AValue, 0, 255);
+    if (mStream)
+        mStream->SetVolume(float(mVolumePosition) / 255.0f);
+    return true;
+}
+
+bool TQNBassPlayer::SetPitchPosition(int AValue, QString& ErrorText)
+{
+    ErrorText.clear();
+    mPitchPosition = std::clamp(AValue, 0, 255);
+    if (!mStream)
+        return true;
+    if (!(mBaseFrequency > 0)) {
+        ErrorText = QStringLiteral("BASS stream base frequency is unavailable.");
+        return false;
+    }
+    mStream->SetRate(double(Frequency()) / double(mBaseFrequency));
+    return true;
+}
+
+float TQNBassPlayer::Frequency() const
+{
+    if (!mStream)
+        return 0;
+    if (mPitchPosition == 64)
+        return mBaseFrequency;
+    return float(std::max(mPitchPosition, 1)) / 64.0f * mBaseFrequency;
+}
+
+bool TQNBassPlayer::IsPlaying() const
+{
+    return mStream && mStream->State() == TQNAudioStream::TState::Playing;
+}
+
+bool TQNBassPlayer::IsPaused() const
+{
+    return mStream && mStream->State() == TQNAudioStream::TState::Paused;
+}
+
+bool TQNBassPlayer::IsStopped() const
+{
+    return !mStream || mStream->State() == TQNAudioStream::TState::Stopped;
+}
+
+double TQNBassPlayer::LengthSeconds() const
+{
+    if (!mStream || mStream->SampleRate() <= 0)
+        return 0;
+    return double(mStream->FrameCount()) / double(mStream->SampleRate());
+}
+
+double TQNBassPlayer::PositionSeconds() const
+{
+    if (!mStream || mStream->SampleRate() <= 0)
+        return 0;
+    return std::max(0.0, mStream->PositionFrames() / double(mStream->SampleRate()));
+}

@@ -1,0 +1,231 @@
+#include "QNGameFontTextureLoadThread.h"
+
+#include "QNException.h"
+#include "QNGameFontScanThread.h"
+#include "QNUnrealTextureProvider.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cmath>
+
+QString QNNormalizeTextureReference(const QString& ATextureReference)
+{
+    return ATextureReference.trimmed().toLower();
+}
+
+class TQNGameFontTextureLoadThread::TWorker : public QThread {
+public:
+    explicit TWorker(TQNGameFontTextureLoadThread* ALoader) : mLoader(ALoader) {}
+
+    QString mCurrentReference; // the reference in hand; the last one after the loop
+    bool bFailed = false;
+    QString mErrorText;
+
+protected:
+    void run() override
+    {
+        try {
+            const TRequest& request = mLoader->mActive;
+            TQNUnrealTextureProvider provider(request.RootDirectoryName, request.EditPackageNames,
+                                              request.AnimTexFrameRate);
+            bool bDiagnosticReported = false;
+            provider.SetOnDiagnostic([&](const QString&, const QString& AReference, const QString& AMessageText) {
+                bDiagnosticReported = true;
+                mLoader->AddError(AReference, AMessageText);
+            });
+            while (!mLoader->IsShutDown()) {
+                mCurrentReference.clear();
+                if (!mLoader->AcquireNextTexture(mCurrentReference))
+                    break;
+                if (mLoader->mTextureHook)
+                    mLoader->mTextureHook(mCurrentReference);
+                bDiagnosticReported = false;
+                QString errorText;
+                std::unique_ptr<TQNGameFontTextureCacheItem> item =
+                    mLoader->Decode(provider, mCurrentReference, errorText);
+                if (item) {
+                    // A superseded request keeps nothing and hands out nothing more.
+                    if (mLoader->IsCancelled())
+                        break;
+                    mLoader->AddResult(std::move(item));
+                } else if (!bDiagnosticReported) {
+                    mLoader->AddError(mCurrentReference,
+                                      errorText.isEmpty() ? QStringLiteral("The texture could not be loaded.") : errorText);
+                }
+            }
+        } catch (const std::exception& error) {
+            bFailed = true;
+            mErrorText = QNExceptionClassName(error) + QStringLiteral(": ") + QNExceptionText(error);
+        } catch (...) {
+            bFailed = true;
+            mErrorText = QStringLiteral("A texture loader worker terminated unexpectedly.");
+        }
+    }
+
+private:
+    TQNGameFontTextureLoadThread* mLoader;
+};
+
+TQNGameFontTextureLoadThread::TQNGameFontTextureLoadThread(QObject* AParent) : QThread(AParent) {}
+
+TQNGameFontTextureLoadThread::~TQNGameFontTextureLoadThread()
+{
+    Shutdown();
+}
+
+void TQNGameFontTextureLoadThread::QueueLoad(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                                             const QStringList& ATextureReferences, bool bMaskedVariant,
+                                             double AAnimTexFrameRate, quint32 AGeneration)
+{
+    std::lock_guard lock(mStateLock);
+    mPending.RootDirectoryName = ARootDirectoryName;
+    mPending.EditPackageNames = AEditPackageNames;
+    mPending.TextureReferences = ATextureReferences;
+    mPending.bMaskedVariant = bMaskedVariant;
+    mPending.AnimTexFrameRate = std::isfinite(AAnimTexFrameRate) ? std::clamp(AAnimTexFrameRate, 0.0, 100.0) : 0.0;
+    mPending.Generation = AGeneration;
+    mLatestGeneration = AGeneration;
+    bRequestPending = true;
+    mRequestCondition.notify_all();
+}
+
+void TQNGameFontTextureLoadThread::Shutdown()
+{
+    {
+        std::lock_guard lock(mStateLock);
+        bShutdown = true;
+        mRequestCondition.notify_all();
+    }
+    wait();
+}
+
+quint32 TQNGameFontTextureLoadThread::LatestGeneration() const
+{
+    std::lock_guard lock(mStateLock);
+    return mLatestGeneration;
+}
+
+bool TQNGameFontTextureLoadThread::TakePendingRequest()
+{
+    std::unique_lock lock(mStateLock);
+    mRequestCondition.wait(lock, [this] { return bRequestPending || bShutdown.load(); });
+    if (bShutdown)
+        return false;
+    mActive = mPending;
+    mActiveGeneration = mPending.Generation;
+    bRequestPending = false;
+    mNextTextureIndex = 0;
+    mResults.clear();
+    mErrors.clear();
+    return true;
+}
+
+void TQNGameFontTextureLoadThread::run()
+{
+    while (TakePendingRequest()) {
+        ProcessActiveRequest();
+        if (bShutdown || mActive.TextureReferences.isEmpty())
+            continue;
+        auto batch = std::make_shared<TQNGameFontTextureLoadBatch>();
+        {
+            std::lock_guard lock(mStateLock);
+            if (mActiveGeneration != mLatestGeneration)
+                continue;
+            batch->Generation = mActiveGeneration;
+            batch->Results = std::move(mResults);
+            mResults.clear();
+            batch->Errors = std::move(mErrors);
+            mErrors.clear();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, batch] {
+                if (!bShutdown && mOnCompleted)
+                    mOnCompleted(this, batch);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TQNGameFontTextureLoadThread::ProcessActiveRequest()
+{
+    const int count = int(mActive.TextureReferences.size());
+    const int workerCount = mProcessorCount > 0 ? QNCalcWorkerThreadCountFor(count, mProcessorCount)
+                                                : QNCalcWorkerThreadCount(count);
+    std::vector<std::unique_ptr<TWorker>> workers;
+    for (int i = 0; i < workerCount; ++i) {
+        workers.push_back(std::make_unique<TWorker>(this));
+        workers.back()->start();
+    }
+    for (const std::unique_ptr<TWorker>& worker : workers) {
+        worker->wait();
+        if (worker->bFailed)
+            AddError(worker->mCurrentReference, worker->mErrorText);
+    }
+}
+
+bool TQNGameFontTextureLoadThread::AcquireNextTexture(QString& TextureReference)
+{
+    std::lock_guard lock(mStateLock);
+    if (bShutdown || mActiveGeneration != mLatestGeneration || mNextTextureIndex >= mActive.TextureReferences.size())
+        return false;
+    TextureReference = mActive.TextureReferences[mNextTextureIndex++];
+    return true;
+}
+
+bool TQNGameFontTextureLoadThread::IsCurrentGeneration() const
+{
+    std::lock_guard lock(mStateLock);
+    return mActiveGeneration == mLatestGeneration;
+}
+
+void TQNGameFontTextureLoadThread::AddResult(std::unique_ptr<TQNGameFontTextureCacheItem> AItem)
+{
+    if (!AItem)
+        return;
+    std::lock_guard lock(mStateLock);
+    mResults.push_back(std::move(AItem));
+}
+
+void TQNGameFontTextureLoadThread::AddError(const QString& AReference, const QString& AMessageText)
+{
+    std::lock_guard lock(mStateLock);
+    for (const TQNGameFontTextureLoadError& error : std::as_const(mErrors)) {
+        if (error.Reference.compare(AReference, Qt::CaseInsensitive) == 0 &&
+            error.MessageText.compare(AMessageText, Qt::CaseInsensitive) == 0)
+            return;
+    }
+    mErrors.append({AReference, AMessageText});
+}
+
+std::unique_ptr<TQNGameFontTextureCacheItem> TQNGameFontTextureLoadThread::Decode(TQNUnrealTextureProvider& Provider,
+                                                                                  const QString& Reference,
+                                                                                  QString& ErrorText) const
+{
+    std::unique_ptr<TQNProceduralTexturePreview> preview;
+    TQNWindowTextureInfo info;
+    Provider.TryCreateProceduralPreview(Reference, preview, info, ErrorText);
+    auto item = std::make_unique<TQNGameFontTextureCacheItem>();
+    item->Reference = Reference;
+    if (preview) {
+        if (mActive.bMaskedVariant) {
+            preview->ApplyMaskedVariant();
+            info.bMasked = true;
+            info.bHasAlpha = true;
+        }
+        item->TextureInfo = info;
+        preview->RenderToBitmap(&item->Bitmap);
+        item->ProceduralPreview = std::move(preview);
+        ErrorText.clear();
+        return item;
+    }
+    const TQNBitmap32* bitmap = nullptr;
+    if (Provider.TryGetTextureVariant(Reference, mActive.bMaskedVariant, bitmap, info) && bitmap) {
+        item->Bitmap = *bitmap; // the provider keeps its own
+        item->TextureInfo = info;
+        item->ProceduralErrorText = ErrorText;
+        return item;
+    }
+    return nullptr;
+}

@@ -1,0 +1,281 @@
+#pragma once
+// The resource browser window "Game Font/Texture/Sound/Conversation Browser": four tabs (Fonts,
+// Textures, Sounds, Conversations) filled while a background scan reads the game's packages,
+// with a progress panel, a status label and a "Refresh resource lists" button per tab, and its
+// log lines sent to the owner. This unit holds the frame, the browser context (root, game INI,
+// EditPackages, animated-texture rate), the scan control (deferred, not repeated for the same
+// context, forced by Refresh, stopped, taken over from another browser) and the publishing of
+// the scan's rows into the browser's lists, the two texture loaders with their caches, the
+// texture display settings and the sound player. The tabs' own views come on top of these.
+
+#include "QNGameFontBrowserSettings.h"
+#include "QNGameFontScanThread.h"
+#include "QNGameFontTextureLoadThread.h"
+#include "QNUnrealSoundData.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTabWidget;
+class TQNBassPlayer;
+class TQNCodeEditor;
+class TQNUnrealTextureProvider;
+
+// The browser's two texture loaders: the selected font's glyph pages and the texture gallery.
+enum TQNGameFontTextureLoaderKind { gftlGlyphPages, gftlGallery };
+
+// One font (in lstFonts) or one texture (in the texture list).
+struct TQNGameFontListItem {
+    QString Reference;
+    QString PackageFileName;
+    QString PackageName; // textures only
+    QString GroupName;
+    QString ObjectName;
+    QString TextureClassName;
+    int TextureFormat = -1;
+    int Width = 0;
+    int Height = 0;
+};
+
+struct TQNGameSoundListItem {
+    QString Reference;
+    QString PackageFileName;
+    QString PackageName;
+    QString GroupName;
+    QString ObjectName;
+    QString SoundClassName;
+    QString FileType;
+    TQNUnrealSoundFormat SoundFormat = qnsfUnknown;
+    int DataSize = 0;
+    TQNUnrealSoundAudioInfo AudioInfo;
+};
+
+class TfrmGameFontBrowser : public QWidget {
+    Q_OBJECT
+
+public:
+    using TQNGameFontBrowserLogEvent = std::function<void(TfrmGameFontBrowser* Sender, const QString& AText)>;
+
+    // Without a settings store the texture display settings are kept in memory only.
+    explicit TfrmGameFontBrowser(QWidget* AOwner = nullptr, TQNGameFontBrowserSettingsStore ASettingsStore = {});
+    ~TfrmGameFontBrowser() override;
+
+    void SetOnLog(TQNGameFontBrowserLogEvent AHandler) { mOnLog = std::move(AHandler); }
+    // The editor whose font and colours the browser's text views copy; not owned.
+    void SetStyleSourceSynEdit(TQNCodeEditor* AEditor) { mStyleSourceSynEdit = AEditor; }
+    TQNCodeEditor* StyleSourceSynEdit() const { return mStyleSourceSynEdit; }
+    // Workers per scan; 0 (the default) counts the processors.
+    void SetScanProcessorCount(int ACount) { mScanProcessorCount = ACount; }
+
+    // Configures the context, shows the window and schedules a scan (none when the lists
+    // already hold a finished scan of that context).
+    void ShowBrowser(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                     const QString& AGameIniFileName);
+    bool TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* ASource, const QString& ARootDirectoryName,
+                                        const QStringList& AEditPackageNames, const QString& AGameIniFileName);
+    bool CanReuseLoadedResourceScan(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                                    const QString& AGameIniFileName) const;
+
+    void ScheduleFontScan(bool bForce);
+    void StartFontScan(bool bForce);
+    void StopFontScan();
+    void ReloadResources() { StartFontScan(true); }
+    void WriteLog(const QString& AText);
+
+    // State, for the tabs and for tests.
+    const QString& RootDirectoryName() const { return mRootDirectoryName; }
+    const QString& GameIniFileName() const { return mGameIniFileName; }
+    double AnimTexFrameRate() const { return mAnimTexFrameRate; }
+    const QStringList& EditPackageNames() const { return mEditPackageNames; }
+    bool IsFontScanActive() const { return bFontScanActive; }
+    bool IsFontListLoaded() const { return bFontListLoaded; }
+    quint64 ScanSerial() const { return mScanSerial; }
+    const QList<TQNGameFontListItem>& FontItems() const { return mFontItems; }
+    const QList<TQNGameFontListItem>& TextureItems() const { return mTextureItems; }
+    const QList<TQNGameSoundListItem>& SoundItems() const { return mSoundItems; }
+    const TQNConversationScanItemList& ConversationItems() const { return mConversationItems; }
+    const TQNConversationDetailCaches& ConversationDetailCaches() const { return mConversationDetailCaches; }
+    QListView* FontList() const { return lstFonts; }
+    QLabel* StatusLabel(int ATab) const;
+    QLabel* ProgressLabel() const { return lblResourceScanProgress; }
+    QWidget* ProgressPanel() const { return pnlResourceScanProgress; }
+    QPushButton* RefreshButton(int ATab) const;
+    QTabWidget* Pages() const { return pcBrowser; }
+
+    TQNUnrealTextureProvider* TextureProvider() const { return mTextureProvider.get(); }
+    // The provider's failure: logged unless it repeats the one before, and shown on the Fonts tab.
+    void HandleResourceDiagnostic(const QString& AResourceType, const QString& AReference, const QString& AMessageText);
+
+    void ClearFontItems();
+    void ClearTextureItems();
+    void ClearSoundItems();
+    void ClearConversationItems();
+
+    // --- Texture display settings (the gallery's scale, filtering, masking and background) ---
+    // What the gallery's controls show. They take it when TextureBrowserSettingsLoaded is
+    // raised and report every change with UpdateTextureBrowserSettings.
+    const TQNGameFontBrowserTextureSettings& TextureBrowserSettings() const { return mTextureSettings; }
+    // Reads the store; changes reported while the controls take the values store nothing.
+    void LoadTextureBrowserSettings();
+    // Stores the controls' record when it differs from the stored one, and marks it for saving.
+    void UpdateTextureBrowserSettings(const TQNGameFontBrowserTextureSettings& ASettings);
+    // Writes the settings file when something changed since the last write.
+    void FlushTextureBrowserSettings();
+    bool IsTextureBrowserSettingsDirty() const { return bTextureBrowserSettingsDirty; }
+
+    // --- Texture loaders ----------------------------------------------------------------
+    // A new request supersedes the loader's current one; only references neither cached nor
+    // failed are asked for. False when none was left (nothing is loading then).
+    bool QueueTextureLoad(TQNGameFontTextureLoaderKind AKind, const QStringList& AReferences, bool bMaskedVariant);
+    // Supersedes the current request with an empty one: nothing of it arrives any more.
+    void CancelTextureLoad(TQNGameFontTextureLoaderKind AKind);
+    bool IsTextureLoading(TQNGameFontTextureLoaderKind AKind) const { return Loader(AKind).bLoading; }
+    quint32 TextureLoadGeneration(TQNGameFontTextureLoaderKind AKind) const { return Loader(AKind).Generation; }
+    TQNGameFontTextureCacheItem* FindCachedTexture(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const;
+    // Why a reference failed to load; empty when it did not fail.
+    QString FailedTextureMessage(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const;
+    int CachedTextureCount(TQNGameFontTextureLoaderKind AKind) const { return int(Loader(AKind).Cache.size()); }
+    // Empties the cache and the failure list (the gallery does so when the masked variant is
+    // switched); a request in flight still delivers.
+    void ClearTextureCache(TQNGameFontTextureLoaderKind AKind);
+    TQNGameFontTextureLoadThread* TextureLoader(TQNGameFontTextureLoaderKind AKind) const
+    {
+        return Loader(AKind).Thread.get();
+    }
+    // Last error texts of the Fonts, Textures and Sounds (and Conversations) tabs.
+    const QString& LastResourceError() const { return mLastResourceError; }
+    const QString& LastTextureResourceError() const { return mLastTextureResourceError; }
+    const QString& LastSoundResourceError() const { return mLastSoundResourceError; }
+
+    // The Sounds tab's player; lives as long as the browser.
+    TQNBassPlayer* BassSoundPlayer() const { return mBassSoundPlayer.get(); }
+
+signals:
+    // Raised by LoadTextureBrowserSettings while the controls are to take TextureBrowserSettings().
+    void TextureBrowserSettingsLoaded();
+    // A current request of the glyph-page loader delivered (its textures are in the cache).
+    void GlyphPagesLoaded();
+    // A current request of the gallery loader delivered; bSizeChanged when a texture's decoded
+    // size corrected its list item.
+    void GalleryTexturesLoaded(bool bSizeChanged);
+
+protected:
+    void closeEvent(class QCloseEvent* AEvent) override;
+
+private:
+    void ConfigureBrowserContext(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                                 const QString& AGameIniFileName);
+    QString BuildContextSignature() const;
+    void HandleDeferredStart();
+    void HandleFontScanProgress(TQNGameFontScanThread* AScanThread);
+    void HandleFontScanCompleted(TQNGameFontScanThread* AScanThread);
+    bool IsCurrentScan(TQNGameFontScanThread* AScanThread) const;
+    void PublishScanRows(TQNGameFontScanThread* AScanThread);
+    void AddFontRow(const QString& AReference, const QString& APackageFileName);
+    void SetStatusTexts(const QString& AText);
+    void SetStatusHints(const QString& AHint);
+    void SetListsEnabled(bool bRefreshEnabled);
+    void ClearAllItems();
+    void CreateTextureProvider();
+
+    // One texture loader and what the browser keeps of it.
+    struct TTextureLoader {
+        std::unique_ptr<TQNGameFontTextureLoadThread> Thread;
+        std::map<QString, std::unique_ptr<TQNGameFontTextureCacheItem>> Cache; // by normalised reference
+        QHash<QString, QString> Failed; // normalised reference -> message
+        quint32 Generation = 0; // of the browser's latest request; an older batch is stale
+        bool bLoading = false;
+    };
+    TTextureLoader& Loader(TQNGameFontTextureLoaderKind AKind)
+    {
+        return AKind == gftlGlyphPages ? mGlyphPageLoader : mGalleryLoader;
+    }
+    const TTextureLoader& Loader(TQNGameFontTextureLoaderKind AKind) const
+    {
+        return AKind == gftlGlyphPages ? mGlyphPageLoader : mGalleryLoader;
+    }
+    void StartTextureLoader(TQNGameFontTextureLoaderKind AKind);
+    void ShutdownTextureLoader(TQNGameFontTextureLoaderKind AKind);
+    // At a rescan or a takeover: both loaders cancelled, their caches and failures emptied.
+    void ResetTextureLoaders();
+    void HandlePreviewTextureLoadCompleted(TQNGameFontTextureLoadThread* ALoadThread,
+                                           const std::shared_ptr<TQNGameFontTextureLoadBatch>& ABatch);
+
+    // Controls
+    QWidget* pnlResourceScanProgress = nullptr;
+    QLabel* lblResourceScanProgress = nullptr;
+    QProgressBar* prgResourceScanProgress = nullptr;
+    QTabWidget* pcBrowser = nullptr;
+    QLabel* lblStatus = nullptr;
+    QLabel* lblTextureStatus = nullptr;
+    QLabel* lblSoundStatus = nullptr;
+    QLabel* lblConversationInfo = nullptr;
+    QPushButton* btnRefreshFonts = nullptr;
+    QPushButton* btnRefreshTextures = nullptr;
+    QPushButton* btnRefreshSounds = nullptr;
+    QPushButton* btnRefreshConversations = nullptr;
+    QListView* lstFonts = nullptr;
+    QStandardItemModel* mFontModel = nullptr;
+    QSortFilterProxyModel* mFontSortModel = nullptr;
+
+    // Context
+    QString mRootDirectoryName;
+    QString mGameIniFileName;
+    double mAnimTexFrameRate = 0;
+    QStringList mEditPackageNames;
+
+    // Lists
+    QList<TQNGameFontListItem> mFontItems; // in publishing order; the model row's data is the index
+    QList<TQNGameFontListItem> mTextureItems;
+    QList<TQNGameSoundListItem> mSoundItems;
+    TQNConversationScanItemList mConversationItems;
+    TQNConversationDetailCaches mConversationDetailCaches;
+    QString mLastResourceError;
+    QString mLastTextureResourceError;
+    QString mLastSoundResourceError;
+
+    std::unique_ptr<TQNUnrealTextureProvider> mTextureProvider;
+
+    // Scan
+    std::unique_ptr<TQNGameFontScanThread> mFontScanThread;
+    quint64 mScanSerial = 0;
+    int mScanProcessorCount = 0;
+    bool bFontScanActive = false;
+    bool bFontListLoaded = false;
+    bool bDeferredFontScanPending = false;
+    bool bDeferredFontScanForce = false;
+    QString mLoadedContextSignature;
+    QString mScanContextSignature;
+    int mPublishedScanItemCount = 0;
+    int mPublishedTextureScanItemCount = 0;
+    int mPublishedSoundScanItemCount = 0;
+    int mPublishedConversationScanItemCount = 0;
+
+    TTextureLoader mGlyphPageLoader;
+    TTextureLoader mGalleryLoader;
+
+    TQNGameFontBrowserSettingsStore mSettingsStore;
+    TQNGameFontBrowserTextureSettings mTextureSettings;
+    bool bTextureBrowserSettingsLoaded = false;
+    bool bTextureBrowserSettingsDirty = false;
+
+    std::unique_ptr<TQNBassPlayer> mBassSoundPlayer;
+
+    TQNGameFontBrowserLogEvent mOnLog;
+    TQNCodeEditor* mStyleSourceSynEdit = nullptr;
+    bool bPlacedOnOwner = false;
+};
