@@ -4,6 +4,7 @@
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
 #include "QNUnrealTextureProvider.h"
+#include "uFrmGameFontBrowserSounds.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -94,7 +95,8 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     pcBrowser = new QTabWidget;
     pcBrowser->addTab(MakePage(lstFonts, lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
     pcBrowser->addTab(MakePage(nullptr, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
-    pcBrowser->addTab(MakePage(nullptr, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
+    mSoundsTab = new TfrmGameFontBrowserSounds(this);
+    pcBrowser->addTab(MakePage(mSoundsTab, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
     pcBrowser->addTab(MakePage(nullptr, lblConversationInfo, btnRefreshConversations), QStringLiteral("Conversations"));
     layout->addWidget(pcBrowser, 1);
     for (QPushButton* button : {btnRefreshFonts, btnRefreshTextures, btnRefreshSounds, btnRefreshConversations})
@@ -104,6 +106,7 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
     StartTextureLoader(gftlGallery);
     LoadTextureBrowserSettings();
+    mSoundsTab->UpdateSoundInformation();
 }
 
 TfrmGameFontBrowser::~TfrmGameFontBrowser()
@@ -181,6 +184,7 @@ QString TfrmGameFontBrowser::BuildContextSignature() const
 void TfrmGameFontBrowser::ShowBrowser(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
                                       const QString& AGameIniFileName)
 {
+    mSoundsTab->SetSoundSelectionMode(false);
     ConfigureBrowserContext(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
     if (!bPlacedOnOwner && parentWidget()) {
         // The first time centred on the owner window; later where the user left it.
@@ -271,6 +275,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
         lblTextureStatus->setText(kNoRoot);
         pnlResourceScanProgress->hide();
         SetListsEnabled(true);
+        mSoundsTab->UpdateSoundInformation();
     }
 }
 
@@ -370,6 +375,10 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
         mSoundItems.append(item);
     }
     mPublishedSoundScanItemCount += int(sounds.size());
+    if (!sounds.isEmpty()) {
+        mSoundsTab->RebuildSoundTree();
+        mSoundsTab->UpdateSoundInformation();
+    }
 
     const qsizetype conversationsBefore = mConversationItems.size();
     AScanThread->CopyConversationItems(mPublishedConversationScanItemCount, &mConversationItems);
@@ -431,6 +440,7 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
     lblSoundStatus->setText(status);
     lblConversationInfo->setText(status);
     lblTextureStatus->setText(status);
+    mSoundsTab->UpdateSoundInformation();
 }
 
 void TfrmGameFontBrowser::CreateTextureProvider()
@@ -496,6 +506,8 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
                                               int(mSoundItems.size()), int(mConversationItems.size())));
     for (int tab = 0; tab < 4; ++tab)
         StatusLabel(tab)->setToolTip(ASource->StatusLabel(tab)->toolTip());
+    mSoundsTab->RebuildSoundTree();
+    mSoundsTab->UpdateSoundInformation();
     return true;
 }
 
@@ -515,6 +527,7 @@ void TfrmGameFontBrowser::ClearTextureItems()
 
 void TfrmGameFontBrowser::ClearSoundItems()
 {
+    mSoundsTab->ClearSoundTree();
     mSoundItems.clear();
 }
 
