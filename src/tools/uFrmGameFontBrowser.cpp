@@ -1,15 +1,12 @@
 #include "uFrmGameFontBrowser.h"
 
 #include "QNBassAudio.h"
-#include "QNException.h"
 #include "QNGameConversationTree.h"
-#include "QNPrompt.h"
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
-#include "QNUnrealPackageReader.h"
-#include "QNUnrealSoundData.h"
 #include "QNUnrealTextureProvider.h"
 #include "uFrmGameFontBrowserConversations.h"
+#include "uFrmGameFontBrowserSounds.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -100,7 +97,8 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     pcBrowser = new QTabWidget;
     pcBrowser->addTab(MakePage(lstFonts, lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
     pcBrowser->addTab(MakePage(nullptr, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
-    pcBrowser->addTab(MakePage(nullptr, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
+    mSoundsTab = new TfrmGameFontBrowserSounds(this);
+    pcBrowser->addTab(MakePage(mSoundsTab, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
     tsConversations = new TQNGameConversationsTab(mConversationItems, mConversationDetailCaches);
     pcBrowser->addTab(MakePage(tsConversations, lblConversationInfo, btnRefreshConversations),
                       QStringLiteral("Conversations"));
@@ -113,6 +111,7 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
     StartTextureLoader(gftlGallery);
     LoadTextureBrowserSettings();
+    mSoundsTab->UpdateSoundInformation();
 }
 
 TfrmGameFontBrowser::~TfrmGameFontBrowser()
@@ -190,6 +189,7 @@ QString TfrmGameFontBrowser::BuildContextSignature() const
 void TfrmGameFontBrowser::ShowBrowser(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
                                       const QString& AGameIniFileName)
 {
+    mSoundsTab->SetSoundSelectionMode(false);
     ConfigureBrowserContext(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
     if (!bPlacedOnOwner && parentWidget()) {
         // The first time centred on the owner window; later where the user left it.
@@ -280,6 +280,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
         lblTextureStatus->setText(kNoRoot);
         pnlResourceScanProgress->hide();
         SetListsEnabled(true);
+        mSoundsTab->UpdateSoundInformation();
         tsConversations->UpdateConversationInformation();
     }
 }
@@ -380,6 +381,10 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
         mSoundItems.append(item);
     }
     mPublishedSoundScanItemCount += int(sounds.size());
+    if (!sounds.isEmpty()) {
+        mSoundsTab->RebuildSoundTree();
+        mSoundsTab->UpdateSoundInformation();
+    }
 
     const qsizetype conversationsBefore = mConversationItems.size();
     AScanThread->CopyConversationItems(mPublishedConversationScanItemCount, &mConversationItems);
@@ -446,6 +451,7 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
     lblSoundStatus->setText(status);
     lblConversationInfo->setText(status);
     lblTextureStatus->setText(status);
+    mSoundsTab->UpdateSoundInformation();
     tsConversations->UpdateConversationInformation();
 }
 
@@ -512,6 +518,8 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
                                               int(mSoundItems.size()), int(mConversationItems.size())));
     for (int tab = 0; tab < 4; ++tab)
         StatusLabel(tab)->setToolTip(ASource->StatusLabel(tab)->toolTip());
+    mSoundsTab->RebuildSoundTree();
+    mSoundsTab->UpdateSoundInformation();
     tsConversations->RebuildConversationTree();
     tsConversations->RebuildConversationEventList();
     tsConversations->UpdateConversationInformation();
@@ -534,6 +542,7 @@ void TfrmGameFontBrowser::ClearTextureItems()
 
 void TfrmGameFontBrowser::ClearSoundItems()
 {
+    mSoundsTab->ClearSoundTree();
     mSoundItems.clear();
 }
 
@@ -714,16 +723,11 @@ void TfrmGameFontBrowser::ConfigureConversationsTab()
     tsConversations->SetStyleSource([this] { return mStyleSourceSynEdit; });
     tsConversations->SetSoundAccess(
         [this](const QString& AReference) { return FindConversationSoundItem(AReference); },
-        [this](const TQNGameSoundListItem& AItem) { PlayConversationSound(AItem); });
+        [this](const TQNGameSoundListItem& AItem) { PlaySoundItem(&AItem); });
     connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int AIndex) {
         if (pcBrowser->widget(AIndex) && pcBrowser->widget(AIndex)->isAncestorOf(tsConversations))
             tsConversations->UpdateConversationInformation();
     });
-}
-
-void TfrmGameFontBrowser::SetSoundOutput(std::shared_ptr<TQNAudioOutput> AOutput)
-{
-    mBassSoundPlayer = std::make_unique<TQNBassPlayer>(std::move(AOutput));
 }
 
 const TQNGameSoundListItem* TfrmGameFontBrowser::FindConversationSoundItem(const QString& AReference) const
@@ -734,36 +738,4 @@ const TQNGameSoundListItem* TfrmGameFontBrowser::FindConversationSoundItem(const
         if (QNSameTextAscii(item.Reference, reference))
             return &item;
     return nullptr;
-}
-
-void TfrmGameFontBrowser::PlayConversationSound(const TQNGameSoundListItem& AItem)
-{
-    // The sound as stored, with the player's current settings; one sound at a time.
-    QString error;
-    QString ignored;
-    if (mBassSoundPlayer) {
-        mBassSoundPlayer->Stop(ignored);
-        mBassSoundPlayer->Close();
-    }
-    try {
-        TQNUnrealPackageReader reader(AItem.PackageFileName);
-        std::unique_ptr<TQNUnrealSoundSourceData> sound;
-        if (reader.TryLoadSoundSource(AItem.Reference, sound, error)) {
-            if (!mBassSoundPlayer)
-                mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
-            if (mBassSoundPlayer->OpenMemory(sound->AudioData(), error) && mBassSoundPlayer->Play(true, error)) {
-                mLastSoundResourceError.clear();
-                return;
-            }
-        }
-    } catch (const std::exception& Error) {
-        // A package removed or changed after the scan.
-        error = QNExceptionText(Error);
-    }
-    if (mBassSoundPlayer) {
-        mBassSoundPlayer->Stop(ignored);
-        mBassSoundPlayer->Close();
-    }
-    mLastSoundResourceError = error;
-    QNPrompt(TQNPromptKind::Error, error);
 }

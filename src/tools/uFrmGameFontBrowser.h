@@ -31,11 +31,11 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTabWidget;
-class TQNAudioOutput;
 class TQNBassPlayer;
 class TQNCodeEditor;
 class TQNGameConversationsTab;
 class TQNUnrealTextureProvider;
+class TfrmGameFontBrowserSounds;
 
 // The browser's two texture loaders: the selected font's glyph pages and the texture gallery.
 enum TQNGameFontTextureLoaderKind { gftlGlyphPages, gftlGallery };
@@ -118,8 +118,6 @@ public:
     QPushButton* RefreshButton(int ATab) const;
     QTabWidget* Pages() const { return pcBrowser; }
     TQNGameConversationsTab* ConversationsTab() const { return tsConversations; }
-    // A new sound player on the output (tests give a null one).
-    void SetSoundOutput(std::shared_ptr<TQNAudioOutput> AOutput);
 
     TQNUnrealTextureProvider* TextureProvider() const { return mTextureProvider.get(); }
     // The provider's failure: logged unless it repeats the one before, and shown on the Fonts tab.
@@ -129,6 +127,23 @@ public:
     void ClearTextureItems();
     void ClearSoundItems();
     void ClearConversationItems();
+
+    // Sounds tab (uFrmGameFontBrowserSounds.cpp): the tab, the sound of its focused row (null
+    // when none), selecting a sound's row (false when no row shows it), and playback through
+    // the browser's one player.
+    TfrmGameFontBrowserSounds* SoundsTab() const { return mSoundsTab; }
+    const TQNGameSoundListItem* SelectedSoundItem() const;
+    bool SelectSoundItem(const TQNGameSoundListItem* AItem);
+    void PlaySoundItem(const TQNGameSoundListItem* AItem);
+    void StopSoundPlayback();
+    // The modal sound picker: the Sounds tab with "Use this sound", over the given context.
+    // True with the chosen sound's reference, its package file and the volume position 0..255;
+    // false with empty texts and 255 when closed without a choice.
+    bool SelectSoundForPreview(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                               const QString& AGameIniFileName, QString& ASoundReference, QString& APackageFileName,
+                               int& AVolumePosition);
+    // Replaces the player (tests give one over a null output).
+    void SetSoundPlayer(std::unique_ptr<TQNBassPlayer> APlayer);
 
     // --- Texture display settings (the gallery's scale, filtering, masking and background) ---
     // What the gallery's controls show. They take it when TextureBrowserSettingsLoaded is
@@ -200,7 +215,6 @@ private:
     // Conversations tab (uFrmGameFontBrowserConversations)
     void ConfigureConversationsTab();
     const TQNGameSoundListItem* FindConversationSoundItem(const QString& AReference) const;
-    void PlayConversationSound(const TQNGameSoundListItem& AItem);
     TQNGameConversationsTab* tsConversations = nullptr;
 
     // One texture loader and what the browser keeps of it.
@@ -289,4 +303,8 @@ private:
     TQNGameFontBrowserLogEvent mOnLog;
     TQNCodeEditor* mStyleSourceSynEdit = nullptr;
     bool bPlacedOnOwner = false;
+
+    // Sounds tab
+    friend class TfrmGameFontBrowserSounds;
+    TfrmGameFontBrowserSounds* mSoundsTab = nullptr;
 };

@@ -312,7 +312,7 @@ TEST_F(BrowserConversationsTest, ScannedConversationsAreListedAndTheirSpeechPlay
 {
     WriteFile(mGame.System() + "/DeusExConAudioMission01.uax", SpeechAudioPackage());
     TfrmGameFontBrowser browser;
-    browser.SetSoundOutput(std::make_shared<TQNNullAudioOutput>());
+    browser.SetSoundPlayer(std::make_unique<TQNBassPlayer>(std::make_shared<TQNNullAudioOutput>()));
     browser.ShowBrowser(mGame.Root(), {}, QString());
     ASSERT_TRUE(WaitUntilLoaded(browser));
     TQNGameConversationsTab* tab = browser.ConversationsTab();
