@@ -2,14 +2,23 @@
 // unbounded time, and what is cut short says so.
 #include "WindowGame.h"
 
-#include <QElapsedTimer>
-
+#include <ctime>
 #include <random>
 
 namespace {
 
-// Generous for slow debug builds; an exponential path takes far longer.
-constexpr qint64 MaxMilliseconds = 20000;
+// Processor time of the analyses alone: writing the classes waits on the disk, and a busy machine
+// stretches wall-clock time, but neither changes the work an analysis does. Generous for slow
+// debug and sanitizer builds; an exponential path takes far longer.
+constexpr std::clock_t MaxAnalysisClock = 20 * CLOCKS_PER_SEC;
+
+std::unique_ptr<TQNWindowDesignModel> AnalyzeCounted(TWindowGame& Game, const QString& ClassName, std::clock_t& Spent)
+{
+    const std::clock_t start = std::clock();
+    auto model = Game.Analyze(ClassName);
+    Spent += std::clock() - start;
+    return model;
+}
 
 QString RandomStatements(std::mt19937& Rng, int Count)
 {
@@ -45,8 +54,7 @@ TEST(WindowAnalyzerRobustness, RandomClassesAnalyseWithinBounds)
 {
     TWindowGame game;
     std::mt19937 rng(31);
-    QElapsedTimer timer;
-    timer.start();
+    std::clock_t spent = 0;
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         game.AddClass(S("Probe"), S("class Probe extends Window;\nvar Window winA;\nvar int x, y, Items[4];\n"
@@ -56,11 +64,11 @@ TEST(WindowAnalyzerRobustness, RandomClassesAnalyseWithinBounds)
                                       + RandomStatements(rng, 1 + int(rng() % 8)) + S("}\nevent DrawWindow(GC gc)\n{\n")
                                       + RandomStatements(rng, 1 + int(rng() % 8)) + S("}\ndefaultproperties\n{\n    x=")
                                       + QString::number(rng() % 4) + S("\n}\n"));
-        auto model = game.Analyze(S("Probe"));
+        auto model = AnalyzeCounted(game, S("Probe"), spent);
         ASSERT_NE(model, nullptr);
         EXPECT_LE(model->Nodes.size(), std::size_t(TQNWindowDesignAnalyzer::MaxNodesPerAnalysis));
     }
-    EXPECT_LT(timer.elapsed(), MaxMilliseconds);
+    EXPECT_LT(spent, MaxAnalysisClock);
 }
 
 TEST(WindowAnalyzerRobustness, LongChainsOfCallsAndDefaultsStopAtTheirDepth)
@@ -93,10 +101,9 @@ TEST(WindowAnalyzerRobustness, ExponentialCallTreesStopAtTheStatementBudget)
     for (int i = 0; i < levels; ++i)
         script += QStringLiteral("function F%1()\n{\n    F%2();\n    F%2();\n}\n").arg(i).arg(i + 1);
     game.AddClass(S("Probe"), script);
-    QElapsedTimer timer;
-    timer.start();
-    auto model = game.Analyze(S("Probe"));
-    EXPECT_LT(timer.elapsed(), MaxMilliseconds);
+    std::clock_t spent = 0;
+    auto model = AnalyzeCounted(game, S("Probe"), spent);
+    EXPECT_LT(spent, MaxAnalysisClock);
     const QStringList diagnostics = Diagnostics(*model);
     ASSERT_EQ(diagnostics.size(), 1);
     EXPECT_TRUE(diagnostics[0].startsWith(S("Warning: Window Inspector stopped running script statements after the "
