@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -58,16 +57,24 @@ protected:
         return WriteTextFile(QStringLiteral("%1/%2/Classes/%3.uc").arg(mRoot, APackage, AClass), AText);
     }
 
-    // The main window over the game folder, with its packages indexed.
+    // The main window over the game folder, with its packages indexed and its class tree built
+    // from all of them. An idle indexer is not enough: the tree is rebuilt only when the window
+    // takes the indexer's report that the work is done, and until then it may still be the one
+    // built while some package was missing.
     std::unique_ptr<TfrmMain> OpenWindow()
     {
         auto window = std::make_unique<TfrmMain>(QStringList{QStringLiteral("-root=") + mRoot});
         TQNProjectIndexerWorker* worker = window->DocumentManager()->IndexerWorker();
-        QElapsedTimer timer;
-        timer.start();
-        while ((worker->IsBusy() || !FindItem(*window, QStringLiteral("MyPawn"))) && timer.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_FALSE(worker->IsBusy());
+        const TQNIndexerProgressEvent windowHandler = worker->OnProgress;
+        bool bDoneReported = false;
+        worker->OnProgress = [&](TQNProjectIndexerWorker* Sender, const QString& Text, bool bBusy,
+                                 std::int32_t Processed, std::int32_t Total) {
+            windowHandler(Sender, Text, bBusy, Processed, Total);
+            bDoneReported = !bBusy;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bDoneReported; }, 120000));
+        worker->OnProgress = windowHandler;
+        EXPECT_NE(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
         return window;
     }
 
