@@ -4,6 +4,7 @@
 
 #include "../navigation/NavigationTestSupport.h"
 #include "../support/QNUnansweredPrompts.h"
+#include "IndexingDone.h"
 #include "QNClassSourceFiles.h"
 #include "QNCodeEditor.h"
 #include "QNProjectIndex.h"
@@ -58,22 +59,11 @@ protected:
     }
 
     // The main window over the game folder, with its packages indexed and its class tree built
-    // from all of them. An idle indexer is not enough: the tree is rebuilt only when the window
-    // takes the indexer's report that the work is done, and until then it may still be the one
-    // built while some package was missing.
+    // from all of them.
     std::unique_ptr<TfrmMain> OpenWindow()
     {
         auto window = std::make_unique<TfrmMain>(QStringList{QStringLiteral("-root=") + mRoot});
-        TQNProjectIndexerWorker* worker = window->DocumentManager()->IndexerWorker();
-        const TQNIndexerProgressEvent windowHandler = worker->OnProgress;
-        bool bDoneReported = false;
-        worker->OnProgress = [&](TQNProjectIndexerWorker* Sender, const QString& Text, bool bBusy,
-                                 std::int32_t Processed, std::int32_t Total) {
-            windowHandler(Sender, Text, bBusy, Processed, Total);
-            bDoneReported = !bBusy;
-        };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bDoneReported; }, 120000));
-        worker->OnProgress = windowHandler;
+        EXPECT_TRUE(WaitForIndexingDoneReport(*window));
         EXPECT_NE(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
         return window;
     }
