@@ -1,22 +1,21 @@
 // Hostile and random window classes through whole analyses: nothing may crash, hang or take
 // unbounded time, and what is cut short says so.
+#include "ProcessorTimer.h"
 #include "WindowGame.h"
 
-#include <ctime>
 #include <random>
 
 namespace {
 
-// Processor time of the analyses alone: writing the classes waits on the disk, and a busy machine
-// stretches wall-clock time, but neither changes the work an analysis does. Generous for slow
+// Processor time of the analyses alone (writing the classes waits on the disk). Generous for slow
 // debug and sanitizer builds; an exponential path takes far longer.
-constexpr std::clock_t MaxAnalysisClock = 20 * CLOCKS_PER_SEC;
+constexpr qint64 MaxMilliseconds = 20000;
 
-std::unique_ptr<TQNWindowDesignModel> AnalyzeCounted(TWindowGame& Game, const QString& ClassName, std::clock_t& Spent)
+std::unique_ptr<TQNWindowDesignModel> AnalyzeCounted(TWindowGame& Game, const QString& ClassName, double& SpentMs)
 {
-    const std::clock_t start = std::clock();
+    const TProcessorTimer timer;
     auto model = Game.Analyze(ClassName);
-    Spent += std::clock() - start;
+    SpentMs += timer.ElapsedMs();
     return model;
 }
 
@@ -54,7 +53,7 @@ TEST(WindowAnalyzerRobustness, RandomClassesAnalyseWithinBounds)
 {
     TWindowGame game;
     std::mt19937 rng(31);
-    std::clock_t spent = 0;
+    double spent = 0;
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         game.AddClass(S("Probe"), S("class Probe extends Window;\nvar Window winA;\nvar int x, y, Items[4];\n"
@@ -68,7 +67,7 @@ TEST(WindowAnalyzerRobustness, RandomClassesAnalyseWithinBounds)
         ASSERT_NE(model, nullptr);
         EXPECT_LE(model->Nodes.size(), std::size_t(TQNWindowDesignAnalyzer::MaxNodesPerAnalysis));
     }
-    EXPECT_LT(spent, MaxAnalysisClock);
+    EXPECT_LT(spent, MaxMilliseconds);
 }
 
 TEST(WindowAnalyzerRobustness, LongChainsOfCallsAndDefaultsStopAtTheirDepth)
@@ -101,9 +100,9 @@ TEST(WindowAnalyzerRobustness, ExponentialCallTreesStopAtTheStatementBudget)
     for (int i = 0; i < levels; ++i)
         script += QStringLiteral("function F%1()\n{\n    F%2();\n    F%2();\n}\n").arg(i).arg(i + 1);
     game.AddClass(S("Probe"), script);
-    std::clock_t spent = 0;
+    double spent = 0;
     auto model = AnalyzeCounted(game, S("Probe"), spent);
-    EXPECT_LT(spent, MaxAnalysisClock);
+    EXPECT_LT(spent, MaxMilliseconds);
     const QStringList diagnostics = Diagnostics(*model);
     ASSERT_EQ(diagnostics.size(), 1);
     EXPECT_TRUE(diagnostics[0].startsWith(S("Warning: Window Inspector stopped running script statements after the "
