@@ -73,10 +73,16 @@ TEST_F(TfrmGameFontBrowserTest, OpeningScansPublishesAndLogs)
                   .arg(mBrowser.TextureItems().size())
                   .arg(mBrowser.ConversationItems().size()));
     EXPECT_FALSE(mBrowser.StatusLabel(2)->toolTip().isEmpty()); // the latest package error
-    ASSERT_GE(mLog.size(), 4);
     EXPECT_EQ(mLog[0], "> Game Font/Texture/Sound Browser: procedural texture rate = 25 Hz.");
     EXPECT_EQ(mLog[1], "> Game Font/Texture/Sound Browser: 2 Unreal package(s) could not be read.");
-    EXPECT_TRUE(mLog[2].startsWith("Error: ") && mLog[2].contains("Broken.u - EQNUnrealPackageError: "));
+    // One line per unreadable package; the scan lists them in completion order, which depends on its workers.
+    ASSERT_GE(mLog.size(), 4);
+    QStringList errorLines = mLog.mid(2, 2);
+    errorLines.sort();
+    EXPECT_TRUE(errorLines[0].startsWith("Error: ") && errorLines[0].contains("Broken.u - EQNUnrealPackageError: "))
+        << errorLines[0].toStdString();
+    EXPECT_TRUE(errorLines[1].startsWith("Error: ") && errorLines[1].contains("Notes.uax - EQNUnrealPackageError: "))
+        << errorLines[1].toStdString();
     // Texture items carry their parsed names.
     for (const TQNGameFontListItem& item : mBrowser.TextureItems())
         if (item.Reference == "Texture'Every.UI.Icons.Tex8'") {
