@@ -88,19 +88,32 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner) : QWidget(AOwner, Qt::
     lstFonts->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     pcBrowser = new QTabWidget;
-    pcBrowser->addTab(MakePage(lstFonts, lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
+    pcBrowser->addTab(MakePage(CreateFontsPage(), lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
     pcBrowser->addTab(MakePage(nullptr, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
     pcBrowser->addTab(MakePage(nullptr, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
     pcBrowser->addTab(MakePage(nullptr, lblConversationInfo, btnRefreshConversations), QStringLiteral("Conversations"));
     layout->addWidget(pcBrowser, 1);
     for (QPushButton* button : {btnRefreshFonts, btnRefreshTextures, btnRefreshSounds, btnRefreshConversations})
         connect(button, &QPushButton::clicked, this, [this] { ReloadResources(); });
+    connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int ATab) {
+        if (ATab == 0)
+            UpdatePreviewSize();
+    });
+    CreateResourceContextMenu();
+    CreatePreviewTextureLoader();
+    UpdateFontInformation();
 }
 
 TfrmGameFontBrowser::~TfrmGameFontBrowser()
 {
     StopFontScan();
+    ShutdownPreviewTextureLoader();
     ClearAllItems();
+}
+
+bool TfrmGameFontBrowser::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    return HandleFontsTabEvent(AWatched, AEvent) || QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TfrmGameFontBrowser::closeEvent(QCloseEvent* AEvent)
@@ -163,6 +176,14 @@ QString TfrmGameFontBrowser::BuildContextSignature() const
 void TfrmGameFontBrowser::ShowBrowser(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
                                       const QString& AGameIniFileName)
 {
+    SetPendingResourceSelection(gfprkNone, QString());
+    ConfigureAndShowBrowser(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
+}
+
+void TfrmGameFontBrowser::ConfigureAndShowBrowser(const QString& ARootDirectoryName,
+                                                  const QStringList& AEditPackageNames,
+                                                  const QString& AGameIniFileName)
+{
     ConfigureBrowserContext(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
     show();
     raise();
@@ -194,11 +215,14 @@ void TfrmGameFontBrowser::HandleDeferredStart()
     bDeferredFontScanPending = false;
     bDeferredFontScanForce = false;
     StartFontScan(bForce);
+    TryApplyPendingResourceSelection(); // the lists may be current already
 }
 
 void TfrmGameFontBrowser::ClearAllItems()
 {
+    mSelectedFont = nullptr; // may be the provider's or the direct cache's
     ClearFontItems();
+    mDirectFontPreviewCache.clear();
     ClearTextureItems();
     ClearSoundItems();
     ClearConversationItems();
@@ -216,6 +240,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
     }
     StopFontScan();
     ClearAllItems();
+    CancelPreviewTextureLoad();
     mLastResourceError.clear();
     mLastTextureResourceError.clear();
     mLastSoundResourceError.clear();
@@ -311,8 +336,12 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
             AddFontRow(row.Reference, row.PackageFileName);
         lstFonts->setUpdatesEnabled(true);
         mPublishedScanItemCount += int(fonts.size());
-        if (!lstFonts->currentIndex().isValid() && mFontSortModel->rowCount() > 0)
-            lstFonts->setCurrentIndex(mFontSortModel->index(0, 0));
+        if (!lstFonts->currentIndex().isValid() && mFontSortModel->rowCount() > 0) {
+            SelectFontRow(0);
+        } else {
+            UpdateFontInformation();
+            UpdatePreviewSize();
+        }
     }
 
     QList<TQNGameFontScanItem> textures;
@@ -357,6 +386,7 @@ void TfrmGameFontBrowser::HandleFontScanProgress(TQNGameFontScanThread* AScanThr
     if (!IsCurrentScan(AScanThread))
         return;
     PublishScanRows(AScanThread);
+    TryApplyPendingResourceSelection();
     pnlResourceScanProgress->show();
     const int n = AScanThread->GetPackageCount();
     const int c = AScanThread->GetCompletedPackageCount();
@@ -406,6 +436,14 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
     lblSoundStatus->setText(status);
     lblConversationInfo->setText(status);
     lblTextureStatus->setText(status);
+    if (mFontSortModel->rowCount() == 0) {
+        UpdateFontInformation();
+        UpdatePreviewSize();
+    } else {
+        // The provider is there now: a font it failed to give before may load.
+        SelectFontRow(lstFonts->currentIndex().isValid() ? lstFonts->currentIndex().row() : 0);
+    }
+    TryApplyPendingResourceSelection();
 }
 
 void TfrmGameFontBrowser::CreateTextureProvider()
@@ -478,6 +516,7 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
 
 void TfrmGameFontBrowser::ClearFontItems()
 {
+    mSelectedFont = nullptr;
     mFontModel->clear();
     mFontItems.clear();
 }
