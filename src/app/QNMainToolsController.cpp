@@ -5,13 +5,36 @@
 #include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
 #include "QNPrompt.h"
+#include "uFrmGameFontBrowser.h"
 #include "uFrmMain.h"
 #include "uFrmSettings.h"
+
+#include <QTabWidget>
 
 namespace {
 
 const QString GameRootNotFoundMessage = QStringLiteral(
     "Game root was not found. Open a script inside the game directory or configure Root in Quarnel.ini.");
+
+// The browsers keep their texture settings in the program's settings record and file.
+TQNGameFontBrowserSettingsStore SettingsRecordStore()
+{
+    TQNGameFontBrowserSettingsStore store;
+    store.Get = [] {
+        TQNGameFontBrowserTextureSettings settings;
+        GetGameFontBrowserTextureSettings(settings);
+        return settings;
+    };
+    store.Set = [](const TQNGameFontBrowserTextureSettings& Settings) { SetGameFontBrowserTextureSettings(Settings); };
+    store.Save = [] {
+        QString error;
+        if (SaveSettings(&error))
+            return true;
+        QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
+        return false;
+    };
+    return store;
+}
 
 } // namespace
 
@@ -65,4 +88,38 @@ void TQNMainToolsController::HandleOpenEventManager(const QString& AFileName, in
 {
     if (mMainForm->mFindReferencesHelper)
         mMainForm->mFindReferencesHelper->ExecuteEventManagerNavigation(AFileName, ALine, AColumn, NavigationKind);
+}
+
+void TQNMainToolsController::mnuToolsGameFontBrowserClick()
+{
+    TQNToolGameContext context;
+    if (!TryGetGameContext(context))
+        return;
+    EnsureGameFontBrowserForm()->ShowBrowser(context.RootDirectoryName, context.PackageNames,
+                                             context.GameIniFileName);
+}
+
+TfrmGameFontBrowser* TQNMainToolsController::EnsureGameFontBrowserForm()
+{
+    TfrmMain& m = *mMainForm;
+    if (!m.mGameFontBrowserForm) {
+        m.mGameFontBrowserForm = new TfrmGameFontBrowser(&m, SettingsRecordStore());
+        m.mGameFontBrowserForm->setObjectName(QStringLiteral("frmGameFontBrowser"));
+        m.mGameFontBrowserForm->SetOnLog([&m](TfrmGameFontBrowser* Sender, const QString& AText) {
+            m.HandleGameFontBrowserLog(Sender, AText);
+        });
+    }
+    m.mGameFontBrowserForm->SetStyleSourceSynEdit(m.SynEditTemplate);
+    return m.mGameFontBrowserForm;
+}
+
+void TQNMainToolsController::HandleGameFontBrowserLog(TfrmGameFontBrowser*, const QString& AText)
+{
+    TfrmMain& m = *mMainForm;
+    const bool bShowing = m.PanelCheckResults && !m.PanelCheckResults->isHidden() && m.OutputPageControl &&
+                          m.OutputPageControl->currentWidget() == m.tsBuildOutput;
+    if (!bShowing)
+        m.ShowBuildOutput();
+    if (m.mBuildOutputFrame)
+        m.AppendBuildOutputLine(AText);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's door to the tools of other areas: the Settings dialog (its results applied
-// to every editor and saved at once) and the Deus Ex event-manager navigation the editor's
-// Ctrl+click asks for. Every tool that needs the game works out the game root, the game INI
+// to every editor and saved at once), the resource browser (Tools > Game Font/Texture Browser)
+// and the Deus Ex event-manager navigation the editor's Ctrl+click asks for. Every tool that needs the game works out the game root, the game INI
 // and its package list anew at each command, so that a change of root is seen at once.
 // UI thread only.
 
@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class TfrmGameFontBrowser;
 class TfrmMain;
 
 // What a tool gets to know of the game.
@@ -38,6 +39,16 @@ public:
     // references commands (the callback opens, or the event's references are listed).
     void HandleOpenEventManager(const QString& AFileName, int ALine, int AColumn,
                                 TQNEventManagerNavigationKind NavigationKind);
+
+    // Tools > Game Font/Texture Browser: the main browser shown for the game's root, INI and
+    // packages (it scans them unless it already holds a scan of them).
+    void mnuToolsGameFontBrowserClick();
+    // The main resource browser, made on first use as a window of the main window, its log
+    // lines going to Build Output and its texture settings to the settings record; at every
+    // call the template editor becomes its style source.
+    TfrmGameFontBrowser* EnsureGameFontBrowserForm();
+    // A browser's log line: Build Output is brought up unless it is showing, and takes the line.
+    void HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText);
 
 private:
     TfrmMain* mMainForm = nullptr;

@@ -23,6 +23,7 @@
 #include "uFrmClassDescendants.h"
 #include "uQNClassTree.h"
 #include "uFrmFindReferences.h"
+#include "uFrmGameFontBrowser.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -248,6 +249,10 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    // The tool windows go before the windows and data they report to; the resource browser
+    // stops its scan and texture loaders on its way out.
+    delete mGameFontBrowserForm;
+    mGameFontBrowserForm = nullptr;
     // The class and references windows borrow the index and ask the documents; they go first.
     delete mClassDescendantsForm;
     mClassDescendantsForm = nullptr;

@@ -59,6 +59,7 @@ class TQNUccCompiler;
 class TQNUccPackageListModel;
 class TSynUnrealSyn;
 class TfraBuildOutput;
+class TfrmGameFontBrowser;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -161,6 +162,13 @@ public:
     QStringList CollectCheckedUccPackages() const;
     void RunCheckedPackagesBuild(bool bShowOutputPage);
     void StopCurrentPackageBuild();
+
+    // --- Forwarders: tools controller -----------------------------------------------------
+    TfrmGameFontBrowser* EnsureGameFontBrowserForm();
+    // The main resource browser's log line, for Build Output.
+    void HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText);
+    // The main resource browser; nullptr until Tools > Game Font/Texture Browser first opens it.
+    TfrmGameFontBrowser* GameFontBrowserForm() const { return mGameFontBrowserForm; }
 
     // --- Forwarders to parts that arrive with their own controllers ----------------------
 
@@ -310,6 +318,7 @@ private:
     // the first search with results, a child of this window).
     TQNFindReferencesState mFindReferences;
     TfrmFindReferences* mFindReferencesForm = nullptr;
+    TfrmGameFontBrowser* mGameFontBrowserForm = nullptr; // a window of this one, made on first use
 
     // Controls.
     QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host
@@ -403,6 +412,8 @@ private:
     QAction* mnuBuildReindexProject = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuOptionsSettings = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction* mnuToolsGameFontBrowser = nullptr;
     QMenu* PopupEditor = nullptr;
     QAction* mnuEditorUndo = nullptr;
     QAction* mnuEditorRedo = nullptr;

@@ -6,6 +6,7 @@
 #include "QNMainEditorController.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
+#include "QNMainToolsController.h"
 
 // --- Project controller -----------------------------------------------------------------------
 
@@ -186,4 +187,17 @@ void TfrmMain::StopCurrentPackageBuild()
 {
     if (mBuildController)
         mBuildController->StopCurrentPackageBuild();
+}
+
+// --- Tools controller ----------------------------------------------------------------------
+
+TfrmGameFontBrowser* TfrmMain::EnsureGameFontBrowserForm()
+{
+    return mToolsController ? mToolsController->EnsureGameFontBrowserForm() : nullptr;
+}
+
+void TfrmMain::HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText)
+{
+    if (mToolsController)
+        mToolsController->HandleGameFontBrowserLog(Sender, AText);
 }

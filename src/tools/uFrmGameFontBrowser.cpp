@@ -1,8 +1,10 @@
 #include "uFrmGameFontBrowser.h"
 
+#include "QNBassAudio.h"
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
 #include "QNUnrealTextureProvider.h"
+#include "QNWindowOpenGL.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QListView>
 #include <QMetaObject>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -53,7 +56,9 @@ void SetNames(TItem& Item, const TQNResourceNameParts& Parts)
 
 } // namespace
 
-TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner) : QWidget(AOwner, Qt::Window)
+TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSettingsStore ASettingsStore)
+    : QWidget(AOwner, Qt::Window),
+      mSettingsStore(ASettingsStore.Get ? std::move(ASettingsStore) : TQNGameFontBrowserSettingsStore::InMemory())
 {
     setWindowTitle(QStringLiteral("Game Font/Texture/Sound/Conversation Browser"));
     setMinimumWidth(900);
@@ -100,14 +105,25 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner) : QWidget(AOwner, Qt::
             UpdatePreviewSize();
     });
     CreateResourceContextMenu();
-    CreatePreviewTextureLoader();
+
+    StartTextureLoader(gftlGlyphPages);
+    mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
+    StartTextureLoader(gftlGallery);
+    LoadTextureBrowserSettings();
     UpdateFontInformation();
 }
 
 TfrmGameFontBrowser::~TfrmGameFontBrowser()
 {
+    FlushTextureBrowserSettings();
+    if (mBassSoundPlayer) {
+        QString ignored;
+        mBassSoundPlayer->Stop(ignored);
+        mBassSoundPlayer.reset();
+    }
     StopFontScan();
-    ShutdownPreviewTextureLoader();
+    ShutdownTextureLoader(gftlGlyphPages);
+    ShutdownTextureLoader(gftlGallery);
     ClearAllItems();
 }
 
@@ -119,6 +135,7 @@ bool TfrmGameFontBrowser::eventFilter(QObject* AWatched, QEvent* AEvent)
 void TfrmGameFontBrowser::closeEvent(QCloseEvent* AEvent)
 {
     // Closing hides: the lists, a running scan and the caches stay.
+    FlushTextureBrowserSettings();
     hide();
     AEvent->ignore();
 }
@@ -185,6 +202,12 @@ void TfrmGameFontBrowser::ConfigureAndShowBrowser(const QString& ARootDirectoryN
                                                   const QString& AGameIniFileName)
 {
     ConfigureBrowserContext(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
+    if (!bPlacedOnOwner && parentWidget()) {
+        // The first time centred on the owner window; later where the user left it.
+        bPlacedOnOwner = true;
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        move(owner.center() - QPoint(width() / 2, height() / 2));
+    }
     show();
     raise();
     activateWindow();
@@ -223,6 +246,8 @@ void TfrmGameFontBrowser::ClearAllItems()
     mSelectedFont = nullptr; // may be the provider's or the direct cache's
     ClearFontItems();
     mDirectFontPreviewCache.clear();
+    if (mPreviewControl)
+        mPreviewControl->ClearResourceCache(); // its textures are of bitmaps about to go
     ClearTextureItems();
     ClearSoundItems();
     ClearConversationItems();
@@ -240,7 +265,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
     }
     StopFontScan();
     ClearAllItems();
-    CancelPreviewTextureLoad();
+    ResetTextureLoaders();
     mLastResourceError.clear();
     mLastTextureResourceError.clear();
     mLastSoundResourceError.clear();
@@ -487,6 +512,7 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
     mGameIniFileName = ASource->mGameIniFileName;
     mAnimTexFrameRate = ASource->mAnimTexFrameRate;
     mEditPackageNames = ASource->mEditPackageNames;
+    ResetTextureLoaders(); // their caches belong to the context taken over from
     mLastResourceError = ASource->mLastResourceError;
     mLastTextureResourceError = ASource->mLastTextureResourceError;
     mLastSoundResourceError = ASource->mLastSoundResourceError;
@@ -535,4 +561,165 @@ void TfrmGameFontBrowser::ClearConversationItems()
 {
     mConversationItems.clear();
     mConversationDetailCaches.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texture display settings
+
+void TfrmGameFontBrowser::LoadTextureBrowserSettings()
+{
+    bTextureBrowserSettingsLoaded = false;
+    QNMergeGameFontBrowserTextureSettings(mTextureSettings, mSettingsStore.Get());
+    emit TextureBrowserSettingsLoaded();
+    bTextureBrowserSettingsLoaded = true;
+    bTextureBrowserSettingsDirty = false;
+}
+
+void TfrmGameFontBrowser::UpdateTextureBrowserSettings(const TQNGameFontBrowserTextureSettings& ASettings)
+{
+    if (!bTextureBrowserSettingsLoaded)
+        return;
+    QNMergeGameFontBrowserTextureSettings(mTextureSettings, ASettings);
+    if (mTextureSettings == mSettingsStore.Get())
+        return;
+    mSettingsStore.Set(mTextureSettings);
+    bTextureBrowserSettingsDirty = true;
+}
+
+void TfrmGameFontBrowser::FlushTextureBrowserSettings()
+{
+    // A failed write stays due, so the next close tries again.
+    if (bTextureBrowserSettingsDirty && mSettingsStore.Save())
+        bTextureBrowserSettingsDirty = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texture loaders
+
+void TfrmGameFontBrowser::StartTextureLoader(TQNGameFontTextureLoaderKind AKind)
+{
+    TTextureLoader& loader = Loader(AKind);
+    loader.Thread = std::make_unique<TQNGameFontTextureLoadThread>();
+    loader.Thread->SetCompletedHandler(
+        [this](TQNGameFontTextureLoadThread* ALoadThread, std::shared_ptr<TQNGameFontTextureLoadBatch> ABatch) {
+            HandlePreviewTextureLoadCompleted(ALoadThread, ABatch);
+        });
+    loader.Thread->start();
+}
+
+void TfrmGameFontBrowser::ShutdownTextureLoader(TQNGameFontTextureLoaderKind AKind)
+{
+    TTextureLoader& loader = Loader(AKind);
+    if (loader.Thread)
+        loader.Thread->Shutdown();
+    loader.Thread.reset(); // a batch still queued for it goes with it
+    loader.bLoading = false;
+    loader.Cache.clear();
+    loader.Failed.clear();
+}
+
+bool TfrmGameFontBrowser::QueueTextureLoad(TQNGameFontTextureLoaderKind AKind, const QStringList& AReferences,
+                                           bool bMaskedVariant)
+{
+    TTextureLoader& loader = Loader(AKind);
+    QStringList references;
+    QSet<QString> keys;
+    for (const QString& reference : AReferences) {
+        const QString key = QNNormalizeTextureReference(reference);
+        if (key.isEmpty() || loader.Cache.count(key) || loader.Failed.contains(key) || keys.contains(key))
+            continue;
+        keys.insert(key);
+        references.append(reference.trimmed());
+    }
+    ++loader.Generation;
+    loader.bLoading = !references.isEmpty();
+    if (loader.Thread)
+        loader.Thread->QueueLoad(mRootDirectoryName, mEditPackageNames, references, bMaskedVariant, mAnimTexFrameRate,
+                                 loader.Generation);
+    return loader.bLoading;
+}
+
+void TfrmGameFontBrowser::CancelTextureLoad(TQNGameFontTextureLoaderKind AKind)
+{
+    QueueTextureLoad(AKind, {}, AKind == gftlGlyphPages || mTextureSettings.bForceMasked);
+}
+
+void TfrmGameFontBrowser::ClearTextureCache(TQNGameFontTextureLoaderKind AKind)
+{
+    Loader(AKind).Cache.clear();
+    Loader(AKind).Failed.clear();
+}
+
+void TfrmGameFontBrowser::ResetTextureLoaders()
+{
+    for (TQNGameFontTextureLoaderKind kind : {gftlGlyphPages, gftlGallery}) {
+        CancelTextureLoad(kind);
+        ClearTextureCache(kind);
+    }
+}
+
+TQNGameFontTextureCacheItem* TfrmGameFontBrowser::FindCachedTexture(TQNGameFontTextureLoaderKind AKind,
+                                                                    const QString& AReference) const
+{
+    const auto& cache = Loader(AKind).Cache;
+    const auto found = cache.find(QNNormalizeTextureReference(AReference));
+    return found != cache.end() ? found->second.get() : nullptr;
+}
+
+QString TfrmGameFontBrowser::FailedTextureMessage(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const
+{
+    return Loader(AKind).Failed.value(QNNormalizeTextureReference(AReference));
+}
+
+void TfrmGameFontBrowser::HandlePreviewTextureLoadCompleted(TQNGameFontTextureLoadThread* ALoadThread,
+                                                            const std::shared_ptr<TQNGameFontTextureLoadBatch>& ABatch)
+{
+    const bool bGallery = ALoadThread == mGalleryLoader.Thread.get();
+    if (!ABatch || !ALoadThread || (!bGallery && ALoadThread != mGlyphPageLoader.Thread.get()))
+        return;
+    TTextureLoader& loader = bGallery ? mGalleryLoader : mGlyphPageLoader;
+    // A batch of a superseded request changes nothing.
+    if (ABatch->Generation != loader.Generation)
+        return;
+    bool bSizeChanged = false;
+    for (std::unique_ptr<TQNGameFontTextureCacheItem>& item : ABatch->Results) {
+        if (!item)
+            continue;
+        const QString key = QNNormalizeTextureReference(item->Reference);
+        if (!item->ProceduralErrorText.isEmpty())
+            WriteLog(QStringLiteral("Warning: procedural preview for %1 is unavailable: %2 A serialized static "
+                                    "mipmap is shown instead.")
+                         .arg(item->Reference, item->ProceduralErrorText));
+        if (key.isEmpty())
+            continue;
+        if (bGallery) {
+            for (TQNGameFontListItem& listItem : mTextureItems) {
+                if (listItem.Reference.compare(item->Reference, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (listItem.Width != item->Bitmap.Width() || listItem.Height != item->Bitmap.Height()) {
+                    listItem.Width = item->Bitmap.Width();
+                    listItem.Height = item->Bitmap.Height();
+                    bSizeChanged = true;
+                }
+                break;
+            }
+        }
+        loader.Cache[key] = std::move(item);
+        loader.Failed.remove(key);
+    }
+    for (const TQNGameFontTextureLoadError& error : std::as_const(ABatch->Errors)) {
+        const QString key = QNNormalizeTextureReference(error.Reference);
+        if (!key.isEmpty())
+            loader.Failed.insert(key, error.MessageText);
+        const QString text = error.Reference.isEmpty()
+                                 ? QStringLiteral("Texture loader: ") + error.MessageText
+                                 : QStringLiteral("Texture %1: %2").arg(error.Reference, error.MessageText);
+        WriteLog(QStringLiteral("Error: Game Font/Texture/Sound Browser resource: ") + text);
+        (bGallery ? mLastTextureResourceError : mLastResourceError) = text;
+    }
+    loader.bLoading = false;
+    if (bGallery)
+        emit GalleryTexturesLoaded(bSizeChanged);
+    else
+        emit GlyphPagesLoaded();
 }

@@ -149,6 +149,7 @@ QWidget* TfrmGameFontBrowser::CreateFontsPage()
     connect(chkBilinearFiltering, &QCheckBox::toggled, this, [this] { InvalidatePreview(); });
     connect(cmbBackground, &QComboBox::currentIndexChanged, this, [this] { cmbBackgroundChange(); });
     connect(btnCustomBackgroundColor, &QPushButton::clicked, this, [this] { btnCustomBackgroundColorClick(); });
+    connect(this, &TfrmGameFontBrowser::GlyphPagesLoaded, this, &TfrmGameFontBrowser::HandleGlyphPagesLoaded);
     return page;
 }
 
@@ -278,23 +279,14 @@ TQNGameFontBackgroundKind TfrmGameFontBrowser::CurrentBackgroundKind() const
 
 void TfrmGameFontBrowser::StartPreviewTextureLoad()
 {
-    ++mPreviewTextureGeneration;
-    bPreviewTexturesLoading = false;
-    mPreviewTexturePendingCount = 0;
-    if (!mPreviewTextureLoader)
-        return;
-    QStringList missing;
-    for (const QString& reference : QNCollectFontPageReferences(mSelectedFont, PreviewTextLines())) {
-        const QString key = QNNormalizeTextureReference(reference);
-        if (!key.isEmpty() && !mPreviewTextureCache.contains(key) &&
-            !mFailedPreviewTextureReferences.contains(key))
-            missing.append(reference);
-    }
-    mPreviewTexturePendingCount = int(missing.size());
-    bPreviewTexturesLoading = !missing.isEmpty();
-    // Queued even when empty: that cancels an older request.
-    mPreviewTextureLoader->QueueLoad(mRootDirectoryName, mEditPackageNames, missing, true, mAnimTexFrameRate,
-                                     mPreviewTextureGeneration);
+    // The pages neither cached nor failed; the request goes out even when there is none, which
+    // supersedes an older one.
+    const QStringList references = QNCollectFontPageReferences(mSelectedFont, PreviewTextLines());
+    int missing = 0;
+    for (const QString& reference : references)
+        if (!FindCachedTexture(gftlGlyphPages, reference) && FailedTextureMessage(gftlGlyphPages, reference).isEmpty())
+            ++missing;
+    mPreviewTexturePendingCount = QueueTextureLoad(gftlGlyphPages, references, true) ? missing : 0;
 }
 
 bool TfrmGameFontBrowser::TryGetPreviewTexture(const QString& ATextureReference, const TQNBitmap32*& Bitmap,
@@ -302,12 +294,22 @@ bool TfrmGameFontBrowser::TryGetPreviewTexture(const QString& ATextureReference,
 {
     Bitmap = nullptr;
     TextureInfo = TQNWindowTextureInfo();
-    const auto found = mPreviewTextureCache.find(QNNormalizeTextureReference(ATextureReference));
-    if (found == mPreviewTextureCache.end() || !found->second)
+    const TQNGameFontTextureCacheItem* item = FindCachedTexture(gftlGlyphPages, ATextureReference);
+    if (!item)
         return false;
-    Bitmap = &found->second->Bitmap;
-    TextureInfo = found->second->TextureInfo;
+    Bitmap = &item->Bitmap;
+    TextureInfo = item->TextureInfo;
     return true;
+}
+
+void TfrmGameFontBrowser::HandleGlyphPagesLoaded()
+{
+    mPreviewTexturePendingCount = 0;
+    // Cache items may have been replaced: their pixels are uploaded again.
+    if (mPreviewControl)
+        mPreviewControl->Surface().ClearTextureCache();
+    UpdateFontInformation();
+    InvalidatePreview();
 }
 
 void TfrmGameFontBrowser::UpdateFontInformation()
@@ -319,7 +321,7 @@ void TfrmGameFontBrowser::UpdateFontInformation()
                            .arg(mSelectedFont->PageCount())
                            .arg(mSelectedFont->CharactersPerPage())
                            .arg(mSelectedFont->Kerning());
-        if (bPreviewTexturesLoading)
+        if (IsPreviewTexturesLoading())
             text += QStringLiteral("  |  Loading %1 texture page(s)...").arg(mPreviewTexturePendingCount);
         lblStatus->setText(text);
     } else if (!mSelectedFont && !mLastResourceError.isEmpty()) {
@@ -380,7 +382,7 @@ void TfrmGameFontBrowser::HandlePreviewRender(TQNWindowOpenGLSurface& ASurface)
     QNDrawGameFontBackground(&ASurface, CurrentBackgroundKind(), QNColorToQColor(mCustomBackgroundColor));
     if (mSelectedFont) {
         DrawPreviewText(ASurface);
-        if (bPreviewTexturesLoading)
+        if (IsPreviewTexturesLoading())
             DrawPreviewMessage(ASurface, QStringLiteral("Loading font texture pages..."));
         return;
     }
