@@ -1,10 +1,6 @@
-#include "uFrmGameFontBrowser.h"
-#include "ScanTestSupport.h"
-
-#include <gtest/gtest.h>
+#include "BrowserTestSupport.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -12,29 +8,8 @@
 
 namespace {
 
-class TfrmGameFontBrowserFontsTest : public ::testing::Test {
+class TfrmGameFontBrowserFontsTest : public TQNBrowserTest {
 protected:
-    TQNScanGame mGame;
-    TfrmGameFontBrowser mBrowser;
-    QStringList mLog;
-
-    void SetUp() override
-    {
-        mBrowser.SetOnLog([this](TfrmGameFontBrowser*, const QString& AText) { mLog.append(AText); });
-    }
-
-    bool WaitFor(const std::function<bool()>& ACondition, int Ms = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!ACondition() && timer.elapsed() < Ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return ACondition();
-    }
-    bool WaitUntilLoaded()
-    {
-        return WaitFor([this] { return !mBrowser.IsFontScanActive() && mBrowser.IsFontListLoaded(); });
-    }
     QString Status() const { return mBrowser.StatusLabel(0)->text(); }
 };
 
@@ -48,7 +23,7 @@ TEST_F(TfrmGameFontBrowserFontsTest, StatusLineFollowsTheSelectedFontAndItsPages
     const QString info = "Font'Previews.Big'  |  Pages: 2  |  Characters/page: 3  |  Kerning: 0";
     // The first page's texture is being decoded (the second page has none).
     EXPECT_TRUE(Status() == info + "  |  Loading 1 texture page(s)..." || Status() == info) << Status().toStdString();
-    ASSERT_TRUE(WaitFor([this] { return !mBrowser.IsPreviewTexturesLoading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !mBrowser.IsPreviewTexturesLoading(); }, 20000));
     EXPECT_EQ(Status(), info);
     const TQNBitmap32* page = nullptr;
     TQNWindowTextureInfo pageInfo;

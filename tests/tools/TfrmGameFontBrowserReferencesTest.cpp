@@ -1,44 +1,18 @@
-#include "uFrmGameFontBrowser.h"
-#include "ScanTestSupport.h"
-
-#include <gtest/gtest.h>
+#include "BrowserTestSupport.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QTabWidget>
 
 namespace {
 
-class TfrmGameFontBrowserReferencesTest : public ::testing::Test {
+class TfrmGameFontBrowserReferencesTest : public TQNBrowserTest {
 protected:
-    TQNScanGame mGame;
-    TfrmGameFontBrowser mBrowser;
-    QStringList mLog;
-
-    void SetUp() override
-    {
-        mBrowser.SetOnLog([this](TfrmGameFontBrowser*, const QString& AText) { mLog.append(AText); });
-    }
-
-    bool WaitUntilLoaded(int Ms = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        do
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        while ((mBrowser.IsFontScanActive() || !mBrowser.IsFontListLoaded()) && timer.elapsed() < Ms);
-        return mBrowser.IsFontListLoaded();
-    }
-
-    QString SelectedFontText() const
-    {
-        return mBrowser.FontList()->currentIndex().data().toString();
-    }
+    QString SelectedFontText() const { return mBrowser.FontList()->currentIndex().data().toString(); }
 };
 
 TEST_F(TfrmGameFontBrowserReferencesTest, ResolutionOverTheScannedLists)

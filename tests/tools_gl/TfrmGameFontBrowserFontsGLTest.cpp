@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -54,15 +53,6 @@ protected:
         mBrowser.resize(1000, 700);
     }
 
-    bool WaitFor(const std::function<bool()>& ACondition, int Ms = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!ACondition() && timer.elapsed() < Ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return ACondition();
-    }
-
     QImage Frame() { return mBrowser.PreviewControl()->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
 };
 
@@ -70,9 +60,9 @@ TEST_F(TfrmGameFontBrowserFontsGLTest, GlyphsOverTheBackgroundAtTheScale)
 {
     mBrowser.ShowFont(mRoot.path(), {"Glyphs"}, QString(), "Font'Glyphs.Face'");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mBrowser));
-    ASSERT_TRUE(WaitFor([this] { return mBrowser.IsFontListLoaded() && mBrowser.SelectedFont(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return mBrowser.IsFontListLoaded() && mBrowser.SelectedFont(); }, 20000));
     mBrowser.PreviewTextEdit()->setPlainText(QStringLiteral("A\u00e9")); // é has no glyph: "?"
-    ASSERT_TRUE(WaitFor([this] { return !mBrowser.IsPreviewTexturesLoading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !mBrowser.IsPreviewTexturesLoading(); }, 20000));
     mBrowser.ScaleCombo()->setCurrentIndex(1);
 
     QImage image = Frame();
@@ -99,7 +89,7 @@ TEST_F(TfrmGameFontBrowserFontsGLTest, GlyphsOverTheBackgroundAtTheScale)
 TEST_F(TfrmGameFontBrowserFontsGLTest, PreviewSizeFollowsTextAndScale)
 {
     mBrowser.ShowFont(mRoot.path(), {"Glyphs"}, QString(), "Face");
-    ASSERT_TRUE(WaitFor([this] { return mBrowser.IsFontListLoaded() && mBrowser.SelectedFont(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return mBrowser.IsFontListLoaded() && mBrowser.SelectedFont(); }, 20000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mBrowser));
     QWidget* viewport = mBrowser.PreviewControl()->parentWidget();
     EXPECT_EQ(mBrowser.PreviewControl()->size(), viewport->size() - QSize(4, 4)); // the text is smaller
