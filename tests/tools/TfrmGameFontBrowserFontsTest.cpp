@@ -1,6 +1,8 @@
 #include "BrowserTestSupport.h"
+#include "QNModalRunner.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -43,6 +45,29 @@ TEST_F(TfrmGameFontBrowserFontsTest, CustomColorButtonOnlyForTheCustomBackground
     EXPECT_FALSE(mBrowser.CustomBackgroundColorButton()->isEnabled());
     EXPECT_EQ(mBrowser.ScaleCombo()->currentText(), "1x");
     EXPECT_EQ(mBrowser.PreviewTextEdit()->toPlainText(), "The quick brown fox jumps over the lazy dog. 1234567890");
+}
+
+TEST_F(TfrmGameFontBrowserFontsTest, CustomColorDialogChoosesTheCustomBackground)
+{
+    int runs = 0;
+    int result = QDialog::Rejected;
+    QString caption;
+    TQNScopedModalRunner runner([&](QDialog& Dialog) {
+        ++runs;
+        caption = Dialog.windowTitle();
+        return result;
+    });
+    mBrowser.BackgroundCombo()->setCurrentIndex(8);
+    mBrowser.BackgroundCombo()->setCurrentIndex(1);
+    mBrowser.CustomBackgroundColorButton()->setEnabled(true);
+    mBrowser.CustomBackgroundColorButton()->click(); // cancelled: nothing changes
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(caption, "Color Picker (Background Color)");
+    EXPECT_EQ(mBrowser.CurrentBackgroundKind(), gfbCheckerMedium);
+    result = QDialog::Accepted;
+    mBrowser.CustomBackgroundColorButton()->click();
+    EXPECT_EQ(mBrowser.CurrentBackgroundKind(), gfbCustom);
+    EXPECT_TRUE(mBrowser.CustomBackgroundColorButton()->isEnabled());
 }
 
 TEST_F(TfrmGameFontBrowserFontsTest, PackageBrokenAfterTheScanIsTheTabsError)
