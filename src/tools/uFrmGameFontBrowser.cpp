@@ -5,6 +5,7 @@
 #include "QNResourceReferences.h"
 #include "QNUnrealTextureProvider.h"
 #include "QNWindowOpenGL.h"
+#include "uFrmGameFontBrowserSounds.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -95,7 +96,8 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     pcBrowser = new QTabWidget;
     pcBrowser->addTab(MakePage(CreateFontsPage(), lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
     pcBrowser->addTab(MakePage(nullptr, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
-    pcBrowser->addTab(MakePage(nullptr, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
+    mSoundsTab = new TfrmGameFontBrowserSounds(this);
+    pcBrowser->addTab(MakePage(mSoundsTab, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
     pcBrowser->addTab(MakePage(nullptr, lblConversationInfo, btnRefreshConversations), QStringLiteral("Conversations"));
     layout->addWidget(pcBrowser, 1);
     for (QPushButton* button : {btnRefreshFonts, btnRefreshTextures, btnRefreshSounds, btnRefreshConversations})
@@ -111,6 +113,7 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     StartTextureLoader(gftlGallery);
     LoadTextureBrowserSettings();
     UpdateFontInformation();
+    mSoundsTab->UpdateSoundInformation();
 }
 
 TfrmGameFontBrowser::~TfrmGameFontBrowser()
@@ -201,6 +204,7 @@ void TfrmGameFontBrowser::ConfigureAndShowBrowser(const QString& ARootDirectoryN
                                                   const QStringList& AEditPackageNames,
                                                   const QString& AGameIniFileName)
 {
+    mSoundsTab->SetSoundSelectionMode(false);
     ConfigureBrowserContext(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
     if (!bPlacedOnOwner && parentWidget()) {
         // The first time centred on the owner window; later where the user left it.
@@ -296,6 +300,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
         lblTextureStatus->setText(kNoRoot);
         pnlResourceScanProgress->hide();
         SetListsEnabled(true);
+        mSoundsTab->UpdateSoundInformation();
     }
 }
 
@@ -399,6 +404,10 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
         mSoundItems.append(item);
     }
     mPublishedSoundScanItemCount += int(sounds.size());
+    if (!sounds.isEmpty()) {
+        mSoundsTab->RebuildSoundTree();
+        mSoundsTab->UpdateSoundInformation();
+    }
 
     const qsizetype conversationsBefore = mConversationItems.size();
     AScanThread->CopyConversationItems(mPublishedConversationScanItemCount, &mConversationItems);
@@ -468,6 +477,8 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
         // The provider is there now: a font it failed to give before may load.
         SelectFontRow(lstFonts->currentIndex().isValid() ? lstFonts->currentIndex().row() : 0);
     }
+    mSoundsTab->UpdateSoundInformation();
+    // Last: a resource not found writes its text over the tab's status.
     TryApplyPendingResourceSelection();
 }
 
@@ -534,6 +545,8 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
                                               int(mSoundItems.size()), int(mConversationItems.size())));
     for (int tab = 0; tab < 4; ++tab)
         StatusLabel(tab)->setToolTip(ASource->StatusLabel(tab)->toolTip());
+    mSoundsTab->RebuildSoundTree();
+    mSoundsTab->UpdateSoundInformation();
     return true;
 }
 
@@ -554,6 +567,7 @@ void TfrmGameFontBrowser::ClearTextureItems()
 
 void TfrmGameFontBrowser::ClearSoundItems()
 {
+    mSoundsTab->ClearSoundTree();
     mSoundItems.clear();
 }
 

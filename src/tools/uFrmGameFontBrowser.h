@@ -46,6 +46,7 @@ class TQNOpenGLPreviewControl;
 class TQNUnrealTextureProvider;
 class TQNWindowOpenGLSurface;
 struct TQNWindowTextureInfo;
+class TfrmGameFontBrowserSounds;
 
 // The browser's two texture loaders: the selected font's glyph pages and the texture gallery.
 enum TQNGameFontTextureLoaderKind { gftlGlyphPages, gftlGallery };
@@ -162,7 +163,6 @@ public:
     // The tabs' part of a pending selection: select the item in the tab's own view; false
     // when the view does not hold it yet.
     bool SelectTextureItem(int ATextureItemIndex);
-    void SelectSoundItem(int ASoundItemIndex);
 
     // --- Resource context menu (uFrmGameFontBrowserReferences.cpp) ---
     TQNGameResourceContextMenu* ResourceContextMenu() const { return mResourceContextMenu; }
@@ -195,6 +195,23 @@ public:
     QCheckBox* BilinearFilteringCheck() const { return chkBilinearFiltering; }
     QPushButton* CustomBackgroundColorButton() const { return btnCustomBackgroundColor; }
     TQNOpenGLPreviewControl* PreviewControl() const { return mPreviewControl; }
+
+    // Sounds tab (uFrmGameFontBrowserSounds.cpp): the tab, the sound of its focused row (null
+    // when none), selecting a sound's row (false when no row shows it), and playback through
+    // the browser's one player.
+    TfrmGameFontBrowserSounds* SoundsTab() const { return mSoundsTab; }
+    const TQNGameSoundListItem* SelectedSoundItem() const;
+    bool SelectSoundItem(const TQNGameSoundListItem* AItem);
+    void PlaySoundItem(const TQNGameSoundListItem* AItem);
+    void StopSoundPlayback();
+    // The modal sound picker: the Sounds tab with "Use this sound", over the given context.
+    // True with the chosen sound's reference, its package file and the volume position 0..255;
+    // false with empty texts and 255 when closed without a choice.
+    bool SelectSoundForPreview(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                               const QString& AGameIniFileName, QString& ASoundReference, QString& APackageFileName,
+                               int& AVolumePosition);
+    // Replaces the player (tests give one over a null output).
+    void SetSoundPlayer(std::unique_ptr<TQNBassPlayer> APlayer);
 
     // --- Texture display settings (the gallery's scale, filtering, masking and background) ---
     // What the gallery's controls show. They take it when TextureBrowserSettingsLoaded is
@@ -392,4 +409,8 @@ private:
 
     TQNCodeEditor* mStyleSourceSynEdit = nullptr;
     bool bPlacedOnOwner = false;
+
+    // Sounds tab
+    friend class TfrmGameFontBrowserSounds;
+    TfrmGameFontBrowserSounds* mSoundsTab = nullptr;
 };

@@ -137,7 +137,7 @@ void TfrmGameFontBrowser::TryApplyPendingResourceSelection()
         int index = -1;
         if (TryResolveSoundItem(path, index)) {
             pcBrowser->setCurrentIndex(2);
-            SelectSoundItem(index);
+            SelectSoundItem(&mSoundItems.at(index));
             SetPendingResourceSelection(gfprkNone, QString());
         } else if (bLastAttempt) {
             ReportPendingResourceNotFound(
@@ -163,11 +163,6 @@ void TfrmGameFontBrowser::TryApplyPendingResourceSelection()
 bool TfrmGameFontBrowser::SelectTextureItem(int ATextureItemIndex)
 {
     return ATextureItemIndex >= 0 && ATextureItemIndex < mTextureItems.size();
-}
-
-void TfrmGameFontBrowser::SelectSoundItem(int ASoundItemIndex)
-{
-    Q_UNUSED(ASoundItemIndex);
 }
 
 // ---------------------------------------------------------------------------------------------

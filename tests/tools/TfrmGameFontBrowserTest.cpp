@@ -67,7 +67,7 @@ TEST_F(TfrmGameFontBrowserTest, OpeningScansPublishesAndLogs)
     EXPECT_EQ(model->index(0, 0).data().toString(), "Every.SmallFont");
     EXPECT_EQ(model->index(1, 0).data().toString(), "Menu.Menu.Title");
     EXPECT_EQ(model->index(2, 0).data().toString(), "Previews.Big");
-    EXPECT_EQ(mBrowser.StatusLabel(2)->text(), // the Fonts tab's label shows the selected font
+    EXPECT_EQ(mBrowser.StatusLabel(1)->text(), // the Fonts and Sounds labels show their tabs' own texts
               QStringLiteral("3 fonts, %1 textures, 3 sounds and %2 conversation row(s) found in 4 packages; 2 "
                              "packages skipped.")
                   .arg(mBrowser.TextureItems().size())
