@@ -233,6 +233,22 @@ TfrmGameFontBrowser* TQNMainToolsController::EnsureGameFontBrowserForm()
     return m.mGameFontBrowserForm;
 }
 
+void TQNMainToolsController::HandleOpenResource(TQNResourceNavigationKind ResourceKind,
+                                                const QString& ResourceReference)
+{
+    if (ResourceReference.trimmed().isEmpty())
+        return;
+    TQNToolGameContext context;
+    if (!TryGetGameContext(context))
+        return;
+    TfrmGameFontBrowser* browser = EnsureGameFontBrowserForm();
+    if (ResourceKind == qnrnkFont)
+        browser->ShowFont(context.RootDirectoryName, context.PackageNames, context.GameIniFileName, ResourceReference);
+    else
+        browser->ShowTexture(context.RootDirectoryName, context.PackageNames, context.GameIniFileName,
+                             ResourceReference);
+}
+
 void TQNMainToolsController::HandleGameFontBrowserLog(TfrmGameFontBrowser*, const QString& AText)
 {
     TfrmMain& m = *mMainForm;

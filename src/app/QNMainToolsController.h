@@ -9,6 +9,7 @@
 // UI thread only.
 
 #include "QNDeusExEventManager.h"
+#include "QNSynEditNavigation.h"
 
 #include <QObject>
 #include <QString>
@@ -52,6 +53,9 @@ public:
     // lines going to Build Output and its texture settings to the settings record; at every
     // call the template editor becomes its style source.
     TfrmGameFontBrowser* EnsureGameFontBrowserForm();
+    // The editor's Ctrl+click on Texture'...' or Font'...': the main browser opens on the game's
+    // context and selects that resource once its scan has it. Nothing for an empty reference.
+    void HandleOpenResource(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference);
     // A browser's log line: Build Output is brought up unless it is showing, and takes the line.
     void HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText);
     // Class tree > Open Window Inspector: the focused class is analysed over the index with

@@ -3,6 +3,7 @@
 // open the script again.
 
 #include "EditorLines.h"
+#include "IndexingDone.h"
 #include "QNCodeEditor.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNSynEditDocument.h"
@@ -17,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -58,12 +58,7 @@ protected:
         mMenuPath = mGame.AddClass(S("TestMenu"), S(kMenuOnDisk));
         mGame.AddClass(S("TestActor"), S("class TestActor extends Object;\n"));
         mWindow = std::make_unique<TfrmMain>(QStringList{S("-root=") + mGame.Root(), mMenuPath});
-        TQNProjectIndexerWorker* worker = mWindow->DocumentManager()->IndexerWorker();
-        QElapsedTimer timer;
-        timer.start();
-        while ((worker->IsBusy() || !HasClass(S("TestMenu"))) && timer.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(worker->IsBusy());
+        ASSERT_TRUE(WaitForIndexingDoneReport(*mWindow));
         ASSERT_TRUE(HasClass(S("TestMenu")));
     }
     bool HasClass(const QString& AName) const
