@@ -1,10 +1,12 @@
 #include "uFrmGameFontBrowser.h"
 
 #include "QNBassAudio.h"
+#include "QNGameConversationTree.h"
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
 #include "QNUnrealTextureProvider.h"
 #include "QNWindowOpenGL.h"
+#include "uFrmGameFontBrowserConversations.h"
 #include "uFrmGameFontBrowserSounds.h"
 
 #include <QCloseEvent>
@@ -98,8 +100,11 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     pcBrowser->addTab(MakePage(nullptr, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
     mSoundsTab = new TfrmGameFontBrowserSounds(this);
     pcBrowser->addTab(MakePage(mSoundsTab, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
-    pcBrowser->addTab(MakePage(nullptr, lblConversationInfo, btnRefreshConversations), QStringLiteral("Conversations"));
+    tsConversations = new TQNGameConversationsTab(mConversationItems, mConversationDetailCaches);
+    pcBrowser->addTab(MakePage(tsConversations, lblConversationInfo, btnRefreshConversations),
+                      QStringLiteral("Conversations"));
     layout->addWidget(pcBrowser, 1);
+    ConfigureConversationsTab();
     for (QPushButton* button : {btnRefreshFonts, btnRefreshTextures, btnRefreshSounds, btnRefreshConversations})
         connect(button, &QPushButton::clicked, this, [this] { ReloadResources(); });
     connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int ATab) {
@@ -301,6 +306,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
         pnlResourceScanProgress->hide();
         SetListsEnabled(true);
         mSoundsTab->UpdateSoundInformation();
+        tsConversations->UpdateConversationInformation();
     }
 }
 
@@ -412,7 +418,12 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
     const qsizetype conversationsBefore = mConversationItems.size();
     AScanThread->CopyConversationItems(mPublishedConversationScanItemCount, &mConversationItems);
     AScanThread->MoveConversationDetailCaches(&mConversationDetailCaches);
-    mPublishedConversationScanItemCount += int(mConversationItems.size() - conversationsBefore);
+    if (mConversationItems.size() > conversationsBefore) {
+        mPublishedConversationScanItemCount += int(mConversationItems.size() - conversationsBefore);
+        tsConversations->RebuildConversationTree();
+        tsConversations->RebuildConversationEventList();
+        tsConversations->UpdateConversationInformation();
+    }
 }
 
 void TfrmGameFontBrowser::HandleFontScanProgress(TQNGameFontScanThread* AScanThread)
@@ -478,6 +489,7 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
         SelectFontRow(lstFonts->currentIndex().isValid() ? lstFonts->currentIndex().row() : 0);
     }
     mSoundsTab->UpdateSoundInformation();
+    tsConversations->UpdateConversationInformation();
     // Last: a resource not found writes its text over the tab's status.
     TryApplyPendingResourceSelection();
 }
@@ -547,6 +559,9 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
         StatusLabel(tab)->setToolTip(ASource->StatusLabel(tab)->toolTip());
     mSoundsTab->RebuildSoundTree();
     mSoundsTab->UpdateSoundInformation();
+    tsConversations->RebuildConversationTree();
+    tsConversations->RebuildConversationEventList();
+    tsConversations->UpdateConversationInformation();
     return true;
 }
 
@@ -573,6 +588,7 @@ void TfrmGameFontBrowser::ClearSoundItems()
 
 void TfrmGameFontBrowser::ClearConversationItems()
 {
+    tsConversations->ClearConversationItems();
     mConversationItems.clear();
     mConversationDetailCaches.clear();
 }
@@ -736,4 +752,29 @@ void TfrmGameFontBrowser::HandlePreviewTextureLoadCompleted(TQNGameFontTextureLo
         emit GalleryTexturesLoaded(bSizeChanged);
     else
         emit GlyphPagesLoaded();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversations tab
+
+void TfrmGameFontBrowser::ConfigureConversationsTab()
+{
+    tsConversations->SetInfoLabel(lblConversationInfo);
+    tsConversations->SetStyleSource([this] { return mStyleSourceSynEdit; });
+    tsConversations->SetSoundAccess(
+        [this](const QString& AReference) { return FindConversationSoundItem(AReference); },
+        [this](const TQNGameSoundListItem& AItem) { PlaySoundItem(&AItem); });
+    connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int AIndex) {
+        if (pcBrowser->widget(AIndex) && pcBrowser->widget(AIndex)->isAncestorOf(tsConversations))
+            tsConversations->UpdateConversationInformation();
+    });
+}
+
+const TQNGameSoundListItem* TfrmGameFontBrowser::FindConversationSoundItem(const QString& AReference) const
+{
+    // Speech is found as any other sound reference: full or short paths, in EditPackages order.
+    int index = -1;
+    if (!TryResolveSoundItem(ExtractResourceObjectPath(AReference.trimmed()), index))
+        return nullptr;
+    return &mSoundItems.at(index);
 }

@@ -42,6 +42,7 @@ class QTabWidget;
 class TQNBassPlayer;
 class TQNBitmap32;
 class TQNCodeEditor;
+class TQNGameConversationsTab;
 class TQNOpenGLPreviewControl;
 class TQNUnrealTextureProvider;
 class TQNWindowOpenGLSurface;
@@ -131,6 +132,7 @@ public:
     QWidget* ProgressPanel() const { return pnlResourceScanProgress; }
     QPushButton* RefreshButton(int ATab) const;
     QTabWidget* Pages() const { return pcBrowser; }
+    TQNGameConversationsTab* ConversationsTab() const { return tsConversations; }
 
     TQNUnrealTextureProvider* TextureProvider() const { return mTextureProvider.get(); }
     // The provider's failure: logged unless it repeats the one before, and shown on the Fonts tab.
@@ -282,6 +284,11 @@ private:
     void SetListsEnabled(bool bRefreshEnabled);
     void ClearAllItems();
     void CreateTextureProvider();
+
+    // Conversations tab (uFrmGameFontBrowserConversations)
+    void ConfigureConversationsTab();
+    const TQNGameSoundListItem* FindConversationSoundItem(const QString& AReference) const;
+    TQNGameConversationsTab* tsConversations = nullptr;
 
     // One texture loader and what the browser keeps of it.
     struct TTextureLoader {

@@ -159,7 +159,7 @@ TEST_F(TfrmGameFontBrowserTest, SecondBrowserTakesOverAFinishedScan)
     EXPECT_EQ(picker.SoundItems().size(), mBrowser.SoundItems().size());
     EXPECT_EQ(picker.ConversationItems().size(), mBrowser.ConversationItems().size());
     EXPECT_TRUE(picker.ConversationDetailCaches().empty());
-    EXPECT_EQ(picker.StatusLabel(3)->text(),
+    EXPECT_EQ(picker.StatusLabel(0)->text(),
               QStringLiteral("3 fonts, %1 textures, 3 sounds and %2 conversation row(s) reused from already opened "
                              "Resource Browser.")
                   .arg(mBrowser.TextureItems().size())
