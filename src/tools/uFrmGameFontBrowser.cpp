@@ -1,9 +1,12 @@
 #include "uFrmGameFontBrowser.h"
 
 #include "QNBassAudio.h"
+#include "QNGameConversationTree.h"
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
 #include "QNUnrealTextureProvider.h"
+#include "QNWindowOpenGL.h"
+#include "uFrmGameFontBrowserConversations.h"
 #include "uFrmGameFontBrowserSounds.h"
 
 #include <QCloseEvent>
@@ -93,19 +96,28 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     lstFonts->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     pcBrowser = new QTabWidget;
-    pcBrowser->addTab(MakePage(lstFonts, lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
+    pcBrowser->addTab(MakePage(CreateFontsPage(), lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
     pcBrowser->addTab(MakePage(nullptr, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
     mSoundsTab = new TfrmGameFontBrowserSounds(this);
     pcBrowser->addTab(MakePage(mSoundsTab, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
-    pcBrowser->addTab(MakePage(nullptr, lblConversationInfo, btnRefreshConversations), QStringLiteral("Conversations"));
+    tsConversations = new TQNGameConversationsTab(mConversationItems, mConversationDetailCaches);
+    pcBrowser->addTab(MakePage(tsConversations, lblConversationInfo, btnRefreshConversations),
+                      QStringLiteral("Conversations"));
     layout->addWidget(pcBrowser, 1);
+    ConfigureConversationsTab();
     for (QPushButton* button : {btnRefreshFonts, btnRefreshTextures, btnRefreshSounds, btnRefreshConversations})
         connect(button, &QPushButton::clicked, this, [this] { ReloadResources(); });
+    connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int ATab) {
+        if (ATab == 0)
+            UpdatePreviewSize();
+    });
+    CreateResourceContextMenu();
 
     StartTextureLoader(gftlGlyphPages);
     mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
     StartTextureLoader(gftlGallery);
     LoadTextureBrowserSettings();
+    UpdateFontInformation();
     mSoundsTab->UpdateSoundInformation();
 }
 
@@ -121,6 +133,11 @@ TfrmGameFontBrowser::~TfrmGameFontBrowser()
     ShutdownTextureLoader(gftlGlyphPages);
     ShutdownTextureLoader(gftlGallery);
     ClearAllItems();
+}
+
+bool TfrmGameFontBrowser::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    return HandleFontsTabEvent(AWatched, AEvent) || QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TfrmGameFontBrowser::closeEvent(QCloseEvent* AEvent)
@@ -184,6 +201,14 @@ QString TfrmGameFontBrowser::BuildContextSignature() const
 void TfrmGameFontBrowser::ShowBrowser(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
                                       const QString& AGameIniFileName)
 {
+    SetPendingResourceSelection(gfprkNone, QString());
+    ConfigureAndShowBrowser(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
+}
+
+void TfrmGameFontBrowser::ConfigureAndShowBrowser(const QString& ARootDirectoryName,
+                                                  const QStringList& AEditPackageNames,
+                                                  const QString& AGameIniFileName)
+{
     mSoundsTab->SetSoundSelectionMode(false);
     ConfigureBrowserContext(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
     if (!bPlacedOnOwner && parentWidget()) {
@@ -222,11 +247,16 @@ void TfrmGameFontBrowser::HandleDeferredStart()
     bDeferredFontScanPending = false;
     bDeferredFontScanForce = false;
     StartFontScan(bForce);
+    TryApplyPendingResourceSelection(); // the lists may be current already
 }
 
 void TfrmGameFontBrowser::ClearAllItems()
 {
+    mSelectedFont = nullptr; // may be the provider's or the direct cache's
     ClearFontItems();
+    mDirectFontPreviewCache.clear();
+    if (mPreviewControl)
+        mPreviewControl->ClearResourceCache(); // its textures are of bitmaps about to go
     ClearTextureItems();
     ClearSoundItems();
     ClearConversationItems();
@@ -276,6 +306,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
         pnlResourceScanProgress->hide();
         SetListsEnabled(true);
         mSoundsTab->UpdateSoundInformation();
+        tsConversations->UpdateConversationInformation();
     }
 }
 
@@ -341,8 +372,12 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
             AddFontRow(row.Reference, row.PackageFileName);
         lstFonts->setUpdatesEnabled(true);
         mPublishedScanItemCount += int(fonts.size());
-        if (!lstFonts->currentIndex().isValid() && mFontSortModel->rowCount() > 0)
-            lstFonts->setCurrentIndex(mFontSortModel->index(0, 0));
+        if (!lstFonts->currentIndex().isValid() && mFontSortModel->rowCount() > 0) {
+            SelectFontRow(0);
+        } else {
+            UpdateFontInformation();
+            UpdatePreviewSize();
+        }
     }
 
     QList<TQNGameFontScanItem> textures;
@@ -383,7 +418,12 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
     const qsizetype conversationsBefore = mConversationItems.size();
     AScanThread->CopyConversationItems(mPublishedConversationScanItemCount, &mConversationItems);
     AScanThread->MoveConversationDetailCaches(&mConversationDetailCaches);
-    mPublishedConversationScanItemCount += int(mConversationItems.size() - conversationsBefore);
+    if (mConversationItems.size() > conversationsBefore) {
+        mPublishedConversationScanItemCount += int(mConversationItems.size() - conversationsBefore);
+        tsConversations->RebuildConversationTree();
+        tsConversations->RebuildConversationEventList();
+        tsConversations->UpdateConversationInformation();
+    }
 }
 
 void TfrmGameFontBrowser::HandleFontScanProgress(TQNGameFontScanThread* AScanThread)
@@ -391,6 +431,7 @@ void TfrmGameFontBrowser::HandleFontScanProgress(TQNGameFontScanThread* AScanThr
     if (!IsCurrentScan(AScanThread))
         return;
     PublishScanRows(AScanThread);
+    TryApplyPendingResourceSelection();
     pnlResourceScanProgress->show();
     const int n = AScanThread->GetPackageCount();
     const int c = AScanThread->GetCompletedPackageCount();
@@ -440,7 +481,17 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
     lblSoundStatus->setText(status);
     lblConversationInfo->setText(status);
     lblTextureStatus->setText(status);
+    if (mFontSortModel->rowCount() == 0) {
+        UpdateFontInformation();
+        UpdatePreviewSize();
+    } else {
+        // The provider is there now: a font it failed to give before may load.
+        SelectFontRow(lstFonts->currentIndex().isValid() ? lstFonts->currentIndex().row() : 0);
+    }
     mSoundsTab->UpdateSoundInformation();
+    tsConversations->UpdateConversationInformation();
+    // Last: a resource not found writes its text over the tab's status.
+    TryApplyPendingResourceSelection();
 }
 
 void TfrmGameFontBrowser::CreateTextureProvider()
@@ -508,6 +559,9 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
         StatusLabel(tab)->setToolTip(ASource->StatusLabel(tab)->toolTip());
     mSoundsTab->RebuildSoundTree();
     mSoundsTab->UpdateSoundInformation();
+    tsConversations->RebuildConversationTree();
+    tsConversations->RebuildConversationEventList();
+    tsConversations->UpdateConversationInformation();
     return true;
 }
 
@@ -516,6 +570,7 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
 
 void TfrmGameFontBrowser::ClearFontItems()
 {
+    mSelectedFont = nullptr;
     mFontModel->clear();
     mFontItems.clear();
 }
@@ -533,6 +588,7 @@ void TfrmGameFontBrowser::ClearSoundItems()
 
 void TfrmGameFontBrowser::ClearConversationItems()
 {
+    tsConversations->ClearConversationItems();
     mConversationItems.clear();
     mConversationDetailCaches.clear();
 }
@@ -696,4 +752,29 @@ void TfrmGameFontBrowser::HandlePreviewTextureLoadCompleted(TQNGameFontTextureLo
         emit GalleryTexturesLoaded(bSizeChanged);
     else
         emit GlyphPagesLoaded();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversations tab
+
+void TfrmGameFontBrowser::ConfigureConversationsTab()
+{
+    tsConversations->SetInfoLabel(lblConversationInfo);
+    tsConversations->SetStyleSource([this] { return mStyleSourceSynEdit; });
+    tsConversations->SetSoundAccess(
+        [this](const QString& AReference) { return FindConversationSoundItem(AReference); },
+        [this](const TQNGameSoundListItem& AItem) { PlaySoundItem(&AItem); });
+    connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int AIndex) {
+        if (pcBrowser->widget(AIndex) && pcBrowser->widget(AIndex)->isAncestorOf(tsConversations))
+            tsConversations->UpdateConversationInformation();
+    });
+}
+
+const TQNGameSoundListItem* TfrmGameFontBrowser::FindConversationSoundItem(const QString& AReference) const
+{
+    // Speech is found as any other sound reference: full or short paths, in EditPackages order.
+    int index = -1;
+    if (!TryResolveSoundItem(ExtractResourceObjectPath(AReference.trimmed()), index))
+        return nullptr;
+    return &mSoundItems.at(index);
 }
