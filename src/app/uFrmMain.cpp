@@ -24,6 +24,7 @@
 #include "uQNClassTree.h"
 #include "uFrmFindReferences.h"
 #include "uFrmGameFontBrowser.h"
+#include "uFrmWindowDesigner.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -150,6 +151,11 @@ void TfrmMain::FormCreate()
         if (mToolsController)
             mToolsController->HandleOpenEventManager(AFileName, ALine, AColumn, NavigationKind);
     });
+    mDocumentManager->SetOnOpenResource(
+        [this](QObject&, TQNResourceNavigationKind ResourceKind, const QString& ResourceReference) {
+            if (mToolsController)
+                mToolsController->HandleOpenResource(ResourceKind, ResourceReference);
+        });
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
     mClassTreeLastProcessedFiles = -1;
     mBaseCaption = windowTitle();
@@ -253,6 +259,8 @@ void TfrmMain::FormDestroy()
     // stops its scan and texture loaders on its way out.
     delete mGameFontBrowserForm;
     mGameFontBrowserForm = nullptr;
+    delete mWindowDesignerForm;
+    mWindowDesignerForm = nullptr;
     // The class and references windows borrow the index and ask the documents; they go first.
     delete mClassDescendantsForm;
     mClassDescendantsForm = nullptr;

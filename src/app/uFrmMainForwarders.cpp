@@ -201,3 +201,26 @@ void TfrmMain::HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QStri
     if (mToolsController)
         mToolsController->HandleGameFontBrowserLog(Sender, AText);
 }
+
+TfrmWindowDesigner* TfrmMain::EnsureWindowDesignerForm()
+{
+    return mToolsController ? mToolsController->EnsureWindowDesignerForm() : mWindowDesignerForm;
+}
+
+bool TfrmMain::HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText)
+{
+    ASourceText.clear();
+    return mToolsController && mToolsController->HandleWindowDesignerGetSourceText(AFileName, ASourceText);
+}
+
+void TfrmMain::LogWindowDesignerAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel)
+{
+    if (mToolsController)
+        mToolsController->LogWindowDesignerAnalysis(AClassName, AModel);
+}
+
+void TfrmMain::HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn)
+{
+    if (mToolsController)
+        mToolsController->HandleWindowDesignerNavigate(AFileName, ALine, AColumn);
+}
