@@ -1,5 +1,7 @@
 #include "QNCurveScriptGenerator.h"
 
+#include "QNIdentifiers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -551,24 +553,12 @@ QString QNBuildUnrealScriptSnippet(const TQNCurveScriptSettings& S)
                                                        : QNBuildGenericCurveFunctionsSnippet(S);
 }
 
-bool QNIsUnrealIdentifierChar(QChar AChar)
-{
-    const char16_t c = AChar.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
-
-bool QNIsUnrealIdentifierFirstChar(QChar AChar)
-{
-    const char16_t c = AChar.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-}
-
 QString QNMakeUnrealIdentifier(const QString& AText, const QString& AFallback)
 {
     QString result;
     result.reserve(AText.size() + 1);
     for (QChar c : AText) {
-        if (QNIsUnrealIdentifierChar(c))
+        if (QNIsIdentifierChar(c))
             result += c;
         else if (!result.endsWith(u'_'))
             result += u'_';
@@ -582,7 +572,7 @@ QString QNMakeUnrealIdentifier(const QString& AText, const QString& AFallback)
     result = result.mid(start, end - start);
     if (result.isEmpty())
         result = AFallback;
-    if (result.isEmpty() || !QNIsUnrealIdentifierFirstChar(result[0]))
+    if (result.isEmpty() || !QNIsIdentifierStart(result[0]))
         result.prepend(u'A');
     return result;
 }

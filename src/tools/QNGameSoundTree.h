@@ -35,8 +35,6 @@ struct TQNGameSoundTreeNode {
 
 // "<Root>" for an empty (or blank) group, else the trimmed name.
 QString SoundGroupDisplayName(const QString& AGroupName);
-// ASCII digits, ASCII letters and "_".
-bool QNSoundSearchCharIsWordChar(QChar ACh);
 
 // The search of the Sounds tab: the trimmed needle, "Match case" and "Whole word".
 class TQNSoundSearch {

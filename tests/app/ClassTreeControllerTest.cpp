@@ -3,11 +3,11 @@
 // delete of a class file through the pop-up.
 
 #include "../navigation/NavigationTestSupport.h"
-#include "../support/QNUnansweredPrompts.h"
 #include "IndexingDone.h"
 #include "QNClassSourceFiles.h"
 #include "QNCodeEditor.h"
 #include "QNProjectIndex.h"
+#include "QNUnansweredPrompts.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNShowInFileManager.h"
 #include "QNSymbols.h"

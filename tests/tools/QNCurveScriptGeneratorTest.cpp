@@ -1,5 +1,6 @@
 // The generated UnrealScript, line by line against texts written here; identifiers.
 #include "QNCurveScriptGenerator.h"
+#include "QNIdentifiers.h"
 
 #include "QNScopedLocale.h"
 
@@ -579,9 +580,9 @@ TEST(CurveIdentifiers, MakeUnrealIdentifier)
         EXPECT_EQ(QNMakeUnrealIdentifier(QString::fromUtf8(c.Text), QString::fromUtf8(c.Fallback)),
                   QString::fromUtf8(c.Expected));
     }
-    EXPECT_FALSE(QNIsUnrealIdentifierChar(QChar(0xE9)));
-    EXPECT_FALSE(QNIsUnrealIdentifierFirstChar(u'1'));
-    EXPECT_TRUE(QNIsUnrealIdentifierFirstChar(u'_'));
+    EXPECT_FALSE(QNIsIdentifierChar(QChar(0xE9)));
+    EXPECT_FALSE(QNIsIdentifierStart(u'1'));
+    EXPECT_TRUE(QNIsIdentifierStart(u'_'));
 }
 
 TEST(CurveIdentifiers, SoundReferencesAndSuggestedClassNames)

@@ -1,4 +1,5 @@
 #include "QNGameSoundTree.h"
+#include "QNIdentifiers.h"
 #include "QNResourceReferences.h"
 #include "uFrmGameFontBrowser.h"
 
@@ -139,9 +140,10 @@ TEST(QNSoundSearchTest, FindMatchInText)
     }
     EXPECT_FALSE(TQNSoundSearch(QStringLiteral("x"), false, false).ItemMatches(nullptr));
     EXPECT_TRUE(TQNSoundSearch().ItemMatches(nullptr));
-    EXPECT_TRUE(QNSoundSearchCharIsWordChar(u'_'));
-    EXPECT_FALSE(QNSoundSearchCharIsWordChar(u'.'));
-    EXPECT_FALSE(QNSoundSearchCharIsWordChar(QChar(0x00e9)));
+    // "Whole word" ends words where identifiers end: "_" belongs to a word, "." and non-ASCII letters do not.
+    EXPECT_TRUE(QNIsIdentifierChar(u'_'));
+    EXPECT_FALSE(QNIsIdentifierChar(u'.'));
+    EXPECT_FALSE(QNIsIdentifierChar(QChar(0x00e9)));
     EXPECT_EQ(SoundGroupDisplayName(QStringLiteral("  ")), "<Root>");
 }
 
