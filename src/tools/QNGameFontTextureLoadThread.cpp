@@ -146,6 +146,8 @@ void TQNGameFontTextureLoadThread::run()
                     mOnCompleted(this, batch);
             },
             Qt::QueuedConnection);
+        if (mBatchPostedHook)
+            mBatchPostedHook(batch->Generation);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
 
 namespace {
 
@@ -293,12 +294,16 @@ TEST_F(QNGameFontScanTest, StopMidScanMakesNoFurtherCalls)
         WriteFile(mGame.Root() + QStringLiteral("/Maps/Map%1.dxr").arg(i), QNTestEveryKindPackage(64));
     auto scan = std::make_unique<TQNGameFontScanThread>(mGame.Root(), QString(), 2);
     scan->SetProcessorCount(2);
-    scan->SetPackageHook([](const QString&, TQNGameFontScanThread::THookPoint) { QThread::msleep(10); });
+    QSemaphore scanning;
+    scan->SetPackageHook([&scanning](const QString&, TQNGameFontScanThread::THookPoint) {
+        scanning.release();
+        QThread::msleep(10);
+    });
     int calls = 0;
     scan->SetProgressHandler([&](TQNGameFontScanThread*) { ++calls; });
     scan->SetCompletedHandler([&](TQNGameFontScanThread*) { ++calls; });
     scan->start();
-    QThread::msleep(30);
+    ASSERT_TRUE(scanning.tryAcquire(1, 10000)); // a worker is inside a package
     scan->Stop();
     EXPECT_TRUE(scan->isFinished());
     EXPECT_LT(scan->GetCompletedPackageCount(), 46);

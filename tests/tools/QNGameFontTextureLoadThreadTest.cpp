@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 
 namespace {
 
@@ -85,14 +86,18 @@ TEST_F(QNTextureLoaderTest, OnlyTheNewestOfTwoQueuedRequestsRuns)
 TEST_F(QNTextureLoaderTest, SupersededRequestDeliversNothing)
 {
     mLoader.SetProcessorCount(2);
-    mLoader.SetTextureHook([](const QString&) { QThread::msleep(30); });
+    QSemaphore decoding;
+    mLoader.SetTextureHook([&decoding](const QString&) {
+        decoding.release();
+        QThread::msleep(30);
+    });
     mLoader.start();
     QStringList many;
     for (int i = 0; i < 20; ++i)
         many.append("Texture'Previews.Src'");
     Queue(many, 1);
-    QThread::msleep(40);
-    Queue({}, 2); // an empty request cancels and posts nothing
+    ASSERT_TRUE(decoding.tryAcquire(1, 10000)); // the first request is being decoded
+    Queue({}, 2);                               // an empty request cancels and posts nothing
     WaitForBatches(1, 1500);
     EXPECT_TRUE(mBatches.isEmpty());
     EXPECT_EQ(mLoader.LatestGeneration(), 2u);
@@ -105,11 +110,13 @@ TEST_F(QNTextureLoaderTest, SupersededRequestDeliversNothing)
 
 TEST_F(QNTextureLoaderTest, ShutdownWakesAWaitingLoaderAndDropsLateBatches)
 {
+    QSemaphore posted;
+    mLoader.SetBatchPostedHook([&posted](quint32) { posted.release(); });
     mLoader.start();
     QElapsedTimer timer;
     timer.start();
     Queue({"Texture'Previews.Src'"}, 1);
-    QThread::msleep(500); // the batch is posted, not yet delivered
+    ASSERT_TRUE(posted.tryAcquire(1, 10000)); // the batch is posted, not yet delivered
     mLoader.Shutdown();
     EXPECT_TRUE(mLoader.isFinished());
     QCoreApplication::processEvents();

@@ -6,10 +6,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <atomic>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -240,15 +240,12 @@ TEST_F(TfrmGameFontBrowserTest, LateBatchOfASupersededRequestChangesNothing)
     mBrowser.ShowBrowser(mGame.Root(), {"Previews"}, Ini());
     ASSERT_TRUE(WaitUntilLoaded());
     mLog.clear();
-    std::atomic<int> decoded{0};
-    mBrowser.TextureLoader(gftlGlyphPages)->SetTextureHook([&](const QString&) { ++decoded; });
+    QSemaphore posted;
+    mBrowser.TextureLoader(gftlGlyphPages)->SetBatchPostedHook([&posted](quint32) { posted.release(); });
     QSignalSpy loaded(&mBrowser, &TfrmGameFontBrowser::GlyphPagesLoaded);
     ASSERT_TRUE(mBrowser.QueueTextureLoad(gftlGlyphPages, {"Texture'Previews.Src'", "Texture'Previews.Gone'"}, true));
-    // Let the loader finish and hand its batch over; the event loop has not delivered it yet.
-    const QDeadlineTimer deadline(10000);
-    while (decoded.load() < 2 && !deadline.hasExpired())
-        QThread::msleep(5);
-    QThread::msleep(300);
+    // The loader finished and handed its batch over; the event loop has not delivered it yet.
+    ASSERT_TRUE(posted.tryAcquire(1, 10000));
     mBrowser.CancelTextureLoad(gftlGlyphPages);
     EXPECT_FALSE(mBrowser.IsTextureLoading(gftlGlyphPages));
     QTest::qWait(300);
@@ -270,7 +267,11 @@ TEST(TfrmGameFontBrowserLifetime, DestroyedWhileScanningAndLoading)
     auto browser = std::make_unique<TfrmGameFontBrowser>();
     EXPECT_NE(browser->BassSoundPlayer(), nullptr);
     EXPECT_FALSE(browser->BassSoundPlayer()->IsOpen()); // no device is opened before a sound plays
-    browser->TextureLoader(gftlGallery)->SetTextureHook([](const QString&) { QThread::msleep(50); });
+    QSemaphore decoding;
+    browser->TextureLoader(gftlGallery)->SetTextureHook([&decoding](const QString&) {
+        decoding.release();
+        QThread::msleep(50);
+    });
     browser->ShowBrowser(game.Root(), {"Previews"}, QString());
     QCoreApplication::processEvents();
     ASSERT_TRUE(browser->IsFontScanActive());
@@ -278,7 +279,7 @@ TEST(TfrmGameFontBrowserLifetime, DestroyedWhileScanningAndLoading)
     for (int i = 0; i < 40; ++i)
         references.append(QStringLiteral("Texture'Previews.Missing%1'").arg(i));
     ASSERT_TRUE(browser->QueueTextureLoad(gftlGallery, references, false));
-    QThread::msleep(60);
+    ASSERT_TRUE(decoding.tryAcquire(1, 10000)); // the loader is busy
     QElapsedTimer timer;
     timer.start();
     browser.reset();
