@@ -1,6 +1,7 @@
 #include "QNCompletionProposal.h"
 
 #include "QNCodeEditor.h"
+#include "QNTextSearch.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -23,11 +24,11 @@ namespace {
 constexpr int FormBorder = 1;
 constexpr int GripperSize = 12;
 
-// The word the default input is taken from: ASCII letters, digits and "_".
+// The word the default input is taken from: identifier characters, as the editor search's whole
+// words (the platform layer's one test; src/language's QNIsIdentifierChar is out of its reach).
 bool IsWordChar(QChar C)
 {
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    return C.unicode() < 0x80 && QNIsIdentifierByte(static_cast<unsigned char>(C.unicode()));
 }
 
 Qt::WindowFlags FormFlags(bool bShadow)
