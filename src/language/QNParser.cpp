@@ -525,7 +525,6 @@ TQNParser::~TQNParser() = default;
 std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, const QString& SourceText)
 {
     auto parsedFile = std::make_unique<TQNParsedFile>();
-    parsedFile->SourceFileName = AFileName;
     parsedFile->SourceTextLength = SourceText.size();
     parsedFile->SourceTextHash = qHash(SourceText);
 
@@ -551,6 +550,7 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     // Every string of the parse owns its characters (token texts do), so the parse may go to
     // another thread; a file name made over borrowed characters gets a copy of its own.
     mSourceFileName = QNShareableText(AFileName);
+    parsedFile->SourceFileName = mSourceFileName;
     mClass = {};
     mState = {};
     mFunction = {};
