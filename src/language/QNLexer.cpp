@@ -105,7 +105,9 @@ void TQNLexer::Reset(const QString& ASourceText)
     mColumn = 1;
     mUndoTokens.clear();
     mThreadTexts = ThreadTexts(); // of the thread that lexes the new text
-    mPoolWords = mSourceLength >= kMinPooledSourceLength;
+    // Once a lexer has met a long text it keeps using the store: a parser lexes file after
+    // file, short ones among them.
+    mPoolWords = mPoolWords || mSourceLength >= kMinPooledSourceLength;
 }
 
 TQNLexer::TThreadTexts* TQNLexer::ThreadTexts()
