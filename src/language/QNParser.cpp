@@ -101,6 +101,9 @@ QString Trimmed(const QString& S)
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The owner of symbols that have none at that level (a state's own symbol has no state).
+const TQNOwnerName kNoOwner;
+
 // No space before closers, separators and openers; none after openers and ".".
 bool NoSpaceBefore(const TQNToken& Token)
 {
@@ -522,7 +525,6 @@ TQNParser::~TQNParser() = default;
 std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, const QString& SourceText)
 {
     auto parsedFile = std::make_unique<TQNParsedFile>();
-    parsedFile->SourceFileName = AFileName;
     parsedFile->SourceTextLength = SourceText.size();
     parsedFile->SourceTextHash = qHash(SourceText);
 
@@ -545,12 +547,13 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     } cleanup{*this};
 
     mSourceText = SourceText;
-    // The names every symbol of the parse copies are made shareable once, here and where an
-    // owner begins, so the pass at the end finds them owned already.
+    // Every string of the parse owns its characters (token texts do), so the parse may go to
+    // another thread; a file name made over borrowed characters gets a copy of its own.
     mSourceFileName = QNShareableText(AFileName);
-    mCurrentClassName.clear();
-    mCurrentStateName.clear();
-    mCurrentFunctionName.clear();
+    parsedFile->SourceFileName = mSourceFileName;
+    mClass = {};
+    mState = {};
+    mFunction = {};
     mLeadingCacheLine = 0;
     mLeadingCacheText.clear();
     mTrailingLine = 0;
@@ -590,8 +593,6 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     parsedFile->Symbols.reserve(size_t(text.size() / 64));
     mParsedFile = parsedFile.get();
     ParseTopLevel(false, 0);
-    // The parse may go to another thread: its strings own their characters from here on.
-    QNMakeShareable(*parsedFile);
     return parsedFile;
 }
 
@@ -609,8 +610,8 @@ bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
         mEventLine = Token.Line;
         mEventLineText = GetSourceLine(Token.Line).toString();
     }
-    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mCurrentClassName, mCurrentStateName,
-                                             mCurrentFunctionName, mSourceFileName, site))
+    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mClass.Name, mState.Name, mFunction.Name,
+                                             mSourceFileName, site))
         return false;
     mParsedFile->EventManagerCalls.push_back(std::move(site));
     return true;
@@ -643,7 +644,7 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
             ParseConstDeclaration();
             continue;
         case TWord::Var:
-            ParseVarDeclaration(token, uskVariable, QString());
+            ParseVarDeclaration(token, uskVariable, kNoOwner);
             continue;
         default:
             break;
@@ -659,7 +660,7 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
             ParseStateDeclaration(token, Depth);
             continue;
         }
-        if (token.Kind == utkIdentifier && !mCurrentStateName.isEmpty() && SymbolChar(PeekToken()) == u':') {
+        if (token.Kind == utkIdentifier && !mState.Name.isEmpty() && SymbolChar(PeekToken()) == u':') {
             ParseStateLabelDeclaration(token);
             continue;
         }
@@ -711,9 +712,9 @@ void TQNParser::ParseClassDeclaration(const TQNToken& ClassToken)
     const TQNToken nameToken = NextToken();
     TQNSymbol* symbol = nullptr;
     if (nameToken.Kind == utkIdentifier) {
-        mCurrentClassName = QNShareableText(nameToken.Text);
+        mClass = {nameToken.Text, nameToken.LowerText};
         mParsedFile->ClassName = nameToken.Text;
-        symbol = mParsedFile->AddSymbol(uskClass, nameToken.Text, QString(), nameToken.Text, QString(), QString(),
+        symbol = mParsedFile->AddSymbol(uskClass, nameToken.Text, QString(), {mClass, kNoOwner, kNoOwner},
                                         mSourceFileName, nameToken);
         symbol->DocComment = ExtractLeadingDocComment(ClassToken);
     }
@@ -757,8 +758,8 @@ void TQNParser::ParseImportDeclaration()
     ReadTokensUntilSemicolon(tokens);
     for (const TQNToken& token : tokens) {
         if (token.Kind == utkIdentifier)
-            mParsedFile->AddSymbol(uskImport, token.Text, QString(), mCurrentClassName, mCurrentStateName, QString(),
-                                   mSourceFileName, token);
+            mParsedFile->AddSymbol(uskImport, token.Text, QString(), {mClass, mState, kNoOwner}, mSourceFileName,
+                                   token);
     }
 }
 
@@ -766,18 +767,18 @@ void TQNParser::ParseConstDeclaration()
 {
     const TQNToken nameToken = NextToken();
     if (nameToken.Kind == utkIdentifier)
-        mParsedFile->AddSymbol(uskConst, nameToken.Text, QString(), mCurrentClassName, mCurrentStateName, QString(),
-                               mSourceFileName, nameToken);
+        mParsedFile->AddSymbol(uskConst, nameToken.Text, QString(), {mClass, mState, kNoOwner}, mSourceFileName,
+                               nameToken);
     SkipUntilSemicolon();
 }
 
-void TQNParser::ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, const QString& OwnerFunctionName)
+void TQNParser::ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, const TQNOwnerName& Function)
 {
     ReadTokensUntilSemicolon(mDeclarationTokens);
-    AddVariablesFromTokens(mDeclarationTokens, Kind, OwnerFunctionName, AnchorToken);
+    AddVariablesFromTokens(mDeclarationTokens, Kind, Function, AnchorToken);
 }
 
-void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind, const QString& OwnerFunctionName,
+void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind, const TQNOwnerName& Function,
                                        const TQNToken& AnchorToken)
 {
     AddInlineEnumSymbolsFromTokens(Tokens);
@@ -801,8 +802,8 @@ void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind K
             prefix = keyword.toString() + typeText + QLatin1Char(' ');
         }
         const TQNToken& nameToken = Tokens[size_t(nameIndex)];
-        TQNSymbol* symbol = mParsedFile->AddSymbol(Kind, nameToken.Text, typeText, mCurrentClassName, mCurrentStateName,
-                                                   OwnerFunctionName, mSourceFileName, nameToken);
+        TQNSymbol* symbol = mParsedFile->AddSymbol(Kind, nameToken.Text, typeText, {mClass, mState, Function},
+                                                   mSourceFileName, nameToken);
         symbol->DocComment =
             MergeDocComments(ExtractLeadingDocComment(AnchorToken), ExtractTrailingDocComment(nameToken));
         if (s == 0 || !prefix.isEmpty()) {
@@ -823,8 +824,8 @@ void TQNParser::AddInlineEnumSymbolsFromTokens(const TTokenList& Tokens)
         if (ClassifyWord(Tokens[i]) != TWord::Enum || Tokens[i + 1].Kind != utkIdentifier)
             continue;
         const QString enumName = Tokens[i + 1].Text;
-        mParsedFile->AddSymbol(uskEnum, enumName, QString(), mCurrentClassName, mCurrentStateName, QString(),
-                               mSourceFileName, Tokens[i + 1]);
+        mParsedFile->AddSymbol(uskEnum, enumName, QString(), {mClass, mState, kNoOwner}, mSourceFileName,
+                               Tokens[i + 1]);
         size_t j = i + 2;
         while (j < n && SymbolChar(Tokens[j]) != u'{')
             ++j;
@@ -843,8 +844,8 @@ void TQNParser::AddInlineEnumSymbolsFromTokens(const TTokenList& Tokens)
             } else if (c == u',') {
                 bInValue = false;
             } else if (depth == 1 && !bInValue && token.Kind == utkIdentifier) {
-                mParsedFile->AddSymbol(uskEnumTag, token.Text, enumName, mCurrentClassName, mCurrentStateName,
-                                       QString(), mSourceFileName, token);
+                mParsedFile->AddSymbol(uskEnumTag, token.Text, enumName, {mClass, mState, kNoOwner}, mSourceFileName,
+                                       token);
             }
         }
         i = std::max(i + 1, std::min(j, n - 1));
@@ -920,13 +921,12 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
         return;
 
     const TQNToken& nameToken = header[size_t(nameIndex)];
-    TQNSymbol* symbol =
-        mParsedFile->AddSymbol(bOperator ? uskOperator : uskFunction, nameToken.Text, returnType, mCurrentClassName,
-                               mCurrentStateName, QString(), mSourceFileName, nameToken);
+    TQNSymbol* symbol = mParsedFile->AddSymbol(bOperator ? uskOperator : uskFunction, nameToken.Text, returnType,
+                                               {mClass, mState, kNoOwner}, mSourceFileName, nameToken);
     symbol->bStatic = bStatic;
     // The owner name of the parameters and locals, shared by all of them.
-    const QString functionName = QNShareableText(nameToken.Text);
-    AddParametersFromTokens(parameters, functionName);
+    const TQNOwnerName function{nameToken.Text, nameToken.LowerText};
+    AddParametersFromTokens(parameters, function);
     QString declaration = ExtractDeclarationTextFromSource(LeadToken, closeToken);
     if (IsBlank(declaration))
         declaration = TokenListToText(header, 0, qsizetype(header.size()) - 1) + QLatin1Char('(') +
@@ -939,13 +939,13 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     if (c == u';')
         return;
     if (c == u'{') {
-        ParseFunctionBody(functionName, next, LeadToken);
+        ParseFunctionBody(function, next, LeadToken);
         return;
     }
     UngetToken(next);
 }
 
-void TQNParser::AddParametersFromTokens(const TTokenList& Tokens, const QString& FunctionName)
+void TQNParser::AddParametersFromTokens(const TTokenList& Tokens, const TQNOwnerName& Function)
 {
     SplitDeclarationSegments(Tokens, mSegments);
     for (const TSegment& segment : mSegments) {
@@ -956,7 +956,7 @@ void TQNParser::AddParametersFromTokens(const TTokenList& Tokens, const QString&
             continue;
         const TQNToken& nameToken = Tokens[size_t(nameIndex)];
         mParsedFile->AddSymbol(uskParameter, nameToken.Text, TokenListToText(Tokens, segment.first, nameIndex - 1),
-                               mCurrentClassName, mCurrentStateName, FunctionName, mSourceFileName, nameToken);
+                               {mClass, mState, Function}, mSourceFileName, nameToken);
     }
 }
 
@@ -992,11 +992,11 @@ bool TQNParser::TokenStartsSourceLine(const TQNToken& Token, const TQNToken& Ope
     return IsBlank(line.left(before));
 }
 
-void TQNParser::ParseFunctionBody(const QString& FunctionName, const TQNToken& OpenBraceToken,
+void TQNParser::ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& OpenBraceToken,
                                   const TQNToken& LeadToken)
 {
     Q_UNUSED(OpenBraceToken);
-    const QString savedFunctionName = std::exchange(mCurrentFunctionName, FunctionName);
+    const TQNOwnerName savedFunction = std::exchange(mFunction, Function);
     int depth = 1;
     TQNToken pendingBlockStart; // utkUnknown while none
     std::vector<TQNToken> blocks;
@@ -1017,7 +1017,7 @@ void TQNParser::ParseFunctionBody(const QString& FunctionName, const TQNToken& O
             continue;
         }
         if (word == TWord::Local && depth == 1) {
-            ParseVarDeclaration(token, uskLocalVariable, FunctionName);
+            ParseVarDeclaration(token, uskLocalVariable, Function);
         } else {
             const char16_t c = token.Kind == utkSymbol && chars.size() == 1 ? chars.front().unicode() : 0;
             if (c == u'{') {
@@ -1046,9 +1046,9 @@ void TQNParser::ParseFunctionBody(const QString& FunctionName, const TQNToken& O
         }
         pendingBlockStart = TQNToken::Empty();
     }
-    mCurrentFunctionName = savedFunctionName;
+    mFunction = savedFunction;
     if (SymbolChar(closeToken) == u'}')
-        mParsedFile->AddFoldRange(ufkFunction, FunctionName, mSourceFileName, LeadToken, closeToken);
+        mParsedFile->AddFoldRange(ufkFunction, Function.Name, mSourceFileName, LeadToken, closeToken);
 }
 
 void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
@@ -1072,8 +1072,8 @@ void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
 
     QString parentName;
     const auto addSymbol = [&] {
-        mParsedFile->AddSymbol(uskState, nameToken.Text, parentName, mCurrentClassName, QString(), QString(),
-                               mSourceFileName, nameToken);
+        mParsedFile->AddSymbol(uskState, nameToken.Text, parentName, {mClass, kNoOwner, kNoOwner}, mSourceFileName,
+                               nameToken);
     };
     for (;;) {
         TQNToken token = NextToken();
@@ -1086,7 +1086,7 @@ void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
         if (SymbolChar(token) != u'{')
             continue;
         addSymbol();
-        ParseNestedBody(ufkState, nameToken.Text, LeadToken, Depth);
+        ParseNestedBody(ufkState, nameToken, LeadToken, Depth);
         return;
     }
 }
@@ -1108,14 +1108,14 @@ bool TQNParser::ReadParentName(const TQNToken& Token, bool bDotted, QString& Par
 
 // A state or struct body after its "{": parsed like the top level with the state or struct
 // as owner, folded from StartToken to the closing "}" when there is one.
-void TQNParser::ParseNestedBody(TQNFoldKind Kind, const QString& Name, const TQNToken& StartToken, int Depth)
+void TQNParser::ParseNestedBody(TQNFoldKind Kind, const TQNToken& NameToken, const TQNToken& StartToken, int Depth)
 {
-    const QString savedStateName = std::exchange(mCurrentStateName, QNShareableText(Name));
+    const TQNOwnerName savedState = std::exchange(mState, TQNOwnerName{NameToken.Text, NameToken.LowerText});
     ParseTopLevel(true, Depth + 1);
     const TQNToken closeToken = NextToken();
-    mCurrentStateName = savedStateName;
+    mState = savedState;
     if (SymbolChar(closeToken) == u'}')
-        mParsedFile->AddFoldRange(Kind, Name, mSourceFileName, StartToken, closeToken);
+        mParsedFile->AddFoldRange(Kind, NameToken.Text, mSourceFileName, StartToken, closeToken);
 }
 
 void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
@@ -1125,8 +1125,8 @@ void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
         UngetToken(colon);
         return;
     }
-    TQNSymbol* symbol = mParsedFile->AddSymbol(uskStateLabel, LabelToken.Text, QString(), mCurrentClassName,
-                                               mCurrentStateName, QString(), mSourceFileName, LabelToken);
+    TQNSymbol* symbol = mParsedFile->AddSymbol(uskStateLabel, LabelToken.Text, QString(), {mClass, mState, kNoOwner},
+                                               mSourceFileName, LabelToken);
     symbol->DeclarationText = LabelToken.Text + QLatin1Char(':');
     symbol->DocComment = ExtractLeadingDocComment(LabelToken);
 }
@@ -1151,13 +1151,13 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
         if (SymbolChar(token) != u'{')
             continue;
 
-        TQNSymbol* symbol = mParsedFile->AddSymbol(uskStruct, nameToken.Text, parentName, mCurrentClassName,
-                                                   mCurrentStateName, QString(), mSourceFileName, nameToken);
+        TQNSymbol* symbol = mParsedFile->AddSymbol(uskStruct, nameToken.Text, parentName, {mClass, mState, kNoOwner},
+                                                   mSourceFileName, nameToken);
         symbol->DocComment = ExtractLeadingDocComment(StructToken);
         symbol->DeclarationText = QLatin1String("struct ") + nameToken.Text;
         if (!parentName.isEmpty())
             symbol->DeclarationText += QLatin1String(" extends ") + parentName;
-        ParseNestedBody(ufkStruct, nameToken.Text, StructToken, Depth);
+        ParseNestedBody(ufkStruct, nameToken, StructToken, Depth);
         return;
     }
 }
@@ -1169,8 +1169,8 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
         SkipUntilSemicolon();
         return;
     }
-    TQNSymbol* symbol = mParsedFile->AddSymbol(uskEnum, nameToken.Text, QString(), mCurrentClassName, mCurrentStateName,
-                                               QString(), mSourceFileName, nameToken);
+    TQNSymbol* symbol = mParsedFile->AddSymbol(uskEnum, nameToken.Text, QString(), {mClass, mState, kNoOwner},
+                                               mSourceFileName, nameToken);
     symbol->DocComment = ExtractLeadingDocComment(EnumToken);
     symbol->DeclarationText = QLatin1String("enum ") + nameToken.Text;
 
@@ -1196,19 +1196,20 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
         else if (c == u',')
             bInValue = false;
         else if (!bInValue && token.Kind == utkIdentifier)
-            mParsedFile->AddSymbol(uskEnumTag, token.Text, nameToken.Text, mCurrentClassName, mCurrentStateName,
-                                   QString(), mSourceFileName, token);
+            mParsedFile->AddSymbol(uskEnumTag, token.Text, nameToken.Text, {mClass, mState, kNoOwner}, mSourceFileName,
+                                   token);
     }
 }
 
 void TQNParser::ParseDefaultProperties(const TQNToken& KeywordToken)
 {
-    ParseKeywordBlock(KeywordToken, uskDefaultProperties, ufkDefaultProperties, QStringLiteral("defaultproperties"));
+    ParseKeywordBlock(KeywordToken, uskDefaultProperties, ufkDefaultProperties,
+                      QString::fromLatin1("defaultproperties"));
 }
 
 void TQNParser::ParseReplication(const TQNToken& KeywordToken)
 {
-    ParseKeywordBlock(KeywordToken, uskReplication, ufkReplication, QStringLiteral("replication"));
+    ParseKeywordBlock(KeywordToken, uskReplication, ufkReplication, QString::fromLatin1("replication"));
 }
 
 // The keyword's symbol, then its brace block skipped whole and folded; only the default
@@ -1216,8 +1217,7 @@ void TQNParser::ParseReplication(const TQNToken& KeywordToken)
 void TQNParser::ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind,
                                   const QString& Name)
 {
-    mParsedFile->AddSymbol(Kind, Name, QString(), mCurrentClassName, mCurrentStateName, QString(), mSourceFileName,
-                           KeywordToken);
+    mParsedFile->AddSymbol(Kind, Name, QString(), {mClass, mState, kNoOwner}, mSourceFileName, KeywordToken);
     TQNToken open = NextToken();
     if (SymbolChar(open) != u'{') {
         UngetToken(open);
@@ -1255,7 +1255,7 @@ void TQNParser::ParseCppBitmaskDeclaration()
             if (--depth == 0)
                 return;
         } else if (depth == 1 && ClassifyWord(token) == TWord::Var) {
-            ParseVarDeclaration(token, uskVariable, QString());
+            ParseVarDeclaration(token, uskVariable, kNoOwner);
         }
     }
 }
@@ -1560,8 +1560,8 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
         position.StartPos = 0;
         position.EndPos = 0;
         mParsedFile->AddDefaultValue(cleaned.mid(nameStart, nameEnd - nameStart), value.toString(),
-                                     Trim(QStringView(cleaned).mid(nameStart)).toString(), mCurrentClassName,
-                                     mSourceFileName, position);
+                                     Trim(QStringView(cleaned).mid(nameStart)).toString(), mClass, mSourceFileName,
+                                     position);
     }
 }
 
@@ -1575,15 +1575,15 @@ void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
     QLatin1StringView key;
     if (Tokens[1].IsIdentifier(QLatin1StringView("mesh"))) {
         kind = uskMeshResource;
-        typeName = QStringLiteral("Mesh");
+        typeName = QString::fromLatin1("Mesh");
         key = QLatin1StringView("mesh");
     } else if (Tokens[1].IsIdentifier(QLatin1StringView("texture"))) {
         kind = uskTextureResource;
-        typeName = QStringLiteral("Texture");
+        typeName = QString::fromLatin1("Texture");
         key = QLatin1StringView("name");
     } else if (Tokens[1].IsIdentifier(QLatin1StringView("audio"))) {
         kind = uskSoundResource;
-        typeName = QStringLiteral("Sound");
+        typeName = QString::fromLatin1("Sound");
         key = QLatin1StringView("name");
     } else {
         return;
@@ -1602,8 +1602,8 @@ void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
         !TryNormalizeDirectiveValueToken(rawGroup, groupToken, groupText))
         groupText.clear();
 
-    TQNSymbol* symbol = mParsedFile->AddSymbol(kind, valueText, typeName, mCurrentClassName, mCurrentStateName,
-                                               QString(), mSourceFileName, valueToken);
+    TQNSymbol* symbol =
+        mParsedFile->AddSymbol(kind, valueText, typeName, {mClass, mState, kNoOwner}, mSourceFileName, valueToken);
     symbol->ResourceGroupName = groupText;
     symbol->DeclarationText = GetSourceLine(valueToken.Line).toString();
 }

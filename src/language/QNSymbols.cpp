@@ -1,7 +1,25 @@
 #include "QNSymbols.h"
 
-#include <array>
-#include <cstdint>
+namespace {
+
+TQNOwnerName Owner(const QString& Name)
+{
+    return {Name, TQNLexer::NormalizeIdentifier(Name)};
+}
+
+// Copy-construct then move: QString's copy assignment is an out-of-line call, and a parse
+// sets these for every symbol.
+void SetOwners(TQNSymbol& Symbol, const TQNOwnerName& Class, const TQNOwnerName& State, const TQNOwnerName& Function)
+{
+    Symbol.OwnerClassName = QString(Class.Name);
+    Symbol.OwnerStateName = QString(State.Name);
+    Symbol.OwnerFunctionName = QString(Function.Name);
+    Symbol.NormalizedOwnerClassName = QString(Class.Key);
+    Symbol.NormalizedOwnerStateName = QString(State.Key);
+    Symbol.NormalizedOwnerFunctionName = QString(Function.Key);
+}
+
+} // namespace
 
 void TQNSymbol::SetName(const QString& AName)
 {
@@ -11,50 +29,9 @@ void TQNSymbol::SetName(const QString& AName)
 
 void TQNSymbol::SetOwnerNames(const QString& AClassName, const QString& AStateName, const QString& AFunctionName)
 {
-    OwnerClassName = AClassName;
-    OwnerStateName = AStateName;
-    OwnerFunctionName = AFunctionName;
-    NormalizedOwnerClassName = TQNLexer::NormalizeIdentifier(AClassName);
-    NormalizedOwnerStateName = TQNLexer::NormalizeIdentifier(AStateName);
-    NormalizedOwnerFunctionName = TQNLexer::NormalizeIdentifier(AFunctionName);
+    SetOwners(*this, Owner(AClassName), Owner(AStateName), Owner(AFunctionName));
 }
 
-namespace {
-
-// The key of an owner name. A parse hands in one shared string per owner (the parser makes an
-// owner's name shareable where the owner begins), so the keys of the owners met last on this
-// thread are kept by the address of their characters and each owner's name is lowered once,
-// however many symbols it has. Only names that own their characters are kept: the slot holds
-// the name, so its address cannot be reused for another text while it is there.
-QString OwnerKey(const QString& Name)
-{
-    if (Name.isEmpty())
-        return QString();
-    struct TSlot {
-        QString Name;
-        QString Key;
-    };
-    thread_local std::array<TSlot, 64> recent;
-    TSlot& slot = recent[(reinterpret_cast<std::uintptr_t>(Name.constData()) >> 4) & 63];
-    if (slot.Name.constData() == Name.constData() && slot.Name.size() == Name.size())
-        return slot.Key;
-    QString key = TQNLexer::NormalizeIdentifier(Name);
-    if (Name.data_ptr().isMutable())
-        slot = {Name, key};
-    return key;
-}
-
-void SetOwners(TQNSymbol& Symbol, const QString& ClassName, const QString& StateName, const QString& FunctionName)
-{
-    Symbol.NormalizedOwnerClassName = OwnerKey(ClassName);
-    Symbol.NormalizedOwnerStateName = OwnerKey(StateName);
-    Symbol.NormalizedOwnerFunctionName = OwnerKey(FunctionName);
-    Symbol.OwnerClassName = ClassName;
-    Symbol.OwnerStateName = StateName;
-    Symbol.OwnerFunctionName = FunctionName;
-}
-
-} // namespace
 
 TQNParsedFile::~TQNParsedFile()
 {
@@ -70,6 +47,13 @@ TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, con
                                     const QString& OwnerFunctionName, const QString& SourceFileName,
                                     const TQNToken& Token)
 {
+    return AddSymbol(Kind, Name, TypeName, {Owner(OwnerClassName), Owner(OwnerStateName), Owner(OwnerFunctionName)},
+                     SourceFileName, Token);
+}
+
+TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
+                                    const TQNSymbolOwners& Owners, const QString& SourceFileName, const TQNToken& Token)
+{
     auto symbol = std::make_unique<TQNSymbol>();
     symbol->Kind = Kind;
     // A name that is its identifier token's own text takes the token's lower-case text
@@ -77,14 +61,14 @@ TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, con
     // allocation per symbol).
     if (Token.Kind == utkIdentifier && !Name.isEmpty() && Name.constData() == Token.Text.constData() &&
         Name.size() == Token.Text.size() && Token.LowerText.size() == Name.size()) {
-        symbol->Name = Name;
-        symbol->NormalizedName = Token.LowerText;
+        symbol->Name = QString(Name);
+        symbol->NormalizedName = QString(Token.LowerText);
     } else {
         symbol->SetName(Name);
     }
-    symbol->TypeName = TypeName;
-    SetOwners(*symbol, OwnerClassName, OwnerStateName, OwnerFunctionName);
-    symbol->SourceFileName = SourceFileName;
+    symbol->TypeName = QString(TypeName);
+    SetOwners(*symbol, Owners.Class, Owners.State, Owners.Function);
+    symbol->SourceFileName = QString(SourceFileName);
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;
     symbol->StartPos = Token.StartPos;
@@ -97,10 +81,18 @@ TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& Va
                                           const QString& OwnerClassName, const QString& SourceFileName,
                                           const TQNToken& Token)
 {
+    return AddDefaultValue(Name, ValueText, DeclarationText, Owner(OwnerClassName), SourceFileName, Token);
+}
+
+TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
+                                          const TQNOwnerName& OwnerClass, const QString& SourceFileName,
+                                          const TQNToken& Token)
+{
+    static const TQNOwnerName kNoOwner;
     auto symbol = std::make_unique<TQNSymbol>();
     symbol->Kind = uskExpression;
     symbol->SetName(Name);
-    SetOwners(*symbol, OwnerClassName, QString(), QString());
+    SetOwners(*symbol, OwnerClass, kNoOwner, kNoOwner);
     symbol->SourceFileName = SourceFileName;
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;

@@ -36,6 +36,20 @@ enum TQNSymbolKind : std::uint8_t {
     uskReplication,
 };
 
+// An owner's name with its key (TQNLexer::NormalizeIdentifier of the name): a parser makes
+// the key once per owner, and each symbol of the owner copies both.
+struct TQNOwnerName {
+    QString Name;
+    QString Key;
+};
+
+// The owners of a new symbol: its class, its state (or struct) and its function.
+struct TQNSymbolOwners {
+    const TQNOwnerName& Class;
+    const TQNOwnerName& State;
+    const TQNOwnerName& Function;
+};
+
 // One declaration. Copyable: a holder that needs a symbol across an index update copies it.
 class TQNSymbol {
 public:
@@ -46,8 +60,9 @@ public:
     QString OwnerClassName;
     QString OwnerStateName;    // enclosing state, or enclosing struct for struct members
     QString OwnerFunctionName; // for parameters and locals
-    // The owner names' keys (NormalizeIdentifier), always set with them through SetOwnerNames
-    // or TQNParsedFile::AddSymbol: lookups compare these instead of lowering names per query.
+    // The owner names' keys (NormalizeIdentifier), always set with them through SetOwnerNames,
+    // TQNParsedFile::AddSymbol or AddDefaultValue: lookups compare these instead of lowering
+    // names per query.
     QString NormalizedOwnerClassName;
     QString NormalizedOwnerStateName;
     QString NormalizedOwnerFunctionName;
@@ -97,8 +112,8 @@ public:
 };
 
 // The parse of one script. Built by one thread, then only read; it has no lock. A parse from
-// TQNParser::ParseText holds only strings that own their characters (QNShareableText.h), so
-// once built it may be handed to, and read by, any thread.
+// TQNParser::ParseText holds only strings that own their characters (QNShareableText.h says
+// why that matters), so once built it may be handed to, and read by, any thread.
 class TQNParsedFile {
 public:
     TQNParsedFile() = default;
@@ -121,12 +136,18 @@ public:
     qsizetype SourceTextLength = -1;
     std::size_t SourceTextHash = 0;
 
-    // Never null; the new item is owned by this file.
+    // Never null; the new item is owned by this file. The owner keys are made from the names,
+    // or copied from owners that carry them. A Name that is Token's own text takes Token's
+    // lower-case text as its key.
     TQNSymbol* AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
                          const QString& OwnerClassName, const QString& OwnerStateName, const QString& OwnerFunctionName,
                          const QString& SourceFileName, const TQNToken& Token);
+    TQNSymbol* AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
+                         const TQNSymbolOwners& Owners, const QString& SourceFileName, const TQNToken& Token);
     TQNSymbol* AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
                                const QString& OwnerClassName, const QString& SourceFileName, const TQNToken& Token);
+    TQNSymbol* AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
+                               const TQNOwnerName& OwnerClass, const QString& SourceFileName, const TQNToken& Token);
     TQNFoldRange* AddFoldRange(TQNFoldKind Kind, const QString& Name, const QString& SourceFileName,
                                const TQNToken& StartToken, const TQNToken& EndToken);
 };

@@ -665,55 +665,85 @@ TEST(Parser, KeepsNothingBetweenParses)
     EXPECT_EQ(y->DocComment, "tail");
 }
 
+namespace {
+
+// Every string of a parse: the file's, its symbols', default values', fold ranges' and
+// event-manager call sites' (their tokens' too).
+std::vector<const QString*> AllTexts(const TQNParsedFile& File)
+{
+    std::vector<const QString*> texts{&File.SourceFileName, &File.ClassName, &File.ParentClassName,
+                                      &File.WithinClassName};
+    for (const auto* list : {&File.Symbols, &File.DefaultValues})
+        for (const auto& symbol : *list)
+            texts.insert(texts.end(),
+                         {&symbol->Name, &symbol->NormalizedName, &symbol->TypeName, &symbol->OwnerClassName,
+                          &symbol->OwnerStateName, &symbol->OwnerFunctionName, &symbol->NormalizedOwnerClassName,
+                          &symbol->NormalizedOwnerStateName, &symbol->NormalizedOwnerFunctionName,
+                          &symbol->SourceFileName, &symbol->DeclarationText, &symbol->DocComment,
+                          &symbol->ResourceGroupName, &symbol->DefaultValueText});
+    for (const auto& range : File.CodeFoldRanges)
+        texts.insert(texts.end(), {&range->Name, &range->SourceFileName});
+    for (const auto& site : File.EventManagerCalls) {
+        texts.insert(texts.end(),
+                     {&site->EventName, &site->NormalizedEventName, &site->CallbackName, &site->NormalizedCallbackName,
+                      &site->ScoreCallbackName, &site->NormalizedScoreCallbackName, &site->EventTypeText,
+                      &site->ReceiverExpression, &site->OwnerClassName, &site->OwnerStateName, &site->OwnerFunctionName,
+                      &site->SourceFileName, &site->SourceLineText});
+        for (const TQNToken* token :
+             {&site->CallToken, &site->EventToken, &site->CallbackToken, &site->ScoreCallbackToken})
+            texts.insert(texts.end(), {&token->Text, &token->LowerText});
+    }
+    return texts;
+}
+
+} // namespace
+
 // The indexer's workers parse and the user-interface thread reads: every string of a parse
 // owns its characters, so reading it (utf16() included) never writes to it and any number of
-// threads may read it at once (ThreadSanitizer watches the readers in the CI run).
+// threads may read it at once (ThreadSanitizer watches the readers in the CI run). Short
+// scripts and long ones (whose words the lexer shares from its store) alike.
 TEST(Parser, ParsedFileIsReadFromSeveralThreads)
 {
-    std::unique_ptr<TQNParsedFile> file;
-    std::thread([&file] {
-        file = Parse(S("/** Guards. */\nclass Guard extends Pawn;\nvar() int Health;\nstruct Slot { var name Tag; };\n"
-                       "function Fire(optional Actor Target)\n{\n\tlocal int I;\n}\nstate Hunting\n{\n"
-                       "Begin:\n\tGoto('Begin');\n}\ndefaultproperties\n{\n\tHealth=10\n}\n"));
-    }).join();
-    ASSERT_TRUE(file);
-    ASSERT_GT(file->Symbols.size(), 5u);
-    const auto texts = [](const TQNSymbol& Symbol) {
-        return std::array<const QString*, 14>{&Symbol.Name,
-                                              &Symbol.NormalizedName,
-                                              &Symbol.TypeName,
-                                              &Symbol.OwnerClassName,
-                                              &Symbol.OwnerStateName,
-                                              &Symbol.OwnerFunctionName,
-                                              &Symbol.NormalizedOwnerClassName,
-                                              &Symbol.NormalizedOwnerStateName,
-                                              &Symbol.NormalizedOwnerFunctionName,
-                                              &Symbol.SourceFileName,
-                                              &Symbol.DeclarationText,
-                                              &Symbol.DocComment,
-                                              &Symbol.ResourceGroupName,
-                                              &Symbol.DefaultValueText};
-    };
-    for (const auto* list : {&file->Symbols, &file->DefaultValues})
-        for (const auto& symbol : *list)
-            for (const QString* text : texts(*symbol)) {
-                SCOPED_TRACE(text->toStdString());
-                const QChar* before = text->constData();
-                text->utf16(); // re-creates a string over characters it does not own
-                EXPECT_EQ(text->constData(), before);
-            }
+    const QString script =
+        S("/** Guards. */\nclass Guard extends Pawn;\nvar() int Health;\nstruct Slot { var name Tag; };\n"
+          "enum EMode { MODE_Idle, MODE_Hunt };\n#exec TEXTURE IMPORT NAME=Skin FILE=Skin.pcx GROUP=Skins\n"
+          "replication\n{\n\treliable if (Role == ROLE_Authority) Health;\n}\n"
+          "static final operator(16) float * (float A, float B) { return A; }\n"
+          "function Fire(optional Actor Target)\n{\n\tlocal int I;\n\tif (I > 0)\n\t{\n"
+          "\t\tAISendEvent('Noise', EAITYPE_Audio);\n\t}\n\tAISetEventCallback('Shot', 'Heard', 'Score');\n}\n"
+          "state Hunting\n{\n\tfunction Tick(float Delta) { Fire(None); }\nBegin:\n\tGoto('Begin');\n}\n"
+          "defaultproperties\n{\n\tHealth=10\n}\n");
+    QString longScript = script;
+    while (longScript.size() < 20000)
+        longScript +=
+            S("var int Counter; // more\nfunction Count() { Counter++; AIStartEvent('Tick', EAITYPE_Visual); }\n");
+    for (const QString& text : {script, longScript}) {
+        SCOPED_TRACE(text.size());
+        std::unique_ptr<TQNParsedFile> file;
+        std::thread([&file, &text] { file = Parse(text); }).join();
+        ASSERT_TRUE(file);
+        ASSERT_GT(file->Symbols.size(), 10u);
+        ASSERT_FALSE(file->DefaultValues.empty());
+        ASSERT_FALSE(file->EventManagerCalls.empty());
+        const std::vector<const QString*> texts = AllTexts(*file);
+        for (const QString* text : texts) {
+            SCOPED_TRACE(text->toStdString());
+            EXPECT_TRUE(text->isEmpty() || text->data_ptr().isMutable());
+            const QChar* before = text->constData();
+            text->utf16(); // re-creates a string over characters it does not own
+            EXPECT_EQ(text->constData(), before);
+        }
 
-    std::vector<std::size_t> lengths(4);
-    std::vector<std::thread> readers;
-    for (std::size_t& length : lengths)
-        readers.emplace_back([&file, &texts, &length] {
-            for (const auto* list : {&file->Symbols, &file->DefaultValues})
-                for (const auto& symbol : *list)
-                    for (const QString* text : texts(*symbol))
-                        length += std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(text->utf16()));
-        });
-    for (std::thread& reader : readers)
-        reader.join();
-    for (const std::size_t length : lengths)
-        EXPECT_EQ(length, lengths.front());
+        std::vector<std::size_t> lengths(4);
+        std::vector<std::thread> readers;
+        for (std::size_t& length : lengths)
+            readers.emplace_back([&texts, &length] {
+                for (const QString* text : texts)
+                    length += std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(text->utf16()));
+            });
+        for (std::thread& reader : readers)
+            reader.join();
+        for (const std::size_t length : lengths)
+            EXPECT_EQ(length, lengths.front());
+    }
 }
