@@ -3,6 +3,7 @@
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
 #include "QNUnrealTextureProvider.h"
+#include "uFrmGameFontBrowserTextures.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -89,12 +90,22 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner) : QWidget(AOwner, Qt::
 
     pcBrowser = new QTabWidget;
     pcBrowser->addTab(MakePage(lstFonts, lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
-    pcBrowser->addTab(MakePage(nullptr, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
+    mTextureGallery = new TQNTextureGalleryTab(this);
+    pcBrowser->addTab(MakePage(mTextureGallery, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
+    mTextureGallery->SetStatusLabel(lblTextureStatus);
+    lblTextureStatus->setText(QStringLiteral("No serialized game textures are available."));
     pcBrowser->addTab(MakePage(nullptr, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
     pcBrowser->addTab(MakePage(nullptr, lblConversationInfo, btnRefreshConversations), QStringLiteral("Conversations"));
     layout->addWidget(pcBrowser, 1);
     for (QPushButton* button : {btnRefreshFonts, btnRefreshTextures, btnRefreshSounds, btnRefreshConversations})
         connect(button, &QPushButton::clicked, this, [this] { ReloadResources(); });
+    connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int AIndex) {
+        // The gallery loads only while its tab is shown.
+        if (pcBrowser->widget(AIndex) && pcBrowser->widget(AIndex)->isAncestorOf(mTextureGallery)) {
+            mTextureGallery->UpdateTexturePreviewSize();
+            mTextureGallery->StartTextureBrowserLoad(false);
+        }
+    });
 }
 
 TfrmGameFontBrowser::~TfrmGameFontBrowser()
@@ -329,6 +340,8 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
         mTextureItems.append(item);
     }
     mPublishedTextureScanItemCount += int(textures.size());
+    if (!textures.isEmpty())
+        HandleTexturesPublished(false);
 
     QList<TQNGameSoundScanItem> sounds;
     AScanThread->CopySoundItems(mPublishedSoundScanItemCount, &sounds);
@@ -405,7 +418,19 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
     lblStatus->setText(status);
     lblSoundStatus->setText(status);
     lblConversationInfo->setText(status);
-    lblTextureStatus->setText(status);
+    HandleTexturesPublished(true);
+}
+
+void TfrmGameFontBrowser::HandleTexturesPublished(bool bScanCompleted)
+{
+    mTextureGallery->RebuildTexturePackageList();
+    mTextureGallery->UpdateTextureInformation();
+    if (bScanCompleted)
+        mTextureGallery->UpdateTexturePreviewSize();
+    else if (pcBrowser->currentWidget() && pcBrowser->currentWidget()->isAncestorOf(mTextureGallery)) {
+        mTextureGallery->UpdateTexturePreviewSize();
+        mTextureGallery->StartTextureBrowserLoad(false);
+    }
 }
 
 void TfrmGameFontBrowser::CreateTextureProvider()
@@ -455,6 +480,7 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
     for (const TQNGameFontListItem& item : ASource->mFontItems)
         AddFontRow(item.Reference, item.PackageFileName);
     mTextureItems = ASource->mTextureItems;
+    mTextureGallery->RebuildTexturePackageList();
     mSoundItems = ASource->mSoundItems;
     mConversationItems = ASource->mConversationItems; // detail caches are opened again when needed
     if (QFileInfo(mRootDirectoryName).isDir())
@@ -470,6 +496,7 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
                                               int(mSoundItems.size()), int(mConversationItems.size())));
     for (int tab = 0; tab < 4; ++tab)
         StatusLabel(tab)->setToolTip(ASource->StatusLabel(tab)->toolTip());
+    mTextureGallery->UpdateTextureInformation();
     return true;
 }
 
@@ -485,6 +512,7 @@ void TfrmGameFontBrowser::ClearFontItems()
 void TfrmGameFontBrowser::ClearTextureItems()
 {
     mTextureItems.clear();
+    mTextureGallery->ClearTextures();
 }
 
 void TfrmGameFontBrowser::ClearSoundItems()

@@ -27,6 +27,7 @@ class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTabWidget;
 class TQNUnrealTextureProvider;
+class TQNTextureGalleryTab;
 
 // One font (in lstFonts) or one texture (in the texture list).
 struct TQNGameFontListItem {
@@ -111,6 +112,9 @@ public:
     void ClearSoundItems();
     void ClearConversationItems();
 
+    // The Textures tab (its gallery reads and corrects mTextureItems).
+    TQNTextureGalleryTab* TextureGallery() const { return mTextureGallery; }
+
 protected:
     void closeEvent(class QCloseEvent* AEvent) override;
 
@@ -181,4 +185,9 @@ private:
     int mPublishedConversationScanItemCount = 0;
 
     TQNGameFontBrowserLogEvent mOnLog;
+
+    // Textures tab
+    friend class TQNTextureGalleryTab;
+    TQNTextureGalleryTab* mTextureGallery = nullptr;
+    void HandleTexturesPublished(bool bScanCompleted);
 };
