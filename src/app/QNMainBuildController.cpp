@@ -252,6 +252,8 @@ void TQNMainBuildController::RunCurrentScriptCheck()
     if (!document->IsUntitled())
         m.mProjectController->IndexDirectoryForFile(document->FileName());
     m.mDocumentManager->UpdateActiveDocumentInIndex();
+    m.RefreshClassTree();
+    m.LocateActiveDocumentInClassTree();
 
     TQNScriptChecker checker(m.mProjectIndex.get());
     document->SetCheckResults(

@@ -84,6 +84,8 @@ public:
     void ClearCheckedUccPackages();
     // The build and uncheck commands are enabled exactly when a package is checked.
     void UpdateCheckedPackagesOnlyAvailability();
+    // The checked packages and the "Only checked packages" box become the class tree's filter.
+    void ApplyClassTreePackageFilter();
     void UpdateUccPackageColumnWidths();
     // The compiled package and its backup in the System folder; an existing file is found in
     // any case, a missing one is named as the game would name it.

@@ -15,8 +15,10 @@
 #include "QNVirtualTreeStyle.h"
 #include "uFraBuildOutput.h"
 #include "uFrmMain.h"
+#include "uQNClassTree.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -228,6 +230,8 @@ void TQNMainBuildController::RefreshUccPackageList()
     m.mUccPackageItems->SetItems(std::move(items), checked);
     m.bUpdatingUccPackages = false;
     UpdateCheckedPackagesOnlyAvailability();
+    // A checked package may have left the list, and with it the tree's filter.
+    ApplyClassTreePackageFilter();
     if (bContext)
         UpdateUccPackageColumnWidths();
 }
@@ -284,6 +288,20 @@ void TQNMainBuildController::UpdateCheckedPackagesOnlyAvailability()
         m.btnClearCheckedUccPackages->setEnabled(bChecked);
     if (m.actRebuildCheckedPackages)
         m.actRebuildCheckedPackages->setEnabled(bChecked);
+    if (m.chkShowCheckedPackagesOnly) {
+        if (!bChecked)
+            m.chkShowCheckedPackagesOnly->setChecked(false);
+        m.chkShowCheckedPackagesOnly->setEnabled(bChecked);
+    }
+}
+
+void TQNMainBuildController::ApplyClassTreePackageFilter()
+{
+    TfrmMain& m = *mMainForm;
+    if (!m.mClassTree)
+        return;
+    const QStringList packages = CollectCheckedUccPackages();
+    m.mClassTree->SetPackageFilter(&packages, m.chkShowCheckedPackagesOnly && m.chkShowCheckedPackagesOnly->isChecked());
 }
 
 void TQNMainBuildController::vstUccPackagesChecked(int)
@@ -291,6 +309,8 @@ void TQNMainBuildController::vstUccPackagesChecked(int)
     if (mMainForm->bUpdatingUccPackages)
         return;
     UpdateCheckedPackagesOnlyAvailability();
+    ApplyClassTreePackageFilter();
+    mMainForm->LocateActiveDocumentInClassTree();
 }
 
 void TQNMainBuildController::ClearCheckedUccPackages()
@@ -303,6 +323,8 @@ void TQNMainBuildController::ClearCheckedUccPackages()
         m.mUccPackageItems->SetChecked(row, false);
     m.bUpdatingUccPackages = false;
     UpdateCheckedPackagesOnlyAvailability();
+    ApplyClassTreePackageFilter();
+    mMainForm->LocateActiveDocumentInClassTree();
 }
 
 // ---- package files ----------------------------------------------------------------------------

@@ -87,8 +87,8 @@ TQNSynEditDocument* TQNMainFindReferencesHelper::FindOpenDocumentByIndexFileName
 
 void TQNMainFindReferencesHelper::FollowActiveDocument()
 {
-    // The class tree's selection joins these once the class tree exists.
     mMainForm->UpdateCheckResultsForActiveDocument();
+    mMainForm->LocateActiveDocumentInClassTree();
     mMainForm->FocusActiveEditor();
 }
 
@@ -295,11 +295,27 @@ void TQNMainFindReferencesHelper::ExecuteCopyFullClassName()
 
 void TQNMainFindReferencesHelper::ExecuteContextFindReferences()
 {
-    // The class tree's branch joins here once the class tree exists.
+    const TQNSymbol* symbol = nullptr;
+    if (IsClassTreeReferenceContextFocused()) {
+        if (mMainForm->TryGetFocusedClassTreeSymbol(symbol))
+            ExecuteFindReferencesForSymbol(symbol);
+        else
+            Inform(QStringLiteral("The selected class declaration could not be resolved."));
+        return;
+    }
     if (ActiveEditorDocument())
         ExecuteFindReferences();
+    else if (mMainForm->TryGetFocusedClassTreeSymbol(symbol))
+        ExecuteFindReferencesForSymbol(symbol);
     else
         Inform(QStringLiteral("There is no editor symbol or selected class to search for."));
+}
+
+bool TQNMainFindReferencesHelper::IsClassTreeReferenceContextFocused() const
+{
+    const QWidget* panel = mMainForm->TreePanel;
+    const QWidget* focus = QApplication::focusWidget();
+    return panel && panel->window() && focus && (focus == panel || panel->isAncestorOf(focus));
 }
 
 void TQNMainFindReferencesHelper::ExecuteFindReferences()

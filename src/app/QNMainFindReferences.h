@@ -83,6 +83,8 @@ public:
 
 private:
     void ExecuteFindReferences();
+    // The keyboard focus is in the class-tree panel (tree, search box or filter boxes).
+    bool IsClassTreeReferenceContextFocused() const;
     bool TryGetActiveIdentifier(QString& Identifier) const;
     bool TryGetActiveEventManagerReference(const TQNEventManagerCallSite*& CallSite,
                                            TQNEventManagerNavigationKind& NavigationKind);

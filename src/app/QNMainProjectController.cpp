@@ -200,7 +200,6 @@ void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
 bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
                                               QString* Error)
 {
-    Q_UNUSED(bUpdateClassTree); // the class tree follows the opened script once it exists
     if (Error)
         Error->clear();
     if (!QFileInfo(AFileName).isFile())
@@ -209,6 +208,10 @@ bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALin
     const bool bOpened = mMainForm->mDocumentManager &&
                          mMainForm->mDocumentManager->OpenFileAtWithHistory(AFileName, ALine, AColumn, false, Error);
     mMainForm->UpdateCheckResultsForActiveDocument();
+    if (bOpened && bUpdateClassTree) {
+        mMainForm->RefreshClassTree();
+        mMainForm->LocateActiveDocumentInClassTree();
+    }
     return bOpened;
 }
 
@@ -236,8 +239,12 @@ void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText
     m.bIndexerBusyLast = bBusy;
     if (m.mnuBuildReindexProject)
         m.mnuBuildReindexProject->setEnabled(!bBusy);
-    if (!bBusy || ProcessedFiles != m.mClassTreeLastProcessedFiles)
+    // Once per new count of processed files while indexing runs, and once more at its end.
+    if (m.mClassTree && (!bBusy || ProcessedFiles != m.mClassTreeLastProcessedFiles)) {
         m.mClassTreeLastProcessedFiles = ProcessedFiles;
+        m.RefreshClassTree();
+        m.LocateActiveDocumentInClassTree();
+    }
 }
 
 QString TQNMainProjectController::FormatElapsedMilliseconds(std::uint64_t AMilliseconds)
@@ -301,9 +308,13 @@ void TQNMainProjectController::ExecuteFullProjectReindex()
     m.mClassTreeLastProcessedFiles = -1;
     m.bManualReindexPending = true;
     m.AppendBuildOutputLine(QStringLiteral("> Full project reindex requested: ") + root);
+    m.RefreshClassTree();
     StartBackgroundIndexingForRoot(root, QStringLiteral("manual full project reindex: ") + root);
-    if (!worker->IsBusy())
+    if (!worker->IsBusy()) {
         RestoreOpenDocumentsAfterFullReindex();
+        m.RefreshClassTree();
+        m.LocateActiveDocumentInClassTree();
+    }
 }
 
 void TQNMainProjectController::RestoreOpenDocumentsAfterFullReindex()

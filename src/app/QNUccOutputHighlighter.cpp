@@ -1,5 +1,7 @@
 #include "QNUccOutputHighlighter.h"
 
+#include "QNResolverScanner.h"
+
 #include <memory>
 
 namespace {
@@ -142,8 +144,7 @@ bool TQNUccOutputSyn::IsFilterStored() const
 
 bool TQNUccOutputSyn::IsWordCharacter(QChar C)
 {
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    return TQNResolverScanner::IsIdentifierChar(C);
 }
 
 bool TQNUccOutputSyn::LineStartsWithWord(QStringView ALine, QStringView AWord)

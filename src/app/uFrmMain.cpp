@@ -3,11 +3,14 @@
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
 #include "QNMainBuildController.h"
+#include "QNMainClassTreeController.h"
 #include "QNMainEditorController.h"
 #include "QNMainEditorTabs.h"
+#include "QNMainFunctionBarController.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
 #include "QNMainSettings.h"
+#include "QNMainToolsController.h"
 #include "QNMethodNavigator.h"
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
@@ -17,6 +20,8 @@
 #include "QNUccPackageList.h"
 #include "SynHighlighterUnreal.h"
 #include "uFraBuildOutput.h"
+#include "uFrmClassDescendants.h"
+#include "uQNClassTree.h"
 #include "uFrmFindReferences.h"
 
 #include <QCloseEvent>
@@ -25,6 +30,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QMenu>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,7 +73,8 @@ void TfrmMain::CreateLayout()
     CreateMainMenu();
     CreatePopupEditor();
 
-    EditorHostPanel = new QWidget(this);
+    CreateClassTreePanel();
+    EditorHostPanel = new QWidget(EsTransparentSplitter1);
     EditorHostPanel->setObjectName(QStringLiteral("EditorHostPanel"));
     auto* hostLayout = new QVBoxLayout(EditorHostPanel);
     hostLayout->setContentsMargins(0, 0, 0, 0);
@@ -77,7 +84,10 @@ void TfrmMain::CreateLayout()
     PageControl1 = new TQNEditorPageControl(EditorHostPanel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     hostLayout->addWidget(PageControl1);
-    CreateWorkspace(EditorHostPanel);
+    EsTransparentSplitter1->addWidget(EditorHostPanel);
+    EsTransparentSplitter1->setStretchFactor(0, 0);
+    EsTransparentSplitter1->setStretchFactor(1, 1);
+    CreateWorkspace(EsTransparentSplitter1);
 
     // Never shown: every document editor copies its look.
     SynEditTemplate = new TQNCodeEditor(this);
@@ -86,21 +96,29 @@ void TfrmMain::CreateLayout()
     SynUnrealSyn1 = std::make_unique<TSynUnrealSyn>();
     ApplyDesignEditorLook();
     CreateCodeSearchPanel();
+    CreateFunctionKeyBar();
+    CreateFunctionBarActions();
 }
 
 void TfrmMain::CreateControllers()
 {
     mBuildController = std::make_unique<TQNMainBuildController>(this);
+    mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(this);
     mEditorController = std::make_unique<TQNMainEditorController>(this);
     mProjectController = std::make_unique<TQNMainProjectController>(this);
+    mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
     mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
+    mToolsController = std::make_unique<TQNMainToolsController>(this);
 }
 
 void TfrmMain::FreeControllers()
 {
+    mToolsController.reset();
     mFindReferencesHelper.reset();
+    mClassTreeController.reset();
     mProjectController.reset();
     mEditorController.reset();
+    mFunctionBarController.reset();
     mBuildController.reset();
 }
 
@@ -126,6 +144,11 @@ void TfrmMain::FormCreate()
     });
     mDocumentManager->SetOnDocumentChanged(
         [this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) { HandleDocumentChanged(Document); });
+    mDocumentManager->SetOnOpenEventManager([this](QObject&, const QString& AFileName, int ALine, int AColumn,
+                                                   TQNEventManagerNavigationKind NavigationKind) {
+        if (mToolsController)
+            mToolsController->HandleOpenEventManager(AFileName, ALine, AColumn, NavigationKind);
+    });
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
     mClassTreeLastProcessedFiles = -1;
     mBaseCaption = windowTitle();
@@ -159,6 +182,7 @@ void TfrmMain::FormCreate()
     actEditorParameterHint->setEnabled(bShowParameterHints);
     mBuildController->ConfigureBuildActions();
 
+    mFunctionBarController->ConfigureActions();
     mEditorController->ConfigureEditorTabsStyle();
     mEditorTabs = std::make_unique<TQNMainEditorTabs>(
         this, PageControl1, mDocumentManager.get(),
@@ -166,9 +190,14 @@ void TfrmMain::FormCreate()
         [this] { UpdateAfterEditorDocumentsClosed(); });
     ConfigureNavigationBar();
     mEditorController->ConfigureMethodNavigator();
+    mFunctionBarController->ConfigureFunctionKeyBar();
     ConfigureCodeSearchPanel();
+    mDocumentManager->SetOnCodeSearchVisibilityChanged([this](TQNSynEditDocumentManager&, bool bVisible) {
+        mFunctionBarController->HandleCodeSearchVisibilityChanged(bVisible);
+    });
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
+    mClassTreeController->ConfigureClassTree();
     // A document brought to the front takes the keys, unless the user is elsewhere in the window.
     mActivePageFocusConnection = connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         const QWidget* focus = focusWidget();
@@ -178,6 +207,8 @@ void TfrmMain::FormCreate()
     BindIndexerProgress();
     mProjectController->StartBackgroundIndexingAtStartup();
     OpenStartupDocuments();
+    RefreshClassTree();
+    LocateActiveDocumentInClassTree();
     mMethodNavigator->ActiveDocumentChanged();
     AttachMenuPainters();
     FocusActiveEditor();
@@ -203,6 +234,7 @@ void TfrmMain::BindIndexerProgress()
 
 void TfrmMain::FormDestroy()
 {
+    bDestroying = true;
     disconnect(mActivePageFocusConnection);
     // The runner goes first: what it reports to is freed below.
     if (mUccCompiler)
@@ -216,8 +248,13 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    // The class and references windows borrow the index and ask the documents; they go first.
+    delete mClassDescendantsForm;
+    mClassDescendantsForm = nullptr;
     delete mFindReferencesForm;
     mFindReferencesForm = nullptr;
+    delete mClassTree;
+    mClassTree = nullptr;
     mEditorTabs.reset();
     mNavigationHistory.reset();
     mMethodNavigator.reset();
@@ -251,8 +288,8 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
 
 int TfrmMain::FunctionBarTop() const
 {
-    // Nothing below the bottom output panel yet: the bar's place is the window's bottom edge.
-    return height();
+    // The bar runs along the window's bottom edge.
+    return height() - (CmdButtonsPanel ? CmdButtonsPanel->height() : 0);
 }
 
 void TfrmMain::AppendBuildOutputLine(const QString& Line)

@@ -7,7 +7,8 @@
 // Sources by concern: uFrmMain.cpp (composition, closing), uFrmMainEditorArea.cpp (the editor
 // area's controls), uFrmMainBottomPanel.cpp (the bottom output panel's controls),
 // uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is bound to),
-// uFrmMainForwarders.cpp (the forwarding methods). UI thread only.
+// uFrmMainForwarders.cpp (the forwarding methods), uFrmMainClassTree.cpp (the class-tree panel
+// and its forwarders). UI thread only.
 
 #include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
@@ -18,12 +19,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
 class QAction;
 class QCheckBox;
 class QFont;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -34,6 +37,10 @@ class QTabWidget;
 class QToolButton;
 class QTreeView;
 class TClassicMenuPainter;
+class TQNClassTree;
+class TQNMainClassTreeController;
+class TQNSymbol;
+class TfrmClassDescendants;
 class TfrmFindReferences;
 class TQNCodeEditor;
 class TQNMainBuildController;
@@ -43,6 +50,8 @@ class TQNMainNavigationHistory;
 class TQNMainProjectController;
 class TQNMethodNavigator;
 class TQNMethodNavigatorComboBox;
+class TQNMainFunctionBarController;
+class TQNMainToolsController;
 class TQNProjectIndex;
 class TQNSynEditDocument;
 class TQNSynEditDocumentManager;
@@ -77,6 +86,11 @@ public:
     QWidget* NavigationPanelWidget() const { return NavigationPanel; }
     // The editor pop-up every document editor shows.
     QMenu* EditorPopupMenu() const { return PopupEditor; }
+    TQNMainFunctionBarController* FunctionBarController() const { return mFunctionBarController.get(); }
+    TQNMainToolsController* ToolsController() const { return mToolsController.get(); }
+    // The bar of function keys at the bottom of the window and its buttons, F1 first.
+    QWidget* FunctionKeyBar() const { return CmdButtonsPanel; }
+    QToolButton* FunctionKeyButton(int AIndex) const { return mFunctionKeyButtons.at(AIndex); }
     const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
     const QString& RootDirectoryName() const { return mRootDirectoryName; }
     const QString& GameIniFileName() const { return mGameIniFileName; }
@@ -141,19 +155,35 @@ public:
     void UpdateCheckResultsForActiveDocument();
     void RunCurrentScriptCheck();
     void RefreshUccPackageList();
+    void UpdateCheckedPackagesOnlyAvailability();
+    void ApplyClassTreePackageFilter();
     bool HasCheckedUccPackages() const;
     QStringList CollectCheckedUccPackages() const;
     void RunCheckedPackagesBuild(bool bShowOutputPage);
     void StopCurrentPackageBuild();
 
     // --- Forwarders to parts that arrive with their own controllers ----------------------
-    // The class tree: rebuilt after a save changed a class header; the active script selected.
-    void RefreshClassTree();
-    void LocateActiveDocumentInClassTree();
 
     // The active document's editor takes the keyboard focus when there is one.
     void FocusActiveEditor();
 
+    // --- Forwarders: class-tree controller (uFrmMainClassTree.cpp) ------------------------
+    void RefreshClassTree();
+    void LocateActiveDocumentInClassTree();
+    bool TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol);
+    TfrmClassDescendants* EnsureClassDescendantsForm();
+    void HandleClassDescendantSourceFilesRemoved(const QStringList& SourceFiles);
+    TQNClassTree* ClassTree() const { return mClassTree; }
+    TfrmClassDescendants* ClassDescendantsForm() const { return mClassDescendantsForm; }
+    QWidget* ClassTreePanel() const { return TreePanel; }
+    QSplitter* ClassTreeSplitter() const { return EsTransparentSplitter1; }
+    QLineEdit* ClassTreeSearchEdit() const { return edtSearchInTree; }
+    QCheckBox* ShowPackageClassBox() const { return chkShowPackageClass; }
+    QCheckBox* ShowActorClassesOnlyBox() const { return chkShowActorClassesOnly; }
+    QCheckBox* ShowCheckedPackagesOnlyBox() const { return chkShowCheckedPackagesOnly; }
+    QPushButton* TreePackagesButton() const { return btnTreePackages; }
+    QMenu* ClassTreePopup() const { return PopupClassTree; }
+    QAction* FocusClassTreeAction() const { return actFocusClassTree; }
     // The references commands (Go to Symbol, Go to Declaration, Find References, Copy...).
     TQNMainFindReferencesHelper* FindReferences() const { return mFindReferencesHelper.get(); }
     TfrmFindReferences* FindReferencesForm() const { return mFindReferencesForm; }
@@ -168,7 +198,10 @@ protected:
 
 private:
     friend class TQNMainFindReferencesHelper;
+    friend class TQNMainFunctionBarController;
     friend class TQNMainProjectController;
+    friend class TQNMainClassTreeController;
+    friend class TQNMainToolsController;
     friend class TQNMainEditorController;
     friend class TQNMainBuildController;
     friend void LoadSettings();
@@ -213,11 +246,25 @@ private:
     void actEditorParameterHintExecute();
     void HandleActivePageChanged();
 
+    // The class-tree panel left of the editor host, hidden until the tree is configured, its
+    // pop-up and Focus Class Tree; uFrmMainClassTree.cpp.
+    void CreateClassTreePanel();
+    // Puts the tree splitter at the stored position, kept within its bounds.
+    void ApplyClassTreePanelWidth();
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // The function-key bar under everything else, and the actions the function-bar controller
+    // configures; uFrmMainFunctionBar.cpp.
+    void CreateFunctionKeyBar();
+    void CreateFunctionBarActions();
+
     // Controllers, created in this order and freed in the reverse one.
     std::unique_ptr<TQNMainBuildController> mBuildController;
+    std::unique_ptr<TQNMainFunctionBarController> mFunctionBarController;
     std::unique_ptr<TQNMainEditorController> mEditorController;
     std::unique_ptr<TQNMainProjectController> mProjectController;
+    std::unique_ptr<TQNMainClassTreeController> mClassTreeController;
     std::unique_ptr<TQNMainFindReferencesHelper> mFindReferencesHelper;
+    std::unique_ptr<TQNMainToolsController> mToolsController;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
@@ -239,10 +286,12 @@ private:
     QString mRootDirectoryName;
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
     int mTreeSplitterLeft = DesignTreePanelWidth;
+    bool bTreeSplitterPlaced = false; // the splitter has taken mTreeSplitterLeft since it was shown
     int mBottomPanelHeight = DesignBottomPanelHeight;
     QStringList mPendingBuildOutputLines;
     QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
+    bool bDestroying = false;
     bool bStartupIndexingElapsedReported = false;
     bool bManualReindexPending = false;
 
@@ -255,12 +304,35 @@ private:
     QString mLastUccWorkingDirectoryName;
     bool bUpdatingUccPackages = false;
 
+    TQNClassTree* mClassTree = nullptr;                     // child of the window
+    TfrmClassDescendants* mClassDescendantsForm = nullptr; // child of the window, made on first use
     // The references group: what the last search was for, and its results window (created by
     // the first search with results, a child of this window).
     TQNFindReferencesState mFindReferences;
     TfrmFindReferences* mFindReferencesForm = nullptr;
 
     // Controls.
+    QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host
+    QWidget* TreePanel = nullptr;
+    QWidget* pnlClassTreeHost = nullptr;
+    QWidget* pnlTreeSearch = nullptr;
+    QLineEdit* edtSearchInTree = nullptr;
+    QCheckBox* chkShowPackageClass = nullptr;
+    QCheckBox* chkShowActorClassesOnly = nullptr;
+    QCheckBox* chkShowCheckedPackagesOnly = nullptr;
+    QPushButton* btnTreePackages = nullptr;
+    QLabel* lblTreeFont = nullptr;
+    QMenu* PopupClassTree = nullptr;
+    QAction* mnuClassTreeOpen = nullptr;
+    QAction* mnuClassTreeFindReferences = nullptr;
+    QAction* mnuClassTreeCollectDescendants = nullptr;
+    QAction* mnuClassTreeShowInExplorer = nullptr;
+    QMenu* mnuClassTreeFileOperations = nullptr;
+    QAction* mnuClassTreeCopyFile = nullptr;
+    QAction* mnuClassTreeMoveFile = nullptr;
+    QAction* mnuClassTreeDeleteFile = nullptr;
+    TClassicMenuPainter* mClassTreePopupPainter = nullptr;
+    QAction* actFocusClassTree = nullptr;
     QWidget* EditorHostPanel = nullptr;
     QWidget* NavigationPanel = nullptr;
     QToolButton* btnNavigateBack = nullptr;
@@ -329,6 +401,8 @@ private:
     QMenu* mnuNavigate = nullptr;
     QMenu* mnuBuild = nullptr;
     QAction* mnuBuildReindexProject = nullptr;
+    QMenu* mnuOptions = nullptr;
+    QAction* mnuOptionsSettings = nullptr;
     QMenu* PopupEditor = nullptr;
     QAction* mnuEditorUndo = nullptr;
     QAction* mnuEditorRedo = nullptr;
@@ -357,6 +431,14 @@ private:
     TClassicMenuPainter* mMainMenuPainter = nullptr;
     TClassicMenuPainter* mPopupEditorPainter = nullptr;
     TClassicMenuPainter* mPopupUccPriorityPainter = nullptr;
+    QWidget* CmdButtonsPanel = nullptr;
+    std::array<QToolButton*, 12> mFunctionKeyButtons{};
+    std::array<QFrame*, 11> mFunctionKeySeparators{};
+    QAction* actSearchToggle = nullptr;
+    QAction* actFunctionHelp = nullptr;
+    QAction* actFindPreviousSelectedWord = nullptr;
+    QAction* actActivateMainMenu = nullptr;
+    QAction* mF9RebuildPackagesAction = nullptr;
 };
 
 // The main window of the run, set first thing while it is composed; nullptr before and after.

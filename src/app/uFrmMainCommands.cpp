@@ -12,6 +12,7 @@
 #include "QNMainEditorController.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
+#include "QNMainToolsController.h"
 #include "QNMethodNavigator.h"
 #include "QNPrompt.h"
 #include "QNSynEditDocumentManager.h"
@@ -171,6 +172,17 @@ void TfrmMain::CreateMainMenu()
     mnuBuildReindexProject = mnuBuild->addAction(QStringLiteral("Reindex Project"));
     mnuBuildReindexProject->setObjectName(QStringLiteral("mnuBuildReindexProject"));
     connect(mnuBuildReindexProject, &QAction::triggered, this, [this] { ExecuteFullProjectReindex(); });
+
+    mnuOptions = MainMenu1->addMenu(QStringLiteral("&Options"));
+    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+    mnuOptionsSettings = mnuOptions->addAction(QStringLiteral("&Settings..."));
+    mnuOptionsSettings->setObjectName(QStringLiteral("mnuOptionsSettings"));
+    mnuOptionsSettings->setToolTip(QStringLiteral("Configure editor and application settings."));
+    mnuOptionsSettings->setStatusTip(mnuOptionsSettings->toolTip());
+    connect(mnuOptionsSettings, &QAction::triggered, this, [this] {
+        if (mToolsController)
+            mToolsController->mnuOptionsSettingsClick();
+    });
 }
 
 void TfrmMain::CreatePopupEditor()
@@ -261,6 +273,8 @@ void TfrmMain::AttachMenuPainters()
     // The priority menu's radio items take the classic dot.
     mPopupUccPriorityPainter = new TClassicMenuPainter(this);
     mPopupUccPriorityPainter->SetMenu(PopupUccPriority);
+    mClassTreePopupPainter = new TClassicMenuPainter(this);
+    mClassTreePopupPainter->SetMenu(PopupClassTree);
 }
 
 void TfrmMain::actFileNewExecute()

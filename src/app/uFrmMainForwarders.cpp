@@ -154,6 +154,18 @@ void TfrmMain::RefreshUccPackageList()
         mBuildController->RefreshUccPackageList();
 }
 
+void TfrmMain::UpdateCheckedPackagesOnlyAvailability()
+{
+    if (mBuildController)
+        mBuildController->UpdateCheckedPackagesOnlyAvailability();
+}
+
+void TfrmMain::ApplyClassTreePackageFilter()
+{
+    if (mBuildController)
+        mBuildController->ApplyClassTreePackageFilter();
+}
+
 bool TfrmMain::HasCheckedUccPackages() const
 {
     return mBuildController && mBuildController->HasCheckedUccPackages();
@@ -174,16 +186,4 @@ void TfrmMain::StopCurrentPackageBuild()
 {
     if (mBuildController)
         mBuildController->StopCurrentPackageBuild();
-}
-
-// --- Parts that arrive with their own controllers ---------------------------------------------
-// The class tree is not built yet: until its controller exists there is no tree to rebuild or
-// select in.
-
-void TfrmMain::RefreshClassTree()
-{
-}
-
-void TfrmMain::LocateActiveDocumentInClassTree()
-{
 }

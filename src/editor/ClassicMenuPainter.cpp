@@ -464,3 +464,8 @@ QSize TClassicMenuPainter::MeasureItem(const QStyleOptionMenuItem& Option, bool 
     const int height = std::max({textHeight + 6, GlyphSize(Option).height() + 4, MinItemHeight});
     return {width, height};
 }
+
+QString QNMenuCaptionOf(QString AText)
+{
+    return AText.replace(QLatin1Char('&'), QLatin1String("&&"));
+}

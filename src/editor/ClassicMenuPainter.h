@@ -72,3 +72,6 @@ private:
     qreal mRadioDotSize = 12.0;
     qreal mCheckMarkSize = 12.0;
 };
+
+// A menu caption that shows the text as written: every "&" doubled, so none becomes a mnemonic.
+QString QNMenuCaptionOf(QString AText);

@@ -2,6 +2,7 @@
 
 #include "QNBeep.h"
 #include "QNPrompt.h"
+#include "QNResolverScanner.h"
 #include "QNVirtualTreeStyle.h"
 
 #include <QAbstractItemModel>
@@ -44,8 +45,7 @@ const QString OutdatedMessage = QStringLiteral("The reference results are outdat
 
 bool IsSearchWordChar(QChar C)
 {
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    return TQNResolverScanner::IsIdentifierChar(C);
 }
 
 QString UpperCaseAscii(const QString& Text)

@@ -242,22 +242,8 @@ void TfrmSymbolPicker::SetItems(TQNCompletionItemList AItems)
 
 QString TfrmSymbolPicker::SymbolKindText(TQNSymbolKind Kind)
 {
-    switch (Kind) {
-    case uskClass:
-        return QStringLiteral("class");
-    case uskStruct:
-        return QStringLiteral("struct");
-    case uskEnum:
-        return QStringLiteral("enum");
-    case uskState:
-        return QStringLiteral("state");
-    case uskFunction:
-        return QStringLiteral("function");
-    case uskOperator:
-        return QStringLiteral("operator");
-    default:
-        return QNSymbolKindToString(Kind);
-    }
+    // The picker's kind words are the symbol model's own.
+    return QNSymbolKindToString(Kind);
 }
 
 QString TfrmSymbolPicker::MakeKindRankText(TQNSymbolKind Kind)

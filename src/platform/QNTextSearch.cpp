@@ -142,3 +142,20 @@ bool QNPatternNeedsUnicodeFold(std::string_view Pattern)
 {
     return std::any_of(Pattern.begin(), Pattern.end(), [](char C) { return static_cast<unsigned char>(C) >= 0x80; });
 }
+
+bool QNContainsWholeWord(QStringView Text, QStringView Word, Qt::CaseSensitivity Case)
+{
+    if (Word.isEmpty())
+        return false;
+    const auto isIdentifier = [](QChar C) { return C.unicode() < 0x80 && QNIsIdentifierByte(static_cast<unsigned char>(C.unicode())); };
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = Text.indexOf(Word, from, Case);
+        if (at < 0)
+            return false;
+        const qsizetype end = at + Word.size();
+        if ((at == 0 || !isIdentifier(Text[at - 1])) && (end >= Text.size() || !isIdentifier(Text[end])))
+            return true;
+        from = end;
+    }
+}

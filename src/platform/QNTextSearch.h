@@ -9,6 +9,7 @@
 // folding search over decoded text (QNPatternNeedsUnicodeFold says when). Identifier
 // characters, for whole words, are the ASCII letters, the digits and the underscore.
 
+#include <QStringView>
 #include <QtGlobal>
 
 #include <array>
@@ -58,3 +59,7 @@ qsizetype QNSearchUtf8(std::string_view Text, std::string_view Pattern, qsizetyp
 // True when a search without case for Pattern (UTF-8) cannot be done byte by byte: it holds
 // letters beyond ASCII, whose case forms differ in their bytes.
 bool QNPatternNeedsUnicodeFold(std::string_view Pattern);
+
+// Whether Word occurs in Text with no identifier character (ASCII letter, digit, underscore)
+// right before or after that occurrence. An empty word is never found.
+bool QNContainsWholeWord(QStringView Text, QStringView Word, Qt::CaseSensitivity Case);

@@ -336,7 +336,8 @@ TEST_F(EditorCommands, MenusAndShortcuts)
                                                  "Go to &Symbol... Ctrl+Shift+O, Go to &Declaration , "
                                                  "Find &References F11, Show Find References &Results F12"),
                                   QStringLiteral("&Build: Rebuild Checked Packages , Stop Build Ctrl+Pause, -, "
-                                                 "Reindex Project ")}));
+                                                 "Reindex Project "),
+                                  QStringLiteral("&Options: &Settings... ")}));
 
     QStringList popup;
     for (QAction* item : mWindow.EditorPopupMenu()->actions())

@@ -16,11 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSplitter>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -200,9 +202,18 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
              EXPECT_EQ(w.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
          },
          nullptr},
-        {"tree splitter written back unchanged", QStringLiteral("[frmMain]\nEsTransparentSplitter1.Left=20\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.TreeSplitterLeft(), 20); },
-         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "EsTransparentSplitter1.Left"), QStringLiteral("20")); }},
+        {"tree splitter of 20 ends the panel at 100", QStringLiteral("[frmMain]\nEsTransparentSplitter1.Left=20\n"),
+         [](TfrmMain& w) {
+             EXPECT_EQ(w.TreeSplitterLeft(), 100);
+             w.show();
+             QApplication::processEvents();
+             EXPECT_EQ(w.ClassTreePanel()->width(), 100);
+         },
+         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "EsTransparentSplitter1.Left"), QStringLiteral("100")); }},
+        {"tree splitter beyond the room is cut back",
+         QStringLiteral("[frmMain]\nfrmMain.Width=700\nEsTransparentSplitter1.Left=900\n"),
+         [](TfrmMain& w) { EXPECT_EQ(w.TreeSplitterLeft(), 700 - 240); },
+         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "EsTransparentSplitter1.Left"), QStringLiteral("460")); }},
         {"bottom panel of 30 becomes 80",
          QStringLiteral("[frmMain]\nfrmMain.Height=700\nEsTransparentSplitter2.Top=%1\n"),
          [](TfrmMain& w) { EXPECT_EQ(w.BottomPanelHeight(), 80); }, nullptr},

@@ -2,6 +2,8 @@
 // The system's information beep (a search that found nothing). It goes through QNBeep so that
 // tests can count beeps instead of hearing them. UI thread only.
 
+#include "QNScopedHandler.h"
+
 #include <functional>
 #include <utility>
 
@@ -15,13 +17,4 @@ void QNBeep();
 TQNBeepHandler SetQNBeepHandler(TQNBeepHandler Handler);
 
 // Installs a handler for its own lifetime and puts the previous one back.
-class TQNScopedBeepHandler {
-public:
-    explicit TQNScopedBeepHandler(TQNBeepHandler Handler) : mPrevious(SetQNBeepHandler(std::move(Handler))) {}
-    ~TQNScopedBeepHandler() { SetQNBeepHandler(std::move(mPrevious)); }
-    TQNScopedBeepHandler(const TQNScopedBeepHandler&) = delete;
-    TQNScopedBeepHandler& operator=(const TQNScopedBeepHandler&) = delete;
-
-private:
-    TQNBeepHandler mPrevious;
-};
+using TQNScopedBeepHandler = TQNScopedHandler<TQNBeepHandler, &SetQNBeepHandler>;

@@ -3,6 +3,8 @@
 // QDialog::exec in the running program, a script that works the dialog's controls and closes
 // it in tests (a modal loop would block an unattended run). UI thread only.
 
+#include "QNScopedHandler.h"
+
 #include <functional>
 #include <utility>
 
@@ -19,13 +21,4 @@ int QNRunModal(QDialog& Dialog);
 TQNModalRunner SetQNModalRunner(TQNModalRunner Runner);
 
 // Installs a runner for its own lifetime and puts the previous one back.
-class TQNScopedModalRunner {
-public:
-    explicit TQNScopedModalRunner(TQNModalRunner Runner) : mPrevious(SetQNModalRunner(std::move(Runner))) {}
-    ~TQNScopedModalRunner() { SetQNModalRunner(std::move(mPrevious)); }
-    TQNScopedModalRunner(const TQNScopedModalRunner&) = delete;
-    TQNScopedModalRunner& operator=(const TQNScopedModalRunner&) = delete;
-
-private:
-    TQNModalRunner mPrevious;
-};
+using TQNScopedModalRunner = TQNScopedHandler<TQNModalRunner, &SetQNModalRunner>;

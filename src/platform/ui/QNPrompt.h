@@ -3,6 +3,8 @@
 // user is asked: modal message boxes in the running program, scripted answers in tests (a
 // modal dialog would block an unattended run). UI thread only.
 
+#include "QNScopedHandler.h"
+
 #include <QString>
 
 #include <functional>
@@ -30,13 +32,4 @@ TQNPromptButton QNPrompt(TQNPromptKind Kind, const QString& Text, unsigned Butto
 TQNPromptHandler SetQNPromptHandler(TQNPromptHandler Handler);
 
 // Installs a handler for its own lifetime and puts the previous one back.
-class TQNScopedPromptHandler {
-public:
-    explicit TQNScopedPromptHandler(TQNPromptHandler Handler) : mPrevious(SetQNPromptHandler(std::move(Handler))) {}
-    ~TQNScopedPromptHandler() { SetQNPromptHandler(std::move(mPrevious)); }
-    TQNScopedPromptHandler(const TQNScopedPromptHandler&) = delete;
-    TQNScopedPromptHandler& operator=(const TQNScopedPromptHandler&) = delete;
-
-private:
-    TQNPromptHandler mPrevious;
-};
+using TQNScopedPromptHandler = TQNScopedHandler<TQNPromptHandler, &SetQNPromptHandler>;

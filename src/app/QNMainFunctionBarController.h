@@ -1,0 +1,110 @@
+#pragma once
+// The main window's keyboard: the shortcuts of the actions, the bar of twelve function-key
+// buttons at the bottom of the window, what F9 does with and without Ctrl and Shift, the F7
+// button that mirrors the in-file find panel, F3 and Shift+F3 sent to the active editor, and
+// the keyboard help window. F1 to F12 act the same pressed or clicked.
+//
+// Key preview: the controller filters the application's key events and acts on those bound
+// for the main window before its focused control sees them. The F9 keys are handled there and
+// nowhere else, so that a press runs its command once even where an action shares the key.
+// The bar's controls and the actions live in the main window; the controller holds none of
+// its own. UI thread only.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QKeyEvent;
+class QKeySequence;
+class TfrmMain;
+
+// The command of each bar button, kept in the button's "FunctionKeyCommand" property.
+enum TQNFunctionKeyCommand : int {
+    fkcNone,
+    fkcHelp,
+    fkcSave,
+    fkcWordNext,
+    fkcWordPrevious,
+    fkcOpen,
+    fkcFocusTree,
+    fkcSearch,
+    fkcClose,
+    fkcCheck,
+    fkcMenu,
+    fkcFindReferences,
+    fkcShowFindReferences,
+};
+
+class TQNMainFunctionBarController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int FunctionKeyCount = 12;
+    static constexpr int SeparatorWidth = 2;
+    // Eleven separators and the bar's 4 pixels of border.
+    static constexpr int BarReservedWidth = 26;
+    static constexpr int MinAvailableWidth = 12;
+    static constexpr int HelpShortcutColumn = 20;
+    static constexpr char CommandProperty[] = "FunctionKeyCommand";
+
+    explicit TQNMainFunctionBarController(TfrmMain* AMainForm);
+    ~TQNMainFunctionBarController() override;
+
+    // Captions, hints and shortcuts of the actions this controller configures.
+    void ConfigureActions();
+    // Adds the shortcut to the action's list unless it is empty or listed already.
+    static void AddSecondaryActionShortcut(QAction* AAction, const QKeySequence& AShortcut);
+    // Shows the bar, sets up its buttons, starts the key preview, lays the bar out and fills
+    // the F9 caption.
+    void ConfigureFunctionKeyBar();
+    // Button widths from the bar's width: (width - 26, at least 12) div 12 each, the remainder
+    // to F12, separators 2 pixels. Nothing while the window is being destroyed.
+    void UpdateFunctionKeyButtonLayout();
+    // Runs the command of the clicked bar button.
+    void HandleFunctionKeyButtonClick(QObject* Sender);
+    void ExecuteFunctionKeyCommand(int ACommand);
+    // F9: Ctrl held checks the script, Shift held rebuilds; otherwise the bottom panel is
+    // hidden, or shown on Check Results.
+    void ExecuteF9OutputCommand();
+    // Check Results shown, then the active script checked.
+    void ExecuteF9CheckScriptCommand();
+    // The package list filled when empty; with packages checked, Build Output shown and the
+    // build started, else the Packages page shown.
+    void ExecuteF9RebuildPackagesCommand();
+    // F9 button pressed while the bottom panel shows; caption and hint from the keys held now.
+    void UpdateFunctionKeyBarModifiers();
+    // The main window's key events; true when the key was handled.
+    bool FormKeyDown(QKeyEvent* Event);
+    void FormKeyUp(QKeyEvent* Event);
+
+    void ToggleCodeSearch();
+    void UpdateCodeSearchToggleButton();
+    void HandleCodeSearchVisibilityChanged(bool bVisible);
+    // Hands the key's press and release to the active editor (queued), Shift in the events only:
+    // nothing is injected into the system's keyboard state, so no modifier can stay held.
+    // Nothing without an active editor.
+    void SendKeyToActiveEditor(int AKey, bool bShift);
+    // F4: Shift+F3 for the active editor.
+    void SendShiftF3ToActiveEditor() { SendKeyToActiveEditor(Qt::Key_F3, true); }
+    void ShowFunctionKeyHelp();
+    void ActivateMainMenu();
+
+    // The keyboard help text, section by section.
+    static QStringList FunctionKeyHelpLines();
+    // A section: an empty line unless the list is empty, the title, a line of dashes as long.
+    static void AddHelpSection(QStringList& ALines, const QString& ATitle);
+    // The shortcut padded to 20 columns (never cut), then the description.
+    static void AddHelpShortcut(QStringList& ALines, const QString& AShortcut, const QString& ADescription);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    // True for an event on its way to the main window's focused control (or the window itself),
+    // seen once per key although it travels up the parents.
+    bool IsMainWindowKeyTarget(QObject* Watched) const;
+    bool IsBottomOutputVisible() const;
+
+    TfrmMain* mMainForm = nullptr;
+    bool bKeyPreview = false;
+};

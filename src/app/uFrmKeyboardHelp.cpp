@@ -1,0 +1,79 @@
+#include "uFrmKeyboardHelp.h"
+
+#include "QNModalRunner.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ClientWidth = 612;
+constexpr int ClientHeight = 395;
+constexpr int MinClientWidth = 620;
+constexpr int MinClientHeight = 420;
+constexpr int BottomRowHeight = 44;
+constexpr int TextPixels = 13;
+
+// Consolas where it exists, else Courier New, else the system's fixed-width font: the help
+// text lines up in columns only in a fixed-width face.
+QFont ShortcutsFont()
+{
+    for (const char* family : {"Consolas", "Courier New"}) {
+        if (QFontDatabase::hasFamily(QLatin1String(family))) {
+            QFont font{QString::fromLatin1(family)};
+            font.setPixelSize(TextPixels);
+            return font;
+        }
+    }
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(TextPixels);
+    return font;
+}
+
+} // namespace
+
+TfrmKeyboardHelp::TfrmKeyboardHelp(QWidget* Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("frmKeyboardHelp"));
+    setWindowTitle(QStringLiteral("Keyboard Shortcuts"));
+    setMinimumSize(MinClientWidth, MinClientHeight);
+    resize(qMax(ClientWidth, MinClientWidth), qMax(ClientHeight, MinClientHeight));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    memShortcuts = new QPlainTextEdit(this);
+    memShortcuts->setObjectName(QStringLiteral("memShortcuts"));
+    memShortcuts->setReadOnly(true);
+    memShortcuts->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memShortcuts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memShortcuts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memShortcuts->setFont(ShortcutsFont());
+    layout->addWidget(memShortcuts, 1);
+
+    auto* bottom = new QWidget(this);
+    bottom->setFixedHeight(BottomRowHeight);
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->addStretch(1);
+    btnClose = new QPushButton(QStringLiteral("Close"), bottom);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setDefault(true);
+    row->addWidget(btnClose);
+    layout->addWidget(bottom);
+    // Esc closes as well: the dialog's own cancel key.
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfrmKeyboardHelp::Execute(const QStringList& ALines)
+{
+    memShortcuts->setPlainText(ALines.join(QLatin1Char('\n')));
+    QTextCursor cursor = memShortcuts->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    memShortcuts->setTextCursor(cursor);
+    QNRunModal(*this);
+}

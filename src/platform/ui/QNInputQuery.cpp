@@ -1,0 +1,33 @@
+#include "QNInputQuery.h"
+
+#include <QApplication>
+#include <QInputDialog>
+
+namespace {
+
+TQNInputQueryHandler& Handler()
+{
+    static TQNInputQueryHandler handler;
+    return handler;
+}
+
+} // namespace
+
+bool QNInputQuery(const QString& ACaption, const QString& APrompt, QString& Value)
+{
+    if (Handler())
+        return Handler()(ACaption, APrompt, Value);
+    bool bOk = false;
+    const QString answer =
+        QInputDialog::getText(QApplication::activeWindow(), ACaption, APrompt, QLineEdit::Normal, Value, &bOk);
+    if (bOk)
+        Value = answer;
+    return bOk;
+}
+
+TQNInputQueryHandler SetQNInputQueryHandler(TQNInputQueryHandler Value)
+{
+    TQNInputQueryHandler previous = std::move(Handler());
+    Handler() = std::move(Value);
+    return previous;
+}

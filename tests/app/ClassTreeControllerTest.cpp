@@ -1,0 +1,386 @@
+// The class-tree panel of the main window over a small game folder written for each test: the
+// pop-up's commands for each kind of node, the search box, Focus Class Tree, and copy, move and
+// delete of a class file through the pop-up.
+
+#include "../navigation/NavigationTestSupport.h"
+#include "../support/QNUnansweredPrompts.h"
+#include "QNClassSourceFiles.h"
+#include "QNCodeEditor.h"
+#include "QNProjectIndex.h"
+#include "QNProjectIndexerWorker.h"
+#include "QNShowInFileManager.h"
+#include "QNSymbols.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
+#include "QNUccPackageList.h"
+#include "uFrmClassDescendants.h"
+#include "uFrmFindReferences.h"
+#include "uFrmMain.h"
+#include "uQNClassTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+namespace {
+
+class ClassTreeController : public ::testing::Test {
+protected:
+    ClassTreeController()
+    {
+        mRoot = QNExpandSourceFileName(mTemporary.path());
+        WriteTextFile(mRoot + QStringLiteral("/System/DeusEx.ini"),
+                      "[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=Engine\r\nEditPackages=MyMod\r\n");
+        Script(QStringLiteral("Core"), QStringLiteral("Object"), "class Object native;\r\n");
+        mActor = Script(QStringLiteral("Engine"), QStringLiteral("Actor"), "class Actor extends Object native;\r\n");
+        mPawn = Script(QStringLiteral("MyMod"), QStringLiteral("MyPawn"), "class MyPawn extends Actor;\r\n");
+        mGone = Script(QStringLiteral("MyMod"), QStringLiteral("GoneLater"), "class GoneLater extends Actor;\r\n");
+        Script(QStringLiteral("MyMod"), QStringLiteral("Orphan"), "class Orphan extends MissingBase;\r\n");
+        WriteTextFile(mRoot + QStringLiteral("/System/ucc.exe"), "");
+        mDestination = mRoot + QStringLiteral("/Elsewhere");
+        QDir().mkpath(mDestination);
+    }
+
+    QString Script(const QString& APackage, const QString& AClass, const QByteArray& AText)
+    {
+        return WriteTextFile(QStringLiteral("%1/%2/Classes/%3.uc").arg(mRoot, APackage, AClass), AText);
+    }
+
+    // The main window over the game folder, with its packages indexed.
+    std::unique_ptr<TfrmMain> OpenWindow()
+    {
+        auto window = std::make_unique<TfrmMain>(QStringList{QStringLiteral("-root=") + mRoot});
+        TQNProjectIndexerWorker* worker = window->DocumentManager()->IndexerWorker();
+        QElapsedTimer timer;
+        timer.start();
+        while ((worker->IsBusy() || !FindItem(*window, QStringLiteral("MyPawn"))) && timer.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(worker->IsBusy());
+        return window;
+    }
+
+    static const TQNClassTreeItem* FindItem(const TfrmMain& AWindow, const QString& AName)
+    {
+        for (const auto& item : AWindow.ClassTree()->Items())
+            if (item->bAdded && item->ClassName == AName)
+                return item.get();
+        return nullptr;
+    }
+
+    static QString FocusedName(const TfrmMain& AWindow)
+    {
+        const TQNClassTreeItem* item = AWindow.ClassTree()->FocusedItem();
+        return item ? item->ClassName : QString();
+    }
+
+    static QAction* Command(const TfrmMain& AWindow, const QString& ACaption)
+    {
+        const QList<QAction*> actions = AWindow.ClassTreePopup()->findChildren<QAction*>();
+        for (QAction* action : actions)
+            if (action->text() == ACaption)
+                return action;
+        ADD_FAILURE() << "no command " << ACaption.toStdString();
+        return nullptr;
+    }
+
+    // The pop-up's enabled commands, in menu order, after it was prepared for showing.
+    static QStringList EnabledCommands(const TfrmMain& AWindow)
+    {
+        QMenu* popup = AWindow.ClassTreePopup();
+        Q_EMIT popup->aboutToShow();
+        QStringList enabled;
+        const auto collect = [&](const QMenu* AMenu, const auto& ARecurse) -> void {
+            for (QAction* action : AMenu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                if (action->isEnabled())
+                    enabled << action->text();
+                if (action->menu())
+                    ARecurse(action->menu(), ARecurse);
+            }
+        };
+        collect(popup, collect);
+        return enabled;
+    }
+
+    QTemporaryDir mTemporary;
+    QString mRoot;
+    QString mActor;
+    QString mPawn;
+    QString mGone;
+    QString mDestination;
+};
+
+} // namespace
+
+TEST_F(ClassTreeController, PopupEnablesTheCommandsTheFocusedNodeAllows)
+{
+    auto window = OpenWindow();
+    ASSERT_TRUE(window->ClassTreePanel()->isVisibleTo(window.get()));
+    QTreeView* view = window->ClassTree()->Tree();
+    const QModelIndex category = view->model()->index(0, 0);
+    ASSERT_EQ(category.data().toString(), QStringLiteral("<parent not found>"));
+    QFile::remove(mGone);
+
+    const QStringList every = {QStringLiteral("&Open Class"),   QStringLiteral("Find &References"),
+                               QStringLiteral("Collect &Descendants..."),
+                               QStringLiteral("Show in &Explorer"), QStringLiteral("File &Operations"),
+                               QStringLiteral("&Copy File..."),   QStringLiteral("&Move File..."),
+                               QStringLiteral("&Delete File...")};
+    struct Case {
+        const char* Name;
+        std::function<void()> Focus;
+        QStringList Enabled;
+    };
+    const Case cases[] = {
+        {"the category", [&] { view->setCurrentIndex(category); }, {}},
+        {"a missing parent", [&] { view->setCurrentIndex(view->model()->index(0, 0, category)); }, {}},
+        {"an Engine class",
+         [&] { window->ClassTree()->LocateClass(QStringLiteral("Actor")); },
+         {every[0], every[1], every[2], every[3], every[4], every[5]}},
+        {"a class whose file was deleted",
+         [&] { window->ClassTree()->LocateClass(QStringLiteral("GoneLater")); },
+         {every[0], every[1], every[2]}},
+        {"a mod class", [&] { window->ClassTree()->LocateClass(QStringLiteral("MyPawn")); }, every},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Focus();
+        EXPECT_EQ(EnabledCommands(*window), c.Enabled);
+    }
+    EXPECT_EQ(view->model()->index(0, 0, category).data().toString(), QStringLiteral("MissingBase"));
+}
+
+TEST_F(ClassTreeController, SearchSelectsAtOnceEnterWalksTheMatchesAndF6FocusesTheBox)
+{
+    auto window = OpenWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* search = window->ClassTreeSearchEdit();
+    window->FocusClassTreeAction()->trigger();
+    EXPECT_TRUE(search->hasFocus());
+
+    QTest::keyClicks(search, QStringLiteral("mymod."));
+    const QString first = FocusedName(*window);
+    EXPECT_TRUE(first == QStringLiteral("MyPawn") || first == QStringLiteral("GoneLater") ||
+                first == QStringLiteral("Orphan"))
+        << first.toStdString();
+    QStringList seen{first};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(search, Qt::Key_Return);
+        seen << FocusedName(*window);
+    }
+    EXPECT_EQ(seen[3], first) << "the fourth Enter wraps to the first match";
+    seen.removeLast();
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("GoneLater"), QStringLiteral("MyPawn"), QStringLiteral("Orphan")}));
+    EXPECT_TRUE(search->hasFocus()) << "Enter stays in the box";
+
+    window->ShowPackageClassBox()->click();
+    EXPECT_EQ(window->ClassTree()->DisplayText(*FindItem(*window, QStringLiteral("Actor"))),
+              QStringLiteral("Engine.Actor"));
+}
+
+TEST_F(ClassTreeController, OpenClassOpensTheScriptAndTheTreeFollowsTheActiveTab)
+{
+    auto window = OpenWindow();
+    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    Command(*window, QStringLiteral("&Open Class"))->trigger();
+    TQNSynEditDocumentManager* manager = window->DocumentManager();
+    ASSERT_NE(manager->ActiveDocument(), nullptr);
+    EXPECT_EQ(QNExpandSourceFileName(manager->ActiveDocument()->FileName()), mPawn);
+
+    window->ClassTree()->LocateClass(QStringLiteral("Actor"));
+    window->OpenScriptFile(mActor, 1, 1, true);
+    EXPECT_EQ(FocusedName(*window), QStringLiteral("Actor"));
+    window->ClassTree()->LocateClass(QStringLiteral("Object"));
+    window->PageControl()->setCurrentIndex(window->PageControl()->count() - 2);
+    EXPECT_EQ(FocusedName(*window), QStringLiteral("MyPawn")) << "switching tabs selects the tab's class";
+}
+
+TEST_F(ClassTreeController, AMoveTakesTheClassOutOfIndexAndTreeACopyDoesNot)
+{
+    auto window = OpenWindow();
+    TFolderChoice choice(mDestination);
+    TPromptScript prompts;
+
+    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    Command(*window, QStringLiteral("&Copy File..."))->trigger();
+    EXPECT_EQ(choice.Title, QStringLiteral("Copy Selected Class File"));
+    EXPECT_EQ(choice.SelectCaption, QStringLiteral("Copy 1 file to this directory"));
+    EXPECT_EQ(prompts.LastText(), QStringLiteral("Copy completed: 1 of 1 files."));
+    EXPECT_TRUE(QFile::exists(mDestination + QStringLiteral("/MyPawn.uc")));
+    EXPECT_TRUE(QFile::exists(mPawn));
+    EXPECT_NE(window->ProjectIndex()->GetParsedFile(mPawn), nullptr);
+    EXPECT_NE(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
+
+    QDir(mDestination).remove(QStringLiteral("MyPawn.uc"));
+    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    prompts.Answers = {pbYes};
+    Command(*window, QStringLiteral("&Move File..."))->trigger();
+    EXPECT_EQ(choice.InitialFolder, mDestination) << "the last destination is where the next one starts";
+    EXPECT_EQ(prompts.LastText(), QStringLiteral("Move completed: 1 of 1 files."));
+    EXPECT_FALSE(QFile::exists(mPawn));
+    EXPECT_TRUE(QFile::exists(mDestination + QStringLiteral("/MyPawn.uc")));
+    EXPECT_EQ(window->ProjectIndex()->GetParsedFile(mPawn), nullptr);
+    EXPECT_EQ(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
+    ASSERT_NE(window->ClassDescendantsForm(), nullptr);
+    EXPECT_FALSE(window->ClassDescendantsForm()->isVisible()) << "the single-file commands leave the window hidden";
+}
+
+TEST_F(ClassTreeController, AFileOpenInTheEditorIsCopiedButNeitherMovedNorDeleted)
+{
+    auto window = OpenWindow();
+    ASSERT_TRUE(window->OpenScriptFile(mPawn, 1, 1, true));
+    TFolderChoice choice(mDestination);
+    TPromptScript prompts;
+
+    prompts.Answers = {pbYes};
+    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    Command(*window, QStringLiteral("&Move File..."))->trigger();
+    EXPECT_EQ(prompts.LastText(), QStringLiteral("Move completed: 0 of 1 files.\n\nProblems:\n- File is open in the editor: ") +
+                                      mPawn);
+    prompts.Answers = {pbYes, pbYes};
+    Command(*window, QStringLiteral("&Delete File..."))->trigger();
+    EXPECT_EQ(prompts.LastText(), QStringLiteral("Delete completed: 0 of 1 files.\n\nProblems:\n- File is open in the editor: ") +
+                                      mPawn);
+    EXPECT_TRUE(QFile::exists(mPawn));
+    EXPECT_NE(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
+
+    Command(*window, QStringLiteral("&Copy File..."))->trigger();
+    EXPECT_EQ(prompts.LastText(), QStringLiteral("Copy completed: 1 of 1 files."));
+}
+
+TEST_F(ClassTreeController, DeleteThroughThePopupAndShowInTheFileManager)
+{
+    auto window = OpenWindow();
+    QStringList shown;
+    TQNScopedShowInFileManagerHandler fileManager([&](const QString& AFileName) {
+        shown << AFileName;
+        return shown.size() == 1;
+    });
+    TPromptScript prompts;
+    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    Command(*window, QStringLiteral("Show in &Explorer"))->trigger();
+    EXPECT_EQ(shown, QStringList{mPawn});
+    EXPECT_TRUE(prompts.Entries.empty());
+    Command(*window, QStringLiteral("Show in &Explorer"))->trigger();
+    EXPECT_EQ(prompts.LastText(), QStringLiteral("Explorer could not open the source file:\n") + mPawn);
+
+    prompts.Answers = {pbYes, pbYes};
+    Command(*window, QStringLiteral("&Delete File..."))->trigger();
+    EXPECT_FALSE(QFile::exists(mPawn));
+    EXPECT_EQ(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
+    EXPECT_EQ(window->ProjectIndex()->GetParsedFile(mPawn), nullptr);
+}
+
+TEST_F(ClassTreeController, CollectDescendantsShowsTheWindowWithEveryDescendantChecked)
+{
+    auto window = OpenWindow();
+    window->ClassTree()->LocateClass(QStringLiteral("Actor"));
+    Command(*window, QStringLiteral("Collect &Descendants..."))->trigger();
+    TfrmClassDescendants* descendants = window->ClassDescendantsForm();
+    ASSERT_NE(descendants, nullptr);
+    EXPECT_TRUE(descendants->isVisible());
+    EXPECT_EQ(descendants->BaseClassName(), QStringLiteral("Actor"));
+    EXPECT_EQ(descendants->Items().size(), 2u);
+    EXPECT_EQ(descendants->GetCheckedCount(), 2);
+    EXPECT_EQ(window->EnsureClassDescendantsForm(), descendants) << "one window, made once";
+}
+
+TEST_F(ClassTreeController, TheFocusedClassGivesItsClassSymbolOnlyForAClassNode)
+{
+    auto window = OpenWindow();
+    const TQNSymbol* symbol = nullptr;
+    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    ASSERT_TRUE(window->TryGetFocusedClassTreeSymbol(symbol));
+    EXPECT_EQ(symbol->Kind, uskClass);
+    EXPECT_EQ(symbol->Name, QStringLiteral("MyPawn"));
+    EXPECT_EQ(QNExpandSourceFileName(symbol->SourceFileName), mPawn);
+
+    window->ClassTree()->Tree()->setCurrentIndex(window->ClassTree()->Tree()->model()->index(0, 0));
+    EXPECT_FALSE(window->TryGetFocusedClassTreeSymbol(symbol)) << "the category";
+    EXPECT_EQ(symbol, nullptr);
+}
+
+TEST_F(ClassTreeController, CheckedPackagesFilterTheTreeWhileTheBoxIsOn)
+{
+    auto window = OpenWindow();
+    QCheckBox* box = window->ShowCheckedPackagesOnlyBox();
+    EXPECT_EQ(box->text(), QStringLiteral("Only checked packages"));
+    EXPECT_FALSE(box->isEnabled()) << "no package is checked";
+
+    window->TreePackagesButton()->click();
+    TQNUccPackageListModel* packages = window->PackageItems();
+    ASSERT_GT(packages->Count(), 0) << "the button fills the empty list";
+    const int row = packages->FindPackageRow(QStringLiteral("MyMod"));
+    ASSERT_GE(row, 0);
+    packages->setData(packages->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    ASSERT_TRUE(box->isEnabled());
+    box->click();
+    const auto shown = [&] {
+        QStringList names;
+        for (const auto& item : window->ClassTree()->Items())
+            if (item->bAdded && item->NodeKind == ctnkClass)
+                names << item->ClassName + (item->bPackageFilterAncestor ? QStringLiteral("*") : QString());
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Actor*"), QStringLiteral("GoneLater"), QStringLiteral("MyPawn"),
+                                    QStringLiteral("Object*"), QStringLiteral("Orphan")}));
+
+    packages->setData(packages->index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(shown().size(), 5) << "every class again";
+    EXPECT_FALSE(shown().join(QString()).contains(QLatin1Char('*')));
+}
+
+TEST_F(ClassTreeController, AScriptCheckRebuildsTheTreeFromTheEditedText)
+{
+    auto window = OpenWindow();
+    ASSERT_TRUE(window->OpenScriptFile(mPawn, 1, 1, true));
+    EXPECT_EQ(FocusedName(*window), QStringLiteral("MyPawn")) << "an opened script's class is selected";
+    window->DocumentManager()->ActiveEditor()->SetText(QStringLiteral("class MyHero extends Actor;\r\n"));
+    window->RunCurrentScriptCheck();
+    EXPECT_EQ(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
+    ASSERT_NE(FindItem(*window, QStringLiteral("MyHero")), nullptr);
+    EXPECT_EQ(FocusedName(*window), QStringLiteral("MyHero"));
+}
+
+TEST_F(ClassTreeController, FindReferencesOfTheFocusedClassFromThePopupAndF11InTheTree)
+{
+    auto window = OpenWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->ClassTree()->LocateClass(QStringLiteral("Actor"));
+    Command(*window, QStringLiteral("Find &References"))->trigger();
+    ASSERT_NE(window->FindReferencesForm(), nullptr);
+    EXPECT_TRUE(window->HasFindReferenceResults());
+    EXPECT_TRUE(window->FindReferencesForm()->windowTitle().contains(QStringLiteral("Actor")))
+        << window->FindReferencesForm()->windowTitle().toStdString();
+
+    // The untitled document is open, but the focus in the tree makes F11 search the tree's class.
+    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    window->activateWindow();
+    window->ClassTree()->Tree()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->ClassTree()->Tree()->hasFocus());
+    QAction* findReferences = window->findChild<QAction*>(QStringLiteral("actNavigateFindReferences"));
+    ASSERT_NE(findReferences, nullptr);
+    findReferences->trigger();
+    EXPECT_TRUE(window->FindReferencesForm()->windowTitle().contains(QStringLiteral("MyPawn")))
+        << window->FindReferencesForm()->windowTitle().toStdString();
+}
