@@ -41,20 +41,28 @@ QLabel* MakeLabel(const QString& AText, QWidget* ABuddy)
 
 TQNTextureGalleryScrollArea::TQNTextureGalleryScrollArea(QWidget* AParent) : QAbstractScrollArea(AParent)
 {
-    mPreviewControl = new TQNOpenGLPreviewControl;
-    setViewport(mPreviewControl);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setSingleStep(TQNTextureGalleryTab::kLineStep);
     verticalScrollBar()->setTracking(true);
     setMouseTracking(true);
-    mPreviewControl->setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
     setAutoFillBackground(true);
+}
+
+TQNOpenGLPreviewControl* TQNTextureGalleryScrollArea::EnsurePreviewControl()
+{
+    if (!mPreviewControl) {
+        mPreviewControl = new TQNOpenGLPreviewControl;
+        mPreviewControl->setMouseTracking(true);
+        setViewport(mPreviewControl);
+    }
+    return mPreviewControl;
 }
 
 bool TQNTextureGalleryScrollArea::viewportEvent(QEvent* AEvent)
@@ -158,10 +166,6 @@ void TQNTextureGalleryTab::CreateControls()
     SetTextureCustomBackgroundColor(mTextureCustomBackgroundColor);
 
     scrTexturePreview = new TQNTextureGalleryScrollArea;
-    mTexturePreviewControl = scrTexturePreview->PreviewControl();
-    mTexturePreviewControl->setMinimumSize(kMinimumViewport, kMinimumViewport);
-    mTexturePreviewControl->SetOnRender(
-        [this](TQNOpenGLPreviewControl*, TQNWindowOpenGLSurface& ASurface) { HandleTexturePreviewRender(ASurface); });
     scrTexturePreview->OnMouseMove = [this](QMouseEvent* AEvent) { HandleTexturePreviewMouseMove(AEvent); };
     scrTexturePreview->OnMouseDown = [this](QMouseEvent* AEvent) { HandleTexturePreviewMouseDown(AEvent); };
     scrTexturePreview->OnMouseUp = [this](QMouseEvent* AEvent) { HandleTexturePreviewMouseUp(AEvent); };
@@ -219,6 +223,24 @@ void TQNTextureGalleryTab::CreateControls()
     connect(tmrTextureViewport, &QTimer::timeout, this, [this] { tmrTextureViewportTimer(); });
 }
 
+void TQNTextureGalleryTab::showEvent(QShowEvent* AEvent)
+{
+    QWidget::showEvent(AEvent);
+    EnsurePreviewControl();
+}
+
+TQNOpenGLPreviewControl* TQNTextureGalleryTab::EnsurePreviewControl()
+{
+    if (mTexturePreviewControl)
+        return mTexturePreviewControl;
+    mTexturePreviewControl = scrTexturePreview->EnsurePreviewControl();
+    mTexturePreviewControl->setMinimumSize(kMinimumViewport, kMinimumViewport);
+    mTexturePreviewControl->SetOnRender(
+        [this](TQNOpenGLPreviewControl*, TQNWindowOpenGLSurface& ASurface) { HandleTexturePreviewRender(ASurface); });
+    mLastTextureViewportWidth = mLastTextureViewportHeight = -1;
+    return mTexturePreviewControl;
+}
+
 bool TQNTextureGalleryTab::IsActivePage() const
 {
     const QTabWidget* pages = mBrowser ? mBrowser->Pages() : nullptr;
@@ -228,12 +250,12 @@ bool TQNTextureGalleryTab::IsActivePage() const
 
 int TQNTextureGalleryTab::ClientWidth() const
 {
-    return mTexturePreviewControl->width();
+    return scrTexturePreview->viewport()->width();
 }
 
 int TQNTextureGalleryTab::ClientHeight() const
 {
-    return mTexturePreviewControl->height();
+    return scrTexturePreview->viewport()->height();
 }
 
 int TQNTextureGalleryTab::ScrollPosition() const
@@ -365,7 +387,8 @@ void TQNTextureGalleryTab::ClearTextures()
         cmbTextureGroup->setEnabled(false);
     }
     // Freed bitmaps may leave their addresses to new ones: the control forgets its uploads first.
-    mTexturePreviewControl->ClearResourceCache();
+    if (mTexturePreviewControl)
+        mTexturePreviewControl->ClearResourceCache();
     mTextureBrowserCache.Clear();
     bTextureBrowserLoading = bTextureBrowserLoadPending = false;
     QueueGalleryRequest({});
@@ -414,7 +437,7 @@ bool TQNTextureGalleryTab::SelectTextureItem(const TQNGameFontListItem* AItem)
         UpdateTextureInformation();
         InvalidateTexturePreview();
         StartTextureBrowserLoad(true);
-        mTexturePreviewControl->setFocus();
+        EnsurePreviewControl()->setFocus();
         return true;
     }
     return false;
@@ -600,7 +623,8 @@ void TQNTextureGalleryTab::HandleTextureLoadCompleted(std::shared_ptr<TQNGameFon
         return;
     const TQNTextureLoadCache::TAcceptResult result =
         mTextureBrowserCache.Accept(*ABatch, &mBrowser->mTextureItems, [this](const TQNBitmap32* ABitmap) {
-            mTexturePreviewControl->Surface().InvalidateTexture(ABitmap);
+            if (mTexturePreviewControl)
+                mTexturePreviewControl->Surface().InvalidateTexture(ABitmap);
         });
     for (const QString& line : result.LogLines)
         mBrowser->WriteLog(line);
@@ -685,7 +709,7 @@ void TQNTextureGalleryTab::HandleTexturePreviewMouseMove(QMouseEvent* AEvent)
     // Qt breaks tool tip lines at LF only.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QToolTip::showText(AEvent->globalPosition().toPoint(), shown, mTexturePreviewControl);
+    QToolTip::showText(AEvent->globalPosition().toPoint(), shown, scrTexturePreview->viewport());
 }
 
 void TQNTextureGalleryTab::SelectTile(int AFilteredIndex)
@@ -700,7 +724,7 @@ void TQNTextureGalleryTab::HandleTexturePreviewMouseDown(QMouseEvent* AEvent)
 {
     if (AEvent->button() != Qt::LeftButton && AEvent->button() != Qt::RightButton)
         return;
-    mTexturePreviewControl->setFocus();
+    scrTexturePreview->viewport()->setFocus();
     const QPoint point = AEvent->position().toPoint();
     SelectTile(TextureIndexAtClientPoint(point.x(), point.y()));
 }
@@ -714,7 +738,7 @@ void TQNTextureGalleryTab::HandleTexturePreviewMouseUp(QMouseEvent* AEvent)
     if (index < 0)
         return;
     SelectTile(index);
-    mOnTileContextMenu(mTexturePreviewControl, AEvent->globalPosition().toPoint());
+    mOnTileContextMenu(scrTexturePreview->viewport(), AEvent->globalPosition().toPoint());
 }
 
 void TQNTextureGalleryTab::scrTexturePreviewMouseWheel(QWheelEvent* AEvent)
@@ -770,7 +794,8 @@ void TQNTextureGalleryTab::chkTextureMaskedClick()
 {
     bTextureBrowserLoading = bTextureBrowserLoadPending = false;
     mBrowser->mLastTextureResourceError.clear();
-    mTexturePreviewControl->ClearResourceCache();
+    if (mTexturePreviewControl)
+        mTexturePreviewControl->ClearResourceCache();
     mTextureBrowserCache.Clear();
     StartTextureBrowserLoad(true);
     UpdateTextureInformation();

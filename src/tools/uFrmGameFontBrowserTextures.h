@@ -39,7 +39,8 @@ class TQNWindowOpenGLSurface;
 
 // The gallery's scroll box: the preview control as viewport, no horizontal bar, a vertical bar
 // with a line step of 48. Mouse and wheel events of the viewport go to the handlers; painting
-// and resizing stay with the control.
+// and resizing stay with the control. The control (an OpenGL widget) is made when the gallery
+// is first shown, so a browser whose Textures tab is never opened needs no OpenGL.
 class TQNTextureGalleryScrollArea : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -49,7 +50,9 @@ public:
 
     explicit TQNTextureGalleryScrollArea(QWidget* AParent = nullptr);
 
+    // nullptr until EnsurePreviewControl made it.
     TQNOpenGLPreviewControl* PreviewControl() const { return mPreviewControl; }
+    TQNOpenGLPreviewControl* EnsurePreviewControl();
     TMouseEvent OnMouseMove;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
@@ -158,9 +161,14 @@ public:
     QCheckBox* MaskedCheck() const { return chkTextureMasked; }
     QPushButton* CustomColorButton() const { return btnTextureCustomBackgroundColor; }
     TQNTextureGalleryScrollArea* ScrollArea() const { return scrTexturePreview; }
+    // nullptr until the tab was first shown.
     TQNOpenGLPreviewControl* PreviewControl() const { return mTexturePreviewControl; }
 
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+
 private:
+    TQNOpenGLPreviewControl* EnsurePreviewControl();
     void CreateControls();
     bool IsActivePage() const;
     int ClientWidth() const;

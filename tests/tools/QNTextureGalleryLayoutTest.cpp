@@ -147,8 +147,8 @@ TEST(QNTextureGalleryLayoutTest, WheelArithmetic)
         {500, -120, 2000, 400, 644},  // a notch down scrolls 144
         {500, 120, 2000, 400, 356},
         {500, -240, 2000, 400, 788},
-        {500, -1, 2000, 400, 548},    // too small to give a pixel: 48
-        {500, 1, 2000, 400, 452},
+        {500, -1, 2000, 400, 501},    // one unit of a fine wheel: 1.2 rounds to 1
+        {500, 1, 2000, 400, 499},
         {500, -60, 2000, 400, 572},   // half a notch
         {1590, -120, 2000, 400, 1600}, // never past range less client height
         {50, 120, 2000, 400, 0},

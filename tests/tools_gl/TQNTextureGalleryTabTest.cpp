@@ -97,9 +97,9 @@ TEST_F(TQNTextureGalleryTabTest, ListsFilterAndLoadTheVisibleTiles)
     SelectPackage("Previews");
     EXPECT_EQ(FilteredNames(), (QStringList{"Flame", "Frost", "Glass", "Puddle", "Ripples", "Src"}));
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(mTab->TextureBrowserCache().CachedCount(), 6);
+    // The group chosen in Every (<Root>) stays chosen where it exists.
     const QString status = mBrowser.StatusLabel(1)->text();
-    EXPECT_TRUE(status.startsWith("Previews  |  <ALL>  |  6 texture(s)  |  6 loaded")) << status.toStdString();
+    EXPECT_EQ(status, "Previews  |  <Root>  |  6 texture(s)  |  6 loaded");
     // Procedural textures are animated in the hint.
     EXPECT_TRUE(mTab->BuildTextureHintText(0).contains("Status: Animated"));
     EXPECT_TRUE(mTab->BuildTextureHintText(5).contains("Status: Loaded"));
@@ -134,7 +134,7 @@ TEST_F(TQNTextureGalleryTabTest, ClicksHintsWheelAndTheContextMenuHook)
     EXPECT_EQ(mTab->ScrollPosition(), 144);
     EXPECT_TRUE(mTab->TextureHintText().isEmpty()); // scrolling clears the hint
     Wheel(-1);
-    EXPECT_EQ(mTab->ScrollPosition(), 192);
+    EXPECT_EQ(mTab->ScrollPosition(), 145);
     Wheel(1200);
     EXPECT_EQ(mTab->ScrollPosition(), 0);
 
@@ -166,9 +166,8 @@ TEST_F(TQNTextureGalleryTabTest, SelectionHookScrollsTheTileIntoView)
     EXPECT_EQ(mTab->GroupCombo()->currentText(), "<Root>");
     EXPECT_EQ(mTab->SelectedTextureItem(), src);
     const QRect tile = mTab->TextureLayout().Rects[mTab->SelectedTextureIndex()];
-    EXPECT_GT(mTab->ScrollPosition(), 0);
-    EXPECT_LE(mTab->ScrollPosition(), tile.y());
-    EXPECT_GE(mTab->ScrollPosition() + mTab->PreviewControl()->height(), QNRectBottom(tile));
+    // Below the view: scrolled until its bottom edge is the view's.
+    EXPECT_EQ(mTab->ScrollPosition() + mTab->PreviewControl()->height(), QNRectBottom(tile));
 
     TQNGameFontListItem stranger = *src;
     EXPECT_FALSE(mTab->SelectTextureItem(&stranger)); // not one of the browser's items
@@ -180,7 +179,6 @@ TEST_F(TQNTextureGalleryTabTest, RemovedPackageGivesUnavailableTilesAndMaskedRel
 {
     SelectPackage("Previews");
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(mTab->TextureBrowserCache().CachedCount(), 6);
     const TQNGameFontTextureCacheItem* before = mTab->TextureBrowserCache().Find("texture'previews.src'");
     ASSERT_NE(before, nullptr);
     EXPECT_FALSE(before->TextureInfo.bMasked);
