@@ -2,6 +2,7 @@
 
 #include "QNClassSourceFiles.h"
 #include "QNCompletionItem.h"
+#include "QNFindReferencesCollector.h"
 #include "QNMainFindReferences.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
@@ -228,6 +229,9 @@ void TQNMainClassTreeController::PopupClassTreePopup()
     const bool bFileExists = bClassFocused && QFileInfo(focused.FileName).isFile();
     const bool bProtected = bFileExists && QNIsProtectedSourceFile(focused.FileName);
     form.mnuClassTreeOpen->setEnabled(bClassFocused);
+    form.mnuClassTreeOpenWindowDesigner->setEnabled(
+        bClassFocused &&
+        QNClassIsSameOrDescendantOf(form.mProjectIndex.get(), focused.ClassName, QStringLiteral("Window")));
     form.mnuClassTreeFindReferences->setEnabled(bClassFocused);
     form.mnuClassTreeCollectDescendants->setEnabled(bClassFocused);
     form.mnuClassTreeShowInExplorer->setEnabled(bFileExists);

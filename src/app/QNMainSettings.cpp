@@ -62,8 +62,6 @@ constexpr int MaxFontSize = 200;
 constexpr int MaxCharset = 255;
 constexpr int MaxQuality = 6;
 constexpr int MaxPitch = 2;
-constexpr int MaxDisplayMode = 7;
-constexpr int MaxBackground = 8;
 constexpr int WindowStateMaximized = 2;
 constexpr int WindowStateMinimized = 1;
 constexpr int MinBottomPanelHeight = 80;
@@ -149,12 +147,12 @@ void LoadGameFontBrowserTextureSettings(const TQNIniFile& File)
     TQNGameFontBrowserTextureSettings& s = gTextureSettings;
     const QString& section = QN_GAME_FONT_BROWSER_SECTION;
     const int displayMode = File.ReadInteger(section, QN_KEY_TEXTURE_DISPLAY_MODE, s.DisplayModeIndex);
-    if (InRange(displayMode, 0, MaxDisplayMode))
+    if (InRange(displayMode, 0, QN_MAX_TEXTURE_DISPLAY_MODE))
         s.DisplayModeIndex = displayMode;
     s.bBilinearFiltering = File.ReadBool(section, QN_KEY_TEXTURE_BILINEAR_FILTERING, s.bBilinearFiltering);
     s.bForceMasked = File.ReadBool(section, QN_KEY_TEXTURE_FORCE_MASKED, s.bForceMasked);
     const int background = File.ReadInteger(section, QN_KEY_TEXTURE_BACKGROUND, s.BackgroundIndex);
-    if (InRange(background, 0, MaxBackground))
+    if (InRange(background, 0, QN_MAX_TEXTURE_BACKGROUND))
         s.BackgroundIndex = background;
     s.CustomBackgroundColor =
         File.ReadInteger(section, QN_KEY_TEXTURE_CUSTOM_BACKGROUND_COLOR, s.CustomBackgroundColor);
@@ -345,13 +343,7 @@ void GetGameFontBrowserTextureSettings(TQNGameFontBrowserTextureSettings& Settin
 
 void SetGameFontBrowserTextureSettings(const TQNGameFontBrowserTextureSettings& Settings)
 {
-    if (InRange(Settings.DisplayModeIndex, 0, MaxDisplayMode))
-        gTextureSettings.DisplayModeIndex = Settings.DisplayModeIndex;
-    if (InRange(Settings.BackgroundIndex, 0, MaxBackground))
-        gTextureSettings.BackgroundIndex = Settings.BackgroundIndex;
-    gTextureSettings.bBilinearFiltering = Settings.bBilinearFiltering;
-    gTextureSettings.bForceMasked = Settings.bForceMasked;
-    gTextureSettings.CustomBackgroundColor = Settings.CustomBackgroundColor;
+    QNMergeGameFontBrowserTextureSettings(gTextureSettings, Settings);
 }
 
 void GetEditorAppearanceSettings(TQNEditorAppearanceSettings& Settings)

@@ -11,6 +11,7 @@
 // "Quarnel.ini" in the application's configuration folder, which starts from the content of the
 // file beside the executable until it exists itself. UI thread only.
 
+#include "QNGameFontBrowserSettings.h"
 #include "QNProcessPriority.h"
 
 #include <QColor>
@@ -20,15 +21,6 @@ class QFont;
 
 inline const QString QN_MAIN_FORM_SECTION = QStringLiteral("frmMain");
 inline const QString QN_GAME_FONT_BROWSER_SECTION = QStringLiteral("frmGameFontBrowser");
-
-// The resource browser's texture display settings.
-struct TQNGameFontBrowserTextureSettings {
-    int DisplayModeIndex = 5;          // 0..7, an item of the browser's scale box
-    bool bBilinearFiltering = false;
-    bool bForceMasked = false;
-    int BackgroundIndex = 0;           // 0..8, an item of the browser's background box
-    int CustomBackgroundColor = 4206624; // $00BBGGRR: red 32, green 48, blue 64
-};
 
 struct TQNEditorAppearanceSettings {
     bool bLigaturesEnabled = true;

@@ -5,13 +5,46 @@
 #include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
 #include "QNPrompt.h"
+#include "QNProjectIndex.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
+#include "QNWindowDesignAnalyzer.h"
+#include "QNWindowDesignModel.h"
+#include "uFraBuildOutput.h"
+#include "uFrmGameFontBrowser.h"
 #include "uFrmMain.h"
 #include "uFrmSettings.h"
+#include "uFrmWindowDesigner.h"
+#include "uQNClassTree.h"
+
+#include <QTabWidget>
+
+#include <array>
 
 namespace {
 
 const QString GameRootNotFoundMessage = QStringLiteral(
     "Game root was not found. Open a script inside the game directory or configure Root in Quarnel.ini.");
+
+// The browsers keep their texture settings in the program's settings record and file.
+TQNGameFontBrowserSettingsStore SettingsRecordStore()
+{
+    TQNGameFontBrowserSettingsStore store;
+    store.Get = [] {
+        TQNGameFontBrowserTextureSettings settings;
+        GetGameFontBrowserTextureSettings(settings);
+        return settings;
+    };
+    store.Set = [](const TQNGameFontBrowserTextureSettings& Settings) { SetGameFontBrowserTextureSettings(Settings); };
+    store.Save = [] {
+        QString error;
+        if (SaveSettings(&error))
+            return true;
+        QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
+        return false;
+    };
+    return store;
+}
 
 } // namespace
 
@@ -65,4 +98,148 @@ void TQNMainToolsController::HandleOpenEventManager(const QString& AFileName, in
 {
     if (mMainForm->mFindReferencesHelper)
         mMainForm->mFindReferencesHelper->ExecuteEventManagerNavigation(AFileName, ALine, AColumn, NavigationKind);
+}
+
+void TQNMainToolsController::mnuClassTreeOpenWindowDesignerClick()
+{
+    TfrmMain& form = *mMainForm;
+    if (!form.mClassTree || !form.mProjectIndex)
+        return;
+    QString className;
+    QString fileName;
+    int line = 0;
+    int column = 0;
+    if (!form.mClassTree->TryGetFocusedClassInfo(className, fileName, line, column))
+        return;
+    // Unsaved edits are what the user looks at: the analysis sees them, not the files.
+    if (form.mDocumentManager)
+        form.mDocumentManager->UpdateAllDocumentsInIndex();
+    std::unique_ptr<TQNWindowDesignModel> model;
+    {
+        TQNWindowDesignAnalyzer analyzer(form.mProjectIndex.get());
+        analyzer.SetOnGetSourceText([this](TQNWindowDesignAnalyzer&, const QString& AFileName, QString& ASourceText) {
+            return mMainForm->HandleWindowDesignerGetSourceText(AFileName, ASourceText);
+        });
+        model = analyzer.AnalyzeClass(className);
+    }
+    LogWindowDesignerAnalysis(className, model.get());
+    EnsureWindowDesignerForm()->ShowDesign(className, std::move(model));
+}
+
+TfrmWindowDesigner* TQNMainToolsController::EnsureWindowDesignerForm()
+{
+    TfrmMain& form = *mMainForm;
+    if (!form.mWindowDesignerForm) {
+        form.mWindowDesignerForm = new TfrmWindowDesigner(&form);
+        form.mWindowDesignerForm->setObjectName(QStringLiteral("frmWindowDesigner"));
+        form.mWindowDesignerForm->SetOnNavigate(
+            [&form](TfrmWindowDesigner&, const QString& AFileName, int ALine, int AColumn) {
+                form.HandleWindowDesignerNavigate(AFileName, ALine, AColumn);
+            });
+    }
+    return form.mWindowDesignerForm;
+}
+
+bool TQNMainToolsController::HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText) const
+{
+    ASourceText.clear();
+    const TQNSynEditDocument* document =
+        mMainForm->mFindReferencesHelper ? mMainForm->mFindReferencesHelper->FindOpenDocumentByIndexFileName(AFileName)
+                                         : nullptr;
+    if (!document || !document->SynEdit())
+        return false;
+    ASourceText = document->SynEdit()->Text();
+    return true;
+}
+
+void TQNMainToolsController::LogWindowDesignerAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel)
+{
+    if (!AModel)
+        return;
+    mMainForm->ShowBuildOutput();
+    if (!mMainForm->mBuildOutputFrame)
+        return;
+    std::array<int, 3> severityCounts{}; // information, warning, error
+    QStringList lines{QString(), QStringLiteral("> Window Inspector: ") + AClassName,
+                      QStringLiteral("> Static source analysis: control hierarchy, creation paths, property history, "
+                                     "draw commands and resource references."),
+                      QStringLiteral("> Runtime-only objects, calls and unresolved conditions are reported as "
+                                     "diagnostics instead of being rendered.")};
+    for (const auto& diagnostic : AModel->Diagnostics) {
+        const QString text = QStringLiteral("Window Inspector ") +
+                             QNWindowDiagnosticSeverityToString(diagnostic->Severity) + QStringLiteral(": ") +
+                             diagnostic->MessageText;
+        if (diagnostic->SourceFileName.isEmpty())
+            lines << text;
+        else
+            lines << diagnostic->SourceFileName + QLatin1Char('(') + QString::number(diagnostic->Line) +
+                         QLatin1Char(',') + QString::number(diagnostic->Column) + QStringLiteral("): ") + text;
+        switch (diagnostic->Severity) {
+        case wdsWarning:
+            ++severityCounts[1];
+            break;
+        case wdsError:
+            ++severityCounts[2];
+            break;
+        default:
+            ++severityCounts[0];
+            break;
+        }
+    }
+    qint64 drawCommands = 0;
+    for (const auto& node : AModel->Nodes)
+        drawCommands += static_cast<qint64>(node->DrawCommands.size());
+    lines << QStringLiteral("> Inspector result: %1 controls, %2 draw commands, %3 information, %4 warnings, "
+                            "%5 errors.")
+                 .arg(static_cast<qint64>(AModel->Nodes.size()))
+                 .arg(drawCommands)
+                 .arg(severityCounts[0])
+                 .arg(severityCounts[1])
+                 .arg(severityCounts[2]);
+    for (const QString& line : lines)
+        mMainForm->mBuildOutputFrame->AppendLine(line);
+}
+
+void TQNMainToolsController::HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn)
+{
+    mMainForm->OpenScriptFile(AFileName, ALine, AColumn, false);
+    // The inspector is a window of its own: the jump brings the main window to the front, so
+    // that the focused editor is the one typed into.
+    mMainForm->raise();
+    mMainForm->activateWindow();
+    mMainForm->FocusActiveEditor();
+}
+
+void TQNMainToolsController::mnuToolsGameFontBrowserClick()
+{
+    TQNToolGameContext context;
+    if (!TryGetGameContext(context))
+        return;
+    EnsureGameFontBrowserForm()->ShowBrowser(context.RootDirectoryName, context.PackageNames,
+                                             context.GameIniFileName);
+}
+
+TfrmGameFontBrowser* TQNMainToolsController::EnsureGameFontBrowserForm()
+{
+    TfrmMain& m = *mMainForm;
+    if (!m.mGameFontBrowserForm) {
+        m.mGameFontBrowserForm = new TfrmGameFontBrowser(&m, SettingsRecordStore());
+        m.mGameFontBrowserForm->setObjectName(QStringLiteral("frmGameFontBrowser"));
+        m.mGameFontBrowserForm->SetOnLog([&m](TfrmGameFontBrowser* Sender, const QString& AText) {
+            m.HandleGameFontBrowserLog(Sender, AText);
+        });
+    }
+    m.mGameFontBrowserForm->SetStyleSourceSynEdit(m.SynEditTemplate);
+    return m.mGameFontBrowserForm;
+}
+
+void TQNMainToolsController::HandleGameFontBrowserLog(TfrmGameFontBrowser*, const QString& AText)
+{
+    TfrmMain& m = *mMainForm;
+    const bool bShowing = m.PanelCheckResults && !m.PanelCheckResults->isHidden() && m.OutputPageControl &&
+                          m.OutputPageControl->currentWidget() == m.tsBuildOutput;
+    if (!bShowing)
+        m.ShowBuildOutput();
+    if (m.mBuildOutputFrame)
+        m.AppendBuildOutputLine(AText);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The main window's door to the tools of other areas: the Settings dialog (its results applied
-// to every editor and saved at once) and the Deus Ex event-manager navigation the editor's
-// Ctrl+click asks for. Every tool that needs the game works out the game root, the game INI
-// and its package list anew at each command, so that a change of root is seen at once.
+// to every editor and saved at once), the resource browser (Tools > Game Font/Texture Browser),
+// the Window Inspector (a class-tree command that analyses a window class over the editors'
+// current texts and logs the findings to Build Output) and the Deus Ex event-manager
+// navigation the editor's Ctrl+click asks for. Every tool that needs the game works out the
+// game root, the game INI and its package list anew at each command, so that a change of root
+// is seen at once.
 // UI thread only.
 
 #include "QNDeusExEventManager.h"
@@ -11,7 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+class TfrmGameFontBrowser;
 class TfrmMain;
+class TfrmWindowDesigner;
+class TQNWindowDesignModel;
 
 // What a tool gets to know of the game.
 struct TQNToolGameContext {
@@ -38,6 +44,27 @@ public:
     // references commands (the callback opens, or the event's references are listed).
     void HandleOpenEventManager(const QString& AFileName, int ALine, int AColumn,
                                 TQNEventManagerNavigationKind NavigationKind);
+
+    // Tools > Game Font/Texture Browser: the main browser shown for the game's root, INI and
+    // packages (it scans them unless it already holds a scan of them).
+    void mnuToolsGameFontBrowserClick();
+    // The main resource browser, made on first use as a window of the main window, its log
+    // lines going to Build Output and its texture settings to the settings record; at every
+    // call the template editor becomes its style source.
+    TfrmGameFontBrowser* EnsureGameFontBrowserForm();
+    // A browser's log line: Build Output is brought up unless it is showing, and takes the line.
+    void HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText);
+    // Class tree > Open Window Inspector: the focused class is analysed over the index with
+    // every open document's current text, the findings go to Build Output and the model to
+    // the inspector, which keeps it. Nothing without the tree, the index or a focused class.
+    void mnuClassTreeOpenWindowDesignerClick();
+    // Made once, owned by the main window; its navigation opens the script there.
+    TfrmWindowDesigner* EnsureWindowDesignerForm();
+    bool HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText) const;
+    // The analysis's header, one line per diagnostic (those with a file in the form Build
+    // Output opens on double-click) and the summary. Nothing without a model.
+    void LogWindowDesignerAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel);
+    void HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn);
 
 private:
     TfrmMain* mMainForm = nullptr;

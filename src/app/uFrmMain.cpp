@@ -23,6 +23,8 @@
 #include "uFrmClassDescendants.h"
 #include "uQNClassTree.h"
 #include "uFrmFindReferences.h"
+#include "uFrmGameFontBrowser.h"
+#include "uFrmWindowDesigner.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -248,6 +250,12 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    // The tool windows go before the windows and data they report to; the resource browser
+    // stops its scan and texture loaders on its way out.
+    delete mGameFontBrowserForm;
+    mGameFontBrowserForm = nullptr;
+    delete mWindowDesignerForm;
+    mWindowDesignerForm = nullptr;
     // The class and references windows borrow the index and ask the documents; they go first.
     delete mClassDescendantsForm;
     mClassDescendantsForm = nullptr;

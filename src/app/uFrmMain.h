@@ -42,6 +42,8 @@ class TQNMainClassTreeController;
 class TQNSymbol;
 class TfrmClassDescendants;
 class TfrmFindReferences;
+class TfrmWindowDesigner;
+class TQNWindowDesignModel;
 class TQNCodeEditor;
 class TQNMainBuildController;
 class TQNMainEditorController;
@@ -59,6 +61,7 @@ class TQNUccCompiler;
 class TQNUccPackageListModel;
 class TSynUnrealSyn;
 class TfraBuildOutput;
+class TfrmGameFontBrowser;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -161,6 +164,22 @@ public:
     QStringList CollectCheckedUccPackages() const;
     void RunCheckedPackagesBuild(bool bShowOutputPage);
     void StopCurrentPackageBuild();
+
+    // --- Forwarders: tools controller -----------------------------------------------------
+    TfrmGameFontBrowser* EnsureGameFontBrowserForm();
+    // The main resource browser's log line, for Build Output.
+    void HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText);
+    // The main resource browser; nullptr until Tools > Game Font/Texture Browser first opens it.
+    TfrmGameFontBrowser* GameFontBrowserForm() const { return mGameFontBrowserForm; }
+    // The Window Inspector, made on first use; a child window of this one, kept until it goes.
+    TfrmWindowDesigner* EnsureWindowDesignerForm();
+    TfrmWindowDesigner* WindowDesignerForm() const { return mWindowDesignerForm; }
+    // The current text of the open document indexed under AFileName, unsaved edits included;
+    // False when no such document is open (the analysis then reads the file).
+    bool HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText);
+    void LogWindowDesignerAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel);
+    // Opens the script at the place (the class tree stays where it is) and focuses the editor.
+    void HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn);
 
     // --- Forwarders to parts that arrive with their own controllers ----------------------
 
@@ -310,6 +329,8 @@ private:
     // the first search with results, a child of this window).
     TQNFindReferencesState mFindReferences;
     TfrmFindReferences* mFindReferencesForm = nullptr;
+    TfrmGameFontBrowser* mGameFontBrowserForm = nullptr; // a window of this one, made on first use
+    TfrmWindowDesigner* mWindowDesignerForm = nullptr;   // a window of this one, made on first use
 
     // Controls.
     QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host
@@ -324,6 +345,7 @@ private:
     QLabel* lblTreeFont = nullptr;
     QMenu* PopupClassTree = nullptr;
     QAction* mnuClassTreeOpen = nullptr;
+    QAction* mnuClassTreeOpenWindowDesigner = nullptr;
     QAction* mnuClassTreeFindReferences = nullptr;
     QAction* mnuClassTreeCollectDescendants = nullptr;
     QAction* mnuClassTreeShowInExplorer = nullptr;
@@ -403,6 +425,8 @@ private:
     QAction* mnuBuildReindexProject = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuOptionsSettings = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction* mnuToolsGameFontBrowser = nullptr;
     QMenu* PopupEditor = nullptr;
     QAction* mnuEditorUndo = nullptr;
     QAction* mnuEditorRedo = nullptr;

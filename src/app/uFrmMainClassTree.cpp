@@ -5,6 +5,7 @@
 
 #include "ClassicMenuPainter.h"
 #include "QNMainClassTreeController.h"
+#include "QNMainToolsController.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -86,6 +87,8 @@ void TfrmMain::CreateClassTreePanel()
     PopupClassTree = new QMenu(this);
     PopupClassTree->setObjectName(QStringLiteral("PopupClassTree"));
     mnuClassTreeOpen = PopupClassTree->addAction(QStringLiteral("&Open Class"));
+    mnuClassTreeOpenWindowDesigner = PopupClassTree->addAction(QStringLiteral("Open &Window Inspector"));
+    mnuClassTreeOpenWindowDesigner->setObjectName(QStringLiteral("mnuClassTreeOpenWindowDesigner"));
     PopupClassTree->addSeparator();
     mnuClassTreeFindReferences = PopupClassTree->addAction(QStringLiteral("Find &References"));
     mnuClassTreeCollectDescendants = PopupClassTree->addAction(QStringLiteral("Collect &Descendants..."));
@@ -116,6 +119,10 @@ void TfrmMain::CreateClassTreePanel()
     connect(btnTreePackages, &QPushButton::clicked, this, [this] { mClassTreeController->btnTreePackagesClick(); });
     connect(PopupClassTree, &QMenu::aboutToShow, this, [this] { mClassTreeController->PopupClassTreePopup(); });
     connect(mnuClassTreeOpen, &QAction::triggered, this, [this] { mClassTreeController->mnuClassTreeOpenClick(); });
+    connect(mnuClassTreeOpenWindowDesigner, &QAction::triggered, this, [this] {
+        if (mToolsController)
+            mToolsController->mnuClassTreeOpenWindowDesignerClick();
+    });
     connect(mnuClassTreeFindReferences, &QAction::triggered, this,
             [this] { mClassTreeController->mnuClassTreeFindReferencesClick(); });
     connect(mnuClassTreeCollectDescendants, &QAction::triggered, this,

@@ -183,6 +183,18 @@ void TfrmMain::CreateMainMenu()
         if (mToolsController)
             mToolsController->mnuOptionsSettingsClick();
     });
+
+    mnuTools = MainMenu1->addMenu(QStringLiteral("&Tools"));
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    mnuToolsGameFontBrowser = mnuTools->addAction(QStringLiteral("Game Font/&Texture Browser..."));
+    mnuToolsGameFontBrowser->setObjectName(QStringLiteral("mnuToolsGameFontBrowser"));
+    mnuToolsGameFontBrowser->setToolTip(
+        QStringLiteral("Browse serialized fonts, textures, sounds and conversations from the current game installation."));
+    mnuToolsGameFontBrowser->setStatusTip(mnuToolsGameFontBrowser->toolTip());
+    connect(mnuToolsGameFontBrowser, &QAction::triggered, this, [this] {
+        if (mToolsController)
+            mToolsController->mnuToolsGameFontBrowserClick();
+    });
 }
 
 void TfrmMain::CreatePopupEditor()

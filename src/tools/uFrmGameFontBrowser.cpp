@@ -1,9 +1,11 @@
 #include "uFrmGameFontBrowser.h"
 
+#include "QNBassAudio.h"
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
 #include "QNUnrealTextureProvider.h"
 #include "uFrmGameFontBrowserTextures.h"
+#include "uFrmGameFontBrowserSounds.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QListView>
 #include <QMetaObject>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -54,7 +57,9 @@ void SetNames(TItem& Item, const TQNResourceNameParts& Parts)
 
 } // namespace
 
-TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner) : QWidget(AOwner, Qt::Window)
+TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSettingsStore ASettingsStore)
+    : QWidget(AOwner, Qt::Window),
+      mSettingsStore(ASettingsStore.Get ? std::move(ASettingsStore) : TQNGameFontBrowserSettingsStore::InMemory())
 {
     setWindowTitle(QStringLiteral("Game Font/Texture/Sound/Conversation Browser"));
     setMinimumWidth(900);
@@ -94,7 +99,8 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner) : QWidget(AOwner, Qt::
     pcBrowser->addTab(MakePage(mTextureGallery, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
     mTextureGallery->SetStatusLabel(lblTextureStatus);
     lblTextureStatus->setText(QStringLiteral("No serialized game textures are available."));
-    pcBrowser->addTab(MakePage(nullptr, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
+    mSoundsTab = new TfrmGameFontBrowserSounds(this);
+    pcBrowser->addTab(MakePage(mSoundsTab, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
     pcBrowser->addTab(MakePage(nullptr, lblConversationInfo, btnRefreshConversations), QStringLiteral("Conversations"));
     layout->addWidget(pcBrowser, 1);
     for (QPushButton* button : {btnRefreshFonts, btnRefreshTextures, btnRefreshSounds, btnRefreshConversations})
@@ -106,17 +112,32 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner) : QWidget(AOwner, Qt::
             mTextureGallery->StartTextureBrowserLoad(false);
         }
     });
+
+    StartTextureLoader(gftlGlyphPages);
+    mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
+    StartTextureLoader(gftlGallery);
+    LoadTextureBrowserSettings();
+    mSoundsTab->UpdateSoundInformation();
 }
 
 TfrmGameFontBrowser::~TfrmGameFontBrowser()
 {
+    FlushTextureBrowserSettings();
+    if (mBassSoundPlayer) {
+        QString ignored;
+        mBassSoundPlayer->Stop(ignored);
+        mBassSoundPlayer.reset();
+    }
     StopFontScan();
+    ShutdownTextureLoader(gftlGlyphPages);
+    ShutdownTextureLoader(gftlGallery);
     ClearAllItems();
 }
 
 void TfrmGameFontBrowser::closeEvent(QCloseEvent* AEvent)
 {
     // Closing hides: the lists, a running scan and the caches stay.
+    FlushTextureBrowserSettings();
     hide();
     AEvent->ignore();
 }
@@ -174,7 +195,14 @@ QString TfrmGameFontBrowser::BuildContextSignature() const
 void TfrmGameFontBrowser::ShowBrowser(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
                                       const QString& AGameIniFileName)
 {
+    mSoundsTab->SetSoundSelectionMode(false);
     ConfigureBrowserContext(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
+    if (!bPlacedOnOwner && parentWidget()) {
+        // The first time centred on the owner window; later where the user left it.
+        bPlacedOnOwner = true;
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        move(owner.center() - QPoint(width() / 2, height() / 2));
+    }
     show();
     raise();
     activateWindow();
@@ -227,6 +255,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
     }
     StopFontScan();
     ClearAllItems();
+    ResetTextureLoaders();
     mLastResourceError.clear();
     mLastTextureResourceError.clear();
     mLastSoundResourceError.clear();
@@ -257,6 +286,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
         lblTextureStatus->setText(kNoRoot);
         pnlResourceScanProgress->hide();
         SetListsEnabled(true);
+        mSoundsTab->UpdateSoundInformation();
     }
 }
 
@@ -358,6 +388,10 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
         mSoundItems.append(item);
     }
     mPublishedSoundScanItemCount += int(sounds.size());
+    if (!sounds.isEmpty()) {
+        mSoundsTab->RebuildSoundTree();
+        mSoundsTab->UpdateSoundInformation();
+    }
 
     const qsizetype conversationsBefore = mConversationItems.size();
     AScanThread->CopyConversationItems(mPublishedConversationScanItemCount, &mConversationItems);
@@ -418,6 +452,7 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
     lblStatus->setText(status);
     lblSoundStatus->setText(status);
     lblConversationInfo->setText(status);
+    mSoundsTab->UpdateSoundInformation();
     HandleTexturesPublished(true);
 }
 
@@ -474,6 +509,7 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
     mGameIniFileName = ASource->mGameIniFileName;
     mAnimTexFrameRate = ASource->mAnimTexFrameRate;
     mEditPackageNames = ASource->mEditPackageNames;
+    ResetTextureLoaders(); // their caches belong to the context taken over from
     mLastResourceError = ASource->mLastResourceError;
     mLastTextureResourceError = ASource->mLastTextureResourceError;
     mLastSoundResourceError = ASource->mLastSoundResourceError;
@@ -497,6 +533,8 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
     for (int tab = 0; tab < 4; ++tab)
         StatusLabel(tab)->setToolTip(ASource->StatusLabel(tab)->toolTip());
     mTextureGallery->UpdateTextureInformation();
+    mSoundsTab->RebuildSoundTree();
+    mSoundsTab->UpdateSoundInformation();
     return true;
 }
 
@@ -517,6 +555,7 @@ void TfrmGameFontBrowser::ClearTextureItems()
 
 void TfrmGameFontBrowser::ClearSoundItems()
 {
+    mSoundsTab->ClearSoundTree();
     mSoundItems.clear();
 }
 
@@ -524,4 +563,165 @@ void TfrmGameFontBrowser::ClearConversationItems()
 {
     mConversationItems.clear();
     mConversationDetailCaches.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texture display settings
+
+void TfrmGameFontBrowser::LoadTextureBrowserSettings()
+{
+    bTextureBrowserSettingsLoaded = false;
+    QNMergeGameFontBrowserTextureSettings(mTextureSettings, mSettingsStore.Get());
+    emit TextureBrowserSettingsLoaded();
+    bTextureBrowserSettingsLoaded = true;
+    bTextureBrowserSettingsDirty = false;
+}
+
+void TfrmGameFontBrowser::UpdateTextureBrowserSettings(const TQNGameFontBrowserTextureSettings& ASettings)
+{
+    if (!bTextureBrowserSettingsLoaded)
+        return;
+    QNMergeGameFontBrowserTextureSettings(mTextureSettings, ASettings);
+    if (mTextureSettings == mSettingsStore.Get())
+        return;
+    mSettingsStore.Set(mTextureSettings);
+    bTextureBrowserSettingsDirty = true;
+}
+
+void TfrmGameFontBrowser::FlushTextureBrowserSettings()
+{
+    // A failed write stays due, so the next close tries again.
+    if (bTextureBrowserSettingsDirty && mSettingsStore.Save())
+        bTextureBrowserSettingsDirty = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texture loaders
+
+void TfrmGameFontBrowser::StartTextureLoader(TQNGameFontTextureLoaderKind AKind)
+{
+    TTextureLoader& loader = Loader(AKind);
+    loader.Thread = std::make_unique<TQNGameFontTextureLoadThread>();
+    loader.Thread->SetCompletedHandler(
+        [this](TQNGameFontTextureLoadThread* ALoadThread, std::shared_ptr<TQNGameFontTextureLoadBatch> ABatch) {
+            HandlePreviewTextureLoadCompleted(ALoadThread, ABatch);
+        });
+    loader.Thread->start();
+}
+
+void TfrmGameFontBrowser::ShutdownTextureLoader(TQNGameFontTextureLoaderKind AKind)
+{
+    TTextureLoader& loader = Loader(AKind);
+    if (loader.Thread)
+        loader.Thread->Shutdown();
+    loader.Thread.reset(); // a batch still queued for it goes with it
+    loader.bLoading = false;
+    loader.Cache.clear();
+    loader.Failed.clear();
+}
+
+bool TfrmGameFontBrowser::QueueTextureLoad(TQNGameFontTextureLoaderKind AKind, const QStringList& AReferences,
+                                           bool bMaskedVariant)
+{
+    TTextureLoader& loader = Loader(AKind);
+    QStringList references;
+    QSet<QString> keys;
+    for (const QString& reference : AReferences) {
+        const QString key = QNNormalizeTextureReference(reference);
+        if (key.isEmpty() || loader.Cache.count(key) || loader.Failed.contains(key) || keys.contains(key))
+            continue;
+        keys.insert(key);
+        references.append(reference.trimmed());
+    }
+    ++loader.Generation;
+    loader.bLoading = !references.isEmpty();
+    if (loader.Thread)
+        loader.Thread->QueueLoad(mRootDirectoryName, mEditPackageNames, references, bMaskedVariant, mAnimTexFrameRate,
+                                 loader.Generation);
+    return loader.bLoading;
+}
+
+void TfrmGameFontBrowser::CancelTextureLoad(TQNGameFontTextureLoaderKind AKind)
+{
+    QueueTextureLoad(AKind, {}, AKind == gftlGlyphPages || mTextureSettings.bForceMasked);
+}
+
+void TfrmGameFontBrowser::ClearTextureCache(TQNGameFontTextureLoaderKind AKind)
+{
+    Loader(AKind).Cache.clear();
+    Loader(AKind).Failed.clear();
+}
+
+void TfrmGameFontBrowser::ResetTextureLoaders()
+{
+    for (TQNGameFontTextureLoaderKind kind : {gftlGlyphPages, gftlGallery}) {
+        CancelTextureLoad(kind);
+        ClearTextureCache(kind);
+    }
+}
+
+TQNGameFontTextureCacheItem* TfrmGameFontBrowser::FindCachedTexture(TQNGameFontTextureLoaderKind AKind,
+                                                                    const QString& AReference) const
+{
+    const auto& cache = Loader(AKind).Cache;
+    const auto found = cache.find(QNNormalizeTextureReference(AReference));
+    return found != cache.end() ? found->second.get() : nullptr;
+}
+
+QString TfrmGameFontBrowser::FailedTextureMessage(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const
+{
+    return Loader(AKind).Failed.value(QNNormalizeTextureReference(AReference));
+}
+
+void TfrmGameFontBrowser::HandlePreviewTextureLoadCompleted(TQNGameFontTextureLoadThread* ALoadThread,
+                                                            const std::shared_ptr<TQNGameFontTextureLoadBatch>& ABatch)
+{
+    const bool bGallery = ALoadThread == mGalleryLoader.Thread.get();
+    if (!ABatch || !ALoadThread || (!bGallery && ALoadThread != mGlyphPageLoader.Thread.get()))
+        return;
+    TTextureLoader& loader = bGallery ? mGalleryLoader : mGlyphPageLoader;
+    // A batch of a superseded request changes nothing.
+    if (ABatch->Generation != loader.Generation)
+        return;
+    bool bSizeChanged = false;
+    for (std::unique_ptr<TQNGameFontTextureCacheItem>& item : ABatch->Results) {
+        if (!item)
+            continue;
+        const QString key = QNNormalizeTextureReference(item->Reference);
+        if (!item->ProceduralErrorText.isEmpty())
+            WriteLog(QStringLiteral("Warning: procedural preview for %1 is unavailable: %2 A serialized static "
+                                    "mipmap is shown instead.")
+                         .arg(item->Reference, item->ProceduralErrorText));
+        if (key.isEmpty())
+            continue;
+        if (bGallery) {
+            for (TQNGameFontListItem& listItem : mTextureItems) {
+                if (listItem.Reference.compare(item->Reference, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (listItem.Width != item->Bitmap.Width() || listItem.Height != item->Bitmap.Height()) {
+                    listItem.Width = item->Bitmap.Width();
+                    listItem.Height = item->Bitmap.Height();
+                    bSizeChanged = true;
+                }
+                break;
+            }
+        }
+        loader.Cache[key] = std::move(item);
+        loader.Failed.remove(key);
+    }
+    for (const TQNGameFontTextureLoadError& error : std::as_const(ABatch->Errors)) {
+        const QString key = QNNormalizeTextureReference(error.Reference);
+        if (!key.isEmpty())
+            loader.Failed.insert(key, error.MessageText);
+        const QString text = error.Reference.isEmpty()
+                                 ? QStringLiteral("Texture loader: ") + error.MessageText
+                                 : QStringLiteral("Texture %1: %2").arg(error.Reference, error.MessageText);
+        WriteLog(QStringLiteral("Error: Game Font/Texture/Sound Browser resource: ") + text);
+        (bGallery ? mLastTextureResourceError : mLastResourceError) = text;
+    }
+    loader.bLoading = false;
+    if (bGallery)
+        emit GalleryTexturesLoaded(bSizeChanged);
+    else
+        emit GlyphPagesLoaded();
 }

@@ -5,17 +5,22 @@
 // log lines sent to the owner. This unit holds the frame, the browser context (root, game INI,
 // EditPackages, animated-texture rate), the scan control (deferred, not repeated for the same
 // context, forced by Refresh, stopped, taken over from another browser) and the publishing of
-// the scan's rows into the browser's lists. The tabs' own views come on top of these lists.
+// the scan's rows into the browser's lists, the two texture loaders with their caches, the
+// texture display settings and the sound player. The tabs' own views come on top of these.
 
+#include "QNGameFontBrowserSettings.h"
 #include "QNGameFontScanThread.h"
+#include "QNGameFontTextureLoadThread.h"
 #include "QNUnrealSoundData.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,8 +31,14 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTabWidget;
+class TQNBassPlayer;
+class TQNCodeEditor;
 class TQNUnrealTextureProvider;
 class TQNTextureGalleryTab;
+class TfrmGameFontBrowserSounds;
+
+// The browser's two texture loaders: the selected font's glyph pages and the texture gallery.
+enum TQNGameFontTextureLoaderKind { gftlGlyphPages, gftlGallery };
 
 // One font (in lstFonts) or one texture (in the texture list).
 struct TQNGameFontListItem {
@@ -61,10 +72,14 @@ class TfrmGameFontBrowser : public QWidget {
 public:
     using TQNGameFontBrowserLogEvent = std::function<void(TfrmGameFontBrowser* Sender, const QString& AText)>;
 
-    explicit TfrmGameFontBrowser(QWidget* AOwner = nullptr);
+    // Without a settings store the texture display settings are kept in memory only.
+    explicit TfrmGameFontBrowser(QWidget* AOwner = nullptr, TQNGameFontBrowserSettingsStore ASettingsStore = {});
     ~TfrmGameFontBrowser() override;
 
     void SetOnLog(TQNGameFontBrowserLogEvent AHandler) { mOnLog = std::move(AHandler); }
+    // The editor whose font and colours the browser's text views copy; not owned.
+    void SetStyleSourceSynEdit(TQNCodeEditor* AEditor) { mStyleSourceSynEdit = AEditor; }
+    TQNCodeEditor* StyleSourceSynEdit() const { return mStyleSourceSynEdit; }
     // Workers per scan; 0 (the default) counts the processors.
     void SetScanProcessorCount(int ACount) { mScanProcessorCount = ACount; }
 
@@ -115,6 +130,71 @@ public:
     // The Textures tab (its gallery reads and corrects mTextureItems).
     TQNTextureGalleryTab* TextureGallery() const { return mTextureGallery; }
 
+    // Sounds tab (uFrmGameFontBrowserSounds.cpp): the tab, the sound of its focused row (null
+    // when none), selecting a sound's row (false when no row shows it), and playback through
+    // the browser's one player.
+    TfrmGameFontBrowserSounds* SoundsTab() const { return mSoundsTab; }
+    const TQNGameSoundListItem* SelectedSoundItem() const;
+    bool SelectSoundItem(const TQNGameSoundListItem* AItem);
+    void PlaySoundItem(const TQNGameSoundListItem* AItem);
+    void StopSoundPlayback();
+    // The modal sound picker: the Sounds tab with "Use this sound", over the given context.
+    // True with the chosen sound's reference, its package file and the volume position 0..255;
+    // false with empty texts and 255 when closed without a choice.
+    bool SelectSoundForPreview(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                               const QString& AGameIniFileName, QString& ASoundReference, QString& APackageFileName,
+                               int& AVolumePosition);
+    // Replaces the player (tests give one over a null output).
+    void SetSoundPlayer(std::unique_ptr<TQNBassPlayer> APlayer);
+
+    // --- Texture display settings (the gallery's scale, filtering, masking and background) ---
+    // What the gallery's controls show. They take it when TextureBrowserSettingsLoaded is
+    // raised and report every change with UpdateTextureBrowserSettings.
+    const TQNGameFontBrowserTextureSettings& TextureBrowserSettings() const { return mTextureSettings; }
+    // Reads the store; changes reported while the controls take the values store nothing.
+    void LoadTextureBrowserSettings();
+    // Stores the controls' record when it differs from the stored one, and marks it for saving.
+    void UpdateTextureBrowserSettings(const TQNGameFontBrowserTextureSettings& ASettings);
+    // Writes the settings file when something changed since the last write.
+    void FlushTextureBrowserSettings();
+    bool IsTextureBrowserSettingsDirty() const { return bTextureBrowserSettingsDirty; }
+
+    // --- Texture loaders ----------------------------------------------------------------
+    // A new request supersedes the loader's current one; only references neither cached nor
+    // failed are asked for. False when none was left (nothing is loading then).
+    bool QueueTextureLoad(TQNGameFontTextureLoaderKind AKind, const QStringList& AReferences, bool bMaskedVariant);
+    // Supersedes the current request with an empty one: nothing of it arrives any more.
+    void CancelTextureLoad(TQNGameFontTextureLoaderKind AKind);
+    bool IsTextureLoading(TQNGameFontTextureLoaderKind AKind) const { return Loader(AKind).bLoading; }
+    quint32 TextureLoadGeneration(TQNGameFontTextureLoaderKind AKind) const { return Loader(AKind).Generation; }
+    TQNGameFontTextureCacheItem* FindCachedTexture(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const;
+    // Why a reference failed to load; empty when it did not fail.
+    QString FailedTextureMessage(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const;
+    int CachedTextureCount(TQNGameFontTextureLoaderKind AKind) const { return int(Loader(AKind).Cache.size()); }
+    // Empties the cache and the failure list (the gallery does so when the masked variant is
+    // switched); a request in flight still delivers.
+    void ClearTextureCache(TQNGameFontTextureLoaderKind AKind);
+    TQNGameFontTextureLoadThread* TextureLoader(TQNGameFontTextureLoaderKind AKind) const
+    {
+        return Loader(AKind).Thread.get();
+    }
+    // Last error texts of the Fonts, Textures and Sounds (and Conversations) tabs.
+    const QString& LastResourceError() const { return mLastResourceError; }
+    const QString& LastTextureResourceError() const { return mLastTextureResourceError; }
+    const QString& LastSoundResourceError() const { return mLastSoundResourceError; }
+
+    // The Sounds tab's player; lives as long as the browser.
+    TQNBassPlayer* BassSoundPlayer() const { return mBassSoundPlayer.get(); }
+
+signals:
+    // Raised by LoadTextureBrowserSettings while the controls are to take TextureBrowserSettings().
+    void TextureBrowserSettingsLoaded();
+    // A current request of the glyph-page loader delivered (its textures are in the cache).
+    void GlyphPagesLoaded();
+    // A current request of the gallery loader delivered; bSizeChanged when a texture's decoded
+    // size corrected its list item.
+    void GalleryTexturesLoaded(bool bSizeChanged);
+
 protected:
     void closeEvent(class QCloseEvent* AEvent) override;
 
@@ -133,6 +213,29 @@ private:
     void SetListsEnabled(bool bRefreshEnabled);
     void ClearAllItems();
     void CreateTextureProvider();
+
+    // One texture loader and what the browser keeps of it.
+    struct TTextureLoader {
+        std::unique_ptr<TQNGameFontTextureLoadThread> Thread;
+        std::map<QString, std::unique_ptr<TQNGameFontTextureCacheItem>> Cache; // by normalised reference
+        QHash<QString, QString> Failed; // normalised reference -> message
+        quint32 Generation = 0; // of the browser's latest request; an older batch is stale
+        bool bLoading = false;
+    };
+    TTextureLoader& Loader(TQNGameFontTextureLoaderKind AKind)
+    {
+        return AKind == gftlGlyphPages ? mGlyphPageLoader : mGalleryLoader;
+    }
+    const TTextureLoader& Loader(TQNGameFontTextureLoaderKind AKind) const
+    {
+        return AKind == gftlGlyphPages ? mGlyphPageLoader : mGalleryLoader;
+    }
+    void StartTextureLoader(TQNGameFontTextureLoaderKind AKind);
+    void ShutdownTextureLoader(TQNGameFontTextureLoaderKind AKind);
+    // At a rescan or a takeover: both loaders cancelled, their caches and failures emptied.
+    void ResetTextureLoaders();
+    void HandlePreviewTextureLoadCompleted(TQNGameFontTextureLoadThread* ALoadThread,
+                                           const std::shared_ptr<TQNGameFontTextureLoadBatch>& ABatch);
 
     // Controls
     QWidget* pnlResourceScanProgress = nullptr;
@@ -184,7 +287,23 @@ private:
     int mPublishedSoundScanItemCount = 0;
     int mPublishedConversationScanItemCount = 0;
 
+    TTextureLoader mGlyphPageLoader;
+    TTextureLoader mGalleryLoader;
+
+    TQNGameFontBrowserSettingsStore mSettingsStore;
+    TQNGameFontBrowserTextureSettings mTextureSettings;
+    bool bTextureBrowserSettingsLoaded = false;
+    bool bTextureBrowserSettingsDirty = false;
+
+    std::unique_ptr<TQNBassPlayer> mBassSoundPlayer;
+
     TQNGameFontBrowserLogEvent mOnLog;
+    TQNCodeEditor* mStyleSourceSynEdit = nullptr;
+    bool bPlacedOnOwner = false;
+
+    // Sounds tab
+    friend class TfrmGameFontBrowserSounds;
+    TfrmGameFontBrowserSounds* mSoundsTab = nullptr;
 
     // Textures tab
     friend class TQNTextureGalleryTab;

@@ -4,6 +4,7 @@
 
 #include "../navigation/NavigationTestSupport.h"
 #include "../support/QNUnansweredPrompts.h"
+#include "IndexingDone.h"
 #include "QNClassSourceFiles.h"
 #include "QNCodeEditor.h"
 #include "QNProjectIndex.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -58,16 +58,13 @@ protected:
         return WriteTextFile(QStringLiteral("%1/%2/Classes/%3.uc").arg(mRoot, APackage, AClass), AText);
     }
 
-    // The main window over the game folder, with its packages indexed.
+    // The main window over the game folder, with its packages indexed and its class tree built
+    // from all of them.
     std::unique_ptr<TfrmMain> OpenWindow()
     {
         auto window = std::make_unique<TfrmMain>(QStringList{QStringLiteral("-root=") + mRoot});
-        TQNProjectIndexerWorker* worker = window->DocumentManager()->IndexerWorker();
-        QElapsedTimer timer;
-        timer.start();
-        while ((worker->IsBusy() || !FindItem(*window, QStringLiteral("MyPawn"))) && timer.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_FALSE(worker->IsBusy());
+        EXPECT_TRUE(WaitForIndexingDoneReport(*window));
+        EXPECT_NE(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
         return window;
     }
 

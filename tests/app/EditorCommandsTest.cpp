@@ -337,7 +337,8 @@ TEST_F(EditorCommands, MenusAndShortcuts)
                                                  "Find &References F11, Show Find References &Results F12"),
                                   QStringLiteral("&Build: Rebuild Checked Packages , Stop Build Ctrl+Pause, -, "
                                                  "Reindex Project "),
-                                  QStringLiteral("&Options: &Settings... ")}));
+                                  QStringLiteral("&Options: &Settings... "),
+                                  QStringLiteral("&Tools: Game Font/&Texture Browser... ")}));
 
     QStringList popup;
     for (QAction* item : mWindow.EditorPopupMenu()->actions())

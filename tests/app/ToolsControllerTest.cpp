@@ -8,7 +8,9 @@
 #include "../navigation/ReferenceGame.h"
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocumentManager.h"
+#include "uFraBuildOutput.h"
 #include "uFrmFindReferences.h"
+#include "uFrmGameFontBrowser.h"
 #include "uFrmMain.h"
 #include "uFrmSettings.h"
 
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,4 +162,62 @@ TEST(ToolsEventManager, OneCallbackOpensAndTwoListTheEventsReferences)
         QStringLiteral("References to: Knock (Deus Ex Event Manager event)")))
         << window.FindReferencesForm()->SearchTargetLabel()->text().toStdString();
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ToolsGameFontBrowser, MenuOpensOneBrowserLoggingToBuildOutputWithItsSettingsInTheFile)
+{
+    QStringList prompts;
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
+        prompts << Text;
+        return pbOk;
+    });
+    {
+        TfrmMain window({});
+        window.findChild<QAction*>(QStringLiteral("mnuToolsGameFontBrowser"))->trigger();
+        EXPECT_EQ(prompts.size(), 1);
+        EXPECT_EQ(window.GameFontBrowserForm(), nullptr) << "no root, no window";
+    }
+    prompts.clear();
+    QTemporaryDir folder;
+    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")), folder.filePath(QStringLiteral("user")));
+    TfrmMain window({QStringLiteral("-root=") + SampleRoot});
+    QAction* item = window.findChild<QAction*>(QStringLiteral("mnuToolsGameFontBrowser"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Game Font/&Texture Browser..."));
+    window.HideBottomOutput();
+    item->trigger();
+    TfrmGameFontBrowser* browser = window.GameFontBrowserForm();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->parentWidget(), &window);
+    EXPECT_EQ(browser->StyleSourceSynEdit(), window.TemplateEditor());
+    EXPECT_EQ(QDir(browser->RootDirectoryName()).canonicalPath(), QDir(SampleRoot).canonicalPath());
+    EXPECT_EQ(browser->EditPackageNames(),
+              (QStringList{QStringLiteral("Core"), QStringLiteral("Engine"), QStringLiteral("SampleMod")}));
+    EXPECT_FALSE(window.BottomPanel()->isHidden()) << "a log line brings Build Output up";
+    EXPECT_EQ(window.OutputPages()->currentWidget()->objectName(), QStringLiteral("tsBuildOutput"));
+    const QString rateLine = QStringLiteral("> Game Font/Texture/Sound Browser: procedural texture rate = 30 Hz.");
+    EXPECT_TRUE(window.BuildOutputFrame()->Editor()->Text().contains(rateLine));
+    ASSERT_TRUE(QTest::qWaitFor([browser] { return browser->IsFontListLoaded(); }, 20000));
+
+    item->trigger();
+    EXPECT_EQ(window.GameFontBrowserForm(), browser) << "one browser, shown again";
+    EXPECT_EQ(window.BuildOutputFrame()->Editor()->Text().count(rateLine), 2);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+
+    // The browser's texture settings are the settings record's, written when it closes.
+    TQNGameFontBrowserTextureSettings settings = browser->TextureBrowserSettings();
+    settings.bForceMasked = true;
+    settings.BackgroundIndex = 4;
+    browser->UpdateTextureBrowserSettings(settings);
+    TQNGameFontBrowserTextureSettings record;
+    GetGameFontBrowserTextureSettings(record);
+    EXPECT_EQ(record, settings);
+    browser->close();
+    QFile file(folder.filePath(QStringLiteral("quarnel.ini")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("chkTextureMasked.Checked=1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("cmbTextureBackground.ItemIndex=4"))) << text.toStdString();
+    SetGameFontBrowserTextureSettings(TQNGameFontBrowserTextureSettings{});
 }

@@ -1,15 +1,23 @@
 // Hostile and random window classes through whole analyses: nothing may crash, hang or take
 // unbounded time, and what is cut short says so.
+#include "ProcessorTimer.h"
 #include "WindowGame.h"
-
-#include <QElapsedTimer>
 
 #include <random>
 
 namespace {
 
-// Generous for slow debug builds; an exponential path takes far longer.
+// Processor time of the analyses alone (writing the classes waits on the disk). Generous for slow
+// debug and sanitizer builds; an exponential path takes far longer.
 constexpr qint64 MaxMilliseconds = 20000;
+
+std::unique_ptr<TQNWindowDesignModel> AnalyzeCounted(TWindowGame& Game, const QString& ClassName, double& SpentMs)
+{
+    const TProcessorTimer timer;
+    auto model = Game.Analyze(ClassName);
+    SpentMs += timer.ElapsedMs();
+    return model;
+}
 
 QString RandomStatements(std::mt19937& Rng, int Count)
 {
@@ -45,8 +53,7 @@ TEST(WindowAnalyzerRobustness, RandomClassesAnalyseWithinBounds)
 {
     TWindowGame game;
     std::mt19937 rng(31);
-    QElapsedTimer timer;
-    timer.start();
+    double spent = 0;
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         game.AddClass(S("Probe"), S("class Probe extends Window;\nvar Window winA;\nvar int x, y, Items[4];\n"
@@ -56,11 +63,11 @@ TEST(WindowAnalyzerRobustness, RandomClassesAnalyseWithinBounds)
                                       + RandomStatements(rng, 1 + int(rng() % 8)) + S("}\nevent DrawWindow(GC gc)\n{\n")
                                       + RandomStatements(rng, 1 + int(rng() % 8)) + S("}\ndefaultproperties\n{\n    x=")
                                       + QString::number(rng() % 4) + S("\n}\n"));
-        auto model = game.Analyze(S("Probe"));
+        auto model = AnalyzeCounted(game, S("Probe"), spent);
         ASSERT_NE(model, nullptr);
         EXPECT_LE(model->Nodes.size(), std::size_t(TQNWindowDesignAnalyzer::MaxNodesPerAnalysis));
     }
-    EXPECT_LT(timer.elapsed(), MaxMilliseconds);
+    EXPECT_LT(spent, MaxMilliseconds);
 }
 
 TEST(WindowAnalyzerRobustness, LongChainsOfCallsAndDefaultsStopAtTheirDepth)
@@ -93,10 +100,9 @@ TEST(WindowAnalyzerRobustness, ExponentialCallTreesStopAtTheStatementBudget)
     for (int i = 0; i < levels; ++i)
         script += QStringLiteral("function F%1()\n{\n    F%2();\n    F%2();\n}\n").arg(i).arg(i + 1);
     game.AddClass(S("Probe"), script);
-    QElapsedTimer timer;
-    timer.start();
-    auto model = game.Analyze(S("Probe"));
-    EXPECT_LT(timer.elapsed(), MaxMilliseconds);
+    double spent = 0;
+    auto model = AnalyzeCounted(game, S("Probe"), spent);
+    EXPECT_LT(spent, MaxMilliseconds);
     const QStringList diagnostics = Diagnostics(*model);
     ASSERT_EQ(diagnostics.size(), 1);
     EXPECT_TRUE(diagnostics[0].startsWith(S("Warning: Window Inspector stopped running script statements after the "

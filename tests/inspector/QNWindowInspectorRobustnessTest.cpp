@@ -1,6 +1,7 @@
 // Hostile and random scripts through the function-body parser and the expression evaluator:
 // nothing may crash, hang or take unbounded time.
 #include "../language/RandomScriptText.h"
+#include "ProcessorTimer.h"
 #include "QNWindowCodeParser.h"
 #include "QNWindowExpressionEvaluator.h"
 
@@ -8,13 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <random>
 
 namespace {
 
-// Generous for slow debug builds; a quadratic or exponential path takes far longer.
+// Processor time, generous for slow debug and sanitizer builds; a quadratic or exponential path takes far longer.
 constexpr qint64 MaxMilliseconds = 10000;
 
 QString RandomTokenSoup(std::mt19937& Rng, int Tokens)
@@ -70,14 +69,13 @@ void ParseAndEvaluate(const QString& Text)
 TEST(WindowInspectorRobustness, RandomTokenSoupAndRandomText)
 {
     std::mt19937 rng(30);
-    QElapsedTimer timer;
-    timer.start();
+    TProcessorTimer timer;
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         ParseAndEvaluate(QStringLiteral("function F() {") + RandomTokenSoup(rng, 1 + int(rng() % 400)));
         ParseAndEvaluate(QStringLiteral("function F() {") + RandomText(rng, 1 + int(rng() % 200)));
     }
-    EXPECT_LT(timer.elapsed(), MaxMilliseconds);
+    EXPECT_LT(timer.ElapsedMs(), MaxMilliseconds);
 }
 
 TEST(WindowInspectorRobustness, VeryDeepNestingAndLongChainsAreBoundedInStackAndTime)
@@ -115,11 +113,10 @@ TEST(WindowInspectorRobustness, VeryDeepNestingAndLongChainsAreBoundedInStackAnd
         SCOPED_TRACE(form.Name);
         const QString body = QString::fromUtf8(form.Open).repeated(depth) + QString::fromUtf8(form.Middle)
                              + QString::fromUtf8(form.Close).repeated(depth);
-        QElapsedTimer timer;
-        timer.start();
+        TProcessorTimer timer;
         ParseAndEvaluate(QStringLiteral("function F() {") + body + QStringLiteral("}"));
         // The body alone as one expression, as a default value could be.
         TQNWindowExpressionEvaluator().Evaluate(body);
-        EXPECT_LT(timer.elapsed(), MaxMilliseconds);
+        EXPECT_LT(timer.ElapsedMs(), MaxMilliseconds);
     }
 }

@@ -1,10 +1,15 @@
 #include "uFrmGameFontBrowser.h"
+#include "QNBassAudio.h"
 #include "ScanTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -68,10 +73,16 @@ TEST_F(TfrmGameFontBrowserTest, OpeningScansPublishesAndLogs)
                   .arg(mBrowser.TextureItems().size())
                   .arg(mBrowser.ConversationItems().size()));
     EXPECT_FALSE(mBrowser.StatusLabel(2)->toolTip().isEmpty()); // the latest package error
-    ASSERT_GE(mLog.size(), 4);
     EXPECT_EQ(mLog[0], "> Game Font/Texture/Sound Browser: procedural texture rate = 25 Hz.");
     EXPECT_EQ(mLog[1], "> Game Font/Texture/Sound Browser: 2 Unreal package(s) could not be read.");
-    EXPECT_TRUE(mLog[2].startsWith("Error: ") && mLog[2].contains("Broken.u - EQNUnrealPackageError: "));
+    // One line per unreadable package; the scan lists them in completion order, which depends on its workers.
+    ASSERT_GE(mLog.size(), 4);
+    QStringList errorLines = mLog.mid(2, 2);
+    errorLines.sort();
+    EXPECT_TRUE(errorLines[0].startsWith("Error: ") && errorLines[0].contains("Broken.u - EQNUnrealPackageError: "))
+        << errorLines[0].toStdString();
+    EXPECT_TRUE(errorLines[1].startsWith("Error: ") && errorLines[1].contains("Notes.uax - EQNUnrealPackageError: "))
+        << errorLines[1].toStdString();
     // Texture items carry their parsed names.
     for (const TQNGameFontListItem& item : mBrowser.TextureItems())
         if (item.Reference == "Texture'Every.UI.Icons.Tex8'") {
@@ -179,6 +190,152 @@ TEST_F(TfrmGameFontBrowserTest, RepeatedDiagnosticLoggedOnce)
                                  "Error: Game Font/Texture/Sound Browser resource: Font Font'A.C': Missing.",
                                  "Error: Game Font/Texture/Sound Browser resource: Texture Texture'A.B': Missing."}));
     EXPECT_EQ(mBrowser.StatusLabel(0)->text(), "Texture Texture'A.B': Missing.");
+}
+
+TEST_F(TfrmGameFontBrowserTest, GalleryLoadFillsTheCacheAndRecordsFailuresOnce)
+{
+    mBrowser.ShowBrowser(mGame.Root(), {"Previews"}, Ini());
+    ASSERT_TRUE(WaitUntilLoaded());
+    mLog.clear();
+    QSignalSpy loaded(&mBrowser, &TfrmGameFontBrowser::GalleryTexturesLoaded);
+    ASSERT_TRUE(mBrowser.QueueTextureLoad(
+        gftlGallery, {"Texture'Previews.Src'", " texture'previews.src'", "Texture'Previews.Missing'", ""}, false));
+    EXPECT_TRUE(mBrowser.IsTextureLoading(gftlGallery));
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_FALSE(mBrowser.IsTextureLoading(gftlGallery));
+    EXPECT_EQ(mBrowser.CachedTextureCount(gftlGallery), 1);
+    const TQNGameFontTextureCacheItem* source = mBrowser.FindCachedTexture(gftlGallery, "TEXTURE'Previews.Src'");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->Bitmap.Width(), 16);
+    for (const TQNGameFontListItem& item : mBrowser.TextureItems()) {
+        if (item.Reference == "Texture'Previews.Src'") {
+            EXPECT_EQ(item.Width, 16);
+        }
+    }
+    const QString message = mBrowser.FailedTextureMessage(gftlGallery, "Texture'Previews.Missing'");
+    ASSERT_FALSE(message.isEmpty());
+    EXPECT_EQ(mLog, QStringList{"Error: Game Font/Texture/Sound Browser resource: Texture Texture'Previews.Missing': " +
+                                message});
+    EXPECT_EQ(mBrowser.LastTextureResourceError(), "Texture Texture'Previews.Missing': " + message);
+    EXPECT_TRUE(mBrowser.LastResourceError().isEmpty()); // the Fonts tab's error is the glyph loader's
+    EXPECT_EQ(mBrowser.FindCachedTexture(gftlGlyphPages, "Texture'Previews.Src'"), nullptr);
+
+    // Cached and failed references are not asked for again.
+    const quint32 generation = mBrowser.TextureLoadGeneration(gftlGallery);
+    EXPECT_FALSE(mBrowser.QueueTextureLoad(gftlGallery, {"Texture'Previews.Src'", "Texture'Previews.Missing'"}, false));
+    EXPECT_FALSE(mBrowser.IsTextureLoading(gftlGallery));
+    EXPECT_EQ(mBrowser.TextureLoadGeneration(gftlGallery), generation + 1); // yet it supersedes
+
+    // A rescan cancels both loaders and empties their caches and failures.
+    mBrowser.ReloadResources();
+    EXPECT_EQ(mBrowser.TextureLoadGeneration(gftlGallery), generation + 2);
+    EXPECT_EQ(mBrowser.CachedTextureCount(gftlGallery), 0);
+    EXPECT_TRUE(mBrowser.FailedTextureMessage(gftlGallery, "Texture'Previews.Missing'").isEmpty());
+    ASSERT_TRUE(WaitUntilLoaded());
+}
+
+TEST_F(TfrmGameFontBrowserTest, LateBatchOfASupersededRequestChangesNothing)
+{
+    mBrowser.ShowBrowser(mGame.Root(), {"Previews"}, Ini());
+    ASSERT_TRUE(WaitUntilLoaded());
+    mLog.clear();
+    std::atomic<int> decoded{0};
+    mBrowser.TextureLoader(gftlGlyphPages)->SetTextureHook([&](const QString&) { ++decoded; });
+    QSignalSpy loaded(&mBrowser, &TfrmGameFontBrowser::GlyphPagesLoaded);
+    ASSERT_TRUE(mBrowser.QueueTextureLoad(gftlGlyphPages, {"Texture'Previews.Src'", "Texture'Previews.Gone'"}, true));
+    // Let the loader finish and hand its batch over; the event loop has not delivered it yet.
+    const QDeadlineTimer deadline(10000);
+    while (decoded.load() < 2 && !deadline.hasExpired())
+        QThread::msleep(5);
+    QThread::msleep(300);
+    mBrowser.CancelTextureLoad(gftlGlyphPages);
+    EXPECT_FALSE(mBrowser.IsTextureLoading(gftlGlyphPages));
+    QTest::qWait(300);
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(mBrowser.CachedTextureCount(gftlGlyphPages), 0);
+    EXPECT_TRUE(mBrowser.FailedTextureMessage(gftlGlyphPages, "Texture'Previews.Gone'").isEmpty());
+    EXPECT_TRUE(mLog.isEmpty()) << mLog.join('\n').toStdString();
+
+    ASSERT_TRUE(mBrowser.QueueTextureLoad(gftlGlyphPages, {"Texture'Previews.Src'"}, true));
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_NE(mBrowser.FindCachedTexture(gftlGlyphPages, "Texture'Previews.Src'"), nullptr);
+}
+
+TEST(TfrmGameFontBrowserLifetime, DestroyedWhileScanningAndLoading)
+{
+    TQNScanGame game;
+    for (int i = 0; i < 20; ++i)
+        WriteFile(game.Root() + QStringLiteral("/Maps/Map%1.dxr").arg(i), QNTestEveryKindPackage(64));
+    auto browser = std::make_unique<TfrmGameFontBrowser>();
+    EXPECT_NE(browser->BassSoundPlayer(), nullptr);
+    EXPECT_FALSE(browser->BassSoundPlayer()->IsOpen()); // no device is opened before a sound plays
+    browser->TextureLoader(gftlGallery)->SetTextureHook([](const QString&) { QThread::msleep(50); });
+    browser->ShowBrowser(game.Root(), {"Previews"}, QString());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(browser->IsFontScanActive());
+    QStringList references;
+    for (int i = 0; i < 40; ++i)
+        references.append(QStringLiteral("Texture'Previews.Missing%1'").arg(i));
+    ASSERT_TRUE(browser->QueueTextureLoad(gftlGallery, references, false));
+    QThread::msleep(60);
+    QElapsedTimer timer;
+    timer.start();
+    browser.reset();
+    EXPECT_LT(timer.elapsed(), 5000);
+    QTest::qWait(100); // calls still queued for the scan and the loaders are dropped
+}
+
+TEST(TfrmGameFontBrowserSettings, LoadedQuietlyStoredOnChangeWrittenOnClose)
+{
+    TQNGameFontBrowserTextureSettings stored;
+    stored.DisplayModeIndex = 2;
+    stored.bForceMasked = true;
+    int saves = 0;
+    bool bSaveWorks = true;
+    TQNGameFontBrowserSettingsStore store;
+    store.Get = [&] { return stored; };
+    store.Set = [&](const TQNGameFontBrowserTextureSettings& Settings) {
+        QNMergeGameFontBrowserTextureSettings(stored, Settings);
+    };
+    store.Save = [&] {
+        ++saves;
+        return bSaveWorks;
+    };
+    TfrmGameFontBrowser browser(nullptr, store);
+    EXPECT_EQ(browser.TextureBrowserSettings(), stored);
+    EXPECT_FALSE(browser.IsTextureBrowserSettingsDirty());
+
+    // What the controls report while they take the loaded values is not stored.
+    QObject::connect(&browser, &TfrmGameFontBrowser::TextureBrowserSettingsLoaded,
+                     [&] { browser.UpdateTextureBrowserSettings(TQNGameFontBrowserTextureSettings{}); });
+    browser.LoadTextureBrowserSettings();
+    EXPECT_EQ(stored.DisplayModeIndex, 2);
+    EXPECT_TRUE(stored.bForceMasked);
+    browser.UpdateTextureBrowserSettings(browser.TextureBrowserSettings());
+    EXPECT_FALSE(browser.IsTextureBrowserSettingsDirty());
+    browser.close();
+    EXPECT_EQ(saves, 0);
+
+    // A change is stored at once (an index out of range is not) and written at the next close.
+    TQNGameFontBrowserTextureSettings changed = browser.TextureBrowserSettings();
+    changed.DisplayModeIndex = 9;
+    changed.BackgroundIndex = 8;
+    changed.bBilinearFiltering = true;
+    browser.UpdateTextureBrowserSettings(changed);
+    EXPECT_EQ(stored.DisplayModeIndex, 2);
+    EXPECT_EQ(stored.BackgroundIndex, 8);
+    EXPECT_TRUE(stored.bBilinearFiltering);
+    EXPECT_EQ(browser.TextureBrowserSettings(), stored);
+    EXPECT_TRUE(browser.IsTextureBrowserSettingsDirty());
+    bSaveWorks = false;
+    browser.close();
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(browser.IsTextureBrowserSettingsDirty()) << "a failed write stays due";
+    bSaveWorks = true;
+    browser.close();
+    browser.close();
+    EXPECT_EQ(saves, 2);
+    EXPECT_FALSE(browser.IsTextureBrowserSettingsDirty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 
 class QDialog;
+class QWidget;
 
 // Gets the dialog ready to show and returns its result code (QDialog::Accepted or Rejected).
 using TQNModalRunner = std::function<int(QDialog& Dialog)>;
@@ -22,3 +23,12 @@ TQNModalRunner SetQNModalRunner(TQNModalRunner Runner);
 
 // Installs a runner for its own lifetime and puts the previous one back.
 using TQNScopedModalRunner = TQNScopedHandler<TQNModalRunner, &SetQNModalRunner>;
+
+// A window that is not a dialog (the resource browser serving as a picker) runs modally through
+// QNRunModalWindow: shown application-modal until it hides, or worked by the installed runner.
+// The window keeps its own result.
+using TQNModalWindowRunner = std::function<void(QWidget& Window)>;
+
+void QNRunModalWindow(QWidget& Window);
+TQNModalWindowRunner SetQNModalWindowRunner(TQNModalWindowRunner Runner);
+using TQNScopedModalWindowRunner = TQNScopedHandler<TQNModalWindowRunner, &SetQNModalWindowRunner>;

@@ -1,0 +1,201 @@
+// The class tree's "Open Window Inspector" over the main window: the command analyses the
+// editor's current text, logs the findings to Build Output and shows the inspector, whose rows
+// open the script again.
+
+#include "EditorLines.h"
+#include "IndexingDone.h"
+#include "QNCodeEditor.h"
+#include "QNProjectIndexerWorker.h"
+#include "QNSynEditDocument.h"
+#include "QNSynEditDocumentManager.h"
+#include "WindowGame.h"
+#include "uFraBuildOutput.h"
+#include "uFrmMain.h"
+#include "uFrmWindowDesigner.h"
+#include "uQNClassTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <memory>
+
+namespace {
+
+const char* const kMenuOnDisk = R"(class TestMenu extends Window;
+
+var Window winA;
+
+event InitWindow()
+{
+    winA = NewChild(class'Window');
+}
+)";
+
+// What the user has typed but not saved: a second child and a call the analysis cannot follow.
+const char* const kMenuEdited = R"(class TestMenu extends Window;
+
+var Window winA;
+var TextWindow winB;
+
+event InitWindow()
+{
+    winA = NewChild(class'Window');
+    winB = TextWindow(NewChild(class'TextWindow'));
+    NewChild();
+}
+)";
+
+class WindowInspectorCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mMenuPath = mGame.AddClass(S("TestMenu"), S(kMenuOnDisk));
+        mGame.AddClass(S("TestActor"), S("class TestActor extends Object;\n"));
+        mWindow = std::make_unique<TfrmMain>(QStringList{S("-root=") + mGame.Root(), mMenuPath});
+        ASSERT_TRUE(WaitForIndexingDoneReport(*mWindow));
+        ASSERT_TRUE(HasClass(S("TestMenu")));
+    }
+    bool HasClass(const QString& AName) const
+    {
+        for (const auto& item : mWindow->ClassTree()->Items())
+            if (item->bAdded && item->ClassName == AName)
+                return true;
+        return false;
+    }
+    QAction* Command() const
+    {
+        return mWindow->ClassTreePopup()->findChild<QAction*>(S("mnuClassTreeOpenWindowDesigner"));
+    }
+    // Focuses the class in the tree and prepares the pop-up as its showing does.
+    bool CommandEnabledFor(const QString& AClassName)
+    {
+        mWindow->ClassTree()->LocateClass(AClassName);
+        Q_EMIT mWindow->ClassTreePopup()->aboutToShow();
+        return Command()->isEnabled();
+    }
+    // The Build Output lines the command adds.
+    QStringList RunCommand()
+    {
+        const QStringList before = EditorLines(*mWindow->BuildOutputFrame()->Editor());
+        Command()->trigger();
+        QStringList after = EditorLines(*mWindow->BuildOutputFrame()->Editor());
+        // The log's last line is the empty one the next line fills.
+        after = after.mid(before.size() - 1);
+        if (!after.isEmpty() && after.last().isEmpty())
+            after.removeLast();
+        return after;
+    }
+    TQNCodeEditor* MenuEditor() const
+    {
+        return mWindow->DocumentManager()->ActiveDocument()->SynEdit();
+    }
+
+    TWindowGame mGame;
+    QString mMenuPath;
+    std::unique_ptr<TfrmMain> mWindow;
+};
+
+} // namespace
+
+TEST_F(WindowInspectorCommand, OfferedForWindowClassesOnly)
+{
+    ASSERT_NE(Command(), nullptr);
+    const QList<QAction*> items = mWindow->ClassTreePopup()->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[1]->text(), S("Open &Window Inspector")) << "right after Open Class";
+    EXPECT_TRUE(CommandEnabledFor(S("TestMenu")));
+    EXPECT_TRUE(CommandEnabledFor(S("Window")));
+    EXPECT_TRUE(CommandEnabledFor(S("TextWindow")));
+    EXPECT_FALSE(CommandEnabledFor(S("TestActor")));
+    EXPECT_FALSE(CommandEnabledFor(S("Object")));
+}
+
+TEST_F(WindowInspectorCommand, AnalysesTheUnsavedTextAndLogsItsFindings)
+{
+    ASSERT_TRUE(CommandEnabledFor(S("TestMenu")));
+    MenuEditor()->SetText(S(kMenuEdited));
+    ASSERT_TRUE(MenuEditor()->Modified());
+
+    const QStringList lines = RunCommand();
+    const QString edited = S(kMenuEdited);
+    EXPECT_EQ(lines, (QStringList{
+                         QString(),
+                         S("> Window Inspector: TestMenu"),
+                         S("> Static source analysis: control hierarchy, creation paths, property history, draw "
+                           "commands and resource references."),
+                         S("> Runtime-only objects, calls and unresolved conditions are reported as diagnostics "
+                           "instead of being rendered."),
+                         mMenuPath + S("(%1): Window Inspector Warning: NewChild() has no recognizable class argument.")
+                                         .arg(At(edited, S("NewChild();")).replace(QLatin1Char(':'), QLatin1Char(','))),
+                         S("> Inspector result: 3 controls, 0 draw commands, 0 information, 1 warnings, 0 errors."),
+                     }));
+    EXPECT_TRUE(mWindow->OutputPages()->currentWidget()->isAncestorOf(mWindow->BuildOutputFrame()) ||
+                mWindow->OutputPages()->currentWidget() == mWindow->BuildOutputFrame())
+        << "the log is the page shown";
+
+    TfrmWindowDesigner* inspector = mWindow->WindowDesignerForm();
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_TRUE(inspector->isVisible());
+    EXPECT_EQ(inspector->windowTitle(), S("Window Inspector - TestMenu"));
+    ASSERT_NE(inspector->Model(), nullptr);
+    EXPECT_EQ(ChildNames(*inspector->Model()->Root), (QStringList{S("wina"), S("winb")}));
+    EXPECT_TRUE(MenuEditor()->Modified()) << "nothing was saved";
+
+    // Saved as written, the text has no second child: a second run analyses the file as it is
+    // now edited again, and the same inspector shows it.
+    MenuEditor()->SetText(S(kMenuOnDisk));
+    RunCommand();
+    EXPECT_EQ(mWindow->WindowDesignerForm(), inspector) << "one inspector for the run";
+    EXPECT_EQ(ChildNames(*inspector->Model()->Root), QStringList{S("wina")});
+}
+
+TEST_F(WindowInspectorCommand, ADiagnosticWithoutFileIsLoggedWithoutPlace)
+{
+    // Offered while the saved class is a window; the unsaved text says otherwise.
+    ASSERT_TRUE(CommandEnabledFor(S("TestMenu")));
+    MenuEditor()->SetText(S("class TestMenu extends Object;\n"));
+    const QStringList lines = RunCommand();
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[4], S("Window Inspector Error: The selected class is not a descendant of Extension.Window: TestMenu"));
+    EXPECT_EQ(lines[5], S("> Inspector result: 0 controls, 0 draw commands, 0 information, 0 warnings, 1 errors."));
+    EXPECT_EQ(mWindow->WindowDesignerForm()->InspectorInfoLabel()->text(),
+              S("0 controls, 0 property assignments, 0 draw commands, 0 resource references"));
+}
+
+TEST_F(WindowInspectorCommand, NothingFocusedDoesNothing)
+{
+    mWindow->ClassTree()->Tree()->setCurrentIndex(QModelIndex());
+    const QStringList lines = RunCommand();
+    EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(mWindow->WindowDesignerForm(), nullptr);
+}
+
+TEST_F(WindowInspectorCommand, TheInspectorsRowsOpenTheScriptThere)
+{
+    ASSERT_TRUE(CommandEnabledFor(S("TestMenu")));
+    RunCommand();
+    TfrmWindowDesigner* inspector = mWindow->WindowDesignerForm();
+    ASSERT_NE(inspector, nullptr);
+    const QString text = S(kMenuOnDisk);
+    const auto caret = [this] {
+        const TQNBufferCoord at = MenuEditor()->CaretXY();
+        return QStringLiteral("%1:%2").arg(at.Line).arg(at.Char);
+    };
+
+    MenuEditor()->SetCaretXY({1, 5});
+    inspector->GoToClassButton()->click();
+    EXPECT_EQ(caret(), At(text, S("TestMenu"))) << "the class declaration";
+
+    QTreeView* hierarchy = inspector->HierarchyTree();
+    hierarchy->setCurrentIndex(hierarchy->model()->index(0, 0, hierarchy->model()->index(0, 0)));
+    ASSERT_EQ(inspector->SelectedNode()->Name, S("wina"));
+    inspector->GoToCreationButton()->click();
+    EXPECT_EQ(caret(), At(text, S("NewChild"))) << "the creating call";
+    EXPECT_EQ(mWindow->DocumentManager()->DocumentCount(), 1) << "the open tab is reused";
+}

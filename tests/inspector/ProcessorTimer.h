@@ -1,0 +1,16 @@
+#pragma once
+// Time limits of the robustness tests, measured in this process's processor time: a busy machine
+// and waits on the disk stretch wall-clock time without changing the work being bounded.
+
+#include <QtGlobal>
+
+#include <ctime>
+
+class TProcessorTimer {
+public:
+    void Restart() { mStart = std::clock(); }
+    double ElapsedMs() const { return double(std::clock() - mStart) * 1000.0 / CLOCKS_PER_SEC; }
+
+private:
+    std::clock_t mStart = std::clock();
+};
