@@ -4,6 +4,7 @@
 #include "QNGameIni.h"
 #include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
+#include "QNModalRunner.h"
 #include "QNPrompt.h"
 #include "QNProjectIndex.h"
 #include "QNSynEditDocument.h"
@@ -14,6 +15,7 @@
 #include "uFrmGameFontBrowser.h"
 #include "uFrmMain.h"
 #include "uFrmSettings.h"
+#include "uFrmSoundPitchWizard.h"
 #include "uFrmWindowDesigner.h"
 #include "uQNClassTree.h"
 
@@ -91,6 +93,49 @@ void TQNMainToolsController::mnuOptionsSettingsClick()
     QString error;
     if (!SaveSettings(&error))
         QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
+}
+
+void TQNMainToolsController::mnuToolsCurveEditorClick()
+{
+    TfrmSoundPitchWizard editor(mMainForm);
+    editor.SetOnSelectSoundForPreview([this](TfrmSoundPitchWizard* Sender, QString& SoundReference,
+                                             QString& PackageFileName, int& VolumePosition, bool& bSelected) {
+        HandleCurveEditorSelectSoundForPreview(Sender, SoundReference, PackageFileName, VolumePosition, bSelected);
+    });
+    QNRunModal(editor);
+}
+
+void TQNMainToolsController::HandleCurveEditorSelectSoundForPreview(TfrmSoundPitchWizard*, QString& SoundReference,
+                                                                    QString& PackageFileName, int& VolumePosition,
+                                                                    bool& bSelected)
+{
+    SoundReference.clear();
+    PackageFileName.clear();
+    bSelected = false;
+    TQNToolGameContext context;
+    if (!TryGetGameContext(context))
+        return;
+    TfrmGameFontBrowser* picker = EnsureCurveEditorSoundBrowserForm();
+    // A finished scan of the main browser spares the picker a scan of its own.
+    if (TfrmGameFontBrowser* main = mMainForm->mGameFontBrowserForm; main && main != picker)
+        picker->TryReuseLoadedResourceScanFrom(main, context.RootDirectoryName, context.PackageNames,
+                                               context.GameIniFileName);
+    bSelected = picker->SelectSoundForPreview(context.RootDirectoryName, context.PackageNames,
+                                              context.GameIniFileName, SoundReference, PackageFileName,
+                                              VolumePosition);
+}
+
+TfrmGameFontBrowser* TQNMainToolsController::EnsureCurveEditorSoundBrowserForm()
+{
+    if (!mCurveEditorSoundBrowserForm) {
+        mCurveEditorSoundBrowserForm = std::make_unique<TfrmGameFontBrowser>(nullptr, SettingsRecordStore());
+        mCurveEditorSoundBrowserForm->setObjectName(QStringLiteral("frmCurveEditorSoundBrowser"));
+        mCurveEditorSoundBrowserForm->SetOnLog([this](TfrmGameFontBrowser* Sender, const QString& AText) {
+            HandleGameFontBrowserLog(Sender, AText);
+        });
+    }
+    mCurveEditorSoundBrowserForm->SetStyleSourceSynEdit(mMainForm->SynEditTemplate);
+    return mCurveEditorSoundBrowserForm.get();
 }
 
 void TQNMainToolsController::HandleOpenEventManager(const QString& AFileName, int ALine, int AColumn,
@@ -231,6 +276,22 @@ TfrmGameFontBrowser* TQNMainToolsController::EnsureGameFontBrowserForm()
     }
     m.mGameFontBrowserForm->SetStyleSourceSynEdit(m.SynEditTemplate);
     return m.mGameFontBrowserForm;
+}
+
+void TQNMainToolsController::HandleOpenResource(TQNResourceNavigationKind ResourceKind,
+                                                const QString& ResourceReference)
+{
+    if (ResourceReference.trimmed().isEmpty())
+        return;
+    TQNToolGameContext context;
+    if (!TryGetGameContext(context))
+        return;
+    TfrmGameFontBrowser* browser = EnsureGameFontBrowserForm();
+    if (ResourceKind == qnrnkFont)
+        browser->ShowFont(context.RootDirectoryName, context.PackageNames, context.GameIniFileName, ResourceReference);
+    else
+        browser->ShowTexture(context.RootDirectoryName, context.PackageNames, context.GameIniFileName,
+                             ResourceReference);
 }
 
 void TQNMainToolsController::HandleGameFontBrowserLog(TfrmGameFontBrowser*, const QString& AText)

@@ -1,21 +1,25 @@
 #pragma once
 // The main window's door to the tools of other areas: the Settings dialog (its results applied
 // to every editor and saved at once), the resource browser (Tools > Game Font/Texture Browser),
-// the Window Inspector (a class-tree command that analyses a window class over the editors'
-// current texts and logs the findings to Build Output) and the Deus Ex event-manager
-// navigation the editor's Ctrl+click asks for. Every tool that needs the game works out the
-// game root, the game INI and its package list anew at each command, so that a change of root
-// is seen at once.
+// the Curve Editor, the Window Inspector (a class-tree command that analyses a window class over
+// the editors' current texts and logs the findings to Build Output) and the Deus Ex
+// event-manager navigation the editor's Ctrl+click asks for. Every tool that needs the game
+// works out the game root, the game INI and its package list anew at each command, so that a
+// change of root is seen at once.
 // UI thread only.
 
 #include "QNDeusExEventManager.h"
+#include "QNSynEditNavigation.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TfrmGameFontBrowser;
 class TfrmMain;
+class TfrmSoundPitchWizard;
 class TfrmWindowDesigner;
 class TQNWindowDesignModel;
 
@@ -40,6 +44,21 @@ public:
     // on OK the font and the appearance go to every editor and the settings file is written at
     // once (a write failure is told). Cancel changes nothing. Nothing without the dialog.
     void mnuOptionsSettingsClick();
+    // Tools > Curve Editor: a new editor window owned by the main window, its sound selection
+    // answered by HandleCurveEditorSelectSoundForPreview, run modally and freed when it closes
+    // (its curve stays for the next opening).
+    void mnuToolsCurveEditorClick();
+    // The Curve Editor's "Select sound...": the modal sound picker of the controller's own
+    // browser over the game's root, INI and packages, starting from the main browser's finished
+    // scan when that scan is of the same game. Without a root the user is told so and nothing
+    // is selected; a picker closed without a choice selects nothing either.
+    void HandleCurveEditorSelectSoundForPreview(TfrmSoundPitchWizard* Sender, QString& SoundReference,
+                                                QString& PackageFileName, int& VolumePosition, bool& bSelected);
+    // The Curve Editor's sound picker: a resource browser of the controller's own (a window
+    // without owner, freed with the controller), made on first use, its log lines going to
+    // Build Output; at every call the template editor becomes its style source.
+    TfrmGameFontBrowser* EnsureCurveEditorSoundBrowserForm();
+    TfrmGameFontBrowser* CurveEditorSoundBrowserForm() const { return mCurveEditorSoundBrowserForm.get(); }
     // The editor's Ctrl+click on a Deus Ex event-manager argument, passed on unchanged to the
     // references commands (the callback opens, or the event's references are listed).
     void HandleOpenEventManager(const QString& AFileName, int ALine, int AColumn,
@@ -52,6 +71,9 @@ public:
     // lines going to Build Output and its texture settings to the settings record; at every
     // call the template editor becomes its style source.
     TfrmGameFontBrowser* EnsureGameFontBrowserForm();
+    // The editor's Ctrl+click on Texture'...' or Font'...': the main browser opens on the game's
+    // context and selects that resource once its scan has it. Nothing for an empty reference.
+    void HandleOpenResource(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference);
     // A browser's log line: Build Output is brought up unless it is showing, and takes the line.
     void HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText);
     // Class tree > Open Window Inspector: the focused class is analysed over the index with
@@ -68,4 +90,5 @@ public:
 
 private:
     TfrmMain* mMainForm = nullptr;
+    std::unique_ptr<TfrmGameFontBrowser> mCurveEditorSoundBrowserForm;
 };

@@ -151,6 +151,11 @@ void TfrmMain::FormCreate()
         if (mToolsController)
             mToolsController->HandleOpenEventManager(AFileName, ALine, AColumn, NavigationKind);
     });
+    mDocumentManager->SetOnOpenResource(
+        [this](QObject&, TQNResourceNavigationKind ResourceKind, const QString& ResourceReference) {
+            if (mToolsController)
+                mToolsController->HandleOpenResource(ResourceKind, ResourceReference);
+        });
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
     mClassTreeLastProcessedFiles = -1;
     mBaseCaption = windowTitle();

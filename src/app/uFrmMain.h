@@ -426,6 +426,7 @@ private:
     QMenu* mnuOptions = nullptr;
     QAction* mnuOptionsSettings = nullptr;
     QMenu* mnuTools = nullptr;
+    QAction* mnuToolsCurveEditor = nullptr;
     QAction* mnuToolsGameFontBrowser = nullptr;
     QMenu* PopupEditor = nullptr;
     QAction* mnuEditorUndo = nullptr;

@@ -186,6 +186,15 @@ void TfrmMain::CreateMainMenu()
 
     mnuTools = MainMenu1->addMenu(QStringLiteral("&Tools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    mnuToolsCurveEditor = mnuTools->addAction(QStringLiteral("&Curve Editor..."));
+    mnuToolsCurveEditor->setObjectName(QStringLiteral("mnuToolsCurveEditor"));
+    mnuToolsCurveEditor->setToolTip(
+        QStringLiteral("Open the Curve Editor for UnrealScript curve generation and sound preview."));
+    mnuToolsCurveEditor->setStatusTip(mnuToolsCurveEditor->toolTip());
+    connect(mnuToolsCurveEditor, &QAction::triggered, this, [this] {
+        if (mToolsController)
+            mToolsController->mnuToolsCurveEditorClick();
+    });
     mnuToolsGameFontBrowser = mnuTools->addAction(QStringLiteral("Game Font/&Texture Browser..."));
     mnuToolsGameFontBrowser->setObjectName(QStringLiteral("mnuToolsGameFontBrowser"));
     mnuToolsGameFontBrowser->setToolTip(

@@ -1,10 +1,11 @@
 #include "uFrmFileOperationProgress.h"
 
+#include "QNElidedLabel.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,24 +20,6 @@ constexpr int MinimumWidth = 620;
 constexpr int MinimumHeight = 220;
 constexpr int FontPixels = 12;
 constexpr int Border = 12;
-
-// A path label that shows the start and the end of a long path with an ellipsis between.
-class TMiddleElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
-    }
-};
 
 } // namespace
 
@@ -54,9 +37,9 @@ TfrmFileOperationProgress::TfrmFileOperationProgress(QWidget* AOwner) : QDialog(
     QFont bold = font;
     bold.setBold(true);
     lblOperation->setFont(bold);
-    lblCurrentFile = new TMiddleElidedLabel(this);
+    lblCurrentFile = new TQNElidedLabel(Qt::ElideMiddle, QString(), this);
     lblCurrentFile->setObjectName(QStringLiteral("lblCurrentFile"));
-    lblDestination = new TMiddleElidedLabel(this);
+    lblDestination = new TQNElidedLabel(Qt::ElideMiddle, QString(), this);
     lblDestination->setObjectName(QStringLiteral("lblDestination"));
     pbProgress = new QProgressBar(this);
     pbProgress->setObjectName(QStringLiteral("pbProgress"));

@@ -1,14 +1,13 @@
 #pragma once
-// The nine preview backgrounds of the resource browser (the same list on the Fonts and the
-// Textures tab): three checkerboards, five solid greys and a custom colour, drawn fixed to the
-// preview surface.
+// The nine preview backgrounds of the resource browser (the Fonts tab's and the gallery's
+// "Background" lists): three checkerboards of 12-pixel squares fixed to the surface's top left
+// corner, five grays and a custom colour.
 
 #include <QColor>
 #include <QStringList>
 
 class TQNWindowOpenGLSurface;
 
-// In the item order of the background drop-down lists.
 enum TQNGameFontBackgroundKind {
     gfbCheckerDark,
     gfbCheckerMedium,
@@ -21,16 +20,15 @@ enum TQNGameFontBackgroundKind {
     gfbCustom
 };
 
-const QStringList& QNGameFontBackgroundTexts();
-// An item index 0..8 is its kind; anything else is gfbCheckerDark.
-TQNGameFontBackgroundKind QNGameFontBackgroundKindFromIndex(int AItemIndex);
-// The custom colour both tabs start with.
-inline QColor QNDefaultCustomBackgroundColor() { return QColor(32, 48, 64); }
+// The item texts in kind order.
+QStringList QNGameFontBackgroundItems();
+// The kind of a list item index; anything outside the list counts as the dark checkerboard.
+TQNGameFontBackgroundKind QNGameFontBackgroundKindOf(int AItemIndex);
 
-// Squares of ATileSize from the surface's top left, the first colour where column + row is
-// even, cut at the right and bottom edges; opaque.
-void QNDrawCheckerBackground(TQNWindowOpenGLSurface& ASurface, const QColor& AColor1, const QColor& AColor2,
+// Squares of ATileSize pixels from the top left corner, the first colour where column + row is
+// even, cut at the right and bottom edges. Nothing without a surface.
+void QNDrawCheckerBackground(TQNWindowOpenGLSurface* ASurface, const QColor& AColor1, const QColor& AColor2,
                              int ATileSize);
-// The whole surface in the kind's look; ACustomColor serves gfbCustom.
-void QNDrawGameFontBackground(TQNWindowOpenGLSurface& ASurface, TQNGameFontBackgroundKind AKind,
+// The background of a kind over the whole surface; gfbCustom takes ACustomColor.
+void QNDrawGameFontBackground(TQNWindowOpenGLSurface* ASurface, TQNGameFontBackgroundKind AKind,
                               const QColor& ACustomColor);

@@ -43,3 +43,60 @@ TQNResourceNameParts QNSplitResourcePath(const QString& APath, const QString& AP
         parts.ObjectName = APath;
     return parts;
 }
+
+bool ResourceItemMatches(const QString& ARequestedPath, const QString& AItemGroupName, const QString& AItemObjectName)
+{
+    if (ARequestedPath.isEmpty() || AItemObjectName.isEmpty())
+        return false;
+    if (!ARequestedPath.contains(u'.'))
+        return ARequestedPath.compare(AItemObjectName, Qt::CaseInsensitive) == 0;
+    const QString full = AItemGroupName.isEmpty() ? AItemObjectName : AItemGroupName + u'.' + AItemObjectName;
+    return ARequestedPath.compare(full, Qt::CaseInsensitive) == 0;
+}
+
+qsizetype QNResolveResourceItem(const QString& AReference, const QStringList& AEditPackageNames,
+                                const std::function<bool(const QString&)>& AIsKnownPackage, qsizetype ACount,
+                                const std::function<TQNResourceNameParts(qsizetype)>& AItemNames)
+{
+    const QString path = ExtractResourceObjectPath(AReference);
+    if (path.isEmpty())
+        return -1;
+    QString relativePath = path;
+    QString package;
+    const qsizetype dot = path.indexOf(u'.');
+    if (dot >= 0 && AIsKnownPackage && AIsKnownPackage(path.left(dot))) {
+        package = path.left(dot);
+        relativePath = path.mid(dot + 1);
+    }
+    const auto findIn = [&](const QString& APackage) -> qsizetype {
+        for (qsizetype index = 0; index < ACount; ++index) {
+            const TQNResourceNameParts names = AItemNames(index);
+            if (names.PackageName.compare(APackage, Qt::CaseInsensitive) == 0 &&
+                ResourceItemMatches(relativePath, names.GroupName, names.ObjectName))
+                return index;
+        }
+        return -1;
+    };
+    if (!package.isEmpty())
+        return findIn(package);
+    for (const QString& entry : AEditPackageNames) {
+        const QString editPackage = entry.trimmed();
+        if (editPackage.isEmpty())
+            continue;
+        const qsizetype index = findIn(editPackage);
+        if (index >= 0)
+            return index;
+    }
+    return -1;
+}
+
+QString QNBuildDynamicLoadObjectCode(const QString& AClassWord, const QString& AReference)
+{
+    const QString path = ExtractResourceObjectPath(AReference);
+    if (path.isEmpty())
+        return QString();
+    if (AClassWord != QLatin1String("Font") && AClassWord != QLatin1String("Texture") &&
+        AClassWord != QLatin1String("Sound"))
+        return QString();
+    return QStringLiteral("%1(DynamicLoadObject(\"%2\", class'%1'))").arg(AClassWord, path);
+}

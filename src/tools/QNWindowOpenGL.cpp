@@ -597,3 +597,12 @@ void TQNOpenGLPreviewControl::ClearResourceCache()
     mSurface.ClearTextCache();
     update();
 }
+
+bool QNOpenGLPreviewAvailable()
+{
+    static const bool bAvailable = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return bAvailable;
+}

@@ -169,3 +169,7 @@ private:
     TQNWindowOpenGLSurface mSurface;
     TQNOpenGLPreviewRenderEvent mOnRender;
 };
+
+// Whether this platform gives OpenGL contexts (the offscreen platform and a display without
+// OpenGL do not); a preview control must not be created without them. Asked once.
+bool QNOpenGLPreviewAvailable();

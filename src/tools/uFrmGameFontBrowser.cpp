@@ -1,9 +1,12 @@
 #include "uFrmGameFontBrowser.h"
 
 #include "QNBassAudio.h"
+#include "QNGameConversationTree.h"
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
 #include "QNUnrealTextureProvider.h"
+#include "QNWindowOpenGL.h"
+#include "uFrmGameFontBrowserConversations.h"
 #include "uFrmGameFontBrowserTextures.h"
 #include "uFrmGameFontBrowserSounds.h"
 
@@ -94,29 +97,36 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     lstFonts->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     pcBrowser = new QTabWidget;
-    pcBrowser->addTab(MakePage(lstFonts, lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
+    pcBrowser->addTab(MakePage(CreateFontsPage(), lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
     mTextureGallery = new TQNTextureGalleryTab(this);
     pcBrowser->addTab(MakePage(mTextureGallery, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
     mTextureGallery->SetStatusLabel(lblTextureStatus);
     lblTextureStatus->setText(QStringLiteral("No serialized game textures are available."));
     mSoundsTab = new TfrmGameFontBrowserSounds(this);
     pcBrowser->addTab(MakePage(mSoundsTab, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
-    pcBrowser->addTab(MakePage(nullptr, lblConversationInfo, btnRefreshConversations), QStringLiteral("Conversations"));
+    tsConversations = new TQNGameConversationsTab(mConversationItems, mConversationDetailCaches);
+    pcBrowser->addTab(MakePage(tsConversations, lblConversationInfo, btnRefreshConversations),
+                      QStringLiteral("Conversations"));
     layout->addWidget(pcBrowser, 1);
+    ConfigureConversationsTab();
     for (QPushButton* button : {btnRefreshFonts, btnRefreshTextures, btnRefreshSounds, btnRefreshConversations})
         connect(button, &QPushButton::clicked, this, [this] { ReloadResources(); });
-    connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int AIndex) {
+    connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int ATab) {
+        if (ATab == 0)
+            UpdatePreviewSize();
         // The gallery loads only while its tab is shown.
-        if (pcBrowser->widget(AIndex) && pcBrowser->widget(AIndex)->isAncestorOf(mTextureGallery)) {
+        if (pcBrowser->widget(ATab) && pcBrowser->widget(ATab)->isAncestorOf(mTextureGallery)) {
             mTextureGallery->UpdateTexturePreviewSize();
             mTextureGallery->StartTextureBrowserLoad(false);
         }
     });
+    CreateResourceContextMenu();
 
     StartTextureLoader(gftlGlyphPages);
     mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
     StartTextureLoader(gftlGallery);
     LoadTextureBrowserSettings();
+    UpdateFontInformation();
     mSoundsTab->UpdateSoundInformation();
 }
 
@@ -132,6 +142,11 @@ TfrmGameFontBrowser::~TfrmGameFontBrowser()
     ShutdownTextureLoader(gftlGlyphPages);
     ShutdownTextureLoader(gftlGallery);
     ClearAllItems();
+}
+
+bool TfrmGameFontBrowser::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    return HandleFontsTabEvent(AWatched, AEvent) || QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TfrmGameFontBrowser::closeEvent(QCloseEvent* AEvent)
@@ -195,6 +210,14 @@ QString TfrmGameFontBrowser::BuildContextSignature() const
 void TfrmGameFontBrowser::ShowBrowser(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
                                       const QString& AGameIniFileName)
 {
+    SetPendingResourceSelection(gfprkNone, QString());
+    ConfigureAndShowBrowser(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
+}
+
+void TfrmGameFontBrowser::ConfigureAndShowBrowser(const QString& ARootDirectoryName,
+                                                  const QStringList& AEditPackageNames,
+                                                  const QString& AGameIniFileName)
+{
     mSoundsTab->SetSoundSelectionMode(false);
     ConfigureBrowserContext(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
     if (!bPlacedOnOwner && parentWidget()) {
@@ -233,11 +256,16 @@ void TfrmGameFontBrowser::HandleDeferredStart()
     bDeferredFontScanPending = false;
     bDeferredFontScanForce = false;
     StartFontScan(bForce);
+    TryApplyPendingResourceSelection(); // the lists may be current already
 }
 
 void TfrmGameFontBrowser::ClearAllItems()
 {
+    mSelectedFont = nullptr; // may be the provider's or the direct cache's
     ClearFontItems();
+    mDirectFontPreviewCache.clear();
+    if (mPreviewControl)
+        mPreviewControl->ClearResourceCache(); // its textures are of bitmaps about to go
     ClearTextureItems();
     ClearSoundItems();
     ClearConversationItems();
@@ -287,6 +315,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
         pnlResourceScanProgress->hide();
         SetListsEnabled(true);
         mSoundsTab->UpdateSoundInformation();
+        tsConversations->UpdateConversationInformation();
     }
 }
 
@@ -352,8 +381,12 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
             AddFontRow(row.Reference, row.PackageFileName);
         lstFonts->setUpdatesEnabled(true);
         mPublishedScanItemCount += int(fonts.size());
-        if (!lstFonts->currentIndex().isValid() && mFontSortModel->rowCount() > 0)
-            lstFonts->setCurrentIndex(mFontSortModel->index(0, 0));
+        if (!lstFonts->currentIndex().isValid() && mFontSortModel->rowCount() > 0) {
+            SelectFontRow(0);
+        } else {
+            UpdateFontInformation();
+            UpdatePreviewSize();
+        }
     }
 
     QList<TQNGameFontScanItem> textures;
@@ -396,7 +429,12 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
     const qsizetype conversationsBefore = mConversationItems.size();
     AScanThread->CopyConversationItems(mPublishedConversationScanItemCount, &mConversationItems);
     AScanThread->MoveConversationDetailCaches(&mConversationDetailCaches);
-    mPublishedConversationScanItemCount += int(mConversationItems.size() - conversationsBefore);
+    if (mConversationItems.size() > conversationsBefore) {
+        mPublishedConversationScanItemCount += int(mConversationItems.size() - conversationsBefore);
+        tsConversations->RebuildConversationTree();
+        tsConversations->RebuildConversationEventList();
+        tsConversations->UpdateConversationInformation();
+    }
 }
 
 void TfrmGameFontBrowser::HandleFontScanProgress(TQNGameFontScanThread* AScanThread)
@@ -404,6 +442,7 @@ void TfrmGameFontBrowser::HandleFontScanProgress(TQNGameFontScanThread* AScanThr
     if (!IsCurrentScan(AScanThread))
         return;
     PublishScanRows(AScanThread);
+    TryApplyPendingResourceSelection();
     pnlResourceScanProgress->show();
     const int n = AScanThread->GetPackageCount();
     const int c = AScanThread->GetCompletedPackageCount();
@@ -452,8 +491,18 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
     lblStatus->setText(status);
     lblSoundStatus->setText(status);
     lblConversationInfo->setText(status);
+    if (mFontSortModel->rowCount() == 0) {
+        UpdateFontInformation();
+        UpdatePreviewSize();
+    } else {
+        // The provider is there now: a font it failed to give before may load.
+        SelectFontRow(lstFonts->currentIndex().isValid() ? lstFonts->currentIndex().row() : 0);
+    }
     mSoundsTab->UpdateSoundInformation();
+    tsConversations->UpdateConversationInformation();
     HandleTexturesPublished(true);
+    // Last: a resource not found writes its text over the tab's status.
+    TryApplyPendingResourceSelection();
 }
 
 void TfrmGameFontBrowser::HandleTexturesPublished(bool bScanCompleted)
@@ -535,6 +584,9 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
     mTextureGallery->UpdateTextureInformation();
     mSoundsTab->RebuildSoundTree();
     mSoundsTab->UpdateSoundInformation();
+    tsConversations->RebuildConversationTree();
+    tsConversations->RebuildConversationEventList();
+    tsConversations->UpdateConversationInformation();
     return true;
 }
 
@@ -543,6 +595,7 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
 
 void TfrmGameFontBrowser::ClearFontItems()
 {
+    mSelectedFont = nullptr;
     mFontModel->clear();
     mFontItems.clear();
 }
@@ -561,6 +614,7 @@ void TfrmGameFontBrowser::ClearSoundItems()
 
 void TfrmGameFontBrowser::ClearConversationItems()
 {
+    tsConversations->ClearConversationItems();
     mConversationItems.clear();
     mConversationDetailCaches.clear();
 }
@@ -724,4 +778,29 @@ void TfrmGameFontBrowser::HandlePreviewTextureLoadCompleted(TQNGameFontTextureLo
         emit GalleryTexturesLoaded(bSizeChanged);
     else
         emit GlyphPagesLoaded();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversations tab
+
+void TfrmGameFontBrowser::ConfigureConversationsTab()
+{
+    tsConversations->SetInfoLabel(lblConversationInfo);
+    tsConversations->SetStyleSource([this] { return mStyleSourceSynEdit; });
+    tsConversations->SetSoundAccess(
+        [this](const QString& AReference) { return FindConversationSoundItem(AReference); },
+        [this](const TQNGameSoundListItem& AItem) { PlaySoundItem(&AItem); });
+    connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int AIndex) {
+        if (pcBrowser->widget(AIndex) && pcBrowser->widget(AIndex)->isAncestorOf(tsConversations))
+            tsConversations->UpdateConversationInformation();
+    });
+}
+
+const TQNGameSoundListItem* TfrmGameFontBrowser::FindConversationSoundItem(const QString& AReference) const
+{
+    // Speech is found as any other sound reference: full or short paths, in EditPackages order.
+    int index = -1;
+    if (!TryResolveSoundItem(ExtractResourceObjectPath(AReference.trimmed()), index))
+        return nullptr;
+    return &mSoundItems.at(index);
 }

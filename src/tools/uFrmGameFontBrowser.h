@@ -8,10 +8,13 @@
 // the scan's rows into the browser's lists, the two texture loaders with their caches, the
 // texture display settings and the sound player. The tabs' own views come on top of these.
 
+#include "QNGameFontBackground.h"
 #include "QNGameFontBrowserSettings.h"
 #include "QNGameFontScanThread.h"
 #include "QNGameFontTextureLoadThread.h"
+#include "QNGameResourceContextMenu.h"
 #include "QNUnrealSoundData.h"
+#include "QNWindowFont.h"
 
 #include <QHash>
 #include <QList>
@@ -24,17 +27,27 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
+class QFrame;
 class QLabel;
 class QListView;
+class QPlainTextEdit;
+class QScrollArea;
 class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTabWidget;
 class TQNBassPlayer;
+class TQNBitmap32;
 class TQNCodeEditor;
+class TQNGameConversationsTab;
+class TQNOpenGLPreviewControl;
 class TQNUnrealTextureProvider;
 class TQNTextureGalleryTab;
+class TQNWindowOpenGLSurface;
+struct TQNWindowTextureInfo;
 class TfrmGameFontBrowserSounds;
 
 // The browser's two texture loaders: the selected font's glyph pages and the texture gallery.
@@ -65,6 +78,9 @@ struct TQNGameSoundListItem {
     int DataSize = 0;
     TQNUnrealSoundAudioInfo AudioInfo;
 };
+
+// The kind of resource an entry point asked to select once the scan has published it.
+enum TQNGameFontPendingResourceKind { gfprkNone, gfprkFont, gfprkTexture, gfprkSound };
 
 class TfrmGameFontBrowser : public QWidget {
     Q_OBJECT
@@ -117,6 +133,7 @@ public:
     QWidget* ProgressPanel() const { return pnlResourceScanProgress; }
     QPushButton* RefreshButton(int ATab) const;
     QTabWidget* Pages() const { return pcBrowser; }
+    TQNGameConversationsTab* ConversationsTab() const { return tsConversations; }
 
     TQNUnrealTextureProvider* TextureProvider() const { return mTextureProvider.get(); }
     // The provider's failure: logged unless it repeats the one before, and shown on the Fonts tab.
@@ -129,6 +146,61 @@ public:
 
     // The Textures tab (its gallery reads and corrects mTextureItems).
     TQNTextureGalleryTab* TextureGallery() const { return mTextureGallery; }
+
+    // --- Resource references and pending selection (uFrmGameFontBrowserReferences.cpp) ---
+    // Like ShowBrowser, and the resource is selected on its tab as soon as the scan has
+    // published it; a reference the finished scan does not hold is reported on the tab.
+    void ShowTexture(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                     const QString& AGameIniFileName, const QString& ATextureReference);
+    void ShowFont(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                  const QString& AGameIniFileName, const QString& AFontReference);
+    void ShowSound(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                   const QString& AGameIniFileName, const QString& ASoundReference);
+    TQNGameFontPendingResourceKind PendingResourceKind() const { return mPendingResourceKind; }
+    const QString& PendingResourceReference() const { return mPendingResourceReference; }
+    // A name among EditPackages or the packages of the scanned textures, sounds and fonts.
+    bool ResourcePackageIsKnown(const QString& APackageName) const;
+    // The row in the font list, or the index in TextureItems / SoundItems, of the item a
+    // reference names (-1 and false when none).
+    bool TryResolveFontIndex(const QString& AReference, int& Index) const;
+    bool TryResolveTextureItem(const QString& AReference, int& ItemIndex) const;
+    bool TryResolveSoundItem(const QString& AReference, int& ItemIndex) const;
+    void TryApplyPendingResourceSelection();
+    // The tabs' part of a pending selection: select the item in the tab's own view; false
+    // when the view does not hold it yet.
+    bool SelectTextureItem(int ATextureItemIndex);
+
+    // --- Resource context menu (uFrmGameFontBrowserReferences.cpp) ---
+    TQNGameResourceContextMenu* ResourceContextMenu() const { return mResourceContextMenu; }
+    // A control whose right click opens the resource menu, with the kind it shows and its
+    // current reference (empty when nothing is selected). The font list is built in.
+    void RegisterContextMenuSource(QWidget* AControl, TQNGameResourceKind AKind,
+                                   std::function<QString()> ACurrentReference);
+    bool ResolveContextMenuResource(QWidget* ASourceControl, TQNGameResourceKind& ResourceKind,
+                                    QString& ResourceReference) const;
+
+    // --- Fonts tab (uFrmGameFontBrowserFonts.cpp) ---
+    // The font of a list entry: from the direct cache, read from its package file, or through
+    // the texture provider; borrowed. False with the reason.
+    bool TryLoadFontForPreview(const TQNGameFontListItem* AFontItem, const TQNWindowFont*& Font, QString& ErrorText);
+    void SelectCurrentFont();
+    const TQNGameFontListItem* SelectedFontItem() const;
+    const TQNWindowFont* SelectedFont() const { return mSelectedFont; }
+    void StartPreviewTextureLoad();
+    bool TryGetPreviewTexture(const QString& ATextureReference, const TQNBitmap32*& Bitmap,
+                              TQNWindowTextureInfo& TextureInfo) const;
+    void UpdateFontInformation();
+    void UpdatePreviewSize();
+    void InvalidatePreview();
+    int CurrentScale() const;
+    TQNGameFontBackgroundKind CurrentBackgroundKind() const;
+    bool IsPreviewTexturesLoading() const { return IsTextureLoading(gftlGlyphPages); }
+    QPlainTextEdit* PreviewTextEdit() const { return memPreviewText; }
+    QComboBox* ScaleCombo() const { return cmbScale; }
+    QComboBox* BackgroundCombo() const { return cmbBackground; }
+    QCheckBox* BilinearFilteringCheck() const { return chkBilinearFiltering; }
+    QPushButton* CustomBackgroundColorButton() const { return btnCustomBackgroundColor; }
+    TQNOpenGLPreviewControl* PreviewControl() const { return mPreviewControl; }
 
     // Sounds tab (uFrmGameFontBrowserSounds.cpp): the tab, the sound of its focused row (null
     // when none), selecting a sound's row (false when no row shows it), and playback through
@@ -197,8 +269,11 @@ signals:
 
 protected:
     void closeEvent(class QCloseEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    void ConfigureAndShowBrowser(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
+                                 const QString& AGameIniFileName);
     void ConfigureBrowserContext(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
                                  const QString& AGameIniFileName);
     QString BuildContextSignature() const;
@@ -213,6 +288,11 @@ private:
     void SetListsEnabled(bool bRefreshEnabled);
     void ClearAllItems();
     void CreateTextureProvider();
+
+    // Conversations tab (uFrmGameFontBrowserConversations)
+    void ConfigureConversationsTab();
+    const TQNGameSoundListItem* FindConversationSoundItem(const QString& AReference) const;
+    TQNGameConversationsTab* tsConversations = nullptr;
 
     // One texture loader and what the browser keeps of it.
     struct TTextureLoader {
@@ -298,6 +378,46 @@ private:
     std::unique_ptr<TQNBassPlayer> mBassSoundPlayer;
 
     TQNGameFontBrowserLogEvent mOnLog;
+
+    // --- Resource references, pending selection and context menu ---
+    struct TContextMenuSource {
+        TQNGameResourceKind Kind = grkNone;
+        std::function<QString()> CurrentReference;
+    };
+    void SetPendingResourceSelection(TQNGameFontPendingResourceKind AKind, const QString& AReference);
+    void ReportPendingResourceNotFound(int ATab, QLabel* AStatus, QString& ALastError, const QString& AText);
+    void CreateResourceContextMenu();
+    TQNGameFontPendingResourceKind mPendingResourceKind = gfprkNone;
+    QString mPendingResourceReference; // the object path
+    TQNGameResourceContextMenu* mResourceContextMenu = nullptr;
+    std::map<QWidget*, TContextMenuSource> mContextMenuSources;
+
+    // --- Fonts tab ---
+    QWidget* CreateFontsPage();
+    bool HandleFontsTabEvent(QObject* AWatched, QEvent* AEvent);
+    void SelectFontRow(int ARow);
+    const TQNGameFontListItem* FontItemAtRow(int ARow) const;
+    QList<QByteArray> PreviewTextLines() const;
+    void HandlePreviewRender(TQNWindowOpenGLSurface& ASurface);
+    void DrawPreviewText(TQNWindowOpenGLSurface& ASurface);
+    void DrawPreviewMessage(TQNWindowOpenGLSurface& ASurface, const QString& AText);
+    void cmbBackgroundChange();
+    void btnCustomBackgroundColorClick();
+    QPlainTextEdit* memPreviewText = nullptr;
+    QComboBox* cmbScale = nullptr;
+    QCheckBox* chkBilinearFiltering = nullptr;
+    QComboBox* cmbBackground = nullptr;
+    QPushButton* btnCustomBackgroundColor = nullptr;
+    QFrame* shpCustomBackgroundColor = nullptr;
+    QScrollArea* scrPreview = nullptr;
+    TQNOpenGLPreviewControl* mPreviewControl = nullptr;
+    const TQNWindowFont* mSelectedFont = nullptr; // borrowed: the direct cache's or the provider's
+    std::map<QString, std::unique_ptr<TQNWindowFont>> mDirectFontPreviewCache;
+    quint32 mCustomBackgroundColor = 0; // TColor
+
+    void HandleGlyphPagesLoaded();
+    int mPreviewTexturePendingCount = 0; // glyph pages the preview text still waits for
+
     TQNCodeEditor* mStyleSourceSynEdit = nullptr;
     bool bPlacedOnOwner = false;
 

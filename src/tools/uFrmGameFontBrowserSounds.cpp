@@ -751,6 +751,8 @@ bool TfrmGameFontBrowser::SelectSoundForPreview(const QString& ARootDirectoryNam
     APackageFileName.clear();
     AVolumePosition = 255;
     mSoundsTab->ClearChosenSound();
+    // The picker chooses a sound itself; a selection pending from Ctrl+click would fight it.
+    SetPendingResourceSelection(gfprkNone, QString());
     const QString caption = windowTitle();
     mSoundsTab->SetSoundSelectionMode(true);
     setWindowTitle(QStringLiteral("Select Preview Sound"));

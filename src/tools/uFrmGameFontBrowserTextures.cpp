@@ -153,7 +153,7 @@ void TQNTextureGalleryTab::CreateControls()
     chkTextureMasked->setToolTip(
         QStringLiteral("Force palette index 0 to be transparent for P8 and MONO textures."));
     cmbTextureBackground = new QComboBox;
-    cmbTextureBackground->addItems(QNGameFontBackgroundTexts());
+    cmbTextureBackground->addItems(QNGameFontBackgroundItems());
     cmbTextureBackground->setCurrentIndex(gfbCheckerDark);
     cmbTextureBackground->setToolTip(QStringLiteral("Choose a checkerboard or solid gallery background."));
     btnTextureCustomBackgroundColor = new QPushButton(QStringLiteral("Custom color..."));
@@ -477,7 +477,7 @@ QSize TQNTextureGalleryTab::GetTextureDisplaySize(const TQNGameFontListItem* ATe
 
 TQNGameFontBackgroundKind TQNTextureGalleryTab::CurrentTextureBackgroundKind() const
 {
-    return QNGameFontBackgroundKindFromIndex(cmbTextureBackground->currentIndex());
+    return QNGameFontBackgroundKindOf(cmbTextureBackground->currentIndex());
 }
 
 void TQNTextureGalleryTab::SetTextureCustomBackgroundColor(const QColor& AColor)

@@ -225,7 +225,7 @@ private:
     int mLastTextureViewportHeight = -1;
     qint64 mLastProceduralTextureTick = 0; // nanoseconds of mTickClock; 0 for none
     QElapsedTimer mTickClock;
-    QColor mTextureCustomBackgroundColor = QNDefaultCustomBackgroundColor();
+    QColor mTextureCustomBackgroundColor = QColor(32, 48, 64); // the Fonts tab starts with it too
     bool bUpdatingLists = false;
 
     std::unique_ptr<TQNGameFontTextureLoadThread> mTextureBrowserLoader;

@@ -45,7 +45,7 @@ void TQNTextureGalleryTab::HandleTexturePreviewRender(TQNWindowOpenGLSurface& AS
 
 void TQNTextureGalleryTab::DrawTexturePreviewBackground(TQNWindowOpenGLSurface& ASurface)
 {
-    QNDrawGameFontBackground(ASurface, CurrentTextureBackgroundKind(), mTextureCustomBackgroundColor);
+    QNDrawGameFontBackground(&ASurface, CurrentTextureBackgroundKind(), mTextureCustomBackgroundColor);
 }
 
 void TQNTextureGalleryTab::DrawTexturePreview(TQNWindowOpenGLSurface& ASurface)

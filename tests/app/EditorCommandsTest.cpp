@@ -338,7 +338,7 @@ TEST_F(EditorCommands, MenusAndShortcuts)
                                   QStringLiteral("&Build: Rebuild Checked Packages , Stop Build Ctrl+Pause, -, "
                                                  "Reindex Project "),
                                   QStringLiteral("&Options: &Settings... "),
-                                  QStringLiteral("&Tools: Game Font/&Texture Browser... ")}));
+                                  QStringLiteral("&Tools: &Curve Editor... , Game Font/&Texture Browser... ")}));
 
     QStringList popup;
     for (QAction* item : mWindow.EditorPopupMenu()->actions())

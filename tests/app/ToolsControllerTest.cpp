@@ -1,3 +1,4 @@
+#include "GameFolder.h"
 #include "QNCodeEditor.h"
 #include "QNMainSettings.h"
 #include "QNMainToolsController.h"
@@ -5,14 +6,17 @@
 #include "QNPrompt.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNSynEditDocument.h"
+#include "QNTestSamplePackages.h"
 #include "../navigation/ReferenceGame.h"
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocumentManager.h"
 #include "uFraBuildOutput.h"
 #include "uFrmFindReferences.h"
 #include "uFrmGameFontBrowser.h"
+#include "uFrmGameFontBrowserSounds.h"
 #include "uFrmMain.h"
 #include "uFrmSettings.h"
+#include "uFrmSoundPitchWizard.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -220,4 +226,145 @@ TEST(ToolsGameFontBrowser, MenuOpensOneBrowserLoggingToBuildOutputWithItsSetting
     EXPECT_TRUE(text.contains(QStringLiteral("chkTextureMasked.Checked=1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("cmbTextureBackground.ItemIndex=4"))) << text.toStdString();
     SetGameFontBrowserTextureSettings(TQNGameFontBrowserTextureSettings{});
+}
+
+TEST(ToolsController, CurveEditorRunsModallyOnTheMainWindowAndKeepsItsCurve)
+{
+    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+    TfrmMain window({});
+    QAction* command = window.findChild<QAction*>(QStringLiteral("mnuToolsCurveEditor"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), QStringLiteral("&Curve Editor..."));
+    int runs = 0;
+    TQNScopedModalRunner runner([&](QDialog& Dialog) {
+        auto* editor = qobject_cast<TfrmSoundPitchWizard*>(&Dialog);
+        EXPECT_NE(editor, nullptr);
+        EXPECT_EQ(Dialog.parentWidget(), &window);
+        EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Curve Editor"));
+        if (!editor)
+            return int(QDialog::Rejected);
+        if (++runs == 1) {
+            editor->SetCurvePoints({{0, 10}, {2, 200}, {4, 10}}, 1, 4);
+        } else {
+            EXPECT_EQ(editor->CurvePoints().size(), 3);
+        }
+        return int(QDialog::Rejected);
+    });
+    command->trigger();
+    command->trigger();
+    EXPECT_EQ(runs, 2);
+    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+}
+
+namespace {
+
+// Tools > Curve Editor, with Work done in the open editor.
+void RunCurveEditor(TfrmMain& AWindow, const std::function<void(TfrmSoundPitchWizard&)>& Work)
+{
+    TQNScopedModalRunner runner([&](QDialog& Dialog) {
+        auto* editor = qobject_cast<TfrmSoundPitchWizard*>(&Dialog);
+        EXPECT_NE(editor, nullptr);
+        if (editor)
+            Work(*editor);
+        return int(QDialog::Rejected);
+    });
+    AWindow.findChild<QAction*>(QStringLiteral("mnuToolsCurveEditor"))->trigger();
+}
+
+QString EditorStatus(const TfrmSoundPitchWizard& AEditor)
+{
+    return AEditor.findChild<QLabel*>(QStringLiteral("lblStatus"))->text();
+}
+
+void ClickSelectSound(TfrmSoundPitchWizard& AEditor)
+{
+    AEditor.findChild<QPushButton*>(QStringLiteral("btnSelectSoundPreview"))->click();
+}
+
+} // namespace
+
+TEST(ToolsController, CurveEditorSoundWithoutAGameRootIsNotSelected)
+{
+    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+    QStringList prompts;
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
+        prompts << Text;
+        return pbOk;
+    });
+    TfrmMain window({});
+    RunCurveEditor(window, [&](TfrmSoundPitchWizard& Editor) {
+        ClickSelectSound(Editor);
+        EXPECT_EQ(EditorStatus(Editor), QStringLiteral("Sound selection cancelled."));
+    });
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("Game root was not found. Open a script inside the game directory "
+                                                  "or configure Root in Quarnel.ini.")});
+    EXPECT_EQ(window.ToolsController()->CurveEditorSoundBrowserForm(), nullptr);
+    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+}
+
+TEST(ToolsController, CurveEditorPicksItsSoundInItsOwnBrowserFromTheMainBrowsersScan)
+{
+    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+    QStringList prompts;
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
+        prompts << Text;
+        return pbOk;
+    });
+    TGameFolder game;
+    game.WriteIni({QStringLiteral("Core")});
+    ASSERT_TRUE(game.Write(QStringLiteral("System/Every.u"), QNTestEveryKindPackage(64)));
+    QTemporaryDir folder;
+    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")), folder.filePath(QStringLiteral("user")));
+    TfrmMain window({QStringLiteral("-root=") + game.Root()});
+
+    // The main browser scans the game first.
+    window.findChild<QAction*>(QStringLiteral("mnuToolsGameFontBrowser"))->trigger();
+    TfrmGameFontBrowser* main = window.GameFontBrowserForm();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([main] { return main->IsFontListLoaded() && !main->IsFontScanActive(); }, 20000));
+
+    const QString beep = QStringLiteral("Sound'Every.UI.Beep'");
+    int picks = 0;
+    TQNScopedModalWindowRunner picker([&](QWidget& Window) {
+        ++picks;
+        auto* browser = qobject_cast<TfrmGameFontBrowser*>(&Window);
+        ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(browser, window.ToolsController()->CurveEditorSoundBrowserForm());
+        EXPECT_NE(browser, main);
+        EXPECT_EQ(browser->windowTitle(), QStringLiteral("Select Preview Sound"));
+        EXPECT_EQ(browser->StyleSourceSynEdit(), window.TemplateEditor());
+        // Taken over from the main browser: the sounds are there without a scan of its own.
+        EXPECT_TRUE(browser->IsFontListLoaded());
+        EXPECT_FALSE(browser->IsFontScanActive());
+        const TQNGameSoundListItem* item = nullptr;
+        for (const TQNGameSoundListItem& sound : browser->SoundItems())
+            if (sound.Reference == beep)
+                item = &sound;
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(browser->SelectSoundItem(item));
+        if (picks == 1) {
+            browser->SoundsTab()->VolumeSlider()->setValue(120);
+            browser->SoundsTab()->UseThisSoundButton()->click();
+        } else {
+            Window.close();
+        }
+    });
+    RunCurveEditor(window, [&](TfrmSoundPitchWizard& Editor) {
+        ClickSelectSound(Editor);
+        EXPECT_EQ(Editor.SoundReference(), beep);
+        EXPECT_EQ(QFileInfo(Editor.PackageFileName()).canonicalFilePath(),
+                  QFileInfo(game.System(QStringLiteral("Every.u"))).canonicalFilePath());
+        EXPECT_EQ(Editor.PreviewVolumePosition(), 120);
+        EXPECT_FALSE(Editor.AudioData().isEmpty());
+        EXPECT_EQ(EditorStatus(Editor), QStringLiteral("Loaded Sound'Every.UI.Beep' from Every.u."));
+        EXPECT_EQ(Editor.findChild<QLineEdit*>(QStringLiteral("edtClassName"))->text(),
+                  QStringLiteral("SPW_Every_UI_Beep"));
+
+        ClickSelectSound(Editor); // closed without a choice
+        EXPECT_EQ(EditorStatus(Editor), QStringLiteral("Sound selection cancelled."));
+        EXPECT_EQ(Editor.SoundReference(), beep);
+    });
+    EXPECT_EQ(picks, 2);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
 }

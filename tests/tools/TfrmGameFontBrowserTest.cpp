@@ -67,7 +67,7 @@ TEST_F(TfrmGameFontBrowserTest, OpeningScansPublishesAndLogs)
     EXPECT_EQ(model->index(0, 0).data().toString(), "Every.SmallFont");
     EXPECT_EQ(model->index(1, 0).data().toString(), "Menu.Menu.Title");
     EXPECT_EQ(model->index(2, 0).data().toString(), "Previews.Big");
-    EXPECT_EQ(mBrowser.StatusLabel(0)->text(),
+    EXPECT_EQ(mBrowser.StatusLabel(1)->text(), // the Fonts and Sounds labels show their tabs' own texts
               QStringLiteral("3 fonts, %1 textures, 3 sounds and %2 conversation row(s) found in 4 packages; 2 "
                              "packages skipped.")
                   .arg(mBrowser.TextureItems().size())
@@ -159,7 +159,7 @@ TEST_F(TfrmGameFontBrowserTest, SecondBrowserTakesOverAFinishedScan)
     EXPECT_EQ(picker.SoundItems().size(), mBrowser.SoundItems().size());
     EXPECT_EQ(picker.ConversationItems().size(), mBrowser.ConversationItems().size());
     EXPECT_TRUE(picker.ConversationDetailCaches().empty());
-    EXPECT_EQ(picker.StatusLabel(3)->text(),
+    EXPECT_EQ(picker.StatusLabel(0)->text(),
               QStringLiteral("3 fonts, %1 textures, 3 sounds and %2 conversation row(s) reused from already opened "
                              "Resource Browser.")
                   .arg(mBrowser.TextureItems().size())
@@ -217,7 +217,8 @@ TEST_F(TfrmGameFontBrowserTest, GalleryLoadFillsTheCacheAndRecordsFailuresOnce)
     EXPECT_EQ(mLog, QStringList{"Error: Game Font/Texture/Sound Browser resource: Texture Texture'Previews.Missing': " +
                                 message});
     EXPECT_EQ(mBrowser.LastTextureResourceError(), "Texture Texture'Previews.Missing': " + message);
-    EXPECT_TRUE(mBrowser.LastResourceError().isEmpty()); // the Fonts tab's error is the glyph loader's
+    // The Fonts tab's error is the glyph loader's (or its selected font's), never the gallery's.
+    EXPECT_NE(mBrowser.LastResourceError(), mBrowser.LastTextureResourceError());
     EXPECT_EQ(mBrowser.FindCachedTexture(gftlGlyphPages, "Texture'Previews.Src'"), nullptr);
 
     // Cached and failed references are not asked for again.

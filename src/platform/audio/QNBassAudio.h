@@ -3,7 +3,8 @@
 // played with loop, volume and pitch. Decoding is ours (QNAudioDecoder) and output goes through
 // an audio output (the default device unless one is given). Failures never raise: every
 // operation that can fail returns false and a text for the caller to show. User-interface
-// thread only.
+// thread only. The operations are virtual so that a caller's tests can put a player in that
+// fails where a device would.
 
 #include "QNAudioOutput.h"
 
@@ -22,21 +23,21 @@ public:
     // Without an output the default device is used, opened at the first OpenMemory (and tried
     // again at the next one while no device was found).
     explicit TQNBassPlayer(std::shared_ptr<TQNAudioOutput> AOutput = nullptr);
-    ~TQNBassPlayer();
+    virtual ~TQNBassPlayer();
 
     TQNBassPlayer(const TQNBassPlayer&) = delete;
     TQNBassPlayer& operator=(const TQNBassPlayer&) = delete;
 
-    bool OpenMemory(QByteArrayView AData, QString& ErrorText);
-    bool Play(bool bRestart, QString& ErrorText);
-    bool Pause(QString& ErrorText);
-    bool Stop(QString& ErrorText);
-    void Close();
+    virtual bool OpenMemory(QByteArrayView AData, QString& ErrorText);
+    virtual bool Play(bool bRestart, QString& ErrorText);
+    virtual bool Pause(QString& ErrorText);
+    virtual bool Stop(QString& ErrorText);
+    virtual void Close();
 
     // Settings kept across streams and applied to each new one.
-    bool SetLoop(bool bValue, QString& ErrorText);
-    bool SetVolumePosition(int AValue, QString& ErrorText); // 0..255, 255 full volume
-    bool SetPitchPosition(int AValue, QString& ErrorText); // 0..255, 64 unchanged, 128 an octave up
+    virtual bool SetLoop(bool bValue, QString& ErrorText);
+    virtual bool SetVolumePosition(int AValue, QString& ErrorText); // 0..255, 255 full volume
+    virtual bool SetPitchPosition(int AValue, QString& ErrorText); // 0..255, 64 unchanged, 128 an octave up
     bool Loop() const { return bLoop; }
     int VolumePosition() const { return mVolumePosition; }
     int PitchPosition() const { return mPitchPosition; }

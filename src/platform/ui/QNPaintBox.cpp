@@ -32,3 +32,18 @@ void TQNPaintBox::mouseReleaseEvent(QMouseEvent* Event)
     if (OnMouseUp)
         OnMouseUp(*this, *Event);
 }
+
+void TQNPaintBox::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    if (OnDblClick)
+        OnDblClick(*this, *Event);
+    else
+        QWidget::mouseDoubleClickEvent(Event);
+}
+
+void TQNPaintBox::leaveEvent(QEvent* Event)
+{
+    if (OnMouseLeave)
+        OnMouseLeave(*this);
+    QWidget::leaveEvent(Event);
+}

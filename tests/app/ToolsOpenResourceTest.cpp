@@ -1,0 +1,77 @@
+// The editor's Ctrl+click on a resource reference opens the resource browser on it.
+#include "QNMainSettings.h"
+#include "QNMainToolsController.h"
+#include "QNPrompt.h"
+#include "QNSynEditDocumentManager.h"
+#include "QNTestPackageWriter.h"
+#include "uFrmGameFontBrowser.h"
+#include "uFrmMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void WriteGameFile(const QString& APath, const QByteArray& ABytes)
+{
+    QDir().mkpath(QFileInfo(APath).absolutePath());
+    QFile file(APath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ABytes);
+}
+
+// System/Menu.utx with the font Menu.Title and the texture Menu.Back.
+QByteArray MenuPackage()
+{
+    TQNTestPackageWriter w(64, QStringLiteral("Menu"));
+    w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Font")), QStringLiteral("Title"), 0,
+                w.FontData(w.Properties().Bytes(), {TQNTestFontPage{0, {{0, 0, 4, 4}}}}, 1));
+    TQNTestProperties properties = w.Properties();
+    properties.Byte(QStringLiteral("Format"), 5);
+    w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture")), QStringLiteral("Back"), 0,
+                w.TextureData(properties.Bytes(), {{QByteArray(16, '\xff'), 2, 2, 1, 1}}));
+    return w.Build();
+}
+
+TEST(ToolsOpenResource, CtrlClickOnAFontOrTextureOpensTheBrowserOnIt)
+{
+    QStringList prompts;
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
+        prompts << Text;
+        return pbOk;
+    });
+    QTemporaryDir folder;
+    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")), folder.filePath(QStringLiteral("user")));
+    const QString root = folder.filePath(QStringLiteral("Game"));
+    WriteGameFile(root + "/System/Menu.utx", MenuPackage());
+    WriteGameFile(root + "/System/DeusEx.ini", "[Editor.EditorEngine]\nEditPackages=Core\nEditPackages=Menu\n");
+    TfrmMain window({QStringLiteral("-root=") + root});
+    TQNSynEditDocumentManager& manager = *window.DocumentManager();
+
+    manager.OpenResourceReference(qnrnkFont, QStringLiteral("   "));
+    EXPECT_EQ(window.GameFontBrowserForm(), nullptr) << "an empty reference does nothing";
+
+    manager.OpenResourceReference(qnrnkFont, QStringLiteral("Title")); // a short name: EditPackages order
+    TfrmGameFontBrowser* browser = window.GameFontBrowserForm();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->EditPackageNames(), (QStringList{QStringLiteral("Core"), QStringLiteral("Menu")}));
+    ASSERT_TRUE(QTest::qWaitFor([browser] { return browser->IsFontListLoaded(); }, 20000));
+    EXPECT_EQ(browser->FontList()->currentIndex().data().toString(), QStringLiteral("Menu.Title"));
+    EXPECT_EQ(browser->PendingResourceKind(), gfprkNone);
+
+    manager.OpenResourceReference(qnrnkTexture, QStringLiteral("Menu.Back"));
+    EXPECT_EQ(window.GameFontBrowserForm(), browser);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(browser->PendingResourceKind(), gfprkNone); // found in the loaded lists
+    EXPECT_EQ(browser->Pages()->currentIndex(), 1);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
