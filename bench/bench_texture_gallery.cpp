@@ -6,7 +6,6 @@
 #include "QNGameFontTextureLoadThread.h"
 #include "QNTestPackageWriter.h"
 #include "QNTextureGalleryLayout.h"
-#include "QNTextureLoadCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -87,7 +89,7 @@ void BM_TextureGalleryFill(benchmark::State& State)
     quint32 generation = 0;
     int cached = 0;
     for (auto _ : State) {
-        TQNTextureLoadCache cache;
+        std::map<QString, std::unique_ptr<TQNGameFontTextureCacheItem>> cache; // as the browser keeps it
         TQNTextureGalleryLayout layout;
         QList<QSize> sizes;
         for (const TQNGameFontListItem& item : std::as_const(gallery.Items))
@@ -100,11 +102,17 @@ void BM_TextureGalleryFill(benchmark::State& State)
         for (int index : layout.Band(top, bottom))
             references.append(gallery.Items[index].Reference);
         delivered.reset();
-        loader.QueueLoad(gallery.Dir.path(), {}, cache.Missing(references), false, 30, ++generation);
+        QStringList missing;
+        for (const QString& reference : std::as_const(references))
+            if (!cache.count(QNNormalizeTextureReference(reference)))
+                missing.append(reference);
+        loader.QueueLoad(gallery.Dir.path(), {}, missing, false, 30, ++generation);
         while (!delivered)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        cache.Accept(*delivered, &gallery.Items);
-        cached = cache.CachedCount();
+        for (std::unique_ptr<TQNGameFontTextureCacheItem>& item : delivered->Results)
+            if (item)
+                cache[QNNormalizeTextureReference(item->Reference)] = std::move(item);
+        cached = int(cache.size());
     }
     loader.Shutdown();
     State.counters["cached"] = cached;

@@ -508,6 +508,11 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
 void TfrmGameFontBrowser::HandleTexturesPublished(bool bScanCompleted)
 {
     mTextureGallery->RebuildTexturePackageList();
+    if (mKeptPendingTextureIndex >= 0) {
+        const int kept = mKeptPendingTextureIndex;
+        SelectTextureItem(kept);
+        mKeptPendingTextureIndex = bScanCompleted ? -1 : kept;
+    }
     mTextureGallery->UpdateTextureInformation();
     if (bScanCompleted)
         mTextureGallery->UpdateTexturePreviewSize();
@@ -581,11 +586,13 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
                                               int(mSoundItems.size()), int(mConversationItems.size())));
     for (int tab = 0; tab < 4; ++tab)
         StatusLabel(tab)->setToolTip(ASource->StatusLabel(tab)->toolTip());
-    mTextureGallery->UpdateTextureInformation();
     mSoundsTab->RebuildSoundTree();
-    mSoundsTab->UpdateSoundInformation();
     tsConversations->RebuildConversationTree();
     tsConversations->RebuildConversationEventList();
+    // Each tab then states its own lists, as after a scan.
+    UpdateFontInformation();
+    mTextureGallery->UpdateTextureInformation();
+    mSoundsTab->UpdateSoundInformation();
     tsConversations->UpdateConversationInformation();
     return true;
 }
@@ -603,6 +610,7 @@ void TfrmGameFontBrowser::ClearFontItems()
 void TfrmGameFontBrowser::ClearTextureItems()
 {
     mTextureItems.clear();
+    mKeptPendingTextureIndex = -1;
     mTextureGallery->ClearTextures();
 }
 
@@ -725,6 +733,11 @@ TQNGameFontTextureCacheItem* TfrmGameFontBrowser::FindCachedTexture(TQNGameFontT
 QString TfrmGameFontBrowser::FailedTextureMessage(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const
 {
     return Loader(AKind).Failed.value(QNNormalizeTextureReference(AReference));
+}
+
+bool TfrmGameFontBrowser::IsTextureFailed(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const
+{
+    return Loader(AKind).Failed.contains(QNNormalizeTextureReference(AReference));
 }
 
 void TfrmGameFontBrowser::HandlePreviewTextureLoadCompleted(TQNGameFontTextureLoadThread* ALoadThread,

@@ -242,6 +242,8 @@ public:
     TQNGameFontTextureCacheItem* FindCachedTexture(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const;
     // Why a reference failed to load; empty when it did not fail.
     QString FailedTextureMessage(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const;
+    bool IsTextureFailed(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const;
+    int FailedTextureCount(TQNGameFontTextureLoaderKind AKind) const { return int(Loader(AKind).Failed.size()); }
     int CachedTextureCount(TQNGameFontTextureLoaderKind AKind) const { return int(Loader(AKind).Cache.size()); }
     // Empties the cache and the failure list (the gallery does so when the masked variant is
     // switched); a request in flight still delivers.
@@ -389,6 +391,10 @@ private:
     void CreateResourceContextMenu();
     TQNGameFontPendingResourceKind mPendingResourceKind = gfprkNone;
     QString mPendingResourceReference; // the object path
+    // The texture item a pending selection selected while the scan still publishes: publishing
+    // rebuilds the gallery's lists, which drops the tile selection, so it is selected again
+    // until the scan completes or the user picks something else in the gallery. -1 for none.
+    int mKeptPendingTextureIndex = -1;
     TQNGameResourceContextMenu* mResourceContextMenu = nullptr;
     std::map<QWidget*, TContextMenuSource> mContextMenuSources;
 

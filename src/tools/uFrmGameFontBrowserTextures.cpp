@@ -1,6 +1,5 @@
 #include "uFrmGameFontBrowserTextures.h"
 
-#include "QNGameFontTextureLoadThread.h"
 #include "QNWindowOpenGL.h"
 #include "uFrmGameFontColorDialog.h"
 
@@ -55,19 +54,24 @@ TQNTextureGalleryScrollArea::TQNTextureGalleryScrollArea(QWidget* AParent) : QAb
     setAutoFillBackground(true);
 }
 
-TQNOpenGLPreviewControl* TQNTextureGalleryScrollArea::EnsurePreviewControl()
+TQNOpenGLPreviewControl* TQNTextureGalleryScrollArea::CreateViewport()
 {
-    if (!mPreviewControl) {
-        mPreviewControl = new TQNOpenGLPreviewControl;
-        mPreviewControl->setMouseTracking(true);
-        setViewport(mPreviewControl);
-    }
+    // A message in the control's place: an OpenGL widget on a display without OpenGL would
+    // bring the window down at its first paint.
+    QWidget* control = nullptr;
+    if (QNOpenGLPreviewAvailable())
+        control = mPreviewControl = new TQNOpenGLPreviewControl;
+    else
+        control = QNCreateOpenGLUnavailableLabel(
+            QStringLiteral("OpenGL is not available on this display, so textures cannot be previewed."));
+    control->setMouseTracking(true);
+    setViewport(control);
     return mPreviewControl;
 }
 
 bool TQNTextureGalleryScrollArea::viewportEvent(QEvent* AEvent)
 {
-    // The OpenGL control paints and resizes itself; the scroll box only routes input.
+    // The viewport paints and resizes itself; the scroll box only routes input.
     switch (AEvent->type()) {
     case QEvent::Paint:
     case QEvent::Resize:
@@ -111,12 +115,15 @@ TQNTextureGalleryTab::TQNTextureGalleryTab(TfrmGameFontBrowser* ABrowser, QWidge
     : QWidget(AParent), mBrowser(ABrowser)
 {
     CreateControls();
-    mTextureBrowserLoader = std::make_unique<TQNGameFontTextureLoadThread>();
-    mTextureBrowserLoader->SetCompletedHandler(
-        [this](TQNGameFontTextureLoadThread*, std::shared_ptr<TQNGameFontTextureLoadBatch> ABatch) {
-            HandleTextureLoadCompleted(std::move(ABatch));
-        });
-    mTextureBrowserLoader->start();
+    CreateGalleryViewport();
+    connect(mBrowser, &TfrmGameFontBrowser::GalleryTexturesLoaded, this,
+            [this](bool bSizeChanged) { HandleGalleryTexturesLoaded(bSizeChanged); });
+    connect(mBrowser, &TfrmGameFontBrowser::TextureBrowserSettingsLoaded, this,
+            [this] { ApplyTextureBrowserSettings(); });
+    mOnTileContextMenu = [this](QWidget* AControl, const QPoint& AGlobalPos) {
+        if (TQNGameResourceContextMenu* menu = mBrowser->ResourceContextMenu())
+            menu->PopupFor(AControl, AGlobalPos);
+    };
     mTickClock.start();
     tmrTextureViewport->start();
 }
@@ -124,12 +131,6 @@ TQNTextureGalleryTab::TQNTextureGalleryTab(TfrmGameFontBrowser* ABrowser, QWidge
 TQNTextureGalleryTab::~TQNTextureGalleryTab()
 {
     tmrTextureViewport->stop();
-    mTextureBrowserLoader->Shutdown();
-}
-
-void TQNTextureGalleryTab::SetLoaderProcessorCount(int ACount)
-{
-    mTextureBrowserLoader->SetProcessorCount(ACount);
 }
 
 void TQNTextureGalleryTab::CreateControls()
@@ -198,13 +199,18 @@ void TQNTextureGalleryTab::CreateControls()
     layout->addLayout(controls);
     layout->addWidget(scrTexturePreview, 1);
 
+    // The user's own choice ends a pending selection's hold on the gallery.
     connect(cmbTexturePackage, &QComboBox::currentIndexChanged, this, [this] {
-        if (!bUpdatingLists)
-            RebuildTextureGroupList();
+        if (bUpdatingLists)
+            return;
+        mBrowser->mKeptPendingTextureIndex = -1;
+        RebuildTextureGroupList();
     });
     connect(cmbTextureGroup, &QComboBox::currentIndexChanged, this, [this] {
-        if (!bUpdatingLists)
-            RebuildFilteredTextureItems();
+        if (bUpdatingLists)
+            return;
+        mBrowser->mKeptPendingTextureIndex = -1;
+        RebuildFilteredTextureItems();
     });
     connect(cmbTextureScale, &QComboBox::currentIndexChanged, this, [this] { cmbTextureScaleChange(); });
     connect(chkTextureBilinearFiltering, &QCheckBox::toggled, this, [this] {
@@ -223,22 +229,28 @@ void TQNTextureGalleryTab::CreateControls()
     connect(tmrTextureViewport, &QTimer::timeout, this, [this] { tmrTextureViewportTimer(); });
 }
 
-void TQNTextureGalleryTab::showEvent(QShowEvent* AEvent)
+void TQNTextureGalleryTab::CreateGalleryViewport()
 {
-    QWidget::showEvent(AEvent);
-    EnsurePreviewControl();
+    mTexturePreviewControl = scrTexturePreview->CreateViewport();
+    GalleryControl()->setMinimumSize(kMinimumViewport, kMinimumViewport);
+    if (mTexturePreviewControl)
+        mTexturePreviewControl->SetOnRender([this](TQNOpenGLPreviewControl*, TQNWindowOpenGLSurface& ASurface) {
+            HandleTexturePreviewRender(ASurface);
+        });
+    mBrowser->RegisterContextMenuSource(GalleryControl(), grkTexture, [this] {
+        const TQNGameFontListItem* item = SelectedTextureItem();
+        return item ? item->Reference : QString();
+    });
 }
 
-TQNOpenGLPreviewControl* TQNTextureGalleryTab::EnsurePreviewControl()
+QWidget* TQNTextureGalleryTab::GalleryControl() const
 {
-    if (mTexturePreviewControl)
-        return mTexturePreviewControl;
-    mTexturePreviewControl = scrTexturePreview->EnsurePreviewControl();
-    mTexturePreviewControl->setMinimumSize(kMinimumViewport, kMinimumViewport);
-    mTexturePreviewControl->SetOnRender(
-        [this](TQNOpenGLPreviewControl*, TQNWindowOpenGLSurface& ASurface) { HandleTexturePreviewRender(ASurface); });
-    mLastTextureViewportWidth = mLastTextureViewportHeight = -1;
-    return mTexturePreviewControl;
+    return scrTexturePreview->viewport();
+}
+
+bool TQNTextureGalleryTab::IsTextureBrowserLoading() const
+{
+    return mBrowser->IsTextureLoading(gftlGallery);
 }
 
 bool TQNTextureGalleryTab::IsActivePage() const
@@ -286,21 +298,38 @@ const TQNGameFontListItem* TQNTextureGalleryTab::SelectedTextureItem() const
 TQNTextureTileStatus TQNTextureGalleryTab::TileStatus(const TQNGameFontListItem& AItem,
                                                       const TQNGameFontTextureCacheItem** CacheItem) const
 {
-    const QString key = QNNormalizeTextureReference(AItem.Reference);
-    const TQNGameFontTextureCacheItem* cached = key.isEmpty() ? nullptr : mTextureBrowserCache.Find(key);
+    const TQNGameFontTextureCacheItem* cached = mBrowser->FindCachedTexture(gftlGallery, AItem.Reference);
     if (CacheItem)
         *CacheItem = cached;
     if (cached)
         return cached->ProceduralPreview ? ttsAnimated : ttsLoaded;
-    if (!key.isEmpty() && mTextureBrowserCache.IsFailed(key))
+    if (mBrowser->IsTextureFailed(gftlGallery, AItem.Reference))
         return ttsUnavailable;
     return ttsLoading;
 }
 
+void TQNTextureGalleryTab::ApplyTextureBrowserSettings()
+{
+    // The browser stores nothing while its settings are being loaded, so the change handlers
+    // these run only bring the gallery in line.
+    const TQNGameFontBrowserTextureSettings& settings = mBrowser->TextureBrowserSettings();
+    cmbTextureScale->setCurrentIndex(settings.DisplayModeIndex);
+    chkTextureBilinearFiltering->setChecked(settings.bBilinearFiltering);
+    chkTextureMasked->setChecked(settings.bForceMasked);
+    SetTextureCustomBackgroundColor(QNColorToQColor(TColor(settings.CustomBackgroundColor)));
+    cmbTextureBackground->setCurrentIndex(settings.BackgroundIndex);
+    cmbTextureBackgroundChange();
+}
+
 void TQNTextureGalleryTab::SettingsChanged()
 {
-    if (mOnSettingsChanged)
-        mOnSettingsChanged();
+    TQNGameFontBrowserTextureSettings settings;
+    settings.DisplayModeIndex = cmbTextureScale->currentIndex();
+    settings.bBilinearFiltering = IsBilinearFiltering();
+    settings.bForceMasked = IsForceMasked();
+    settings.BackgroundIndex = cmbTextureBackground->currentIndex();
+    settings.CustomBackgroundColor = int(QNColorFromQColor(mTextureCustomBackgroundColor));
+    mBrowser->UpdateTextureBrowserSettings(settings);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -386,12 +415,11 @@ void TQNTextureGalleryTab::ClearTextures()
         cmbTexturePackage->setEnabled(false);
         cmbTextureGroup->setEnabled(false);
     }
-    // Freed bitmaps may leave their addresses to new ones: the control forgets its uploads first.
+    // A rescan frees the cached bitmaps next, and their addresses may go to new ones: the control
+    // forgets its uploads first.
     if (mTexturePreviewControl)
         mTexturePreviewControl->ClearResourceCache();
-    mTextureBrowserCache.Clear();
-    bTextureBrowserLoading = bTextureBrowserLoadPending = false;
-    QueueGalleryRequest({});
+    bTextureBrowserLoadPending = false;
     mLastTextureScrollPosition = mLastTextureViewportWidth = mLastTextureViewportHeight = -1;
     SetScrollPosition(0);
     UpdateTexturePreviewSize();
@@ -437,7 +465,7 @@ bool TQNTextureGalleryTab::SelectTextureItem(const TQNGameFontListItem* AItem)
         UpdateTextureInformation();
         InvalidateTexturePreview();
         StartTextureBrowserLoad(true);
-        EnsurePreviewControl()->setFocus();
+        GalleryControl()->setFocus();
         return true;
     }
     return false;
@@ -582,58 +610,28 @@ QStringList TQNTextureGalleryTab::CollectVisibleTextureReferences()
     return references;
 }
 
-void TQNTextureGalleryTab::QueueGalleryRequest(const QStringList& AReferences)
-{
-    mTextureBrowserLoader->QueueLoad(mBrowser->RootDirectoryName(), mBrowser->EditPackageNames(), AReferences,
-                                     IsForceMasked(), mBrowser->AnimTexFrameRate(), mTextureBrowserGeneration);
-}
-
 void TQNTextureGalleryTab::StartTextureBrowserLoad(bool bCancelCurrent)
 {
-    if (bCancelCurrent) {
-        ++mTextureBrowserGeneration;
-        bTextureBrowserLoading = bTextureBrowserLoadPending = false;
-        QueueGalleryRequest({});
-    } else if (bTextureBrowserLoading) {
+    if (!bCancelCurrent && IsTextureBrowserLoading()) {
         bTextureBrowserLoadPending = true;
         return;
     }
-    if (mFilteredTextureItems.isEmpty()) {
-        UpdateTextureInformation();
-        InvalidateTexturePreview();
-        return;
-    }
-    const QStringList references = mTextureBrowserCache.Missing(CollectVisibleTextureReferences());
-    if (references.isEmpty()) {
-        bTextureBrowserLoading = bTextureBrowserLoadPending = false;
-        UpdateTextureInformation();
-        InvalidateTexturePreview();
-        return;
-    }
-    ++mTextureBrowserGeneration;
-    bTextureBrowserLoading = true;
     bTextureBrowserLoadPending = false;
-    QueueGalleryRequest(references);
-    UpdateTextureInformation();
+    const bool bWasLoading = IsTextureBrowserLoading();
+    // The new request supersedes the running one; with no tile left to decode it only cancels it.
+    mBrowser->QueueTextureLoad(gftlGallery, CollectVisibleTextureReferences(), IsForceMasked());
+    // Of the status line only the loading part can change here. Left alone otherwise, a notice
+    // the browser wrote there (a texture not found) outlasts the resize that follows a scan.
+    if (IsTextureBrowserLoading() != bWasLoading)
+        UpdateTextureInformation();
+    InvalidateTexturePreview();
 }
 
-void TQNTextureGalleryTab::HandleTextureLoadCompleted(std::shared_ptr<TQNGameFontTextureLoadBatch> ABatch)
+void TQNTextureGalleryTab::HandleGalleryTexturesLoaded(bool bSizeChanged)
 {
-    if (!ABatch || ABatch->Generation != mTextureBrowserGeneration)
-        return;
-    const TQNTextureLoadCache::TAcceptResult result =
-        mTextureBrowserCache.Accept(*ABatch, &mBrowser->mTextureItems, [this](const TQNBitmap32* ABitmap) {
-            if (mTexturePreviewControl)
-                mTexturePreviewControl->Surface().InvalidateTexture(ABitmap);
-        });
-    for (const QString& line : result.LogLines)
-        mBrowser->WriteLog(line);
-    if (!result.LastErrorText.isEmpty())
-        mBrowser->mLastTextureResourceError = result.LastErrorText;
-    bTextureBrowserLoading = false;
     const bool bPending = bTextureBrowserLoadPending;
     bTextureBrowserLoadPending = false;
-    if (result.bSizeChanged) {
+    if (bSizeChanged) {
         mLayout.Invalidate();
         UpdateTexturePreviewSize();
     }
@@ -663,7 +661,7 @@ void TQNTextureGalleryTab::UpdateTextureInformation()
         else if (status == ttsUnavailable)
             ++facts.UnavailableCount;
     }
-    facts.bLoading = bTextureBrowserLoading;
+    facts.bLoading = IsTextureBrowserLoading();
     if (const TQNGameFontListItem* selected = SelectedTextureItem()) {
         const TQNGameFontTextureCacheItem* cached = nullptr;
         facts.SelectedItem = selected;
@@ -714,8 +712,10 @@ void TQNTextureGalleryTab::HandleTexturePreviewMouseMove(QMouseEvent* AEvent)
 
 void TQNTextureGalleryTab::SelectTile(int AFilteredIndex)
 {
-    if (AFilteredIndex >= 0)
+    if (AFilteredIndex >= 0) {
         mSelectedTextureIndex = AFilteredIndex;
+        mBrowser->mKeptPendingTextureIndex = -1;
+    }
     UpdateTextureInformation();
     InvalidateTexturePreview();
 }
@@ -738,7 +738,7 @@ void TQNTextureGalleryTab::HandleTexturePreviewMouseUp(QMouseEvent* AEvent)
     if (index < 0)
         return;
     SelectTile(index);
-    mOnTileContextMenu(scrTexturePreview->viewport(), AEvent->globalPosition().toPoint());
+    mOnTileContextMenu(GalleryControl(), AEvent->globalPosition().toPoint());
 }
 
 void TQNTextureGalleryTab::scrTexturePreviewMouseWheel(QWheelEvent* AEvent)
@@ -792,11 +792,11 @@ void TQNTextureGalleryTab::cmbTextureScaleChange()
 
 void TQNTextureGalleryTab::chkTextureMaskedClick()
 {
-    bTextureBrowserLoading = bTextureBrowserLoadPending = false;
+    bTextureBrowserLoadPending = false;
     mBrowser->mLastTextureResourceError.clear();
     if (mTexturePreviewControl)
         mTexturePreviewControl->ClearResourceCache();
-    mTextureBrowserCache.Clear();
+    mBrowser->ClearTextureCache(gftlGallery);
     StartTextureBrowserLoad(true);
     UpdateTextureInformation();
     InvalidateTexturePreview();

@@ -2,7 +2,7 @@
 // The resource browser's Textures tab: a package and a group picked from the scanned textures,
 // their tiles laid out in a vertically scrolling gallery drawn through the OpenGL preview
 // control, at 50, 100 or 200 % or as squares of 32 to 512 pixels. Only the tiles near the
-// viewport are decoded, by the tab's gallery loader; FireTexture, WaveTexture, WetTexture and
+// viewport are decoded, by the browser's gallery loader; FireTexture, WaveTexture, WetTexture and
 // IceTexture tiles animate while visible. Tiles carry a label band and a six-line hint; a status
 // line sums up the selection.
 //
@@ -11,12 +11,13 @@
 // shifted up by it. A 16 ms timer follows the viewport's size and position and advances the
 // animations, only while the tab is the browser's active page.
 //
-// The tab reads the browser's texture items (and corrects their sizes when decoded ones
-// differ); the browser tells it when items are published or cleared and when it becomes active.
+// The tab reads the browser's texture items, its gallery cache and its texture display
+// settings; the browser tells it when items are published or cleared, when it becomes active and
+// when gallery textures arrive. Where the display has no OpenGL, the gallery shows a message
+// in place of the control; lists, selection, hit test and status line work all the same.
 
 #include "QNGameFontBackground.h"
 #include "QNTextureGalleryLayout.h"
-#include "QNTextureLoadCache.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -33,14 +34,12 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class TfrmGameFontBrowser;
-class TQNGameFontTextureLoadThread;
 class TQNOpenGLPreviewControl;
 class TQNWindowOpenGLSurface;
 
 // The gallery's scroll box: the preview control as viewport, no horizontal bar, a vertical bar
 // with a line step of 48. Mouse and wheel events of the viewport go to the handlers; painting
-// and resizing stay with the control. The control (an OpenGL widget) is made when the gallery
-// is first shown, so a browser whose Textures tab is never opened needs no OpenGL.
+// and resizing stay with the viewport: the control, or a message where OpenGL is unavailable.
 class TQNTextureGalleryScrollArea : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -50,9 +49,10 @@ public:
 
     explicit TQNTextureGalleryScrollArea(QWidget* AParent = nullptr);
 
-    // nullptr until EnsurePreviewControl made it.
+    // Makes the viewport once: the preview control, or a message where OpenGL is unavailable
+    // (nullptr then).
+    TQNOpenGLPreviewControl* CreateViewport();
     TQNOpenGLPreviewControl* PreviewControl() const { return mPreviewControl; }
-    TQNOpenGLPreviewControl* EnsurePreviewControl();
     TMouseEvent OnMouseMove;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
@@ -83,24 +83,20 @@ public:
 
     // The browser's status label of this tab (it sits below the page with the refresh button).
     void SetStatusLabel(QLabel* ALabel) { lblTextureStatus = ALabel; }
-    // Run with the changed setting's owner after a display setting changed (mode, filtering,
-    // masked, background, custom colour), to store them.
-    void SetOnSettingsChanged(std::function<void()> AHandler) { mOnSettingsChanged = std::move(AHandler); }
     // The right button released over a tile, after the tile was selected: the gallery control
-    // and the mouse position in screen coordinates (the resource context menu opens there).
+    // and the mouse position in screen coordinates. By default the browser's resource context
+    // menu opens there for the selected tile.
     void SetOnTileContextMenu(std::function<void(QWidget* AControl, const QPoint& AGlobalPos)> AHandler)
     {
         mOnTileContextMenu = std::move(AHandler);
     }
-    // The gallery loader's workers per request; 0 (the default) counts the processors.
-    void SetLoaderProcessorCount(int ACount);
 
     // Lists and the filtered items (the browser runs these when items arrive or go).
     void RebuildTexturePackageList();
     void RebuildTextureGroupList();
     void RebuildFilteredTextureItems();
-    // Empties the lists, the selection, the layout, the gallery cache and failures, and cancels
-    // the running gallery request.
+    // Empties the lists, the selection and the layout; the control forgets its uploads. The
+    // gallery cache is the browser's: a rescan empties it.
     void ClearTextures();
     QString CurrentTexturePackage() const;
     QString CurrentTextureGroup() const;
@@ -113,6 +109,9 @@ public:
     void ScrollTextureIntoView(int AFilteredIndex);
     // The item of the selected tile; nullptr for none (or an index past the list).
     const TQNGameFontListItem* SelectedTextureItem() const;
+    // The control that receives the gallery's mouse input and opens the context menu: the
+    // preview control, or the message shown without OpenGL.
+    QWidget* GalleryControl() const;
     int SelectedTextureIndex() const { return mSelectedTextureIndex; }
     // The filtered index of the tile at a point of the gallery control; -1 for none.
     int TextureIndexAtClientPoint(int X, int Y);
@@ -148,8 +147,7 @@ public:
     // State, for the browser and tests.
     const QList<int>& FilteredTextureItems() const { return mFilteredTextureItems; }
     const TQNTextureGalleryLayout& TextureLayout() const { return mLayout; }
-    const TQNTextureLoadCache& TextureBrowserCache() const { return mTextureBrowserCache; }
-    bool IsTextureBrowserLoading() const { return bTextureBrowserLoading; }
+    bool IsTextureBrowserLoading() const;
     int ScrollPosition() const;
     void SetScrollPosition(int APosition);
     const QString& TextureHintText() const { return mTextureHintText; }
@@ -161,15 +159,12 @@ public:
     QCheckBox* MaskedCheck() const { return chkTextureMasked; }
     QPushButton* CustomColorButton() const { return btnTextureCustomBackgroundColor; }
     TQNTextureGalleryScrollArea* ScrollArea() const { return scrTexturePreview; }
-    // nullptr until the tab was first shown.
+    // nullptr where OpenGL is unavailable.
     TQNOpenGLPreviewControl* PreviewControl() const { return mTexturePreviewControl; }
 
-protected:
-    void showEvent(QShowEvent* AEvent) override;
-
 private:
-    TQNOpenGLPreviewControl* EnsurePreviewControl();
     void CreateControls();
+    void CreateGalleryViewport();
     bool IsActivePage() const;
     int ClientWidth() const;
     int ClientHeight() const;
@@ -177,12 +172,13 @@ private:
     TQNTextureTileStatus TileStatus(const TQNGameFontListItem& AItem,
                                     const TQNGameFontTextureCacheItem** CacheItem = nullptr) const;
     void ResetScroll();
+    // The display settings: taken from the browser when it loads them, reported on every change.
+    void ApplyTextureBrowserSettings();
     void SettingsChanged();
     void SelectTile(int AFilteredIndex);
 
-    // Loading
-    void HandleTextureLoadCompleted(std::shared_ptr<struct TQNGameFontTextureLoadBatch> ABatch);
-    void QueueGalleryRequest(const QStringList& AReferences);
+    // A current request of the gallery loader delivered.
+    void HandleGalleryTexturesLoaded(bool bSizeChanged);
 
     // Drawing (uFrmGameFontBrowserTexturesDraw.cpp)
     void HandleTexturePreviewRender(TQNWindowOpenGLSurface& ASurface);
@@ -227,13 +223,7 @@ private:
     QElapsedTimer mTickClock;
     QColor mTextureCustomBackgroundColor = QColor(32, 48, 64); // the Fonts tab starts with it too
     bool bUpdatingLists = false;
+    bool bTextureBrowserLoadPending = false; // a load asked for while one ran: started at its completion
 
-    std::unique_ptr<TQNGameFontTextureLoadThread> mTextureBrowserLoader;
-    TQNTextureLoadCache mTextureBrowserCache;
-    quint32 mTextureBrowserGeneration = 0;
-    bool bTextureBrowserLoading = false;
-    bool bTextureBrowserLoadPending = false;
-
-    std::function<void()> mOnSettingsChanged;
     std::function<void(QWidget*, const QPoint&)> mOnTileContextMenu;
 };

@@ -98,8 +98,7 @@ bool TQNTextureGalleryTab::UpdateVisibleProceduralTextures(double ADeltaSeconds)
     bool bAdvanced = false;
     for (int index : mLayout.Band(position, position + ClientHeight())) {
         const TQNGameFontListItem* item = FilteredItem(index);
-        const QString key = item ? QNNormalizeTextureReference(item->Reference) : QString();
-        TQNGameFontTextureCacheItem* cached = key.isEmpty() ? nullptr : mTextureBrowserCache.Find(key);
+        TQNGameFontTextureCacheItem* cached = item ? mBrowser->FindCachedTexture(gftlGallery, item->Reference) : nullptr;
         if (!cached || !cached->ProceduralPreview)
             continue;
         if (!cached->ProceduralPreview->Advance(ADeltaSeconds))

@@ -1,5 +1,4 @@
 #include "QNTextureGalleryLayout.h"
-#include "QNTextureLoadCache.h"
 #include "QNUnrealTextureData.h"
 #include "ScanTestSupport.h"
 
@@ -225,58 +224,6 @@ TEST(QNTextureGalleryLayoutTest, DetailsHintAndStatusTexts)
     EXPECT_EQ(QNTextureGalleryMessage(false, true, true), "No textures were found in the selected group.");
     EXPECT_EQ(QNTextureGalleryMessage(false, true, false), "Select a package.");
     EXPECT_EQ(QNTextureGalleryMessage(false, false, false), "No serialized game textures were found.");
-}
-
-TEST(QNTextureLoadCacheTest, HandOverCorrectsSizesAndRecordsFailures)
-{
-    QList<TQNGameFontListItem> items{Item("P", "", "A", 64, 64), Item("P", "", "B", 0, 0), Item("P", "", "a", 64, 64)};
-    items[2].Reference = " texture'p.a' "; // the same key as the first: only the first is corrected
-    TQNTextureLoadCache cache;
-    TQNGameFontTextureLoadBatch first;
-    first.Errors.append(TQNGameFontTextureLoadError{"Texture'P.A'", "broken"});
-    first.Errors.append(TQNGameFontTextureLoadError{"", "worker gone"});
-    auto result = cache.Accept(first, &items);
-    EXPECT_TRUE(cache.IsFailed("texture'p.a'"));
-    EXPECT_EQ(result.LastErrorText, "Texture loader: worker gone");
-    EXPECT_EQ(result.LogLines,
-              (QStringList{"Error: Game Font/Texture/Sound Browser resource: Texture Texture'P.A': broken",
-                           "Error: Game Font/Texture/Sound Browser resource: Texture loader: worker gone"}));
-    EXPECT_EQ(cache.Missing({"Texture'P.A'", " ", "Texture'P.B'"}), QStringList{"Texture'P.B'"});
-
-    TQNGameFontTextureLoadBatch second;
-    for (const QString& reference : {QStringLiteral("Texture'P.A'"), QStringLiteral("Texture'P.B'")}) {
-        auto item = std::make_unique<TQNGameFontTextureCacheItem>();
-        item->Reference = reference;
-        item->Bitmap.SetSize(32, 16);
-        second.Results.push_back(std::move(item));
-    }
-    second.Results.back()->ProceduralErrorText = "no sparks.";
-    result = cache.Accept(second, &items);
-    EXPECT_TRUE(result.bSizeChanged);
-    EXPECT_EQ(items[0].Width, 32);
-    EXPECT_EQ(items[0].Height, 16);
-    EXPECT_EQ(items[1].Width, 32);
-    EXPECT_EQ(items[2].Width, 64);
-    EXPECT_FALSE(cache.IsFailed("texture'p.a'")); // a delivered texture clears its failure
-    EXPECT_TRUE(cache.IsCached("texture'p.b'"));
-    EXPECT_EQ(cache.CachedCount(), 2);
-    EXPECT_EQ(result.LogLines, QStringList{"Warning: procedural preview for Texture'P.B' is unavailable: no sparks. "
-                                           "A serialized static mipmap is shown instead."});
-    EXPECT_TRUE(cache.Missing({"Texture'P.A'", "Texture'P.B'"}).isEmpty());
-
-    // Delivered again: the older bitmap is announced before it is freed.
-    TQNGameFontTextureLoadBatch third;
-    third.Results.push_back(std::make_unique<TQNGameFontTextureCacheItem>());
-    third.Results.back()->Reference = "TEXTURE'P.B'";
-    third.Results.back()->Bitmap.SetSize(32, 16);
-    const TQNBitmap32* older = &cache.Find("texture'p.b'")->Bitmap;
-    QList<const TQNBitmap32*> freed;
-    result = cache.Accept(third, &items, [&](const TQNBitmap32* Bitmap) { freed.append(Bitmap); });
-    EXPECT_FALSE(result.bSizeChanged);
-    EXPECT_EQ(freed, QList<const TQNBitmap32*>{older});
-    cache.Clear();
-    EXPECT_EQ(cache.CachedCount(), 0);
-    EXPECT_EQ(cache.FailedCount(), 0);
 }
 
 } // namespace

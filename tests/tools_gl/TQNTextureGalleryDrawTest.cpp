@@ -47,7 +47,7 @@ TEST(TQNTextureGalleryDrawTest, TilesBackgroundAndUnavailableTiles)
     browser.Pages()->setCurrentIndex(1);
     TQNTextureGalleryTab* tab = browser.TextureGallery();
     tab->PackageCombo()->setCurrentIndex(tab->PackageCombo()->findText("Previews"));
-    ASSERT_TRUE(WaitFor([&] { return tab->TextureBrowserCache().CachedCount() == 6; }));
+    ASSERT_TRUE(WaitFor([&] { return browser.CachedTextureCount(gftlGallery) == 6; }));
     TQNOpenGLPreviewControl* control = tab->PreviewControl();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(control));
 
@@ -81,7 +81,7 @@ TEST(TQNTextureGalleryDrawTest, TilesBackgroundAndUnavailableTiles)
     tab->BackgroundCombo()->setCurrentIndex(gfbBlack);
     ASSERT_TRUE(QFile::remove(game.System() + "/Previews.utx"));
     tab->MaskedCheck()->setChecked(true);
-    ASSERT_TRUE(WaitFor([&] { return tab->TextureBrowserCache().FailedCount() == 6; }));
+    ASSERT_TRUE(WaitFor([&] { return browser.FailedTextureCount(gftlGallery) == 6; }));
     frame = control->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(frame.pixelColor(image.left() + 3, image.top() + 3), QColor(0, 0, 0)); // no image any more
     // "Unavailable" in light grey across the middle of the image square.

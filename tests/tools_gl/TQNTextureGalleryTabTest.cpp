@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -175,18 +176,41 @@ TEST_F(TQNTextureGalleryTabTest, SelectionHookScrollsTheTileIntoView)
     EXPECT_FALSE(mTab->SelectTextureItem(&stranger));
 }
 
+TEST_F(TQNTextureGalleryTabTest, BrowserSelectsIntoViewAndTheTileMenuNamesIt)
+{
+    EXPECT_EQ(mTab->GalleryControl(), static_cast<QWidget*>(mTab->PreviewControl()));
+    mTab->ScaleCombo()->setCurrentIndex(tdmTiled512);
+    int index = -1;
+    ASSERT_TRUE(mBrowser.TryResolveTextureItem("Previews.Src", index));
+    ASSERT_TRUE(mBrowser.SelectTextureItem(index));
+    EXPECT_EQ(mTab->SelectedTextureItem(), &mBrowser.TextureItems()[index]);
+    const QRect tile = mTab->TextureLayout().Rects[mTab->SelectedTextureIndex()];
+    EXPECT_GT(mTab->ScrollPosition(), 0);
+    EXPECT_EQ(mTab->ScrollPosition() + mTab->PreviewControl()->height(), QNRectBottom(tile));
+    EXPECT_FALSE(mBrowser.SelectTextureItem(int(mBrowser.TextureItems().size())));
+
+    // Right-click on another tile: it is selected and the resource menu opens for it.
+    QTest::mouseClick(mTab->PreviewControl(), Qt::RightButton, Qt::NoModifier,
+                      TileCentre(mTab->SelectedTextureIndex() - 1));
+    TQNGameResourceContextMenu* menu = mBrowser.ResourceContextMenu();
+    EXPECT_TRUE(menu->Menu()->isVisible());
+    EXPECT_EQ(menu->ResolvedResourceKind(), grkTexture);
+    EXPECT_EQ(menu->ResolvedResourceReference(), "Texture'Previews.Ripples'");
+    menu->Menu()->hide();
+}
+
 TEST_F(TQNTextureGalleryTabTest, RemovedPackageGivesUnavailableTilesAndMaskedReloads)
 {
     SelectPackage("Previews");
     ASSERT_TRUE(WaitUntilIdle());
-    const TQNGameFontTextureCacheItem* before = mTab->TextureBrowserCache().Find("texture'previews.src'");
+    const TQNGameFontTextureCacheItem* before = mBrowser.FindCachedTexture(gftlGallery, "texture'previews.src'");
     ASSERT_NE(before, nullptr);
     EXPECT_FALSE(before->TextureInfo.bMasked);
 
     // Force masked reloads every visible texture in the masked variant.
     mTab->MaskedCheck()->setChecked(true);
     ASSERT_TRUE(WaitUntilIdle());
-    const TQNGameFontTextureCacheItem* masked = mTab->TextureBrowserCache().Find("texture'previews.flame'");
+    const TQNGameFontTextureCacheItem* masked = mBrowser.FindCachedTexture(gftlGallery, "texture'previews.flame'");
     ASSERT_NE(masked, nullptr);
     EXPECT_TRUE(masked->TextureInfo.bMasked);
 
@@ -195,8 +219,8 @@ TEST_F(TQNTextureGalleryTabTest, RemovedPackageGivesUnavailableTilesAndMaskedRel
     mLog.clear();
     mTab->MaskedCheck()->setChecked(false);
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(mTab->TextureBrowserCache().CachedCount(), 0);
-    EXPECT_EQ(mTab->TextureBrowserCache().FailedCount(), 6);
+    EXPECT_EQ(mBrowser.CachedTextureCount(gftlGallery), 0);
+    EXPECT_EQ(mBrowser.FailedTextureCount(gftlGallery), 6);
     EXPECT_TRUE(mBrowser.StatusLabel(1)->text().contains("  |  6 unavailable"));
     EXPECT_FALSE(mBrowser.StatusLabel(1)->toolTip().isEmpty());
     EXPECT_TRUE(mTab->BuildTextureHintText(0).contains("Status: Unavailable"));
@@ -212,7 +236,7 @@ TEST_F(TQNTextureGalleryTabTest, AnimationAdvancesOnlyOnTheActivePage)
     SelectPackage("Previews");
     ASSERT_TRUE(WaitUntilIdle());
     TQNGameFontTextureCacheItem* flame =
-        const_cast<TQNTextureLoadCache&>(mTab->TextureBrowserCache()).Find("texture'previews.flame'");
+        mBrowser.FindCachedTexture(gftlGallery, "texture'previews.flame'");
     ASSERT_NE(flame, nullptr);
     ASSERT_NE(flame->ProceduralPreview, nullptr);
     EXPECT_FALSE(mTab->UpdateVisibleProceduralTextures(0)); // no time, no frame
@@ -240,7 +264,8 @@ TEST_F(TQNTextureGalleryTabTest, ClearingEmptiesListsAndGallery)
     EXPECT_FALSE(mTab->PackageCombo()->isEnabled());
     EXPECT_FALSE(mTab->GroupCombo()->isEnabled());
     EXPECT_TRUE(mTab->FilteredTextureItems().isEmpty());
-    EXPECT_EQ(mTab->TextureBrowserCache().CachedCount(), 0);
+    // The decoded textures stay in the browser's cache until a rescan.
+    EXPECT_GT(mBrowser.CachedTextureCount(gftlGallery), 0);
     EXPECT_EQ(mTab->TextureIndexAtClientPoint(20, 20), -1);
     EXPECT_EQ(mTab->SelectedTextureItem(), nullptr);
 }
