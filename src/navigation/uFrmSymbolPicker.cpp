@@ -20,6 +20,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -119,36 +120,34 @@ char16_t FoldForSort(char16_t C)
 constexpr qsizetype SortTextExtra = 16;
 constexpr qsizetype SearchTextExtra = 24;
 
+// The pieces one after another, the separator between them.
+void AppendJoined(QString& Out, QChar Separator, std::initializer_list<QStringView> Pieces)
+{
+    bool bFirst = true;
+    for (const QStringView piece : Pieces) {
+        if (!bFirst)
+            Out += Separator;
+        Out += piece;
+        bFirst = false;
+    }
+}
+
 // rank|name|owner|path|line, lower case.
 void AppendSortText(QString& Out, const TQNCompletionItem& Item, const TLowerTexts& Lower)
 {
-    const QChar bar(u'|');
-    Out += QChar(KindRank(Item.Kind));
-    Out += bar;
-    Out += Lower.Name;
-    Out += bar;
-    Out += Lower.Owner;
-    Out += bar;
-    Out += Lower.Path;
-    Out += bar;
+    const QChar rank(KindRank(Item.Kind));
     char digits[16];
     const char* const end = std::to_chars(digits, digits + sizeof digits, Item.Line).ptr;
-    Out += QLatin1String(digits, qsizetype(end - digits));
+    char16_t line[16];
+    std::copy(static_cast<const char*>(digits), end, line);
+    AppendJoined(Out, QChar(u'|'),
+                 {QStringView(&rank, 1), Lower.Name, Lower.Owner, Lower.Path, QStringView(line, end - digits)});
 }
 
 // kind name owner file path, lower case.
 void AppendSearchText(QString& Out, const QString& LowerKindText, const TLowerTexts& Lower)
 {
-    const QChar blank(u' ');
-    Out += LowerKindText;
-    Out += blank;
-    Out += Lower.Name;
-    Out += blank;
-    Out += Lower.Owner;
-    Out += blank;
-    Out += Lower.File;
-    Out += blank;
-    Out += Lower.Path;
+    AppendJoined(Out, QChar(u' '), {LowerKindText, Lower.Name, Lower.Owner, Lower.File, Lower.Path});
 }
 
 QString LowerCase(const QString& Text)
