@@ -1,4 +1,5 @@
 #include "QNCppParser.h"
+#include "QNProcessorTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <chrono>
 
 // Readable failure output for Qt strings.
 void PrintTo(const QString& Text, std::ostream* Out)
@@ -562,7 +562,7 @@ TEST(CppParser, GarbageNeverCrashesOrHangs)
         u"\r", u"#", u"\\", u"...", u"0x", u"12", u"-", u"INT ", u"A", u"U", u"AActor ", u"public", u"static ",
         u"void ", u"throw", u"const ", u"GCC_PACK", u"\t", u"\u00e9", u"\u4e2d", u"\0"};
     QRandomGenerator random(20261214);
-    const auto started = std::chrono::steady_clock::now();
+    const TQNProcessorTimer timer;
     for (int round = 0; round < 2000; ++round) {
         QString text;
         const int length = int(random.bounded(1, 400));
@@ -581,7 +581,7 @@ TEST(CppParser, GarbageNeverCrashesOrHangs)
         for (const auto& info : file->Classes)
             EXPECT_LT(info->OpenTokenIndex, info->CloseTokenIndex);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_LT(timer.ElapsedMs(), 20000);
 }
 
 TEST(CppParser, RepetitiveHostileTextStaysLinear)
@@ -594,8 +594,8 @@ TEST(CppParser, RepetitiveHostileTextStaysLinear)
         QString text;
         while (text.size() < 400000)
             text += QString::fromUtf16(shape);
-        const auto started = std::chrono::steady_clock::now();
+        const TQNProcessorTimer timer;
         const auto file = ParseText(text);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_LT(timer.ElapsedMs(), 2000);
     }
 }

@@ -1,6 +1,6 @@
 #include "QNParser.h"
+#include "QNProcessorTimer.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 
@@ -580,11 +580,10 @@ TEST(Parser, HostileTextsStayLinear)
     const QString crOnly = QStringLiteral("function F() { local int i; AISendEvent('E'); } var int V; // c\r").repeated(5000);
     const QString manyComments = QStringLiteral("// c\n").repeated(50000) + QStringLiteral("var int A, B, C;").repeated(2000);
     for (const QString* text : {&rareEnd, &longLine, &crOnly, &manyComments}) {
-        QElapsedTimer timer;
-        timer.start();
+        const TQNProcessorTimer timer;
         const auto file = Parse(*text);
         EXPECT_FALSE(file->Symbols.empty());
-        EXPECT_LT(timer.elapsed(), 3000);
+        EXPECT_LT(timer.ElapsedMs(), 3000);
     }
 }
 

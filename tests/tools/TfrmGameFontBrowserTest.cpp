@@ -279,19 +279,22 @@ TEST(TfrmGameFontBrowserLifetime, DestroyedWhileScanningAndLoading)
     auto browser = std::make_unique<TfrmGameFontBrowser>();
     EXPECT_NE(browser->BassSoundPlayer(), nullptr);
     EXPECT_FALSE(browser->BassSoundPlayer()->IsOpen()); // no device is opened before a sound plays
+    // Two workers at 50 ms a texture: finishing the queue would take 100 s, far past the ceiling
+    // below, which a busy machine cannot reach while the loads are cut short.
+    browser->TextureLoader(gftlGallery)->SetProcessorCount(2);
     browser->TextureLoader(gftlGallery)->SetTextureHook([](const QString&) { QThread::msleep(50); });
     browser->ShowBrowser(game.Root(), {"Previews"}, QString());
     QCoreApplication::processEvents();
     ASSERT_TRUE(browser->IsFontScanActive());
     QStringList references;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 4000; ++i)
         references.append(QStringLiteral("Texture'Previews.Missing%1'").arg(i));
     ASSERT_TRUE(browser->QueueTextureLoad(gftlGallery, references, false));
     QThread::msleep(60);
     QElapsedTimer timer;
     timer.start();
     browser.reset();
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), 60000);
     QTest::qWait(100); // calls still queued for the scan and the loaders are dropped
 }
 
