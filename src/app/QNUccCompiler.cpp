@@ -14,8 +14,6 @@ namespace {
 
 // Output is handed on in blocks of at most this size, each as soon as it is read.
 constexpr qint64 OutputBlockBytes = 4096;
-// How long Stop waits for a killed process to be reported gone.
-constexpr int StopWaitMs = 10000;
 
 } // namespace
 

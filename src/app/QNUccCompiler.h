@@ -41,6 +41,8 @@ class TQNUccCompiler : public QObject {
     Q_OBJECT
 public:
     static constexpr std::uint32_t NoExitCode = 4294967295u;
+    // How long Stop waits for a killed process to be reported gone before ending the run anyway.
+    static constexpr int StopWaitMs = 10000;
 
     explicit TQNUccCompiler(QObject* AOwner = nullptr);
     // Stops a run first.

@@ -146,11 +146,13 @@ bool TQNSynEditActiveBracketPlugin::IsRealBracketAt(int BytePos) const
     return !attr || (attr != mCommentAttribute && attr != mStringAttribute);
 }
 
-void TQNSynEditActiveBracketPlugin::ScanBrackets(std::string_view Text, int From, int To,
-                                                 std::vector<TQNBracketStackItem>& Stack) const
+void TQNSynEditActiveBracketPlugin::ScanBrackets(int From, int To, std::vector<TQNBracketStackItem>& Stack) const
 {
+    // Only the scanned bytes: they end at the caret, where the last edit left the control's gap.
+    const std::string_view text = mSynEdit->Utf8Range(From, To);
+    To = From + static_cast<int>(text.size());
     for (int pos = From; pos < To; ++pos) {
-        const int code = BracketCode(static_cast<unsigned char>(Text[static_cast<std::size_t>(pos)]));
+        const int code = BracketCode(static_cast<unsigned char>(text[static_cast<std::size_t>(pos - From)]));
         if (code < 0 || !IsRealBracketAt(pos))
             continue;
         if (code < 3) {
@@ -193,7 +195,6 @@ bool TQNSynEditActiveBracketPlugin::FindEnclosingOpeningBracket(TQNBufferCoord& 
     mCommentAttribute = highlighter ? highlighter->GetDefaultAttribute(SYN_ATTR_COMMENT) : nullptr;
     mStringAttribute = highlighter ? highlighter->GetDefaultAttribute(SYN_ATTR_STRING) : nullptr;
 
-    const std::string_view text = mSynEdit->Utf8Text();
     auto lineStart = [this](int Line) { return mSynEdit->BytePosition({1, Line}); };
     if (mCheckpoints.empty()) {
         mCheckpoints.emplace_back();
@@ -203,12 +204,12 @@ bool TQNSynEditActiveBracketPlugin::FindEnclosingOpeningBracket(TQNBufferCoord& 
     while (mCheckpoints.size() <= wanted) {
         std::vector<TQNBracketStackItem> next = mCheckpoints.back();
         const int firstLine = static_cast<int>(mCheckpoints.size() - 1) * CheckpointLines + 1;
-        ScanBrackets(text, lineStart(firstLine), lineStart(firstLine + CheckpointLines), next);
+        ScanBrackets(lineStart(firstLine), lineStart(firstLine + CheckpointLines), next);
         mCheckpoints.push_back(std::move(next));
     }
     std::vector<TQNBracketStackItem> stack = mCheckpoints[wanted];
     const int caretByte = mSynEdit->BytePosition(caret);
-    ScanBrackets(text, lineStart(static_cast<int>(wanted) * CheckpointLines + 1), caretByte, stack);
+    ScanBrackets(lineStart(static_cast<int>(wanted) * CheckpointLines + 1), caretByte, stack);
     if (stack.empty())
         return false;
     Position = mSynEdit->CoordOfBytePosition(stack.back().Position);
@@ -221,7 +222,7 @@ bool TQNSynEditActiveBracketPlugin::FindActivePair(TQNBufferCoord& OpenPosition,
 {
     OpenPosition = ClosePosition = {0, 0};
     PairIndex = -1;
-    if (mSynEdit->Utf8Text().empty() || mSynEdit->SelAvail())
+    if (mSynEdit->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == 0 || mSynEdit->SelAvail())
         return false;
     TQNBufferCoord open;
     int pairIndex = -1;

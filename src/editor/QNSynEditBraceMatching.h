@@ -87,7 +87,7 @@ private:
     // Brackets in comments and strings are not real; without a highlighter every one is.
     bool IsRealBracketAt(int BytePos) const;
     // Scans [From, To) of the text onto Stack.
-    void ScanBrackets(std::string_view Text, int From, int To, std::vector<TQNBracketStackItem>& Stack) const;
+    void ScanBrackets(int From, int To, std::vector<TQNBracketStackItem>& Stack) const;
     // Checkpoints are valid for line starts up to and including this line.
     void DropCheckpointsAfter(int Line);
 

@@ -168,7 +168,10 @@ void TQNSynEditWordSearch::TextChanged()
 {
     InvalidateMatches();
     ++mTextVersion;
-    mEditor.viewport()->update();
+    // The changed rows are repainted anyway, and every paint sets the marks of all rows in view;
+    // a whole repaint is owed only when marks may now stand elsewhere.
+    if (!mSearchWord.isEmpty() || !mMarkedRanges.empty())
+        mEditor.viewport()->update();
 }
 
 void TQNSynEditWordSearch::LinesInserted(int, int)

@@ -17,7 +17,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -37,29 +41,120 @@ constexpr int MinFileColumnWidth = 160;
 
 const QString InfoFound = QStringLiteral("Found: %1 of %2. Enter - go, Esc - close.");
 
-// Appends the text in lower case. ASCII is lowered in place; a text with anything else goes
-// through QString::toLower, which knows every script's rules.
+// Appends the text in lower case. ASCII is lowered in place as it is copied; a text with anything
+// else goes through QString::toLower, which knows every script's rules.
 void AppendLower(QString& Out, QStringView Text)
 {
-    for (const QChar c : Text) {
-        if (c.unicode() >= 0x80) {
-            Out += Text.toString().toLower();
-            return;
-        }
-    }
     const qsizetype at = Out.size();
     Out.append(Text);
     QChar* data = Out.data() + at;
-    for (qsizetype i = 0; i < Text.size(); ++i)
-        if (data[i].unicode() >= u'A' && data[i].unicode() <= u'Z')
-            data[i] = QChar(data[i].unicode() + 32);
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t c = data[i].unicode();
+        if (c >= 0x80) {
+            Out.truncate(at);
+            Out += Text.toString().toLower();
+            return;
+        }
+        if (unsigned(c - u'A') < 26u)
+            data[i] = QChar(char16_t(c + 32));
+    }
 }
 
 // The file name without its folder, for either separator.
 QStringView FileNameOf(const QString& Path)
 {
-    const qsizetype slash = std::max(Path.lastIndexOf(QLatin1Char('/')), Path.lastIndexOf(QLatin1Char('\\')));
-    return QStringView(Path).mid(slash + 1);
+    const QChar* const begin = Path.constData();
+    const QChar* name = begin + Path.size();
+    while (name != begin && name[-1] != u'/' && name[-1] != u'\\')
+        --name;
+    return QStringView(Path).mid(name - begin);
+}
+
+// An item's texts in lower case, made once for both its sort and its search text.
+struct TLowerTexts {
+    QString Name;
+    QString Owner;
+    QString Path;
+    QString File;
+
+    void Make(const TQNCompletionItem& Item)
+    {
+        for (QString* text : {&Name, &Owner, &Path, &File})
+            text->resize(0); // keeps the memory for the next item
+        AppendLower(Name, Item.Name);
+        AppendLower(Owner, Item.OwnerClassName);
+        AppendLower(Path, Item.SourceFileName);
+        AppendLower(File, FileNameOf(Item.SourceFileName));
+    }
+};
+
+// "0" for classes up to "5" for operators, "9" for any other kind.
+char16_t KindRank(TQNSymbolKind Kind)
+{
+    switch (Kind) {
+    case uskClass:
+        return u'0';
+    case uskStruct:
+        return u'1';
+    case uskEnum:
+        return u'2';
+    case uskState:
+        return u'3';
+    case uskFunction:
+        return u'4';
+    case uskOperator:
+        return u'5';
+    default:
+        return u'9';
+    }
+}
+
+// ASCII letters as upper case, so that "|" ranks above them.
+char16_t FoldForSort(char16_t C)
+{
+    return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C;
+}
+
+// What the sort and search texts add to the item's texts: rank, bars and the line's digits;
+// blanks and the line break after each search text.
+constexpr qsizetype SortTextExtra = 16;
+constexpr qsizetype SearchTextExtra = 24;
+
+// The pieces one after another, the separator between them.
+void AppendJoined(QString& Out, QChar Separator, std::initializer_list<QStringView> Pieces)
+{
+    bool bFirst = true;
+    for (const QStringView piece : Pieces) {
+        if (!bFirst)
+            Out += Separator;
+        Out += piece;
+        bFirst = false;
+    }
+}
+
+// rank|name|owner|path|line, lower case.
+void AppendSortText(QString& Out, const TQNCompletionItem& Item, const TLowerTexts& Lower)
+{
+    const QChar rank(KindRank(Item.Kind));
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, Item.Line).ptr;
+    char16_t line[16];
+    std::copy(static_cast<const char*>(digits), end, line);
+    AppendJoined(Out, QChar(u'|'),
+                 {QStringView(&rank, 1), Lower.Name, Lower.Owner, Lower.Path, QStringView(line, end - digits)});
+}
+
+// kind name owner file path, lower case.
+void AppendSearchText(QString& Out, const QString& LowerKindText, const TLowerTexts& Lower)
+{
+    AppendJoined(Out, QChar(u' '), {LowerKindText, Lower.Name, Lower.Owner, Lower.File, Lower.Path});
+}
+
+QString LowerCase(const QString& Text)
+{
+    QString lower;
+    AppendLower(lower, Text);
+    return lower;
 }
 
 } // namespace
@@ -89,7 +184,7 @@ public:
         case 3:
             return QString::number(row->Item->Line);
         default:
-            return Role == Qt::ToolTipRole ? row->Item->SourceFileName : row->FileNameOnly;
+            return Role == Qt::ToolTipRole ? row->Item->SourceFileName : row->FileNameOnly.toString();
         }
     }
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override
@@ -249,45 +344,17 @@ QString TfrmSymbolPicker::SymbolKindText(TQNSymbolKind Kind)
 
 QString TfrmSymbolPicker::MakeKindRankText(TQNSymbolKind Kind)
 {
-    switch (Kind) {
-    case uskClass:
-        return QStringLiteral("0");
-    case uskStruct:
-        return QStringLiteral("1");
-    case uskEnum:
-        return QStringLiteral("2");
-    case uskState:
-        return QStringLiteral("3");
-    case uskFunction:
-        return QStringLiteral("4");
-    case uskOperator:
-        return QStringLiteral("5");
-    default:
-        return QStringLiteral("9");
-    }
+    return QString(QChar(KindRank(Kind)));
 }
 
 QString TfrmSymbolPicker::MakeSearchText(const TQNSymbolPickerItem& Item)
 {
     if (!Item.Item)
         return {};
-    const TQNCompletionItem& item = *Item.Item;
-    // Built in one piece: the picker makes tens of thousands of these when it opens.
-    const QString kind = SymbolKindText(item.Kind);
-    const QStringView file = FileNameOf(item.SourceFileName);
+    TLowerTexts lower;
+    lower.Make(*Item.Item);
     QString text;
-    text.reserve(kind.size() + item.Name.size() + item.OwnerClassName.size() + file.size() +
-                 item.SourceFileName.size() + 4);
-    const QChar blank(u' ');
-    AppendLower(text, kind);
-    text += blank;
-    AppendLower(text, item.Name);
-    text += blank;
-    AppendLower(text, item.OwnerClassName);
-    text += blank;
-    AppendLower(text, file);
-    text += blank;
-    AppendLower(text, item.SourceFileName);
+    AppendSearchText(text, LowerCase(SymbolKindText(Item.Item->Kind)), lower);
     return text;
 }
 
@@ -295,33 +362,21 @@ QString TfrmSymbolPicker::MakeSortText(const TQNSymbolPickerItem& Item)
 {
     if (!Item.Item)
         return QStringLiteral("9");
-    const TQNCompletionItem& item = *Item.Item;
+    TLowerTexts lower;
+    lower.Make(*Item.Item);
     QString text;
-    text.reserve(item.Name.size() + item.OwnerClassName.size() + item.SourceFileName.size() + 16);
-    const QChar bar(u'|');
-    text += MakeKindRankText(item.Kind);
-    text += bar;
-    AppendLower(text, item.Name);
-    text += bar;
-    AppendLower(text, item.OwnerClassName);
-    text += bar;
-    AppendLower(text, item.SourceFileName);
-    text += bar;
-    text += QString::number(item.Line);
+    AppendSortText(text, *Item.Item, lower);
     return text;
 }
 
 bool TfrmSymbolPicker::SortTextLess(const QString& A, const QString& B)
 {
-    // ASCII letters compare as upper case, so "|" ranks above them; no key is built, as the
-    // picker sorts tens of thousands of texts when it opens.
-    const auto fold = [](char16_t C) { return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C; };
     const qsizetype n = std::min(A.size(), B.size());
     const QChar* a = A.constData();
     const QChar* b = B.constData();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = fold(a[i].unicode());
-        const char16_t y = fold(b[i].unicode());
+        const char16_t x = FoldForSort(a[i].unicode());
+        const char16_t y = FoldForSort(b[i].unicode());
         if (x != y)
             return x < y;
     }
@@ -330,43 +385,104 @@ bool TfrmSymbolPicker::SortTextLess(const QString& A, const QString& B)
 
 void TfrmSymbolPicker::BuildPickerItems()
 {
-    mPickerItems.clear();
-    mPickerItems.reserve(mAllItems.size());
+    // The picker opens on tens of thousands of symbols: each item's texts are lowered once, the
+    // rows sorted by keys kept in one block, and nothing is allocated per row.
+    std::vector<const TQNCompletionItem*> items;
+    items.reserve(mAllItems.size());
+    std::size_t keySize = 0;
+    qsizetype searchSize = 0;
     for (const auto& item : mAllItems) {
         if (!item)
             continue;
-        auto row = std::make_unique<TQNSymbolPickerItem>();
-        row->Item = item.get();
-        row->KindText = SymbolKindText(item->Kind);
-        row->FileNameOnly = FileNameOf(item->SourceFileName).toString();
-        row->SearchText = MakeSearchText(*row);
-        row->SortText = MakeSortText(*row);
-        mPickerItems.push_back(std::move(row));
+        items.push_back(item.get());
+        const qsizetype texts = item->Name.size() + item->OwnerClassName.size() + item->SourceFileName.size();
+        keySize += 2 * std::size_t(texts + SortTextExtra);
+        searchSize += texts + item->SourceFileName.size() + SearchTextExtra;
     }
-    SortPickerItems();
-}
 
-void TfrmSymbolPicker::SortPickerItems()
-{
-    std::stable_sort(mPickerItems.begin(), mPickerItems.end(),
-                     [](const auto& A, const auto& B) { return SortTextLess(A->SortText, B->SortText); });
-    qsizetype size = 0;
-    for (const auto& item : mPickerItems)
-        size += item->SearchText.size() + 1;
+    // Each sort text with its letters folded as SortTextLess folds them, stored big-endian: a
+    // byte comparison then orders two texts as SortTextLess does, shorter first on a tie. The
+    // search texts go into one block in the index's order, to be copied out in the rows' order.
+    struct TSortKey {
+        std::size_t Offset;
+        std::size_t Length;
+        std::size_t Index; // equal texts keep the index's order
+    };
+    std::vector<unsigned char> keyBytes;
+    keyBytes.reserve(keySize);
+    std::vector<TSortKey> keys;
+    keys.reserve(items.size());
+    QString searchTexts;
+    searchTexts.reserve(searchSize);
+    std::vector<qsizetype> searchStarts;
+    searchStarts.reserve(items.size() + 1);
+    // Kind words lowered once per kind.
+    std::array<QString, 256> lowerKindTexts;
+    std::array<bool, 256> bKindTextMade{};
+    TLowerTexts lower;
+    QString text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TQNCompletionItem& item = *items[i];
+        lower.Make(item);
+        text.resize(0);
+        AppendSortText(text, item, lower);
+        const std::size_t offset = keyBytes.size();
+        keyBytes.resize(offset + 2 * std::size_t(text.size()));
+        unsigned char* out = keyBytes.data() + offset;
+        for (const QChar c : std::as_const(text)) {
+            const char16_t folded = FoldForSort(c.unicode());
+            *out++ = static_cast<unsigned char>(folded >> 8);
+            *out++ = static_cast<unsigned char>(folded & 0xff);
+        }
+        keys.push_back({offset, std::size_t(text.size()), i});
+
+        const std::uint8_t kind = item.Kind;
+        if (!bKindTextMade[kind]) {
+            lowerKindTexts[kind] = LowerCase(SymbolKindText(item.Kind));
+            bKindTextMade[kind] = true;
+        }
+        searchStarts.push_back(searchTexts.size());
+        AppendSearchText(searchTexts, lowerKindTexts[kind], lower);
+    }
+    searchStarts.push_back(searchTexts.size());
+    const unsigned char* const bytes = keyBytes.data();
+    std::sort(keys.begin(), keys.end(), [bytes](const TSortKey& A, const TSortKey& B) {
+        const int order = std::memcmp(bytes + A.Offset, bytes + B.Offset, 2 * std::min(A.Length, B.Length));
+        if (order != 0)
+            return order < 0;
+        return A.Length != B.Length ? A.Length < B.Length : A.Index < B.Index;
+    });
+
+    // Kind words made once per kind, shared by that kind's rows.
+    std::array<QString, 256> kindTexts;
+    mPickerItems.clear();
+    mPickerItems.reserve(keys.size());
     mSearchBuffer.clear();
-    mSearchBuffer.reserve(size);
+    mSearchBuffer.reserve(searchTexts.size() + qsizetype(keys.size()));
     mSearchStarts.clear();
-    mSearchStarts.reserve(mPickerItems.size() + 1);
-    for (const auto& item : mPickerItems) {
+    mSearchStarts.reserve(keys.size() + 1);
+    const QStringView unsorted(searchTexts);
+    for (const TSortKey& key : keys) {
+        const TQNCompletionItem& item = *items[key.Index];
+        const std::uint8_t kind = item.Kind;
+        if (kindTexts[kind].isNull())
+            kindTexts[kind] = SymbolKindText(item.Kind);
+        TQNSymbolPickerItem& row = mPickerItems.emplace_back();
+        row.Item = &item;
+        row.KindText = kindTexts[kind];
+        row.FileNameOnly = FileNameOf(item.SourceFileName);
         mSearchStarts.push_back(mSearchBuffer.size());
-        mSearchBuffer += item->SearchText;
+        mSearchBuffer += unsorted.mid(searchStarts[key.Index], searchStarts[key.Index + 1] - searchStarts[key.Index]);
         mSearchBuffer += QLatin1Char('\n');
     }
     mSearchStarts.push_back(mSearchBuffer.size());
+    // The buffer is complete and stays as it is: the rows can look into it now.
+    const QStringView buffer(mSearchBuffer);
+    for (std::size_t i = 0; i < mPickerItems.size(); ++i)
+        mPickerItems[i].SearchText = buffer.mid(mSearchStarts[i], mSearchStarts[i + 1] - mSearchStarts[i] - 1);
     // Names and paths are nearly always Latin-1: their bytes are searched then, half the
     // memory of the UTF-16 text and a faster search.
-    bLatin1Search =
-        std::all_of(mSearchBuffer.cbegin(), mSearchBuffer.cend(), [](QChar C) { return C.unicode() < 0x100; });
+    bLatin1Search = std::all_of(buffer.cbegin(), buffer.cend(), [](QChar C) { return C.unicode() < 0x100; });
     mSearchBytes = bLatin1Search ? mSearchBuffer.toLatin1() : QByteArray();
 }
 
@@ -392,8 +508,8 @@ void TfrmSymbolPicker::UpdateFilter()
     mFilteredItems.clear();
     if (filter.isEmpty() || filter.contains(QLatin1Char('\n'))) {
         if (filter.isEmpty())
-            for (const auto& item : mPickerItems)
-                mFilteredItems.push_back(item.get());
+            for (const TQNSymbolPickerItem& item : mPickerItems)
+                mFilteredItems.push_back(&item);
     } else if (bLatin1Search) {
         // One search over all search texts; a hit lies inside one item's text (the filter has no
         // line break), and the search goes on at the next item. A filter beyond Latin-1 cannot
@@ -409,7 +525,7 @@ void TfrmSymbolPicker::UpdateFilter()
             if (!hit)
                 break;
             const std::size_t item = ItemOfSearchPosition(qsizetype(static_cast<const char*>(hit) - data));
-            mFilteredItems.push_back(mPickerItems[item].get());
+            mFilteredItems.push_back(&mPickerItems[item]);
             from = std::size_t(mSearchStarts[item + 1]);
         }
     } else {
@@ -419,7 +535,7 @@ void TfrmSymbolPicker::UpdateFilter()
             if (at < 0)
                 break;
             const std::size_t item = ItemOfSearchPosition(at);
-            mFilteredItems.push_back(mPickerItems[item].get());
+            mFilteredItems.push_back(&mPickerItems[item]);
             from = mSearchStarts[item + 1];
         }
     }

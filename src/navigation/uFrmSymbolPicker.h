@@ -33,13 +33,13 @@ struct TQNSymbolPickerTarget {
     bool bValid = false;
 };
 
-// One row: the index's item (borrowed from the dialog's list) and its precomputed texts.
+// One row: the index's item (borrowed from the dialog's list) and its precomputed texts, the
+// views pointing into the item and into the dialog's search buffer.
 struct TQNSymbolPickerItem {
     const TQNCompletionItem* Item = nullptr;
     QString KindText;
-    QString FileNameOnly;
-    QString SearchText; // kind, name, owner, file name and path, lower case, blank-separated
-    QString SortText;   // rank|name|owner|path|line
+    QStringView FileNameOnly;
+    QStringView SearchText; // kind, name, owner, file name and path, lower case, blank-separated
 };
 
 class TfrmSymbolPicker : public QDialog {
@@ -69,11 +69,13 @@ public:
     // "0" for classes up to "5" for operators; "9" for any other kind.
     static QString MakeKindRankText(TQNSymbolKind Kind);
     static QString MakeSearchText(const TQNSymbolPickerItem& Item);
+    // The rows' order: rank|name|owner|path|line (lower case), compared by SortTextLess; items
+    // with equal texts keep the index's order.
     static QString MakeSortText(const TQNSymbolPickerItem& Item);
     // Sort texts compared with ASCII letters' case ignored, else by character code.
     static bool SortTextLess(const QString& A, const QString& B);
 
-    const std::vector<std::unique_ptr<TQNSymbolPickerItem>>& PickerItems() const { return mPickerItems; }
+    const std::vector<TQNSymbolPickerItem>& PickerItems() const { return mPickerItems; }
     const std::vector<const TQNSymbolPickerItem*>& FilteredItems() const { return mFilteredItems; }
     const TQNSymbolPickerTarget& SelectedTarget() const { return mSelectedTarget; }
     QLineEdit* SearchEdit() const { return edtSearch; }
@@ -94,8 +96,8 @@ private:
 
     void CreateControls();
     void UpdateTreeColumnWidths();
+    // The rows in order, their search texts in the search buffer.
     void BuildPickerItems();
-    void SortPickerItems();
     void ScheduleFilterUpdate();
     void SelectFirstVisibleItem();
     void UpdateButtons();
@@ -106,7 +108,7 @@ private:
     std::size_t ItemOfSearchPosition(qsizetype Position) const;
 
     TQNCompletionItemList mAllItems;
-    std::vector<std::unique_ptr<TQNSymbolPickerItem>> mPickerItems;
+    std::vector<TQNSymbolPickerItem> mPickerItems;
     std::vector<const TQNSymbolPickerItem*> mFilteredItems;
     TQNSymbolPickerTarget mSelectedTarget;
     // The search texts of the sorted items one after another, each followed by a line break, so

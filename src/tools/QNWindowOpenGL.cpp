@@ -1,6 +1,7 @@
 #include "QNWindowOpenGL.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QMatrix4x4>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
@@ -596,6 +597,16 @@ void TQNOpenGLPreviewControl::ClearResourceCache()
     mSurface.ClearTextureCache();
     mSurface.ClearTextCache();
     update();
+}
+
+QLabel* QNCreateOpenGLUnavailableLabel(const QString& AText)
+{
+    auto* label = new QLabel(AText);
+    label->setStyleSheet(QStringLiteral("color: white; background: black;"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setMargin(16);
+    return label;
 }
 
 bool QNOpenGLPreviewAvailable()

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QOpenGLContext;
 class QOpenGLShaderProgram;
 
@@ -174,3 +175,6 @@ private:
 // Whether this platform gives OpenGL contexts (the offscreen platform and a display without
 // OpenGL do not); a preview control must not be created without them. Asked once.
 bool QNOpenGLPreviewAvailable();
+// The message shown in a preview control's place where OpenGL is unavailable: white, word-wrapped
+// text on black.
+QLabel* QNCreateOpenGLUnavailableLabel(const QString& AText);

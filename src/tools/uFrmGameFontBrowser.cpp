@@ -7,6 +7,7 @@
 #include "QNUnrealTextureProvider.h"
 #include "QNWindowOpenGL.h"
 #include "uFrmGameFontBrowserConversations.h"
+#include "uFrmGameFontBrowserTextures.h"
 #include "uFrmGameFontBrowserSounds.h"
 
 #include <QCloseEvent>
@@ -98,7 +99,10 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
 
     pcBrowser = new QTabWidget;
     pcBrowser->addTab(MakePage(CreateFontsPage(), lblStatus, btnRefreshFonts), QStringLiteral("Fonts"));
-    pcBrowser->addTab(MakePage(nullptr, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
+    mTextureGallery = new TQNTextureGalleryTab(this);
+    pcBrowser->addTab(MakePage(mTextureGallery, lblTextureStatus, btnRefreshTextures), QStringLiteral("Textures"));
+    mTextureGallery->SetStatusLabel(lblTextureStatus);
+    lblTextureStatus->setText(QStringLiteral("No serialized game textures are available."));
     mSoundsTab = new TfrmGameFontBrowserSounds(this);
     pcBrowser->addTab(MakePage(mSoundsTab, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
     tsConversations = new TQNGameConversationsTab(mConversationItems, mConversationDetailCaches);
@@ -111,6 +115,11 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int ATab) {
         if (ATab == 0)
             UpdatePreviewSize();
+        // The gallery loads only while its tab is shown.
+        if (pcBrowser->widget(ATab) && pcBrowser->widget(ATab)->isAncestorOf(mTextureGallery)) {
+            mTextureGallery->UpdateTexturePreviewSize();
+            mTextureGallery->StartTextureBrowserLoad(false);
+        }
     });
     CreateResourceContextMenu();
 
@@ -392,6 +401,8 @@ void TfrmGameFontBrowser::PublishScanRows(TQNGameFontScanThread* AScanThread)
         mTextureItems.append(item);
     }
     mPublishedTextureScanItemCount += int(textures.size());
+    if (!textures.isEmpty())
+        HandleTexturesPublished(false);
 
     QList<TQNGameSoundScanItem> sounds;
     AScanThread->CopySoundItems(mPublishedSoundScanItemCount, &sounds);
@@ -478,7 +489,6 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
     lblStatus->setText(status);
     lblSoundStatus->setText(status);
     lblConversationInfo->setText(status);
-    lblTextureStatus->setText(status);
     if (mFontSortModel->rowCount() == 0) {
         UpdateFontInformation();
         UpdatePreviewSize();
@@ -488,8 +498,26 @@ void TfrmGameFontBrowser::HandleFontScanCompleted(TQNGameFontScanThread* AScanTh
     }
     mSoundsTab->UpdateSoundInformation();
     tsConversations->UpdateConversationInformation();
+    HandleTexturesPublished(true);
     // Last: a resource not found writes its text over the tab's status.
     TryApplyPendingResourceSelection();
+}
+
+void TfrmGameFontBrowser::HandleTexturesPublished(bool bScanCompleted)
+{
+    mTextureGallery->RebuildTexturePackageList();
+    if (mKeptPendingTextureIndex >= 0) {
+        const int kept = mKeptPendingTextureIndex;
+        SelectTextureItem(kept);
+        mKeptPendingTextureIndex = bScanCompleted ? -1 : kept;
+    }
+    mTextureGallery->UpdateTextureInformation();
+    if (bScanCompleted)
+        mTextureGallery->UpdateTexturePreviewSize();
+    else if (pcBrowser->currentWidget() && pcBrowser->currentWidget()->isAncestorOf(mTextureGallery)) {
+        mTextureGallery->UpdateTexturePreviewSize();
+        mTextureGallery->StartTextureBrowserLoad(false);
+    }
 }
 
 void TfrmGameFontBrowser::CreateTextureProvider()
@@ -540,6 +568,7 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
     for (const TQNGameFontListItem& item : ASource->mFontItems)
         AddFontRow(item.Reference, item.PackageFileName);
     mTextureItems = ASource->mTextureItems;
+    mTextureGallery->RebuildTexturePackageList();
     mSoundItems = ASource->mSoundItems;
     mConversationItems = ASource->mConversationItems; // detail caches are opened again when needed
     if (QFileInfo(mRootDirectoryName).isDir())
@@ -556,9 +585,12 @@ bool TfrmGameFontBrowser::TryReuseLoadedResourceScanFrom(TfrmGameFontBrowser* AS
     for (int tab = 0; tab < 4; ++tab)
         StatusLabel(tab)->setToolTip(ASource->StatusLabel(tab)->toolTip());
     mSoundsTab->RebuildSoundTree();
-    mSoundsTab->UpdateSoundInformation();
     tsConversations->RebuildConversationTree();
     tsConversations->RebuildConversationEventList();
+    // Each tab then states its own lists, as after a scan.
+    UpdateFontInformation();
+    mTextureGallery->UpdateTextureInformation();
+    mSoundsTab->UpdateSoundInformation();
     tsConversations->UpdateConversationInformation();
     return true;
 }
@@ -576,6 +608,8 @@ void TfrmGameFontBrowser::ClearFontItems()
 void TfrmGameFontBrowser::ClearTextureItems()
 {
     mTextureItems.clear();
+    mKeptPendingTextureIndex = -1;
+    mTextureGallery->ClearTextures();
 }
 
 void TfrmGameFontBrowser::ClearSoundItems()
@@ -697,6 +731,11 @@ TQNGameFontTextureCacheItem* TfrmGameFontBrowser::FindCachedTexture(TQNGameFontT
 QString TfrmGameFontBrowser::FailedTextureMessage(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const
 {
     return Loader(AKind).Failed.value(QNNormalizeTextureReference(AReference));
+}
+
+bool TfrmGameFontBrowser::IsTextureFailed(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const
+{
+    return Loader(AKind).Failed.contains(QNNormalizeTextureReference(AReference));
 }
 
 void TfrmGameFontBrowser::HandlePreviewTextureLoadCompleted(TQNGameFontTextureLoadThread* ALoadThread,

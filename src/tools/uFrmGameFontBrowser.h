@@ -45,6 +45,7 @@ class TQNCodeEditor;
 class TQNGameConversationsTab;
 class TQNOpenGLPreviewControl;
 class TQNUnrealTextureProvider;
+class TQNTextureGalleryTab;
 class TQNWindowOpenGLSurface;
 struct TQNWindowTextureInfo;
 class TfrmGameFontBrowserSounds;
@@ -143,6 +144,9 @@ public:
     void ClearSoundItems();
     void ClearConversationItems();
 
+    // The Textures tab (its gallery reads and corrects mTextureItems).
+    TQNTextureGalleryTab* TextureGallery() const { return mTextureGallery; }
+
     // --- Resource references and pending selection (uFrmGameFontBrowserReferences.cpp) ---
     // Like ShowBrowser, and the resource is selected on its tab as soon as the scan has
     // published it; a reference the finished scan does not hold is reported on the tab.
@@ -238,6 +242,8 @@ public:
     TQNGameFontTextureCacheItem* FindCachedTexture(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const;
     // Why a reference failed to load; empty when it did not fail.
     QString FailedTextureMessage(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const;
+    bool IsTextureFailed(TQNGameFontTextureLoaderKind AKind, const QString& AReference) const;
+    int FailedTextureCount(TQNGameFontTextureLoaderKind AKind) const { return int(Loader(AKind).Failed.size()); }
     int CachedTextureCount(TQNGameFontTextureLoaderKind AKind) const { return int(Loader(AKind).Cache.size()); }
     // Empties the cache and the failure list (the gallery does so when the masked variant is
     // switched); a request in flight still delivers.
@@ -385,6 +391,10 @@ private:
     void CreateResourceContextMenu();
     TQNGameFontPendingResourceKind mPendingResourceKind = gfprkNone;
     QString mPendingResourceReference; // the object path
+    // The texture item a pending selection selected while the scan still publishes: publishing
+    // rebuilds the gallery's lists, which drops the tile selection, so it is selected again
+    // until the scan completes or the user picks something else in the gallery. -1 for none.
+    int mKeptPendingTextureIndex = -1;
     TQNGameResourceContextMenu* mResourceContextMenu = nullptr;
     std::map<QWidget*, TContextMenuSource> mContextMenuSources;
 
@@ -420,4 +430,9 @@ private:
     // Sounds tab
     friend class TfrmGameFontBrowserSounds;
     TfrmGameFontBrowserSounds* mSoundsTab = nullptr;
+
+    // Textures tab
+    friend class TQNTextureGalleryTab;
+    TQNTextureGalleryTab* mTextureGallery = nullptr;
+    void HandleTexturesPublished(bool bScanCompleted);
 };

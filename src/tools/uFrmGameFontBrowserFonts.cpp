@@ -126,12 +126,8 @@ QWidget* TfrmGameFontBrowser::CreateFontsPage()
             [this](TQNOpenGLPreviewControl*, TQNWindowOpenGLSurface& ASurface) { HandlePreviewRender(ASurface); });
         scrPreview->setWidget(mPreviewControl);
     } else {
-        auto* unavailable = new QLabel(QStringLiteral("OpenGL is not available on this display, so fonts cannot be "
-                                                      "previewed."));
-        unavailable->setStyleSheet(QStringLiteral("color: white;"));
-        unavailable->setWordWrap(true);
-        unavailable->setMargin(16);
-        scrPreview->setWidget(unavailable);
+        scrPreview->setWidget(QNCreateOpenGLUnavailableLabel(
+            QStringLiteral("OpenGL is not available on this display, so fonts cannot be previewed.")));
         scrPreview->setWidgetResizable(true);
     }
     scrPreview->viewport()->installEventFilter(this);

@@ -6,6 +6,7 @@
 
 #include "QNGameResourceContextMenu.h"
 #include "QNResourceReferences.h"
+#include "uFrmGameFontBrowserTextures.h"
 
 #include <QLabel>
 #include <QListView>
@@ -147,8 +148,10 @@ void TfrmGameFontBrowser::TryApplyPendingResourceSelection()
     int index = -1;
     if (TryResolveTextureItem(path, index)) {
         pcBrowser->setCurrentIndex(1);
-        if (SelectTextureItem(index))
+        if (SelectTextureItem(index)) {
             SetPendingResourceSelection(gfprkNone, QString());
+            mKeptPendingTextureIndex = bLastAttempt ? -1 : index;
+        }
     } else if (bLastAttempt) {
         ReportPendingResourceNotFound(
             1, lblTextureStatus, mLastTextureResourceError,
@@ -156,11 +159,10 @@ void TfrmGameFontBrowser::TryApplyPendingResourceSelection()
     }
 }
 
-// Selecting inside the Textures and Sounds tabs belongs to those tabs: until their views are
-// here, the tab is made active and the item counts as selected.
 bool TfrmGameFontBrowser::SelectTextureItem(int ATextureItemIndex)
 {
-    return ATextureItemIndex >= 0 && ATextureItemIndex < mTextureItems.size();
+    return ATextureItemIndex >= 0 && ATextureItemIndex < mTextureItems.size() &&
+           mTextureGallery->SelectTextureItem(&mTextureItems[ATextureItemIndex]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,9 +1,8 @@
 // The checker's structure passes: findings, lexical and delimiter checks, declarations and
 // unused locals, and the order in which the passes report.
 
+#include "QNProcessorTimer.h"
 #include "QNScriptCheckerTestSupport.h"
-
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -240,10 +239,9 @@ TEST(QNScriptCheckerTest, UnclosedBracketsStayLinear)
         SCOPED_TRACE(c.Line);
         const int count = 30000;
         const QString text = (QString::fromLatin1(c.Line) + QLatin1Char('\n')).repeated(count);
-        QElapsedTimer timer;
-        timer.start();
+        const TQNProcessorTimer timer;
         const TQNScriptDiagnosticList findings = checker.CheckText(QStringLiteral("T.uc"), text);
-        EXPECT_LT(timer.elapsed(), 3000);
+        EXPECT_LT(timer.ElapsedMs(), 3000);
         const auto reported = std::count_if(findings.begin(), findings.end(), [&](const auto& Finding) {
             return Finding->MessageText == QString::fromLatin1(c.Finding);
         });

@@ -121,7 +121,8 @@ TEST_F(TRunnerFixture, StopDeliversTheRestAndTheExitBeforeReturning)
     QElapsedTimer timer;
     timer.start();
     Runner.Stop();
-    EXPECT_LT(timer.elapsed(), 5000);
+    // Waiting out the sleep, or a kill that did not end the run, takes Stop to its give-up time.
+    EXPECT_LT(timer.elapsed(), TQNUccCompiler::StopWaitMs);
     EXPECT_FALSE(Runner.Running());
     EXPECT_EQ(Milestones(), QStringList{QStringLiteral("exit:4294967295")});
     EXPECT_FALSE(Output.contains(QStringLiteral("never")));

@@ -1,9 +1,14 @@
 #include "DocumentFixture.h"
 #include "QNUnansweredPrompts.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QTest>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -246,6 +251,63 @@ TEST_F(SynEditDocument, CheckResultsLastUntilTheDocumentIsReloadedOrEmptied)
     document->SetCheckResults(std::make_unique<TQNScriptDiagnosticList>());
     document->ClearUntitled();
     EXPECT_EQ(document->Diagnostics(), nullptr);
+}
+
+// Collects what the editor's view is asked to repaint.
+class TRepaintRecorder : public QObject {
+public:
+    explicit TRepaintRecorder(QWidget* View) : mView(View) { View->installEventFilter(this); }
+    ~TRepaintRecorder() override { mView->removeEventFilter(this); }
+    QRegion Take() { return std::exchange(mPainted, QRegion()); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == mView && Event->type() == QEvent::Paint)
+            mPainted += static_cast<QPaintEvent*>(Event)->region();
+        return false;
+    }
+
+private:
+    QWidget* mView;
+    QRegion mPainted;
+};
+
+TEST_F(SynEditDocument, AKeystrokeRepaintsTheRowItChangesOnly)
+{
+    // A script opened as the user opens one (highlighter, folding, sparse line numbers, bracket
+    // pair and word marks), typed into inside a call inside a function body in mid-screen.
+    QByteArray bytes = "class Typed extends Actor;\r\n\r\nfunction Tick(float DeltaTime)\r\n{\r\n";
+    for (int line = 5; line < 200; ++line)
+        bytes += "    Log(\"count\" $ Count " + QByteArray::number(line) + ");\r\n";
+    bytes += "}\r\n";
+    TQNSynEditDocument* document = mManager.OpenFileAt(WriteFile(QStringLiteral("Typed.uc"), bytes), 100, 28, false);
+    ASSERT_NE(document, nullptr);
+    TQNCodeEditor* edit = document->SynEdit();
+    mTabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mTabs));
+    edit->setFocus();
+    ProcessEvents();
+    const int lineHeight = edit->LineHeight();
+    ASSERT_GT(edit->viewport()->height(), 10 * lineHeight) << "the view shows many rows";
+    TRepaintRecorder recorder(edit->viewport());
+    recorder.Take();
+
+    const std::pair<int, QString> keys[] = {
+        {Qt::Key_X, QStringLiteral("x")}, {Qt::Key_Backspace, QString()}, {Qt::Key_Y, QStringLiteral("y")}};
+    for (const auto& [key, text] : keys) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &release);
+        ProcessEvents();
+        const QRect painted = recorder.Take().boundingRect();
+        EXPECT_FALSE(painted.isEmpty()) << "key " << key << ": the typed row is repainted";
+        EXPECT_LE(painted.height(), 2 * lineHeight)
+            << "key " << key << ": painted " << painted.y() << "+" << painted.height() << " of a "
+            << edit->viewport()->height() << " pixel view";
+    }
+    EXPECT_EQ(edit->LineText(100), QStringLiteral("    Log(\"count\" $ Count 100y);"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Hostile and random window classes through whole analyses: nothing may crash, hang or take
 // unbounded time, and what is cut short says so.
-#include "ProcessorTimer.h"
+#include "QNProcessorTimer.h"
 #include "WindowGame.h"
 
 #include <random>
@@ -13,7 +13,7 @@ constexpr qint64 MaxMilliseconds = 20000;
 
 std::unique_ptr<TQNWindowDesignModel> AnalyzeCounted(TWindowGame& Game, const QString& ClassName, double& SpentMs)
 {
-    const TProcessorTimer timer;
+    const TQNProcessorTimer timer;
     auto model = Game.Analyze(ClassName);
     SpentMs += timer.ElapsedMs();
     return model;

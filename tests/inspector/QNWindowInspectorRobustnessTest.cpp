@@ -1,6 +1,6 @@
 // Hostile and random scripts through the function-body parser and the expression evaluator:
 // nothing may crash, hang or take unbounded time.
-#include "ProcessorTimer.h"
+#include "QNProcessorTimer.h"
 #include "QNRandomScriptText.h"
 #include "QNWindowCodeParser.h"
 #include "QNWindowExpressionEvaluator.h"
@@ -70,7 +70,7 @@ void ParseAndEvaluate(const QString& Text)
 TEST(WindowInspectorRobustness, RandomTokenSoupAndRandomText)
 {
     std::mt19937 rng(30);
-    TProcessorTimer timer;
+    TQNProcessorTimer timer;
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         ParseAndEvaluate(QStringLiteral("function F() {") + RandomTokenSoup(rng, 1 + int(rng() % 400)));
@@ -114,7 +114,7 @@ TEST(WindowInspectorRobustness, VeryDeepNestingAndLongChainsAreBoundedInStackAnd
         SCOPED_TRACE(form.Name);
         const QString body = QString::fromUtf8(form.Open).repeated(depth) + QString::fromUtf8(form.Middle) +
                              QString::fromUtf8(form.Close).repeated(depth);
-        TProcessorTimer timer;
+        TQNProcessorTimer timer;
         ParseAndEvaluate(QStringLiteral("function F() {") + body + QStringLiteral("}"));
         // The body alone as one expression, as a default value could be.
         TQNWindowExpressionEvaluator().Evaluate(body);

@@ -1,5 +1,6 @@
 #include "QNAnnotatedText.h"
 #include "QNCppParser.h"
+#include "QNProcessorTimer.h"
 #include "QNQtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <chrono>
 
 namespace {
 
@@ -589,7 +589,7 @@ TEST(CppParser, GarbageNeverCrashesOrHangs)
                                              u"void ",  u"throw",   u"const ",   u"GCC_PACK",
                                              u"\t",     u"\u00e9",  u"\u4e2d",   u"\0"};
     QRandomGenerator random(20261214);
-    const auto started = std::chrono::steady_clock::now();
+    const TQNProcessorTimer timer;
     for (int round = 0; round < 2000; ++round) {
         QString text;
         const int length = int(random.bounded(1, 400));
@@ -608,7 +608,7 @@ TEST(CppParser, GarbageNeverCrashesOrHangs)
         for (const auto& info : file->Classes)
             EXPECT_LT(info->OpenTokenIndex, info->CloseTokenIndex);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_LT(timer.ElapsedMs(), 20000);
 }
 
 TEST(CppParser, RepetitiveHostileTextStaysLinear)
@@ -621,8 +621,8 @@ TEST(CppParser, RepetitiveHostileTextStaysLinear)
         QString text;
         while (text.size() < 400000)
             text += QString::fromUtf16(shape);
-        const auto started = std::chrono::steady_clock::now();
+        const TQNProcessorTimer timer;
         const auto file = ParseText(text);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_LT(timer.ElapsedMs(), 2000);
     }
 }

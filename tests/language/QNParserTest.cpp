@@ -1,7 +1,7 @@
 #include "QNAnnotatedText.h"
 #include "QNParser.h"
+#include "QNProcessorTimer.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 
@@ -642,11 +642,10 @@ TEST(Parser, HostileTextsStayLinear)
     const QString manyComments =
         QStringLiteral("// c\n").repeated(50000) + QStringLiteral("var int A, B, C;").repeated(2000);
     for (const QString* text : {&rareEnd, &longLine, &crOnly, &manyComments}) {
-        QElapsedTimer timer;
-        timer.start();
+        const TQNProcessorTimer timer;
         const auto file = Parse(*text);
         EXPECT_FALSE(file->Symbols.empty());
-        EXPECT_LT(timer.elapsed(), 3000);
+        EXPECT_LT(timer.ElapsedMs(), 3000);
     }
 }
 

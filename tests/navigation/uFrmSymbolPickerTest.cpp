@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 std::unique_ptr<TQNCompletionItem> Symbol(TQNSymbolKind Kind, const char* Name, const char* Owner, const char* File,
@@ -64,10 +67,63 @@ TEST(SymbolPicker, OrderByKindThenNameWithTheBarRankingAboveLetters)
     EXPECT_EQ(picker.InfoLabel()->text(), QStringLiteral("Found: 9 of 9. Enter - go, Esc - close."));
     const TQNSymbolPickerItem* touch = picker.FilteredItems()[7];
     EXPECT_EQ(touch->SearchText, QStringLiteral("function touch pawn.idle pawn.uc /g/engine/classes/pawn.uc"));
-    EXPECT_EQ(touch->SortText, QStringLiteral("4|touch|pawn.idle|/g/engine/classes/pawn.uc|72"));
+    EXPECT_EQ(TfrmSymbolPicker::MakeSortText(*touch), QStringLiteral("4|touch|pawn.idle|/g/engine/classes/pawn.uc|72"));
     EXPECT_EQ(TfrmSymbolPicker::MakeKindRankText(uskVariable), QStringLiteral("9"));
     EXPECT_EQ(TfrmSymbolPicker::SymbolKindText(uskEnumTag), QNSymbolKindToString(uskEnumTag));
     EXPECT_EQ(TfrmSymbolPicker::MakeSortText(TQNSymbolPickerItem()), QStringLiteral("9"));
+}
+
+// The rows are sorted by keys of their own: they must come out exactly as the sort texts order
+// them, ties in the index's order, over names, owners and paths made of the characters where
+// folding matters ("_", "[", "`", "|" between and beside the letters), non-ASCII text, prefixes
+// of one another, lines whose digits compare as text, and duplicate rows.
+TEST(SymbolPicker, RowsComeInTheOrderOfTheirSortTexts)
+{
+    static const char16_t* const pieces[] = {u"a", u"B",      u"z",      u"Z",      u"_", u"[",  u"`", u"|", u"0",
+                                             u"9", u"\u00e9", u"\u00c4", u"\u4e2d", u"/", u"\\", u".", u" ", u"tick"};
+    static const TQNSymbolKind kinds[] = {uskClass,    uskStruct,   uskEnum,     uskState,
+                                          uskFunction, uskOperator, uskVariable, uskEnumTag};
+    std::mt19937 rng(23);
+    const auto text = [&](int MaxPieces) {
+        QString out;
+        for (int n = int(rng() % std::uint32_t(MaxPieces + 1)); n > 0; --n)
+            out += QString::fromUtf16(pieces[rng() % std::size(pieces)]);
+        return out;
+    };
+    TQNCompletionItemList items;
+    for (int i = 0; i < 3000; ++i) {
+        auto item = std::make_unique<TQNCompletionItem>();
+        if (i % 10 == 9) {
+            item->AssignFrom(items[rng() % items.size()].get());
+        } else {
+            item->Kind = kinds[rng() % std::size(kinds)];
+            item->Name = text(3);
+            item->OwnerClassName = text(2);
+            item->SourceFileName = text(4);
+            item->Line = int(rng() % 120) - 5;
+        }
+        items.push_back(std::move(item));
+    }
+    items.insert(items.begin() + 7, nullptr);
+
+    std::vector<std::pair<QString, const TQNCompletionItem*>> expected;
+    for (const auto& item : items)
+        if (item) {
+            TQNSymbolPickerItem row;
+            row.Item = item.get();
+            expected.emplace_back(TfrmSymbolPicker::MakeSortText(row), item.get());
+        }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& A, const auto& B) { return TfrmSymbolPicker::SortTextLess(A.first, B.first); });
+
+    TfrmSymbolPicker picker;
+    picker.SetItems(std::move(items));
+    const auto& rows = picker.PickerItems();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].Item, expected[i].second) << "row " << i << ": " << expected[i].first.toStdString();
+        ASSERT_EQ(rows[i].SearchText, TfrmSymbolPicker::MakeSearchText(rows[i])) << "row " << i;
+    }
 }
 
 TEST(SymbolPicker, FilterIsOnePieceOfText)

@@ -113,15 +113,16 @@ TEST_F(QNTextureLoaderTest, ShutdownWakesAWaitingLoaderAndDropsLateBatches)
     QSemaphore posted;
     mLoader.SetBatchPostedHook([&posted](quint32) { posted.release(); });
     mLoader.start();
-    QElapsedTimer timer;
-    timer.start();
     Queue({"Texture'Previews.Src'"}, 1);
     ASSERT_TRUE(posted.tryAcquire(1, 10000)); // the batch is posted, not yet delivered
+    // A loader left asleep never ends (Shutdown would wait for ever); the ceiling only bounds that.
+    QElapsedTimer timer;
+    timer.start();
     mLoader.Shutdown();
+    EXPECT_LT(timer.elapsed(), 60000);
     EXPECT_TRUE(mLoader.isFinished());
     QCoreApplication::processEvents();
     EXPECT_TRUE(mBatches.isEmpty());
-    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 } // namespace

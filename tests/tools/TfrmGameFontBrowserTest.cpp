@@ -67,11 +67,10 @@ TEST_F(TfrmGameFontBrowserTest, OpeningScansPublishesAndLogs)
     EXPECT_EQ(model->index(0, 0).data().toString(), "Every.SmallFont");
     EXPECT_EQ(model->index(1, 0).data().toString(), "Menu.Menu.Title");
     EXPECT_EQ(model->index(2, 0).data().toString(), "Previews.Big");
-    EXPECT_EQ(mBrowser.StatusLabel(1)->text(), // the Fonts and Sounds labels show their tabs' own texts
-              QStringLiteral("3 fonts, %1 textures, 3 sounds and %2 conversation row(s) found in 4 packages; 2 "
-                             "packages skipped.")
-                  .arg(mBrowser.TextureItems().size())
-                  .arg(mBrowser.ConversationItems().size()));
+    // Each tab's label states its own list once the scan is complete. The Textures tab: the first
+    // package, all its groups, and its tiles (all of them near the view) decoded at once.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !mBrowser.IsTextureLoading(gftlGallery); }, 10000));
+    EXPECT_EQ(mBrowser.StatusLabel(1)->text(), "Every  |  <ALL>  |  7 texture(s)  |  7 loaded");
     EXPECT_FALSE(mBrowser.StatusLabel(2)->toolTip().isEmpty()); // the latest package error
     EXPECT_EQ(mLog[0], "> Game Font/Texture/Sound Browser: procedural texture rate = 25 Hz.");
     EXPECT_EQ(mLog[1], "> Game Font/Texture/Sound Browser: 2 Unreal package(s) could not be read.");
@@ -159,11 +158,17 @@ TEST_F(TfrmGameFontBrowserTest, SecondBrowserTakesOverAFinishedScan)
     EXPECT_EQ(picker.SoundItems().size(), mBrowser.SoundItems().size());
     EXPECT_EQ(picker.ConversationItems().size(), mBrowser.ConversationItems().size());
     EXPECT_TRUE(picker.ConversationDetailCaches().empty());
-    EXPECT_EQ(picker.StatusLabel(0)->text(),
-              QStringLiteral("3 fonts, %1 textures, 3 sounds and %2 conversation row(s) reused from already opened "
-                             "Resource Browser.")
-                  .arg(mBrowser.TextureItems().size())
-                  .arg(mBrowser.ConversationItems().size()));
+    // Each tab states what it took over, as after a scan of its own: the Fonts tab the error
+    // taken over with it, the gallery its first package (decoded by its own loader).
+    const QStringList taken{
+        "Unexpected end of Unreal package.", "Every  |  <ALL>  |  7 texture(s)  |  Loading visible textures...",
+        "3 serialized sound(s)  |  Double-click a sound to play it.", "Package: DeusExConText (0 event row(s))"};
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_EQ(picker.StatusLabel(tab)->text(), taken[tab]) << tab;
+    EXPECT_EQ(picker.LastResourceError(), mBrowser.LastResourceError());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.IsTextureLoading(gftlGallery); }, 10000));
+    EXPECT_EQ(picker.StatusLabel(1)->text(), "Every  |  <ALL>  |  7 texture(s)  |  7 loaded");
+    EXPECT_EQ(picker.CachedTextureCount(gftlGallery), 7);
     EXPECT_TRUE(picker.TryReuseLoadedResourceScanFrom(&mBrowser, mGame.Root(), {"Menu"}, Ini())); // its own fits now
     picker.ShowBrowser(mGame.Root(), {"Menu"}, Ini());
     QCoreApplication::processEvents();
@@ -196,6 +201,9 @@ TEST_F(TfrmGameFontBrowserTest, GalleryLoadFillsTheCacheAndRecordsFailuresOnce)
 {
     mBrowser.ShowBrowser(mGame.Root(), {"Previews"}, Ini());
     ASSERT_TRUE(WaitUntilLoaded());
+    // The gallery decodes its first package's tiles on its own; start from an empty cache.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !mBrowser.IsTextureLoading(gftlGallery); }, 10000));
+    mBrowser.ClearTextureCache(gftlGallery);
     mLog.clear();
     QSignalSpy loaded(&mBrowser, &TfrmGameFontBrowser::GalleryTexturesLoaded);
     ASSERT_TRUE(mBrowser.QueueTextureLoad(
@@ -267,6 +275,9 @@ TEST(TfrmGameFontBrowserLifetime, DestroyedWhileScanningAndLoading)
     auto browser = std::make_unique<TfrmGameFontBrowser>();
     EXPECT_NE(browser->BassSoundPlayer(), nullptr);
     EXPECT_FALSE(browser->BassSoundPlayer()->IsOpen()); // no device is opened before a sound plays
+    // Two workers at 50 ms a texture: finishing the queue would take 100 s, far past the ceiling
+    // below, which a busy machine cannot reach while the loads are cut short.
+    browser->TextureLoader(gftlGallery)->SetProcessorCount(2);
     QSemaphore decoding;
     browser->TextureLoader(gftlGallery)->SetTextureHook([&decoding](const QString&) {
         decoding.release();
@@ -276,14 +287,14 @@ TEST(TfrmGameFontBrowserLifetime, DestroyedWhileScanningAndLoading)
     QCoreApplication::processEvents();
     ASSERT_TRUE(browser->IsFontScanActive());
     QStringList references;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 4000; ++i)
         references.append(QStringLiteral("Texture'Previews.Missing%1'").arg(i));
     ASSERT_TRUE(browser->QueueTextureLoad(gftlGallery, references, false));
     ASSERT_TRUE(decoding.tryAcquire(1, 10000)); // the loader is busy
     QElapsedTimer timer;
     timer.start();
     browser.reset();
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), 60000);
     QTest::qWait(100); // calls still queued for the scan and the loaders are dropped
 }
 

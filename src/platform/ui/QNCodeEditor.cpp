@@ -777,8 +777,22 @@ void TQNCodeEditor::SetGutterLineText(int Line)
     if (mOnGutterGetText)
         mOnGutterGetText(*this, Line, text);
     const QByteArray bytes = text.toUtf8();
+    // Setting a margin text repaints its row even when nothing changed, and the gutter texts on
+    // screen are refreshed after every edit: an unchanged row is left alone, so that a keystroke
+    // repaints the rows it changed and not the whole gutter's height.
+    if (SendScintilla(SCI_MARGINGETSTYLE, U(Line - 1)) == STYLE_LINENUMBER && MarginText(Line) == bytes)
+        return;
     SendScintilla(SCI_MARGINSETTEXT, U(Line - 1), bytes.constData());
     SendScintilla(SCI_MARGINSETSTYLE, U(Line - 1), long(STYLE_LINENUMBER));
+}
+
+QByteArray TQNCodeEditor::MarginText(int Line) const
+{
+    QByteArray bytes(static_cast<qsizetype>(SendScintilla(SCI_MARGINGETTEXT, U(Line - 1), static_cast<void*>(nullptr))),
+                     Qt::Uninitialized);
+    if (!bytes.isEmpty())
+        SendScintilla(SCI_MARGINGETTEXT, U(Line - 1), static_cast<void*>(bytes.data()));
+    return bytes;
 }
 
 void TQNCodeEditor::UpdateGutterTexts()

@@ -150,6 +150,10 @@ public:
     bool SearchFromCaretWrapping(const QString& Pattern, unsigned Options);
     // The text as the control holds it, UTF-8; valid until the next change.
     std::string_view Utf8Text() const;
+    // Bytes Begin..End (exclusive, clamped) of that text, also valid until the next change. The
+    // whole text is made contiguous by moving the control's edit gap to its end, which copies
+    // everything after the last edit: a range moves at most the bytes it straddles.
+    std::string_view Utf8Range(int Begin, int End) const;
     // The run of identifier characters (ASCII letters, digits, underscore) under the caret or
     // ending right before it; empty when there is none.
     QString WordAtCursor() const;
@@ -341,6 +345,7 @@ private:
     void ScheduleFoldScan(int FirstLine, int LastLine);
     void UpdateGutterTexts();
     void SetGutterLineText(int Line);
+    QByteArray MarginText(int Line) const;
     // Line-number column wide enough for the line count's digits.
     void UpdateGutterWidth();
     void ApplyBracketStyle();

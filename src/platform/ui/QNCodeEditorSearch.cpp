@@ -52,6 +52,17 @@ std::string_view TQNCodeEditor::Utf8Text() const
     return {bytes, static_cast<std::size_t>(length)};
 }
 
+std::string_view TQNCodeEditor::Utf8Range(int Begin, int End) const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long from = std::clamp(static_cast<long>(Begin), 0L, length);
+    const long to = std::clamp(static_cast<long>(End), from, length);
+    if (to == from)
+        return {};
+    const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, U(from), to - from));
+    return {bytes, static_cast<std::size_t>(to - from)};
+}
+
 QString TQNCodeEditor::WordAtCursor() const
 {
     const TQNBufferCoord caret = CaretXY();
@@ -143,9 +154,12 @@ bool TQNCodeEditor::FindMatchingBracket(const TQNBufferCoord& Pos, TQNBufferCoor
 void TQNCodeEditor::SetBracketHighlight(const TQNBufferCoord& Open, const TQNBufferCoord& Close, const QColor& Text,
                                         const QColor& Background)
 {
-    mBracketText = Text;
-    mBracketBackground = Background;
-    ApplyBracketStyle();
+    // Restyling repaints the whole view (and drops every line layout): only new colours do it.
+    if (Text != mBracketText || Background != mBracketBackground) {
+        mBracketText = Text;
+        mBracketBackground = Background;
+        ApplyBracketStyle();
+    }
     const long open = Open.Line >= 1 ? BytePosition(Open) : -1;
     const long close = Close.Line >= 1 ? BytePosition(Close) : -1;
     SendScintilla(SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(open), close);

@@ -97,26 +97,35 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
     else
         mHighlighter->SetRange(mLineRanges[static_cast<std::size_t>(line) - 1]);
 
-    const auto* doc = reinterpret_cast<const char*>(Send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    // Only the lines that may be styled, from where styling stops to the last line asked for:
+    // making the whole text contiguous would copy everything after the last edit.
+    auto lineStart = [this](int Line) {
+        return Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Line));
+    };
+    const long rangeStart = lineStart(line);
+    const int rangeLastLine = std::max(line, lastLine);
+    const long rangeEnd = rangeLastLine + 1 < lineCount ? lineStart(rangeLastLine + 1) : docLength;
+    const auto* range = reinterpret_cast<const char*>(
+        Send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(rangeStart), rangeEnd - rangeStart));
+    auto at = [range, rangeStart](long Pos) { return range[Pos - rangeStart]; };
     mPendingStart = -1;
     mPending.clear();
     long nextStart = -1; // the start of the line after the one styled last
     for (; line < lineCount; ++line) {
-        const long start = nextStart >= 0
-                               ? nextStart
-                               : Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long start = nextStart >= 0 ? nextStart : lineStart(line);
         // The line ends at its CR, LF or CR LF (the control's line ends), found in the buffer
         // rather than asked of the control line by line.
         long textEnd = start;
-        while (textEnd < docLength && doc[textEnd] != '\n' && doc[textEnd] != '\r')
+        while (textEnd < rangeEnd && at(textEnd) != '\n' && at(textEnd) != '\r')
             ++textEnd;
         long next = textEnd;
-        if (next < docLength)
-            next += doc[next] == '\r' && next + 1 < docLength && doc[next + 1] == '\n' ? 2 : 1;
+        if (next < rangeEnd)
+            next += at(next) == '\r' && next + 1 < rangeEnd && at(next + 1) == '\n' ? 2 : 1;
         nextStart = next;
         if (mPendingStart < 0)
             mPendingStart = start;
-        StyleLine(doc + start, static_cast<int>(textEnd - start), static_cast<int>(next - start), line);
+        StyleLine(range + (start - rangeStart), static_cast<int>(textEnd - start), static_cast<int>(next - start),
+                  line);
         ++StyledLineCount;
 
         const int newRange = mHighlighter->GetRange();
@@ -139,9 +148,7 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
                 }
                 continue;
             }
-            const long resumeAt =
-                resume < lineCount ? Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(resume))
-                                   : docLength;
+            const long resumeAt = resume < lineCount ? lineStart(resume) : docLength;
             Send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(resumeAt), 0xff);
             return;
         }

@@ -1,0 +1,125 @@
+// The texture gallery's fill: 500 tiles of 256 x 256 P8 textures from 10 generated packages laid
+// out (32 x 32 thumbnails, a 1600 x 1400 viewport: every tile lies in the load band), the
+// references of the visible and nearby tiles requested from the gallery loader, decoded by its
+// workers and handed over into the gallery cache; cache cold, package files warm.
+#include "BenchApplication.h"
+#include "QNGameFontTextureLoadThread.h"
+#include "QNTestPackageWriter.h"
+#include "QNTextureGalleryLayout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kPackages = 10;
+constexpr int kTexturesPerPackage = 50;
+constexpr int kTextureSize = 256;
+constexpr int kViewportWidth = 1600;
+constexpr int kViewportHeight = 1400;
+
+QByteArray GalleryPackage(int Index)
+{
+    TQNTestPackageWriter writer(64, QStringLiteral("Gallery%1").arg(Index));
+    const int textureClass = writer.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture"));
+    std::vector<std::uint32_t> colours;
+    for (std::uint32_t i = 0; i < 256; ++i)
+        colours.push_back(i | (255 - i) << 8 | ((i * 7) & 255) << 16 | 0xFF000000u);
+    const int palette =
+        writer.AddExport(writer.ImportClass(QStringLiteral("Engine"), QStringLiteral("Palette")), QStringLiteral("Pal"),
+                         0, TQNTestPackageWriter::PaletteData(writer.Properties().Bytes(), colours));
+    for (int i = 0; i < kTexturesPerPackage; ++i) {
+        QByteArray pixels(kTextureSize * kTextureSize, '\0');
+        for (int p = 0; p < pixels.size(); ++p)
+            pixels[p] = char((p * (i + 1) + Index) & 255);
+        const QByteArray properties = writer.Properties()
+                                          .Int("USize", kTextureSize)
+                                          .Int("VSize", kTextureSize)
+                                          .Object(QStringLiteral("Palette"), palette)
+                                          .Bytes();
+        writer.AddExport(textureClass, QStringLiteral("Tex%1").arg(i), 0,
+                         writer.TextureData(properties, {{pixels, kTextureSize, kTextureSize, 8, 8}}));
+    }
+    return writer.Build();
+}
+
+struct TGallery {
+    QTemporaryDir Dir;
+    QList<TQNGameFontListItem> Items;
+    TGallery()
+    {
+        QDir().mkpath(Dir.path() + "/System");
+        for (int p = 0; p < kPackages; ++p) {
+            QFile file(Dir.path() + QStringLiteral("/System/Gallery%1.utx").arg(p));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(GalleryPackage(p));
+            for (int t = 0; t < kTexturesPerPackage; ++t) {
+                TQNGameFontListItem item;
+                item.PackageName = QStringLiteral("Gallery%1").arg(p);
+                item.ObjectName = QStringLiteral("Tex%1").arg(t);
+                item.Reference = QStringLiteral("Texture'%1.%2'").arg(item.PackageName, item.ObjectName);
+                item.PackageFileName = file.fileName();
+                item.TextureClassName = QStringLiteral("Texture");
+                item.TextureFormat = 0;
+                item.Width = item.Height = kTextureSize;
+                Items.append(item);
+            }
+        }
+    }
+};
+
+void BM_TextureGalleryFill(benchmark::State& State)
+{
+    EnsureBenchApplication(); // batches arrive as queued calls
+    static TGallery gallery;
+    TQNGameFontTextureLoadThread loader;
+    std::shared_ptr<TQNGameFontTextureLoadBatch> delivered;
+    loader.SetCompletedHandler(
+        [&](TQNGameFontTextureLoadThread*, std::shared_ptr<TQNGameFontTextureLoadBatch> Batch) { delivered = Batch; });
+    if (State.range(0) == 1)
+        loader.SetProcessorCount(1);
+    loader.start();
+    quint32 generation = 0;
+    int cached = 0;
+    for (auto _ : State) {
+        std::map<QString, std::unique_ptr<TQNGameFontTextureCacheItem>> cache; // as the browser keeps it
+        TQNTextureGalleryLayout layout;
+        QList<QSize> sizes;
+        for (const TQNGameFontListItem& item : std::as_const(gallery.Items))
+            sizes.append(QNTextureDisplaySize(tdmTiled32, &item));
+        layout.Rebuild(sizes, kViewportWidth, kViewportHeight, tdmTiled32);
+        int top = 0;
+        int bottom = 0;
+        QNTextureLoadBand(0, kViewportHeight, top, bottom);
+        QStringList references;
+        for (int index : layout.Band(top, bottom))
+            references.append(gallery.Items[index].Reference);
+        delivered.reset();
+        QStringList missing;
+        for (const QString& reference : std::as_const(references))
+            if (!cache.count(QNNormalizeTextureReference(reference)))
+                missing.append(reference);
+        loader.QueueLoad(gallery.Dir.path(), {}, missing, false, 30, ++generation);
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        for (std::unique_ptr<TQNGameFontTextureCacheItem>& item : delivered->Results)
+            if (item)
+                cache[QNNormalizeTextureReference(item->Reference)] = std::move(item);
+        cached = int(cache.size());
+    }
+    loader.Shutdown();
+    State.counters["cached"] = cached;
+    State.SetItemsProcessed(State.iterations() * cached);
+    State.SetBytesProcessed(State.iterations() * std::int64_t(cached) * kTextureSize * kTextureSize);
+}
+// Argument 0: the workers the machine gives (at most 6); 1: one worker.
+BENCHMARK(BM_TextureGalleryFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
