@@ -1,7 +1,9 @@
 // The texture gallery's fill: 500 tiles of 256 x 256 P8 textures from 10 generated packages laid
 // out (32 x 32 thumbnails, a 1600 x 1400 viewport: every tile lies in the load band), the
 // references of the visible and nearby tiles requested from the gallery loader, decoded by its
-// workers and handed over into the gallery cache; cache cold, package files warm.
+// workers and handed over into the gallery cache as the browser does it (by normalised
+// reference, the item's size corrected to the decoded one); cache cold, package files warm.
+// The previous fill's cache is freed outside the timing.
 #include "BenchApplication.h"
 #include "QNGameFontTextureLoadThread.h"
 #include "QNTestPackageWriter.h"
@@ -15,6 +17,9 @@
 #include <QTemporaryDir>
 
 #include <map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 
 namespace {
@@ -75,6 +80,29 @@ struct TGallery {
     }
 };
 
+using TGalleryCache = std::map<QString, std::unique_ptr<TQNGameFontTextureCacheItem>>;
+
+// The browser's hand-over of a batch: each texture by its normalised reference, the list
+// item's size corrected to the decoded one.
+void AcceptBatch(TQNGameFontTextureLoadBatch& ABatch, QList<TQNGameFontListItem>& Items, TGalleryCache& Cache)
+{
+    for (std::unique_ptr<TQNGameFontTextureCacheItem>& item : ABatch.Results) {
+        if (!item)
+            continue;
+        const QString key = QNNormalizeTextureReference(item->Reference);
+        if (key.isEmpty())
+            continue;
+        for (TQNGameFontListItem& listItem : Items) {
+            if (listItem.Reference.compare(item->Reference, Qt::CaseInsensitive) != 0)
+                continue;
+            listItem.Width = item->Bitmap.Width();
+            listItem.Height = item->Bitmap.Height();
+            break;
+        }
+        Cache[key] = std::move(item);
+    }
+}
+
 void BM_TextureGalleryFill(benchmark::State& State)
 {
     EnsureBenchApplication(); // batches arrive as queued calls
@@ -88,8 +116,12 @@ void BM_TextureGalleryFill(benchmark::State& State)
     loader.start();
     quint32 generation = 0;
     int cached = 0;
+    int errors = 0;
+    TGalleryCache cache;
     for (auto _ : State) {
-        std::map<QString, std::unique_ptr<TQNGameFontTextureCacheItem>> cache; // as the browser keeps it
+        State.PauseTiming();
+        cache.clear();
+        State.ResumeTiming();
         TQNTextureGalleryLayout layout;
         QList<QSize> sizes;
         for (const TQNGameFontListItem& item : std::as_const(gallery.Items))
@@ -99,27 +131,39 @@ void BM_TextureGalleryFill(benchmark::State& State)
         int bottom = 0;
         QNTextureLoadBand(0, kViewportHeight, top, bottom);
         QStringList references;
-        for (int index : layout.Band(top, bottom))
-            references.append(gallery.Items[index].Reference);
-        delivered.reset();
-        QStringList missing;
-        for (const QString& reference : std::as_const(references))
+        for (int index : layout.Band(top, bottom)) {
+            const QString& reference = gallery.Items[index].Reference;
             if (!cache.count(QNNormalizeTextureReference(reference)))
-                missing.append(reference);
-        loader.QueueLoad(gallery.Dir.path(), {}, missing, false, 30, ++generation);
+                references.append(reference);
+        }
+        delivered.reset();
+        loader.QueueLoad(gallery.Dir.path(), {}, references, false, 30, ++generation);
         while (!delivered)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        for (std::unique_ptr<TQNGameFontTextureCacheItem>& item : delivered->Results)
-            if (item)
-                cache[QNNormalizeTextureReference(item->Reference)] = std::move(item);
+        AcceptBatch(*delivered, gallery.Items, cache);
         cached = int(cache.size());
+        errors = int(delivered->Errors.size());
     }
     loader.Shutdown();
     State.counters["cached"] = cached;
+    State.counters["errors"] = errors;
     State.SetItemsProcessed(State.iterations() * cached);
     State.SetBytesProcessed(State.iterations() * std::int64_t(cached) * kTextureSize * kTextureSize);
 }
 // Argument 0: the workers the machine gives (at most 6); 1: one worker.
 BENCHMARK(BM_TextureGalleryFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same fill once the heap keeps what the previous fill freed: 500 bitmaps are 128 MB, and
+// on a virtual machine the first touch of that many fresh pages can cost far more than the
+// decoding itself. Runs last, as the allocator setting stays for the rest of the process.
+void BM_TextureGalleryFillWarmHeap(benchmark::State& State)
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+    BM_TextureGalleryFill(State);
+}
+BENCHMARK(BM_TextureGalleryFillWarmHeap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -81,7 +81,7 @@ void DecodeP8(QByteArrayView PixelData, int Width, int Height, const TQNPaletteC
 {
     CheckCovered(PixelData, PixelCount(Width, Height), "P8");
     const TPixelTable table = BuildP8Table(Palette, bMasked, bAlphaTexture);
-    Bitmap.SetSize(Width, Height);
+    Bitmap.SetSizeForOverwrite(Width, Height); // every pixel is written below
     DrawIndices(Bytes(PixelData), table, Bitmap);
 }
 
@@ -89,7 +89,7 @@ void DecodeRGB8(QByteArrayView PixelData, int Width, int Height, TQNBitmap32& Bi
 {
     const std::int64_t count = PixelCount(Width, Height);
     CheckCovered(PixelData, count * 3, "RGB8");
-    Bitmap.SetSize(Width, Height);
+    Bitmap.SetSizeForOverwrite(Width, Height); // every pixel is written below
     const std::uint8_t* in = Bytes(PixelData);
     std::uint8_t* out = Bitmap.Bits();
     // Opaque: premultiplying by 255 leaves every channel as it is.
@@ -105,7 +105,7 @@ void DecodeRGBA8(QByteArrayView PixelData, int Width, int Height, TQNBitmap32& B
 {
     const std::int64_t count = PixelCount(Width, Height);
     CheckCovered(PixelData, count * 4, "RGBA8");
-    Bitmap.SetSize(Width, Height);
+    Bitmap.SetSizeForOverwrite(Width, Height); // every pixel is written below
     const std::uint8_t* in = Bytes(PixelData);
     std::uint8_t* out = Bitmap.Bits();
     // Stored R, G, B, A (not B, G, R, A as the format's name suggests).
@@ -124,7 +124,7 @@ void DecodeDXT1(QByteArrayView PixelData, int Width, int Height, TQNBitmap32& Bi
     const int blocksY = (std::max(Height, 0) + 3) / 4;
     if (std::int64_t(PixelData.size()) < std::int64_t(blocksX) * blocksY * 8)
         throw EQNUnrealPackageError(QStringLiteral("The DXT1 texture mipmap is truncated."));
-    Bitmap.SetSize(Width, Height);
+    Bitmap.SetSizeForOverwrite(Width, Height); // every pixel is written below
     const std::uint8_t* block = Bytes(PixelData);
     for (int by = 0; by < blocksY; ++by) {
         for (int bx = 0; bx < blocksX; ++bx, block += 8) {
@@ -169,7 +169,7 @@ void DecodeRGBA32S(QByteArrayView PixelData, int Width, int Height, TQNBitmap32&
     QString error;
     if (!DecodeRgba32SToRgba8(PixelData, PixelCount(Width, Height), pmClampNegativeToZero, pixels, error))
         throw EQNUnrealPackageError(error);
-    Bitmap.SetSize(Width, Height);
+    Bitmap.SetSizeForOverwrite(Width, Height); // every pixel is written below
     std::uint8_t* out = Bitmap.Bits();
     for (const TRgba8& pixel : pixels) {
         StorePixel(out, QNPremultipliedPixel(pixel.R, pixel.G, pixel.B, pixel.A));
@@ -187,7 +187,7 @@ void DecodeMono(QByteArrayView PixelData, int Width, int Height, const TQNPalett
     // Without a palette of its own a MONO texture draws through opaque black.
     static const TQNPaletteColors blackPalette(256, 0xFF000000u);
     const TPixelTable table = BuildP8Table(Palette.empty() ? blackPalette : Palette, bMasked, bAlphaTexture);
-    Bitmap.SetSize(Width, Height);
+    Bitmap.SetSizeForOverwrite(Width, Height); // every pixel is written below
     DrawIndices(indices.data(), table, Bitmap);
 }
 

@@ -104,11 +104,17 @@ bool TQNUnrealTextureProvider::TryFindPackageFile(const QString& APackageName, Q
     // A package name is one file name: a path in it would look outside the game folder.
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return false;
+    const QString key = name.toLower();
+    if (const auto it = mPackageFiles.find(key); it != mPackageFiles.end()) {
+        PackageFileName = it->second;
+        return true;
+    }
     for (const QString& directory : mSearchDirectories)
         for (const char* extension : {".u", ".utx"}) {
             const QString path = FindChildCaseInsensitive(directory, name + QLatin1String(extension));
             if (!path.isEmpty() && QFileInfo(path).isFile()) {
                 PackageFileName = path;
+                mPackageFiles.emplace(key, path);
                 return true;
             }
         }
@@ -274,6 +280,22 @@ bool TQNUnrealTextureProvider::TryGetTextureVariant(const QString& ATextureRefer
     return TryGetTextureInternal(ATextureReference, bMaskedVariant, Bitmap, TextureInfo);
 }
 
+bool TQNUnrealTextureProvider::LoadTextureItem(const QString& ATextureReference, bool bMaskedVariant,
+                                               TQNTextureCacheItem& Item, QString& ErrorText)
+{
+    const bool bLoaded = TryLoadByReference(
+        ATextureReference, kTextureKind,
+        [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& LoadError) {
+            return Reader.TryLoadTexture(AObjectPath, bMaskedVariant, Item.Image, LoadError);
+        },
+        ErrorText);
+    if (!bLoaded || !Item.Image)
+        return false;
+    const TQNUnrealTextureImage& image = *Item.Image;
+    Item.Info = {image.mBitmap.Width(), image.mBitmap.Height(), image.bMasked, false, image.bHasAlpha};
+    return true;
+}
+
 bool TQNUnrealTextureProvider::TryGetTextureInternal(const QString& ATextureReference, bool bMaskedVariant,
                                                      const TQNBitmap32*& Bitmap, TQNWindowTextureInfo& TextureInfo)
 {
@@ -285,23 +307,42 @@ bool TQNUnrealTextureProvider::TryGetTextureInternal(const QString& ATextureRefe
     const TQNTextureCacheItem* item = CachedOrLoaded(
         mTextureCache, mFailedTextureReferences, key,
         [&](TQNTextureCacheItem& Item, QString& Error) {
-            const bool bLoaded = TryLoadByReference(
-                ATextureReference, kTextureKind,
-                [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& LoadError) {
-                    return Reader.TryLoadTexture(AObjectPath, bMaskedVariant, Item.Image, LoadError);
-                },
-                Error);
-            if (!bLoaded || !Item.Image)
-                return false;
-            const TQNUnrealTextureImage& image = *Item.Image;
-            Item.Info = {image.mBitmap.Width(), image.mBitmap.Height(), image.bMasked, false, image.bHasAlpha};
-            return true;
+            return LoadTextureItem(ATextureReference, bMaskedVariant, Item, Error);
         },
         [&](const QString& Error) { return ReportDiagnostic(kTextureKind, ATextureReference, Error); });
     if (!item)
         return false;
     Bitmap = &item->Image->mBitmap;
     TextureInfo = item->Info;
+    return true;
+}
+
+bool TQNUnrealTextureProvider::TryTakeTextureVariant(const QString& ATextureReference, bool bMaskedVariant,
+                                                     TQNBitmap32& Bitmap, TQNWindowTextureInfo& TextureInfo)
+{
+    Bitmap.Clear();
+    TextureInfo = {};
+    const QString key = BuildTextureCacheKey(ATextureReference, bMaskedVariant);
+    if (key.isEmpty())
+        return false;
+    if (const auto it = mTextureCache.find(key); it != mTextureCache.end()) {
+        Bitmap = it->second.Image->mBitmap;
+        TextureInfo = it->second.Info;
+        return true;
+    }
+    // The failures alone go through the cache; a decoded item is handed over, not kept.
+    std::unordered_map<QString, TQNTextureCacheItem> handedOver;
+    const TQNTextureCacheItem* item = CachedOrLoaded(
+        handedOver, mFailedTextureReferences, key,
+        [&](TQNTextureCacheItem& Item, QString& Error) {
+            return LoadTextureItem(ATextureReference, bMaskedVariant, Item, Error);
+        },
+        [&](const QString& Error) { return ReportDiagnostic(kTextureKind, ATextureReference, Error); });
+    if (!item)
+        return false;
+    TQNTextureCacheItem& taken = handedOver.at(key);
+    Bitmap = std::move(taken.Image->mBitmap);
+    TextureInfo = taken.Info;
     return true;
 }
 

@@ -54,6 +54,11 @@ public:
     bool TryGetTextureVariant(const QString& ATextureReference, bool bMaskedVariant, const TQNBitmap32*& Bitmap,
                               TQNWindowTextureInfo& TextureInfo) override;
     bool TryGetFont(const QString& AFontReference, const TQNWindowFont*& Font) override;
+    // A texture variant decoded for the caller to keep: the bitmap is moved out, never cached
+    // here (a loader that hands each texture over once needs no second copy); a variant
+    // cached already is copied. Failures are cached and reported as by TryGetTextureVariant.
+    bool TryTakeTextureVariant(const QString& ATextureReference, bool bMaskedVariant, TQNBitmap32& Bitmap,
+                               TQNWindowTextureInfo& TextureInfo);
 
     // A new animated preview owned by the caller, already run QN_PROCEDURAL_PRIME_FRAMES
     // frames, for a FireTexture, WaveTexture, WetTexture or IceTexture (with the source and
@@ -81,7 +86,8 @@ public:
     // (array elements and expressions are no references).
     static bool TryParseObjectReference(const QString& AObjectReference, QString& PackageName, QString& ObjectPath);
     // The package file of a name (any extension dropped): Name.u, else Name.utx, in the first
-    // search folder holding either; false when none does.
+    // search folder holding either; false when none does. A file found is remembered for the
+    // provider's life (a missing one is looked for again).
     bool TryFindPackageFile(const QString& APackageName, QString& PackageFileName) const;
 
 private:
@@ -110,6 +116,9 @@ private:
                                        std::unique_ptr<TQNUnrealTextureSourceData>& SourceData, QString& ErrorText);
     bool TryGetTextureInternal(const QString& ATextureReference, bool bMaskedVariant, const TQNBitmap32*& Bitmap,
                                TQNWindowTextureInfo& TextureInfo);
+    // Decodes a texture variant into Item; false with the message.
+    bool LoadTextureItem(const QString& ATextureReference, bool bMaskedVariant, TQNTextureCacheItem& Item,
+                         QString& ErrorText);
     // Raises OnDiagnostic; an empty message becomes "<type> "<reference>" was not found.". The
     // message reported.
     QString ReportDiagnostic(const QString& AResourceType, const QString& AReference,
@@ -120,6 +129,8 @@ private:
     QStringList mSearchDirectories;
     QStringList mEditPackageNames;
     std::unordered_map<QString, std::unique_ptr<TQNUnrealPackageReader>> mPackageReaders;
+    // Lower-case package name (no extension) to the file found for it: each lookup lists folders.
+    mutable std::unordered_map<QString, QString> mPackageFiles;
     std::unordered_map<QString, TQNTextureCacheItem> mTextureCache;
     std::unordered_map<QString, std::unique_ptr<TQNWindowFont>> mFontCache;
     std::unordered_map<QString, QString> mFailedTextureReferences;

@@ -11,6 +11,18 @@ void TQNBitmap32::SetSize(int AWidth, int AHeight)
     mHeight = AHeight;
 }
 
+void TQNBitmap32::SetSizeForOverwrite(int AWidth, int AHeight)
+{
+    if (AWidth <= 0 || AHeight <= 0) {
+        AWidth = 0;
+        AHeight = 0;
+    }
+    mBytes.clear();
+    mBytes.resize(std::size_t(AWidth) * std::size_t(AHeight) * 4);
+    mWidth = AWidth;
+    mHeight = AHeight;
+}
+
 std::uint32_t TQNBitmap32::Pixel(int X, int Y) const
 {
     if (X < 0 || Y < 0 || X >= mWidth || Y >= mHeight)

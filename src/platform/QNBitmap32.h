@@ -6,7 +6,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
+
+// An allocator whose value-less construction leaves the bytes as they are, so a bitmap that a
+// decoder is about to overwrite whole is not zero-filled first.
+template <typename T>
+struct TQNDefaultInitAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TQNDefaultInitAllocator<U>;
+    };
+    TQNDefaultInitAllocator() = default;
+    template <typename U>
+    TQNDefaultInitAllocator(const TQNDefaultInitAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* P) noexcept
+    {
+        ::new (static_cast<void*>(P)) U;
+    }
+    template <typename U, typename... TArgs>
+    void construct(U* P, TArgs&&... Args)
+    {
+        ::new (static_cast<void*>(P)) U(std::forward<TArgs>(Args)...);
+    }
+};
 
 class TQNBitmap32 {
 public:
@@ -17,6 +44,8 @@ public:
     // Resizes to Width x Height pixels of transparent black (0 or less gives an empty bitmap).
     // Raises std::bad_alloc when the memory cannot be had.
     void SetSize(int AWidth, int AHeight);
+    // As SetSize, but the pixels are left undefined: for a caller that writes every one of them.
+    void SetSizeForOverwrite(int AWidth, int AHeight);
     void Clear() { SetSize(0, 0); }
 
     int Width() const { return mWidth; }
@@ -40,7 +69,7 @@ public:
 private:
     int mWidth = 0;
     int mHeight = 0;
-    std::vector<std::uint8_t> mBytes;
+    std::vector<std::uint8_t, TQNDefaultInitAllocator<std::uint8_t>> mBytes;
 };
 
 // Colour C at alpha A, premultiplied with rounding: (C * A + 127) div 255, exactly.

@@ -223,9 +223,8 @@ std::unique_ptr<TQNGameFontTextureCacheItem> TQNGameFontTextureLoadThread::Decod
         ErrorText.clear();
         return item;
     }
-    const TQNBitmap32* bitmap = nullptr;
-    if (Provider.TryGetTextureVariant(Reference, mActive.bMaskedVariant, bitmap, info) && bitmap) {
-        item->Bitmap = *bitmap; // the provider keeps its own
+    // Decoded straight into the item: each reference is asked for once per request.
+    if (Provider.TryTakeTextureVariant(Reference, mActive.bMaskedVariant, item->Bitmap, info)) {
         item->TextureInfo = info;
         item->ProceduralErrorText = ErrorText;
         return item;

@@ -267,6 +267,53 @@ TEST_F(TextureProvider, EachFailureIsReportedOncePerKey)
     EXPECT_EQ(mDiagnostics.size(), 2u);
 }
 
+// Taking hands the decoded bitmap over without keeping it; failures share the cache (and the
+// one report) with the borrowing calls; a variant cached already is copied.
+TEST_F(TextureProvider, TakenTexturesAreHandedOverAndFailuresReportedOnce)
+{
+    const auto provider = Provider();
+    const QString button = QStringLiteral("DeusExUI.UserInterface.Button");
+    TQNBitmap32 taken(5, 5);
+    TQNWindowTextureInfo info;
+    ASSERT_TRUE(provider->TryTakeTextureVariant(button, true, taken, info));
+    EXPECT_EQ(info, (TQNWindowTextureInfo{2, 2, true, false, true}));
+    EXPECT_EQ(taken.Width(), 2);
+    EXPECT_EQ(taken.Pixel(0, 0), 0u); // index 0 transparent in the masked variant
+    EXPECT_EQ(taken.Pixel(1, 0), 0xFF1E1E1Eu);
+    const TQNBitmap32* borrowed = nullptr;
+    ASSERT_TRUE(provider->TryGetTextureVariant(button, true, borrowed, info)); // decoded anew, then kept
+    EXPECT_EQ(*borrowed, taken);
+    TQNBitmap32 copied;
+    ASSERT_TRUE(provider->TryTakeTextureVariant(button, true, copied, info));
+    EXPECT_EQ(copied, *borrowed);
+    EXPECT_EQ(borrowed->Width(), 2); // the cached one stays
+
+    EXPECT_FALSE(provider->TryTakeTextureVariant(QStringLiteral("Missing.Tex"), false, taken, info));
+    EXPECT_TRUE(taken.IsEmpty());
+    EXPECT_EQ(info, TQNWindowTextureInfo{});
+    EXPECT_FALSE(provider->TryTakeTextureVariant(QStringLiteral("Missing.Tex"), false, taken, info));
+    EXPECT_FALSE(provider->TryGetTexture(QStringLiteral("Missing.Tex"), borrowed, info));
+    EXPECT_FALSE(provider->TryTakeTextureVariant(QStringLiteral("  "), false, taken, info));
+    EXPECT_EQ(mDiagnostics, (std::vector<TDiagnostic>{{QStringLiteral("Texture"), QStringLiteral("Missing.Tex"),
+                                                       QStringLiteral("Unreal package \"Missing\" was not found.")}}));
+}
+
+// A file found is remembered; a missing one is looked for again at the next request.
+TEST_F(TextureProvider, PackageFilesFoundAreRememberedAndMissingOnesSoughtAgain)
+{
+    const auto provider = Provider();
+    QString file;
+    EXPECT_FALSE(provider->TryFindPackageFile(QStringLiteral("Late"), file));
+    Write(QStringLiteral("sYsTeM/late.UTX"), GreyTextures(QStringLiteral("Late"), {{QStringLiteral("Tex"), 7}}));
+    ASSERT_TRUE(provider->TryFindPackageFile(QStringLiteral("Late"), file));
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/sYsTeM/late.UTX")));
+    Write(QStringLiteral("Late.u"), GreyTextures(QStringLiteral("Late"), {{QStringLiteral("Tex"), 8}}));
+    QString again;
+    ASSERT_TRUE(provider->TryFindPackageFile(QStringLiteral("LATE.u"), again));
+    EXPECT_EQ(again, file);
+    EXPECT_EQ(GreyOf(*provider, QStringLiteral("Late.Tex")), 7);
+}
+
 TEST_F(TextureProvider, BareNamesSearchTheEditPackagesOrElseTheFallbackPackages)
 {
     EXPECT_EQ(QN_FALLBACK_UI_PACKAGES,

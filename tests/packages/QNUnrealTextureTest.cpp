@@ -35,6 +35,12 @@ TDecoded Decode(int Format, const QByteArray& Pixels, int Width, int Height, con
                 bool bMasked = false, bool bAlphaTexture = false)
 {
     TDecoded result;
+    // Decoded over a bitmap full of junk: the decoders leave the pixels unset until they write
+    // them, so a pixel they miss would show here.
+    if (Width > 0 && Height > 0 && std::int64_t(Width) * Height <= 65536) {
+        result.Bitmap.SetSize(Width + 8, Height + 8);
+        std::fill_n(result.Bitmap.Bits(), result.Bitmap.ByteCount(), std::uint8_t(0xAB));
+    }
     try {
         DecodeTexture(Format, Pixels, Width, Height, Palette, bMasked, bAlphaTexture, result.Bitmap, result.bHasAlpha);
     } catch (const EQNUnrealPackageError& error) {

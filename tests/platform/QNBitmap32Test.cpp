@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 TEST(Bitmap32, PremultiplyRoundsExactlyForEveryColourAndAlpha)
 {
     for (unsigned c = 0; c < 256; ++c)
@@ -36,4 +38,15 @@ TEST(Bitmap32, CoordinatesOutsideAreIgnoredAndEmptySizesGiveAnEmptyBitmap)
     EXPECT_TRUE(bitmap.IsEmpty());
     EXPECT_EQ(bitmap.Height(), 0);
     EXPECT_EQ(bitmap.ByteCount(), 0u);
+}
+
+TEST(Bitmap32, SizingForOverwriteGivesTheSizeAndEmptySizesGiveAnEmptyBitmap)
+{
+    TQNBitmap32 bitmap(2, 2);
+    for (auto [w, h, bytes] : {std::tuple{3, 5, 60}, std::tuple{1, 1, 4}, std::tuple{0, 4, 0}, std::tuple{4, -1, 0}}) {
+        bitmap.SetSizeForOverwrite(w, h);
+        EXPECT_EQ(bitmap.ByteCount(), std::size_t(bytes));
+        EXPECT_EQ(bitmap.Width(), bytes ? w : 0);
+        EXPECT_EQ(bitmap.Height(), bytes ? h : 0);
+    }
 }

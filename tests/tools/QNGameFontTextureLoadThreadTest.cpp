@@ -125,4 +125,42 @@ TEST_F(QNTextureLoaderTest, ShutdownWakesAWaitingLoaderAndDropsLateBatches)
     EXPECT_TRUE(mBatches.isEmpty());
 }
 
+// One package read by one worker for the whole batch: a broken export in the middle gives that
+// texture its own error, and the textures around it still decode.
+TEST_F(QNTextureLoaderTest, BrokenExportsInASharedPackageFailOnTheirOwn)
+{
+    TQNTestPackageWriter w(64, QStringLiteral("Mixed"));
+    const int textureClass = w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture"));
+    auto texture = [&](const char* Name, const QByteArray& Pixels, std::uint32_t Size) {
+        const std::vector<TQNTestMip> mips =
+            Pixels.isNull() ? std::vector<TQNTestMip>{} : std::vector<TQNTestMip>{{Pixels, Size, Size, 1, 1}};
+        w.AddExport(textureClass, QLatin1String(Name), 0, w.TextureData(w.Properties().Bytes(), mips));
+    };
+    texture("First", QByteArray(4, '\x10'), 2);
+    texture("Short", QByteArray(3, '\x20'), 4); // 3 pixel bytes for 4 x 4
+    texture("Bare", QByteArray(), 0);           // no mip at all
+    texture("Last", QByteArray(16, '\x30'), 4);
+    WriteFile(mGame.System() + QStringLiteral("/Mixed.utx"), w.Build());
+
+    mLoader.SetProcessorCount(1);
+    mLoader.start();
+    Queue({"Texture'Mixed.First'", "Texture'Mixed.Short'", "Texture'Mixed.Bare'", "Texture'Mixed.Last'"}, 1);
+    WaitForBatches(1);
+    ASSERT_EQ(mBatches.size(), 1);
+    const TQNGameFontTextureLoadBatch& batch = *mBatches[0];
+    ASSERT_EQ(batch.Results.size(), 2u);
+    const TQNGameFontTextureCacheItem* first = Find(batch, "Texture'Mixed.First'");
+    const TQNGameFontTextureCacheItem* last = Find(batch, "Texture'Mixed.Last'");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(first->Bitmap.Width(), 2);
+    EXPECT_EQ(first->Bitmap.Pixel(1, 1), 0xFF101010u); // no palette: the grey of the index
+    EXPECT_EQ(last->Bitmap.Width(), 4);
+    EXPECT_EQ(last->Bitmap.Pixel(3, 3), 0xFF303030u);
+    EXPECT_EQ(batch.Errors, (QList<TQNGameFontTextureLoadError>{
+                                {"Texture'Mixed.Short'", "The P8 texture mipmap is smaller than its dimensions."},
+                                {"Texture'Mixed.Bare'", "Texture \"Bare\" has no readable mipmaps."},
+                            }));
+}
+
 } // namespace
