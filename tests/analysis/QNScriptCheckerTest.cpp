@@ -241,7 +241,7 @@ TEST(QNScriptCheckerTest, UnclosedBracketsStayLinear)
         const QString text = (QString::fromLatin1(c.Line) + QLatin1Char('\n')).repeated(count);
         const TQNProcessorTimer timer;
         const TQNScriptDiagnosticList findings = checker.CheckText(QStringLiteral("T.uc"), text);
-        EXPECT_LT(timer.ElapsedMs(), 3000);
+        EXPECT_LT(timer.ElapsedMs(), 3000 * QNTestTimeScale);
         const auto reported = std::count_if(findings.begin(), findings.end(), [&](const auto& Finding) {
             return Finding->MessageText == QString::fromLatin1(c.Finding);
         });

@@ -9,7 +9,7 @@ namespace {
 
 // Processor time of the analyses alone (writing the classes waits on the disk). Generous for slow
 // debug and sanitizer builds; an exponential path takes far longer.
-constexpr qint64 MaxMilliseconds = 20000;
+constexpr qint64 MaxMilliseconds = 20000 * QNTestTimeScale;
 
 std::unique_ptr<TQNWindowDesignModel> AnalyzeCounted(TWindowGame& Game, const QString& ClassName, double& SpentMs)
 {

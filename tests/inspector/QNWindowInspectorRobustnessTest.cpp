@@ -14,7 +14,7 @@
 namespace {
 
 // Processor time, generous for slow debug and sanitizer builds; a quadratic or exponential path takes far longer.
-constexpr qint64 MaxMilliseconds = 10000;
+constexpr qint64 MaxMilliseconds = 10000 * QNTestTimeScale;
 
 QString RandomTokenSoup(std::mt19937& Rng, int Tokens)
 {

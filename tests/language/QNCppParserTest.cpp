@@ -608,7 +608,7 @@ TEST(CppParser, GarbageNeverCrashesOrHangs)
         for (const auto& info : file->Classes)
             EXPECT_LT(info->OpenTokenIndex, info->CloseTokenIndex);
     }
-    EXPECT_LT(timer.ElapsedMs(), 20000);
+    EXPECT_LT(timer.ElapsedMs(), 20000 * QNTestTimeScale);
 }
 
 TEST(CppParser, RepetitiveHostileTextStaysLinear)
@@ -623,6 +623,6 @@ TEST(CppParser, RepetitiveHostileTextStaysLinear)
             text += QString::fromUtf16(shape);
         const TQNProcessorTimer timer;
         const auto file = ParseText(text);
-        EXPECT_LT(timer.ElapsedMs(), 2000);
+        EXPECT_LT(timer.ElapsedMs(), 2000 * QNTestTimeScale);
     }
 }

@@ -645,7 +645,7 @@ TEST(Parser, HostileTextsStayLinear)
         const TQNProcessorTimer timer;
         const auto file = Parse(*text);
         EXPECT_FALSE(file->Symbols.empty());
-        EXPECT_LT(timer.ElapsedMs(), 3000);
+        EXPECT_LT(timer.ElapsedMs(), 3000 * QNTestTimeScale);
     }
 }
 
