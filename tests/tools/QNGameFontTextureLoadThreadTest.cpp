@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 
+#include <memory>
+
 namespace {
 
 class QNTextureLoaderTest : public ::testing::Test {
@@ -86,9 +88,10 @@ TEST_F(QNTextureLoaderTest, OnlyTheNewestOfTwoQueuedRequestsRuns)
 TEST_F(QNTextureLoaderTest, SupersededRequestDeliversNothing)
 {
     mLoader.SetProcessorCount(2);
-    QSemaphore decoding;
-    mLoader.SetTextureHook([&decoding](const QString&) {
-        decoding.release();
+    // Shared with the hook: workers of the superseded request may still be inside it when the test ends.
+    auto decoding = std::make_shared<QSemaphore>();
+    mLoader.SetTextureHook([decoding](const QString&) {
+        decoding->release();
         QThread::msleep(30);
     });
     mLoader.start();
@@ -96,8 +99,8 @@ TEST_F(QNTextureLoaderTest, SupersededRequestDeliversNothing)
     for (int i = 0; i < 20; ++i)
         many.append("Texture'Previews.Src'");
     Queue(many, 1);
-    ASSERT_TRUE(decoding.tryAcquire(1, 10000)); // the first request is being decoded
-    Queue({}, 2);                               // an empty request cancels and posts nothing
+    ASSERT_TRUE(decoding->tryAcquire(1, 10000)); // the first request is being decoded
+    Queue({}, 2);                                // an empty request cancels and posts nothing
     WaitForBatches(1, 1500);
     EXPECT_TRUE(mBatches.isEmpty());
     EXPECT_EQ(mLoader.LatestGeneration(), 2u);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSemaphore>
+
+#include <memory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -248,12 +250,13 @@ TEST_F(TfrmGameFontBrowserTest, LateBatchOfASupersededRequestChangesNothing)
     mBrowser.ShowBrowser(mGame.Root(), {"Previews"}, Ini());
     ASSERT_TRUE(WaitUntilLoaded());
     mLog.clear();
-    QSemaphore posted;
-    mBrowser.TextureLoader(gftlGlyphPages)->SetBatchPostedHook([&posted](quint32) { posted.release(); });
+    // Shared with the hook: the worker calls it after posting, so it may still run when the test ends.
+    auto posted = std::make_shared<QSemaphore>();
+    mBrowser.TextureLoader(gftlGlyphPages)->SetBatchPostedHook([posted](quint32) { posted->release(); });
     QSignalSpy loaded(&mBrowser, &TfrmGameFontBrowser::GlyphPagesLoaded);
     ASSERT_TRUE(mBrowser.QueueTextureLoad(gftlGlyphPages, {"Texture'Previews.Src'", "Texture'Previews.Gone'"}, true));
     // The loader finished and handed its batch over; the event loop has not delivered it yet.
-    ASSERT_TRUE(posted.tryAcquire(1, 10000));
+    ASSERT_TRUE(posted->tryAcquire(1, 10000));
     mBrowser.CancelTextureLoad(gftlGlyphPages);
     EXPECT_FALSE(mBrowser.IsTextureLoading(gftlGlyphPages));
     QTest::qWait(300);
