@@ -15,7 +15,8 @@ QString GenerateScriptText(int approximateLines, unsigned seed, const QString& c
     s += QStringLiteral("//=============================================================================\n"
                         "// %1: generated for measurements.\n"
                         "//=============================================================================\n"
-                        "class %1 extends %2\n\tconfig(User);\n\n").arg(className, parentName);
+                        "class %1 extends %2\n\tconfig(User);\n\n")
+             .arg(className, parentName);
     s += QStringLiteral("#exec TEXTURE IMPORT NAME=BenchTex FILE=Textures\\Bench.pcx GROUP=Skins\n\n");
     int line = 8;
     int fn = 0;
@@ -26,7 +27,8 @@ QString GenerateScriptText(int approximateLines, unsigned seed, const QString& c
             line += 1;
             break;
         case 1:
-            s += QStringLiteral("struct SInfo%1\n{\n\tvar int Count;\n\tvar name Tag;\n\tvar string Label;\n};\n\n").arg(line);
+            s += QStringLiteral("struct SInfo%1\n{\n\tvar int Count;\n\tvar name Tag;\n\tvar string Label;\n};\n\n")
+                     .arg(line);
             line += 7;
             break;
         case 2:
@@ -35,22 +37,25 @@ QString GenerateScriptText(int approximateLines, unsigned seed, const QString& c
             break;
         default: {
             ++fn;
-            s += QStringLiteral("/* Handles the event %1.\n   Multi-line comment. */\n"
-                                "simulated function bool HandleEvent%1(Actor Other, optional int Count, out vector Loc)\n{\n"
-                                "\tlocal int i;\n\tlocal float Dist;\n\n"
-                                "\tif (Other == None || Count < 0)\n\t\treturn false;\n"
-                                "\tfor (i = 0; i < Count; i++)\n\t{\n"
-                                "\t\tDist = VSize(Other.Location - Location) * 1.5;\n"
-                                "\t\tLog(\"Distance to \" $ Other.Name $ \" is \" $ Dist, 'Bench');\n"
-                                "\t\tAISendEvent('LoudNoise', EAITYPE_Audio, 2.0, 0x200);\n\t}\n"
-                                "\tLoc = Location + vect(0, 0, 32);\n\treturn true;\n}\n\n").arg(fn);
+            s += QStringLiteral(
+                     "/* Handles the event %1.\n   Multi-line comment. */\n"
+                     "simulated function bool HandleEvent%1(Actor Other, optional int Count, out vector Loc)\n{\n"
+                     "\tlocal int i;\n\tlocal float Dist;\n\n"
+                     "\tif (Other == None || Count < 0)\n\t\treturn false;\n"
+                     "\tfor (i = 0; i < Count; i++)\n\t{\n"
+                     "\t\tDist = VSize(Other.Location - Location) * 1.5;\n"
+                     "\t\tLog(\"Distance to \" $ Other.Name $ \" is \" $ Dist, 'Bench');\n"
+                     "\t\tAISendEvent('LoudNoise', EAITYPE_Audio, 2.0, 0x200);\n\t}\n"
+                     "\tLoc = Location + vect(0, 0, 32);\n\treturn true;\n}\n\n")
+                     .arg(fn);
             line += 20;
             break;
         }
         }
         if (pick(10) == 0) {
             s += QStringLiteral("state Running%1\n{\n\tfunction Tick(float DeltaTime)\n\t{\n"
-                                "\t\tGotoState('Idle');\n\t}\nBegin:\n\tSleep(0.5);\n\tGoto('Begin');\n}\n\n").arg(line);
+                                "\t\tGotoState('Idle');\n\t}\nBegin:\n\tSleep(0.5);\n\tGoto('Begin');\n}\n\n")
+                     .arg(line);
             line += 12;
         }
     }
@@ -104,7 +109,8 @@ qint64 WriteGeneratedGameTree(const QString& Root, const QStringList& Packages, 
     std::mt19937 rng(11);
     for (int i = 0; i < ScriptCount && !classesFolders.isEmpty(); ++i) {
         const QString name = NamePrefix + QString::number(i);
-        const QString text = GenerateScriptText(30 + int(rng() % 141u), unsigned(i + 1), name, QStringLiteral("Object"));
+        const QString text =
+            GenerateScriptText(30 + int(rng() % 141u), unsigned(i + 1), name, QStringLiteral("Object"));
         chars += text.size();
         WriteLatin1File(classesFolders[i % classesFolders.size()] + QLatin1Char('/') + name + QStringLiteral(".uc"),
                         text);

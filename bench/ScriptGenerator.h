@@ -7,7 +7,8 @@
 
 #include <vector>
 
-QString GenerateScriptText(int approximateLines, unsigned seed = 1, const QString& className = QStringLiteral("BenchActor"),
+QString GenerateScriptText(int approximateLines, unsigned seed = 1,
+                           const QString& className = QStringLiteral("BenchActor"),
                            const QString& parentName = QStringLiteral("Actor"));
 
 // Realistic script text of at least MinBytes characters (generated as above, grown until it

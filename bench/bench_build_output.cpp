@@ -29,14 +29,16 @@ const std::vector<QString>& OutputChunks()
             const QString name = QStringLiteral("DeusExClass%1").arg(i % 997);
             switch (i % 50) {
             case 0:
-                text += QStringLiteral("-----------------------------MyMod%1 - Release-----------------------------\r\n")
-                            .arg(i / 50);
+                text +=
+                    QStringLiteral("-----------------------------MyMod%1 - Release-----------------------------\r\n")
+                        .arg(i / 50);
                 break;
             case 17:
-                text += QStringLiteral("C:\\Games\\DeusEx\\MyMod\\Classes\\%1.uc(%2) : Error, Bad or missing expression "
-                                       "in 'If'\r\n")
-                            .arg(name)
-                            .arg(i % 400 + 1);
+                text +=
+                    QStringLiteral("C:\\Games\\DeusEx\\MyMod\\Classes\\%1.uc(%2) : Error, Bad or missing expression "
+                                   "in 'If'\r\n")
+                        .arg(name)
+                        .arg(i % 400 + 1);
                 break;
             case 33:
                 text += QStringLiteral("C:\\Games\\DeusEx\\MyMod\\Classes\\%1.uc(%2) : Warning, Unreferenced local "
@@ -48,7 +50,8 @@ const std::vector<QString>& OutputChunks()
                 text += QStringLiteral("Success - 0 error(s), 1 warning(s)\r\n");
                 break;
             default:
-                text += (i % 2 ? QStringLiteral("Parsing ") : QStringLiteral("Compiling ")) + name + QStringLiteral("\r\n");
+                text +=
+                    (i % 2 ? QStringLiteral("Parsing ") : QStringLiteral("Compiling ")) + name + QStringLiteral("\r\n");
                 break;
             }
         }

@@ -16,7 +16,8 @@ static void BM_CheckTenThousandLines(benchmark::State& state)
         benchmark::DoNotOptimize(findings);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * text.size());
-    state.counters["findings"] = benchmark::Counter(double(findings) / double(std::max<std::int64_t>(state.iterations(), 1)));
+    state.counters["findings"] =
+        benchmark::Counter(double(findings) / double(std::max<std::int64_t>(state.iterations(), 1)));
 }
 BENCHMARK(BM_CheckTenThousandLines)->Unit(benchmark::kMillisecond);
 

@@ -22,8 +22,8 @@ struct TGame {
         index.bAutoLoadClassesFromKnownDirectories = false;
         index.AddOrUpdateFile(QStringLiteral("/game/Core/Classes/Object.uc"), QStringLiteral("class Object native;\n"));
         for (const TGeneratedClassScript& script : GenerateClassChainScripts(kClassCount, kChainDepth, QString()))
-            index.AddOrUpdateFile(
-                QStringLiteral("/game/Pkg%1/Classes/%2.uc").arg(script.Package).arg(script.ClassName), script.Text);
+            index.AddOrUpdateFile(QStringLiteral("/game/Pkg%1/Classes/%2.uc").arg(script.Package).arg(script.ClassName),
+                                  script.Text);
         host.resize(300, 800);
         host.show();
         tree.RebuildFromIndex(&index);

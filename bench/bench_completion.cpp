@@ -51,7 +51,8 @@ const TEditedScript& EditedScript()
         TEditedScript result;
         const QString deepest = QStringLiteral("BenchClass%1").arg(kChainDepth * 200 - 1);
         result.Text = GenerateScriptText(kEditedLines, 4242u, QStringLiteral("Soldier"), deepest);
-        result.Text += QStringLiteral("\nfunction BenchCaret(int Count)\n{\n    local Actor Other;\n    Self.\n    \n}\n");
+        result.Text +=
+            QStringLiteral("\nfunction BenchCaret(int Count)\n{\n    local Actor Other;\n    Self.\n    \n}\n");
         result.Lines = result.Text.split(QLatin1Char('\n'));
         result.SelfDotLine = static_cast<int>(result.Lines.indexOf(QStringLiteral("    Self."))) + 1;
         result.BlankLine = result.SelfDotLine + 1;

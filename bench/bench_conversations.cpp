@@ -37,7 +37,8 @@ QByteArray ConversationPackage(bool bBroken)
         const QString audio = QStringLiteral("Mission%1").arg(m + 1, 2, 10, QLatin1Char('0'));
         std::vector<int> conversations;
         for (int k = 0; k < kConversationsPerMission; ++k) {
-            const int conversation = c.Reserve(QStringLiteral("Conversation"), QStringLiteral("Con_%1_%2").arg(m).arg(k));
+            const int conversation =
+                c.Reserve(QStringLiteral("Conversation"), QStringLiteral("Con_%1_%2").arg(m).arg(k));
             const auto common = [conversation](P& p, int AType) {
                 p.Byte(QStringLiteral("eventType"), std::uint8_t(AType));
                 p.Object(QStringLiteral("conversation"), conversation);
@@ -47,68 +48,95 @@ QByteArray ConversationPackage(bool bBroken)
                 const QString label = e % 10 == 0 ? QStringLiteral("Label%1").arg(e) : QString();
                 if (e % 2 == 0) {
                     const int speech = c.Speech(text(100, 200), e);
-                    events.push_back({QStringLiteral("ConEventSpeech"), label, [=](P& p) {
+                    events.push_back({QStringLiteral("ConEventSpeech"),
+                                      label,
+                                      [=](P& p) {
                                           common(p, 0);
-                                          TQNTestConSysWriter::Text(p, QStringLiteral("speakerName"), QStringLiteral("JCDenton"));
-                                          TQNTestConSysWriter::Text(p, QStringLiteral("speakingToName"), QStringLiteral("PaulDenton"));
+                                          TQNTestConSysWriter::Text(p, QStringLiteral("speakerName"),
+                                                                    QStringLiteral("JCDenton"));
+                                          TQNTestConSysWriter::Text(p, QStringLiteral("speakingToName"),
+                                                                    QStringLiteral("PaulDenton"));
                                           p.Object(QStringLiteral("conSpeech"), speech);
                                           p.Bool(QStringLiteral("bContinued"), false);
                                           p.Byte(QStringLiteral("speechFont"), 1);
-                                      }, {}});
+                                      },
+                                      {}});
                     continue;
                 }
                 switch (e % 10) {
                 case 1: {
                     const int flags = c.FlagChain({{QStringLiteral("Met_%1").arg(k), true, 0}});
-                    const int choices = c.ChoiceChain({{text(20, 40), QStringLiteral("Label0"), 0, -1, e, flags, true},
-                                                       {text(20, 40), QStringLiteral("Label10"), 0, -1, e + 1, 0, false},
-                                                       {text(20, 40), {}, 0, -1, -1, 0, false}});
-                    events.push_back({QStringLiteral("ConEventChoice"), label, [=](P& p) {
+                    const int choices =
+                        c.ChoiceChain({{text(20, 40), QStringLiteral("Label0"), 0, -1, e, flags, true},
+                                       {text(20, 40), QStringLiteral("Label10"), 0, -1, e + 1, 0, false},
+                                       {text(20, 40), {}, 0, -1, -1, 0, false}});
+                    events.push_back({QStringLiteral("ConEventChoice"),
+                                      label,
+                                      [=](P& p) {
                                           common(p, 1);
                                           p.Object(QStringLiteral("ChoiceList"), choices);
-                                      }, {}});
+                                      },
+                                      {}});
                     break;
                 }
                 case 3: {
                     const int flags = c.FlagChain({{QStringLiteral("Talked_%1_%2").arg(m).arg(k), true, 0},
                                                    {QStringLiteral("Angry_%1").arg(k), false, 2}});
-                    events.push_back({QLatin1String(e % 20 == 3 ? "ConEventCheckFlag" : "ConEventSetFlag"), label, [=](P& p) {
+                    events.push_back({QLatin1String(e % 20 == 3 ? "ConEventCheckFlag" : "ConEventSetFlag"),
+                                      label,
+                                      [=](P& p) {
                                           common(p, 2);
                                           p.Object(QStringLiteral("flagRef"), flags);
-                                          TQNTestConSysWriter::Text(p, QStringLiteral("setLabel"), QStringLiteral("Label20"));
-                                      }, {}});
+                                          TQNTestConSysWriter::Text(p, QStringLiteral("setLabel"),
+                                                                    QStringLiteral("Label20"));
+                                      },
+                                      {}});
                     break;
                 }
                 case 5:
-                    events.push_back({QStringLiteral("ConEventJump"), label, [=](P& p) {
+                    events.push_back({QStringLiteral("ConEventJump"),
+                                      label,
+                                      [=](P& p) {
                                           common(p, 3);
-                                          TQNTestConSysWriter::Text(p, QStringLiteral("jumpLabel"), QStringLiteral("Label30"));
-                                      }, {}});
+                                          TQNTestConSysWriter::Text(p, QStringLiteral("jumpLabel"),
+                                                                    QStringLiteral("Label30"));
+                                      },
+                                      {}});
                     break;
                 case 7:
-                    events.push_back({QLatin1String(e % 20 == 7 ? "ConEventMoveCamera" : "ConEventAnimation"), label, [=](P& p) {
-                                          common(p, 4);
-                                          p.Byte(QStringLiteral("cameraType"), 1).Byte(QStringLiteral("cameraPosition"), 6);
-                                          TQNTestConSysWriter::Text(p, QStringLiteral("eventOwnerName"), QStringLiteral("PaulDenton"));
-                                          p.Name(QStringLiteral("sequence"), QStringLiteral("Wave"));
-                                      }, {}});
+                    events.push_back(
+                        {QLatin1String(e % 20 == 7 ? "ConEventMoveCamera" : "ConEventAnimation"),
+                         label,
+                         [=](P& p) {
+                             common(p, 4);
+                             p.Byte(QStringLiteral("cameraType"), 1).Byte(QStringLiteral("cameraPosition"), 6);
+                             TQNTestConSysWriter::Text(p, QStringLiteral("eventOwnerName"),
+                                                       QStringLiteral("PaulDenton"));
+                             p.Name(QStringLiteral("sequence"), QStringLiteral("Wave"));
+                         },
+                         {}});
                     break;
                 default:
                     if (e == kEventsPerConversation - 1)
                         events.push_back({QStringLiteral("ConEventEnd"), label, [=](P& p) { common(p, 5); }, {}});
                     else if (e % 3 == 0)
                         events.push_back({QStringLiteral("ConEventRandomLabel"), label, [=](P& p) { common(p, 6); },
-                                          TQNTestConSysWriter::RandomLabelData(1, {QStringLiteral("Label0"), QStringLiteral("Label40")})});
+                                          TQNTestConSysWriter::RandomLabelData(
+                                              1, {QStringLiteral("Label0"), QStringLiteral("Label40")})});
                     else
-                        events.push_back({QStringLiteral("ConEventTrigger"), label, [=](P& p) {
+                        events.push_back({QStringLiteral("ConEventTrigger"),
+                                          label,
+                                          [=](P& p) {
                                               common(p, 7);
                                               p.Name(QStringLiteral("triggerTag"), QStringLiteral("Alarm%1").arg(k));
-                                          }, {}});
+                                          },
+                                          {}});
                     break;
                 }
             }
             const int eventList = c.EventChain(events);
-            const int flags = c.FlagChain({{QStringLiteral("M%1_Ready").arg(m), true, 0}, {QStringLiteral("Con%1_Done").arg(k), false, 0}});
+            const int flags = c.FlagChain(
+                {{QStringLiteral("M%1_Ready").arg(m), true, 0}, {QStringLiteral("Con%1_Done").arg(k), false, 0}});
             c.SetObject(conversation, [&](P& p) {
                 p.Name(QStringLiteral("conName"), QStringLiteral("Con_%1_%2").arg(m).arg(k));
                 TQNTestConSysWriter::Text(p, QStringLiteral("Description"), text(20, 60));
@@ -137,8 +165,7 @@ QByteArray ConversationPackage(bool bBroken)
 class TPackageFile {
 public:
     explicit TPackageFile(bool bBroken)
-        : mBytes(ConversationPackage(bBroken))
-        , mPath(mFolder.filePath(QStringLiteral("DeusExConText.u")))
+        : mBytes(ConversationPackage(bBroken)), mPath(mFolder.filePath(QStringLiteral("DeusExConText.u")))
     {
         QFile file(mPath);
         if (file.open(QIODevice::WriteOnly))
@@ -217,7 +244,8 @@ BENCHMARK(BM_ConversationScanAndEveryConversation)->Unit(benchmark::kMillisecond
 void BM_ConversationScan(benchmark::State& State)
 {
     RunRead(State, false, [](TIteration& Iteration, const QString& APath) {
-        TQNConSysFastIndex::TryReadPackageFromReaderWithCache(Iteration.Reader, APath, &Iteration.Items, Iteration.Cache);
+        TQNConSysFastIndex::TryReadPackageFromReaderWithCache(Iteration.Reader, APath, &Iteration.Items,
+                                                              Iteration.Cache);
     });
 }
 BENCHMARK(BM_ConversationScan)->Unit(benchmark::kMillisecond);

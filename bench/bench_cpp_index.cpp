@@ -80,8 +80,8 @@ struct TGeneratedPackage {
         for (int i = 0; i < kHeaderCount + kSourceCount; ++i) {
             const bool bHeader = i < kHeaderCount;
             const QString text = bHeader ? GenerateHeader(i) : GenerateSource(i - kHeaderCount);
-            const QString name = bHeader ? QStringLiteral("Pkg/Inc/Gen%1.h").arg(i)
-                                         : QStringLiteral("Pkg/Src/UnGen%1.cpp").arg(i);
+            const QString name =
+                bHeader ? QStringLiteral("Pkg/Inc/Gen%1.h").arg(i) : QStringLiteral("Pkg/Src/UnGen%1.cpp").arg(i);
             TryWriteAnsiTextFile(root.filePath(name), text, TQNAnsiWriteMode::AllowLossy);
             CppBytes += text.size();
         }

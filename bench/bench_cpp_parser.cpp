@@ -19,8 +19,8 @@ QString GenerateCppText(qsizetype TargetBytes)
     for (int n = 0; text.size() < TargetBytes; ++n) {
         const QString name = u"ABench"_qs + QString::number(n);
         const QString parent = n == 0 ? u"AActor"_qs : u"ABench"_qs + QString::number(n - 1);
-        text += u"/*-----------------------------------------------------------------------------\n\t"_qs + name
-              + u".\n-----------------------------------------------------------------------------*/\n\n"_qs;
+        text += u"/*-----------------------------------------------------------------------------\n\t"_qs + name +
+                u".\n-----------------------------------------------------------------------------*/\n\n"_qs;
         text += u"class BENCH_API "_qs + name + u" : public "_qs + parent + u"\n{\npublic:\n"_qs;
         text += u"\t// Variables.\n\tINT Health, Armor;\n\tFLOAT Speed GCC_PACK(4);\n\tBITFIELD bHidden:1;\n"
                 u"\tBITFIELD bStatic:1 GCC_PACK(4);\n\tTArray<class AActor*> Touching;\n"
@@ -36,12 +36,12 @@ QString GenerateCppText(qsizetype TargetBytes)
         text += u"\tFLOAT GetSpeed() const\n\t{\n\t\tFLOAT Result = Speed * 2.5f;\n"
                 u"\t\tif( Result < 0.f && Touching.Num() > 1 )\n\t\t\tappErrorf( TEXT(\"Bad speed %f\"), Result );\n"
                 u"\t\treturn Result; // clamp later\n\t}\n"_qs;
-        text += u"\tDECLARE_CLASS("_qs + name + u","_qs + parent + u",0)\n\tNO_DEFAULT_CONSTRUCTOR("_qs + name
-              + u")\n};\n\n"_qs;
-        text += u"void "_qs + name + u"::execMove( FFrame& Stack, RESULT_DECL )\n{\n\tguard("_qs + name
-              + u"::execMove);\n\tP_GET_VECTOR(Delta);\n\tP_FINISH;\n\t*(UBOOL*)Result = MoveActor( this, Delta );\n"
-                u"\tunguardexec;\n}\nIMPLEMENT_FUNCTION( "_qs
-              + name + u", "_qs + QString::number(1000 + n) + u", execMove );\n\n"_qs;
+        text += u"\tDECLARE_CLASS("_qs + name + u","_qs + parent + u",0)\n\tNO_DEFAULT_CONSTRUCTOR("_qs + name +
+                u")\n};\n\n"_qs;
+        text += u"void "_qs + name + u"::execMove( FFrame& Stack, RESULT_DECL )\n{\n\tguard("_qs + name +
+                u"::execMove);\n\tP_GET_VECTOR(Delta);\n\tP_FINISH;\n\t*(UBOOL*)Result = MoveActor( this, Delta );\n"
+                u"\tunguardexec;\n}\nIMPLEMENT_FUNCTION( "_qs +
+                name + u", "_qs + QString::number(1000 + n) + u", execMove );\n\n"_qs;
         text += u"extern BENCH_API INT GBenchCount"_qs + QString::number(n) + u";\n\n"_qs;
     }
     text += u"#endif\n"_qs;
@@ -84,4 +84,3 @@ static void BM_CppLexerTokenize(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(tokens.size()));
 }
 BENCHMARK(BM_CppLexerTokenize)->Unit(benchmark::kMillisecond);
-

@@ -24,8 +24,8 @@ TQNCurveScriptSettings CurveSettings(TQNCurveOutputPreset APreset)
     settings.ClassNameText = QStringLiteral("SPW_Machinery_Wobble");
     settings.SoundReference = QStringLiteral("Sound'Ambient.Machinery.Wobble'");
     for (int i = 0; i < kPoints; ++i)
-        settings.Points.append(QNSoundPitchCurvePoint(kDuration * i / (kPoints - 1),
-                                                      64 + int(std::lround(60 * std::sin(i * 0.7)))));
+        settings.Points.append(
+            QNSoundPitchCurvePoint(kDuration * i / (kPoints - 1), 64 + int(std::lround(60 * std::sin(i * 0.7)))));
     return settings;
 }
 

@@ -124,8 +124,8 @@ static void BM_WordMarksNewWord(benchmark::State& state)
     TQNCodeEditor& editor = script.Editor;
     TQNSynEditWordSearch* plugin = AddWordSearch(editor);
     // Two common words selected in turn, so that each iteration has a new one.
-    const std::pair<TQNBufferCoord, TQNBufferCoord> selections[] = {
-        WordSelection(editor, QStringLiteral("Dist")), WordSelection(editor, QStringLiteral("local"))};
+    const std::pair<TQNBufferCoord, TQNBufferCoord> selections[] = {WordSelection(editor, QStringLiteral("Dist")),
+                                                                    WordSelection(editor, QStringLiteral("local"))};
     std::size_t matches = 0;
     int i = 0;
     for (auto _ : state) {

@@ -45,8 +45,9 @@ std::vector<TQNConversationScanItem> ConversationRows()
         } else {
             switch ((e / 2) % 8) {
             case 0:
-                item = row("Choice", QStringLiteral("- %1 [Goto: A]\r\nFlags: M01_Met=True | Kills=False\r\n- %2 [Goto: B]")
-                                         .arg(text(20, 60), text(20, 60)));
+                item = row("Choice",
+                           QStringLiteral("- %1 [Goto: A]\r\nFlags: M01_Met=True | Kills=False\r\n- %2 [Goto: B]")
+                               .arg(text(20, 60), text(20, 60)));
                 break;
             case 1:
                 item = row("Check Flags", QStringLiteral("M01_Met=True\r\nKills=False Expires: 3\r\nJump To Label: A"));

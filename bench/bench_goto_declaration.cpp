@@ -132,8 +132,8 @@ static void BM_GoToDeclarationOnGameTree(benchmark::State& State)
     for (auto _ : State) {
         for (const TQuery& query : game->Queries) {
             const auto start = std::chrono::steady_clock::now();
-            const bool bFound = resolver.FindDeclarationAt(game->EditedFileName, &game->Lines, query.Line,
-                                                           query.Column, result);
+            const bool bFound =
+                resolver.FindDeclarationAt(game->EditedFileName, &game->Lines, query.Line, query.Column, result);
             microseconds.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
             benchmark::DoNotOptimize(bFound);

@@ -51,8 +51,8 @@ struct TGame {
                                              "var Ammo AmmoType;\n"));
         index.AddOrUpdateFile(QStringLiteral("/game/Bench/Classes/Ammo.uc"),
                               QStringLiteral("class Ammo extends BenchClass1011;\nvar int AmmoAmount;\n"));
-        QString soldier = GenerateScriptText(kEditedScriptLines, 99, QStringLiteral("Soldier"),
-                                             QStringLiteral("BenchClass1997"));
+        QString soldier =
+            GenerateScriptText(kEditedScriptLines, 99, QStringLiteral("Soldier"), QStringLiteral("BenchClass1997"));
         soldier += QStringLiteral("\nvar Actor Target;\n") + QString::fromLatin1(kTickFunction);
         index.AddOrUpdateFile(fileName, soldier);
         editor.resize(1000, 700);

@@ -20,8 +20,8 @@ QByteArray LargePackage()
     for (int i = 0; i < 140; ++i)
         classes.push_back(w.ImportClass(QStringLiteral("Engine%1").arg(i % 10), QStringLiteral("Class%1").arg(i)));
     for (int i = 0; i < 148; ++i) // imported objects beyond the classes: 300 imports in all
-        w.AddImport(QStringLiteral("Engine"), QStringLiteral("Texture"), w.ImportPackage(QStringLiteral("Engine%1").arg(i % 10)),
-                    QStringLiteral("Shared%1").arg(i));
+        w.AddImport(QStringLiteral("Engine"), QStringLiteral("Texture"),
+                    w.ImportPackage(QStringLiteral("Engine%1").arg(i % 10)), QStringLiteral("Shared%1").arg(i));
     std::vector<int> groups;
     for (int i = 0; i < 40; ++i)
         groups.push_back(w.AddGroup(QStringLiteral("Group%1").arg(i), i >= 20 ? groups[size_t(i - 20)] : 0));
@@ -30,8 +30,8 @@ QByteArray LargePackage()
     for (int i = 0; i < 1960; ++i) {
         TQNTestProperties properties = w.Properties();
         properties.Int(QStringLiteral("Prop%1").arg(i % 50), i).Byte(QStringLiteral("Format"), 0);
-        w.AddExport(classes[random() % classes.size()], QStringLiteral("Object%1").arg(i), groups[random() % groups.size()],
-                    {properties.Bytes() + filler, {}});
+        w.AddExport(classes[random() % classes.size()], QStringLiteral("Object%1").arg(i),
+                    groups[random() % groups.size()], {properties.Bytes() + filler, {}});
     }
     for (int i = 0; w.NameCount() < 3000; ++i)
         w.Name(QStringLiteral("Extra%1").arg(i)); // names nothing refers to, as packages carry
@@ -76,12 +76,24 @@ std::vector<std::pair<int, QByteArray>> MipChain(int Format)
         const qint64 pixels = qint64(size) * size;
         qint64 bytes = 0;
         switch (Format) {
-        case utfP8: bytes = pixels; break;
-        case utfDXT1: bytes = qint64((size + 3) / 4) * ((size + 3) / 4) * 8; break;
-        case utfRGB8: bytes = pixels * 3; break;
-        case utfBGRA8: bytes = pixels * 4; break;
-        case utfRGBA32S: bytes = pixels * 16; break;
-        case utfMono: bytes = 2 + (pixels + 7) / 8; break;
+        case utfP8:
+            bytes = pixels;
+            break;
+        case utfDXT1:
+            bytes = qint64((size + 3) / 4) * ((size + 3) / 4) * 8;
+            break;
+        case utfRGB8:
+            bytes = pixels * 3;
+            break;
+        case utfBGRA8:
+            bytes = pixels * 4;
+            break;
+        case utfRGBA32S:
+            bytes = pixels * 16;
+            break;
+        case utfMono:
+            bytes = 2 + (pixels + 7) / 8;
+            break;
         }
         QByteArray data(bytes, Qt::Uninitialized);
         for (char& b : data)

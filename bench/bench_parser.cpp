@@ -90,7 +90,8 @@ static void BM_ParseGameFilesNewParserEach(benchmark::State& state)
     std::vector<QString> texts;
     std::int64_t bytes = 0;
     for (int i = 0; i < 200; ++i) {
-        texts.push_back(GenerateScriptText(150 + (i * 37) % 300, unsigned(i + 1), QStringLiteral("GameClass%1").arg(i)));
+        texts.push_back(
+            GenerateScriptText(150 + (i * 37) % 300, unsigned(i + 1), QStringLiteral("GameClass%1").arg(i)));
         bytes += texts.back().size();
     }
     std::vector<std::unique_ptr<TQNParsedFile>> files;

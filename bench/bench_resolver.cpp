@@ -62,8 +62,9 @@ static void BM_ResolverMemberChainType(benchmark::State& state)
     const int stopColumn = static_cast<int>(line.size()) - 1;
     TQNSymbolResolver resolver(index.get());
     QString type;
-    if (!file || !resolver.TryResolveExpressionTypeBeforePosition(file, line, stopColumn, file->ClassName,
-                                                                  QStringLiteral("Tick"), 7, type) ||
+    if (!file ||
+        !resolver.TryResolveExpressionTypeBeforePosition(file, line, stopColumn, file->ClassName,
+                                                         QStringLiteral("Tick"), 7, type) ||
         type != QLatin1String("int")) {
         state.SkipWithError("the chain does not resolve");
         return;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kPackages = 300;
 constexpr int kTexturesPerPackage = 67; // ~20,000 textures
-constexpr int kSoundsPerPackage = 27; // ~8,000 sounds
+constexpr int kSoundsPerPackage = 27;   // ~8,000 sounds
 
 QByteArray GeneratedPackage(int Index)
 {

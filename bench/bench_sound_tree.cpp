@@ -21,8 +21,8 @@ constexpr int kSounds = 10000;
 
 QList<TQNGameSoundListItem> Sounds()
 {
-    static const char* const kWords[] = {"Ambient", "Door", "Water", "Wind", "Metal", "Glass", "Voice", "Alarm",
-                                         "Step", "Gun"};
+    static const char* const kWords[] = {"Ambient", "Door",  "Water", "Wind", "Metal",
+                                         "Glass",   "Voice", "Alarm", "Step", "Gun"};
     QList<TQNGameSoundListItem> items;
     items.reserve(kSounds);
     for (int i = 0; i < kSounds; ++i) {

@@ -19,9 +19,9 @@ constexpr int kSymbolCount = 50000;
 // events), states, structs, enums and operators, as a large mod's index holds them.
 TQNCompletionItemList NavigationSymbols()
 {
-    static const char* const kMembers[] = {"Tick", "Timer", "Touch", "PostBeginPlay", "TakeDamage", "Destroyed",
-                                           "HitWall", "Landed", "BeginState", "EndState", "Trigger", "UnTouch",
-                                           "ZoneChange", "Bump", "Falling", "SeePlayer"};
+    static const char* const kMembers[] = {
+        "Tick",       "Timer",    "Touch",   "PostBeginPlay", "TakeDamage", "Destroyed", "HitWall", "Landed",
+        "BeginState", "EndState", "Trigger", "UnTouch",       "ZoneChange", "Bump",      "Falling", "SeePlayer"};
     std::mt19937 rng(5);
     TQNCompletionItemList items;
     items.reserve(kSymbolCount);

@@ -37,9 +37,9 @@ QByteArray GalleryPackage(int Index)
     std::vector<std::uint32_t> colours;
     for (std::uint32_t i = 0; i < 256; ++i)
         colours.push_back(i | (255 - i) << 8 | ((i * 7) & 255) << 16 | 0xFF000000u);
-    const int palette = writer.AddExport(writer.ImportClass(QStringLiteral("Engine"), QStringLiteral("Palette")),
-                                         QStringLiteral("Pal"), 0,
-                                         TQNTestPackageWriter::PaletteData(writer.Properties().Bytes(), colours));
+    const int palette =
+        writer.AddExport(writer.ImportClass(QStringLiteral("Engine"), QStringLiteral("Palette")), QStringLiteral("Pal"),
+                         0, TQNTestPackageWriter::PaletteData(writer.Properties().Bytes(), colours));
     for (int i = 0; i < kTexturesPerPackage; ++i) {
         QByteArray pixels(kTextureSize * kTextureSize, '\0');
         for (int p = 0; p < pixels.size(); ++p)

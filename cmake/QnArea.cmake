@@ -12,7 +12,8 @@ function(qn_add_area name)
   set_target_properties(qn_${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# One GoogleTest executable per area, from every *.cpp of the calling test folder.
+# One GoogleTest executable per area, from every *.cpp of the calling test folder, linked with
+# the shared test helpers (qn_test_support, tests/support).
 # GUI_MAIN: a main() that creates a QApplication for widget tests; CORE_MAIN: one that creates a
 # QCoreApplication, for tests that run an event loop or queued calls.
 function(qn_add_area_tests name)
@@ -20,6 +21,7 @@ function(qn_add_area_tests name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
   target_compile_options(test_${name} PRIVATE ${QN_WARNINGS})
+  target_link_libraries(test_${name} PRIVATE qn_test_support)
   target_compile_definitions(test_${name} PRIVATE QN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   if(ARG_GUI_MAIN)
     target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QNGuiTestMain.cpp)

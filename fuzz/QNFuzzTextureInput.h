@@ -21,9 +21,9 @@ constexpr int kQNFuzzTextureHeaderSize = 7;
 
 constexpr const char* kQNFuzzPreviewClasses[] = {"FireTexture", "WaveTexture", "WetTexture", "IceTexture"};
 constexpr const char* kQNFuzzPreviewProperties[] = {
-    "NumSparks", "SparksLimit", "GlobalPhase", "StarStatus", "RenderHeat", "NumDrops", "WaveAmp",
-    "BumpMapLight", "BumpMapAngle", "PhongRange", "PhongSize", "UDisplace", "VDisplace", "PanningStyle",
-    "HorizPanSpeed", "VertPanSpeed", "Frequency", "Amplitude", "TimeMethod", "bRising", "MoveIce",
+    "NumSparks",     "SparksLimit",  "GlobalPhase", "StarStatus", "RenderHeat", "NumDrops",  "WaveAmp",
+    "BumpMapLight",  "BumpMapAngle", "PhongRange",  "PhongSize",  "UDisplace",  "VDisplace", "PanningStyle",
+    "HorizPanSpeed", "VertPanSpeed", "Frequency",   "Amplitude",  "TimeMethod", "bRising",   "MoveIce",
 };
 constexpr int kQNFuzzPreviewPropertySize = 5;
 constexpr int kQNFuzzPreviewDropSize = 10;

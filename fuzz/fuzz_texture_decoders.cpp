@@ -22,8 +22,8 @@
 namespace {
 
 // The preview source the input describes (see QNFuzzTextureInput.h).
-TQNUnrealTextureSourceData PreviewSource(const std::uint8_t* Data, int Width, int Height, const TQNPaletteColors& Palette,
-                                         QByteArrayView Pixels)
+TQNUnrealTextureSourceData PreviewSource(const std::uint8_t* Data, int Width, int Height,
+                                         const TQNPaletteColors& Palette, QByteArrayView Pixels)
 {
     TQNUnrealTextureSourceData source;
     const std::uint8_t flags = Data[5];
@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::size_t offset = kQNFuzzTextureHeaderSize;
     TQNPaletteColors palette;
     for (int i = 0; i < Data[6] && offset + 4 <= Size; ++i, offset += 4)
-        palette.push_back(std::uint32_t(Data[offset]) | std::uint32_t(Data[offset + 1]) << 8
-                          | std::uint32_t(Data[offset + 2]) << 16 | std::uint32_t(Data[offset + 3]) << 24);
+        palette.push_back(std::uint32_t(Data[offset]) | std::uint32_t(Data[offset + 1]) << 8 |
+                          std::uint32_t(Data[offset + 2]) << 16 | std::uint32_t(Data[offset + 3]) << 24);
     const QByteArrayView pixels(reinterpret_cast<const char*>(Data + offset), qsizetype(Size - offset));
 
     TQNBitmap32 bitmap;

@@ -25,7 +25,11 @@ bool WriteSeed(const QString& Folder, const QString& Name, const QByteArray& Byt
 QByteArray TextureInput(int FormatSlot, int Width, int Height, int Flags, int PaletteSize, const QByteArray& Pixels)
 {
     TQNTestBytes bytes;
-    bytes.U8(unsigned(FormatSlot)).U16(unsigned(Width)).U16(unsigned(Height)).U8(unsigned(Flags)).U8(unsigned(PaletteSize));
+    bytes.U8(unsigned(FormatSlot))
+        .U16(unsigned(Width))
+        .U16(unsigned(Height))
+        .U8(unsigned(Flags))
+        .U8(unsigned(PaletteSize));
     for (int i = 0; i < PaletteSize; ++i)
         bytes.U32(std::uint32_t(i) * 0x01030507u);
     return bytes.Bytes(Pixels);
@@ -74,22 +78,37 @@ int main(int argc, char** argv)
         ok &= WriteSeed(reader, QStringLiteral("every-%1.u").arg(version), QNTestEveryKindPackage(version));
 
     // Slots of kQNFuzzTextureFormats: 0 P8, 1 DXT1, 2 RGB8, 3 BGRA8, 4 RGBA32_S, 5 MONO.
-    ok &= WriteSeed(decoders, QStringLiteral("p8"), TextureInput(0, 4, 4, 1, 16, QByteArray::fromHex("000102030405060708090a0b0c0d0e0f")));
-    ok &= WriteSeed(decoders, QStringLiteral("dxt1"), TextureInput(1, 8, 4, 0, 0, QByteArray::fromHex("00f81f00e4e4e4e41f0000f8ffffffff")));
-    ok &= WriteSeed(decoders, QStringLiteral("rgb8"), TextureInput(2, 2, 2, 0, 0, QByteArray::fromHex("ff000000ff000000ff808080")));
-    ok &= WriteSeed(decoders, QStringLiteral("bgra8"), TextureInput(3, 2, 1, 0, 0, QByteArray::fromHex("ff000080ffffff00")));
+    ok &= WriteSeed(decoders, QStringLiteral("p8"),
+                    TextureInput(0, 4, 4, 1, 16, QByteArray::fromHex("000102030405060708090a0b0c0d0e0f")));
+    ok &= WriteSeed(decoders, QStringLiteral("dxt1"),
+                    TextureInput(1, 8, 4, 0, 0, QByteArray::fromHex("00f81f00e4e4e4e41f0000f8ffffffff")));
+    ok &= WriteSeed(decoders, QStringLiteral("rgb8"),
+                    TextureInput(2, 2, 2, 0, 0, QByteArray::fromHex("ff000000ff000000ff808080")));
+    ok &= WriteSeed(decoders, QStringLiteral("bgra8"),
+                    TextureInput(3, 2, 1, 0, 0, QByteArray::fromHex("ff000080ffffff00")));
     ok &= WriteSeed(decoders, QStringLiteral("rgba32s"),
-                    TextureInput(4, 2, 1, 0, 0, QByteArray::fromHex("ffffff7f00000040ffffffff00000000"
-                                                                    "00000080ffffff7f0000004001000000")));
-    ok &= WriteSeed(decoders, QStringLiteral("mono-mask"), TextureInput(5, 8, 2, 1, 4, QByteArray::fromHex("0103a55a")));
-    ok &= WriteSeed(decoders, QStringLiteral("mono-runs"), TextureInput(5, 16, 1, 0, 0, QByteArray::fromHex("0007830805")));
+                    TextureInput(4, 2, 1, 0, 0,
+                                 QByteArray::fromHex("ffffff7f00000040ffffffff00000000"
+                                                     "00000080ffffff7f0000004001000000")));
+    ok &=
+        WriteSeed(decoders, QStringLiteral("mono-mask"), TextureInput(5, 8, 2, 1, 4, QByteArray::fromHex("0103a55a")));
+    ok &= WriteSeed(decoders, QStringLiteral("mono-runs"),
+                    TextureInput(5, 16, 1, 0, 0, QByteArray::fromHex("0007830805")));
     // Previews: a fire with sparks of several kinds (property slot 0, NumSparks), a wave with
     // drops (slot 5, NumDrops), a wet and an ice texture over themselves.
-    const QByteArray sparks = QByteArray::fromHex("05" "0400101000000909" "0b0c140800400503" "0eb4080e14c80006"
-                                                  "1600010130000000" "18fa04020a0c0164");
+    const QByteArray sparks = QByteArray::fromHex("05"
+                                                  "0400101000000909"
+                                                  "0b0c140800400503"
+                                                  "0eb4080e14c80006"
+                                                  "1600010130000000"
+                                                  "18fa04020a0c0164");
     ok &= WriteSeed(decoders, QStringLiteral("preview-fire"), PreviewInput(0, 2, 1, sparks + Pattern(160), {{0, 5}}));
-    const QByteArray drops = QByteArray::fromHex("0000" "0100020300000040" "0100" "0680050510002001"
-                                                 "0200" "1040000000000040");
+    const QByteArray drops = QByteArray::fromHex("0000"
+                                                 "0100020300000040"
+                                                 "0100"
+                                                 "0680050510002001"
+                                                 "0200"
+                                                 "1040000000000040");
     ok &= WriteSeed(decoders, QStringLiteral("preview-wave"), PreviewInput(1, 1, 1, Pattern(256) + drops, {{5, 3}}));
     ok &= WriteSeed(decoders, QStringLiteral("preview-wet"), PreviewInput(2, 0, 0, Pattern(64) + drops, {{5, 3}}));
     ok &= WriteSeed(decoders, QStringLiteral("preview-ice"), PreviewInput(3, 0, 0, Pattern(64), {{13, 1}}));

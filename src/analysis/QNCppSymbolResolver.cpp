@@ -16,8 +16,8 @@ constexpr std::int32_t kMaxDeclarationChain = 32;
 
 const TQNCppWordTable& CastWords()
 {
-    static const TQNCppWordTable words{"cast", "castchecked", "exactcast", "static_cast", "dynamic_cast",
-                                       "reinterpret_cast", "const_cast"};
+    static const TQNCppWordTable words{"cast",         "castchecked",      "exactcast", "static_cast",
+                                       "dynamic_cast", "reinterpret_cast", "const_cast"};
     return words;
 }
 
@@ -30,9 +30,8 @@ const TQNCppWordTable& NonDeclarationWords()
 
 bool IsNonDeclarationSymbol(QStringView Text)
 {
-    static const QLatin1StringView symbols[] = {QLatin1StringView("."), QLatin1StringView("->"),
-                                                QLatin1StringView("="), QLatin1StringView("+"),
-                                                QLatin1StringView("-"), QLatin1StringView("/"),
+    static const QLatin1StringView symbols[] = {QLatin1StringView("."), QLatin1StringView("->"), QLatin1StringView("="),
+                                                QLatin1StringView("+"), QLatin1StringView("-"),  QLatin1StringView("/"),
                                                 QLatin1StringView("%"), QLatin1StringView("!")};
     for (QLatin1StringView symbol : symbols)
         if (Text == symbol)
@@ -306,8 +305,8 @@ TQNCppSymbol* TQNCppSymbolResolver::ResolveCallableTokenInternal(std::int32_t To
     return nullptr;
 }
 
-bool TQNCppSymbolResolver::ResolveMemberAccessOwner(std::int32_t TokenIndex, const QString &CurrentOwner,
-                                                    QString &Owner)
+bool TQNCppSymbolResolver::ResolveMemberAccessOwner(std::int32_t TokenIndex, const QString& CurrentOwner,
+                                                    QString& Owner)
 {
     if (TokenIndex < 1 || !IsMemberAccess(mTokens[std::size_t(TokenIndex - 1)].Text))
         return true;

@@ -37,16 +37,15 @@ public:
     // The declaration of the identifier at the 1-based line and column (the column just
     // after the name counts) of the file whose editor lines are given. Symbol is the
     // navigation view owned by the C++ symbol found: valid until the C++ index changes.
-    bool FindDeclarationAt(const QString& AFileName, const QStringList& Lines, std::int32_t Line,
-                           std::int32_t Column, TQNSymbol*& Symbol);
+    bool FindDeclarationAt(const QString& AFileName, const QStringList& Lines, std::int32_t Line, std::int32_t Column,
+                           TQNSymbol*& Symbol);
 
 private:
     bool EnsureTokens(const QString& AFileName, const QStringList& Lines);
     std::int32_t FindIdentifierTokenAt(std::int32_t Line, std::int32_t Column) const;
     std::int32_t FindMatchingForward(std::int32_t OpenIndex, QStringView OpenText, QStringView CloseText) const;
     std::int32_t CountArguments(std::int32_t OpenIndex, std::int32_t CloseIndex) const;
-    QStringList CollectArgumentTypeNames(std::int32_t OpenIndex, std::int32_t CloseIndex,
-                                         const QString& CurrentOwner);
+    QStringList CollectArgumentTypeNames(std::int32_t OpenIndex, std::int32_t CloseIndex, const QString& CurrentOwner);
     QString InferArgumentTypeName(std::int32_t FirstIndex, std::int32_t LastIndex, const QString& CurrentOwner);
     QString GetCurrentOwnerName(const QString& AFileName, std::int32_t Line) const;
     TQNCppSymbol* ResolveCallableToken(const QString& AFileName, std::int32_t TokenIndex);

@@ -1,8 +1,10 @@
 #include "QNDefaultPropertiesInsight.h"
 
+#include "QNIdentifiers.h"
 #include "QNProjectIndex.h"
 #include "QNResolverScanner.h"
 #include "QNResolverTypes.h"
+#include "QNTypeNames.h"
 
 #include <QSet>
 #include <QStringList>
@@ -22,7 +24,8 @@ bool SameName(const QString& A, const QString& B)
 bool IsTagOfEnum(const TQNSymbol& Tag, const TQNSymbol& Enum)
 {
     return Tag.Kind == uskEnumTag && SameName(Tag.TypeName, Enum.Name) &&
-           SameName(Tag.OwnerClassName, Enum.OwnerClassName) && SameName(Tag.OwnerStateName, Enum.OwnerStateName);
+           Tag.NormalizedOwnerClassName == Enum.NormalizedOwnerClassName &&
+           Tag.NormalizedOwnerStateName == Enum.NormalizedOwnerStateName;
 }
 
 QString WithDocLine(const QString& DocComment, const char* Line)
@@ -58,25 +61,20 @@ void AddValueItem(TQNCompletionItemList& Items, const QString& Value, const QStr
 
 QString TQNDefaultPropertiesInsight::CleanTypeName(const QString& TypeText)
 {
-    static const char* const kModifierWords[] = {
-        "coerce",   "optional",  "out",     "skip",      "editconst",   "const",     "travel",       "globalconfig",
-        "config",   "localized", "transient", "private", "protected",   "public",    "editinline",   "export",
-        "native",   "automated", "databinding", "norepnotify", "repnotify", "autodestruct", "nowarn", "noedsave",
-        "var",      "local",
-    };
     QString text = TypeText.trimmed();
     // A whole declaration head may come in: its var or local goes together with the category
     // that follows it ("var() globalconfig int").
     for (const QLatin1StringView head : {QLatin1StringView("var"), QLatin1StringView("local")}) {
         if (text.startsWith(head, Qt::CaseInsensitive) &&
-            !TScanner::IsIdentifierChar(TScanner::CharAt(text, static_cast<int>(head.size()) + 1)))
+            !QNIsIdentifierChar(TScanner::CharAt(text, static_cast<int>(head.size()) + 1)))
             text.remove(0, head.size());
     }
-    TQNResolverTypes::RemoveLeadingParenthesisGroups(text);
+    QNRemoveLeadingParenthesisGroups(text);
     if (text.isEmpty())
         return {};
-    for (const char* word : kModifierWords)
-        TQNResolverTypes::RemoveFirstWholeWord(text, QLatin1StringView(word));
+    QNRemoveTypeModifierWords(text);
+    QNRemoveFirstWholeWord(text, QLatin1StringView("var"));
+    QNRemoveFirstWholeWord(text, QLatin1StringView("local"));
 
     const qsizetype open = text.indexOf(QLatin1Char('<'));
     if (open >= 0) {
@@ -93,13 +91,8 @@ QString TQNDefaultPropertiesInsight::CleanTypeName(const QString& TypeText)
     for (QChar& c : text)
         if (c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char(','))
             c = QLatin1Char(' ');
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        const QString lower = part.trimmed().toLower();
-        if (lower != QLatin1String("enum") && lower != QLatin1String("struct"))
-            return part.trimmed();
-    }
-    return text;
+    const QString word = QNFirstTypeWord(text, {});
+    return word.isEmpty() ? text : word;
 }
 
 bool TQNDefaultPropertiesInsight::IsInBlock(const TQNParsedFile* ParsedFile, int Line, int Column)
@@ -148,8 +141,7 @@ bool TQNDefaultPropertiesInsight::LinePrefixHasAssignment(const QString& LineTex
     return FindAssignmentPosition(LineText, Column) > 0;
 }
 
-bool TQNDefaultPropertiesInsight::TryGetAssignedPropertyName(const QString& LineText, int Column,
-                                                             QString& PropertyName)
+bool TQNDefaultPropertiesInsight::TryGetAssignedPropertyName(const QString& LineText, int Column, QString& PropertyName)
 {
     PropertyName.clear();
     const int assignment = FindAssignmentPosition(LineText, Column);
@@ -157,12 +149,12 @@ bool TQNDefaultPropertiesInsight::TryGetAssignedPropertyName(const QString& Line
         return false;
     const QString before = LineText.left(assignment - 1).trimmed();
     qsizetype start = 0;
-    while (start < before.size() && !TScanner::IsIdentifierChar(before.at(start)))
+    while (start < before.size() && !QNIsIdentifierChar(before.at(start)))
         ++start;
-    if (start >= before.size() || !TScanner::IsIdentifierStart(before.at(start)))
+    if (start >= before.size() || !QNIsIdentifierStart(before.at(start)))
         return false;
     qsizetype end = start;
-    while (end < before.size() && TScanner::IsIdentifierChar(before.at(end)))
+    while (end < before.size() && QNIsIdentifierChar(before.at(end)))
         ++end;
     PropertyName = before.mid(start, end - start);
     return true;
@@ -233,16 +225,10 @@ void TQNDefaultPropertiesInsight::EnsureClassChainIndexed(TQNProjectIndex* Index
 
 void TQNDefaultPropertiesInsight::AssignCompletionItemFromSymbol(TQNCompletionItem& Item, const TQNSymbol& Symbol)
 {
-    Item.Name = Symbol.Name;
-    Item.Kind = Symbol.Kind;
-    Item.TypeName = Symbol.TypeName;
-    Item.OwnerClassName = Symbol.OwnerClassName;
-    Item.SourceFileName = Symbol.SourceFileName;
+    Item = QNCompletionItemFromSymbol(Symbol);
     Item.SignatureText = Symbol.DeclarationText;
     Item.InsertText = Symbol.Name;
     Item.DocComment = Symbol.DocComment;
-    Item.Line = Symbol.Line;
-    Item.Column = Symbol.Column;
 }
 
 bool TQNDefaultPropertiesInsight::TryGetPropertyCompletionContext(const TQNParsedFile* ParsedFile,
@@ -256,14 +242,13 @@ bool TQNDefaultPropertiesInsight::TryGetPropertyCompletionContext(const TQNParse
     const QChar c = LineText.at(previous - 1);
     if (c == QLatin1Char('.') || c == QLatin1Char('='))
         return false;
-    return !TScanner::IsIdentifierChar(c) ||
+    return !QNIsIdentifierChar(c) ||
            !SameName(TScanner::GetIdentifierBeforePosition(LineText, previous), QStringLiteral("defaultproperties"));
 }
 
 bool TQNDefaultPropertiesInsight::TryGetValueCompletionContext(TQNProjectIndex* Index, bool bBlockingAllowed,
-                                                               const TQNParsedFile* ParsedFile,
-                                                               const QString& LineText, int Line, int Column,
-                                                               QString& PropertyTypeName,
+                                                               const TQNParsedFile* ParsedFile, const QString& LineText,
+                                                               int Line, int Column, QString& PropertyTypeName,
                                                                QString& PropertyOwnerClassName)
 {
     PropertyTypeName.clear();
@@ -355,8 +340,8 @@ int TQNDefaultPropertiesInsight::AddPropertyCompletionItems(TQNProjectIndex* Ind
 }
 
 int TQNDefaultPropertiesInsight::AddValueCompletionItems(TQNProjectIndex* Index, bool bBlockingAllowed,
-                                                         const QString& OwnerClassName,
-                                                         const QString& PropertyTypeName, TQNCompletionItemList* Items)
+                                                         const QString& OwnerClassName, const QString& PropertyTypeName,
+                                                         TQNCompletionItemList* Items)
 {
     const QString typeName = CleanTypeName(PropertyTypeName);
     if (typeName.isEmpty() || !Items)
@@ -420,8 +405,7 @@ int TQNDefaultPropertiesInsight::AddEnumTagCompletionItemsFromSymbol(TQNProjectI
     return added;
 }
 
-int TQNDefaultPropertiesInsight::AddStructMemberCompletionItemsFromSymbol(TQNProjectIndex* Index,
-                                                                          bool bBlockingAllowed,
+int TQNDefaultPropertiesInsight::AddStructMemberCompletionItemsFromSymbol(TQNProjectIndex* Index, bool bBlockingAllowed,
                                                                           const QString& OwnerClassName,
                                                                           const TQNSymbol* StructSymbol,
                                                                           TQNCompletionItemList* Items)
@@ -465,8 +449,7 @@ int TQNDefaultPropertiesInsight::AddStructMemberCompletionItemsFromSymbol(TQNPro
 }
 
 bool TQNDefaultPropertiesInsight::TryGetPropertyNameAt(const TQNParsedFile* ParsedFile, const QString& LineText,
-                                                       int Line, int StartColumn, int EndColumn,
-                                                       QString& PropertyName)
+                                                       int Line, int StartColumn, int EndColumn, QString& PropertyName)
 {
     PropertyName.clear();
     if (!IsInBlock(ParsedFile, Line, StartColumn))
@@ -475,12 +458,12 @@ bool TQNDefaultPropertiesInsight::TryGetPropertyNameAt(const TQNParsedFile* Pars
     if (assignment <= 0 || assignment <= EndColumn)
         return false;
     int start = 1;
-    while (start < assignment && !TScanner::IsIdentifierChar(LineText.at(start - 1)))
+    while (start < assignment && !QNIsIdentifierChar(LineText.at(start - 1)))
         ++start;
-    if (start >= assignment || !TScanner::IsIdentifierStart(LineText.at(start - 1)))
+    if (start >= assignment || !QNIsIdentifierStart(LineText.at(start - 1)))
         return false;
     int end = start;
-    while (end + 1 < assignment && TScanner::IsIdentifierChar(LineText.at(end)))
+    while (end + 1 < assignment && QNIsIdentifierChar(LineText.at(end)))
         ++end;
     if (start != StartColumn || end != EndColumn)
         return false;
@@ -489,23 +472,22 @@ bool TQNDefaultPropertiesInsight::TryGetPropertyNameAt(const TQNParsedFile* Pars
 }
 
 bool TQNDefaultPropertiesInsight::TryFindEnumValueAt(TQNProjectIndex* Index, bool bBlockingAllowed,
-                                                     const TQNParsedFile* ParsedFile, const QString& LineText,
-                                                     int Line, int StartColumn, int EndColumn,
-                                                     const TQNSymbol*& Symbol)
+                                                     const TQNParsedFile* ParsedFile, const QString& LineText, int Line,
+                                                     int StartColumn, int EndColumn, const TQNSymbol*& Symbol)
 {
     Symbol = nullptr;
     if (!IsInBlock(ParsedFile, Line, StartColumn))
         return false;
     const int assignment = FindAssignmentPosition(LineText, StartColumn);
-    const QString identifier =
-        StartColumn >= 1 && EndColumn >= StartColumn ? LineText.mid(StartColumn - 1, EndColumn - StartColumn + 1)
-                                                     : QString();
+    const QString identifier = StartColumn >= 1 && EndColumn >= StartColumn
+                                   ? LineText.mid(StartColumn - 1, EndColumn - StartColumn + 1)
+                                   : QString();
     const TQNSymbol* property = nullptr;
     QString typeName;
     QString propertyName;
     if (assignment <= 0 || identifier.isEmpty() ||
-        !TryResolveAssignedPropertyType(Index, bBlockingAllowed, ParsedFile, LineText, StartColumn, property,
-                                        typeName, propertyName))
+        !TryResolveAssignedPropertyType(Index, bBlockingAllowed, ParsedFile, LineText, StartColumn, property, typeName,
+                                        propertyName))
         return false;
     const TQNSymbol* enumSymbol = nullptr;
     if (!TryFindScopedTypeSymbol(Index, bBlockingAllowed, OwnerClassOrFile(property, ParsedFile), typeName,
@@ -546,9 +528,9 @@ bool TQNDefaultPropertiesInsight::TryGetDefaultReferencePropertyNameAt(const QSt
 }
 
 bool TQNDefaultPropertiesInsight::TryResolveDefaultReferenceAt(TQNProjectIndex* Index, bool bBlockingAllowed,
-                                                               const TQNParsedFile* ParsedFile,
-                                                               const QString& LineText, int StartColumn,
-                                                               int EndColumn, const TQNSymbol*& PropertySymbol,
+                                                               const TQNParsedFile* ParsedFile, const QString& LineText,
+                                                               int StartColumn, int EndColumn,
+                                                               const TQNSymbol*& PropertySymbol,
                                                                const TQNSymbol*& DefaultValueSymbol)
 {
     PropertySymbol = nullptr;

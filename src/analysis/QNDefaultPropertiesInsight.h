@@ -59,9 +59,8 @@ public:
     // The caret is inside the still open parentheses that follow the "=".
     static bool IsStructValueParenthesesContext(const QString& LineText, int AssignmentPosition, int Column);
     static bool TryGetStructMemberCompletionContext(TQNProjectIndex* Index, bool bBlockingAllowed,
-                                                    const TQNParsedFile* ParsedFile, const QString& LineText,
-                                                    int Line, int Column, QString& StructTypeName,
-                                                    QString& StructOwnerClassName);
+                                                    const TQNParsedFile* ParsedFile, const QString& LineText, int Line,
+                                                    int Column, QString& StructTypeName, QString& StructOwnerClassName);
 
     // Item builders; each returns the number of items appended.
     static int AddPropertyCompletionItems(TQNProjectIndex* Index, bool bBlockingAllowed,
@@ -92,7 +91,7 @@ public:
     // The variable X of the file's class chain and its nearest defaultproperties assignment
     // (DefaultValueSymbol may be null when no class of the chain sets it).
     static bool TryResolveDefaultReferenceAt(TQNProjectIndex* Index, bool bBlockingAllowed,
-                                             const TQNParsedFile* ParsedFile, const QString& LineText,
-                                             int StartColumn, int EndColumn, const TQNSymbol*& PropertySymbol,
+                                             const TQNParsedFile* ParsedFile, const QString& LineText, int StartColumn,
+                                             int EndColumn, const TQNSymbol*& PropertySymbol,
                                              const TQNSymbol*& DefaultValueSymbol);
 };

@@ -79,31 +79,9 @@ bool IsQualifiedIdentifier(const QString& Text)
 
 } // namespace
 
-bool TQNResolverScanner::IsIdentifierChar(QChar C)
-{
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
-
-bool TQNResolverScanner::IsIdentifierStart(QChar C)
-{
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-}
-
 QChar TQNResolverScanner::CharAt(const QString& S, int Position)
 {
     return Position >= 1 && Position <= S_::Length(S) ? S.at(Position - 1) : QChar(0);
-}
-
-bool TQNResolverScanner::IsPlainIdentifier(const QString& Text)
-{
-    if (Text.isEmpty() || !IsIdentifierStart(Text.at(0)))
-        return false;
-    for (const QChar c : Text)
-        if (!IsIdentifierChar(c))
-            return false;
-    return true;
 }
 
 QString TQNResolverScanner::GetLineText(const QStringList* Lines, int Line)
@@ -134,26 +112,25 @@ int TQNResolverScanner::GetNextNonSpacePosition(const QString& S, int P)
 QString TQNResolverScanner::GetIdentifierBeforePosition(const QString& S, int P)
 {
     const int q = GetPreviousNonSpacePosition(S, P);
-    if (q < 1 || !IsIdentifierChar(S.at(q - 1)))
+    if (q < 1 || !QNIsIdentifierChar(S.at(q - 1)))
         return {};
     int start = q;
-    while (start > 1 && IsIdentifierChar(S.at(start - 2)))
+    while (start > 1 && QNIsIdentifierChar(S.at(start - 2)))
         --start;
     return S.mid(start - 1, q - start + 1);
 }
 
-bool TQNResolverScanner::GetIdentifierLeftOfPosition(const QString& S, int P, QString& Identifier, int& Start,
-                                                     int& End)
+bool TQNResolverScanner::GetIdentifierLeftOfPosition(const QString& S, int P, QString& Identifier, int& Start, int& End)
 {
     Identifier.clear();
     Start = End = 0;
     const int q = GetPreviousNonSpacePosition(S, P);
-    if (q < 1 || !IsIdentifierChar(S.at(q - 1)))
+    if (q < 1 || !QNIsIdentifierChar(S.at(q - 1)))
         return false;
     int start = q;
-    while (start > 1 && IsIdentifierChar(S.at(start - 2)))
+    while (start > 1 && QNIsIdentifierChar(S.at(start - 2)))
         --start;
-    if (!IsIdentifierStart(S.at(start - 1)))
+    if (!QNIsIdentifierStart(S.at(start - 1)))
         return false;
     Identifier = S.mid(start - 1, q - start + 1);
     Start = start;
@@ -167,10 +144,10 @@ bool TQNResolverScanner::GetIdentifierRightOfPosition(const QString& S, int P, Q
     Identifier.clear();
     Start = End = 0;
     const int q = GetNextNonSpacePosition(S, P);
-    if (q > S_::Length(S) || !IsIdentifierStart(S.at(q - 1)))
+    if (q > S_::Length(S) || !QNIsIdentifierStart(S.at(q - 1)))
         return false;
     int end = q;
-    while (end < S_::Length(S) && IsIdentifierChar(S.at(end)))
+    while (end < S_::Length(S) && QNIsIdentifierChar(S.at(end)))
         ++end;
     Identifier = S.mid(q - 1, end - q + 1);
     Start = q;
@@ -214,18 +191,18 @@ bool TQNResolverScanner::GetIdentifierRangeAt(const QString& S, int Column, int&
     if (S.isEmpty())
         return false;
     int column = std::clamp(Column, 1, S_::Length(S));
-    if (!IsIdentifierChar(S.at(column - 1))) {
-        if (column < 2 || !IsIdentifierChar(S.at(column - 2)))
+    if (!QNIsIdentifierChar(S.at(column - 1))) {
+        if (column < 2 || !QNIsIdentifierChar(S.at(column - 2)))
             return false;
         --column;
     }
     int start = column;
     int end = column;
-    while (start > 1 && IsIdentifierChar(S.at(start - 2)))
+    while (start > 1 && QNIsIdentifierChar(S.at(start - 2)))
         --start;
-    while (end < S_::Length(S) && IsIdentifierChar(S.at(end)))
+    while (end < S_::Length(S) && QNIsIdentifierChar(S.at(end)))
         ++end;
-    if (!IsIdentifierStart(S.at(start - 1)))
+    if (!QNIsIdentifierStart(S.at(start - 1)))
         return false;
     Start = start;
     End = end;
@@ -241,9 +218,9 @@ int TQNResolverScanner::FindMemberDotPositionBeforeColumn(const QString& S, int 
         return 0;
     if (S_::CharIs(S, p, '.'))
         return p;
-    if (!IsIdentifierChar(S.at(p - 1)))
+    if (!QNIsIdentifierChar(S.at(p - 1)))
         return 0;
-    while (p >= 1 && IsIdentifierChar(S.at(p - 1)))
+    while (p >= 1 && QNIsIdentifierChar(S.at(p - 1)))
         --p;
     p = GetPreviousNonSpacePosition(S, p);
     return p >= 1 && S_::CharIs(S, p, '.') ? p : 0;
@@ -331,12 +308,12 @@ bool TQNResolverScanner::TryGetSuperClassBeforeDot(const QString& S, int DotPosi
     if (open < 1 || !S_::SameWord(IdentifierLeftOf(S, open - 1), "super"))
         return false;
     const int last = GetPreviousNonSpacePosition(S, close - 1);
-    if (last <= open || !IsIdentifierChar(S.at(last - 1)))
+    if (last <= open || !QNIsIdentifierChar(S.at(last - 1)))
         return false;
     int start = last;
-    while (start - 1 > open && IsIdentifierChar(S.at(start - 2)))
+    while (start - 1 > open && QNIsIdentifierChar(S.at(start - 2)))
         --start;
-    if (!IsIdentifierStart(S.at(start - 1)))
+    if (!QNIsIdentifierStart(S.at(start - 1)))
         return false;
     ClassName = S.mid(start - 1, last - start + 1);
     return true;
@@ -492,7 +469,7 @@ bool TQNResolverScanner::IsLikelyTypeReferenceAt(const QString& S, int StartColu
         const int n = GetNextNonSpacePosition(S, EndColumn + 1);
         if (n > S_::Length(S))
             return false;
-        return IsIdentifierStart(S.at(n - 1)) || S_::CharIs(S, n, '>') || S_::CharIs(S, n, '(');
+        return QNIsIdentifierStart(S.at(n - 1)) || S_::CharIs(S, n, '>') || S_::CharIs(S, n, '(');
     }
     if (S_::CharIs(S, p, ')'))
         return true;
@@ -501,13 +478,13 @@ bool TQNResolverScanner::IsLikelyTypeReferenceAt(const QString& S, int StartColu
 
 bool TQNResolverScanner::IsTypeModifierIdentifier(const QString& Word)
 {
-    return IsOneOfWords(Word, {"var",       "local",      "function",  "event",       "operator",     "preoperator",
-                               "postoperator", "const",   "config",    "globalconfig", "localized",   "travel",
-                               "private",   "protected",  "public",    "editconst",   "input",        "transient",
-                               "native",    "intrinsic",  "export",    "out",         "optional",     "coerce",
-                               "skip",      "static",     "final",     "iterator",    "latent",       "singular",
-                               "simulated", "editinline", "nowarn",    "autodestruct", "databinding", "repnotify",
-                               "norepnotify", "noedsave"});
+    return IsOneOfWords(Word, {"var",          "local",      "function", "event",        "operator",    "preoperator",
+                               "postoperator", "const",      "config",   "globalconfig", "localized",   "travel",
+                               "private",      "protected",  "public",   "editconst",    "input",       "transient",
+                               "native",       "intrinsic",  "export",   "out",          "optional",    "coerce",
+                               "skip",         "static",     "final",    "iterator",     "latent",      "singular",
+                               "simulated",    "editinline", "nowarn",   "autodestruct", "databinding", "repnotify",
+                               "norepnotify",  "noedsave"});
 }
 
 bool TQNResolverScanner::IsForeachIterableIdentifierAt(const QString& S, int StartColumn, int EndColumn)
@@ -602,13 +579,10 @@ bool TQNResolverScanner::DeclarationHasWord(const QString& DeclarationText, cons
     if (word.isEmpty())
         return false;
     const QString text = DeclarationText.toLower();
-    const auto isWordChar = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_';
-    };
     for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
         const qsizetype after = at + word.size();
-        if ((at == 0 || !isWordChar(text.at(at - 1))) && (after >= text.size() || !isWordChar(text.at(after))))
+        if ((at == 0 || !QNIsIdentifierChar(text.at(at - 1))) &&
+            (after >= text.size() || !QNIsIdentifierChar(text.at(after))))
             return true;
     }
     return false;
@@ -622,7 +596,7 @@ bool TQNResolverScanner::TryGetClassLiteralCompletionContext(const QString& S, i
     if (quote < 1 || !S_::SameWord(GetIdentifierBeforePosition(S, quote - 1), "class"))
         return false;
     for (int p = quote + 1; p <= Column - 1; ++p)
-        if (p > S_::Length(S) || (!IsIdentifierChar(S.at(p - 1)) && !S_::CharIs(S, p, '.')))
+        if (p > S_::Length(S) || (!QNIsIdentifierChar(S.at(p - 1)) && !S_::CharIs(S, p, '.')))
             return false;
     return true;
 }

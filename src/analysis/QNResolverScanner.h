@@ -8,15 +8,14 @@
 // answer: False, an empty string or 0. A space is any character with a code from 1 to 32.
 // Names compare by their lower case.
 
+#include "QNIdentifiers.h"
+
 #include <QString>
 #include <QStringList>
 
 class TQNResolverScanner {
 public:
     static bool IsSpace(QChar C) { return C.unicode() >= 1 && C.unicode() <= 32; }
-    // ASCII letter, digit or "_"; a start is a letter or "_".
-    static bool IsIdentifierChar(QChar C);
-    static bool IsIdentifierStart(QChar C);
     // The character at a 1-based position, NUL outside the line.
     static QChar CharAt(const QString& S, int Position);
     // The character at the position is C (False outside the line).
@@ -27,9 +26,8 @@ public:
     {
         return Word.compare(QLatin1String(Expected), Qt::CaseInsensitive) == 0;
     }
-    // A plain identifier: an identifier start followed by identifier characters only. Only
-    // such names may ever become part of a file name.
-    static bool IsPlainIdentifier(const QString& Text);
+    // QNIsPlainIdentifier: only such names may ever become part of a file name.
+    static bool IsPlainIdentifier(const QString& Text) { return QNIsPlainIdentifier(Text); }
 
     // Line Line (1-based) of the list; empty for an absent list or a line out of range.
     static QString GetLineText(const QStringList* Lines, int Line);
@@ -67,8 +65,7 @@ public:
     // extends / expands / within Pkg.X
     static bool TryGetQualifiedClassReferenceAt(const QString& S, int StartColumn, int EndColumn, QString& ClassName);
     // class'Pkg.X'
-    static bool TryGetClassObjectConstReferenceAt(const QString& S, int StartColumn, int EndColumn,
-                                                  QString& ClassName);
+    static bool TryGetClassObjectConstReferenceAt(const QString& S, int StartColumn, int EndColumn, QString& ClassName);
     // enum'E'
     static bool TryGetEnumObjectConstReferenceAt(const QString& S, int StartColumn, int EndColumn, QString& EnumName);
     // the C of Super(C).F

@@ -2,6 +2,7 @@
 
 #include "QNCompilerBuiltins.h"
 #include "QNResolverScanner.h"
+#include "QNTypeNames.h"
 
 #include <QStringList>
 
@@ -16,20 +17,6 @@ bool IsAnyOf(const QString& Word, std::initializer_list<const char*> Words)
         if (Word.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-// The first blank-separated part that is neither "enum" nor "struct", after the brackets,
-// braces and commas became blanks.
-QString FirstTypeWord(QString Text)
-{
-    for (QChar& c : Text)
-        if (QStringLiteral("()[]<>{},").contains(c))
-            c = QLatin1Char(' ');
-    const QStringList parts = Text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& part : parts)
-        if (!IsAnyOf(part, {"enum", "struct"}))
-            return part;
-    return {};
 }
 
 struct TBuiltinHint {
@@ -50,7 +37,8 @@ const TBuiltinHint kBuiltinHints[] = {
      "Compiler static array count intrinsic. Not a normal .uc function or variable."},
     {"sizeof", "sizeof(TypeOrStruct) -> int", true,
      "Compiler type/struct size intrinsic. Not a normal .uc function or variable."},
-    {"typecast", "TypeCast<T>(Expr) -> T", true, "Compiler intrinsic static cast. Not a normal .uc function or variable."},
+    {"typecast", "TypeCast<T>(Expr) -> T", true,
+     "Compiler intrinsic static cast. Not a normal .uc function or variable."},
     {"construct", "Construct<Struct>(...) -> Struct", true,
      "Compiler intrinsic struct constructor. Supports positional or named struct field arguments."},
 };
@@ -63,7 +51,8 @@ struct TBuiltinItem {
 const TBuiltinItem kBuiltinItems[] = {
     {"vect", "vector constant constructor: vect(float X, float Y, float Z)"},
     {"rot", "rotator constant constructor: rot(int Pitch, int Yaw, int Roll)"},
-    {"rotang", "[Unreal 227 only] rotator constant constructor using degrees: rotang(float Pitch, float Yaw, float Roll)"},
+    {"rotang",
+     "[Unreal 227 only] rotator constant constructor using degrees: rotang(float Pitch, float Yaw, float Roll)"},
     {"ArrayCount", "int compiler intrinsic: ArrayCount(static array variable)"},
     {"EnumCount", "[Unreal 227 only] int enum-context intrinsic: EnumType.EnumCount"},
     {"sizeof", "[Unreal 227 only] int compile-time intrinsic: sizeof(TypeOrClassName)"},
@@ -74,51 +63,11 @@ const TBuiltinItem kBuiltinItems[] = {
 
 } // namespace
 
-void TQNResolverTypes::RemoveLeadingParenthesisGroups(QString& Text)
-{
-    Text = Text.trimmed();
-    while (Text.startsWith(QLatin1Char('('))) {
-        int depth = 0;
-        qsizetype close = -1;
-        for (qsizetype i = 0; i < Text.size() && close < 0; ++i) {
-            if (Text.at(i) == QLatin1Char('('))
-                ++depth;
-            else if (Text.at(i) == QLatin1Char(')') && --depth == 0)
-                close = i;
-        }
-        if (close < 0)
-            return;
-        Text = Text.mid(close + 1).trimmed();
-    }
-}
-
-void TQNResolverTypes::RemoveFirstWholeWord(QString& Text, QLatin1StringView Word)
-{
-    const qsizetype length = Word.size();
-    for (qsizetype at = Text.indexOf(Word, 0, Qt::CaseInsensitive); at >= 0;
-         at = Text.indexOf(Word, at + 1, Qt::CaseInsensitive)) {
-        const qsizetype after = at + length;
-        if ((at == 0 || !TQNResolverScanner::IsIdentifierChar(Text.at(at - 1))) && after < Text.size() &&
-            Text.at(after) == QLatin1Char(' ')) {
-            Text.remove(at, length + 1);
-            break;
-        }
-    }
-    Text = Text.trimmed();
-}
-
 QString TQNResolverTypes::CleanTypeName(const QString& Text)
 {
-    static const char* const kModifierWords[] = {
-        "optional", "out",       "coerce",    "editconst",  "const",      "travel",    "globalconfig", "config",
-        "localized", "transient", "private",  "protected",  "public",     "editinline", "export",      "native",
-        "automated", "skip",      "databinding", "norepnotify", "repnotify", "nowarn",  "autodestruct",
-        "noedsave",
-    };
     QString text = Text;
-    RemoveLeadingParenthesisGroups(text);
-    for (const char* word : kModifierWords)
-        RemoveFirstWholeWord(text, QLatin1StringView(word));
+    QNRemoveLeadingParenthesisGroups(text);
+    QNRemoveTypeModifierWords(text);
 
     const QString lower = text.toLower();
     if (lower.startsWith(QLatin1String("class<"))) {
@@ -126,7 +75,7 @@ QString TQNResolverTypes::CleanTypeName(const QString& Text)
         const qsizetype close = text.lastIndexOf(QLatin1Char('>'));
         if (open < close)
             text = text.mid(open + 1, close - open - 1).trimmed();
-        return FirstTypeWord(text);
+        return QNFirstTypeWord(text, kQNTypeBrackets);
     }
     if (lower.startsWith(QLatin1String("array<")) || lower.startsWith(QLatin1String("lazyarray<")) ||
         lower.startsWith(QLatin1String("map<")) || lower.startsWith(QLatin1String("pointer<")))
@@ -135,7 +84,7 @@ QString TQNResolverTypes::CleanTypeName(const QString& Text)
         return QStringLiteral("pointer");
     if (lower.startsWith(QLatin1String("button<")))
         return QStringLiteral("button");
-    return FirstTypeWord(text);
+    return QNFirstTypeWord(text, kQNTypeBrackets);
 }
 
 bool TQNResolverTypes::TryGetGenericArgumentType(const QString& Text, int Index, QString& TypeName)

@@ -34,11 +34,4 @@ public:
                                                       QString& DocComment);
     // Appends the nine intrinsic expression items; returns the number added (0 for no list).
     static int AddCompilerBuiltinExpressionCompletionItems(TQNCompletionItemList* Items);
-
-    // Building blocks of the type cleaners. Both leave Text trimmed.
-    // Drops leading "(...)" groups (nesting counted); an unclosed group stays.
-    static void RemoveLeadingParenthesisGroups(QString& Text);
-    // Removes the first occurrence, ignoring case, of the whole word followed by a blank,
-    // together with that blank. Part of a longer word never matches ("out" in "ELayout").
-    static void RemoveFirstWholeWord(QString& Text, QLatin1StringView Word);
 };

@@ -9,6 +9,16 @@
 // Threads: the thread that owns the project index (the user-interface thread). The checker
 // switches the index's on-demand loading off around its own type and struct-file lookups and
 // always restores it; event-manager queries run with the switch as the caller left it.
+//
+// Sources, one per pass group (shared word lists and type tests in QNScriptCheckerPrivate.h):
+//   QNScriptChecker.cpp              findings, the run, shared scanners, declaration leads and
+//                                    the type and symbol lookups of the rules
+//   QNScriptCheckerStructure.cpp     tokens, cpptext blocks, lexical and delimiter passes
+//   QNScriptCheckerDeclarations.cpp  class, struct, enum, const, variable and function
+//                                    declarations; unused locals
+//   QNScriptChecker227.cpp           Unreal 227 rules: variable types, cppbitmask, Construct,
+//                                    Any and array Sort calls
+//   QNScriptCheckerEventManager.cpp  Deus Ex event-manager callbacks
 
 #include "QNLexer.h"
 
@@ -149,8 +159,7 @@ private:
     bool FindIndexedTypeNoAutoload(const QString& TypeName, const TQNSymbol*& Symbol) const;
     bool FindIndexedParsedFileByTypeNoAutoload(const QString& TypeName, const TQNParsedFile*& ParsedFile) const;
     bool TypeNameIsKnown(const QString& TypeName, bool bStructOnly) const;
-    void CollectStructFieldNames(const QString& StructName, QHash<QString, bool>& FieldNames,
-                                 bool& bKnownStruct) const;
+    void CollectStructFieldNames(const QString& StructName, QHash<QString, bool>& FieldNames, bool& bKnownStruct) const;
     bool TryGetQualifiedIdentifierFromSegment(const TSegment& Segment, QString& IdentifierText,
                                               TQNToken& NameToken) const;
     bool TryFindVisibleVariableTypeAt(const QString& VariableName, int ReferenceIndex, QString& TypeText) const;
@@ -163,8 +172,8 @@ private:
     TQNProjectIndex* mProjectIndex;
     TQNScriptDiagnosticList* mDiagnostics = nullptr; // the running check's list; null when idle
     std::vector<TQNToken> mTokens;                   // without comments, in text order
-    std::vector<int> mMatchingCloser;   // per token: its closer's index for an opener, else -1
-    std::vector<int> mBraceDepthBefore; // per token (and one past the end): "{" still open
+    std::vector<int> mMatchingCloser;                // per token: its closer's index for an opener, else -1
+    std::vector<int> mBraceDepthBefore;              // per token (and one past the end): "{" still open
     std::unique_ptr<TQNParsedFile> mParsedFile;
     QString mFileName;
 };

@@ -11,6 +11,13 @@
 // it across an index update or the next resolver call. Queries never throw and never change
 // the editor; a miss is False, an empty string or an empty list. Lookups may make the index
 // load scripts from disk while its on-demand loading (or AllowBlockingIndexing) is on.
+//
+// Sources, one per concern (shared helpers in QNSymbolResolverPrivate.h):
+//   QNSymbolResolver.cpp             construction, the blocking policy, the live parse
+//   QNSymbolResolverScopes.cpp       scopes (functions, states, locals) and expression types
+//   QNSymbolResolverDeclaration.cpp  go to declaration, Goto/GotoState labels, default-value hints
+//   QNSymbolResolverSignatures.cpp   parameter hints and call signatures
+//   QNSymbolResolverCompletion.cpp   completion: contexts, collections, foreach sources
 
 #include "QNProjectIndex.h"
 #include "QNResolverScanner.h"
@@ -24,10 +31,10 @@
 // What go to declaration finds. Symbol is borrowed, never owned by the record.
 struct TQNResolveResult {
     bool bFound = false;
-    QString Identifier;         // the identifier under the caret, as written
-    QString BaseIdentifier;     // "static", "Super" or the identifier left of the "." (may be empty)
-    QString BaseTypeName;       // the class or type in which the declaration was looked up
-    QString CurrentClassName;   // the class of the edited file
+    QString Identifier;          // the identifier under the caret, as written
+    QString BaseIdentifier;      // "static", "Super" or the identifier left of the "." (may be empty)
+    QString BaseTypeName;        // the class or type in which the declaration was looked up
+    QString CurrentClassName;    // the class of the edited file
     QString CurrentFunctionName; // the function enclosing the caret, empty outside functions
     const TQNSymbol* Symbol = nullptr;
 
@@ -130,8 +137,8 @@ public:
     // A bare enum tag: a tag of the enum assigned to (X = TAG, X == TAG), else a tag name
     // unique in the whole index.
     bool TryResolveUnqualifiedEnumTag(const TQNParsedFile* ParsedFile, const QString& S, const QString& Identifier,
-                                      int StartColumn, int Line, const QString& ClassName,
-                                      const QString& FunctionName, const TQNSymbol*& Symbol);
+                                      int StartColumn, int Line, const QString& ClassName, const QString& FunctionName,
+                                      const TQNSymbol*& Symbol);
 
     // === Go to declaration, hints, parameter signatures and completion ======================
     // The queries below read only the caret's line of Lines (1-based Line and Column) and the
@@ -202,14 +209,18 @@ public:
                                                            TQNCompletionItemList& Items);
 
 private:
+    // The blocking policy in one place: with AllowBlockingIndexing on, asks the index to load a
+    // class or type it lacks (Ensure is EnsureClassIndexed or EnsureTypeIndexed); off, nothing.
+    void EnsureIndexedIfAllowed(bool (TQNProjectIndex::*Ensure)(const QString&), const QString& Name);
+
     bool ResolveExpressionType(const TQNParsedFile* ParsedFile, const QString& S, int StopColumn,
                                const QString& ClassName, const QString& FunctionName, int Line, int Depth,
                                QString& TypeName);
     bool ResolveCallType(const TQNParsedFile* ParsedFile, const QString& S, int OpenParen, const QString& ClassName,
                          const QString& FunctionName, int Line, int Depth, QString& TypeName);
     bool ExpectedTypeLeftOfOperator(const TQNParsedFile* ParsedFile, const QString& S, int Column,
-                                    const QString& ClassName, const QString& FunctionName, int Line,
-                                    bool bComparison, QString& TypeName);
+                                    const QString& ClassName, const QString& FunctionName, int Line, bool bComparison,
+                                    QString& TypeName);
 
     // === Go to declaration, hints, parameter signatures and completion (internal) =========
     bool ResolveMemberBaseType(const TQNParsedFile* ParsedFile, const QString& S, int DotPosition, int Line,

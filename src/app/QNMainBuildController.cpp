@@ -61,9 +61,7 @@ private:
 
 } // namespace
 
-TQNMainBuildController::TQNMainBuildController(TfrmMain* AMainForm) : mMainForm(AMainForm)
-{
-}
+TQNMainBuildController::TQNMainBuildController(TfrmMain* AMainForm) : mMainForm(AMainForm) {}
 
 TQNMainBuildController::~TQNMainBuildController() = default;
 
@@ -84,7 +82,8 @@ void TQNMainBuildController::ConfigureBottomOutputPanel()
 
     m.OutputPageControl->setTabPosition(QTabWidget::North);
     m.OutputPageControl->setCurrentWidget(m.tsCheckResults);
-    QObject::connect(m.OutputPageControl, &QTabWidget::currentChanged, this, [this] { HandleOutputPageControlChange(); });
+    QObject::connect(m.OutputPageControl, &QTabWidget::currentChanged, this,
+                     [this] { HandleOutputPageControlChange(); });
     QObject::connect(m.ListBoxCheckResults, &QListWidget::itemDoubleClicked, this,
                      [this] { ListBoxCheckResultsDblClick(); });
 
@@ -129,7 +128,7 @@ void TQNMainBuildController::UpdateBottomOutputCloseButtonBounds()
         return;
     const int width = mMainForm->PanelCheckResults->width();
     const int left = width < CloseButtonSize + 2 * CloseButtonMargin ? CloseButtonMargin
-                                                                      : width - CloseButtonSize - CloseButtonMargin;
+                                                                     : width - CloseButtonSize - CloseButtonMargin;
     mBottomOutputCloseButton->move(left, CloseButtonMargin);
     mBottomOutputCloseButton->raise();
 }
@@ -189,7 +188,8 @@ void TQNMainBuildController::UpdateBottomOutputSplitter()
 void TQNMainBuildController::HandleOutputPageControlChange()
 {
     TfrmMain& m = *mMainForm;
-    if (m.OutputPageControl->currentWidget() == m.tsPackages && m.mUccPackageItems && m.mUccPackageItems->rowCount() == 0)
+    if (m.OutputPageControl->currentWidget() == m.tsPackages && m.mUccPackageItems &&
+        m.mUccPackageItems->rowCount() == 0)
         RefreshUccPackageList();
 }
 
@@ -256,8 +256,8 @@ void TQNMainBuildController::RunCurrentScriptCheck()
     m.LocateActiveDocumentInClassTree();
 
     TQNScriptChecker checker(m.mProjectIndex.get());
-    document->SetCheckResults(
-        std::make_unique<TQNScriptDiagnosticList>(checker.CheckText(document->IndexFileName(), document->SynEdit()->Text())));
+    document->SetCheckResults(std::make_unique<TQNScriptDiagnosticList>(
+        checker.CheckText(document->IndexFileName(), document->SynEdit()->Text())));
     PopulateCheckResults(document);
     ShowCheckResults();
 }

@@ -133,7 +133,8 @@ void TQNMainBuildController::ConfigureUccPackageTree()
                      [this] { RestoreSelectedUccPackageBackup(); });
     QObject::connect(m.btnUccPriority, &QPushButton::clicked, this, [this] { btnUccPriorityClick(); });
     for (QAction* action : m.PopupUccPriority->actions())
-        QObject::connect(action, &QAction::triggered, this, [this, action] { mnuUccPriorityClick(action->data().toInt()); });
+        QObject::connect(action, &QAction::triggered, this,
+                         [this, action] { mnuUccPriorityClick(action->data().toInt()); });
     QObject::connect(m.PopupUccPriority, &QMenu::aboutToShow, this, [this] { UpdateUccPriorityUi(); });
     UpdateUccPriorityUi();
     UpdateCheckedPackagesOnlyAvailability();
@@ -148,9 +149,9 @@ void TQNMainBuildController::UpdateUccPackageColumnWidths()
     tree->setColumnWidth(1, StatusColumnWidth);
     tree->setColumnWidth(2, BackupColumnWidth);
     // The viewport leaves out a shown scroll bar already.
-    tree->setColumnWidth(3, std::max(MinimumDirectoryColumnWidth,
-                                     tree->viewport()->width() - (PackageColumnWidth + StatusColumnWidth +
-                                                                  BackupColumnWidth + 10)));
+    tree->setColumnWidth(
+        3, std::max(MinimumDirectoryColumnWidth,
+                    tree->viewport()->width() - (PackageColumnWidth + StatusColumnWidth + BackupColumnWidth + 10)));
 }
 
 bool TQNMainBuildController::TryGetUccProjectRootFromActiveDocument(QString& RootDirectoryName) const
@@ -301,7 +302,8 @@ void TQNMainBuildController::ApplyClassTreePackageFilter()
     if (!m.mClassTree)
         return;
     const QStringList packages = CollectCheckedUccPackages();
-    m.mClassTree->SetPackageFilter(&packages, m.chkShowCheckedPackagesOnly && m.chkShowCheckedPackagesOnly->isChecked());
+    m.mClassTree->SetPackageFilter(&packages,
+                                   m.chkShowCheckedPackagesOnly && m.chkShowCheckedPackagesOnly->isChecked());
 }
 
 void TQNMainBuildController::vstUccPackagesChecked(int)
@@ -339,8 +341,8 @@ QString TQNMainBuildController::GetUccPackageBackupFileName(const TQNUccBuildCon
     return SystemFileName(BuildContext.SystemDirectoryName, BuildContext.PackageName + BackupFileSuffix);
 }
 
-TQNMainBuildController::TQNBackupResult TQNMainBuildController::BackupUccPackageOutputFile(
-    const TQNUccBuildContext& BuildContext)
+TQNMainBuildController::TQNBackupResult
+TQNMainBuildController::BackupUccPackageOutputFile(const TQNUccBuildContext& BuildContext)
 {
     TfraBuildOutput* output = Output();
     if (!output || !QFileInfo(BuildContext.SystemDirectoryName).isDir())
@@ -412,7 +414,8 @@ void TQNMainBuildController::RestoreSelectedUccPackageBackup()
     }
     int row = -1;
     QModelIndexList selected = m.vstUccPackages->selectionModel()->selectedRows();
-    std::sort(selected.begin(), selected.end(), [](const QModelIndex& A, const QModelIndex& B) { return A.row() < B.row(); });
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& A, const QModelIndex& B) { return A.row() < B.row(); });
     if (!selected.isEmpty())
         row = selected.first().row();
     else if (m.vstUccPackages->currentIndex().isValid())
@@ -590,8 +593,8 @@ void TQNMainBuildController::HandleBuildOutputOpenLocation(const QString& AFileN
         file = ResolvePathCaseInsensitive(QStringLiteral("/"), name);
     else if (!FileExists(file) && bHasDrive && name.at(0).toLower() == QLatin1Char('z'))
         file = ResolvePathCaseInsensitive(QStringLiteral("/"), name.mid(2));
-    if (!FileExists(file) && !bHasDrive && !name.startsWith(QStringLiteral("\\\\")) &&
-        !QDir::isAbsolutePath(name) && !mMainForm->mLastUccWorkingDirectoryName.isEmpty())
+    if (!FileExists(file) && !bHasDrive && !name.startsWith(QStringLiteral("\\\\")) && !QDir::isAbsolutePath(name) &&
+        !mMainForm->mLastUccWorkingDirectoryName.isEmpty())
         file = ResolvePathCaseInsensitive(mMainForm->mLastUccWorkingDirectoryName, name);
     if (!FileExists(file)) {
         if (Output())
@@ -608,10 +611,12 @@ void TQNMainBuildController::ConfigureBuildActions()
     TfrmMain& m = *mMainForm;
     if (m.actRebuildCheckedPackages) {
         m.actRebuildCheckedPackages->setText(QStringLiteral("Rebuild Checked Packages"));
-        m.actRebuildCheckedPackages->setToolTip(QStringLiteral("Delete checked package .u files and compile via ucc.exe."));
+        m.actRebuildCheckedPackages->setToolTip(
+            QStringLiteral("Delete checked package .u files and compile via ucc.exe."));
         m.actRebuildCheckedPackages->setStatusTip(m.actRebuildCheckedPackages->toolTip());
         m.actRebuildCheckedPackages->setShortcut({});
-        QObject::connect(m.actRebuildCheckedPackages, &QAction::triggered, this, [this] { RunCheckedPackagesBuild(true); });
+        QObject::connect(m.actRebuildCheckedPackages, &QAction::triggered, this,
+                         [this] { RunCheckedPackagesBuild(true); });
     }
     if (m.actStopBuild) {
         m.actStopBuild->setText(QStringLiteral("Stop Build"));
@@ -660,8 +665,10 @@ void TQNMainBuildController::btnUccPriorityClick()
 
 void TQNMainBuildController::mnuUccPriorityClick(int ATag)
 {
-    const TQNUccProcessPriority priority =
-        ATag == 1 ? uppAboveNormal : ATag == 2 ? uppHigh : ATag == 3 ? uppRealtime : uppNormal;
+    const TQNUccProcessPriority priority = ATag == 1   ? uppAboveNormal
+                                           : ATag == 2 ? uppHigh
+                                           : ATag == 3 ? uppRealtime
+                                                       : uppNormal;
     if (priority == mMainForm->mUccPriority) {
         UpdateUccPriorityUi();
         return;

@@ -257,8 +257,8 @@ bool TQNMainClassTreeController::FocusedClassFileExists(QString& AClassName, QSt
     AFileName = focused.FileName;
     if (QFileInfo(AFileName).isFile())
         return true;
-    QNPrompt(TQNPromptKind::Error,
-             QStringLiteral("The source file for class ") + AClassName + QStringLiteral(" was not found:\n") + AFileName);
+    QNPrompt(TQNPromptKind::Error, QStringLiteral("The source file for class ") + AClassName +
+                                       QStringLiteral(" was not found:\n") + AFileName);
     return false;
 }
 

@@ -23,9 +23,7 @@ constexpr int FunctionTipFontPixels = 13;
 
 } // namespace
 
-TQNMainEditorController::TQNMainEditorController(TfrmMain* AMainForm) : mMainForm(AMainForm)
-{
-}
+TQNMainEditorController::TQNMainEditorController(TfrmMain* AMainForm) : mMainForm(AMainForm) {}
 
 void TQNMainEditorController::ConfigureTemplateEditor()
 {

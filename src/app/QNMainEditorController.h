@@ -114,8 +114,8 @@ private:
     // The save dialog; false when cancelled.
     bool AskSaveFileName(const QString& AFileName, const QString& AInitialFolder, QString& AChosen) const;
     // Saves under the chosen name and brings index, check results and class tree along.
-    bool SaveDocumentAsChosenFile(TQNSynEditDocument* ADocument, const QString& AFileName,
-                                  bool bRefreshClassTreeNow, bool& bClassTreeNeedsRefresh);
+    bool SaveDocumentAsChosenFile(TQNSynEditDocument* ADocument, const QString& AFileName, bool bRefreshClassTreeNow,
+                                  bool& bClassTreeNeedsRefresh);
     // An editor that is active and writable; nullptr otherwise.
     TQNCodeEditor* WritableActiveEditor() const;
 

@@ -5,6 +5,7 @@
 
 #include "QNAnsiText.h"
 #include "QNFileDialog.h"
+#include "QNFilePath.h"
 #include "QNParser.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
@@ -119,8 +120,8 @@ bool TQNMainEditorController::SaveDocumentAsChosenFile(TQNSynEditDocument* ADocu
     // The header of a file about to be overwritten counts as the old one.
     QString oldClassName;
     QString oldParentClassName;
-    const bool bHadOldHeader = TryReadSavedClassHeaderFromDisk(TQNSynEditDocument::ExpandFileName(AFileName),
-                                                               oldClassName, oldParentClassName);
+    const bool bHadOldHeader =
+        TryReadSavedClassHeaderFromDisk(QNExpandPath(AFileName), oldClassName, oldParentClassName);
     QString error;
     if (!ADocument->SaveAs(AFileName, &error)) {
         ShowSaveError(error);
@@ -183,7 +184,8 @@ void TQNMainEditorController::SaveActiveDocument()
 
 void TQNMainEditorController::SaveActiveDocumentAs()
 {
-    TQNSynEditDocument* document = mMainForm->mDocumentManager ? mMainForm->mDocumentManager->ActiveDocument() : nullptr;
+    TQNSynEditDocument* document =
+        mMainForm->mDocumentManager ? mMainForm->mDocumentManager->ActiveDocument() : nullptr;
     if (!document)
         return;
     if (document->ReadOnlyDocument()) {

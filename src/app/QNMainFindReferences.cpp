@@ -48,12 +48,12 @@ public:
 // Equal in everything but the position: the same declaration after lines moved.
 bool SameDeclarationElsewhere(const TQNSymbolIdentity& Identity, const TQNSymbol* Symbol)
 {
-    return Symbol->Kind == Identity.Kind && Symbol->NormalizedName == Identity.NormalizedName
-           && Symbol->bStatic == Identity.bStatic
-           && TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) == Identity.OwnerClassName
-           && TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName) == Identity.OwnerStateName
-           && TQNLexer::NormalizeIdentifier(Symbol->OwnerFunctionName) == Identity.OwnerFunctionName
-           && TQNLexer::NormalizeIdentifier(Symbol->ResourceGroupName) == Identity.ResourceGroupName;
+    return Symbol->Kind == Identity.Kind && Symbol->NormalizedName == Identity.NormalizedName &&
+           Symbol->bStatic == Identity.bStatic &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) == Identity.OwnerClassName &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName) == Identity.OwnerStateName &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerFunctionName) == Identity.OwnerFunctionName &&
+           TQNLexer::NormalizeIdentifier(Symbol->ResourceGroupName) == Identity.ResourceGroupName;
 }
 
 } // namespace
@@ -140,8 +140,7 @@ bool TQNMainFindReferencesHelper::TryResolveActiveSymbol(TQNSymbolResolver& Reso
     return true;
 }
 
-bool TQNMainFindReferencesHelper::TryResolveActiveReferenceTarget(TQNSymbolResolver& Resolver,
-                                                                  TQNResolveResult& Result)
+bool TQNMainFindReferencesHelper::TryResolveActiveReferenceTarget(TQNSymbolResolver& Resolver, TQNResolveResult& Result)
 {
     Result = TQNResolveResult::Empty();
     TQNProjectIndex* index = mMainForm->mProjectIndex.get();
@@ -181,8 +180,8 @@ bool TQNMainFindReferencesHelper::TryResolveActiveReferenceTarget(TQNSymbolResol
         return takeSymbol(symbol);
 
     TQNResolveResult resolved;
-    if (Resolver.FindDeclarationAt(fileName, &lines, caret.Line, caret.Char, resolved) && resolved.bFound
-        && resolved.Symbol) {
+    if (Resolver.FindDeclarationAt(fileName, &lines, caret.Line, caret.Char, resolved) && resolved.bFound &&
+        resolved.Symbol) {
         Result = resolved;
         return true;
     }
@@ -270,8 +269,8 @@ bool TQNMainFindReferencesHelper::TryBuildFullClassName(const TQNResolveResult& 
         fileName = document ? document->IndexFileName() : QString();
     }
     QString package;
-    FullClassName = QNTryGetPackageNameFromSourceFile(fileName, package) ? package + QLatin1Char('.') + className
-                                                                         : className;
+    FullClassName =
+        QNTryGetPackageNameFromSourceFile(fileName, package) ? package + QLatin1Char('.') + className : className;
     return true;
 }
 
@@ -546,8 +545,8 @@ bool TQNMainFindReferencesHelper::IsReferenceLocationCurrent(const QString& AFil
     } else {
         return false;
     }
-    return QNReferenceSourceHashOfLines(lines) == AExpectedSourceHash && ALine <= lines.size()
-           && lines.at(ALine - 1) == AExpectedLineText;
+    return QNReferenceSourceHashOfLines(lines) == AExpectedSourceHash && ALine <= lines.size() &&
+           lines.at(ALine - 1) == AExpectedLineText;
 }
 
 void TQNMainFindReferencesHelper::OpenReferenceLocation(const QString& AFileName, int ALine, int AColumn)
@@ -637,10 +636,10 @@ void TQNMainFindReferencesHelper::ExecuteEventManagerNavigation(const QString& A
             OpenReferenceLocation(callback->SourceFileName, callback->Line, callback->Column);
             return;
         }
-        AppendBuildOutputLine(bScore ? QStringLiteral("Error: Event Manager score callback '") + callbackName
-                                           + QStringLiteral("' was not found.")
-                                     : QStringLiteral("Warning: Event Manager callback '") + callbackName
-                                           + QStringLiteral("' was not found."));
+        AppendBuildOutputLine(bScore ? QStringLiteral("Error: Event Manager score callback '") + callbackName +
+                                           QStringLiteral("' was not found.")
+                                     : QStringLiteral("Warning: Event Manager callback '") + callbackName +
+                                           QStringLiteral("' was not found."));
         return;
     }
     TQNSymbolRefList callbacks;
@@ -651,7 +650,7 @@ void TQNMainFindReferencesHelper::ExecuteEventManagerNavigation(const QString& A
         return;
     }
     if (callbacks.empty())
-        AppendBuildOutputLine(QStringLiteral("Warning: no active Event Manager callback registration was found for '")
-                              + eventName + QStringLiteral("'."));
+        AppendBuildOutputLine(QStringLiteral("Warning: no active Event Manager callback registration was found for '") +
+                              eventName + QStringLiteral("'."));
     ExecuteFindReferencesForEvent(eventName);
 }

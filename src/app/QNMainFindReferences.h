@@ -27,8 +27,8 @@ struct TQNFindReferencesState {
     QString Identifier;               // its name as written
     QString DisplayName;              // shown in the results window
     QString SymbolKindText;
-    bool bTargetValid = false;        // a symbol target is set (not in event mode)
-    bool bEventManagerMode = false;   // the last search was for a Deus Ex event name
+    bool bTargetValid = false;      // a symbol target is set (not in event mode)
+    bool bEventManagerMode = false; // the last search was for a Deus Ex event name
     QString EventName;
 };
 

@@ -103,8 +103,7 @@ const THelpRow HelpRows[] = {
 
 } // namespace
 
-TQNMainFunctionBarController::TQNMainFunctionBarController(TfrmMain* AMainForm)
-    : QObject(nullptr), mMainForm(AMainForm)
+TQNMainFunctionBarController::TQNMainFunctionBarController(TfrmMain* AMainForm) : QObject(nullptr), mMainForm(AMainForm)
 {
 }
 
@@ -155,7 +154,8 @@ void TQNMainFunctionBarController::ConfigureActions()
         form.mF9RebuildPackagesAction->setObjectName(QStringLiteral("mF9RebuildPackagesAction"));
         form.mF9RebuildPackagesAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
         form.mF9RebuildPackagesAction->setShortcutContext(Qt::WindowShortcut);
-        connect(form.mF9RebuildPackagesAction, &QAction::triggered, this, [this] { ExecuteF9RebuildPackagesCommand(); });
+        connect(form.mF9RebuildPackagesAction, &QAction::triggered, this,
+                [this] { ExecuteF9RebuildPackagesCommand(); });
         form.addAction(form.mF9RebuildPackagesAction);
     }
 }

@@ -14,9 +14,9 @@ TQNMainNavigationHistory::TQNMainNavigationHistory(
     QAbstractButton* ABackDropDownButton, QAbstractButton* AForwardButton, QAbstractButton* AForwardDropDownButton,
     QAbstractButton* AShowFindReferencesButton, QMenu* ABackPopup, QMenu* AForwardPopup,
     TQNBooleanQueryEvent AHasFindReferences, TQNSimpleEvent AFocusActiveEditor)
-    : QObject(AOwner), mDocumentManager(ADocumentManager), mNavigationPanel(ANavigationPanel),
-      mBackAction(ABackAction), mForwardAction(AForwardAction), mShowFindReferencesAction(AShowFindReferencesAction),
-      mBackButton(ABackButton), mBackDropDownButton(ABackDropDownButton), mForwardButton(AForwardButton),
+    : QObject(AOwner), mDocumentManager(ADocumentManager), mNavigationPanel(ANavigationPanel), mBackAction(ABackAction),
+      mForwardAction(AForwardAction), mShowFindReferencesAction(AShowFindReferencesAction), mBackButton(ABackButton),
+      mBackDropDownButton(ABackDropDownButton), mForwardButton(AForwardButton),
       mForwardDropDownButton(AForwardDropDownButton), mShowFindReferencesButton(AShowFindReferencesButton),
       mBackPopup(ABackPopup), mForwardPopup(AForwardPopup), mHasFindReferences(std::move(AHasFindReferences)),
       mFocusActiveEditor(std::move(AFocusActiveEditor))
@@ -26,8 +26,7 @@ TQNMainNavigationHistory::TQNMainNavigationHistory(
     mForwardPainter = std::make_unique<TClassicMenuPainter>();
     mForwardPainter->SetMenu(mForwardPopup);
     if (mDocumentManager)
-        mDocumentManager->SetOnNavigationHistoryChanged(
-            [this](TQNSynEditDocumentManager&) { HandleHistoryChanged(); });
+        mDocumentManager->SetOnNavigationHistoryChanged([this](TQNSynEditDocumentManager&) { HandleHistoryChanged(); });
 }
 
 TQNMainNavigationHistory::~TQNMainNavigationHistory()

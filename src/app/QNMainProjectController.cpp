@@ -1,5 +1,6 @@
 #include "QNMainProjectController.h"
 
+#include "QNFilePath.h"
 #include "QNGameIni.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
@@ -43,15 +44,13 @@ std::uint64_t TickCount()
 
 } // namespace
 
-TQNMainProjectController::TQNMainProjectController(TfrmMain* AMainForm) : mMainForm(AMainForm)
-{
-}
+TQNMainProjectController::TQNMainProjectController(TfrmMain* AMainForm) : mMainForm(AMainForm) {}
 
 QString TQNMainProjectController::NormalizeDirectoryForCache(const QString& DirectoryName)
 {
     if (DirectoryName.isEmpty())
         return {};
-    return TQNLexer::NormalizeIdentifier(WithoutTrailingSeparator(TQNSynEditDocument::ExpandFileName(DirectoryName)));
+    return TQNLexer::NormalizeIdentifier(WithoutTrailingSeparator(QNExpandPath(DirectoryName)));
 }
 
 bool TQNMainProjectController::TryNormalizeProjectRoot(const QString& CandidatePath, QString& Root) const
@@ -61,7 +60,7 @@ bool TQNMainProjectController::TryNormalizeProjectRoot(const QString& CandidateP
     if (candidate.isEmpty())
         return false;
     const QFileInfo info(candidate);
-    QString current = info.isFile() ? info.absolutePath() : TQNSynEditDocument::ExpandFileName(candidate);
+    QString current = info.isFile() ? info.absolutePath() : QNExpandPath(candidate);
     current = WithoutTrailingSeparator(current);
     while (!current.isEmpty()) {
         QString systemDirectory;
@@ -151,14 +150,13 @@ bool TQNMainProjectController::OpenCommandLineFiles()
         // Any "-root=" names a root, never a file, even with nothing after it.
         if (text.startsWith(RootArgumentPrefix, Qt::CaseInsensitive)) {
             QString rootValue;
-            const QString rootPath = IsRootCommandLineArgument(text, rootValue)
-                                         ? TQNSynEditDocument::ExpandFileName(StripQuotes(rootValue))
-                                         : QString();
+            const QString rootPath =
+                IsRootCommandLineArgument(text, rootValue) ? QNExpandPath(StripQuotes(rootValue)) : QString();
             if (!rootPath.isEmpty() && !QFileInfo::exists(rootPath))
                 problems << QStringLiteral("Game folder not found (%1): %2").arg(RootArgumentPrefix, rootPath);
             continue;
         }
-        const QString path = TQNSynEditDocument::ExpandFileName(text);
+        const QString path = QNExpandPath(text);
         if (path.isEmpty())
             continue;
         if (!QFileInfo(path).isFile()) {
@@ -182,7 +180,7 @@ void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
 {
     if (AFileName.isEmpty())
         return;
-    const QString folder = QFileInfo(TQNSynEditDocument::ExpandFileName(AFileName)).absolutePath();
+    const QString folder = QFileInfo(QNExpandPath(AFileName)).absolutePath();
     const QString key = NormalizeDirectoryForCache(folder);
     if (mMainForm->mIndexedDirectories.contains(key) || !QFileInfo(folder).isDir())
         return;
@@ -272,8 +270,9 @@ void TQNMainProjectController::LogIndexingFinished(const QString& Reason, std::u
                                 FormatElapsedMilliseconds(TickCount() - m.mProgramStartTickCount) + counts);
         return;
     }
-    m.AppendBuildOutputLine(QStringLiteral("> Additional script indexing: ") + FormatElapsedMilliseconds(ElapsedMilliseconds) +
-                            counts + QStringLiteral(", reason: ") + reason);
+    m.AppendBuildOutputLine(QStringLiteral("> Additional script indexing: ") +
+                            FormatElapsedMilliseconds(ElapsedMilliseconds) + counts + QStringLiteral(", reason: ") +
+                            reason);
 }
 
 void TQNMainProjectController::ExecuteFullProjectReindex()

@@ -172,8 +172,7 @@ void SaveGameFontBrowserTextureSettings(TQNIniFile& File)
 void LoadEditorAppearanceSettings(const TQNIniFile& File, const TQNCodeEditor* ATemplate)
 {
     const bool bLigaturesNow = ATemplate ? SynEditLigaturesEnabled(ATemplate) : gAppearanceSettings.bLigaturesEnabled;
-    gAppearanceSettings.bLigaturesEnabled =
-        File.ReadBool(QN_MAIN_FORM_SECTION, QN_KEY_EDITOR_LIGATURES, bLigaturesNow);
+    gAppearanceSettings.bLigaturesEnabled = File.ReadBool(QN_MAIN_FORM_SECTION, QN_KEY_EDITOR_LIGATURES, bLigaturesNow);
     const QString schemeName =
         File.ReadString(QN_MAIN_FORM_SECTION, QN_KEY_EDITOR_COLOR_SCHEME, GetSynEditColorSchemeName(0));
     gAppearanceSettings.ColorSchemeIndex = std::max(0, FindSynEditColorSchemeIndex(schemeName));
@@ -293,14 +292,14 @@ bool MeetsAnyScreen(const QRect& Bounds)
 void LoadWindowPlacement(const TQNIniFile& File, TfrmMain& Window)
 {
     const QRect current = Window.normalGeometry().isValid() ? Window.normalGeometry() : Window.geometry();
-    const int left = ReadIntegerSetting(File, QN_KEY_FORM_LEFT, QN_MAIN_FORM_SECTION, current.left(),
-                                        QStringLiteral("Left"));
+    const int left =
+        ReadIntegerSetting(File, QN_KEY_FORM_LEFT, QN_MAIN_FORM_SECTION, current.left(), QStringLiteral("Left"));
     const int top =
         ReadIntegerSetting(File, QN_KEY_FORM_TOP, QN_MAIN_FORM_SECTION, current.top(), QStringLiteral("Top"));
-    const int height = ReadIntegerSetting(File, QN_KEY_FORM_HEIGHT, QN_MAIN_FORM_SECTION, current.height(),
-                                          QStringLiteral("Height"));
-    const int width = ReadIntegerSetting(File, QN_KEY_FORM_WIDTH, QN_MAIN_FORM_SECTION, current.width(),
-                                         QStringLiteral("Width"));
+    const int height =
+        ReadIntegerSetting(File, QN_KEY_FORM_HEIGHT, QN_MAIN_FORM_SECTION, current.height(), QStringLiteral("Height"));
+    const int width =
+        ReadIntegerSetting(File, QN_KEY_FORM_WIDTH, QN_MAIN_FORM_SECTION, current.width(), QStringLiteral("Width"));
     QRect bounds(left, top, std::max(1, width), std::max(1, height));
     if (!MeetsAnyScreen(bounds))
         if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -418,11 +417,11 @@ void LoadSettings()
     gSettingsFiles = DecideSettingsFiles();
     bSettingsFilesChosen = true;
     if (gSettingsFiles.bPerUser)
-        window->AppendBuildOutputLine(SettingsWarningPrefix +
-                                      QStringLiteral("the folder of the program cannot be written (%1); settings "
-                                                     "are kept in %2.")
-                                          .arg(QFileInfo(BesideExecutableFile()).absolutePath(),
-                                               gSettingsFiles.WriteFileName));
+        window->AppendBuildOutputLine(
+            SettingsWarningPrefix +
+            QStringLiteral("the folder of the program cannot be written (%1); settings "
+                           "are kept in %2.")
+                .arg(QFileInfo(BesideExecutableFile()).absolutePath(), gSettingsFiles.WriteFileName));
     TQNIniFile file;
     QString readError;
     if (!file.Load(gSettingsFiles.ReadFileName, &readError))
@@ -437,11 +436,12 @@ void LoadSettings()
                                                  window->mGameIniFileName, QStringLiteral("GameIniFileName"));
     window->bShowParameterHints = ReadBoolSetting(file, QN_KEY_SHOW_PARAMETER_HINTS, LegacyMainSection,
                                                   window->bShowParameterHints, QStringLiteral("ShowParameterHints"));
-    const int priority = ReadIntegerSetting(file, QN_KEY_UCC_PRIORITY, LegacyMainSection, int(uppNormal),
-                                            QStringLiteral("UccPriority"));
+    const int priority =
+        ReadIntegerSetting(file, QN_KEY_UCC_PRIORITY, LegacyMainSection, int(uppNormal), QStringLiteral("UccPriority"));
     window->mUccPriority = InRange(priority, uppAboveNormal, uppRealtime) ? TQNUccProcessPriority(priority) : uppNormal;
     // Present but empty: ucc.exe is started by itself.
-    window->mUccLauncher = file.ReadString(QN_MAIN_FORM_SECTION, QN_KEY_UCC_LAUNCHER, TQNUccCompiler::DefaultLauncher());
+    window->mUccLauncher =
+        file.ReadString(QN_MAIN_FORM_SECTION, QN_KEY_UCC_LAUNCHER, TQNUccCompiler::DefaultLauncher());
 
     QString fontError;
     if (!LoadEditorFont(file, window->SynEditTemplate, fontError))

@@ -50,9 +50,7 @@ TQNGameFontBrowserSettingsStore SettingsRecordStore()
 
 } // namespace
 
-TQNMainToolsController::TQNMainToolsController(TfrmMain* AMainForm) : QObject(nullptr), mMainForm(AMainForm)
-{
-}
+TQNMainToolsController::TQNMainToolsController(TfrmMain* AMainForm) : QObject(nullptr), mMainForm(AMainForm) {}
 
 TQNMainToolsController::~TQNMainToolsController() = default;
 
@@ -120,9 +118,8 @@ void TQNMainToolsController::HandleCurveEditorSelectSoundForPreview(TfrmSoundPit
     if (TfrmGameFontBrowser* main = mMainForm->mGameFontBrowserForm; main && main != picker)
         picker->TryReuseLoadedResourceScanFrom(main, context.RootDirectoryName, context.PackageNames,
                                                context.GameIniFileName);
-    bSelected = picker->SelectSoundForPreview(context.RootDirectoryName, context.PackageNames,
-                                              context.GameIniFileName, SoundReference, PackageFileName,
-                                              VolumePosition);
+    bSelected = picker->SelectSoundForPreview(context.RootDirectoryName, context.PackageNames, context.GameIniFileName,
+                                              SoundReference, PackageFileName, VolumePosition);
 }
 
 TfrmGameFontBrowser* TQNMainToolsController::EnsureCurveEditorSoundBrowserForm()
@@ -130,9 +127,8 @@ TfrmGameFontBrowser* TQNMainToolsController::EnsureCurveEditorSoundBrowserForm()
     if (!mCurveEditorSoundBrowserForm) {
         mCurveEditorSoundBrowserForm = std::make_unique<TfrmGameFontBrowser>(nullptr, SettingsRecordStore());
         mCurveEditorSoundBrowserForm->setObjectName(QStringLiteral("frmCurveEditorSoundBrowser"));
-        mCurveEditorSoundBrowserForm->SetOnLog([this](TfrmGameFontBrowser* Sender, const QString& AText) {
-            HandleGameFontBrowserLog(Sender, AText);
-        });
+        mCurveEditorSoundBrowserForm->SetOnLog(
+            [this](TfrmGameFontBrowser* Sender, const QString& AText) { HandleGameFontBrowserLog(Sender, AText); });
     }
     mCurveEditorSoundBrowserForm->SetStyleSourceSynEdit(mMainForm->SynEditTemplate);
     return mCurveEditorSoundBrowserForm.get();
@@ -260,8 +256,7 @@ void TQNMainToolsController::mnuToolsGameFontBrowserClick()
     TQNToolGameContext context;
     if (!TryGetGameContext(context))
         return;
-    EnsureGameFontBrowserForm()->ShowBrowser(context.RootDirectoryName, context.PackageNames,
-                                             context.GameIniFileName);
+    EnsureGameFontBrowserForm()->ShowBrowser(context.RootDirectoryName, context.PackageNames, context.GameIniFileName);
 }
 
 TfrmGameFontBrowser* TQNMainToolsController::EnsureGameFontBrowserForm()
@@ -270,9 +265,8 @@ TfrmGameFontBrowser* TQNMainToolsController::EnsureGameFontBrowserForm()
     if (!m.mGameFontBrowserForm) {
         m.mGameFontBrowserForm = new TfrmGameFontBrowser(&m, SettingsRecordStore());
         m.mGameFontBrowserForm->setObjectName(QStringLiteral("frmGameFontBrowser"));
-        m.mGameFontBrowserForm->SetOnLog([&m](TfrmGameFontBrowser* Sender, const QString& AText) {
-            m.HandleGameFontBrowserLog(Sender, AText);
-        });
+        m.mGameFontBrowserForm->SetOnLog(
+            [&m](TfrmGameFontBrowser* Sender, const QString& AText) { m.HandleGameFontBrowserLog(Sender, AText); });
     }
     m.mGameFontBrowserForm->SetStyleSourceSynEdit(m.SynEditTemplate);
     return m.mGameFontBrowserForm;

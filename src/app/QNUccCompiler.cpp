@@ -17,9 +17,7 @@ constexpr qint64 OutputBlockBytes = 4096;
 
 } // namespace
 
-TQNUccCompiler::TQNUccCompiler(QObject* AOwner) : QObject(AOwner)
-{
-}
+TQNUccCompiler::TQNUccCompiler(QObject* AOwner) : QObject(AOwner) {}
 
 TQNUccCompiler::~TQNUccCompiler()
 {

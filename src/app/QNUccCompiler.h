@@ -57,8 +57,7 @@ public:
     // Starts a run. False, with no event, while a run is going on; false after one error event
     // (and no exit event) when no file exists at AExecutableFileName. A launcher that cannot
     // be started gives an error event and then the exit event, from the event loop.
-    bool Start(const QString& AExecutableFileName, const QStringList& AArguments,
-               const QString& AWorkingDirectoryName);
+    bool Start(const QString& AExecutableFileName, const QStringList& AArguments, const QString& AWorkingDirectoryName);
     // Ends the current run, if any: kills it, then delivers its remaining output and its exit
     // event before returning. Nothing without a run.
     void Stop();
@@ -99,7 +98,7 @@ private:
     QString mLauncher = DefaultLauncher();
     TQNUccProcessPriority mPriority = uppNormal;
     bool bRunning = false;
-    bool bStarting = false;     // inside Start: Qt's start failures wait for the event loop
+    bool bStarting = false;      // inside Start: Qt's start failures wait for the event loop
     bool bStopRequested = false; // the run was killed: its exit code is NoExitCode
     bool bStartFailurePending = false;
     QString mStartFailureMessage;

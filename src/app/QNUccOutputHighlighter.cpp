@@ -1,6 +1,6 @@
 #include "QNUccOutputHighlighter.h"
 
-#include "QNResolverScanner.h"
+#include "QNIdentifiers.h"
 
 #include <memory>
 
@@ -18,13 +18,13 @@ struct TClassWord {
 
 // The words that colour a line. "success" and its forms count only as the line's first word.
 constexpr TClassWord ClassWords[] = {
-    {QLatin1StringView("success"), wcSuccess},     {QLatin1StringView("succeeded"), wcSuccess},
-    {QLatin1StringView("successful"), wcSuccess},  {QLatin1StringView("failed"), wcError},
-    {QLatin1StringView("failure"), wcError},       {QLatin1StringView("critical"), wcError},
-    {QLatin1StringView("error"), wcError},         {QLatin1StringView("errors"), wcError},
-    {QLatin1StringView("warning"), wcWarning},     {QLatin1StringView("warnings"), wcWarning},
-    {QLatin1StringView("warn"), wcWarning},        {QLatin1StringView("compiling"), wcInfo},
-    {QLatin1StringView("parsing"), wcInfo},        {QLatin1StringView("loading"), wcInfo},
+    {QLatin1StringView("success"), wcSuccess},    {QLatin1StringView("succeeded"), wcSuccess},
+    {QLatin1StringView("successful"), wcSuccess}, {QLatin1StringView("failed"), wcError},
+    {QLatin1StringView("failure"), wcError},      {QLatin1StringView("critical"), wcError},
+    {QLatin1StringView("error"), wcError},        {QLatin1StringView("errors"), wcError},
+    {QLatin1StringView("warning"), wcWarning},    {QLatin1StringView("warnings"), wcWarning},
+    {QLatin1StringView("warn"), wcWarning},       {QLatin1StringView("compiling"), wcInfo},
+    {QLatin1StringView("parsing"), wcInfo},       {QLatin1StringView("loading"), wcInfo},
     {QLatin1StringView("saving"), wcInfo},
 };
 constexpr qsizetype ShortestClassWord = 4;
@@ -144,7 +144,7 @@ bool TQNUccOutputSyn::IsFilterStored() const
 
 bool TQNUccOutputSyn::IsWordCharacter(QChar C)
 {
-    return TQNResolverScanner::IsIdentifierChar(C);
+    return QNIsIdentifierChar(C);
 }
 
 bool TQNUccOutputSyn::LineStartsWithWord(QStringView ALine, QStringView AWord)

@@ -10,9 +10,7 @@ const QColor MissingClassesColor(0x80, 0x80, 0x00); // olive
 
 } // namespace
 
-TQNUccPackageListModel::TQNUccPackageListModel(QObject* Parent) : QAbstractTableModel(Parent)
-{
-}
+TQNUccPackageListModel::TQNUccPackageListModel(QObject* Parent) : QAbstractTableModel(Parent) {}
 
 TQNUccPackageListModel::~TQNUccPackageListModel() = default;
 

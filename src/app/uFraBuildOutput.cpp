@@ -121,7 +121,8 @@ void TfraBuildOutput::CreateControls()
             Key = 0;
         }
     });
-    connect(SynEditOutput, &QsciScintillaBase::SCN_DOUBLECLICK, this, [this](int, int, int) { SynEditOutputDblClick(); });
+    connect(SynEditOutput, &QsciScintillaBase::SCN_DOUBLECLICK, this,
+            [this](int, int, int) { SynEditOutputDblClick(); });
     layout->addWidget(SynEditOutput, 1);
 
     pnlInput = new QWidget(this);
@@ -189,10 +190,11 @@ void TfraBuildOutput::ApplyEditorStyle(const TQNCodeEditor& ATemplateEditor)
     SynEditOutput->SetEditorColors(OutputTextColor, ATemplateEditor.EditorBackgroundColor());
     SynEditOutput->SetSchemeColors(ATemplateEditor.SchemeColors());
     auto& source = const_cast<TQNCodeEditor&>(ATemplateEditor);
-    SynEditOutput->SendScintilla(QsciScintillaBase::SCI_SETEXTRAASCENT,
-                                 static_cast<unsigned long>(source.SendScintilla(QsciScintillaBase::SCI_GETEXTRAASCENT)));
-    SynEditOutput->SendScintilla(QsciScintillaBase::SCI_SETEXTRADESCENT,
-                                 static_cast<unsigned long>(source.SendScintilla(QsciScintillaBase::SCI_GETEXTRADESCENT)));
+    SynEditOutput->SendScintilla(QsciScintillaBase::SCI_SETEXTRAASCENT, static_cast<unsigned long>(source.SendScintilla(
+                                                                            QsciScintillaBase::SCI_GETEXTRAASCENT)));
+    SynEditOutput->SendScintilla(
+        QsciScintillaBase::SCI_SETEXTRADESCENT,
+        static_cast<unsigned long>(source.SendScintilla(QsciScintillaBase::SCI_GETEXTRADESCENT)));
     SynEditOutput->setWhitespaceVisibility(QsciScintilla::WsInvisible);
     SynEditOutput->setEolVisibility(false);
     SynEditOutput->SetGutterShowLineNumbers(true);
@@ -256,8 +258,9 @@ void TfraBuildOutput::AppendText(const QString& AText)
         TrimOutputLines();
     }
     // The newest output stays in view.
-    SynEditOutput->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
-                                 static_cast<unsigned long>(SynEditOutput->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+    SynEditOutput->SendScintilla(
+        QsciScintillaBase::SCI_GOTOPOS,
+        static_cast<unsigned long>(SynEditOutput->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
 }
 
 void TfraBuildOutput::AppendLine(const QString& AText)

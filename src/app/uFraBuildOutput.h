@@ -120,7 +120,7 @@ private:
     TQNBuildOutputNotifyEvent mOnStop;
     TQNBuildOutputOpenLocationEvent mOnOpenLocation;
     QStringList mUccDiagnosticLines;
-    QString mOpenLine;               // text of the editor's last line
+    QString mOpenLine; // text of the editor's last line
     bool bPendingCarriageReturn = false;
     bool bCapturingUccDiagnostics = false;
     bool bAppendingUccDiagnosticSummary = false;

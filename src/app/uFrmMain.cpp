@@ -170,11 +170,11 @@ void TfrmMain::FormCreate()
     bManualReindexPending = false;
     mLastUccWorkingDirectoryName.clear();
     mUccCompiler = std::make_unique<TQNUccCompiler>();
-    mUccCompiler->SetOnOutput([this](TQNUccCompiler&, const QString& Text) { mBuildController->HandleUccOutput(Text); });
+    mUccCompiler->SetOnOutput(
+        [this](TQNUccCompiler&, const QString& Text) { mBuildController->HandleUccOutput(Text); });
     mUccCompiler->SetOnExit([this](TQNUccCompiler&, std::uint32_t Code) { mBuildController->HandleUccExit(Code); });
-    mUccCompiler->SetOnError([this](TQNUccCompiler&, const QString& Message) {
-        mBuildController->HandleUccError(Message);
-    });
+    mUccCompiler->SetOnError(
+        [this](TQNUccCompiler&, const QString& Message) { mBuildController->HandleUccError(Message); });
 
     bShowParameterHints = true;
     mEditorController->ConfigureFunctionTipsFont();

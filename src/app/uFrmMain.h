@@ -323,7 +323,7 @@ private:
     QString mLastUccWorkingDirectoryName;
     bool bUpdatingUccPackages = false;
 
-    TQNClassTree* mClassTree = nullptr;                     // child of the window
+    TQNClassTree* mClassTree = nullptr;                    // child of the window
     TfrmClassDescendants* mClassDescendantsForm = nullptr; // child of the window, made on first use
     // The references group: what the last search was for, and its results window (created by
     // the first search with results, a child of this window).

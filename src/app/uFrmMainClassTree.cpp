@@ -108,8 +108,7 @@ void TfrmMain::CreateClassTreePanel()
 
     connect(EsTransparentSplitter1, &QSplitter::splitterMoved, this,
             [this](int APosition) { mTreeSplitterLeft = APosition; });
-    connect(edtSearchInTree, &QLineEdit::textChanged, this,
-            [this] { mClassTreeController->edtSearchInTreeChange(); });
+    connect(edtSearchInTree, &QLineEdit::textChanged, this, [this] { mClassTreeController->edtSearchInTreeChange(); });
     connect(chkShowPackageClass, &QCheckBox::clicked, this,
             [this] { mClassTreeController->chkShowPackageClassClick(); });
     connect(chkShowActorClassesOnly, &QCheckBox::clicked, this,

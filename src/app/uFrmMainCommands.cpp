@@ -47,41 +47,77 @@ void TfrmMain::CreateActions()
         {&TfrmMain::actFileNew, "actFileNew", QStringLiteral("&New"), {}, QKeySequence(Qt::CTRL | Qt::Key_N)},
         {&TfrmMain::actFileOpen, "actFileOpen", QStringLiteral("&Open..."), {}, QKeySequence(Qt::CTRL | Qt::Key_O)},
         {&TfrmMain::actFileSave, "actFileSave", QStringLiteral("&Save"), {}, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {&TfrmMain::actFileSaveAs, "actFileSaveAs", QStringLiteral("Save &As..."), {},
+        {&TfrmMain::actFileSaveAs,
+         "actFileSaveAs",
+         QStringLiteral("Save &As..."),
+         {},
          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
-        {&TfrmMain::actFileSaveAll, "actFileSaveAll", QStringLiteral("Save &All"), {},
+        {&TfrmMain::actFileSaveAll,
+         "actFileSaveAll",
+         QStringLiteral("Save &All"),
+         {},
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-        {&TfrmMain::actFileCloseTab, "actFileCloseTab", QStringLiteral("&Close Tab"), {},
+        {&TfrmMain::actFileCloseTab,
+         "actFileCloseTab",
+         QStringLiteral("&Close Tab"),
+         {},
          QKeySequence(Qt::CTRL | Qt::Key_W)},
         {&TfrmMain::actNavigateBack, "actNavigateBack", QStringLiteral("<< Back"),
          QStringLiteral("Go back in navigation history."), QKeySequence(Qt::ALT | Qt::Key_Left)},
         {&TfrmMain::actNavigateForward, "actNavigateForward", QStringLiteral("Forward >>"),
          QStringLiteral("Go forward in navigation history."), QKeySequence(Qt::ALT | Qt::Key_Right)},
-        {&TfrmMain::actSelectNextTab, "actSelectNextTab", QStringLiteral("Next Tab"), {},
+        {&TfrmMain::actSelectNextTab,
+         "actSelectNextTab",
+         QStringLiteral("Next Tab"),
+         {},
          QKeySequence(Qt::CTRL | Qt::Key_Tab)},
-        {&TfrmMain::actSelectPreviousTab, "actSelectPreviousTab", QStringLiteral("Previous Tab"), {},
+        {&TfrmMain::actSelectPreviousTab,
+         "actSelectPreviousTab",
+         QStringLiteral("Previous Tab"),
+         {},
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
-        {&TfrmMain::actEditorTemplates, "actEditorTemplates", QStringLiteral("&Templates..."), {},
+        {&TfrmMain::actEditorTemplates,
+         "actEditorTemplates",
+         QStringLiteral("&Templates..."),
+         {},
          QKeySequence(Qt::CTRL | Qt::Key_J)},
         {&TfrmMain::actEditorParameterHint, "actEditorParameterHint", QStringLiteral("Parameter &Hint"),
          QStringLiteral("Show parameter hint for the current function call."),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space)},
-        {&TfrmMain::actCheckScript, "actCheckScript", QStringLiteral("&Check Script"), {},
+        {&TfrmMain::actCheckScript,
+         "actCheckScript",
+         QStringLiteral("&Check Script"),
+         {},
          QKeySequence(Qt::CTRL | Qt::Key_F9)},
         // Captions, hints and the stop key come from the build controller (ConfigureBuildActions).
         {&TfrmMain::actRebuildCheckedPackages, "actRebuildCheckedPackages", {}, {}, {}},
         {&TfrmMain::actStopBuild, "actStopBuild", {}, {}, {}},
-        {&TfrmMain::actNavigateGoToSymbol, "actNavigateGoToSymbol", QStringLiteral("Go to &Symbol..."), {},
+        {&TfrmMain::actNavigateGoToSymbol,
+         "actNavigateGoToSymbol",
+         QStringLiteral("Go to &Symbol..."),
+         {},
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
-        {&TfrmMain::actNavigateGoToDeclaration, "actNavigateGoToDeclaration", QStringLiteral("Go to &Declaration"), {},
+        {&TfrmMain::actNavigateGoToDeclaration,
+         "actNavigateGoToDeclaration",
+         QStringLiteral("Go to &Declaration"),
+         {},
          {}},
-        {&TfrmMain::actNavigateFindReferences, "actNavigateFindReferences", QStringLiteral("Find &References"), {},
+        {&TfrmMain::actNavigateFindReferences,
+         "actNavigateFindReferences",
+         QStringLiteral("Find &References"),
+         {},
          QKeySequence(Qt::Key_F11)},
-        {&TfrmMain::actNavigateShowFindReferences, "actNavigateShowFindReferences",
-         QStringLiteral("Show Find References &Results"), {}, QKeySequence(Qt::Key_F12)},
+        {&TfrmMain::actNavigateShowFindReferences,
+         "actNavigateShowFindReferences",
+         QStringLiteral("Show Find References &Results"),
+         {},
+         QKeySequence(Qt::Key_F12)},
         {&TfrmMain::actEditorCopySymbolName, "actEditorCopySymbolName", QStringLiteral("Copy Symbol &Name"), {}, {}},
-        {&TfrmMain::actEditorCopyFullClassName, "actEditorCopyFullClassName", QStringLiteral("Copy Full &Class Name"),
-         {}, {}},
+        {&TfrmMain::actEditorCopyFullClassName,
+         "actEditorCopyFullClassName",
+         QStringLiteral("Copy Full &Class Name"),
+         {},
+         {}},
     };
     for (const TActionRow& row : rows) {
         auto* action = new QAction(row.Caption, this);
@@ -197,8 +233,8 @@ void TfrmMain::CreateMainMenu()
     });
     mnuToolsGameFontBrowser = mnuTools->addAction(QStringLiteral("Game Font/&Texture Browser..."));
     mnuToolsGameFontBrowser->setObjectName(QStringLiteral("mnuToolsGameFontBrowser"));
-    mnuToolsGameFontBrowser->setToolTip(
-        QStringLiteral("Browse serialized fonts, textures, sounds and conversations from the current game installation."));
+    mnuToolsGameFontBrowser->setToolTip(QStringLiteral(
+        "Browse serialized fonts, textures, sounds and conversations from the current game installation."));
     mnuToolsGameFontBrowser->setStatusTip(mnuToolsGameFontBrowser->toolTip());
     connect(mnuToolsGameFontBrowser, &QAction::triggered, this, [this] {
         if (mToolsController)
@@ -229,19 +265,19 @@ void TfrmMain::CreatePopupEditor()
         return action;
     };
     using C = TQNMainEditorController;
-    mnuEditorUndo = item("mnuEditorUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                         &C::mnuEditorUndoClick);
+    mnuEditorUndo =
+        item("mnuEditorUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), &C::mnuEditorUndoClick);
     mnuEditorRedo = item("mnuEditorRedo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                          &C::mnuEditorRedoClick);
     PopupEditor->addSeparator();
-    mnuEditorCut = item("mnuEditorCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X),
-                        &C::mnuEditorCutClick);
-    mnuEditorCopy = item("mnuEditorCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                         &C::mnuEditorCopyClick);
-    mnuEditorPaste = item("mnuEditorPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
-                          &C::mnuEditorPasteClick);
-    mnuEditorDelete = item("mnuEditorDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete),
-                           &C::mnuEditorDeleteClick);
+    mnuEditorCut =
+        item("mnuEditorCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), &C::mnuEditorCutClick);
+    mnuEditorCopy =
+        item("mnuEditorCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), &C::mnuEditorCopyClick);
+    mnuEditorPaste =
+        item("mnuEditorPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &C::mnuEditorPasteClick);
+    mnuEditorDelete =
+        item("mnuEditorDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), &C::mnuEditorDeleteClick);
     PopupEditor->addSeparator();
     mnuEditorSelectAll = item("mnuEditorSelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A),
                               &C::mnuEditorSelectAllClick);

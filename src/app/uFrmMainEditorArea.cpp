@@ -229,4 +229,3 @@ void TfrmMain::ConfigureCodeSearchPanel()
                                                 chkCodeSearchWholeWord, btnCodeSearchPrevious, btnCodeSearchNext,
                                                 btnCodeSearchClose);
 }
-

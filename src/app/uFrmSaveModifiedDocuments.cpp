@@ -185,8 +185,8 @@ void TfrmSaveModifiedDocuments::UpdateTreeColumnWidths()
         fixedWidth += width - Columns[i].Width;
     }
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    vstDocuments->setColumnWidth(3, std::max(MinimumPathColumnWidth,
-                                             pnlTreeHost->contentsRect().width() - scrollBar - fixedWidth));
+    vstDocuments->setColumnWidth(
+        3, std::max(MinimumPathColumnWidth, pnlTreeHost->contentsRect().width() - scrollBar - fixedWidth));
 }
 
 void TfrmSaveModifiedDocuments::resizeEvent(QResizeEvent* Event)

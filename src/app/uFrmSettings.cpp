@@ -48,39 +48,38 @@ constexpr int TestFontSize = 10;
 
 const int FontSizes[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 32, 36, 48, 72};
 
-const QString FontPreviewText = QStringLiteral(
-    "class DemoWindow extends Window;\n"
-    "\n"
-    "var bool bVisible;\n"
-    "var Texture BackgroundTexture;\n"
-    "\n"
-    "function DrawWindow(GC gc)\n"
-    "{\n"
-    "    // Ligatures: !=  >=  <=  &&\n"
-    "    if (bVisible && (gc != None))\n"
-    "        gc.SetStyle(DSTY_Normal);\n"
-    "    gc.DrawIcon(0, 0, Texture'DeusExUI.UserInterface.MenuMainBackground_1');\n"
-    "}");
+const QString FontPreviewText =
+    QStringLiteral("class DemoWindow extends Window;\n"
+                   "\n"
+                   "var bool bVisible;\n"
+                   "var Texture BackgroundTexture;\n"
+                   "\n"
+                   "function DrawWindow(GC gc)\n"
+                   "{\n"
+                   "    // Ligatures: !=  >=  <=  &&\n"
+                   "    if (bVisible && (gc != None))\n"
+                   "        gc.SetStyle(DSTY_Normal);\n"
+                   "    gc.DrawIcon(0, 0, Texture'DeusExUI.UserInterface.MenuMainBackground_1');\n"
+                   "}");
 
-const QString ColorPreviewText = QStringLiteral(
-    "#exec TEXTURE IMPORT NAME=Demo FILE=Textures\\Demo.pcx\n"
-    "\n"
-    "class DemoWindow extends Window;\n"
-    "\n"
-    "var bool bVisible;\n"
-    "var int Count;\n"
-    "var float Alpha;\n"
-    "var string Caption;\n"
-    "var Texture BackgroundTexture;\n"
-    "\n"
-    "function bool CanDraw(int Left, int Right)\n"
-    "{\n"
-    "    // Ligatures: !=  >=  <=  &&\n"
-    "    if (bVisible && (Left != Right))\n"
-    "        return Count >= 10;\n"
-    "\n"
-    "    return False;\n"
-    "}");
+const QString ColorPreviewText = QStringLiteral("#exec TEXTURE IMPORT NAME=Demo FILE=Textures\\Demo.pcx\n"
+                                                "\n"
+                                                "class DemoWindow extends Window;\n"
+                                                "\n"
+                                                "var bool bVisible;\n"
+                                                "var int Count;\n"
+                                                "var float Alpha;\n"
+                                                "var string Caption;\n"
+                                                "var Texture BackgroundTexture;\n"
+                                                "\n"
+                                                "function bool CanDraw(int Left, int Right)\n"
+                                                "{\n"
+                                                "    // Ligatures: !=  >=  <=  &&\n"
+                                                "    if (bVisible && (Left != Right))\n"
+                                                "        return Count >= 10;\n"
+                                                "\n"
+                                                "    return False;\n"
+                                                "}");
 
 // Each font row in its own face, so that the user sees the font before choosing it.
 class TFontNameDelegate : public QStyledItemDelegate {
@@ -137,8 +136,8 @@ int FontPointSize(const QFont& AFont)
 int ExtraLineSpacing(const TQNCodeEditor& AEditor)
 {
     auto& editor = const_cast<TQNCodeEditor&>(AEditor);
-    return static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_GETEXTRAASCENT)
-                            + editor.SendScintilla(QsciScintillaBase::SCI_GETEXTRADESCENT));
+    return static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_GETEXTRAASCENT) +
+                            editor.SendScintilla(QsciScintillaBase::SCI_GETEXTRADESCENT));
 }
 
 } // namespace
@@ -146,8 +145,8 @@ int ExtraLineSpacing(const TQNCodeEditor& AEditor)
 bool TQNSettingsPageDescriptor::Matches(const QString& ASearchText) const
 {
     const QString needle = ASearchText.trimmed();
-    return needle.isEmpty() || Caption.contains(needle, Qt::CaseInsensitive)
-        || SearchText.contains(needle, Qt::CaseInsensitive);
+    return needle.isEmpty() || Caption.contains(needle, Qt::CaseInsensitive) ||
+           SearchText.contains(needle, Qt::CaseInsensitive);
 }
 
 TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent)
@@ -257,13 +256,14 @@ void TfrmSettings::CreateControls()
         edtSearch->setFocus(Qt::OtherFocusReason);
     });
     connect(lstSettings, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) {
-        SelectSettingsPage(Item ? static_cast<const TQNSettingsPageDescriptor*>(
-                                      Item->data(Qt::UserRole).value<const void*>())
-                                : nullptr);
+        SelectSettingsPage(
+            Item ? static_cast<const TQNSettingsPageDescriptor*>(Item->data(Qt::UserRole).value<const void*>())
+                 : nullptr);
     });
     connect(lstSettings, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* Item) {
         if (Item)
-            SelectSettingsPage(static_cast<const TQNSettingsPageDescriptor*>(Item->data(Qt::UserRole).value<const void*>()));
+            SelectSettingsPage(
+                static_cast<const TQNSettingsPageDescriptor*>(Item->data(Qt::UserRole).value<const void*>()));
     });
     connect(btnOK, &QPushButton::clicked, this, [this] { OkClicked(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -350,15 +350,15 @@ QWidget* TfrmSettings::CreateColorsPage()
     layout->addWidget(lblColorSchemeDescription);
     layout->addWidget(new QLabel(QStringLiteral("Preview"), page));
     synUnrealColorPreview = std::make_unique<TSynUnrealSyn>();
-    synColorPreview = CreatePreviewEditor(page, QStringLiteral("synColorPreview"), synUnrealColorPreview.get(),
-                                          ColorPreviewText);
+    synColorPreview =
+        CreatePreviewEditor(page, QStringLiteral("synColorPreview"), synUnrealColorPreview.get(), ColorPreviewText);
     layout->addWidget(synColorPreview, 1);
     connect(cmbColorScheme, &QComboBox::currentIndexChanged, this, [this] { ColorSchemeChanged(); });
     return page;
 }
 
-TQNCodeEditor* TfrmSettings::CreatePreviewEditor(QWidget* Parent, const QString& Name,
-                                                 TSynUnrealSyn* AHighlighter, const QString& Text)
+TQNCodeEditor* TfrmSettings::CreatePreviewEditor(QWidget* Parent, const QString& Name, TSynUnrealSyn* AHighlighter,
+                                                 const QString& Text)
 {
     auto* editor = new TQNCodeEditor(Parent);
     editor->setObjectName(Name);
@@ -449,8 +449,8 @@ void TfrmSettings::EnsureFontListLoaded()
         RefreshFontList();
         bFontListLoaded = true;
     } catch (const std::exception& Error) {
-        QNPrompt(TQNPromptKind::Warning, QStringLiteral("Unable to load the editor font list:\n")
-                                             + QString::fromLocal8Bit(Error.what()));
+        QNPrompt(TQNPromptKind::Warning,
+                 QStringLiteral("Unable to load the editor font list:\n") + QString::fromLocal8Bit(Error.what()));
     }
 }
 
@@ -641,8 +641,7 @@ void TfrmSettings::OkClicked()
         accept();
         return;
     }
-    QNPrompt(TQNPromptKind::Warning, QStringLiteral("Font size must be between %1 and %2 points.")
-                                         .arg(MinFontSize)
-                                         .arg(MaxFontSize));
+    QNPrompt(TQNPromptKind::Warning,
+             QStringLiteral("Font size must be between %1 and %2 points.").arg(MinFontSize).arg(MaxFontSize));
     cmbFontSize->setFocus(Qt::OtherFocusReason);
 }

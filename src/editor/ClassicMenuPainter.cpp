@@ -115,8 +115,8 @@ int PopupSplit(const QRect& Rect)
 void DrawPopupRowBackground(QPainter& Painter, const QRect& Rect)
 {
     const int split = PopupSplit(Rect);
-    FillHorizontalGradient(Painter, QRect(Rect.left(), Rect.top(), split - Rect.left(), Rect.height()),
-                           PopupGutterLeft, PopupGutterRight);
+    FillHorizontalGradient(Painter, QRect(Rect.left(), Rect.top(), split - Rect.left(), Rect.height()), PopupGutterLeft,
+                           PopupGutterRight);
     FillHorizontalGradient(Painter, QRect(split, Rect.top(), Rect.right() + 1 - split, Rect.height()), PopupMainLeft,
                            PopupMainRight);
 }
@@ -282,8 +282,9 @@ private:
         const QRect imageArea(r.left(), r.top(), split - r.left(), r.height());
         if (!Item.icon.isNull()) {
             const QSize glyph = GlyphSize(Item);
-            const QPixmap pixmap = Item.icon.pixmap(glyph, Painter.device() ? Painter.device()->devicePixelRatioF() : 1.0,
-                                                    bEnabled ? QIcon::Normal : QIcon::Disabled);
+            const QPixmap pixmap =
+                Item.icon.pixmap(glyph, Painter.device() ? Painter.device()->devicePixelRatioF() : 1.0,
+                                 bEnabled ? QIcon::Normal : QIcon::Disabled);
             const QRect target(QPoint(imageArea.left() + (imageArea.width() - glyph.width()) / 2,
                                       imageArea.top() + (imageArea.height() - glyph.height()) / 2),
                                glyph);
@@ -449,7 +450,8 @@ QSize TClassicMenuPainter::MeasureItem(const QStyleOptionMenuItem& Option, bool 
 {
     const bool bSeparator = IsSeparator(Option);
     if (bSeparator)
-        return bTopLevel ? QSize(TopLevelSeparatorWidth, MinItemHeight) : QSize(PopupSeparatorWidth, SeparatorRowHeight);
+        return bTopLevel ? QSize(TopLevelSeparatorWidth, MinItemHeight)
+                         : QSize(PopupSeparatorWidth, SeparatorRowHeight);
     const QFont font = ItemFont(mMenuFont, IsDefault(Option));
     const int textHeight = QFontMetrics(font).height();
     const int captionWidth = TextWidth(font, CaptionText(Option.text));

@@ -357,8 +357,7 @@ void AddValueItemsForParam(TQNCompletionItemList& Items, const TQNExecParamInfo&
 {
     if (Param.bFileName)
         AddCompletionItem(Items, QStringLiteral("\"\""), QStringLiteral("\"\""), QStringLiteral("file path"),
-                          QStringLiteral("Quoted file path. Fill the path relative to the package source folder."),
-                          -1);
+                          QStringLiteral("Quoted file path. Fill the path relative to the package source folder."), -1);
     if (Param.bBooleanValue) {
         AddCompletionItem(Items, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("boolean value"),
                           QStringLiteral("Enabled / True."), 0);
@@ -420,8 +419,8 @@ void CollectSafeExecItems(const TQNExecTokenList& Tokens, int CurrentIndex, TQNC
         if (CurrentIndex == 2)
             AddSubCommandItemsForCommand(command, Items);
         else
-            CollectParameterItems(GetParamsForCommand(command, GetCommandTokenText(Tokens[2])), Tokens,
-                                  CurrentIndex, Items);
+            CollectParameterItems(GetParamsForCommand(command, GetCommandTokenText(Tokens[2])), Tokens, CurrentIndex,
+                                  Items);
         return;
     }
     const TQNExecParamInfoArray params = GetParamsForCommand(command, QString());

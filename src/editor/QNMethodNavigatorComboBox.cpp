@@ -85,13 +85,13 @@ public:
         Painter->fillRect(Option.rect, bSelected ? Option.palette.color(QPalette::Active, QPalette::Highlight)
                                                  : mBox.SyntaxBackgroundColor());
         const QString text = Index.data(Qt::DisplayRole).toString();
-        mBox.DrawSyntaxTextWithSelection(*Painter, Option.rect, text, 0, bSelected ? int(text.size()) : 0, false,
-                                         true);
+        mBox.DrawSyntaxTextWithSelection(*Painter, Option.rect, text, 0, bSelected ? int(text.size()) : 0, false, true);
         if (Option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.rect = Option.rect;
             focus.state = Option.state;
-            focus.backgroundColor = bSelected ? Option.palette.color(QPalette::Highlight) : mBox.SyntaxBackgroundColor();
+            focus.backgroundColor =
+                bSelected ? Option.palette.color(QPalette::Highlight) : mBox.SyntaxBackgroundColor();
             mBox.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, Painter, &mBox);
         }
         Painter->restore();

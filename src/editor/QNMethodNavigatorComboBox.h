@@ -79,8 +79,8 @@ public:
     // SelStart to SelEnd count as selected (highlight-text colour for tokens without a colour;
     // with bSelectionBackground on the highlight colour); bTokenStyles applies bold, italic and
     // underline. Stops once past the right edge.
-    void DrawSyntaxTextWithSelection(QPainter& Canvas, const QRect& Rect, const QString& Text, int SelStart,
-                                     int SelEnd, bool bSelectionBackground, bool bTokenStyles) const;
+    void DrawSyntaxTextWithSelection(QPainter& Canvas, const QRect& Rect, const QString& Text, int SelStart, int SelEnd,
+                                     bool bSelectionBackground, bool bTokenStyles) const;
 
     void showPopup() override;
     void hidePopup() override;

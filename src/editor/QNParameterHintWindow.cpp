@@ -1,6 +1,6 @@
 #include "QNParameterHintWindow.h"
 
-#include "QNResolverScanner.h"
+#include "QNIdentifiers.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -118,17 +118,17 @@ bool TQNParameterHintWindow::FindCallableKeywordParameterStart(const QString& Te
             i = close < 0 ? n : static_cast<int>(close) + 1;
             continue;
         }
-        if (!TQNResolverScanner::IsIdentifierChar(c)) {
+        if (!QNIsIdentifierChar(c)) {
             ++i;
             continue;
         }
         const int start = i;
-        while (i < n && TQNResolverScanner::IsIdentifierChar(Text.at(i)))
+        while (i < n && QNIsIdentifierChar(Text.at(i)))
             ++i;
         const QString word = Text.mid(start, i - start).toLower();
-        if (word == QLatin1String("function") || word == QLatin1String("event") ||
-            word == QLatin1String("delegate") || word == QLatin1String("operator") ||
-            word == QLatin1String("preoperator") || word == QLatin1String("postoperator")) {
+        if (word == QLatin1String("function") || word == QLatin1String("event") || word == QLatin1String("delegate") ||
+            word == QLatin1String("operator") || word == QLatin1String("preoperator") ||
+            word == QLatin1String("postoperator")) {
             SearchStart = i + 1;
             return true;
         }
@@ -136,8 +136,7 @@ bool TQNParameterHintWindow::FindCallableKeywordParameterStart(const QString& Te
     return false;
 }
 
-bool TQNParameterHintWindow::FindCallParentheses(const QString& Text, int SearchStart, int& OpenParen,
-                                                 int& CloseParen)
+bool TQNParameterHintWindow::FindCallParentheses(const QString& Text, int SearchStart, int& OpenParen, int& CloseParen)
 {
     OpenParen = 0;
     CloseParen = 0;

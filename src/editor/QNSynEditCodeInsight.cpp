@@ -6,7 +6,7 @@
 #include "QNLexer.h"
 #include "QNParameterHintWindow.h"
 #include "QNProjectIndex.h"
-#include "QNResolverScanner.h"
+#include "QNIdentifiers.h"
 #include "QNSymbolResolver.h"
 
 #include <QListView>
@@ -36,7 +36,7 @@ const QString TwoSpaces = QStringLiteral("  ");
 
 bool IsIdentChar(QChar C)
 {
-    return TQNResolverScanner::IsIdentifierChar(C);
+    return QNIsIdentifierChar(C);
 }
 
 bool IsBlank(QChar C)
@@ -150,8 +150,7 @@ struct TQNSynEditCodeInsight::TProposalRows {
 
 // ---- loading switches -------------------------------------------------------------------------
 
-TQNSynEditCodeInsight::TLoadingSwitchesOff::TLoadingSwitchesOff(TQNProjectIndex* AIndex,
-                                                                TQNSymbolResolver* AResolver)
+TQNSynEditCodeInsight::TLoadingSwitchesOff::TLoadingSwitchesOff(TQNProjectIndex* AIndex, TQNSymbolResolver* AResolver)
     : mIndex(AIndex), mResolver(AResolver)
 {
     if (mIndex) {
@@ -183,8 +182,7 @@ TQNSynEditCodeInsight::TQNSynEditCodeInsight(QObject* AOwner) : QObject(AOwner)
     mParameterHintInvokeTimer = new QTimer(this);
     mParameterHintInvokeTimer->setSingleShot(true);
     mParameterHintInvokeTimer->setInterval(CallHintDelay);
-    connect(mParameterHintInvokeTimer, &QTimer::timeout, this,
-            &TQNSynEditCodeInsight::HandleParameterHintInvokeTimer);
+    connect(mParameterHintInvokeTimer, &QTimer::timeout, this, &TQNSynEditCodeInsight::HandleParameterHintInvokeTimer);
     mParameterHintWindow = new TQNParameterHintWindow;
     mProposal = new TQNCompletionProposal(this);
     mProposalRows = std::make_unique<TProposalRows>();
@@ -218,14 +216,14 @@ void TQNSynEditCodeInsight::Install(TQNCodeEditor* AEdit, TQNProjectIndex* AInde
         return;
     ApplyProposalStyle();
     mProposal->AddEditor(AEdit);
-    mMouseCursorHandlerId = AEdit->MouseCursorHandlers().Add(
-        [this](TQNCodeEditor& Sender, const TQNBufferCoord& Pos, Qt::CursorShape&) {
+    mMouseCursorHandlerId =
+        AEdit->MouseCursorHandlers().Add([this](TQNCodeEditor& Sender, const TQNBufferCoord& Pos, Qt::CursorShape&) {
             HandleEditorMouseCursor(Sender, Pos);
         });
     mMouseDownHandlerId = AEdit->MouseDownHandlers().Add(
         [this](TQNCodeEditor&, Qt::MouseButton, Qt::KeyboardModifiers, const QPoint&) { HandleEditorMouseDown(); });
-    mKeyDownHandlerId = AEdit->KeyDownHandlers().Add(
-        [this](TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Modifiers) {
+    mKeyDownHandlerId =
+        AEdit->KeyDownHandlers().Add([this](TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Modifiers) {
             HandleEditorKeyDown(Sender, Key, Modifiers);
         });
     bInstalled = true;
@@ -365,8 +363,8 @@ void TQNSynEditCodeInsight::CollectItems(TQNCompletionItemList& Items, QString& 
     }
     const bool bCharBeforeCaret = column > 1 && line.size() >= column - 1;
     const QChar before = bCharBeforeCaret ? line.at(column - 2) : QChar();
-    if (bCharBeforeCaret &&
-        (IsBlank(before) || before == QLatin1Char('#') || before == QLatin1Char('=')) && !QNInputState().ControlDown())
+    if (bCharBeforeCaret && (IsBlank(before) || before == QLatin1Char('#') || before == QLatin1Char('=')) &&
+        !QNInputState().ControlDown())
         return;
 
     if (TryGetClassLiteralCompletionInputContext(line, column, startColumn, input)) {
@@ -746,8 +744,7 @@ int TQNSynEditCodeInsight::FindDefaultPropertiesCompletionAssignmentPosition(con
 }
 
 bool TQNSynEditCodeInsight::TryGetDefaultPropertiesValueCompletionInputContext(const QString& S, int Column,
-                                                                               int& StartColumn,
-                                                                               QString& CurrentInput)
+                                                                               int& StartColumn, QString& CurrentInput)
 {
     const int assignment = FindDefaultPropertiesCompletionAssignmentPosition(S, Column);
     if (assignment == 0)

@@ -44,9 +44,9 @@ enum TQNGenericTypeCompletionInsertMode {
 class TQNSynEditCodeInsight : public QObject {
     Q_OBJECT
 public:
-    static constexpr int HoverHintDelay = 1000;     // ms of rest on one text position
-    static constexpr int CallHintDelay = 60;        // ms after "(" or ","
-    static constexpr int RefreshHintDelay = 120;    // ms after other keys while a hint shows
+    static constexpr int HoverHintDelay = 1000;  // ms of rest on one text position
+    static constexpr int CallHintDelay = 60;     // ms after "(" or ","
+    static constexpr int RefreshHintDelay = 120; // ms after other keys while a hint shows
 
     explicit TQNSynEditCodeInsight(QObject* AOwner = nullptr);
     ~TQNSynEditCodeInsight() override;
@@ -187,9 +187,9 @@ private:
     QPointer<TQNCodeEditor> mSynEdit;
     TQNProjectIndex* mIndex = nullptr;
     std::unique_ptr<TQNSymbolResolver> mResolver;
-    TQNCompletionProposal* mProposal = nullptr;        // child object
-    QTimer* mParameterHintTimer = nullptr;             // child object
-    QTimer* mParameterHintInvokeTimer = nullptr;       // child object
+    TQNCompletionProposal* mProposal = nullptr;  // child object
+    QTimer* mParameterHintTimer = nullptr;       // child object
+    QTimer* mParameterHintInvokeTimer = nullptr; // child object
     QPointer<TQNParameterHintWindow> mParameterHintWindow;
     TQNBufferCoord mHoverBufferCoord{0, 0};
     QPoint mHoverScreenPoint;

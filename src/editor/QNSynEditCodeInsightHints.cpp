@@ -190,8 +190,8 @@ void TQNSynEditCodeInsight::ShowParameterHintAtBufferCoord(const TQNBufferCoord&
             const TQNBufferCoord caret = mSynEdit->CaretXY();
             // On the caret's line the call being typed wins wherever the mouse is.
             const int firstColumn = Pos.Line == caret.Line ? caret.Char : Pos.Char;
-            bFound = mResolver->FindCallableParameterHintAt(mCurrentFileName, &lines, Pos.Line, firstColumn,
-                                                            hintText, activeParameter, docComment) ||
+            bFound = mResolver->FindCallableParameterHintAt(mCurrentFileName, &lines, Pos.Line, firstColumn, hintText,
+                                                            activeParameter, docComment) ||
                      mResolver->FindCallableParameterHintAt(mCurrentFileName, &lines, Pos.Line, Pos.Char, hintText,
                                                             activeParameter, docComment);
             if (!bFound) {

@@ -107,9 +107,7 @@ void TQNCodeSearchCloseButton::changeEvent(QEvent* Event)
 
 // ---- controller -------------------------------------------------------------------------------
 
-TQNSynEditCodeSearch::TQNSynEditCodeSearch(QObject* AOwner) : QObject(AOwner)
-{
-}
+TQNSynEditCodeSearch::TQNSynEditCodeSearch(QObject* AOwner) : QObject(AOwner) {}
 
 TQNSynEditCodeSearch::~TQNSynEditCodeSearch()
 {

@@ -67,9 +67,8 @@ public:
     // Takes the panel's controls (any may be nullptr; without a panel and a search field the
     // controller stays unusable). A close button becomes a painted glyph in its place that
     // runs the button's click handlers, or hides the panel when the button has none.
-    void Install(QWidget* APanel, QLineEdit* ASearchEdit, QCheckBox* AMatchCaseCheckBox,
-                 QCheckBox* AWholeWordCheckBox, QAbstractButton* APreviousButton, QAbstractButton* ANextButton,
-                 QAbstractButton* ACloseButton);
+    void Install(QWidget* APanel, QLineEdit* ASearchEdit, QCheckBox* AMatchCaseCheckBox, QCheckBox* AWholeWordCheckBox,
+                 QAbstractButton* APreviousButton, QAbstractButton* ANextButton, QAbstractButton* ACloseButton);
 
     // Shows the panel at the bottom of AHost for AEditor, with the selection (one line) or
     // the word at the cursor as search text, and focuses the search field.

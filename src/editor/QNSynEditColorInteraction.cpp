@@ -3,6 +3,7 @@
 #include "uFrmGameFontColorDialog.h"
 
 #include "QNButtonReleaseTimer.h"
+#include "QNIdentifiers.h"
 #include "QNResolverScanner.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ bool TryParseHexByte(const QString& S, int Column, int& Value)
 
 bool IsUnrealIdentifierCharacter(char16_t C)
 {
-    return TQNResolverScanner::IsIdentifierChar(QChar(C));
+    return QNIsIdentifierChar(QChar(C));
 }
 
 bool IsBlank(char16_t C)
@@ -300,7 +301,10 @@ public:
     TStreamSelectionScope& operator=(const TStreamSelectionScope&) = delete;
 
 private:
-    void SetMode(long Mode) { mEditor.SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, static_cast<unsigned long>(Mode)); }
+    void SetMode(long Mode)
+    {
+        mEditor.SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, static_cast<unsigned long>(Mode));
+    }
 
     TQNCodeEditor& mEditor;
     long mPreviousMode;
@@ -397,7 +401,8 @@ QString BuildCodeColorReplacement(const TQNCodeColorMatch& AColorMatch, TColor A
 
 TQNSynEditColorInteraction::TQNSynEditColorInteraction(QObject* AOwner) : QObject(AOwner)
 {
-    mModifyTimer = new TQNButtonReleaseTimer(ModifyTimerInterval, [this] { HandleModifyTimer(); }, this);
+    mModifyTimer = new TQNButtonReleaseTimer(
+        ModifyTimerInterval, [this] { HandleModifyTimer(); }, this);
 }
 
 TQNSynEditColorInteraction::~TQNSynEditColorInteraction()

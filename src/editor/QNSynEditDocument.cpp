@@ -2,6 +2,7 @@
 
 #include "QNAnsiText.h"
 #include "QNCodeEditor.h"
+#include "QNFilePath.h"
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
 #include "QNPrompt.h"
@@ -16,7 +17,6 @@
 #include "QNSynEditTemplates.h"
 #include "QNSynEditWordSearch.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -47,10 +47,9 @@ bool MayWriteText(const QString& Text, const QString& FileName, TQNAnsiWriteMode
     Mode = TQNAnsiWriteMode::RejectLossy;
     if (IsAnsiRepresentable(Text))
         return true;
-    const QString question =
-        QStringLiteral("The text of %1 holds characters that Windows-1252 cannot store.\n"
-                       "Save it with each of them replaced by \"?\"?")
-            .arg(QFileInfo(FileName).fileName());
+    const QString question = QStringLiteral("The text of %1 holds characters that Windows-1252 cannot store.\n"
+                                            "Save it with each of them replaced by \"?\"?")
+                                 .arg(QFileInfo(FileName).fileName());
     if (QNPrompt(TQNPromptKind::Warning, question, pbYes | pbNo) != pbYes)
         return false;
     Mode = TQNAnsiWriteMode::AllowLossy;
@@ -86,9 +85,7 @@ TQNSynEditDocument::~TQNSynEditDocument()
 
 QString TQNSynEditDocument::ExpandFileName(const QString& AFileName)
 {
-    if (AFileName.isEmpty())
-        return {};
-    return QDir::cleanPath(QFileInfo(AFileName).absoluteFilePath());
+    return QNExpandPath(AFileName);
 }
 
 TQNCodeEditor* TQNSynEditDocument::SynEdit() const
@@ -102,8 +99,8 @@ QWidget* TQNSynEditDocument::TabSheet() const
 }
 
 void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWidget* APageControl,
-                                    const TQNCodeEditor* ATemplateEdit,
-                                    const TQNHighlighterBase* APrototypeHighlighter, TQNProjectIndex* AProjectIndex)
+                                    const TQNCodeEditor* ATemplateEdit, const TQNHighlighterBase* APrototypeHighlighter,
+                                    TQNProjectIndex* AProjectIndex)
 {
     mManager = AManager;
     if (mManager)

@@ -145,7 +145,7 @@ private:
     std::unique_ptr<TQNSynEditTemplates> mTemplates;
     std::unique_ptr<TQNSynEditLineNumbers> mLineNumbers;
     TQNSynEditWordSearch* mWordSearch = nullptr; // owned by the editor until the document frees it
-    TQNStatusChangeEvent mPreviousStatusChange; // the handler in place before ours, called first
+    TQNStatusChangeEvent mPreviousStatusChange;  // the handler in place before ours, called first
     bool bStatusHandlerChained = false;
     QString mFileName;
     QString mIndexFileName;

@@ -1,6 +1,7 @@
 #include "QNSynEditDocumentManager.h"
 
 #include "QNCodeEditor.h"
+#include "QNFilePath.h"
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
@@ -359,9 +360,8 @@ void TQNSynEditDocumentManager::DocumentSavedAs(TQNSynEditDocument& ADocument, c
 {
     if (!mProjectIndex)
         return;
-    if (!OldIndexFileName.isEmpty() &&
-        TQNProjectIndex::NormalizeFileKey(OldIndexFileName) !=
-            TQNProjectIndex::NormalizeFileKey(ADocument.IndexFileName()))
+    if (!OldIndexFileName.isEmpty() && TQNProjectIndex::NormalizeFileKey(OldIndexFileName) !=
+                                           TQNProjectIndex::NormalizeFileKey(ADocument.IndexFileName()))
         mProjectIndex->RemoveFile(OldIndexFileName);
     if (IsIndexableScript(&ADocument) && ADocument.SynEdit())
         mProjectIndex->AddOrUpdateFile(ADocument.IndexFileName(), ADocument.SynEdit()->Text());
@@ -430,12 +430,10 @@ bool TQNSynEditDocumentManager::CaptureActiveLocation(TQNNavigationLocation& Loc
     return CaptureDocumentLocation(ActiveDocument(), Location);
 }
 
-bool TQNSynEditDocumentManager::SameNavigationLocation(const TQNNavigationLocation& A,
-                                                       const TQNNavigationLocation& B)
+bool TQNSynEditDocumentManager::SameNavigationLocation(const TQNNavigationLocation& A, const TQNNavigationLocation& B)
 {
     return A.Line == B.Line && A.Column == B.Column &&
-           TQNSynEditDocument::ExpandFileName(A.FileName)
-                   .compare(TQNSynEditDocument::ExpandFileName(B.FileName), Qt::CaseInsensitive) == 0;
+           QNExpandPath(A.FileName).compare(QNExpandPath(B.FileName), Qt::CaseInsensitive) == 0;
 }
 
 void TQNSynEditDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Location)
@@ -456,8 +454,8 @@ void TQNSynEditDocumentManager::AddNavigationPoint(const TQNNavigationLocation& 
         mOnNavigationHistoryChanged(*this);
 }
 
-TQNSynEditDocument* TQNSynEditDocumentManager::OpenFileAtWithHistory(const QString& AFileName, int ALine,
-                                                                     int AColumn, bool bReadOnly, QString* Error)
+TQNSynEditDocument* TQNSynEditDocumentManager::OpenFileAtWithHistory(const QString& AFileName, int ALine, int AColumn,
+                                                                     bool bReadOnly, QString* Error)
 {
     if (bNavigatingHistory)
         return OpenFileAt(AFileName, ALine, AColumn, bReadOnly, Error);

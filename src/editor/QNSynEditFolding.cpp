@@ -42,9 +42,7 @@ bool MayBeRegionLine(const QString& Line)
 
 } // namespace
 
-TQNSynEditFolding::TQNSynEditFolding(QObject* AOwner) : QObject(AOwner)
-{
-}
+TQNSynEditFolding::TQNSynEditFolding(QObject* AOwner) : QObject(AOwner) {}
 
 TQNSynEditFolding::~TQNSynEditFolding()
 {
@@ -60,10 +58,9 @@ void TQNSynEditFolding::Install(TQNCodeEditor* AEdit)
     if (!AEdit)
         return;
     mOldScanForFoldRanges = AEdit->OnScanForFoldRanges();
-    AEdit->SetOnScanForFoldRanges([this](TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges,
-                                         const QStringList& LinesToScan, int FromLine, int ToLine) {
-        ScanForFoldRanges(Sender, FoldRanges, LinesToScan, FromLine, ToLine);
-    });
+    AEdit->SetOnScanForFoldRanges(
+        [this](TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges, const QStringList& LinesToScan, int FromLine,
+               int ToLine) { ScanForFoldRanges(Sender, FoldRanges, LinesToScan, FromLine, ToLine); });
     AEdit->SetWordWrap(false);
     AEdit->SetCodeFolding(true);
     bInstalled = true;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-TQNSynEditLineNumbers::TQNSynEditLineNumbers(QObject* AOwner) : QObject(AOwner)
-{
-}
+TQNSynEditLineNumbers::TQNSynEditLineNumbers(QObject* AOwner) : QObject(AOwner) {}
 
 TQNSynEditLineNumbers::~TQNSynEditLineNumbers()
 {

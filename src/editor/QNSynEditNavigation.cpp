@@ -9,6 +9,7 @@
 #include "QNInputState.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
+#include "QNIdentifiers.h"
 #include "QNResolverScanner.h"
 #include "QNSymbolResolver.h"
 
@@ -29,8 +30,8 @@ bool IsBlank(QChar C)
 bool IsTextureTypeWord(const QString& Word)
 {
     static const char* const kWords[] = {
-        "cubemap",     "constantcolor", "fadecolor",     "materialsequence", "texcombiner",    "texpanner",
-        "texscaler",   "texrotator",    "texoscillator", "palettemodifier",  "modulatetoalpha",
+        "cubemap",   "constantcolor", "fadecolor",     "materialsequence", "texcombiner",     "texpanner",
+        "texscaler", "texrotator",    "texoscillator", "palettemodifier",  "modulatetoalpha",
     };
     if (Word.endsWith(QLatin1StringView("texture")))
         return true;
@@ -100,7 +101,7 @@ bool TryGetResourceReferenceAt(const QString& LineText, int Column, TQNResourceN
     if (wordEnd < 1)
         return false;
     int wordStart = wordEnd + 1;
-    while (wordStart > 1 && TQNResolverScanner::IsIdentifierChar(S[wordStart - 2]))
+    while (wordStart > 1 && QNIsIdentifierChar(S[wordStart - 2]))
         --wordStart;
     const QString word = S.mid(wordStart - 1, wordEnd - wordStart + 1).toLower();
     if (word == QLatin1StringView("font"))
@@ -123,7 +124,8 @@ bool TryGetResourceReferenceAt(const QString& LineText, int Column, TQNResourceN
 
 TQNSynEditNavigation::TQNSynEditNavigation(QObject* AOwner) : QObject(AOwner)
 {
-    mNavigateTimer = new TQNButtonReleaseTimer(NavigateTimerInterval, [this] { HandleNavigateTimer(); }, this);
+    mNavigateTimer = new TQNButtonReleaseTimer(
+        NavigateTimerInterval, [this] { HandleNavigateTimer(); }, this);
 }
 
 TQNSynEditNavigation::~TQNSynEditNavigation()
@@ -249,8 +251,7 @@ const TQNSymbol* TQNSynEditNavigation::CanResolveAt(const TQNBufferCoord& APosit
     return nullptr;
 }
 
-bool TQNSynEditNavigation::TryGetEventManagerReferenceAt(const TQNBufferCoord& APosition, bool bHover,
-                                                         TTarget& Target)
+bool TQNSynEditNavigation::TryGetEventManagerReferenceAt(const TQNBufferCoord& APosition, bool bHover, TTarget& Target)
 {
     if (!mIndex || mCurrentFileName.isEmpty())
         return false;
@@ -260,14 +261,13 @@ bool TQNSynEditNavigation::TryGetEventManagerReferenceAt(const TQNBufferCoord& A
         const TQNParsedFile* file = mIndex->GetParsedFile(mCurrentFileName);
         if (!file)
             return false;
-        const bool bOnLiteral = std::any_of(file->EventManagerCalls.begin(), file->EventManagerCalls.end(),
-                                            [&APosition](const auto& Call) {
-                                                TQNEventManagerNavigationKind kind = emnkEventName;
-                                                std::int32_t start = 0;
-                                                std::int32_t end = 0;
-                                                return Call->ContainsPosition(APosition.Line, APosition.Char, kind,
-                                                                              start, end);
-                                            });
+        const bool bOnLiteral =
+            std::any_of(file->EventManagerCalls.begin(), file->EventManagerCalls.end(), [&APosition](const auto& Call) {
+                TQNEventManagerNavigationKind kind = emnkEventName;
+                std::int32_t start = 0;
+                std::int32_t end = 0;
+                return Call->ContainsPosition(APosition.Line, APosition.Char, kind, start, end);
+            });
         const TQNSymbol* actor = nullptr;
         if (!bOnLiteral || !mIndex->FindClass(QStringLiteral("Actor"), actor))
             return false;
@@ -275,8 +275,8 @@ bool TQNSynEditNavigation::TryGetEventManagerReferenceAt(const TQNBufferCoord& A
     const TQNEventManagerCallSite* call = nullptr;
     std::int32_t start = 0;
     std::int32_t end = 0;
-    if (!mIndex->FindEventManagerCallAt(mCurrentFileName, APosition.Line, APosition.Char, call,
-                                        Target.EventManagerKind, start, end))
+    if (!mIndex->FindEventManagerCallAt(mCurrentFileName, APosition.Line, APosition.Char, call, Target.EventManagerKind,
+                                        start, end))
         return false;
     Target.Kind = TTargetKind::EventManager;
     Target.Line = APosition.Line;
@@ -345,8 +345,7 @@ bool TQNSynEditNavigation::UpdateHoverIndicatorAt(const TQNBufferCoord& APositio
     return mHoverLine > 0;
 }
 
-void TQNSynEditNavigation::HandleMouseCursor(TQNCodeEditor&, const TQNBufferCoord& APosition,
-                                             Qt::CursorShape& Cursor)
+void TQNSynEditNavigation::HandleMouseCursor(TQNCodeEditor&, const TQNBufferCoord& APosition, Qt::CursorShape& Cursor)
 {
     if (UpdateHoverIndicatorAt(APosition))
         Cursor = Qt::PointingHandCursor;
@@ -417,8 +416,7 @@ QColor TQNSynEditNavigation::ResolveHoverUnderlineColor() const
     return QColor(192, 192, 192); // silver
 }
 
-void TQNSynEditNavigation::HandlePaintTransient(TQNCodeEditor& Sender, QPainter& Canvas,
-                                                TQNTransientType TransientType)
+void TQNSynEditNavigation::HandlePaintTransient(TQNCodeEditor& Sender, QPainter& Canvas, TQNTransientType TransientType)
 {
     if (mOldPaintTransient)
         mOldPaintTransient(Sender, Canvas, TransientType);
@@ -437,8 +435,8 @@ void TQNSynEditNavigation::HandlePaintTransient(TQNCodeEditor& Sender, QPainter&
 
 // ---- click ------------------------------------------------------------------------------------
 
-void TQNSynEditNavigation::HandleMouseDown(TQNCodeEditor& Sender, Qt::MouseButton Button,
-                                           Qt::KeyboardModifiers Shift, const QPoint& Point)
+void TQNSynEditNavigation::HandleMouseDown(TQNCodeEditor& Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                                           const QPoint& Point)
 {
     if (Button != Qt::LeftButton || !Shift.testFlag(Qt::ControlModifier) || !mSynEdit)
         return;

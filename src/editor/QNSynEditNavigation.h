@@ -44,10 +44,10 @@ enum TQNResourceNavigationKind : std::uint8_t {
 // The Sender is the object raising the event (the add-on, or the document manager passing
 // the event on). The symbol is valid only during the call.
 using TQNOpenSymbolEvent = std::function<void(QObject& Sender, const TQNSymbol& Symbol)>;
-using TQNOpenResourceEvent = std::function<void(QObject& Sender, TQNResourceNavigationKind ResourceKind,
-                                                const QString& ResourceReference)>;
-using TQNOpenEventManagerEvent = std::function<void(QObject& Sender, const QString& AFileName, int ALine,
-                                                    int AColumn, TQNEventManagerNavigationKind NavigationKind)>;
+using TQNOpenResourceEvent =
+    std::function<void(QObject& Sender, TQNResourceNavigationKind ResourceKind, const QString& ResourceReference)>;
+using TQNOpenEventManagerEvent = std::function<void(QObject& Sender, const QString& AFileName, int ALine, int AColumn,
+                                                    TQNEventManagerNavigationKind NavigationKind)>;
 
 // A resource reference Type'Reference' whose apostrophes enclose Column (strictly): its kind,
 // the trimmed text between the apostrophes and that text's first and last column.

@@ -79,9 +79,7 @@ QString QNApplyIndentToTemplate(const QString& ATemplate, const QString& AIndent
     return result;
 }
 
-TQNSynEditTemplates::TQNSynEditTemplates(QObject* AOwner) : QObject(AOwner), mTemplates(QNCreateDefaultTemplates())
-{
-}
+TQNSynEditTemplates::TQNSynEditTemplates(QObject* AOwner) : QObject(AOwner), mTemplates(QNCreateDefaultTemplates()) {}
 
 TQNSynEditTemplates::~TQNSynEditTemplates()
 {

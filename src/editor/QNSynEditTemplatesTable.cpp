@@ -47,8 +47,7 @@ TQNTemplateList QNCreateDefaultTemplates()
     t.Add(g, "event", "event $CARET$()\r\n{\r\n}", "event FunctionName() { ... }");
     t.Add(g, "state", "state $CARET$\r\n{\r\n}", "state StateName { ... }");
     t.Add(g, "defaultproperties", "defaultproperties\r\n{\r\n\t$CARET$\r\n}", "defaultproperties { ... }");
-    t.Add(g, "new class", "class $CARET$ extends Object;\r\n\r\ndefaultproperties\r\n{\r\n}",
-          "class ... extends ...;");
+    t.Add(g, "new class", "class $CARET$ extends Object;\r\n\r\ndefaultproperties\r\n{\r\n}", "class ... extends ...;");
     t.Add(g, "local variable", "local $CARET$ Name;", "local Type Name;");
     t.Add(g, "var", "var $CARET$ Name;", "var Type Name;");
 
@@ -107,8 +106,7 @@ TQNTemplateList QNCreateDefaultTemplates()
     t.Add(g, "any GetName", "ItemName = $CARET$.GetName();", "ItemName = Value.GetName();");
     t.Add(g, "any GetStruct", "$CARET$.GetStruct(Location);", "Value.GetStruct(Location);");
     t.Add(g, "any IsType", "$CARET$.IsType(ANYTYPE_Int)", "Value.IsType(ANYTYPE_Int)");
-    t.Add(g, "any IsType struct", "$CARET$.IsType(ANYTYPE_Struct, 'Vector')",
-          "Value.IsType(ANYTYPE_Struct, 'Vector')");
+    t.Add(g, "any IsType struct", "$CARET$.IsType(ANYTYPE_Struct, 'Vector')", "Value.IsType(ANYTYPE_Struct, 'Vector')");
     t.Add(g, "any GetType check", "if ($CARET$.GetType() == ANYTYPE_Struct)\r\n{\r\n}",
           "if (Value.GetType() == ANYTYPE_Struct) { ... }");
     t.Add(g, "any SetText", "$CARET$.SetText(\"25\");", "Value.SetText(\"25\");");

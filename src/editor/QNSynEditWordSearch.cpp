@@ -1,5 +1,6 @@
 #include "QNSynEditWordSearch.h"
 
+#include "QNIdentifiers.h"
 #include "QNTextSearch.h"
 #include "QNUtf8Columns.h"
 
@@ -22,16 +23,14 @@ TQNSynEditWordSearch::TQNSynEditWordSearch(TQNCodeEditor& AEditor) : mEditor(AEd
         [this](TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift) { HandleKeyDown(Sender, Key, Shift); });
     mKeyUpId = AEditor.KeyUpHandlers().Add(
         [this](TQNCodeEditor&, int&, Qt::KeyboardModifiers) { RefreshSearchWordFromSelection(true); });
-    mMouseDownId = AEditor.MouseDownHandlers().Add([this](TQNCodeEditor& Sender, Qt::MouseButton,
-                                                          Qt::KeyboardModifiers, const QPoint&) {
-        // Marks go promptly when the click drops the selection.
-        if (!mSearchWord.isEmpty())
-            Sender.viewport()->update();
-    });
-    mMouseUpId = AEditor.MouseUpHandlers().Add(
-        [this](TQNCodeEditor&, Qt::MouseButton, Qt::KeyboardModifiers, const QPoint&) {
-            RefreshSearchWordFromSelection(true);
+    mMouseDownId = AEditor.MouseDownHandlers().Add(
+        [this](TQNCodeEditor& Sender, Qt::MouseButton, Qt::KeyboardModifiers, const QPoint&) {
+            // Marks go promptly when the click drops the selection.
+            if (!mSearchWord.isEmpty())
+                Sender.viewport()->update();
         });
+    mMouseUpId = AEditor.MouseUpHandlers().Add([this](TQNCodeEditor&, Qt::MouseButton, Qt::KeyboardModifiers,
+                                                      const QPoint&) { RefreshSearchWordFromSelection(true); });
     mPreviousStatusChange = AEditor.OnStatusChange();
     AEditor.SetOnStatusChange([this](TQNCodeEditor& Sender, unsigned Changes) { HandleStatusChange(Sender, Changes); });
 }
@@ -48,7 +47,7 @@ TQNSynEditWordSearch::~TQNSynEditWordSearch()
 
 bool TQNSynEditWordSearch::IsIdentChar(QChar C)
 {
-    return C.unicode() < 0x80 && QNIsIdentifierByte(static_cast<unsigned char>(C.unicode()));
+    return QNIsIdentifierChar(C);
 }
 
 void TQNSynEditWordSearch::InvalidateMatches()

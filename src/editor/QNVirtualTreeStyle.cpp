@@ -146,7 +146,7 @@ void QNVTPaintClassicListCell(const QAbstractItemView* ATree, QPainter* TargetCa
     if (!ATree || !TargetCanvas || !Node.isValid())
         return;
     TargetCanvas->fillRect(CellRect, IsRowSelected(ATree, Node) ? QNVTEffectiveSelectionColor(ATree)
-                                                                 : QNVTEffectiveTreeBackgroundColor(ATree));
+                                                                : QNVTEffectiveTreeBackgroundColor(ATree));
     ContentRect.setLeft(ContentRect.left() + QNVTClassicCellMargin);
     ContentRect.setRight(ContentRect.right() - QNVTClassicCellMargin);
 }
@@ -156,7 +156,7 @@ void QNVTPaintClassicListText(const QAbstractItemView* ATree, QPainter* TargetCa
     if (!ATree || !TargetCanvas || !Node.isValid())
         return;
     TargetCanvas->setPen(IsRowSelected(ATree, Node) ? QNVTEffectiveSelectionTextColor(ATree)
-                                                     : QNVTEffectiveTreeTextColor(ATree));
+                                                    : QNVTEffectiveTreeTextColor(ATree));
 }
 
 void QNVTDrawClassicHeader(const QAbstractItemView* ATree, QPainter* HeaderCanvas, int Column, const QRect& HeaderRect,

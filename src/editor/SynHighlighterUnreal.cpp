@@ -1,9 +1,12 @@
 #include "SynHighlighterUnreal.h"
 
+#include "QNIdentifiers.h"
+
 #include <QStringList>
 
 namespace {
 
+// clang-format off
 constexpr std::array<const char*, TSynUnrealSyn::KeywordCount> KeyWordList = {
     "abstract", "always", "array", "arraycount", "assert", "auto", "automated", "bool", "boundingbox",
     "boundingvolume", "break", "button", "byte", "cache", "cacheexempt", "case", "catch", "class", "coerce",
@@ -22,19 +25,20 @@ constexpr std::array<const char*, TSynUnrealSyn::KeywordCount> KeyWordList = {
     "skip", "sound", "state", "static", "stop", "string", "struct", "super", "switch", "texture", "transient",
     "travel", "true", "unreliable", "until", "var", "vect", "vector", "void", "while", "within",
 };
+// clang-format on
 
 constexpr std::array<TtkTokenKind, TSynUnrealSyn::KeywordCount> KeyWordKinds = {
-    tkKey2, tkKey2, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey,
-    tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey, tkSymbol, tkKey, tkKey,
-    tkKey2, tkKey, tkKey, tkKey2, tkKey, tkKey, tkSymbol, tkKey, tkKey2, tkKey2, tkKey2, tkKey2, tkKey2,
-    tkKey2, tkKey2, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey2,
-    tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey, tkKey,
-    tkKey, tkKey, tkKey2, tkKey, tkKey2, tkKey2, tkKey, tkKey2, tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey,
-    tkKey, tkKey, tkKey2, tkKey2, tkKey, tkKey2, tkKey, tkKey, tkKey2, tkKey2, tkKey, tkKey, tkKey, tkKey,
-    tkKey, tkKey2, tkKey, tkKey, tkKey, tkKey, tkKey2, tkKey2, tkKey, tkKey2, tkKey2, tkKey2, tkKey, tkKey,
-    tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey, tkKey, tkKey2, tkKey2, tkKey, tkKey, tkKey, tkKey2, tkKey,
-    tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey2, tkKey, tkKey, tkKey, tkKey, tkKey,
-    tkKey, tkKey,
+    tkKey2,   tkKey2, tkKey,  tkKey,  tkKey,  tkKey,  tkKey,  tkKey, tkKey,  tkKey,    tkKey,  tkKey,  tkKey,
+    tkKey,    tkKey,  tkKey,  tkKey,  tkKey,  tkKey,  tkKey,  tkKey, tkKey,  tkKey2,   tkKey,  tkKey,  tkKey,
+    tkSymbol, tkKey,  tkKey,  tkKey2, tkKey,  tkKey,  tkKey2, tkKey, tkKey,  tkSymbol, tkKey,  tkKey2, tkKey2,
+    tkKey2,   tkKey2, tkKey2, tkKey2, tkKey2, tkKey,  tkKey,  tkKey, tkKey,  tkKey,    tkKey,  tkKey,  tkKey,
+    tkKey,    tkKey,  tkKey,  tkKey2, tkKey,  tkKey,  tkKey,  tkKey, tkKey,  tkKey,    tkKey,  tkKey,  tkKey,
+    tkKey,    tkKey,  tkKey,  tkKey,  tkKey,  tkKey,  tkKey,  tkKey, tkKey2, tkKey,    tkKey2, tkKey2, tkKey,
+    tkKey2,   tkKey,  tkKey,  tkKey2, tkKey,  tkKey,  tkKey,  tkKey, tkKey,  tkKey2,   tkKey2, tkKey,  tkKey2,
+    tkKey,    tkKey,  tkKey2, tkKey2, tkKey,  tkKey,  tkKey,  tkKey, tkKey,  tkKey2,   tkKey,  tkKey,  tkKey,
+    tkKey,    tkKey2, tkKey2, tkKey,  tkKey2, tkKey2, tkKey2, tkKey, tkKey,  tkKey,    tkKey,  tkKey2, tkKey,
+    tkKey,    tkKey,  tkKey,  tkKey2, tkKey2, tkKey,  tkKey,  tkKey, tkKey2, tkKey,    tkKey,  tkKey,  tkKey2,
+    tkKey,    tkKey,  tkKey2, tkKey,  tkKey,  tkKey2, tkKey,  tkKey, tkKey,  tkKey,    tkKey,  tkKey,  tkKey,
 };
 
 unsigned HashOf(const char* Word)
@@ -58,15 +62,11 @@ const std::array<int, TSynUnrealSyn::KeywordSlotCount>& KeyIndices()
     return table;
 }
 
-bool IsIdentChar(char16_t C)
-{
-    return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') || C == u'_';
-}
 
 bool IsNumberChar(char16_t C)
 {
-    return C == u'.' || (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F') ||
-           C == u'l' || C == u'L' || C == u'u' || C == u'U' || C == u'x' || C == u'X';
+    return C == u'.' || (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F') || C == u'l' ||
+           C == u'L' || C == u'u' || C == u'U' || C == u'x' || C == u'X';
 }
 
 const char* const CppFilter =
@@ -125,7 +125,7 @@ unsigned TSynUnrealSyn::HashKey(int Start)
 {
     unsigned h = 0;
     int run = Start;
-    while (IsIdentChar(At(run))) {
+    while (QNIsIdentifierChar(At(run))) {
         h = h * 41u + static_cast<unsigned>(At(run)) * 701u;
         ++run;
     }
@@ -328,7 +328,7 @@ void TSynUnrealSyn::NextProcedure()
         SpaceProc();
     else if (c >= u'0' && c <= u'9')
         NumberProc();
-    else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_')
+    else if (QNIsIdentifierStart(c))
         IdentProc();
     else
         UnknownProc();
@@ -576,8 +576,9 @@ QString TSynUnrealSyn::GetSampleSource() const
         QStringLiteral("//----Comment-----------------------------------------------------------"),
         QStringLiteral("class TestObject expands Object native;"),
         QString(),
-        QStringLiteral("#exec MESH IMPORT MESH=Something ANIVFILE=MODELS\\Something_a.3d DATAFILE=MODELS\\Something_d.3d "
-                       "X=0 Y=0 Z=0 MLOD=0"),
+        QStringLiteral(
+            "#exec MESH IMPORT MESH=Something ANIVFILE=MODELS\\Something_a.3d DATAFILE=MODELS\\Something_d.3d "
+            "X=0 Y=0 Z=0 MLOD=0"),
         QStringLiteral("var() Sound HitSound;"),
         QString(),
         QStringLiteral("function Cast()"),

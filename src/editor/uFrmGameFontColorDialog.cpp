@@ -234,7 +234,8 @@ void TfrmGameFontColorDialog::CreateControls()
                                 QStringLiteral("Choose saturation horizontally and brightness vertically."));
     // Every pixel is painted from the cached picture.
     pbColorField->setAttribute(Qt::WA_OpaquePaintEvent);
-    pbHueBar = MakePaintBox(this, QStringLiteral("pbHueBar"), QRect(294, 10, 34, 276), QStringLiteral("Choose the hue."));
+    pbHueBar =
+        MakePaintBox(this, QStringLiteral("pbHueBar"), QRect(294, 10, 34, 276), QStringLiteral("Choose the hue."));
     psAlphaBar = MakePaintBox(this, QStringLiteral("psAlphaBar"), QRect(334, 10, 34, 276),
                               QStringLiteral("Choose the Alpha component, from 0 to 255."));
 
@@ -271,18 +272,54 @@ void TfrmGameFontColorDialog::CreateControls()
         bool bOnComponents;
     };
     static const TSpinRow spins[] = {
-        {&TfrmGameFontColorDialog::spnHue, "Hue", "Hue", {0, -2}, {0, 16, 88, 24}, 359, "Hue, from 0 to 359 degrees.",
+        {&TfrmGameFontColorDialog::spnHue,
+         "Hue",
+         "Hue",
+         {0, -2},
+         {0, 16, 88, 24},
+         359,
+         "Hue, from 0 to 359 degrees.",
          true},
-        {&TfrmGameFontColorDialog::spnSaturation, "Saturation", "Saturation", {0, 43}, {0, 59, 88, 24}, 100,
-         "Saturation, from 0 to 100 percent.", true},
-        {&TfrmGameFontColorDialog::spnBrightness, "Brightness", "Brightness", {0, 86}, {0, 102, 88, 24}, 100,
-         "Brightness, from 0 to 100 percent.", true},
-        {&TfrmGameFontColorDialog::spnRed, "Red", "R", {10, 300}, {24, 295, 72, 24}, 255,
-         "Red component, from 0 to 255.", false},
-        {&TfrmGameFontColorDialog::spnGreen, "Green", "G", {111, 300}, {126, 295, 72, 24}, 255,
-         "Green component, from 0 to 255.", false},
-        {&TfrmGameFontColorDialog::spnBlue, "Blue", "B", {212, 300}, {226, 295, 72, 24}, 255,
-         "Blue component, from 0 to 255.", false},
+        {&TfrmGameFontColorDialog::spnSaturation,
+         "Saturation",
+         "Saturation",
+         {0, 43},
+         {0, 59, 88, 24},
+         100,
+         "Saturation, from 0 to 100 percent.",
+         true},
+        {&TfrmGameFontColorDialog::spnBrightness,
+         "Brightness",
+         "Brightness",
+         {0, 86},
+         {0, 102, 88, 24},
+         100,
+         "Brightness, from 0 to 100 percent.",
+         true},
+        {&TfrmGameFontColorDialog::spnRed,
+         "Red",
+         "R",
+         {10, 300},
+         {24, 295, 72, 24},
+         255,
+         "Red component, from 0 to 255.",
+         false},
+        {&TfrmGameFontColorDialog::spnGreen,
+         "Green",
+         "G",
+         {111, 300},
+         {126, 295, 72, 24},
+         255,
+         "Green component, from 0 to 255.",
+         false},
+        {&TfrmGameFontColorDialog::spnBlue,
+         "Blue",
+         "B",
+         {212, 300},
+         {226, 295, 72, 24},
+         255,
+         "Blue component, from 0 to 255.",
+         false},
     };
     for (const TSpinRow& row : spins) {
         QWidget* parent = row.bOnComponents ? components : this;

@@ -30,11 +30,11 @@ enum TGameFontColorInsertFormat : std::uint8_t {
 };
 
 // The six text forms of a colour (hexadecimal digits in upper case).
-QString QNColorHexText(TColor Color);       // "#RRGGBB"
-QString QNColorDeusExText(TColor Color);    // "|cRRGGBB"
-QString QNColorTColorText(TColor Color);    // "TColor($00BBGGRR)"
-QString QNColorWinApiRgbText(TColor Color); // "Winapi.Windows.RGB(r, g, b)"
-QString QNColorCppText(TColor Color);       // "FColor(r, g, b)"
+QString QNColorHexText(TColor Color);                        // "#RRGGBB"
+QString QNColorDeusExText(TColor Color);                     // "|cRRGGBB"
+QString QNColorTColorText(TColor Color);                     // "TColor($00BBGGRR)"
+QString QNColorWinApiRgbText(TColor Color);                  // "Winapi.Windows.RGB(r, g, b)"
+QString QNColorCppText(TColor Color);                        // "FColor(r, g, b)"
 QString QNColorUnrealText(TColor Color, std::uint8_t Alpha); // "Color(R=r,G=g,B=b,A=a)"
 
 class TfrmGameFontColorDialog : public QDialog {
@@ -57,8 +57,8 @@ public:
     // second form also returns the chosen alpha.
     bool ExecuteForModify(TColor& AColor, TGameFontColorInsertFormat AFormat, QString& AText,
                           std::uint8_t AUnrealAlpha);
-    bool ExecuteForModify(TColor& AColor, TGameFontColorInsertFormat AFormat, QString& AText,
-                          std::uint8_t AUnrealAlpha, std::uint8_t& ASelectedUnrealAlpha);
+    bool ExecuteForModify(TColor& AColor, TGameFontColorInsertFormat AFormat, QString& AText, std::uint8_t AUnrealAlpha,
+                          std::uint8_t& ASelectedUnrealAlpha);
 
     TColor SelectedColor() const { return mSelectedColor; }
     TColor InitialColor() const { return mInitialColor; }
@@ -75,8 +75,7 @@ private:
     void CreateControls();
     void BindEvents();
     bool ExecuteForEditorOperation(TColor& AColor, TGameFontColorInsertFormat AFormat, QString& AText,
-                                   std::uint8_t AInitialAlpha, std::uint8_t& ASelectedAlpha,
-                                   const QString& AOkCaption);
+                                   std::uint8_t AInitialAlpha, std::uint8_t& ASelectedAlpha, const QString& AOkCaption);
 
     void ApplyRgbColor(TColor AColor);
     void ApplyHueSaturationBrightness(double AHue, double ASaturation, double ABrightness);

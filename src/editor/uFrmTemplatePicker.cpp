@@ -172,8 +172,8 @@ void TfrmTemplatePicker::CreateControls()
     splPreview->addWidget(SynPreview);
     splPreview->setStretchFactor(0, 1);
     splPreview->setStretchFactor(1, 0);
-    splPreview->setSizes({ClientHeight - SearchPanelHeight - BottomPanelHeight - PreviewHeight - SplitterHeight,
-                          PreviewHeight});
+    splPreview->setSizes(
+        {ClientHeight - SearchPanelHeight - BottomPanelHeight - PreviewHeight - SplitterHeight, PreviewHeight});
     layout->addWidget(splPreview, 1);
 
     auto* pnlBottom = new QWidget(this);
@@ -262,8 +262,8 @@ void TfrmTemplatePicker::UpdateFilter()
     mModel->EndReset();
     if (!mFilteredTemplates.empty()) {
         const QModelIndex first = mModel->index(0, 0);
-        vstTemplates->selectionModel()->setCurrentIndex(
-            first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        vstTemplates->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
         vstTemplates->scrollTo(first);
     }
     HandleFocusChanged();

@@ -331,13 +331,11 @@ bool QNTryGetGenericArgumentText(const QString& TypeName, int ArgumentIndex, QSt
     return false;
 }
 
-bool QNTryGetCompilerBuiltinGenericArgumentType(const QString& TypeName, int ArgumentIndex,
-                                                QString& ArgumentTypeName)
+bool QNTryGetCompilerBuiltinGenericArgumentType(const QString& TypeName, int ArgumentIndex, QString& ArgumentTypeName)
 {
     QString text;
-    ArgumentTypeName = QNTryGetGenericArgumentText(TypeName, ArgumentIndex, text)
-                           ? QNCleanTypeNameForCompatibility(text)
-                           : QString();
+    ArgumentTypeName =
+        QNTryGetGenericArgumentText(TypeName, ArgumentIndex, text) ? QNCleanTypeNameForCompatibility(text) : QString();
     return !ArgumentTypeName.isEmpty();
 }
 

@@ -41,8 +41,7 @@ bool QNIsCompilerBuiltinContainerTypeName(const QString& TypeName);
 // last ">" (nested brackets counted); False when there are fewer arguments.
 bool QNTryGetGenericArgumentText(const QString& TypeName, int ArgumentIndex, QString& ArgumentText);
 // The cleaned generic argument (0-based) of a container type text; False when there is none.
-bool QNTryGetCompilerBuiltinGenericArgumentType(const QString& TypeName, int ArgumentIndex,
-                                                QString& ArgumentTypeName);
+bool QNTryGetCompilerBuiltinGenericArgumentType(const QString& TypeName, int ArgumentIndex, QString& ArgumentTypeName);
 // Signature (several overloads joined by CR LF) and return type of a pseudo-method, member
 // matched ignoring case. False for a non-container type or an unknown member.
 bool QNFindCompilerBuiltinContainerMemberSignature(const QString& TypeName, const QString& MemberName,

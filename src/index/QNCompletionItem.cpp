@@ -67,6 +67,19 @@ void TQNClassTreeInfo::AssignFrom(const TQNClassTreeInfo* Source)
         *this = *Source;
 }
 
+TQNCompletionItem QNCompletionItemFromSymbol(const TQNSymbol& Symbol)
+{
+    TQNCompletionItem item;
+    item.Name = Symbol.Name;
+    item.Kind = Symbol.Kind;
+    item.TypeName = Symbol.TypeName;
+    item.OwnerClassName = Symbol.OwnerClassName;
+    item.SourceFileName = Symbol.SourceFileName;
+    item.Line = Symbol.Line;
+    item.Column = Symbol.Column;
+    return item;
+}
+
 void QNAddExpressionCompletionItem(TQNCompletionItemList* Items, const QString& Name, const QString& TypeName)
 {
     if (!Items || Name.isEmpty())

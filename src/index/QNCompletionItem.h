@@ -58,6 +58,11 @@ public:
 using TQNCompletionItemList = std::vector<std::unique_ptr<TQNCompletionItem>>;
 using TQNClassTreeInfoList = std::vector<std::unique_ptr<TQNClassTreeInfo>>;
 
+// The item of a symbol as every list starts it: the symbol's Name, Kind, TypeName,
+// OwnerClassName, SourceFileName, Line and Column, and nothing else. A list that shows more
+// (a signature, a doc comment, an insert text) sets it on the item.
+TQNCompletionItem QNCompletionItemFromSymbol(const TQNSymbol& Symbol);
+
 // Appends an item of kind uskExpression with that name and type; a null list or an empty
 // name does nothing.
 void QNAddExpressionCompletionItem(TQNCompletionItemList* Items, const QString& Name, const QString& TypeName);

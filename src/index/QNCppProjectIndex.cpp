@@ -3,6 +3,7 @@
 #include "QNAnsiText.h"
 #include "QNCaseInsensitivePath.h"
 #include "QNCppParser.h"
+#include "QNFilePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,9 +45,7 @@ constexpr std::int32_t kExecParameterCount = 2;
 
 QString ExpandPath(const QString& Name)
 {
-    if (Name.trimmed().isEmpty())
-        return {};
-    return QDir::cleanPath(QFileInfo(Name).absoluteFilePath());
+    return Name.trimmed().isEmpty() ? QString() : QNExpandPath(Name);
 }
 
 QString StripTrailingSeparators(QString Path)
@@ -443,8 +442,8 @@ TQNCppProjectIndex::TOwnerQuery TQNCppProjectIndex::PrepareOwnerQueryLocked(cons
     return query;
 }
 
-std::int32_t TQNCppProjectIndex::CandidateOwnerScore(const QString &CandidateOwnerName,
-                                                     const QString &CandidateOwnerKey, const TOwnerQuery &Query) const
+std::int32_t TQNCppProjectIndex::CandidateOwnerScore(const QString& CandidateOwnerName,
+                                                     const QString& CandidateOwnerKey, const TOwnerQuery& Query) const
 {
     // Most owners are no alias: their key is used as it is, without a copy.
     const auto alias = mTypeAliases.constFind(CandidateOwnerKey);
@@ -540,8 +539,7 @@ TQNCppSymbol* TQNCppProjectIndex::FindBestCallableLocked(const QString& MethodNa
         } else if (score == bestScore && candidate != best) {
             // A declaration and the definition of one method tie harmlessly.
             if (!NamesEqual(candidate->OwnerName, best->OwnerName) ||
-                candidate->ParameterCount != best->ParameterCount ||
-                candidate->bIsDefinition == best->bIsDefinition)
+                candidate->ParameterCount != best->ParameterCount || candidate->bIsDefinition == best->bIsDefinition)
                 bAmbiguous = true;
         }
     }

@@ -111,7 +111,7 @@ private:
     struct TOwnerQuery;
     TOwnerQuery PrepareOwnerQueryLocked(const QString& PreferredOwnerName) const;
     std::int32_t CandidateOwnerScore(const QString& CandidateOwnerName, const QString& CandidateOwnerKey,
-                                  const TOwnerQuery& Query) const;
+                                     const TOwnerQuery& Query) const;
     std::int32_t ArgumentTypeScore(const QString& ArgumentTypeName, const QString& ParameterTypeName,
                                    bool bTryInheritance) const;
     const TQNCppParsedFile* FindFileLocked(const QString& AFileName) const;
@@ -126,8 +126,8 @@ private:
     QHash<QString, TSymbolList> mSymbolsByName;
     QHash<std::int32_t, TRegistrationList> mNativeRegistrationsByIndex; // indices 0 and up
     QSet<QString> mScannedDirectories;                                  // scan keys
-    QHash<QString, QString> mParentByClass; // class key -> parent key (may be empty)
-    QHash<QString, QString> mTypeAliases;   // alias key -> type name; empty when files disagree
+    QHash<QString, QString> mParentByClass;                             // class key -> parent key (may be empty)
+    QHash<QString, QString> mTypeAliases; // alias key -> type name; empty when files disagree
     // Set when files changed since the parent and alias tables were last built.
     bool bDerivedTablesStale = false;
     mutable QMutex mLock;

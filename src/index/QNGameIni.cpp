@@ -23,8 +23,7 @@ bool IsRootedName(const QString& Name)
 {
     if (Name.startsWith(QLatin1Char('/')))
         return true;
-    return Name.size() >= 2 && Name.at(0).isLetter() && Name.at(0).unicode() < 128 &&
-           Name.at(1) == QLatin1Char(':');
+    return Name.size() >= 2 && Name.at(0).isLetter() && Name.at(0).unicode() < 128 && Name.at(1) == QLatin1Char(':');
 }
 
 QString FindIniInSystemFolder(const QString& Root, const QString& FolderName, const QString& IniName,
@@ -50,8 +49,7 @@ QString UnquoteValue(const QString& Value)
 
 } // namespace
 
-QString FindGameIniFile(const QString& RootDirectoryName, const QString& GameIniFileName,
-                        QString& SystemDirectoryName)
+QString FindGameIniFile(const QString& RootDirectoryName, const QString& GameIniFileName, QString& SystemDirectoryName)
 {
     SystemDirectoryName.clear();
     if (RootDirectoryName.isEmpty())
@@ -64,8 +62,8 @@ QString FindGameIniFile(const QString& RootDirectoryName, const QString& GameIni
 
     QString found;
     if (IsRootedName(iniName)) {
-        found = iniName.startsWith(QLatin1Char('/')) ? ResolvePathCaseInsensitive(QStringLiteral("/"), iniName)
-                                                     : iniName;
+        found =
+            iniName.startsWith(QLatin1Char('/')) ? ResolvePathCaseInsensitive(QStringLiteral("/"), iniName) : iniName;
     } else if (iniName.contains(QLatin1Char('/'))) {
         found = ResolvePathCaseInsensitive(QDir(RootDirectoryName).absolutePath(), iniName);
     } else {

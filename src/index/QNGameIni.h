@@ -11,8 +11,7 @@
 // under the root only) or a rooted name (taken as it is); empty means "DeusEx.ini". Folder
 // and file names are matched without regard to case; the result is the real path on disk.
 // SystemDirectoryName receives the folder the INI was found in, empty when none is found.
-QString FindGameIniFile(const QString& RootDirectoryName, const QString& GameIniFileName,
-                        QString& SystemDirectoryName);
+QString FindGameIniFile(const QString& RootDirectoryName, const QString& GameIniFileName, QString& SystemDirectoryName);
 
 // Fills Packages with the EditPackages values of the "[Editor.EditorEngine]" section in file
 // order, duplicates kept; a null list does nothing. The list is cleared first. A missing

@@ -18,6 +18,18 @@
 // path in lower case (no trailing separator); a name without a folder part (an untitled
 // document, "<compiler-builtins>") by its lower case only. Paths handed out are real paths
 // on disk, found without regard to case. Tables keyed by name enumerate in no defined order.
+//
+// Sources, one per concern (shared helpers and the chain walkers in QNProjectIndexPrivate.h):
+//   QNProjectIndex.cpp             lifecycle and keys
+//   QNProjectIndexDiscovery.cpp    what is on disk: INI packages, Classes folders, known class
+//                                  and type files, the light type scan
+//   QNProjectIndexStore.cpp        the parsed files (add, replace, remove, load on demand) and
+//                                  the compiler's built-ins
+//   QNProjectIndexLookup.cpp       type names and compatibility, symbol predicates, lookups
+//                                  through class, state and struct chains
+//   QNProjectIndexCollections.cpp  completion collections, signatures, hints and their caches
+//   QNProjectIndexNative.cpp       native functions and their C++ implementations
+//   QNProjectIndexEventManager.cpp the Deus Ex event manager's calls and callbacks
 
 #include "QNCompletionItem.h"
 #include "QNLexer.h"
@@ -144,8 +156,7 @@ public:
     // compatible only with themselves.
     bool TypeIsCompatible(const QString& ExpectedTypeName, const QString& CandidateTypeName);
     bool CompletionItemIsCompatibleWithType(const TQNCompletionItem* Item, const QString& ExpectedTypeName);
-    static void AddExpressionCompletionItem(TQNCompletionItemList* Items, const QString& Name,
-                                            const QString& TypeName);
+    static void AddExpressionCompletionItem(TQNCompletionItemList* Items, const QString& Name, const QString& TypeName);
 
     // --- Compiler built-ins (constant tables) -------------------------------------------------
     // Adds the virtual file "<compiler-builtins>" unless it is there.
@@ -165,8 +176,7 @@ public:
     static QString GetCompilerBuiltinContainerMemberDocComment(const QString& TypeName, const QString& MemberName);
     static void AddCompilerBuiltinMemberCompletionItem(TQNCompletionItemList* Items, const QString& MemberName,
                                                        const QString& InsertText, const QString& OwnerTypeText);
-    static bool AddCompilerBuiltinContainerMemberCompletionItems(const QString& TypeName,
-                                                                 TQNCompletionItemList* Items);
+    static bool AddCompilerBuiltinContainerMemberCompletionItems(const QString& TypeName, TQNCompletionItemList* Items);
 
     // --- Symbol predicates ------------------------------------------------------------------
     static bool SymbolIsClassMember(const TQNSymbol* Symbol);
@@ -197,8 +207,7 @@ public:
     // False also when two enums of the index have a tag of that name.
     bool FindUniqueEnumTag(const QString& TagName, const TQNSymbol*& Symbol);
     // Functions and operators outside states.
-    bool FindFunctionInClassOrParents(const QString& ClassName, const QString& FunctionName,
-                                      const TQNSymbol*& Symbol);
+    bool FindFunctionInClassOrParents(const QString& ClassName, const QString& FunctionName, const TQNSymbol*& Symbol);
     bool FindStaticFunctionInClassOrParents(const QString& ClassName, const QString& FunctionName,
                                             const TQNSymbol*& Symbol);
     bool FindStateInClassOrParents(const QString& ClassName, const QString& StateName, const TQNSymbol*& Symbol);
@@ -207,8 +216,8 @@ public:
     bool FindStateSuperStart(const QString& ClassName, const QString& StateName, QString& SuperClassName,
                              QString& SuperStateName, bool& bUseStateScope);
     // The function that super.F() calls from that class and state (may be empty).
-    bool FindSuperFunctionForContext(const QString& ClassName, const QString& StateName,
-                                     const QString& FunctionName, const TQNSymbol*& Symbol);
+    bool FindSuperFunctionForContext(const QString& ClassName, const QString& StateName, const QString& FunctionName,
+                                     const TQNSymbol*& Symbol);
     // The last defaultproperties assignment of the property (in the class / nearest class).
     bool FindDefaultValueInClass(const QString& ClassName, const QString& PropertyName, const TQNSymbol*& Symbol);
     bool FindDefaultValueInClassOrParents(const QString& ClassName, const QString& PropertyName,
@@ -268,8 +277,7 @@ public:
     // Appends (does not empty) the tags of the expected enum, preferring one declared in the
     // file's class chain, skipping names already in the list. Returns how many were added.
     std::int32_t CollectExpectedEnumTagCompletionItems(const QString& AFileName, std::int32_t Line,
-                                                       const QString& ExpectedTypeName,
-                                                       TQNCompletionItemList* Items);
+                                                       const QString& ExpectedTypeName, TQNCompletionItemList* Items);
     // What may stand right of an assignment to the type: compatible visible symbols, then the
     // enum's tags, or else the built-in literals, None and a Spawn expression for classes.
     void CollectAssignmentCompatibleSymbols(const QString& AFileName, std::int32_t Line,
@@ -316,9 +324,8 @@ public:
     // The call whose literal lies at the position, which literal and its first and last
     // column. False unless supported and the file is indexed.
     bool FindEventManagerCallAt(const QString& AFileName, std::int32_t ALine, std::int32_t AColumn,
-                                const TQNEventManagerCallSite*& CallSite,
-                                TQNEventManagerNavigationKind& NavigationKind, std::int32_t& StartColumn,
-                                std::int32_t& EndColumn);
+                                const TQNEventManagerCallSite*& CallSite, TQNEventManagerNavigationKind& NavigationKind,
+                                std::int32_t& StartColumn, std::int32_t& EndColumn);
     // These empty the list first; they leave it empty unless supported. Call sites and
     // symbols are borrowed from the index.
     void CollectEventManagerCallsByEvent(const QString& EventName, TQNEventManagerCallSiteList* Items);
@@ -380,7 +387,7 @@ private:
     // whole index (FindSymbolByName, FindUniqueEnumTag). Files added are named on the first
     // such lookup after them, so indexing pays nothing; a file leaving takes its names along.
     struct TNamedSymbols {
-        std::vector<const TQNSymbol*> Symbols;  // all but parameters, locals and resources
+        std::vector<const TQNSymbol*> Symbols; // all but parameters, locals and resources
         std::vector<const TQNSymbol*> EnumTags;
     };
     void ForgetNamedSymbolsOfFile(const TQNParsedFile* File);
@@ -395,8 +402,8 @@ private:
     QHash<QString, const TQNParsedFile*> mClassFiles; // the file that declares the class
     QHash<QString, const TQNSymbol*> mTypeSymbols;    // classes, structs and enums; last added wins
     QHash<QString, const TQNParsedFile*> mTypeFiles;
-    QHash<QString, QStringList> mFileClassNames; // file key -> names it put into mClassSymbols
-    QHash<QString, QStringList> mFileTypeNames;  // file key -> names it put into mTypeSymbols
+    QHash<QString, QStringList> mFileClassNames;    // file key -> names it put into mClassSymbols
+    QHash<QString, QStringList> mFileTypeNames;     // file key -> names it put into mTypeSymbols
     QHash<QString, QString> mKnownClassDirectories; // path key -> real Classes folder
     QStringList mKnownClassDirectoryOrder;          // discovery order, no duplicates (any case)
     QHash<QString, TFolderListing> mFolderListings; // path key of the folder
@@ -405,10 +412,10 @@ private:
     QHash<QString, QString> mKnownTypeFiles;
     QHash<QString, QString> mKnownTypeNames; // the name as written
     QHash<QString, TQNSymbolKind> mKnownTypeKinds;
-    QSet<QString> mScannedTypeFiles;        // file keys the light type scan has read
-    QHash<QString, TNamedSymbols> mNamedSymbols;              // normalised name; in the order named
-    std::unordered_set<const TQNParsedFile*> mFilesToName;    // in mFiles, not yet in mNamedSymbols
-    QSet<QString> mRememberedPackageRoots;  // path keys of roots whose INI was read
+    QSet<QString> mScannedTypeFiles;                       // file keys the light type scan has read
+    QHash<QString, TNamedSymbols> mNamedSymbols;           // normalised name; in the order named
+    std::unordered_set<const TQNParsedFile*> mFilesToName; // in mFiles, not yet in mNamedSymbols
+    QSet<QString> mRememberedPackageRoots;                 // path keys of roots whose INI was read
     // Set when a full light scan found no more files to read; cleared when new files or
     // folders become known, so a miss does not list every folder again.
     bool mTypeScanExhausted = false;
@@ -429,24 +436,29 @@ private:
     // mParsedFilesStamp moves with every change of the parsed files (add, replace, remove,
     // clear); mKnownTypesStamp with every change of the known type names.
     struct TClassChainStep {
-        QString ClassName; // unqualified
-        QString ClassKey;  // its normalised form
+        QString ClassName;                   // unqualified
+        QString ClassKey;                    // its normalised form
         const TQNParsedFile* File = nullptr; // null when the class is not indexed
     };
     using TSymbolsByName = QHash<QString, std::vector<const TQNSymbol*>>;
     // The returned tables are valid until the next change of the parsed files.
     // The file's symbols by normalised name, in declaration order.
     const TSymbolsByName& SymbolsByName(const TQNParsedFile* File);
-    // The ancestors of the class (not the class itself), nearest first, as GetParentClassName
-    // walks them; ends at a cycle or after the first step without a file. Only with loading
-    // off: the walk must not change the index.
-    const std::vector<TClassChainStep>& AncestorChain(const QString& OwnerClassName);
+    // The ancestors of a class (not the class itself), nearest first, as GetParentClassName
+    // walks them, worked out step by step as walks ask for them and kept until the parsed
+    // files change; a cycle ends the chain.
+    struct TAncestorChain; // QNProjectIndexPrivate.h
+    TAncestorChain& AncestorChain(const QString& OwnerClassName);
+    // Step Index (0 is the parent) of the chain; null past its end, and also where a class is
+    // not indexed (the walk asks again later, with loading on). Working a step out may load the
+    // class's script while loading is on; it never replaces a parsed file.
+    const TClassChainStep* AncestorStep(TAncestorChain& Chain, std::size_t Index);
     std::uint64_t mParsedFilesStamp = 0;
     std::uint64_t mKnownTypesStamp = 0;
     std::uint64_t mSymbolsByNameStamp = 0;
     std::unordered_map<const TQNParsedFile*, TSymbolsByName> mSymbolsByName;
     std::uint64_t mAncestorChainsStamp = 0;
-    QHash<QString, std::vector<TClassChainStep>> mAncestorChains; // owner class name as given
+    std::unordered_map<QString, std::unique_ptr<TAncestorChain>> mAncestorChains; // owner class name as given
     // Builtin and known type items with the lower-case names they take (see
     // CollectTypeCompletionItems).
     mutable std::uint64_t mKnownTypeItemsStamp = 0;

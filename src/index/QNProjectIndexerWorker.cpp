@@ -18,6 +18,7 @@
 #include "QNProjectIndexerWorker.h"
 
 #include "QNAnsiText.h"
+#include "QNFilePath.h"
 #include "QNParser.h"
 #include "QNProjectIndex.h"
 
@@ -30,6 +31,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -47,11 +50,6 @@ struct TQNParsedFileHolder {
     QString DirectoryKey;
 };
 
-QString ExpandDirectoryName(const QString& DirectoryName)
-{
-    return QDir::cleanPath(QFileInfo(DirectoryName).absoluteFilePath());
-}
-
 // Gives back the spare capacity of a text built piece by piece. A text shared with another
 // field is left alone: squeezing it would make a copy.
 void SqueezeText(QString& Text)
@@ -60,8 +58,9 @@ void SqueezeText(QString& Text)
         Text.squeeze();
 }
 
-// Makes equal type names of one file share one text.
-class TQNTextPool {
+// Makes equal texts of one file share one allocation (type texts of several words are built
+// per declaration; single words are shared already, see QNShareableText.h).
+class TEqualTexts {
 public:
     void Share(QString& Text)
     {
@@ -82,7 +81,7 @@ private:
 // thread); no field changes its value.
 void CompactParsedFile(TQNParsedFile& ParsedFile)
 {
-    TQNTextPool typeNames;
+    TEqualTexts typeNames;
     const auto compactSymbol = [&](TQNSymbol& Symbol) {
         typeNames.Share(Symbol.TypeName);
         SqueezeText(Symbol.DeclarationText);
@@ -110,6 +109,8 @@ public:
     std::unique_ptr<QObject> mGuard = std::make_unique<QObject>();
 
     mutable std::mutex mLock;
+    // Signalled (under mLock) when the last running worker leaves its loop.
+    mutable std::condition_variable mWorkersDone;
     std::deque<TQNIndexDirectoryJob> mPendingDirectories;
     QHash<QString, QString> mJobKeys; // expanded directory name -> key, for pending jobs
     QSet<QString> mQueuedDirectories;
@@ -205,8 +206,8 @@ public:
                 mCurrentFileName = Job.DirectoryName;
                 return true;
             }
-            if (mActiveWorkerCount > 0)
-                --mActiveWorkerCount;
+            if (mActiveWorkerCount > 0 && --mActiveWorkerCount == 0)
+                mWorkersDone.notify_all();
             mEndedThreads.push_back(std::this_thread::get_id());
         }
         QueueProgressUpdate();
@@ -317,6 +318,13 @@ std::int32_t TQNProjectIndexerWorker::PendingParsedFileCount() const
     return std::int32_t(mState->mPendingParsedFiles.size());
 }
 
+bool TQNProjectIndexerWorker::WaitForWorkers(std::int32_t TimeoutMs) const
+{
+    std::unique_lock lock(mState->mLock);
+    return mState->mWorkersDone.wait_for(lock, std::chrono::milliseconds(std::max(TimeoutMs, 0)),
+                                         [this] { return mState->mActiveWorkerCount == 0; });
+}
+
 bool TQNProjectIndexerWorker::ResetForFullReindex()
 {
     TState& s = *mState;
@@ -343,7 +351,7 @@ void TQNProjectIndexerWorker::QueueDirectory(const QString& DirectoryName, bool 
         return;
     TState& s = *mState;
     const QString key = NormalizeDirectoryKey(DirectoryName);
-    const QString expanded = ExpandDirectoryName(DirectoryName);
+    const QString expanded = QNExpandPath(DirectoryName);
     bool bQueued = false;
     {
         std::lock_guard lock(s.mLock);
@@ -426,8 +434,7 @@ void TQNProjectIndexerWorker::StartWorkersIfNeeded()
     std::int32_t due = 0;
     {
         std::lock_guard lock(s.mLock);
-        while (!s.bStopping.load() && !s.mPendingDirectories.empty() &&
-               s.mActiveWorkerCount + due < s.mMaxWorkerCount)
+        while (!s.bStopping.load() && !s.mPendingDirectories.empty() && s.mActiveWorkerCount + due < s.mMaxWorkerCount)
             ++due;
         s.mActiveWorkerCount += due;
     }
@@ -499,8 +506,8 @@ void TQNProjectIndexerWorker::DeliverProgressUpdate()
         OnProgress(this, text, bBusy, processed, total);
 }
 
-QString TQNProjectIndexerWorker::BuildProgressText(const QString& CurrentName, bool bBusy,
-                                                   std::int32_t ProcessedFiles, std::int32_t TotalFiles)
+QString TQNProjectIndexerWorker::BuildProgressText(const QString& CurrentName, bool bBusy, std::int32_t ProcessedFiles,
+                                                   std::int32_t TotalFiles)
 {
     if (!bBusy)
         return {};
@@ -516,8 +523,7 @@ QString TQNProjectIndexerWorker::BuildProgressText(const QString& CurrentName, b
         const std::int64_t percent = std::clamp<std::int64_t>(std::int64_t(ProcessedFiles) * 100 / TotalFiles, 0, 100);
         // Raised for nearly every file: plain number formatting, not a parsed format string.
         text = QStringLiteral("Indexing scripts: ") + QString::number(percent) + QStringLiteral("% (") +
-               QString::number(ProcessedFiles) + QLatin1Char('/') + QString::number(TotalFiles) +
-               QLatin1Char(')');
+               QString::number(ProcessedFiles) + QLatin1Char('/') + QString::number(TotalFiles) + QLatin1Char(')');
     }
     if (!displayName.isEmpty())
         text += QStringLiteral(" - ") + displayName;

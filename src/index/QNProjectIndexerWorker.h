@@ -22,9 +22,8 @@ class TQNProjectIndex;
 class TQNProjectIndexerWorker;
 
 // Raised on the owning thread; an empty text with bBusy false marks the end of a run.
-using TQNIndexerProgressEvent =
-    std::function<void(TQNProjectIndexerWorker* Sender, const QString& ProgressText, bool bBusy,
-                       std::int32_t ProcessedFiles, std::int32_t TotalFiles)>;
+using TQNIndexerProgressEvent = std::function<void(TQNProjectIndexerWorker* Sender, const QString& ProgressText,
+                                                   bool bBusy, std::int32_t ProcessedFiles, std::int32_t TotalFiles)>;
 
 struct TQNIndexDirectoryJob {
     QString DirectoryName; // expanded, without trailing separator
@@ -70,6 +69,10 @@ public:
 
     // Parses waiting for hand-over to the index.
     std::int32_t PendingParsedFileCount() const;
+    // Blocks the owning thread until no worker runs any more (every queued directory is
+    // parsed and its parses wait for hand-over) or TimeoutMs have passed; queued calls do not
+    // run meanwhile. True when the workers are done.
+    bool WaitForWorkers(std::int32_t TimeoutMs) const;
 
     TQNIndexerProgressEvent OnProgress;
 

@@ -1,52 +1,54 @@
 #include "QNTypeNames.h"
 
+#include "QNIdentifiers.h"
+
 #include <QStringList>
 
 namespace {
 
-// Modifiers that can stand before a type in a declaration, each removed once. A longer word
-// that holds a shorter one comes first.
+// Modifiers that can stand before a type in a declaration.
 const char* const kModifierWords[] = {
-    "optional", "out",        "coerce",    "editconst", "const",       "travel",    "globalconfig", "config",
-    "localized", "transient", "private",   "protected", "public",      "editinline", "export",      "native",
-    "automated", "skip",      "databinding", "norepnotify", "repnotify", "nowarn",   "autodestruct",
-    "noedsave",
+    "optional",  "out",       "coerce",      "editconst",   "const",     "travel",     "globalconfig", "config",
+    "localized", "transient", "private",     "protected",   "public",    "editinline", "export",       "native",
+    "automated", "skip",      "databinding", "norepnotify", "repnotify", "nowarn",     "autodestruct", "noedsave",
 };
 
-bool IsWordCharacter(QChar C)
+// A bare identifier other than enum, struct and pointer comes out of cleaning unchanged.
+bool IsPlainTypeIdentifier(const QString& Text)
 {
-    return C.isLetterOrNumber() || C == QLatin1Char('_');
+    return QNIsPlainIdentifier(Text) && Text.compare(QLatin1String("enum"), Qt::CaseInsensitive) != 0 &&
+           Text.compare(QLatin1String("struct"), Qt::CaseInsensitive) != 0 &&
+           Text.compare(QLatin1String("pointer"), Qt::CaseInsensitive) != 0;
 }
 
-// Removes the first occurrence of Word followed by a blank that stands as a whole word.
-void RemoveModifierWord(QString& Text, const QString& Word)
+} // namespace
+
+void QNRemoveFirstWholeWord(QString& Text, QLatin1StringView Word)
 {
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = Text.indexOf(Word, from, Qt::CaseInsensitive);
-        if (at < 0)
-            return;
-        if (at == 0 || !IsWordCharacter(Text.at(at - 1))) {
-            Text.remove(at, Word.size());
-            return;
+    const qsizetype length = Word.size();
+    for (qsizetype at = Text.indexOf(Word, 0, Qt::CaseInsensitive); at >= 0;
+         at = Text.indexOf(Word, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype after = at + length;
+        if ((at == 0 || !QNIsIdentifierChar(Text.at(at - 1))) && after < Text.size() &&
+            Text.at(after) == QLatin1Char(' ')) {
+            Text.remove(at, length + 1);
+            break;
         }
-        from = at + 1;
     }
+    Text = Text.trimmed();
 }
 
-// Drops leading parenthesised groups such as a variable's editor category "()" or "(Display)".
-void RemoveLeadingParenthesisGroups(QString& Text)
+void QNRemoveLeadingParenthesisGroups(QString& Text)
 {
+    Text = Text.trimmed();
     while (Text.startsWith(QLatin1Char('('))) {
         int depth = 0;
         qsizetype close = -1;
-        for (qsizetype i = 0; i < Text.size(); ++i) {
+        for (qsizetype i = 0; i < Text.size() && close < 0; ++i) {
             if (Text.at(i) == QLatin1Char('('))
                 ++depth;
-            else if (Text.at(i) == QLatin1Char(')') && --depth == 0) {
+            else if (Text.at(i) == QLatin1Char(')') && --depth == 0)
                 close = i;
-                break;
-            }
         }
         if (close < 0)
             return;
@@ -54,20 +56,25 @@ void RemoveLeadingParenthesisGroups(QString& Text)
     }
 }
 
-// A bare identifier other than enum, struct and pointer comes out of cleaning unchanged.
-bool IsPlainTypeIdentifier(const QString& Text)
+void QNRemoveTypeModifierWords(QString& Text)
 {
-    if (Text.isEmpty())
-        return false;
-    for (const QChar c : Text)
-        if (!IsWordCharacter(c))
-            return false;
-    return Text.compare(QLatin1String("enum"), Qt::CaseInsensitive) != 0 &&
-           Text.compare(QLatin1String("struct"), Qt::CaseInsensitive) != 0 &&
-           Text.compare(QLatin1String("pointer"), Qt::CaseInsensitive) != 0;
+    for (const char* word : kModifierWords)
+        QNRemoveFirstWholeWord(Text, QLatin1StringView(word));
+    Text = Text.trimmed();
 }
 
-} // namespace
+QString QNFirstTypeWord(QString Text, QStringView Separators)
+{
+    for (QChar& c : Text)
+        if (Separators.contains(c) || c.isSpace())
+            c = QLatin1Char(' ');
+    const QStringList parts = Text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& part : parts)
+        if (part.compare(QLatin1String("enum"), Qt::CaseInsensitive) != 0 &&
+            part.compare(QLatin1String("struct"), Qt::CaseInsensitive) != 0)
+            return part;
+    return {};
+}
 
 QString QNExtractClassNameFromQualifiedName(const QString& Name)
 {
@@ -81,11 +88,8 @@ QString QNCleanTypeNameForCompatibility(const QString& TypeText)
     QString text = TypeText.trimmed();
     if (IsPlainTypeIdentifier(text))
         return text; // the common case of lookups, which clean every name they are given
-    RemoveLeadingParenthesisGroups(text);
-
-    for (const char* word : kModifierWords)
-        RemoveModifierWord(text, QLatin1String(word) + QLatin1Char(' '));
-    text = text.trimmed();
+    QNRemoveLeadingParenthesisGroups(text);
+    QNRemoveTypeModifierWords(text);
 
     const QString lower = text.toLower();
     if (lower.startsWith(QLatin1String("class<")) || lower.startsWith(QLatin1String("array<")) ||
@@ -101,29 +105,14 @@ QString QNCleanTypeNameForCompatibility(const QString& TypeText)
     } else if (lower.startsWith(QLatin1String("button<"))) {
         return QStringLiteral("button");
     }
-
-    for (QChar& c : text) {
-        switch (c.unicode()) {
-        case '(': case ')': case '[': case ']': case '<': case '>': case '{': case '}': case ',':
-            c = QLatin1Char(' ');
-            break;
-        default:
-            break;
-        }
-    }
-    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        const QString partLower = part.toLower();
-        if (partLower != QLatin1String("enum") && partLower != QLatin1String("struct"))
-            return QNExtractClassNameFromQualifiedName(part);
-    }
-    return {};
+    const QString word = QNFirstTypeWord(text, kQNTypeBrackets);
+    return word.isEmpty() ? QString() : QNExtractClassNameFromQualifiedName(word);
 }
 
 bool QNIsIntrinsicTypeName(const QString& TypeName)
 {
-    static const char* const kNames[] = {"byte", "int",   "uint",      "dword", "bool",   "boolean", "float",   "name",
-                                         "string", "any", "array", "lazyarray", "map",   "button",  "pointer"};
+    static const char* const kNames[] = {"byte",   "int", "uint",  "dword",     "bool", "boolean", "float",  "name",
+                                         "string", "any", "array", "lazyarray", "map",  "button",  "pointer"};
     static const char* const kPrefixes[] = {"array<", "lazyarray<", "map<", "button<", "pointer<"};
     const QString name = TypeName.trimmed().toLower();
     for (const char* n : kNames)

@@ -86,11 +86,11 @@ QString TQNWindowCodeParser::TokensToText(const std::vector<TQNToken>& Tokens, i
         const TQNToken& token = Tokens[i];
         if (!text.isEmpty()) {
             const TQNToken& previous = Tokens[i - 1];
-            const bool bGlued = IsAnyOf(token, {QLatin1StringView("."), QLatin1StringView(","), QLatin1StringView(")"),
-                                                QLatin1StringView("]"), QLatin1StringView(";"), QLatin1StringView("[")})
-                                || (token.IsSymbol(QLatin1StringView("(")) && previous.Kind == utkIdentifier)
-                                || IsAnyOf(previous, {QLatin1StringView("."), QLatin1StringView("("),
-                                                      QLatin1StringView("[")});
+            const bool bGlued =
+                IsAnyOf(token, {QLatin1StringView("."), QLatin1StringView(","), QLatin1StringView(")"),
+                                QLatin1StringView("]"), QLatin1StringView(";"), QLatin1StringView("[")}) ||
+                (token.IsSymbol(QLatin1StringView("(")) && previous.Kind == utkIdentifier) ||
+                IsAnyOf(previous, {QLatin1StringView("."), QLatin1StringView("("), QLatin1StringView("[")});
             if (!bGlued)
                 text += QLatin1Char(' ');
         }
@@ -104,10 +104,7 @@ QString TQNWindowCodeParser::TokensToText(const std::vector<TQNToken>& Tokens, i
 class TQNWindowCodeParser::TBody {
 public:
     TBody(TQNWindowCodeParser& AParser, const QString& AFileName, std::vector<TQNToken> ATokens)
-        : mParser(AParser),
-          mFileName(AFileName),
-          mTokens(std::move(ATokens)),
-          mCount(static_cast<int>(mTokens.size())),
+        : mParser(AParser), mFileName(AFileName), mTokens(std::move(ATokens)), mCount(static_cast<int>(mTokens.size())),
           mMatches(MatchPairs(mTokens))
     {
     }
@@ -228,8 +225,8 @@ private:
                 return ParseIfStatement(Index, Active, Depth);
             if (word == QLatin1StringView("switch"))
                 return ParseSwitchStatement(Index, Active, Depth);
-            if (word == QLatin1StringView("for") || word == QLatin1StringView("while")
-                || word == QLatin1StringView("foreach"))
+            if (word == QLatin1StringView("for") || word == QLatin1StringView("while") ||
+                word == QLatin1StringView("foreach"))
                 return ParseControlStatement(Index, Active, Depth);
             if (word == QLatin1StringView("do"))
                 return ParseDoStatement(Index, Active, Depth);
@@ -423,8 +420,8 @@ private:
                     else if (activeLabels.isEmpty())
                         branch = QStringLiteral("!((") + allCases + QStringLiteral("))");
                     else
-                        branch = QLatin1Char('(') + branch + QStringLiteral(") || !((") + allCases
-                                 + QStringLiteral("))");
+                        branch =
+                            QLatin1Char('(') + branch + QStringLiteral(") || !((") + allCases + QStringLiteral("))");
                 }
                 const int before = Index;
                 ParseOneStatement(Index, branch.isEmpty() ? Active : WithCondition(Active, branch, false), Depth + 1);
@@ -582,9 +579,9 @@ private:
                 if (brackets == 0)
                     break;
                 --brackets;
-            } else if (parens == 0 && brackets == 0
-                       && IsAnyOf(token, {QLatin1StringView("="), QLatin1StringView(","), QLatin1StringView(";"),
-                                          QLatin1StringView("{"), QLatin1StringView("}")})) {
+            } else if (parens == 0 && brackets == 0 &&
+                       IsAnyOf(token, {QLatin1StringView("="), QLatin1StringView(","), QLatin1StringView(";"),
+                                       QLatin1StringView("{"), QLatin1StringView("}")})) {
                 break;
             }
             if (DotIndex - i > MaxReceiverTokens)

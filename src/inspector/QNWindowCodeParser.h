@@ -42,8 +42,8 @@ struct TQNWindowCodeLoopContext {
 // One call inside a statement. Positions run from the method name's first character to the
 // closing parenthesis (inclusive).
 struct TQNWindowCodeCall {
-    QString ReceiverText; // before the "." ahead of the name, in reference key form; empty without
-    QString MethodName;   // as written
+    QString ReceiverText;  // before the "." ahead of the name, in reference key form; empty without
+    QString MethodName;    // as written
     QStringList Arguments; // top-level argument texts; an empty argument is an empty text
     std::int32_t Line = 0;
     std::int32_t Column = 0;
@@ -53,17 +53,17 @@ struct TQNWindowCodeCall {
 
 struct TQNWindowCodeStatement {
     QString SourceFileName;
-    QString Text; // the statement's tokens joined, without the closing ";"
+    QString Text;                 // the statement's tokens joined, without the closing ";"
     QString AssignmentTarget;     // left of the first top-level "=", in reference key form
     QString AssignmentExpression; // right of it, as written
     bool bIsReturnStatement = false;
     QString ReturnExpression; // empty for a bare "return"
     bool bIsBreakStatement = false;
     bool bIsContinueStatement = false;
-    std::vector<TQNWindowCodeCall> Calls; // in the order of their method names
-    std::vector<TQNWindowCodeCondition> Conditions; // outermost first
+    std::vector<TQNWindowCodeCall> Calls;               // in the order of their method names
+    std::vector<TQNWindowCodeCondition> Conditions;     // outermost first
     std::vector<TQNWindowCodeLoopContext> LoopContexts; // outermost first
-    std::int32_t Line = 0; // of the first token
+    std::int32_t Line = 0;                              // of the first token
     std::int32_t Column = 0;
     std::int32_t StartPos = 0;
     std::int32_t EndPos = 0; // end of the last token (inclusive)

@@ -251,8 +251,8 @@ bool TQNWindowDesignAnalyzer::TryEvaluateStaticDynamicLoadObject(const QString& 
     const qsizetype open = compact.indexOf(QLatin1Char('('));
     if (open > 0 && compact.endsWith(QLatin1Char(')'))) {
         const QString type = compact.left(open);
-        if (type.compare(QLatin1StringView("Font"), Qt::CaseInsensitive) == 0
-            || type.compare(QLatin1StringView("Texture"), Qt::CaseInsensitive) == 0) {
+        if (type.compare(QLatin1StringView("Font"), Qt::CaseInsensitive) == 0 ||
+            type.compare(QLatin1StringView("Texture"), Qt::CaseInsensitive) == 0) {
             castType = type;
             inner = compact.mid(open + 1, compact.size() - open - 2);
         }
@@ -280,8 +280,8 @@ bool TQNWindowDesignAnalyzer::TryEvaluateStaticDynamicLoadObject(const QString& 
             return false;
         objectType = inner.mid(start, end - start);
     }
-    if (objectType.compare(QLatin1StringView("Font"), Qt::CaseInsensitive) != 0
-        && objectType.compare(QLatin1StringView("Texture"), Qt::CaseInsensitive) != 0)
+    if (objectType.compare(QLatin1StringView("Font"), Qt::CaseInsensitive) != 0 &&
+        objectType.compare(QLatin1StringView("Texture"), Qt::CaseInsensitive) != 0)
         return false;
     Value = TQNWindowPropertyValue::KnownText(objectType + QLatin1Char('\'') + path + QLatin1Char('\''));
     return true;
@@ -375,13 +375,13 @@ bool TQNWindowDesignAnalyzer::ResolveExpressionIdentifier(const QString& Identif
     if (!mProjectIndex || mEvaluationClassName.isEmpty())
         return false;
     const TQNSymbol* symbol = nullptr;
-    if (mProjectIndex->FindSymbolInClassOrParents(mEvaluationClassName, Identifier, symbol)
-        && symbol->Kind == uskEnumTag) {
+    if (mProjectIndex->FindSymbolInClassOrParents(mEvaluationClassName, Identifier, symbol) &&
+        symbol->Kind == uskEnumTag) {
         Value = TQNWindowPropertyValue::KnownText(symbol->Name);
         return true;
     }
-    if (mDefaultDepth < MaxDefaultDepth
-        && mProjectIndex->FindDefaultValueInClassOrParents(mEvaluationClassName, Identifier, symbol)) {
+    if (mDefaultDepth < MaxDefaultDepth &&
+        mProjectIndex->FindDefaultValueInClassOrParents(mEvaluationClassName, Identifier, symbol)) {
         const QString valueText = symbol->DefaultValueText;
         mResolvingIdentifiers.insert(key);
         ++mDefaultDepth;
@@ -511,8 +511,8 @@ bool TQNWindowDesignAnalyzer::FindFunctionFoldRange(const TQNSymbol* Function, c
     if (!mProjectIndex || !Function)
         return false;
     const TQNParsedFile* file = nullptr;
-    if (!mProjectIndex->FindParsedFileByFileName(Function->SourceFileName, file)
-        && !mProjectIndex->FindParsedFileByClass(Function->OwnerClassName, file))
+    if (!mProjectIndex->FindParsedFileByFileName(Function->SourceFileName, file) &&
+        !mProjectIndex->FindParsedFileByClass(Function->OwnerClassName, file))
         return false;
     for (const auto& range : file->CodeFoldRanges) {
         if (range->Kind != ufkFunction || range->Name.compare(Function->Name, Qt::CaseInsensitive) != 0)
@@ -531,8 +531,8 @@ const TQNWindowCodeStatements* TQNWindowDesignAnalyzer::ParseFunctionBody(const 
                                                                           const QString& SourceText,
                                                                           const TQNFoldRange* FoldRange)
 {
-    const QString key = TQNProjectIndex::NormalizeFileKey(Function->SourceFileName) + QLatin1Char(':')
-                        + QString::number(FoldRange->StartPos) + QLatin1Char(':') + QString::number(FoldRange->EndPos);
+    const QString key = TQNProjectIndex::NormalizeFileKey(Function->SourceFileName) + QLatin1Char(':') +
+                        QString::number(FoldRange->StartPos) + QLatin1Char(':') + QString::number(FoldRange->EndPos);
     std::unique_ptr<TQNWindowCodeStatements>& slot = mParsedBodies[key];
     if (!slot)
         slot = std::make_unique<TQNWindowCodeStatements>(
@@ -605,9 +605,9 @@ void TQNWindowDesignAnalyzer::ReportOnce(TQNWindowDiagnosticSeverity Severity, c
 {
     if (!mModel || QNWindowTrimmedText(Message).isEmpty())
         return;
-    const QString key = QString::number(Severity) + QLatin1Char(':') + QNNormalizeWindowReference(FileName)
-                        + QLatin1Char(':') + QString::number(Line) + QLatin1Char(':') + QString::number(Column)
-                        + QLatin1Char(':') + QNNormalizeWindowReference(Message);
+    const QString key = QString::number(Severity) + QLatin1Char(':') + QNNormalizeWindowReference(FileName) +
+                        QLatin1Char(':') + QString::number(Line) + QLatin1Char(':') + QString::number(Column) +
+                        QLatin1Char(':') + QNNormalizeWindowReference(Message);
     if (mReportedRuntimeSkips.contains(key))
         return;
     mReportedRuntimeSkips.insert(key);
@@ -709,8 +709,8 @@ TQNWindowDesignAnalyzer::ImplicitPropertiesOfClass(const QString& ClassName)
         // The file's symbols stay in place while the lookups below load other files.
         for (const auto& symbol : file->Symbols) {
             // Members of the class's structs (their owner state is the struct) are no properties.
-            if (symbol->Kind != uskVariable || !symbol->OwnerFunctionName.isEmpty() || !symbol->OwnerStateName.isEmpty()
-                || !IsSymbolOfClass(*symbol, ClassName))
+            if (symbol->Kind != uskVariable || !symbol->OwnerFunctionName.isEmpty() ||
+                !symbol->OwnerStateName.isEmpty() || !IsSymbolOfClass(*symbol, ClassName))
                 continue;
             TImplicitProperty property;
             property.Key = QNNormalizeWindowReference(symbol->Name);
@@ -722,8 +722,8 @@ TQNWindowDesignAnalyzer::ImplicitPropertiesOfClass(const QString& ClassName)
             const TQNSymbol* typeSymbol = nullptr;
             if (lowerType == QLatin1StringView("bool") || lowerType == QLatin1StringView("boolean")) {
                 property.Value = TQNWindowPropertyValue::KnownBoolean(false);
-            } else if (lowerType == QLatin1StringView("byte") || lowerType == QLatin1StringView("int")
-                       || lowerType == QLatin1StringView("integer") || lowerType == QLatin1StringView("float")) {
+            } else if (lowerType == QLatin1StringView("byte") || lowerType == QLatin1StringView("int") ||
+                       lowerType == QLatin1StringView("integer") || lowerType == QLatin1StringView("float")) {
                 property.Value = TQNWindowPropertyValue::KnownNumber(0);
             } else if (lowerType == QLatin1StringView("string") || lowerType == QLatin1StringView("name")) {
                 property.Value = TQNWindowPropertyValue::KnownText(QString());
@@ -745,9 +745,9 @@ TQNWindowDesignAnalyzer::ImplicitPropertiesOfClass(const QString& ClassName)
                     property.Value = TQNWindowPropertyValue::KnownText(QStringLiteral("None"));
                 else
                     continue; // a struct has no single start value
-            } else if (lowerType == QLatin1StringView("object") || lowerType == QLatin1StringView("actor")
-                       || lowerType == QLatin1StringView("texture") || lowerType == QLatin1StringView("font")
-                       || lowerType == QLatin1StringView("sound") || lowerType == QLatin1StringView("mesh")) {
+            } else if (lowerType == QLatin1StringView("object") || lowerType == QLatin1StringView("actor") ||
+                       lowerType == QLatin1StringView("texture") || lowerType == QLatin1StringView("font") ||
+                       lowerType == QLatin1StringView("sound") || lowerType == QLatin1StringView("mesh")) {
                 property.Value = TQNWindowPropertyValue::KnownText(QStringLiteral("None"));
             } else {
                 continue;
@@ -826,16 +826,16 @@ bool TQNWindowDesignAnalyzer::TryReserveChildCreation(const QString& ClassName, 
     if (mChildNestingDepth >= MaxChildNestingDepth) {
         ReportOnce(wdsWarning,
                    QStringLiteral("NewChild() was stopped because children nest deeper than %1 levels: ")
-                           .arg(MaxChildNestingDepth)
-                       + ClassName,
+                           .arg(MaxChildNestingDepth) +
+                       ClassName,
                    FileName, Line, Column);
         return false;
     }
     if (mModel->Nodes.size() >= static_cast<std::size_t>(MaxNodesPerAnalysis)) {
         ReportOnce(wdsWarning,
                    QStringLiteral("NewChild() was stopped because the analysis reached its limit of %1 controls: ")
-                           .arg(MaxNodesPerAnalysis)
-                       + ClassName,
+                           .arg(MaxNodesPerAnalysis) +
+                       ClassName,
                    FileName, Line, Column);
         return false;
     }
@@ -866,8 +866,8 @@ TQNWindowDesignNode* TQNWindowDesignAnalyzer::AddNewChildFromStatement(TQNWindow
         childClass = value.Kind == wpkKnown ? QNShortObjectName(value.DisplayText()) : QString();
         if (childClass.isEmpty()) {
             ReportRuntimeSkip(QStringLiteral("Window Inspector skipped NewChild() because its class expression is "
-                                             "available only at runtime: ")
-                                  + call->Arguments.first(),
+                                             "available only at runtime: ") +
+                                  call->Arguments.first(),
                               fileName, call->Line, call->Column);
             return nullptr;
         }
@@ -876,8 +876,8 @@ TQNWindowDesignNode* TQNWindowDesignAnalyzer::AddNewChildFromStatement(TQNWindow
     TQNWindowDesignNode* parent =
         call->ReceiverText.isEmpty() ? Node : ResolveWindowReference(call->ReceiverText, Node, ClassName, Environment);
     if (!parent) {
-        ReportRuntimeSkip(QStringLiteral("Window Inspector skipped NewChild() because receiver \"") + call->ReceiverText
-                              + QStringLiteral("\" is not available during static analysis."),
+        ReportRuntimeSkip(QStringLiteral("Window Inspector skipped NewChild() because receiver \"") +
+                              call->ReceiverText + QStringLiteral("\" is not available during static analysis."),
                           fileName, call->Line, call->Column);
         return nullptr;
     }
@@ -924,8 +924,8 @@ TQNWindowDesignNode* TQNWindowDesignAnalyzer::AddNewChildFromStatement(TQNWindow
         Environment->WindowVariables.insert_or_assign(key, child);
         Environment->Values.insert_or_assign(key, nameValue);
         const TQNSymbol* variable = nullptr;
-        if (mProjectIndex && mProjectIndex->FindSymbolInClassOrParents(ClassName, QNWindowKeyRoot(key), variable)
-            && variable->Kind == uskVariable)
+        if (mProjectIndex && mProjectIndex->FindSymbolInClassOrParents(ClassName, QNWindowKeyRoot(key), variable) &&
+            variable->Kind == uskVariable)
             Node->SetProperty(
                 key, nameValue,
                 CreateCallBinding(&Statement, call, key + QStringLiteral(" child reference"), wsbkPropertyAssignment));

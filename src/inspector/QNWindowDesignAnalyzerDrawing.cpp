@@ -58,8 +58,8 @@ void TQNWindowDesignAnalyzer::AnalyzeNodeDrawing(TQNWindowDesignNode* Node, cons
 TQNWindowDesignAnalyzer::TStatementFlow
 TQNWindowDesignAnalyzer::ExecuteDrawStatement(const TRun& Run, const TQNWindowCodeStatement& Statement)
 {
-    if (!Run.Node || !Run.Environment || !Run.Function
-        || !ShouldExecuteStatement(Run.Node, Run.Environment, Statement, Run.ClassName))
+    if (!Run.Node || !Run.Environment || !Run.Function ||
+        !ShouldExecuteStatement(Run.Node, Run.Environment, Statement, Run.ClassName))
         return TStatementFlow::Normal;
     if (Statement.bIsBreakStatement)
         return TStatementFlow::Break;
@@ -74,8 +74,8 @@ TQNWindowDesignAnalyzer::ExecuteDrawStatement(const TRun& Run, const TQNWindowCo
         ApplyDrawAssignment(Run, Statement);
 
     for (const TQNWindowCodeCall& call : Statement.Calls) {
-        if (call.ReceiverText == QLatin1StringView("super")
-            && call.MethodName.compare(Run.Function->Name, Qt::CaseInsensitive) == 0) {
+        if (call.ReceiverText == QLatin1StringView("super") &&
+            call.MethodName.compare(Run.Function->Name, Qt::CaseInsensitive) == 0) {
             ExecuteSuperFunction(Run, call, Statement);
             continue;
         }
@@ -168,13 +168,13 @@ bool TQNWindowDesignAnalyzer::TryExecuteDrawHelperFunction(const TRun& Run, cons
         return false;
 
     const TQNSymbol* helper = nullptr;
-    if (!FindFunction(node->ClassName, Call.MethodName, helper)
-        && !FindFunction(Run.Function->OwnerClassName, Call.MethodName, helper))
+    if (!FindFunction(node->ClassName, Call.MethodName, helper) &&
+        !FindFunction(Run.Function->OwnerClassName, Call.MethodName, helper))
         return false;
     const TQNFoldRange* foldRange = nullptr;
     const TQNParsedFile* file = nullptr;
-    if (!FindFunctionFoldRange(helper, foldRange)
-        || !mProjectIndex->FindParsedFileByClass(helper->OwnerClassName, file))
+    if (!FindFunctionFoldRange(helper, foldRange) ||
+        !mProjectIndex->FindParsedFileByClass(helper->OwnerClassName, file))
         return false;
 
     // All arguments are evaluated in the caller's names before any parameter is bound, so

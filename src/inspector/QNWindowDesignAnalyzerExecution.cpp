@@ -45,8 +45,8 @@ bool Compare(double Left, QStringView Operator, double Right)
 // The key form of a call as it would stand alone: receiver.method(arguments).
 QString CallKey(const TQNWindowCodeCall& Call)
 {
-    const QString call = QNNormalizeWindowReference(Call.MethodName + QLatin1Char('(')
-                                                    + Call.Arguments.join(QLatin1Char(',')) + QLatin1Char(')'));
+    const QString call = QNNormalizeWindowReference(Call.MethodName + QLatin1Char('(') +
+                                                    Call.Arguments.join(QLatin1Char(',')) + QLatin1Char(')'));
     return Call.ReceiverText.isEmpty() ? call : Call.ReceiverText + QLatin1Char('.') + call;
 }
 
@@ -202,21 +202,22 @@ void TQNWindowDesignAnalyzer::RunFunctionBody(TQNWindowDesignNode* Node, TQNWind
         return;
     const QString& fileName = Function->SourceFileName;
     const QString qualifiedName = Function->OwnerClassName + QLatin1Char('.') + Function->Name;
-    const QString key = (bDrawing ? QStringLiteral("draw:") : QString()) + QString::number(Node->ID) + QLatin1Char(':')
-                        + QNNormalizeWindowReference(fileName) + QLatin1Char(':') + QString::number(Function->StartPos);
+    const QString key = (bDrawing ? QStringLiteral("draw:") : QString()) + QString::number(Node->ID) +
+                        QLatin1Char(':') + QNNormalizeWindowReference(fileName) + QLatin1Char(':') +
+                        QString::number(Function->StartPos);
     if (mCallStack.contains(key)) {
         mModel->AddDiagnostic(wdsWarning,
                               (bDrawing ? QStringLiteral("Recursive DrawWindow() call was stopped: ")
-                                        : QStringLiteral("Recursive window method call was stopped: "))
-                                  + qualifiedName,
+                                        : QStringLiteral("Recursive window method call was stopped: ")) +
+                                  qualifiedName,
                               fileName, Function->Line, Function->Column);
         return;
     }
     if (static_cast<int>(mFunctionStack.size()) >= MaxCallDepth) {
         ReportOnce(wdsWarning,
                    QStringLiteral("Window method call was stopped because calls nest deeper than %1 levels: ")
-                           .arg(MaxCallDepth)
-                       + qualifiedName,
+                           .arg(MaxCallDepth) +
+                       qualifiedName,
                    fileName, Function->Line, Function->Column);
         return;
     }
@@ -224,8 +225,8 @@ void TQNWindowDesignAnalyzer::RunFunctionBody(TQNWindowDesignNode* Node, TQNWind
     if (!FindFunctionFoldRange(Function, foldRange)) {
         mModel->AddDiagnostic(wdsWarning,
                               (bDrawing ? QStringLiteral("DrawWindow() body range was not found: ")
-                                        : QStringLiteral("Function body range was not found: "))
-                                  + qualifiedName,
+                                        : QStringLiteral("Function body range was not found: ")) +
+                                  qualifiedName,
                               fileName, Function->Line, Function->Column);
         return;
     }
@@ -264,8 +265,8 @@ const TQNWindowDesignAnalyzer::TLocalNames& TQNWindowDesignAnalyzer::FunctionLoc
     const TQNParsedFile* file = nullptr;
     if (mProjectIndex && mProjectIndex->FindParsedFileByClass(Function->OwnerClassName, file)) {
         for (const auto& symbol : file->Symbols) {
-            if ((symbol->Kind == uskParameter || symbol->Kind == uskLocalVariable)
-                && symbol->OwnerFunctionName.compare(Function->Name, Qt::CaseInsensitive) == 0)
+            if ((symbol->Kind == uskParameter || symbol->Kind == uskLocalVariable) &&
+                symbol->OwnerFunctionName.compare(Function->Name, Qt::CaseInsensitive) == 0)
                 names.insert(QNNormalizeWindowReference(symbol->Name));
         }
     }
@@ -283,8 +284,8 @@ void TQNWindowDesignAnalyzer::ExecuteSuperFunction(const TRun& Run, const TQNWin
     const TQNSymbol* function = nullptr;
     if (!FindFunction(parentClass, Run.Function->Name, function)) {
         mModel->AddDiagnostic(wdsInformation,
-                              QStringLiteral("Super.") + Run.Function->Name
-                                  + QStringLiteral("() has no indexed implementation."),
+                              QStringLiteral("Super.") + Run.Function->Name +
+                                  QStringLiteral("() has no indexed implementation."),
                               Statement.SourceFileName, Call.Line, Call.Column);
         return;
     }
@@ -297,8 +298,8 @@ int TQNWindowDesignAnalyzer::FindLoopRangeEnd(const TQNWindowCodeStatements& Sta
                                               int Last)
 {
     const int count = static_cast<int>(Statements.size());
-    if (count == 0 || Start < 0 || Start >= count || Last < Start
-        || static_cast<int>(Statements[Start].LoopContexts.size()) <= LoopDepth)
+    if (count == 0 || Start < 0 || Start >= count || Last < Start ||
+        static_cast<int>(Statements[Start].LoopContexts.size()) <= LoopDepth)
         return Start;
     const std::int32_t loopID = Statements[Start].LoopContexts[LoopDepth].ID;
     int end = Start;
@@ -362,8 +363,8 @@ TQNWindowDesignAnalyzer::TStatementFlow TQNWindowDesignAnalyzer::ExecuteStatemen
                                                                 "script and default properties: ")
                                                : QStringLiteral("Window Inspector skipped runtime-dependent "
                                                                 "loop; condition could not be evaluated from "
-                                                                "script and default properties: "))
-                                              + loop.ConditionText,
+                                                                "script and default properties: ")) +
+                                              loop.ConditionText,
                                           fileName, loop.Line, loop.Column);
                         break;
                     }
@@ -372,8 +373,8 @@ TQNWindowDesignAnalyzer::TStatementFlow TQNWindowDesignAnalyzer::ExecuteStatemen
                 }
                 if (!TryTakeLoopPass(passes,
                                      (Run.bDrawing ? QStringLiteral("Draw loop iteration limit was reached: ")
-                                                   : QStringLiteral("Loop iteration limit was reached: "))
-                                         + loop.ConditionText,
+                                                   : QStringLiteral("Loop iteration limit was reached: ")) +
+                                         loop.ConditionText,
                                      fileName, loop))
                     break;
                 const TStatementFlow flow = ExecuteStatementRange(Run, i, loopEnd, LoopDepth + 1);
@@ -495,9 +496,9 @@ bool TQNWindowDesignAnalyzer::TryExecuteWindowHelperFunction(const TRun& Run, co
     TQNWindowDesignNode* target =
         Call.ReceiverText.isEmpty() ? node : ResolveWindowReference(Call.ReceiverText, node, className, environment);
     if (!target) {
-        ReportRuntimeSkip(QStringLiteral("Window Inspector skipped call because receiver \"") + Call.ReceiverText
-                              + QStringLiteral("\" is not available during static analysis: ") + Call.MethodName
-                              + QStringLiteral("()"),
+        ReportRuntimeSkip(QStringLiteral("Window Inspector skipped call because receiver \"") + Call.ReceiverText +
+                              QStringLiteral("\" is not available during static analysis: ") + Call.MethodName +
+                              QStringLiteral("()"),
                           Statement.SourceFileName, Call.Line, Call.Column);
         return false;
     }
@@ -506,13 +507,13 @@ bool TQNWindowDesignAnalyzer::TryExecuteWindowHelperFunction(const TRun& Run, co
     TQNWindowExecutionEnvironment* targetEnvironment = GetEnvironment(target);
 
     const TQNSymbol* function = nullptr;
-    if (!FindFunction(target->ClassName, Call.MethodName, function)
-        && !(target == node && FindFunction(className, Call.MethodName, function)))
+    if (!FindFunction(target->ClassName, Call.MethodName, function) &&
+        !(target == node && FindFunction(className, Call.MethodName, function)))
         return false;
     const TQNFoldRange* foldRange = nullptr;
     const TQNParsedFile* file = nullptr;
-    if (!FindFunctionFoldRange(function, foldRange)
-        || !mProjectIndex->FindParsedFileByClass(function->OwnerClassName, file))
+    if (!FindFunctionFoldRange(function, foldRange) ||
+        !mProjectIndex->FindParsedFileByClass(function->OwnerClassName, file))
         return false;
 
     std::vector<const TQNSymbol*> parameters;
@@ -632,8 +633,8 @@ bool TQNWindowDesignAnalyzer::AssignmentIsCallResult(const TQNWindowCodeStatemen
         if (!SplitSingleArgumentCall(expression, typeName, inner))
             return false;
         const TQNSymbol* type = nullptr;
-        const bool bCast = QNIsIntrinsicTypeName(typeName)
-                           || (mProjectIndex && mProjectIndex->FindType(typeName, type) && type->Kind == uskClass);
+        const bool bCast = QNIsIntrinsicTypeName(typeName) ||
+                           (mProjectIndex && mProjectIndex->FindType(typeName, type) && type->Kind == uskClass);
         if (!bCast)
             return false;
         expression = QNStripOuterParentheses(inner);
@@ -659,8 +660,8 @@ void TQNWindowDesignAnalyzer::AssignFunctionResult(const TRun& Run, const TQNWin
         target.Environment->WindowVariables.insert_or_assign(target.PropertyKey, Result.WindowValue);
     target.Environment->Values.insert_or_assign(target.PropertyKey, Result.Value);
     const TQNSymbol* variable = nullptr;
-    if (mProjectIndex->FindSymbolInClassOrParents(target.Node->ClassName, target.Root, variable)
-        && variable->Kind == uskVariable)
+    if (mProjectIndex->FindSymbolInClassOrParents(target.Node->ClassName, target.Root, variable) &&
+        variable->Kind == uskVariable)
         target.Node->SetProperty(target.PropertyKey, Result.Value,
                                  CreateStatementBinding(&Statement, wsbkPropertyAssignment,
                                                         target.PropertyKey + QStringLiteral(" function result")));
@@ -716,8 +717,8 @@ bool TQNWindowDesignAnalyzer::IsMutationStatement(const TQNWindowCodeStatement& 
     }
     if (text.size() < 2)
         return false;
-    return text.startsWith(QLatin1StringView("++")) || text.startsWith(QLatin1StringView("--"))
-           || text.endsWith(QLatin1StringView("++")) || text.endsWith(QLatin1StringView("--"));
+    return text.startsWith(QLatin1StringView("++")) || text.startsWith(QLatin1StringView("--")) ||
+           text.endsWith(QLatin1StringView("++")) || text.endsWith(QLatin1StringView("--"));
 }
 
 void TQNWindowDesignAnalyzer::ApplyRuntimeMutation(TQNWindowDesignNode* Node,
@@ -776,8 +777,8 @@ void TQNWindowDesignAnalyzer::ApplyRuntimeMutation(TQNWindowDesignNode* Node,
             return;
         const QChar after = position + 1 < compact.size() ? compact[position + 1] : QChar();
         const QChar before = position > 0 ? compact[position - 1] : QChar();
-        if (after == QLatin1Char('=') || after == QLatin1Char('>') || before == QLatin1Char('!')
-            || before == QLatin1Char('<') || before == QLatin1Char('=') || before == QLatin1Char('>'))
+        if (after == QLatin1Char('=') || after == QLatin1Char('>') || before == QLatin1Char('!') ||
+            before == QLatin1Char('<') || before == QLatin1Char('=') || before == QLatin1Char('>'))
             return; // a comparison, not an assignment
         op = QLatin1StringView("=");
     }
@@ -811,9 +812,9 @@ void TQNWindowDesignAnalyzer::StoreMutationValue(TQNWindowDesignNode* Node, TQNW
     target.Environment->Values.insert_or_assign(target.PropertyKey, Value);
     const bool bLocal = target.Node == Node && LocalNames && LocalNames->contains(target.Root);
     const TQNSymbol* variable = nullptr;
-    if (!bLocal && mProjectIndex
-        && mProjectIndex->FindSymbolInClassOrParents(target.Node->ClassName, target.Root, variable)
-        && variable->Kind == uskVariable)
+    if (!bLocal && mProjectIndex &&
+        mProjectIndex->FindSymbolInClassOrParents(target.Node->ClassName, target.Root, variable) &&
+        variable->Kind == uskVariable)
         target.Node->SetProperty(target.PropertyKey, Value);
 }
 
@@ -839,9 +840,9 @@ bool TQNWindowDesignAnalyzer::TryEvaluateExecutionCondition(TQNWindowDesignNode*
             continue;
         bool bLeft = false;
         bool bRight = false;
-        if (!TryEvaluateExecutionCondition(Node, Environment, condition.left(position), ClassName, bLeft, Depth + 1)
-            || !TryEvaluateExecutionCondition(Node, Environment, condition.mid(position + 2), ClassName, bRight,
-                                              Depth + 1))
+        if (!TryEvaluateExecutionCondition(Node, Environment, condition.left(position), ClassName, bLeft, Depth + 1) ||
+            !TryEvaluateExecutionCondition(Node, Environment, condition.mid(position + 2), ClassName, bRight,
+                                           Depth + 1))
             return false;
         Value = logical == u"||" ? (bLeft || bRight) : (bLeft && bRight);
         return true;
@@ -931,8 +932,8 @@ bool TQNWindowDesignAnalyzer::ShouldExecuteConditions(TQNWindowDesignNode* Node,
         bool bValue = false;
         if (!TryEvaluateExecutionCondition(Node, Environment, condition.ExpressionText, ClassName, bValue)) {
             ReportRuntimeSkip(QStringLiteral("Window Inspector skipped runtime-dependent branch; condition could not "
-                                             "be evaluated from script and default properties: ")
-                                  + condition.ExpressionText,
+                                             "be evaluated from script and default properties: ") +
+                                  condition.ExpressionText,
                               FileName, Line, Column);
             return false;
         }

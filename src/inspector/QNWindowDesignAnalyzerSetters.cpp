@@ -620,8 +620,8 @@ void TQNWindowDesignAnalyzer::ApplySpecialSetter(const TSetterContext& Context, 
     case spSetTextureLayout: {
         std::int32_t columns = 0;
         std::int32_t rows = 0;
-        if (!Context.HasArgument(1) || !QNTryGetWindowIndex(evaluate(0), columns)
-            || !QNTryGetWindowIndex(evaluate(1), rows))
+        if (!Context.HasArgument(1) || !QNTryGetWindowIndex(evaluate(0), columns) ||
+            !QNTryGetWindowIndex(evaluate(1), rows))
             break;
         const std::int64_t entries = columns < 1 || rows < 1 ? 0 : std::int64_t(columns) * rows;
         if (entries > MaxTextureLayoutEntries) {

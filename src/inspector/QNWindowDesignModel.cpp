@@ -10,7 +10,8 @@
 namespace {
 
 // Counters that cannot reach their limit in a real analysis stay at it instead of wrapping.
-template <typename T> T TakeNext(T& Counter)
+template <typename T>
+T TakeNext(T& Counter)
 {
     const T value = Counter;
     if (Counter < std::numeric_limits<T>::max())
@@ -115,8 +116,8 @@ QString QNNormalizeWindowReference(QStringView Text)
 
 QString QNNormalizeWindowReference(const QString& Text)
 {
-    if (!Text.isEmpty() && Text.front().unicode() > 32 && Text.back().unicode() > 32
-        && !Text.contains(QLatin1Char(' ')))
+    if (!Text.isEmpty() && Text.front().unicode() > 32 && Text.back().unicode() > 32 &&
+        !Text.contains(QLatin1Char(' ')))
         return TQNLexer::NormalizeIdentifier(Text);
     return QNNormalizeWindowReference(QStringView(Text));
 }

@@ -211,14 +211,14 @@ public:
     TQNWindowDesignNode(const TQNWindowDesignNode&) = delete;
     TQNWindowDesignNode& operator=(const TQNWindowDesignNode&) = delete;
 
-    std::uint64_t ID = 0;   // unique within the model, from 1
-    QString Name;           // "Self" for the analysed window itself
+    std::uint64_t ID = 0; // unique within the model, from 1
+    QString Name;         // "Self" for the analysed window itself
     QString ClassName;
-    TQNWindowDesignNode* Parent = nullptr;       // borrowed
-    std::vector<TQNWindowDesignNode*> Children;  // borrowed; the model owns every node
+    TQNWindowDesignNode* Parent = nullptr;      // borrowed
+    std::vector<TQNWindowDesignNode*> Children; // borrowed; the model owns every node
     // Source locations of the control; the first is its primary location.
     std::vector<std::unique_ptr<TQNWindowSourceBinding>> Bindings;
-    std::vector<TQNWindowCondition> Conditions; // under which the control is created
+    std::vector<TQNWindowCondition> Conditions;                      // under which the control is created
     std::vector<std::unique_ptr<TQNWindowDrawCommand>> DrawCommands; // in recording order
     // The script functions running when the control was created, outermost first, then the
     // creating call.
@@ -264,8 +264,8 @@ public:
     TQNWindowDesignModel& operator=(const TQNWindowDesignModel&) = delete;
 
     QString ClassName;
-    TQNWindowDesignNode* Root = nullptr; // the first node added without a parent
-    std::vector<std::unique_ptr<TQNWindowDesignNode>> Nodes; // in creation order
+    TQNWindowDesignNode* Root = nullptr;                                   // the first node added without a parent
+    std::vector<std::unique_ptr<TQNWindowDesignNode>> Nodes;               // in creation order
     std::vector<std::unique_ptr<TQNWindowAnalysisDiagnostic>> Diagnostics; // in the order added
 
     // A new node owned by the model, with the next ID (from 1) and creation order (from 0),

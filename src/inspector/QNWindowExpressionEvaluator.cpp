@@ -40,8 +40,8 @@ std::vector<TQNToken> SplitSignedNumericTokens(std::vector<TQNToken> Tokens)
     std::vector<TQNToken> result;
     result.reserve(Tokens.size());
     for (TQNToken& token : Tokens) {
-        const bool bSigned = (token.Kind == utkInteger || token.Kind == utkFloat) && token.Text.size() > 1
-                             && (token.Text[0] == QLatin1Char('+') || token.Text[0] == QLatin1Char('-'));
+        const bool bSigned = (token.Kind == utkInteger || token.Kind == utkFloat) && token.Text.size() > 1 &&
+                             (token.Text[0] == QLatin1Char('+') || token.Text[0] == QLatin1Char('-'));
         if (!bSigned || result.empty() || !TokenCanEndValue(result.back())) {
             result.push_back(std::move(token));
             continue;
@@ -101,8 +101,8 @@ std::optional<double> IntegerLiteralValue(QStringView Text)
         bNegative = digits.startsWith(QLatin1Char('-'));
         digits = digits.mid(1);
     }
-    const bool bHex = digits.size() >= 2 && digits[0] == QLatin1Char('0')
-                      && (digits[1] == QLatin1Char('x') || digits[1] == QLatin1Char('X'));
+    const bool bHex = digits.size() >= 2 && digits[0] == QLatin1Char('0') &&
+                      (digits[1] == QLatin1Char('x') || digits[1] == QLatin1Char('X'));
     if (bHex) {
         digits = digits.mid(2);
         if (digits.isEmpty() || digits.size() > MaxHexDigits)
@@ -247,8 +247,8 @@ private:
         TQNWindowPropertyValue left = (this->*Operand)(Depth);
         for (;;) {
             const TQNToken& token = CurrentToken();
-            if (token.Kind != utkSymbol || token.Text.size() != 1
-                || (token.Text[0] != First && token.Text[0] != Second))
+            if (token.Kind != utkSymbol || token.Text.size() != 1 ||
+                (token.Text[0] != First && token.Text[0] != Second))
                 return left;
             const QChar op = token.Text[0];
             ++mTokenIndex;
@@ -371,9 +371,9 @@ private:
                 return value;
         }
         // The game's alignment and draw-style constants name themselves.
-        if (reference.startsWith(QLatin1StringView("HALIGN_"), Qt::CaseInsensitive)
-            || reference.startsWith(QLatin1StringView("VALIGN_"), Qt::CaseInsensitive)
-            || reference.startsWith(QLatin1StringView("DSTY_"), Qt::CaseInsensitive))
+        if (reference.startsWith(QLatin1StringView("HALIGN_"), Qt::CaseInsensitive) ||
+            reference.startsWith(QLatin1StringView("VALIGN_"), Qt::CaseInsensitive) ||
+            reference.startsWith(QLatin1StringView("DSTY_"), Qt::CaseInsensitive))
             return TQNWindowPropertyValue::KnownText(reference);
         return TQNWindowPropertyValue::Symbolic(reference);
     }

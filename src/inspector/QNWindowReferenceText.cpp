@@ -1,16 +1,12 @@
 #include "QNWindowReferenceText.h"
 
+#include "QNIdentifiers.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
 
 namespace {
-
-bool IsIdentifierChar(QChar C)
-{
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
 
 bool IsCompactedSpace(QChar C)
 {
@@ -45,10 +41,10 @@ bool QNIsGraphicsContextReference(QStringView Reference)
 QStringView QNLastWindowIdentifier(QStringView Text)
 {
     qsizetype end = Text.size();
-    while (end > 0 && !IsIdentifierChar(Text[end - 1]))
+    while (end > 0 && !QNIsIdentifierChar(Text[end - 1]))
         --end;
     qsizetype start = end;
-    while (start > 0 && IsIdentifierChar(Text[start - 1]))
+    while (start > 0 && QNIsIdentifierChar(Text[start - 1]))
         --start;
     return Text.mid(start, end - start);
 }
@@ -105,8 +101,8 @@ QString QNStripOuterParentheses(QStringView Text)
     }
     qsizetype first = 0;
     qsizetype last = n - 1;
-    while (last - first + 1 >= 2 && text[first] == QLatin1Char('(') && text[last] == QLatin1Char(')')
-           && matches[first] == last) {
+    while (last - first + 1 >= 2 && text[first] == QLatin1Char('(') && text[last] == QLatin1Char(')') &&
+           matches[first] == last) {
         ++first;
         --last;
         while (first <= last && text[first].unicode() <= 32)
@@ -155,8 +151,8 @@ QString QNExtractDefaultPropertyTarget(QStringView DeclarationText, const QStrin
     const qsizetype open = target.indexOf(QLatin1Char('('));
     const qsizetype close = target.lastIndexOf(QLatin1Char(')'));
     if (open > 0 && close > open)
-        target = target.left(open) + QLatin1Char('[')
-                 + QNWindowTrimmedText(QStringView(target).mid(open + 1, close - open - 1)) + QLatin1Char(']');
+        target = target.left(open) + QLatin1Char('[') +
+                 QNWindowTrimmedText(QStringView(target).mid(open + 1, close - open - 1)) + QLatin1Char(']');
     return QNNormalizeWindowReference(target);
 }
 
@@ -214,8 +210,8 @@ bool QNTryGetWindowIndex(const TQNWindowPropertyValue& Value, std::int32_t& Inde
     if (!Value.TryGetNumber(number) || !std::isfinite(number))
         return false;
     const double whole = std::trunc(number);
-    if (whole < static_cast<double>(std::numeric_limits<std::int32_t>::min())
-        || whole > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    if (whole < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
+        whole > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return false;
     Index = static_cast<std::int32_t>(whole);
     return true;

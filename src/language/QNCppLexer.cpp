@@ -1,5 +1,7 @@
 #include "QNCppLexer.h"
 
+#include "QNIdentifiers.h"
+
 #include <array>
 
 namespace {
@@ -12,32 +14,9 @@ bool IsBlank(char16_t C)
     return C == u' ' || C == u'\t' || C == 11 || C == 12;
 }
 
-bool IsAsciiLetter(char16_t C)
-{
-    return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
-}
-
 bool IsDigit(char16_t C)
 {
     return C >= u'0' && C <= u'9';
-}
-
-bool IsIdentStart(char16_t C)
-{
-    return IsAsciiLetter(C) || C == u'_';
-}
-
-// Identifier characters by table: the scanner's innermost loop.
-constexpr auto IdentCharTable = [] {
-    std::array<bool, 128> table{};
-    for (int c = 0; c < 128; ++c)
-        table[std::size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    return table;
-}();
-
-bool IsIdentChar(char16_t C)
-{
-    return C < 128 && IdentCharTable[C];
 }
 
 bool IsNumChar(char16_t C)
@@ -45,8 +24,15 @@ bool IsNumChar(char16_t C)
     if (IsDigit(C))
         return true;
     switch (C) {
-    case u'+': case u'-': case u'.':
-    case u'L': case u'l': case u'U': case u'u': case u'X': case u'x':
+    case u'+':
+    case u'-':
+    case u'.':
+    case u'L':
+    case u'l':
+    case u'U':
+    case u'u':
+    case u'X':
+    case u'x':
         return true;
     default:
         return (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F');
@@ -56,16 +42,30 @@ bool IsNumChar(char16_t C)
 bool IsTwoCharOperator(char16_t A, char16_t B)
 {
     switch (A) {
-    case u':': return B == u':';
-    case u'-': return B == u'>' || B == u'-' || B == u'=';
-    case u'&': return B == u'&' || B == u'=';
-    case u'|': return B == u'|' || B == u'=';
-    case u'=': case u'!': return B == u'=';
-    case u'<': return B == u'=' || B == u'<';
-    case u'>': return B == u'=' || B == u'>';
-    case u'+': return B == u'+' || B == u'=';
-    case u'*': case u'/': case u'%': case u'^': return B == u'=';
-    default: return false;
+    case u':':
+        return B == u':';
+    case u'-':
+        return B == u'>' || B == u'-' || B == u'=';
+    case u'&':
+        return B == u'&' || B == u'=';
+    case u'|':
+        return B == u'|' || B == u'=';
+    case u'=':
+    case u'!':
+        return B == u'=';
+    case u'<':
+        return B == u'=' || B == u'<';
+    case u'>':
+        return B == u'=' || B == u'>';
+    case u'+':
+        return B == u'+' || B == u'=';
+    case u'*':
+    case u'/':
+    case u'%':
+    case u'^':
+        return B == u'=';
+    default:
+        return false;
     }
 }
 
@@ -88,9 +88,9 @@ public:
         mTokens.reserve(std::size_t(mLength / 5 + 16));
         while (mPos < mLength) {
             const char16_t c = mText[mPos];
-            if (IsIdentStart(c)) {
+            if (QNIsIdentifierStart(c)) {
                 mAtLineStart = false;
-                ReadRun<IsIdentChar>(ctkIdentifier);
+                ReadRun<QNIsIdentifierChar>(ctkIdentifier);
                 continue;
             }
             if (c == CR || c == LF) {
@@ -230,11 +230,10 @@ private:
     void Emit(TQNCppTokenKind Kind, qsizetype Start, qsizetype Length, std::int32_t Line, qsizetype LineStart)
     {
         // Built in place, the borrowed text inline: this runs once per token.
-        mTokens.emplace_back(Kind,
-                             mBorrow ? QString(QString::DataPointer::fromRawData(mText + Start, Length))
-                                     : mSource.mid(Start, Length),
-                             Line, std::int32_t(Start - LineStart + 1), std::int32_t(Start + 1),
-                             std::int32_t(Start + Length));
+        mTokens.emplace_back(
+            Kind,
+            mBorrow ? QString(QString::DataPointer::fromRawData(mText + Start, Length)) : mSource.mid(Start, Length),
+            Line, std::int32_t(Start - LineStart + 1), std::int32_t(Start + 1), std::int32_t(Start + Length));
     }
 
     const QString& mSource;
@@ -270,12 +269,12 @@ void TQNCppLexer::TokenizeBorrowed(const QString& SourceText, TQNCppTokenList* T
 
 bool TQNCppLexer::IsIdentifierStart(QChar C)
 {
-    return IsIdentStart(C.unicode());
+    return QNIsIdentifierStart(C);
 }
 
 bool TQNCppLexer::IsIdentifierChar(QChar C)
 {
-    return IsIdentChar(C.unicode());
+    return QNIsIdentifierChar(C);
 }
 
 bool TQNCppLexer::IsNumberChar(QChar C)

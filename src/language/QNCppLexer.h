@@ -53,6 +53,6 @@ public:
     // Digits, signs, point, hexadecimal letters and the suffix/prefix letters L, U and X.
     static bool IsNumberChar(QChar C);
 
-    static void AddToken(TQNCppTokenList& Tokens, TQNCppTokenKind Kind, const QString& Text,
-                         std::int32_t Line, std::int32_t Column, std::int32_t StartPos, std::int32_t EndPos);
+    static void AddToken(TQNCppTokenList& Tokens, TQNCppTokenKind Kind, const QString& Text, std::int32_t Line,
+                         std::int32_t Column, std::int32_t StartPos, std::int32_t EndPos);
 };

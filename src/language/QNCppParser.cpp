@@ -1,10 +1,12 @@
 #include "QNCppParser.h"
 
+#include "QNShareableText.h"
 #include "QNTextPool.h"
 
 #include <QDir>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <limits>
 
@@ -29,24 +31,39 @@ bool IsIdentifier(const TQNCppToken& Token)
 
 inline bool IsWord(const TQNCppToken& Token, QLatin1StringView Word)
 {
-    return Token.Kind == ctkIdentifier && Token.Text.size() == Word.size() && QNCppTextEqualsIgnoreCase(Token.Text, Word);
+    return Token.Kind == ctkIdentifier && Token.Text.size() == Word.size() &&
+           QNCppTextEqualsIgnoreCase(Token.Text, Word);
 }
 
 // The parser's word tables (lower case; matched with ASCII letters folded).
 const TQNCppWordTable& ControlWords()
 {
-    static const TQNCppWordTable words{"if",          "for",          "while",           "switch",   "catch",
-                                       "sizeof",      "return",       "new",             "delete",   "throw",
-                                       "static_cast", "dynamic_cast", "reinterpret_cast", "const_cast", "gcc_pack",
-                                       "declare_class", "no_default_constructor", "implement_class"};
+    static const TQNCppWordTable words{"if",
+                                       "for",
+                                       "while",
+                                       "switch",
+                                       "catch",
+                                       "sizeof",
+                                       "return",
+                                       "new",
+                                       "delete",
+                                       "throw",
+                                       "static_cast",
+                                       "dynamic_cast",
+                                       "reinterpret_cast",
+                                       "const_cast",
+                                       "gcc_pack",
+                                       "declare_class",
+                                       "no_default_constructor",
+                                       "implement_class"};
     return words;
 }
 
 // Words that alone do not make the tokens before a name a declaration.
 const TQNCppWordTable& NonDeclarationPrefixWords()
 {
-    static const TQNCppWordTable words{"public", "private", "protected", "virtual", "inline", "static", "friend",
-                                       "explicit"};
+    static const TQNCppWordTable words{"public", "private", "protected", "virtual",
+                                       "inline", "static",  "friend",    "explicit"};
     return words;
 }
 
@@ -58,8 +75,8 @@ const TQNCppWordTable& AfterParameterListWords()
 
 const TQNCppWordTable& SkippedFileStatementWords()
 {
-    static const TQNCppWordTable words{"typedef", "using", "class", "struct", "enum", "namespace", "template", "return",
-                                       "friend"};
+    static const TQNCppWordTable words{"typedef",   "using",    "class",  "struct", "enum",
+                                       "namespace", "template", "return", "friend"};
     return words;
 }
 
@@ -120,16 +137,18 @@ public:
             slot = (slot + 1) & (mSlots.size() - 1);
         }
         TEntry& entry = mEntries.emplace_back();
-        // Names kept in the process-wide store are copied into every symbol without touching
-        // a reference count; others (with blanks to trim, long, or past the store's cap) are
-        // owned copies.
-        const std::int32_t length = std::int32_t(name.size());
-        TQNPooledText pooled;
-        if (length > 0 && name.front().unicode() > 32 && name.back().unicode() > 32 &&
-            QNInternText(TQNTextForm::CppKey, name.utf16(), length, QNHashText(name.utf16(), length),
-                         QNCppNormalizeIdentifier, pooled)) {
-            entry.Text = QNPooledString(pooled.Text, length);
-            entry.Key = QNPooledString(pooled.FormText, length);
+        // Short names (the type and owner names that repeat all over a header) share the
+        // thread's copies; others (with blanks to trim, or long) are copies of their own.
+        const qsizetype length = name.size();
+        if (length > 0 && length <= kQNMaxPooledTextLength && name.front().unicode() > 32 &&
+            name.back().unicode() > 32) {
+            std::array<char16_t, kQNMaxPooledTextLength> key;
+            for (qsizetype i = 0; i < length; ++i) {
+                const char16_t c = name[i].unicode();
+                key[std::size_t(i)] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; // as QNCppNormalizeIdentifier
+            }
+            entry.Text = QNSharedText(name);
+            entry.Key = QNSharedText(QStringView(key.data(), length));
         } else {
             QNCppSetKeyedName(Name, entry.Text, entry.Key, true);
         }
@@ -158,8 +177,8 @@ public:
         std::vector<std::int32_t> lineSlots(Lines.size() + 1, -1);
         qsizetype total = 0;
         for (const TPendingLine& pending : mPendingLines) {
-            if (pending.LineNumber < 1 || std::size_t(pending.LineNumber) > Lines.size()
-                || lineSlots[std::size_t(pending.LineNumber)] >= 0)
+            if (pending.LineNumber < 1 || std::size_t(pending.LineNumber) > Lines.size() ||
+                lineSlots[std::size_t(pending.LineNumber)] >= 0)
                 continue;
             lineSlots[std::size_t(pending.LineNumber)] = std::int32_t(blockLines.size());
             const QStringView line = TrimmedLine(Lines, pending.LineNumber);
@@ -197,10 +216,7 @@ private:
 
     static constexpr std::size_t InitialSlots = 256; // a power of two
 
-    static std::size_t Hash(QStringView Name)
-    {
-        return QNHashText(Name.utf16(), std::int32_t(Name.size()));
-    }
+    static std::size_t Hash(QStringView Name) { return QNHashText(Name.utf16(), std::int32_t(Name.size())); }
 
     void Grow()
     {
@@ -233,7 +249,7 @@ private:
         return line;
     }
 
-    std::deque<TEntry> mEntries; // stable addresses for the references handed out
+    std::deque<TEntry> mEntries;             // stable addresses for the references handed out
     std::vector<TPendingLine> mPendingLines; // targets live in records owned by the parsed file
 };
 
@@ -286,13 +302,29 @@ struct TBracketDepths {
     {
         if (Token.Text.size() == 1) {
             switch (Token.Text[0].unicode()) {
-            case u'<': ++Angle; return true;
-            case u'(': ++Paren; return true;
-            case u'[': ++Square; return true;
-            case u'>': if (Angle > 0) --Angle; return true;
-            case u')': if (Paren > 0) --Paren; return true;
-            case u']': if (Square > 0) --Square; return true;
-            default: return false;
+            case u'<':
+                ++Angle;
+                return true;
+            case u'(':
+                ++Paren;
+                return true;
+            case u'[':
+                ++Square;
+                return true;
+            case u'>':
+                if (Angle > 0)
+                    --Angle;
+                return true;
+            case u')':
+                if (Paren > 0)
+                    --Paren;
+                return true;
+            case u']':
+                if (Square > 0)
+                    --Square;
+                return true;
+            default:
+                return false;
             }
         }
         if (Angle > 0 && Is(Token, u'>', u'>')) {
@@ -308,10 +340,10 @@ struct TBracketDepths {
 // The tokens single passes start from, noted by ScanBrackets so those passes need not walk
 // every token again; each list ascending.
 struct TTokenMarks {
-    TDepthList Registrations;   // IMPLEMENT_FUNCTION words
-    TDepthList Typedefs;        // typedef words
-    TDepthList ClassKeywords;   // class and struct words outside parentheses
-    TDepthList FileSemicolons;  // ";" at brace depth 0
+    TDepthList Registrations;  // IMPLEMENT_FUNCTION words
+    TDepthList Typedefs;       // typedef words
+    TDepthList ClassKeywords;  // class and struct words outside parentheses
+    TDepthList FileSemicolons; // ";" at brace depth 0
 };
 
 // For every "(" and "{", the index of its matching ")" or "}" (else -1): one linear pass,
@@ -337,8 +369,8 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TToke
                 Marks->Registrations.push_back(std::int32_t(i));
             else if (IsWord(token, QLatin1StringView("typedef")))
                 Marks->Typedefs.push_back(std::int32_t(i));
-            else if (parens.empty()
-                     && (IsWord(token, QLatin1StringView("class")) || IsWord(token, QLatin1StringView("struct"))))
+            else if (parens.empty() &&
+                     (IsWord(token, QLatin1StringView("class")) || IsWord(token, QLatin1StringView("struct"))))
                 Marks->ClassKeywords.push_back(std::int32_t(i));
             continue;
         }
@@ -412,8 +444,8 @@ TDepthList BuildDirectOwners(const TQNCppParsedFile& File, const TDepthList& Dep
     std::int32_t previousOpen = -1;
     for (std::size_t c = 0; c < File.Classes.size(); ++c) {
         const TQNCppClassInfo& info = *File.Classes[c];
-        if (info.OpenTokenIndex < 0 || info.CloseTokenIndex <= info.OpenTokenIndex
-            || std::size_t(info.CloseTokenIndex) > Depths.size() || info.OpenTokenIndex == previousOpen)
+        if (info.OpenTokenIndex < 0 || info.CloseTokenIndex <= info.OpenTokenIndex ||
+            std::size_t(info.CloseTokenIndex) > Depths.size() || info.OpenTokenIndex == previousOpen)
             continue;
         previousOpen = info.OpenTokenIndex;
         for (std::int32_t i = info.OpenTokenIndex + 1; i < info.CloseTokenIndex; ++i) {
@@ -512,9 +544,8 @@ struct TStatementState {
 // The variable of one declarator [Start, End], with the owner for a class field. The rules
 // for globals and fields differ only in the trailing decorators, the bit-field width and
 // whether "(" is tested before or after the array suffix.
-void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names,
-                          TQNCppParsedFile& File, std::int32_t Start, std::int32_t End, TStatementState& Statement,
-                          const TQNCppClassInfo* Owner)
+void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNCppParsedFile& File, std::int32_t Start,
+                          std::int32_t End, TStatementState& Statement, const TQNCppClassInfo* Owner)
 {
     if (End < Start)
         return;
@@ -523,8 +554,8 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names,
         // GCC_PACK(4), __declspec(...) and the like trail the declarator.
         while (End >= Start && Is(Tokens[End], u')')) {
             const std::int32_t open = FindOpeningWithin(Tokens, Start + 1, End, u'(', u')');
-            if (open < 0 || !IsIdentifier(Tokens[open - 1])
-                || !TrailingDecoratorWords().Contains(Tokens[open - 1].Text))
+            if (open < 0 || !IsIdentifier(Tokens[open - 1]) ||
+                !TrailingDecoratorWords().Contains(Tokens[open - 1].Text))
                 break;
             End = open - 2;
         }
@@ -584,8 +615,8 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names,
     File.Symbols.push_back(std::move(symbol));
 }
 
-void ParseVariableStatement(const TQNCppTokenList& Tokens, TTextCache& Names,
-                            TQNCppParsedFile& File, std::int32_t Start, std::int32_t End, const TQNCppClassInfo* Owner)
+void ParseVariableStatement(const TQNCppTokenList& Tokens, TTextCache& Names, TQNCppParsedFile& File,
+                            std::int32_t Start, std::int32_t End, const TQNCppClassInfo* Owner)
 {
     TStatementState statement;
     ForEachSegment(Tokens, Start, End, [&](std::int32_t SegmentStart, std::int32_t SegmentEnd) {
@@ -596,8 +627,7 @@ void ParseVariableStatement(const TQNCppTokenList& Tokens, TTextCache& Names,
 // The first statement word that keeps a file-level statement from declaring variables.
 bool DeclarationMustBeSkipped(const TQNCppToken& FirstToken)
 {
-    return IsIdentifier(FirstToken)
-        && SkippedFileStatementWords().Contains(FirstToken.Text);
+    return IsIdentifier(FirstToken) && SkippedFileStatementWords().Contains(FirstToken.Text);
 }
 
 // One parameter: its base type name, or "" when none can be read; nothing for an empty or
@@ -630,8 +660,9 @@ void ParseParameterTypesWith(const TQNCppTokenList& Tokens, std::int32_t Open, s
     ParameterTypeNames.clear();
     if (Open < 0 || Close > std::int32_t(Tokens.size()) || Close - Open <= 1)
         return;
-    ForEachSegment(Tokens, Open + 1, Close - 1,
-                   [&](std::int32_t Start, std::int32_t End) { AddParameterSegment(Tokens, Start, End, Cache, ParameterTypeNames); });
+    ForEachSegment(Tokens, Open + 1, Close - 1, [&](std::int32_t Start, std::int32_t End) {
+        AddParameterSegment(Tokens, Start, End, Cache, ParameterTypeNames);
+    });
 }
 
 // What a class or struct keyword introduces: its name, the "{" of its body and the first
@@ -842,7 +873,8 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
 std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, const QString& SourceText)
 {
     auto file = std::make_unique<TQNCppParsedFile>();
-    file->SourceFileName = AFileName.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(AFileName));
+    file->SourceFileName =
+        AFileName.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(AFileName));
 
     TQNCppTokenList tokens;
     std::vector<std::int32_t> lineStarts;
@@ -975,7 +1007,8 @@ void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthLis
     TMarkWalk walk(Marks, count);
     std::int32_t i = 0;
     while ((i = walk.Next(i)) < count) {
-        if (!IsWord(Tokens[i], QLatin1StringView("IMPLEMENT_FUNCTION")) || !TQNCppParser::TokenIs(Tokens, i + 1, u"(")) {
+        if (!IsWord(Tokens[i], QLatin1StringView("IMPLEMENT_FUNCTION")) ||
+            !TQNCppParser::TokenIs(Tokens, i + 1, u"(")) {
             ++i;
             continue;
         }
@@ -1015,7 +1048,8 @@ void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthLis
         }
         const TQNCppToken& indexToken = Tokens[firstComma + 1];
         std::int32_t nativeIndex = 0;
-        if (owner < 0 || exec < 0 || indexToken.Kind != ctkNumber || !TQNCppParser::TryParseIntegerLiteral(indexToken.Text, nativeIndex))
+        if (owner < 0 || exec < 0 || indexToken.Kind != ctkNumber ||
+            !TQNCppParser::TryParseIntegerLiteral(indexToken.Text, nativeIndex))
             continue;
         auto registration = std::make_unique<TQNCppNativeRegistration>();
         registration->NativeIndex = nativeIndex;
@@ -1105,7 +1139,8 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
                 --parenDepth;
             continue;
         }
-        if (parenDepth != 0 || !(IsWord(keyword, QLatin1StringView("class")) || IsWord(keyword, QLatin1StringView("struct"))))
+        if (parenDepth != 0 ||
+            !(IsWord(keyword, QLatin1StringView("class")) || IsWord(keyword, QLatin1StringView("struct"))))
             continue;
         // "class T" in a template parameter list.
         if (i > 0 && (Is(Tokens[i - 1], u'<') || Is(Tokens[i - 1], u',')))
@@ -1205,8 +1240,7 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
                 const TQNCppToken& token = Tokens[start];
                 if (IsStatementStop(token))
                     break;
-                if (Is(token, u':') && start > 0
-                    && AccessWords().Contains(Tokens[start - 1].Text))
+                if (Is(token, u':') && start > 0 && AccessWords().Contains(Tokens[start - 1].Text))
                     break;
                 --start;
             }
@@ -1214,8 +1248,7 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
             if (start >= semicolon)
                 continue;
             const TQNCppToken& first = Tokens[start];
-            if (IsIdentifier(first)
-                && SkippedFieldStatementWords().Contains(first.Text))
+            if (IsIdentifier(first) && SkippedFieldStatementWords().Contains(first.Text))
                 continue;
             ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, &info);
         }
@@ -1243,8 +1276,8 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
     std::int32_t i = 0;
     while (i < count) {
         const TQNCppToken& nameToken = Tokens[i];
-        if (!IsIdentifier(nameToken) || i + 1 >= count || !Is(Tokens[i + 1], u'(')
-            || TQNCppParser::IsControlKeyword(nameToken.Text)) {
+        if (!IsIdentifier(nameToken) || i + 1 >= count || !Is(Tokens[i + 1], u'(') ||
+            TQNCppParser::IsControlKeyword(nameToken.Text)) {
             ++i;
             continue;
         }
@@ -1273,9 +1306,10 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
             ownerClass = ParsedFile.Classes[std::size_t(owners[std::size_t(i)])].get();
             ownerName = ownerClass->Name;
         }
-        const bool bDeclaration = ownerToken >= 0
-            || (ownerClass && TQNCppParser::HasDeclarationPrefix(Tokens, i, ownerClass->Name))
-            || (!ownerClass && BraceDepths[std::size_t(i)] == 0 && TQNCppParser::HasDeclarationPrefix(Tokens, i, QStringView()));
+        const bool bDeclaration = ownerToken >= 0 ||
+                                  (ownerClass && TQNCppParser::HasDeclarationPrefix(Tokens, i, ownerClass->Name)) ||
+                                  (!ownerClass && BraceDepths[std::size_t(i)] == 0 &&
+                                   TQNCppParser::HasDeclarationPrefix(Tokens, i, QStringView()));
         if (!bDeclaration) {
             i = close + 1;
             continue;
@@ -1334,9 +1368,8 @@ const TQNCppClassInfo* TQNCppParser::FindDirectOwnerClass(const TQNCppParsedFile
     const std::int32_t depth = BraceDepths[std::size_t(TokenIndex)];
     const TQNCppClassInfo* best = nullptr;
     for (const auto& info : ParsedFile.Classes) {
-        if (info->OpenTokenIndex < TokenIndex && TokenIndex < info->CloseTokenIndex && info->BodyDepth == depth
-            && (!best
-                || info->CloseTokenIndex - info->OpenTokenIndex < best->CloseTokenIndex - best->OpenTokenIndex))
+        if (info->OpenTokenIndex < TokenIndex && TokenIndex < info->CloseTokenIndex && info->BodyDepth == depth &&
+            (!best || info->CloseTokenIndex - info->OpenTokenIndex < best->CloseTokenIndex - best->OpenTokenIndex))
             best = info.get();
     }
     return best;
@@ -1358,8 +1391,7 @@ bool TQNCppParser::HasDeclarationPrefix(const TQNCppTokenList& Tokens, std::int3
         const TQNCppToken& token = Tokens[std::size_t(i)];
         if (IsStatementStop(token))
             break;
-        if (IsIdentifier(token)
-            && !NonDeclarationPrefixWords().Contains(token.Text))
+        if (IsIdentifier(token) && !NonDeclarationPrefixWords().Contains(token.Text))
             return true;
     }
     return false;
@@ -1376,10 +1408,11 @@ std::int32_t TQNCppParser::FindFunctionTerminator(const TQNCppTokenList& Tokens,
 std::int32_t TQNCppParser::CountParameters(const TQNCppTokenList& Tokens, std::int32_t OpenParenthesisIndex,
                                            std::int32_t CloseParenthesisIndex)
 {
-    if (OpenParenthesisIndex < 0 || CloseParenthesisIndex > std::int32_t(Tokens.size())
-        || CloseParenthesisIndex - OpenParenthesisIndex <= 1)
+    if (OpenParenthesisIndex < 0 || CloseParenthesisIndex > std::int32_t(Tokens.size()) ||
+        CloseParenthesisIndex - OpenParenthesisIndex <= 1)
         return 0;
-    if (CloseParenthesisIndex - OpenParenthesisIndex == 2 && IsWord(Tokens[std::size_t(OpenParenthesisIndex + 1)], QLatin1StringView("void")))
+    if (CloseParenthesisIndex - OpenParenthesisIndex == 2 &&
+        IsWord(Tokens[std::size_t(OpenParenthesisIndex + 1)], QLatin1StringView("void")))
         return 0;
     std::int32_t parameters = 0;
     bool bPending = false;

@@ -59,8 +59,7 @@ public:
     static bool IsControlKeyword(QStringView Name);
     // Whether the name token is declared rather than called: a constructor/destructor of
     // OwnerClassName, or a word before it other than an access/inlining word.
-    static bool HasDeclarationPrefix(const TQNCppTokenList& Tokens, std::int32_t NameIndex,
-                                     QStringView OwnerClassName);
+    static bool HasDeclarationPrefix(const TQNCppTokenList& Tokens, std::int32_t NameIndex, QStringView OwnerClassName);
     // The "{" or ";" ending a function head whose parameters close at CloseParenthesisIndex,
     // or -1 when something else (such as a macro) follows.
     static std::int32_t FindFunctionTerminator(const TQNCppTokenList& Tokens, std::int32_t CloseParenthesisIndex);

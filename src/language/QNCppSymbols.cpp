@@ -47,7 +47,9 @@ QStringView StripPrefix(QStringView Trimmed)
 {
     if (!Trimmed.isEmpty()) {
         switch (FoldAscii(Trimmed[0].unicode())) {
-        case u'a': case u'u': case u'x':
+        case u'a':
+        case u'u':
+        case u'x':
             return Trimmed.sliced(1);
         default:
             break;
@@ -145,9 +147,7 @@ TQNSymbol* TQNCppSymbol::NavigationSymbol()
         view.TypeName = TypeInfo.TypeName;
     else
         view.TypeName = bIsDefinition ? QStringLiteral("C++ implementation") : QStringLiteral("C++ declaration");
-    view.OwnerClassName = OwnerName;
-    view.OwnerStateName.clear();
-    view.OwnerFunctionName.clear();
+    view.SetOwnerNames(OwnerName);
     view.SourceFileName = SourceFileName;
     view.Line = Line;
     view.Column = Column;

@@ -144,6 +144,6 @@ public:
     // Globals first, then fields class by class, then functions and methods in text order.
     std::vector<std::unique_ptr<TQNCppSymbol>> Symbols;
     std::vector<std::unique_ptr<TQNCppNativeRegistration>> NativeRegistrations; // text order
-    std::vector<std::unique_ptr<TQNCppClassInfo>> Classes; // keyword order, outer before nested
+    std::vector<std::unique_ptr<TQNCppClassInfo>> Classes;                      // keyword order, outer before nested
     QHash<QString, QString> TypeAliases; // alias key -> aliased TypeName; a later typedef wins
 };

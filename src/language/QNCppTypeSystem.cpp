@@ -91,17 +91,17 @@ TQNCppTypeInfo TQNCppTypeInfo::IndexedType() const
 
 bool QNCppIsTypeQualifier(QStringView TokenText)
 {
-    static const TQNCppWordTable words{"const", "volatile", "class", "struct", "typename", "signed", "unsigned", "long",
-                                       "short"};
+    static const TQNCppWordTable words{"const",  "volatile", "class", "struct", "typename",
+                                       "signed", "unsigned", "long",  "short"};
     return words.Contains(TokenText);
 }
 
 bool QNCppIsDeclarationModifier(QStringView TokenText)
 {
-    static const TQNCppWordTable words{"const",   "volatile", "class",    "struct",   "typename",      "signed",
-                                       "unsigned", "long",     "short",    "public",   "private",       "protected",
-                                       "virtual", "inline",   "static",   "friend",   "explicit",      "extern",
-                                       "register", "mutable", "__inline", "__forceinline", "__declspec"};
+    static const TQNCppWordTable words{"const",    "volatile", "class",    "struct",        "typename",  "signed",
+                                       "unsigned", "long",     "short",    "public",        "private",   "protected",
+                                       "virtual",  "inline",   "static",   "friend",        "explicit",  "extern",
+                                       "register", "mutable",  "__inline", "__forceinline", "__declspec"};
     return words.Contains(TokenText);
 }
 
@@ -177,7 +177,8 @@ bool QNCppFindTypeTokens(const TQNCppTokenList& Tokens, std::int32_t StartIndex,
         }
     } else {
         for (std::int32_t i = EndIndex; i >= StartIndex; --i) {
-            if (Tokens[std::size_t(i)].Kind == ctkIdentifier && !QNCppIsDeclarationModifier(Tokens[std::size_t(i)].Text)) {
+            if (Tokens[std::size_t(i)].Kind == ctkIdentifier &&
+                !QNCppIsDeclarationModifier(Tokens[std::size_t(i)].Text)) {
                 Result.TypeNameIndex = i;
                 break;
             }

@@ -42,8 +42,8 @@ public:
 
 private:
     static constexpr qsizetype MaxLength = 31;
-    std::vector<QLatin1StringView> mWords; // sorted by length
-    std::uint8_t mFirstOfLength[MaxLength + 2] = {}; // index of the first word of each length
+    std::vector<QLatin1StringView> mWords;             // sorted by length
+    std::uint8_t mFirstOfLength[MaxLength + 2] = {};   // index of the first word of each length
     std::uint32_t mFirstCharMasks[MaxLength + 1] = {}; // by length: the words' first characters
 };
 

@@ -1,5 +1,7 @@
 #include "QNDeusExEventManager.h"
 
+#include "QNIdentifiers.h"
+
 namespace {
 
 struct CallName {
@@ -18,9 +20,7 @@ constexpr CallName kCallNames[] = {
 
 bool IsReceiverChar(QChar ch)
 {
-    const char16_t c = ch.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           c == u'_' || c == u'.';
+    return QNIsIdentifierChar(ch) || ch == u'.';
 }
 
 bool IsBlank(QChar ch)
@@ -37,8 +37,8 @@ bool LiteralContains(bool bFlag, const TQNToken& Token, std::int32_t ALine, std:
 } // namespace
 
 bool TQNEventManagerCallSite::ContainsPosition(std::int32_t ALine, std::int32_t AColumn,
-                                               TQNEventManagerNavigationKind& NavigationKind,
-                                               std::int32_t& StartColumn, std::int32_t& EndColumn) const
+                                               TQNEventManagerNavigationKind& NavigationKind, std::int32_t& StartColumn,
+                                               std::int32_t& EndColumn) const
 {
     NavigationKind = emnkEventName;
     StartColumn = 0;
@@ -101,8 +101,7 @@ bool TQNDeusExEventManager::NormalizeNameToken(const TQNToken& Token, TQNToken& 
     return true;
 }
 
-QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLineText,
-                                                         std::int32_t FunctionColumn)
+QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLineText, std::int32_t FunctionColumn)
 {
     qsizetype i = qsizetype(FunctionColumn) - 2; // 0-based index of the character before the name
     if (i >= SourceLineText.size())
@@ -171,7 +170,9 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
             // block: either way the call was never closed. Leave the token to the caller.
             Lexer.UngetToken(token);
             return false;
-        case u'(': ++parenDepth; break;
+        case u'(':
+            ++parenDepth;
+            break;
         case u')':
             if (parenDepth == 1) {
                 closeArgument();
@@ -179,9 +180,15 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
             }
             --parenDepth;
             break;
-        case u'[': ++squareDepth; break;
-        case u']': --squareDepth; break;
-        case u'{': ++braceDepth; break;
+        case u'[':
+            ++squareDepth;
+            break;
+        case u']':
+            --squareDepth;
+            break;
+        case u'{':
+            ++braceDepth;
+            break;
         case u'}':
             if (braceDepth == 0) {
                 Lexer.UngetToken(token);
@@ -195,16 +202,16 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
                 continue;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         current.push_back(std::move(token));
     }
 }
 
-bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& FunctionToken,
-                                         const QString& SourceLineText, const QString& OwnerClassName,
-                                         const QString& OwnerStateName, const QString& OwnerFunctionName,
-                                         const QString& SourceFileName,
+bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& FunctionToken, const QString& SourceLineText,
+                                         const QString& OwnerClassName, const QString& OwnerStateName,
+                                         const QString& OwnerFunctionName, const QString& SourceFileName,
                                          std::unique_ptr<TQNEventManagerCallSite>& CallSite)
 {
     CallSite.reset();
@@ -236,8 +243,7 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
     };
     literal(0, site->EventToken, site->bEventNameLiteral, site->EventName, site->NormalizedEventName);
     if (kind == emckSetCallback) {
-        literal(1, site->CallbackToken, site->bCallbackNameLiteral, site->CallbackName,
-                site->NormalizedCallbackName);
+        literal(1, site->CallbackToken, site->bCallbackNameLiteral, site->CallbackName, site->NormalizedCallbackName);
         literal(2, site->ScoreCallbackToken, site->bScoreCallbackNameLiteral, site->ScoreCallbackName,
                 site->NormalizedScoreCallbackName);
     } else if ((kind == emckSend || kind == emckStart || kind == emckEnd) && arguments.size() > 1) {

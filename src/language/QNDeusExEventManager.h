@@ -31,12 +31,12 @@ public:
     TQNEventManagerCallKind Kind = emckSend;
     QString EventName;
     QString NormalizedEventName;
-    QString CallbackName;              // emckSetCallback only
+    QString CallbackName; // emckSetCallback only
     QString NormalizedCallbackName;
-    QString ScoreCallbackName;         // emckSetCallback only
+    QString ScoreCallbackName; // emckSetCallback only
     QString NormalizedScoreCallbackName;
-    QString EventTypeText;             // emckSend, emckStart, emckEnd: the second argument
-    QString ReceiverExpression;        // "Pawn", "Self.Owner", "<expression>" or empty
+    QString EventTypeText;      // emckSend, emckStart, emckEnd: the second argument
+    QString ReceiverExpression; // "Pawn", "Self.Owner", "<expression>" or empty
     QString OwnerClassName;
     QString OwnerStateName;
     QString OwnerFunctionName;
@@ -53,8 +53,7 @@ public:
 
     // Whether (ALine, AColumn) lies on one of the call's literals (callback first, then the
     // score callback, then the event), which one, and its first and last column.
-    bool ContainsPosition(std::int32_t ALine, std::int32_t AColumn,
-                          TQNEventManagerNavigationKind& NavigationKind,
+    bool ContainsPosition(std::int32_t ALine, std::int32_t AColumn, TQNEventManagerNavigationKind& NavigationKind,
                           std::int32_t& StartColumn, std::int32_t& EndColumn) const;
 };
 
@@ -79,10 +78,9 @@ public:
     // enclosing block) or the end of the text gives no call site; the lexer then stands on
     // that ";" or "}", so an unfinished call being typed does not swallow the rest of the
     // script.
-    static bool TryParseCall(TQNLexer& Lexer, const TQNToken& FunctionToken,
-                             const QString& SourceLineText, const QString& OwnerClassName,
-                             const QString& OwnerStateName, const QString& OwnerFunctionName,
-                             const QString& SourceFileName,
+    static bool TryParseCall(TQNLexer& Lexer, const TQNToken& FunctionToken, const QString& SourceLineText,
+                             const QString& OwnerClassName, const QString& OwnerStateName,
+                             const QString& OwnerFunctionName, const QString& SourceFileName,
                              std::unique_ptr<TQNEventManagerCallSite>& CallSite);
 
     // Exposed for tests: the receiver of a member call, from the source line and the column

@@ -1,5 +1,6 @@
 #include "QNLexer.h"
 
+#include "QNIdentifiers.h"
 #include "QNTextPool.h"
 
 #include <array>
@@ -10,70 +11,47 @@ constexpr char16_t kNul = 0;
 constexpr char16_t kLf = 10;
 constexpr char16_t kCr = 13;
 
-inline bool IsLineBreakChar(char16_t c) { return c == kLf || c == kCr || c == kNul; }
-constexpr bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+inline bool IsLineBreakChar(char16_t c)
+{
+    return c == kLf || c == kCr || c == kNul;
+}
+constexpr bool IsDecimalDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 inline bool IsHexDigit(char16_t c)
 {
     return IsDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
-constexpr bool IsIdentifierStart(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-}
-
-// Identifier characters by code, for the lexer's hottest loop.
-constexpr std::array<bool, 128> kIdentifierChars = [] {
-    std::array<bool, 128> table{};
-    for (char16_t c = 0; c < 128; ++c)
-        table[c] = IsIdentifierStart(c) || IsDecimalDigit(c);
-    return table;
-}();
-
-inline bool IsIdentifierChar(char16_t c) { return c < 128 && kIdentifierChars[c]; }
-
 // Pairs tested in this order; ">>" may grow into ">>>".
 constexpr std::array<const char16_t*, 17> kTwoCharSymbols = {
     u"<<", u">>", u"!=", u"<=", u">=", u"++", u"--", u"+=", u"-=",
     u"*=", u"/=", u"&&", u"||", u"^^", u"==", u"**", u"~=",
 };
 
-// Symbol texts point at static characters, so copying them never touches a reference count.
+// The texts of symbol tokens, made once per thread (QNTextPool.h says why per thread).
 struct SymbolTexts {
-    std::array<char16_t, 128> chars{};
     std::array<QString, 128> single;
     std::array<QString, kTwoCharSymbols.size()> pairs;
     std::array<std::int8_t, 128 * 128> pairIndex; // by first * 128 + second; -1 for no pair
-    QString triple = QString::fromRawData(reinterpret_cast<const QChar*>(u">>>"), 3);
+    QString triple = QString::fromUtf16(u">>>", 3);
     SymbolTexts()
     {
-        for (int i = 0; i < 128; ++i) {
-            chars[i] = char16_t(i);
-            single[i] = QString::fromRawData(reinterpret_cast<const QChar*>(&chars[i]), 1);
-        }
+        for (int i = 0; i < 128; ++i)
+            single[i] = QString(QChar(char16_t(i)));
         pairIndex.fill(-1);
         for (size_t i = 0; i < pairs.size(); ++i) {
-            pairs[i] = QString::fromRawData(reinterpret_cast<const QChar*>(kTwoCharSymbols[i]), 2);
+            pairs[i] = QString::fromUtf16(kTwoCharSymbols[i], 2);
             pairIndex[kTwoCharSymbols[i][0] * 128 + kTwoCharSymbols[i][1]] = std::int8_t(i);
         }
     }
 
-    int TwoCharSymbolIndex(char16_t c, char16_t d) const
-    {
-        return c < 128 && d < 128 ? pairIndex[c * 128 + d] : -1;
-    }
+    int TwoCharSymbolIndex(char16_t c, char16_t d) const { return c < 128 && d < 128 ? pairIndex[c * 128 + d] : -1; }
 };
 
-const SymbolTexts& Symbols()
-{
-    static const SymbolTexts texts;
-    return texts;
-}
-
-// The text cache pays for itself only on texts with many repeated words; a lexer over one
-// line (the resolver, the checker) skips it.
-constexpr std::int32_t kMinCachedSourceLength = 4096;
-constexpr std::int32_t kMaxCachedTextLength = kQNMaxPooledTextLength;
-constexpr std::uint32_t kTextCacheSlots = 2048; // power of two
+// Words are stored only for texts with many repeated words; a lexer over one line (the
+// resolver, the checker) makes its few texts itself.
+constexpr std::int32_t kMinPooledSourceLength = 4096;
 
 bool NeedsLowering(const QString& s)
 {
@@ -87,14 +65,12 @@ bool NeedsLowering(const QString& s)
 
 } // namespace
 
-// Direct-mapped: a slot keeps the last text that hashed to it.
-struct TQNLexer::TTextCache {
-    // Strings over the store's characters: copying them is inline and touches no count.
-    struct Slot {
-        QString Text;
-        QString LowerText;
-    };
-    std::array<Slot, kTextCacheSlots> Slots;
+// What the lexers of one thread share: token words with their lower-case forms and the
+// symbol texts. Made on first need and freed when the thread ends; the strings handed out
+// stay valid as long as anything holds them.
+struct TQNLexer::TThreadTexts {
+    TQNTextPool Words{&TQNLexer::NormalizeIdentifier};
+    SymbolTexts Symbols;
 };
 
 bool TQNToken::IsIdentifier(const QString& S) const
@@ -128,17 +104,16 @@ void TQNLexer::Reset(const QString& ASourceText)
     mLine = 1;
     mColumn = 1;
     mUndoTokens.clear();
-    if (!mTextCache && mSourceLength >= kMinCachedSourceLength)
-        mTextCache = ThreadTextCache();
+    mThreadTexts = ThreadTexts(); // of the thread that lexes the new text
+    // Once a lexer has met a long text it keeps using the store: a parser lexes file after
+    // file, short ones among them.
+    mPoolWords = mPoolWords || mSourceLength >= kMinPooledSourceLength;
 }
 
-// One cache per thread for all its lexers, made on first need and freed when the thread ends.
-// Its entries point into the process-wide text store, so they suit any text; lexers nested
-// on one thread (a scan inside a parse) only share hits.
-TQNLexer::TTextCache* TQNLexer::ThreadTextCache()
+TQNLexer::TThreadTexts* TQNLexer::ThreadTexts()
 {
-    thread_local const std::unique_ptr<TTextCache> cache = std::make_unique<TTextCache>();
-    return cache.get();
+    thread_local TThreadTexts texts;
+    return &texts;
 }
 
 QString TQNLexer::NormalizeIdentifier(const QString& S)
@@ -185,28 +160,16 @@ void TQNLexer::SetTokenTexts(TQNToken& Token)
 {
     const char16_t* chars = mData + Token.StartPos - 1;
     const std::int32_t length = Token.EndPos - Token.StartPos + 1;
-    if (!mTextCache || length > kMaxCachedTextLength) {
-        Token.Text = QString(reinterpret_cast<const QChar*>(chars), length);
-        Token.LowerText = NormalizeIdentifier(Token.Text);
-        return;
-    }
-    const std::uint32_t hash = QNHashText(chars, length);
-    TTextCache::Slot& slot = mTextCache->Slots[hash & (kTextCacheSlots - 1)];
-    if (slot.Text.size() != length ||
-        !QNSameText(reinterpret_cast<const char16_t*>(slot.Text.constData()), chars, length)) {
-        TQNPooledText pooled;
-        if (!QNInternText(TQNTextForm::ScriptLower, chars, length, hash,
-                          [](QStringView Text) { return NormalizeIdentifier(Text.toString()); }, pooled)) {
-            Token.Text = QString(reinterpret_cast<const QChar*>(chars), length);
-            Token.LowerText = NormalizeIdentifier(Token.Text);
+    if (mPoolWords && length <= kQNMaxPooledTextLength) {
+        if (const TQNPooledText* word = mThreadTexts->Words.Find(chars, length, QNHashText(chars, length))) {
+            // Copy-construct then move: QString's copy assignment is an out-of-line call.
+            Token.Text = QString(word->Text);
+            Token.LowerText = QString(word->Form);
             return;
         }
-        slot.Text = QNPooledString(pooled.Text, length);
-        slot.LowerText = QNPooledString(pooled.FormText, length);
     }
-    // Copy-construct then move: QString's copy assignment is an out-of-line call.
-    Token.Text = QString(slot.Text);
-    Token.LowerText = QString(slot.LowerText);
+    Token.Text = QString(reinterpret_cast<const QChar*>(chars), length);
+    Token.LowerText = NormalizeIdentifier(Token.Text);
 }
 
 TQNToken TQNLexer::NextTokenWithoutText()
@@ -267,7 +230,7 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
             return;
         }
         const char16_t c = mData[mPosition - 1];
-        if (IsIdentifierStart(c)) { // most tokens
+        if (QNIsIdentifierStart(c)) { // most tokens
             ReadIdentifierOrObjectConst(Token);
             return;
         }
@@ -355,7 +318,7 @@ void TQNLexer::ReadIdentifierOrObjectConst(TQNToken& Token)
 {
     const char16_t* const end = mData + mSourceLength;
     const char16_t* q = mData + mPosition; // the first character is known to qualify
-    while (q != end && IsIdentifierChar(*q))
+    while (q != end && QNIsIdentifierChar(*q))
         ++q;
     std::int32_t p = std::int32_t(q - mData) + 1;
     Token.Kind = utkIdentifier;
@@ -431,7 +394,7 @@ void TQNLexer::ReadSymbol(TQNToken& Token)
     Token.Kind = utkSymbol;
     const char16_t c = mData[mPosition - 1];
     const char16_t d = PeekChar(1);
-    const SymbolTexts& texts = Symbols();
+    const SymbolTexts& texts = mThreadTexts->Symbols;
     const int pair = texts.TwoCharSymbolIndex(c, d);
     const bool bTriple = pair >= 0 && c == u'>' && d == u'>' && PeekChar(2) == u'>';
     const std::int32_t length = pair < 0 ? 1 : bTriple ? 3 : 2;

@@ -12,7 +12,7 @@
 #include <vector>
 
 enum TQNTokenKind : std::uint8_t {
-    utkUnknown,     // only the empty token
+    utkUnknown, // only the empty token
     utkIdentifier,
     utkSymbol,
     utkInteger,
@@ -49,10 +49,10 @@ struct TQNToken {
     bool IsSymbol(const QString& S) const { return Kind == utkSymbol && Text == S; }
 };
 
-// A lexer belongs to the one thread that uses it. Short token texts of long scripts are shared,
-// through a capped process-wide store (thread-safe), with every other token of the same
-// characters; they are ordinary strings that stay valid after the lexer is gone, but do not
-// call utf16() on one token from two threads at once (it may re-create the string in place).
+// A lexer belongs to the one thread that uses it. Token texts own their characters, so tokens
+// and whatever is made of them may go to, and be read by, any thread. Short texts of long
+// scripts and symbol texts are shared, through a store of the thread (QNTextPool.h), with
+// every other token of the same characters: most tokens cost no allocation.
 class TQNLexer {
 public:
     explicit TQNLexer(const QString& ASourceText = QString());
@@ -96,8 +96,6 @@ public:
     std::int32_t Column() const { return mColumn; }
 
 private:
-    struct TTextCache;
-
     // The character Offset places after the next one; NUL outside the text.
     char16_t PeekChar(std::int32_t Offset) const
     {
@@ -138,9 +136,8 @@ private:
     std::int32_t mColumn = 1;
     std::vector<TQNToken> mUndoTokens;
     bool mSkipTexts = false; // set while NextTokenWithoutText reads
-    // Texts of short tokens already made, shared by later tokens with the same characters so
-    // that most tokens cost no allocation. Used only for texts long enough to repay it; the
-    // cache belongs to the thread (ThreadTextCache), so a new lexer per file costs nothing.
-    TTextCache* mTextCache = nullptr;
-    static TTextCache* ThreadTextCache();
+    bool mPoolWords = false; // whether word texts come from the thread's store
+    struct TThreadTexts;
+    TThreadTexts* mThreadTexts = nullptr; // the thread's (ThreadTexts), set by Reset
+    static TThreadTexts* ThreadTexts();
 };

@@ -1,5 +1,9 @@
 #include "QNParser.h"
 
+#include "QNIdentifiers.h"
+#include "QNParserWords.h"
+#include "QNShareableText.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -10,195 +14,11 @@
 #include <emmintrin.h>
 #endif
 
+using namespace QNParserWords;
+
 namespace {
 
 using TSegment = std::pair<qsizetype, qsizetype>; // first token, one past the last
-
-// Words the parser reacts to. Identifier tokens are classified once by their lower-case
-// text, so the hot loops compare small integers instead of strings.
-enum class TWord : std::uint8_t {
-    None,
-    // function keywords: they fix the parameter list and the return type
-    Function,
-    Event,
-    Operator,
-    PreOperator,
-    PostOperator,
-    // further function lead words
-    Intrinsic,
-    Native,
-    Final,
-    Private,
-    Latent,
-    Iterator,
-    Singular,
-    Static,
-    Exec,
-    Simulated,
-    // declarations
-    Class,
-    Import,
-    Const,
-    Var,
-    Local,
-    State,
-    Auto,
-    Struct,
-    Enum,
-    DefaultProperties,
-    Replication,
-    CppBitmask,
-    Extends,
-    Expands,
-    Within,
-    // struct modifiers besides "native" and "export"
-    NativeReplication,
-    Export,
-    NoExport,
-    // control words that open brace blocks in code
-    If,
-    Else,
-    For,
-    ForEach,
-    While,
-    Do,
-    Switch,
-    // the six event-manager calls
-    EventManagerCall,
-};
-
-struct TWordEntry {
-    QLatin1StringView Text;
-    TWord Word;
-};
-
-constexpr TWordEntry kWordTable[] = {
-    {QLatin1StringView("function"), TWord::Function},
-    {QLatin1StringView("event"), TWord::Event},
-    {QLatin1StringView("operator"), TWord::Operator},
-    {QLatin1StringView("preoperator"), TWord::PreOperator},
-    {QLatin1StringView("postoperator"), TWord::PostOperator},
-    {QLatin1StringView("intrinsic"), TWord::Intrinsic},
-    {QLatin1StringView("native"), TWord::Native},
-    {QLatin1StringView("final"), TWord::Final},
-    {QLatin1StringView("private"), TWord::Private},
-    {QLatin1StringView("latent"), TWord::Latent},
-    {QLatin1StringView("iterator"), TWord::Iterator},
-    {QLatin1StringView("singular"), TWord::Singular},
-    {QLatin1StringView("static"), TWord::Static},
-    {QLatin1StringView("exec"), TWord::Exec},
-    {QLatin1StringView("simulated"), TWord::Simulated},
-    {QLatin1StringView("class"), TWord::Class},
-    {QLatin1StringView("import"), TWord::Import},
-    {QLatin1StringView("const"), TWord::Const},
-    {QLatin1StringView("var"), TWord::Var},
-    {QLatin1StringView("local"), TWord::Local},
-    {QLatin1StringView("state"), TWord::State},
-    {QLatin1StringView("auto"), TWord::Auto},
-    {QLatin1StringView("struct"), TWord::Struct},
-    {QLatin1StringView("enum"), TWord::Enum},
-    {QLatin1StringView("defaultproperties"), TWord::DefaultProperties},
-    {QLatin1StringView("replication"), TWord::Replication},
-    {QLatin1StringView("cppbitmask"), TWord::CppBitmask},
-    {QLatin1StringView("extends"), TWord::Extends},
-    {QLatin1StringView("expands"), TWord::Expands},
-    {QLatin1StringView("within"), TWord::Within},
-    {QLatin1StringView("nativereplication"), TWord::NativeReplication},
-    {QLatin1StringView("export"), TWord::Export},
-    {QLatin1StringView("noexport"), TWord::NoExport},
-    {QLatin1StringView("if"), TWord::If},
-    {QLatin1StringView("else"), TWord::Else},
-    {QLatin1StringView("for"), TWord::For},
-    {QLatin1StringView("foreach"), TWord::ForEach},
-    {QLatin1StringView("while"), TWord::While},
-    {QLatin1StringView("do"), TWord::Do},
-    {QLatin1StringView("switch"), TWord::Switch},
-    {QLatin1StringView("aiseteventcallback"), TWord::EventManagerCall},
-    {QLatin1StringView("aicleareventcallback"), TWord::EventManagerCall},
-    {QLatin1StringView("aisendevent"), TWord::EventManagerCall},
-    {QLatin1StringView("aistartevent"), TWord::EventManagerCall},
-    {QLatin1StringView("aiendevent"), TWord::EventManagerCall},
-    {QLatin1StringView("aiclearevent"), TWord::EventManagerCall},
-};
-
-constexpr qsizetype kLongestWord = 20;
-
-// The table bucketed by length: most identifiers are rejected by an empty bucket or by the
-// first character of a few candidates.
-struct TWordBuckets {
-    std::array<std::vector<TWordEntry>, kLongestWord + 1> ByLength;
-    // By length, a bit per first letter ('a' is bit 0) of the words of that length.
-    std::array<std::uint32_t, kLongestWord + 1> FirstLetters{};
-    TWordBuckets()
-    {
-        for (const TWordEntry& entry : kWordTable) {
-            ByLength[entry.Text.size()].push_back(entry);
-            FirstLetters[entry.Text.size()] |= 1u << (entry.Text.front().unicode() - u'a');
-        }
-    }
-};
-
-const TWordBuckets& WordBuckets()
-{
-    static const TWordBuckets buckets;
-    return buckets;
-}
-
-// The word of an identifier's characters, in any case: identifiers are ASCII, so setting
-// bit 5 lowers a letter and makes no other identifier character a letter.
-TWord ClassifyIdentifierChars(QStringView Chars)
-{
-    const qsizetype n = Chars.size();
-    if (n == 0 || n > kLongestWord)
-        return TWord::None;
-    const char16_t* text = Chars.utf16();
-    // Most identifiers fail on their length and first letter alone.
-    const char16_t first = char16_t(text[0] | 0x20);
-    const TWordBuckets& buckets = WordBuckets();
-    if (first < u'a' || first > u'z' || !(buckets.FirstLetters[n] & (1u << (first - u'a'))))
-        return TWord::None;
-    for (const TWordEntry& entry : buckets.ByLength[n]) {
-        const char* word = entry.Text.data();
-        qsizetype i = 0;
-        while (i < n && char16_t(text[i] | 0x20) == char16_t(word[i]))
-            ++i;
-        if (i == n)
-            return entry.Word;
-    }
-    return TWord::None;
-}
-
-TWord ClassifyWord(const TQNToken& Token)
-{
-    return Token.Kind == utkIdentifier ? ClassifyIdentifierChars(Token.LowerText) : TWord::None;
-}
-
-bool IsFunctionKeyword(TWord Word)
-{
-    return Word >= TWord::Function && Word <= TWord::PostOperator;
-}
-
-bool IsOperatorKeyword(TWord Word)
-{
-    return Word >= TWord::Operator && Word <= TWord::PostOperator;
-}
-
-// Lead words that always start a function header ("simulated" depends on the next token).
-bool IsFunctionLeadWord(TWord Word)
-{
-    return Word >= TWord::Function && Word <= TWord::Exec;
-}
-
-bool IsStructModifier(TWord Word)
-{
-    return Word == TWord::Native || Word == TWord::NativeReplication || Word == TWord::Export ||
-           Word == TWord::NoExport;
-}
-
-bool IsControlBlockLeadWord(TWord Word)
-{
-    return Word >= TWord::If && Word <= TWord::Switch;
-}
 
 // The character of a one-character symbol token, else 0.
 char16_t SymbolChar(const TQNToken& Token)
@@ -281,6 +101,9 @@ QString Trimmed(const QString& S)
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The owner of symbols that have none at that level (a state's own symbol has no state).
+const TQNOwnerName kNoOwner;
+
 // No space before closers, separators and openers; none after openers and ".".
 bool NoSpaceBefore(const TQNToken& Token)
 {
@@ -316,8 +139,7 @@ bool NoSpaceAfter(const TQNToken& Token)
 
 // Prefix followed by the texts of Tokens[First..Last] joined (indices outside the list are
 // skipped), built in one allocation.
-QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last,
-                        QStringView Prefix = {})
+QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last, QStringView Prefix = {})
 {
     First = std::max<qsizetype>(First, 0);
     Last = std::min<qsizetype>(Last, qsizetype(Tokens.size()) - 1);
@@ -368,13 +190,27 @@ void SplitDeclarationSegments(const std::vector<TQNToken>& Tokens, std::vector<T
         if (token.Kind != utkSymbol)
             continue;
         switch (SymbolChar(token)) {
-        case u'(': ++paren; break;
-        case u')': --paren; break;
-        case u'<': ++angle; break;
-        case u'[': ++square; break;
-        case u']': --square; break;
-        case u'{': ++brace; break;
-        case u'}': --brace; break;
+        case u'(':
+            ++paren;
+            break;
+        case u')':
+            --paren;
+            break;
+        case u'<':
+            ++angle;
+            break;
+        case u'[':
+            ++square;
+            break;
+        case u']':
+            --square;
+            break;
+        case u'{':
+            ++brace;
+            break;
+        case u'}':
+            --brace;
+            break;
         case u',':
             if (paren == 0 && angle == 0 && square == 0 && brace == 0) {
                 segments.push_back({begin, i});
@@ -398,15 +234,20 @@ qsizetype FindAssignmentIndex(const std::vector<TQNToken>& Tokens, const TSegmen
         switch (SymbolChar(Tokens[size_t(i)])) {
         case u')':
         case u']':
-        case u'}': ++depth; break;
+        case u'}':
+            ++depth;
+            break;
         case u'(':
         case u'[':
-        case u'{': --depth; break;
+        case u'{':
+            --depth;
+            break;
         case u'=':
             if (depth == 0)
                 return i;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return -1;
@@ -590,33 +431,36 @@ qsizetype FindDefaultPropertiesAssignmentPosition(QStringView S)
         }
         switch (c.unicode()) {
         case u'"':
-        case u'\'': quote = c; break;
-        case u'(': ++paren; break;
-        case u')': down(paren); break;
-        case u'[': ++square; break;
-        case u']': down(square); break;
-        case u'{': ++brace; break;
-        case u'}': down(brace); break;
+        case u'\'':
+            quote = c;
+            break;
+        case u'(':
+            ++paren;
+            break;
+        case u')':
+            down(paren);
+            break;
+        case u'[':
+            ++square;
+            break;
+        case u']':
+            down(square);
+            break;
+        case u'{':
+            ++brace;
+            break;
+        case u'}':
+            down(brace);
+            break;
         case u'=':
             if (paren == 0 && square == 0 && brace == 0)
                 return i + 1;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return 0;
-}
-
-bool IsAsciiLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
-
-bool IsWordChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return IsAsciiLetter(c) || (u >= u'0' && u <= u'9') || u == u'_';
 }
 
 bool IsSkippedControl(QChar c)
@@ -630,7 +474,7 @@ QString ReadLowerWord(QStringView S, qsizetype& I)
     while (I < S.size() && IsSkippedControl(S[I]))
         ++I;
     const qsizetype start = I;
-    while (I < S.size() && IsWordChar(S[I]))
+    while (I < S.size() && QNIsIdentifierChar(S[I]))
         ++I;
     return S.mid(start, I - start).toString().toLower();
 }
@@ -681,7 +525,6 @@ TQNParser::~TQNParser() = default;
 std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, const QString& SourceText)
 {
     auto parsedFile = std::make_unique<TQNParsedFile>();
-    parsedFile->SourceFileName = AFileName;
     parsedFile->SourceTextLength = SourceText.size();
     parsedFile->SourceTextHash = qHash(SourceText);
 
@@ -704,10 +547,13 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     } cleanup{*this};
 
     mSourceText = SourceText;
-    mSourceFileName = AFileName;
-    mCurrentClassName.clear();
-    mCurrentStateName.clear();
-    mCurrentFunctionName.clear();
+    // Every string of the parse owns its characters (token texts do), so the parse may go to
+    // another thread; a file name made over borrowed characters gets a copy of its own.
+    mSourceFileName = QNShareableText(AFileName);
+    parsedFile->SourceFileName = mSourceFileName;
+    mClass = {};
+    mState = {};
+    mFunction = {};
     mLeadingCacheLine = 0;
     mLeadingCacheText.clear();
     mTrailingLine = 0;
@@ -724,7 +570,8 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
         const qsizetype lastStart = text.size() - 1; // an LF at the very end starts no line
         qsizetype i = 0;
 #if defined(__SSE2__)
-        // Eight characters per step: most steps hold no LF at all.
+        // Eight characters per step, most of them without an LF: a quarter of what a search
+        // call per line costs, about 3% of a whole parse.
         const __m128i lf = _mm_set1_epi16(u'\n');
         for (; i + 8 <= lastStart; i += 8) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
@@ -763,8 +610,8 @@ bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
         mEventLine = Token.Line;
         mEventLineText = GetSourceLine(Token.Line).toString();
     }
-    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mCurrentClassName,
-                                             mCurrentStateName, mCurrentFunctionName, mSourceFileName, site))
+    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mClass.Name, mState.Name, mFunction.Name,
+                                             mSourceFileName, site))
         return false;
     mParsedFile->EventManagerCalls.push_back(std::move(site));
     return true;
@@ -787,15 +634,23 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
             continue;
 
         switch (word) {
-        case TWord::Class: ParseClassDeclaration(token); continue;
-        case TWord::Import: ParseImportDeclaration(); continue;
-        case TWord::Const: ParseConstDeclaration(); continue;
-        case TWord::Var: ParseVarDeclaration(token, uskVariable, QString()); continue;
-        default: break;
+        case TWord::Class:
+            ParseClassDeclaration(token);
+            continue;
+        case TWord::Import:
+            ParseImportDeclaration();
+            continue;
+        case TWord::Const:
+            ParseConstDeclaration();
+            continue;
+        case TWord::Var:
+            ParseVarDeclaration(token, uskVariable, kNoOwner);
+            continue;
+        default:
+            break;
         }
         // "simulated" leads a state when "state" follows, else a function.
-        const bool bSimulatedState =
-            word == TWord::Simulated && (ClassifyWord(PeekToken()) == TWord::State);
+        const bool bSimulatedState = word == TWord::Simulated && (ClassifyWord(PeekToken()) == TWord::State);
         if (IsFunctionLeadWord(word) || (word == TWord::Simulated && !bSimulatedState)) {
             ParseFunctionDeclaration(token);
             continue;
@@ -805,7 +660,7 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
             ParseStateDeclaration(token, Depth);
             continue;
         }
-        if (token.Kind == utkIdentifier && !mCurrentStateName.isEmpty() && SymbolChar(PeekToken()) == u':') {
+        if (token.Kind == utkIdentifier && !mState.Name.isEmpty() && SymbolChar(PeekToken()) == u':') {
             ParseStateLabelDeclaration(token);
             continue;
         }
@@ -814,11 +669,20 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
             if (bMayNest)
                 ParseStructDeclaration(token, Depth);
             continue;
-        case TWord::Enum: ParseEnumDeclaration(token); continue;
-        case TWord::DefaultProperties: ParseDefaultProperties(token); continue;
-        case TWord::Replication: ParseReplication(token); continue;
-        case TWord::CppBitmask: ParseCppBitmaskDeclaration(); continue;
-        default: break;
+        case TWord::Enum:
+            ParseEnumDeclaration(token);
+            continue;
+        case TWord::DefaultProperties:
+            ParseDefaultProperties(token);
+            continue;
+        case TWord::Replication:
+            ParseReplication(token);
+            continue;
+        case TWord::CppBitmask:
+            ParseCppBitmaskDeclaration();
+            continue;
+        default:
+            break;
         }
         if (symbol == u'#')
             ParseDirective(token);
@@ -848,9 +712,9 @@ void TQNParser::ParseClassDeclaration(const TQNToken& ClassToken)
     const TQNToken nameToken = NextToken();
     TQNSymbol* symbol = nullptr;
     if (nameToken.Kind == utkIdentifier) {
-        mCurrentClassName = nameToken.Text;
+        mClass = {nameToken.Text, nameToken.LowerText};
         mParsedFile->ClassName = nameToken.Text;
-        symbol = mParsedFile->AddSymbol(uskClass, nameToken.Text, QString(), nameToken.Text, QString(), QString(),
+        symbol = mParsedFile->AddSymbol(uskClass, nameToken.Text, QString(), {mClass, kNoOwner, kNoOwner},
                                         mSourceFileName, nameToken);
         symbol->DocComment = ExtractLeadingDocComment(ClassToken);
     }
@@ -894,8 +758,8 @@ void TQNParser::ParseImportDeclaration()
     ReadTokensUntilSemicolon(tokens);
     for (const TQNToken& token : tokens) {
         if (token.Kind == utkIdentifier)
-            mParsedFile->AddSymbol(uskImport, token.Text, QString(), mCurrentClassName, mCurrentStateName, QString(),
-                                   mSourceFileName, token);
+            mParsedFile->AddSymbol(uskImport, token.Text, QString(), {mClass, mState, kNoOwner}, mSourceFileName,
+                                   token);
     }
 }
 
@@ -903,19 +767,19 @@ void TQNParser::ParseConstDeclaration()
 {
     const TQNToken nameToken = NextToken();
     if (nameToken.Kind == utkIdentifier)
-        mParsedFile->AddSymbol(uskConst, nameToken.Text, QString(), mCurrentClassName, mCurrentStateName, QString(),
-                               mSourceFileName, nameToken);
+        mParsedFile->AddSymbol(uskConst, nameToken.Text, QString(), {mClass, mState, kNoOwner}, mSourceFileName,
+                               nameToken);
     SkipUntilSemicolon();
 }
 
-void TQNParser::ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, const QString& OwnerFunctionName)
+void TQNParser::ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, const TQNOwnerName& Function)
 {
     ReadTokensUntilSemicolon(mDeclarationTokens);
-    AddVariablesFromTokens(mDeclarationTokens, Kind, OwnerFunctionName, AnchorToken);
+    AddVariablesFromTokens(mDeclarationTokens, Kind, Function, AnchorToken);
 }
 
-void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind,
-                                       const QString& OwnerFunctionName, const TQNToken& AnchorToken)
+void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind, const TQNOwnerName& Function,
+                                       const TQNToken& AnchorToken)
 {
     AddInlineEnumSymbolsFromTokens(Tokens);
     std::vector<TSegment>& segments = mSegments;
@@ -938,8 +802,8 @@ void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind K
             prefix = keyword.toString() + typeText + QLatin1Char(' ');
         }
         const TQNToken& nameToken = Tokens[size_t(nameIndex)];
-        TQNSymbol* symbol = mParsedFile->AddSymbol(Kind, nameToken.Text, typeText, mCurrentClassName, mCurrentStateName,
-                                                   OwnerFunctionName, mSourceFileName, nameToken);
+        TQNSymbol* symbol = mParsedFile->AddSymbol(Kind, nameToken.Text, typeText, {mClass, mState, Function},
+                                                   mSourceFileName, nameToken);
         symbol->DocComment =
             MergeDocComments(ExtractLeadingDocComment(AnchorToken), ExtractTrailingDocComment(nameToken));
         if (s == 0 || !prefix.isEmpty()) {
@@ -960,8 +824,8 @@ void TQNParser::AddInlineEnumSymbolsFromTokens(const TTokenList& Tokens)
         if (ClassifyWord(Tokens[i]) != TWord::Enum || Tokens[i + 1].Kind != utkIdentifier)
             continue;
         const QString enumName = Tokens[i + 1].Text;
-        mParsedFile->AddSymbol(uskEnum, enumName, QString(), mCurrentClassName, mCurrentStateName, QString(),
-                               mSourceFileName, Tokens[i + 1]);
+        mParsedFile->AddSymbol(uskEnum, enumName, QString(), {mClass, mState, kNoOwner}, mSourceFileName,
+                               Tokens[i + 1]);
         size_t j = i + 2;
         while (j < n && SymbolChar(Tokens[j]) != u'{')
             ++j;
@@ -980,8 +844,8 @@ void TQNParser::AddInlineEnumSymbolsFromTokens(const TTokenList& Tokens)
             } else if (c == u',') {
                 bInValue = false;
             } else if (depth == 1 && !bInValue && token.Kind == utkIdentifier) {
-                mParsedFile->AddSymbol(uskEnumTag, token.Text, enumName, mCurrentClassName, mCurrentStateName,
-                                       QString(), mSourceFileName, token);
+                mParsedFile->AddSymbol(uskEnumTag, token.Text, enumName, {mClass, mState, kNoOwner}, mSourceFileName,
+                                       token);
             }
         }
         i = std::max(i + 1, std::min(j, n - 1));
@@ -1004,8 +868,8 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
             return;
         if (keywordIndex >= 0 && SymbolChar(token) == u'(') {
             // operator(N): the precedence, not the parameter list.
-            const bool bAfterOperator = keywordIndex == qsizetype(header.size()) - 1 &&
-                                        ClassifyWord(header.back()) == TWord::Operator;
+            const bool bAfterOperator =
+                keywordIndex == qsizetype(header.size()) - 1 && ClassifyWord(header.back()) == TWord::Operator;
             if (bAfterOperator) {
                 TQNToken number = NextToken();
                 if (number.Kind == utkInteger) {
@@ -1058,10 +922,11 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
 
     const TQNToken& nameToken = header[size_t(nameIndex)];
     TQNSymbol* symbol = mParsedFile->AddSymbol(bOperator ? uskOperator : uskFunction, nameToken.Text, returnType,
-                                               mCurrentClassName, mCurrentStateName, QString(), mSourceFileName,
-                                               nameToken);
+                                               {mClass, mState, kNoOwner}, mSourceFileName, nameToken);
     symbol->bStatic = bStatic;
-    AddParametersFromTokens(parameters, nameToken.Text);
+    // The owner name of the parameters and locals, shared by all of them.
+    const TQNOwnerName function{nameToken.Text, nameToken.LowerText};
+    AddParametersFromTokens(parameters, function);
     QString declaration = ExtractDeclarationTextFromSource(LeadToken, closeToken);
     if (IsBlank(declaration))
         declaration = TokenListToText(header, 0, qsizetype(header.size()) - 1) + QLatin1Char('(') +
@@ -1074,14 +939,13 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     if (c == u';')
         return;
     if (c == u'{') {
-        const QString functionName = nameToken.Text;
-        ParseFunctionBody(functionName, next, LeadToken);
+        ParseFunctionBody(function, next, LeadToken);
         return;
     }
     UngetToken(next);
 }
 
-void TQNParser::AddParametersFromTokens(const TTokenList& Tokens, const QString& FunctionName)
+void TQNParser::AddParametersFromTokens(const TTokenList& Tokens, const TQNOwnerName& Function)
 {
     SplitDeclarationSegments(Tokens, mSegments);
     for (const TSegment& segment : mSegments) {
@@ -1092,7 +956,7 @@ void TQNParser::AddParametersFromTokens(const TTokenList& Tokens, const QString&
             continue;
         const TQNToken& nameToken = Tokens[size_t(nameIndex)];
         mParsedFile->AddSymbol(uskParameter, nameToken.Text, TokenListToText(Tokens, segment.first, nameIndex - 1),
-                               mCurrentClassName, mCurrentStateName, FunctionName, mSourceFileName, nameToken);
+                               {mClass, mState, Function}, mSourceFileName, nameToken);
     }
 }
 
@@ -1128,11 +992,11 @@ bool TQNParser::TokenStartsSourceLine(const TQNToken& Token, const TQNToken& Ope
     return IsBlank(line.left(before));
 }
 
-void TQNParser::ParseFunctionBody(const QString& FunctionName, const TQNToken& OpenBraceToken,
+void TQNParser::ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& OpenBraceToken,
                                   const TQNToken& LeadToken)
 {
     Q_UNUSED(OpenBraceToken);
-    const QString savedFunctionName = std::exchange(mCurrentFunctionName, FunctionName);
+    const TQNOwnerName savedFunction = std::exchange(mFunction, Function);
     int depth = 1;
     TQNToken pendingBlockStart; // utkUnknown while none
     std::vector<TQNToken> blocks;
@@ -1153,7 +1017,7 @@ void TQNParser::ParseFunctionBody(const QString& FunctionName, const TQNToken& O
             continue;
         }
         if (word == TWord::Local && depth == 1) {
-            ParseVarDeclaration(token, uskLocalVariable, FunctionName);
+            ParseVarDeclaration(token, uskLocalVariable, Function);
         } else {
             const char16_t c = token.Kind == utkSymbol && chars.size() == 1 ? chars.front().unicode() : 0;
             if (c == u'{') {
@@ -1182,9 +1046,9 @@ void TQNParser::ParseFunctionBody(const QString& FunctionName, const TQNToken& O
         }
         pendingBlockStart = TQNToken::Empty();
     }
-    mCurrentFunctionName = savedFunctionName;
+    mFunction = savedFunction;
     if (SymbolChar(closeToken) == u'}')
-        mParsedFile->AddFoldRange(ufkFunction, FunctionName, mSourceFileName, LeadToken, closeToken);
+        mParsedFile->AddFoldRange(ufkFunction, Function.Name, mSourceFileName, LeadToken, closeToken);
 }
 
 void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
@@ -1208,8 +1072,8 @@ void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
 
     QString parentName;
     const auto addSymbol = [&] {
-        mParsedFile->AddSymbol(uskState, nameToken.Text, parentName, mCurrentClassName, QString(), QString(),
-                               mSourceFileName, nameToken);
+        mParsedFile->AddSymbol(uskState, nameToken.Text, parentName, {mClass, kNoOwner, kNoOwner}, mSourceFileName,
+                               nameToken);
     };
     for (;;) {
         TQNToken token = NextToken();
@@ -1222,7 +1086,7 @@ void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
         if (SymbolChar(token) != u'{')
             continue;
         addSymbol();
-        ParseNestedBody(ufkState, nameToken.Text, LeadToken, Depth);
+        ParseNestedBody(ufkState, nameToken, LeadToken, Depth);
         return;
     }
 }
@@ -1244,14 +1108,14 @@ bool TQNParser::ReadParentName(const TQNToken& Token, bool bDotted, QString& Par
 
 // A state or struct body after its "{": parsed like the top level with the state or struct
 // as owner, folded from StartToken to the closing "}" when there is one.
-void TQNParser::ParseNestedBody(TQNFoldKind Kind, const QString& Name, const TQNToken& StartToken, int Depth)
+void TQNParser::ParseNestedBody(TQNFoldKind Kind, const TQNToken& NameToken, const TQNToken& StartToken, int Depth)
 {
-    const QString savedStateName = std::exchange(mCurrentStateName, Name);
+    const TQNOwnerName savedState = std::exchange(mState, TQNOwnerName{NameToken.Text, NameToken.LowerText});
     ParseTopLevel(true, Depth + 1);
     const TQNToken closeToken = NextToken();
-    mCurrentStateName = savedStateName;
+    mState = savedState;
     if (SymbolChar(closeToken) == u'}')
-        mParsedFile->AddFoldRange(Kind, Name, mSourceFileName, StartToken, closeToken);
+        mParsedFile->AddFoldRange(Kind, NameToken.Text, mSourceFileName, StartToken, closeToken);
 }
 
 void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
@@ -1261,8 +1125,8 @@ void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
         UngetToken(colon);
         return;
     }
-    TQNSymbol* symbol = mParsedFile->AddSymbol(uskStateLabel, LabelToken.Text, QString(), mCurrentClassName,
-                                               mCurrentStateName, QString(), mSourceFileName, LabelToken);
+    TQNSymbol* symbol = mParsedFile->AddSymbol(uskStateLabel, LabelToken.Text, QString(), {mClass, mState, kNoOwner},
+                                               mSourceFileName, LabelToken);
     symbol->DeclarationText = LabelToken.Text + QLatin1Char(':');
     symbol->DocComment = ExtractLeadingDocComment(LabelToken);
 }
@@ -1287,13 +1151,13 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
         if (SymbolChar(token) != u'{')
             continue;
 
-        TQNSymbol* symbol = mParsedFile->AddSymbol(uskStruct, nameToken.Text, parentName, mCurrentClassName,
-                                                   mCurrentStateName, QString(), mSourceFileName, nameToken);
+        TQNSymbol* symbol = mParsedFile->AddSymbol(uskStruct, nameToken.Text, parentName, {mClass, mState, kNoOwner},
+                                                   mSourceFileName, nameToken);
         symbol->DocComment = ExtractLeadingDocComment(StructToken);
         symbol->DeclarationText = QLatin1String("struct ") + nameToken.Text;
         if (!parentName.isEmpty())
             symbol->DeclarationText += QLatin1String(" extends ") + parentName;
-        ParseNestedBody(ufkStruct, nameToken.Text, StructToken, Depth);
+        ParseNestedBody(ufkStruct, nameToken, StructToken, Depth);
         return;
     }
 }
@@ -1305,8 +1169,8 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
         SkipUntilSemicolon();
         return;
     }
-    TQNSymbol* symbol = mParsedFile->AddSymbol(uskEnum, nameToken.Text, QString(), mCurrentClassName,
-                                               mCurrentStateName, QString(), mSourceFileName, nameToken);
+    TQNSymbol* symbol = mParsedFile->AddSymbol(uskEnum, nameToken.Text, QString(), {mClass, mState, kNoOwner},
+                                               mSourceFileName, nameToken);
     symbol->DocComment = ExtractLeadingDocComment(EnumToken);
     symbol->DeclarationText = QLatin1String("enum ") + nameToken.Text;
 
@@ -1332,19 +1196,20 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
         else if (c == u',')
             bInValue = false;
         else if (!bInValue && token.Kind == utkIdentifier)
-            mParsedFile->AddSymbol(uskEnumTag, token.Text, nameToken.Text, mCurrentClassName, mCurrentStateName,
-                                   QString(), mSourceFileName, token);
+            mParsedFile->AddSymbol(uskEnumTag, token.Text, nameToken.Text, {mClass, mState, kNoOwner}, mSourceFileName,
+                                   token);
     }
 }
 
 void TQNParser::ParseDefaultProperties(const TQNToken& KeywordToken)
 {
-    ParseKeywordBlock(KeywordToken, uskDefaultProperties, ufkDefaultProperties, QStringLiteral("defaultproperties"));
+    ParseKeywordBlock(KeywordToken, uskDefaultProperties, ufkDefaultProperties,
+                      QString::fromLatin1("defaultproperties"));
 }
 
 void TQNParser::ParseReplication(const TQNToken& KeywordToken)
 {
-    ParseKeywordBlock(KeywordToken, uskReplication, ufkReplication, QStringLiteral("replication"));
+    ParseKeywordBlock(KeywordToken, uskReplication, ufkReplication, QString::fromLatin1("replication"));
 }
 
 // The keyword's symbol, then its brace block skipped whole and folded; only the default
@@ -1352,8 +1217,7 @@ void TQNParser::ParseReplication(const TQNToken& KeywordToken)
 void TQNParser::ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind,
                                   const QString& Name)
 {
-    mParsedFile->AddSymbol(Kind, Name, QString(), mCurrentClassName, mCurrentStateName, QString(), mSourceFileName,
-                           KeywordToken);
+    mParsedFile->AddSymbol(Kind, Name, QString(), {mClass, mState, kNoOwner}, mSourceFileName, KeywordToken);
     TQNToken open = NextToken();
     if (SymbolChar(open) != u'{') {
         UngetToken(open);
@@ -1391,7 +1255,7 @@ void TQNParser::ParseCppBitmaskDeclaration()
             if (--depth == 0)
                 return;
         } else if (depth == 1 && ClassifyWord(token) == TWord::Var) {
-            ParseVarDeclaration(token, uskVariable, QString());
+            ParseVarDeclaration(token, uskVariable, kNoOwner);
         }
     }
 }
@@ -1436,17 +1300,27 @@ void TQNParser::ReadUntilSemicolon(TTokenList* Tokens)
         switch (SymbolChar(token)) {
         case u'(':
         case u'[':
-        case u'<': ++brackets; break;
+        case u'<':
+            ++brackets;
+            break;
         case u')':
         case u']':
-        case u'>': --brackets; break;
-        case u'{': ++braces; break;
-        case u'}': --braces; break;
+        case u'>':
+            --brackets;
+            break;
+        case u'{':
+            ++braces;
+            break;
+        case u'}':
+            --braces;
+            break;
         case u';':
             if (brackets <= 0 && braces <= 0)
                 return;
             break;
-        default: brackets -= ClosingAngleCount(token); break;
+        default:
+            brackets -= ClosingAngleCount(token);
+            break;
         }
         if (Tokens)
             Tokens->push_back(std::move(token));
@@ -1536,7 +1410,8 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
             }
             if (openLine > 0) {
                 for (std::int32_t line = openLine; line <= lineAbove; ++line)
-                    lines.push_back(StripBlockCommentLineText(GetSourceLine(line), line == openLine, line == lineAbove));
+                    lines.push_back(
+                        StripBlockCommentLineText(GetSourceLine(line), line == openLine, line == lineAbove));
                 result = NormalizeDocCommentLines(lines);
             }
         }
@@ -1641,8 +1516,8 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
     for (std::int32_t l = OpenBraceToken.Line; l <= CloseBraceToken.Line; ++l) {
         const QStringView line = GetSourceLine(l);
         const qsizetype from = l == OpenBraceToken.Line ? OpenBraceToken.Column + 1 : 1; // 1-based
-        const qsizetype to = std::min<qsizetype>(l == CloseBraceToken.Line ? CloseBraceToken.Column - 1 : line.size(),
-                                                 line.size());
+        const qsizetype to =
+            std::min<qsizetype>(l == CloseBraceToken.Line ? CloseBraceToken.Column - 1 : line.size(), line.size());
         if (from > to)
             continue;
         const QString cleaned = StripDefaultPropertiesComments(line.mid(from - 1, to - from + 1), bInBlockComment);
@@ -1671,10 +1546,10 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
         qsizetype nameStart = 0;
         while (nameStart < equals && IsSkippedControl(cleaned[nameStart]))
             ++nameStart;
-        if (nameStart >= equals || !(IsAsciiLetter(cleaned[nameStart]) || cleaned[nameStart] == QLatin1Char('_')))
+        if (nameStart >= equals || !QNIsIdentifierStart(cleaned[nameStart]))
             continue;
         qsizetype nameEnd = nameStart;
-        while (nameEnd < equals && IsWordChar(cleaned[nameEnd]))
+        while (nameEnd < equals && QNIsIdentifierChar(cleaned[nameEnd]))
             ++nameEnd;
         const QStringView value = Trim(QStringView(cleaned).mid(assignment));
         if (value.isEmpty())
@@ -1685,8 +1560,8 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
         position.StartPos = 0;
         position.EndPos = 0;
         mParsedFile->AddDefaultValue(cleaned.mid(nameStart, nameEnd - nameStart), value.toString(),
-                                     Trim(QStringView(cleaned).mid(nameStart)).toString(), mCurrentClassName,
-                                     mSourceFileName, position);
+                                     Trim(QStringView(cleaned).mid(nameStart)).toString(), mClass, mSourceFileName,
+                                     position);
     }
 }
 
@@ -1700,15 +1575,15 @@ void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
     QLatin1StringView key;
     if (Tokens[1].IsIdentifier(QLatin1StringView("mesh"))) {
         kind = uskMeshResource;
-        typeName = QStringLiteral("Mesh");
+        typeName = QString::fromLatin1("Mesh");
         key = QLatin1StringView("mesh");
     } else if (Tokens[1].IsIdentifier(QLatin1StringView("texture"))) {
         kind = uskTextureResource;
-        typeName = QStringLiteral("Texture");
+        typeName = QString::fromLatin1("Texture");
         key = QLatin1StringView("name");
     } else if (Tokens[1].IsIdentifier(QLatin1StringView("audio"))) {
         kind = uskSoundResource;
-        typeName = QStringLiteral("Sound");
+        typeName = QString::fromLatin1("Sound");
         key = QLatin1StringView("name");
     } else {
         return;
@@ -1727,8 +1602,8 @@ void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
         !TryNormalizeDirectiveValueToken(rawGroup, groupToken, groupText))
         groupText.clear();
 
-    TQNSymbol* symbol = mParsedFile->AddSymbol(kind, valueText, typeName, mCurrentClassName, mCurrentStateName,
-                                               QString(), mSourceFileName, valueToken);
+    TQNSymbol* symbol =
+        mParsedFile->AddSymbol(kind, valueText, typeName, {mClass, mState, kNoOwner}, mSourceFileName, valueToken);
     symbol->ResourceGroupName = groupText;
     symbol->DeclarationText = GetSourceLine(valueToken.Line).toString();
 }

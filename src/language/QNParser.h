@@ -8,6 +8,9 @@
 //
 // One parser belongs to one thread; it keeps nothing between parses, so one object may parse
 // many texts one after another. Separate parsers share nothing and may run in parallel.
+//
+// Sources: QNParser.cpp (declarations, bodies, source lines), QNParserWords.cpp (the words
+// the parser reacts to and their classifier).
 
 #include "QNLexer.h"
 #include "QNSymbols.h"
@@ -55,21 +58,20 @@ private:
     void ParseClassDeclaration(const TQNToken& ClassToken);
     void ParseImportDeclaration();
     void ParseConstDeclaration();
-    void ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, const QString& OwnerFunctionName);
+    void ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, const TQNOwnerName& Function);
     void ParseFunctionDeclaration(const TQNToken& LeadToken);
     void ParseStateDeclaration(const TQNToken& LeadToken, int Depth);
     void ParseStateLabelDeclaration(const TQNToken& LabelToken);
     bool ReadParentName(const TQNToken& Token, bool bDotted, QString& ParentName);
-    void ParseNestedBody(TQNFoldKind Kind, const QString& Name, const TQNToken& StartToken, int Depth);
+    void ParseNestedBody(TQNFoldKind Kind, const TQNToken& NameToken, const TQNToken& StartToken, int Depth);
     void ParseStructDeclaration(const TQNToken& StructToken, int Depth);
     void ParseEnumDeclaration(const TQNToken& EnumToken);
     void ParseDefaultProperties(const TQNToken& KeywordToken);
     void ParseReplication(const TQNToken& KeywordToken);
-    void ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind,
-                           const QString& Name);
+    void ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind, const QString& Name);
     void ParseCppBitmaskDeclaration();
     void ParseDirective(const TQNToken& HashToken);
-    void ParseFunctionBody(const QString& FunctionName, const TQNToken& OpenBraceToken, const TQNToken& LeadToken);
+    void ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& OpenBraceToken, const TQNToken& LeadToken);
     bool TryParseEventManagerCall(const TQNToken& Token);
 
     QString ReadDottedName(const TQNToken& FirstToken);
@@ -82,9 +84,9 @@ private:
     TQNToken ReadTokensInsideParentheses(const TQNToken& OpenToken, TTokenList& Tokens);
     bool TokenStartsSourceLine(const TQNToken& Token, const TQNToken& OpenToken) const;
 
-    void AddParametersFromTokens(const TTokenList& Tokens, const QString& FunctionName);
+    void AddParametersFromTokens(const TTokenList& Tokens, const TQNOwnerName& Function);
     void AddInlineEnumSymbolsFromTokens(const TTokenList& Tokens);
-    void AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind, const QString& OwnerFunctionName,
+    void AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind, const TQNOwnerName& Function,
                                 const TQNToken& AnchorToken);
 
     // Source-line operations: doc comments, declaration texts, default values, resources.
@@ -99,8 +101,8 @@ private:
     TQNParsedFile* mParsedFile = nullptr; // borrowed while a parse runs
     QString mSourceText;
     QString mSourceFileName;
-    std::vector<std::int32_t> mLineStarts;      // 0-based offset of each line's first character
-    std::int32_t mLeadingCacheLine = 0;         // leading comments depend on the line only
+    std::vector<std::int32_t> mLineStarts; // 0-based offset of each line's first character
+    std::int32_t mLeadingCacheLine = 0;    // leading comments depend on the line only
     QString mLeadingCacheText;
     // The last trailing-comment scan: its line, first and last index, answer and the quoted
     // runs it passed (first and last index of each).
@@ -116,7 +118,8 @@ private:
     TTokenList mHeaderTokens;
     TTokenList mParameterTokens;
     TSegmentList mSegments;
-    QString mCurrentClassName;
-    QString mCurrentStateName;
-    QString mCurrentFunctionName;
+    // The owners of the symbols met now, each with its key (the name token's lower-case text).
+    TQNOwnerName mClass;
+    TQNOwnerName mState; // the state or struct
+    TQNOwnerName mFunction;
 };

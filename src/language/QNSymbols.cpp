@@ -1,10 +1,37 @@
 #include "QNSymbols.h"
 
+namespace {
+
+TQNOwnerName Owner(const QString& Name)
+{
+    return {Name, TQNLexer::NormalizeIdentifier(Name)};
+}
+
+// Copy-construct then move: QString's copy assignment is an out-of-line call, and a parse
+// sets these for every symbol.
+void SetOwners(TQNSymbol& Symbol, const TQNOwnerName& Class, const TQNOwnerName& State, const TQNOwnerName& Function)
+{
+    Symbol.OwnerClassName = QString(Class.Name);
+    Symbol.OwnerStateName = QString(State.Name);
+    Symbol.OwnerFunctionName = QString(Function.Name);
+    Symbol.NormalizedOwnerClassName = QString(Class.Key);
+    Symbol.NormalizedOwnerStateName = QString(State.Key);
+    Symbol.NormalizedOwnerFunctionName = QString(Function.Key);
+}
+
+} // namespace
+
 void TQNSymbol::SetName(const QString& AName)
 {
     Name = AName;
     NormalizedName = TQNLexer::NormalizeIdentifier(AName);
 }
+
+void TQNSymbol::SetOwnerNames(const QString& AClassName, const QString& AStateName, const QString& AFunctionName)
+{
+    SetOwners(*this, Owner(AClassName), Owner(AStateName), Owner(AFunctionName));
+}
+
 
 TQNParsedFile::~TQNParsedFile()
 {
@@ -20,6 +47,13 @@ TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, con
                                     const QString& OwnerFunctionName, const QString& SourceFileName,
                                     const TQNToken& Token)
 {
+    return AddSymbol(Kind, Name, TypeName, {Owner(OwnerClassName), Owner(OwnerStateName), Owner(OwnerFunctionName)},
+                     SourceFileName, Token);
+}
+
+TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
+                                    const TQNSymbolOwners& Owners, const QString& SourceFileName, const TQNToken& Token)
+{
     auto symbol = std::make_unique<TQNSymbol>();
     symbol->Kind = Kind;
     // A name that is its identifier token's own text takes the token's lower-case text
@@ -27,16 +61,14 @@ TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, con
     // allocation per symbol).
     if (Token.Kind == utkIdentifier && !Name.isEmpty() && Name.constData() == Token.Text.constData() &&
         Name.size() == Token.Text.size() && Token.LowerText.size() == Name.size()) {
-        symbol->Name = Name;
-        symbol->NormalizedName = Token.LowerText;
+        symbol->Name = QString(Name);
+        symbol->NormalizedName = QString(Token.LowerText);
     } else {
         symbol->SetName(Name);
     }
-    symbol->TypeName = TypeName;
-    symbol->OwnerClassName = OwnerClassName;
-    symbol->OwnerStateName = OwnerStateName;
-    symbol->OwnerFunctionName = OwnerFunctionName;
-    symbol->SourceFileName = SourceFileName;
+    symbol->TypeName = QString(TypeName);
+    SetOwners(*symbol, Owners.Class, Owners.State, Owners.Function);
+    symbol->SourceFileName = QString(SourceFileName);
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;
     symbol->StartPos = Token.StartPos;
@@ -45,14 +77,22 @@ TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, con
     return Symbols.back().get();
 }
 
-TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& ValueText,
-                                          const QString& DeclarationText, const QString& OwnerClassName,
-                                          const QString& SourceFileName, const TQNToken& Token)
+TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
+                                          const QString& OwnerClassName, const QString& SourceFileName,
+                                          const TQNToken& Token)
 {
+    return AddDefaultValue(Name, ValueText, DeclarationText, Owner(OwnerClassName), SourceFileName, Token);
+}
+
+TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
+                                          const TQNOwnerName& OwnerClass, const QString& SourceFileName,
+                                          const TQNToken& Token)
+{
+    static const TQNOwnerName kNoOwner;
     auto symbol = std::make_unique<TQNSymbol>();
     symbol->Kind = uskExpression;
     symbol->SetName(Name);
-    symbol->OwnerClassName = OwnerClassName;
+    SetOwners(*symbol, OwnerClass, kNoOwner, kNoOwner);
     symbol->SourceFileName = SourceFileName;
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;
@@ -84,9 +124,10 @@ TQNFoldRange* TQNParsedFile::AddFoldRange(TQNFoldKind Kind, const QString& Name,
 QString QNSymbolKindToString(TQNSymbolKind Kind)
 {
     static const char* const kWords[] = {
-        "unknown", "class", "struct", "enum", "enum tag", "state", "state label", "function",
-        "operator", "variable", "parameter", "local variable", "expression", "const", "import",
-        "mesh resource", "texture resource", "sound resource", "defaultproperties", "replication",
+        "unknown",           "class",       "struct",   "enum",          "enum tag",         "state",
+        "state label",       "function",    "operator", "variable",      "parameter",        "local variable",
+        "expression",        "const",       "import",   "mesh resource", "texture resource", "sound resource",
+        "defaultproperties", "replication",
     };
     const auto index = static_cast<size_t>(Kind);
     if (index >= std::size(kWords))

@@ -36,6 +36,20 @@ enum TQNSymbolKind : std::uint8_t {
     uskReplication,
 };
 
+// An owner's name with its key (TQNLexer::NormalizeIdentifier of the name): a parser makes
+// the key once per owner, and each symbol of the owner copies both.
+struct TQNOwnerName {
+    QString Name;
+    QString Key;
+};
+
+// The owners of a new symbol: its class, its state (or struct) and its function.
+struct TQNSymbolOwners {
+    const TQNOwnerName& Class;
+    const TQNOwnerName& State;
+    const TQNOwnerName& Function;
+};
+
 // One declaration. Copyable: a holder that needs a symbol across an index update copies it.
 class TQNSymbol {
 public:
@@ -46,6 +60,12 @@ public:
     QString OwnerClassName;
     QString OwnerStateName;    // enclosing state, or enclosing struct for struct members
     QString OwnerFunctionName; // for parameters and locals
+    // The owner names' keys (NormalizeIdentifier), always set with them through SetOwnerNames,
+    // TQNParsedFile::AddSymbol or AddDefaultValue: lookups compare these instead of lowering
+    // names per query.
+    QString NormalizedOwnerClassName;
+    QString NormalizedOwnerStateName;
+    QString NormalizedOwnerFunctionName;
     QString SourceFileName;
     std::int32_t Line = 1;
     std::int32_t Column = 1;
@@ -59,6 +79,8 @@ public:
     bool bStatic = false;
 
     void SetName(const QString& AName);
+    void SetOwnerNames(const QString& AClassName, const QString& AStateName = QString(),
+                       const QString& AFunctionName = QString());
 };
 
 enum TQNFoldKind : std::uint8_t {
@@ -89,7 +111,9 @@ public:
     std::int32_t EndPos = 0;
 };
 
-// The parse of one script. Built by one thread, then only read; it has no lock.
+// The parse of one script. Built by one thread, then only read; it has no lock. A parse from
+// TQNParser::ParseText holds only strings that own their characters (QNShareableText.h says
+// why that matters), so once built it may be handed to, and read by, any thread.
 class TQNParsedFile {
 public:
     TQNParsedFile() = default;
@@ -102,9 +126,9 @@ public:
     QString ClassName;
     QString ParentClassName;
     QString WithinClassName;
-    std::vector<std::unique_ptr<TQNSymbol>> Symbols;       // in the order met
-    std::vector<std::unique_ptr<TQNSymbol>> DefaultValues; // uskExpression, in line order
-    std::vector<std::unique_ptr<TQNFoldRange>> CodeFoldRanges; // in order of closing tokens
+    std::vector<std::unique_ptr<TQNSymbol>> Symbols;                         // in the order met
+    std::vector<std::unique_ptr<TQNSymbol>> DefaultValues;                   // uskExpression, in line order
+    std::vector<std::unique_ptr<TQNFoldRange>> CodeFoldRanges;               // in order of closing tokens
     std::vector<std::unique_ptr<TQNEventManagerCallSite>> EventManagerCalls; // in source order
     // The text the parse was made from, by length and qHash (set by TQNParser::ParseText; -1
     // and 0 otherwise): a holder of a text can tell whether this is its parse without parsing
@@ -112,14 +136,18 @@ public:
     qsizetype SourceTextLength = -1;
     std::size_t SourceTextHash = 0;
 
-    // Never null; the new item is owned by this file.
+    // Never null; the new item is owned by this file. The owner keys are made from the names,
+    // or copied from owners that carry them. A Name that is Token's own text takes Token's
+    // lower-case text as its key.
     TQNSymbol* AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
-                         const QString& OwnerClassName, const QString& OwnerStateName,
-                         const QString& OwnerFunctionName, const QString& SourceFileName,
-                         const TQNToken& Token);
+                         const QString& OwnerClassName, const QString& OwnerStateName, const QString& OwnerFunctionName,
+                         const QString& SourceFileName, const TQNToken& Token);
+    TQNSymbol* AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
+                         const TQNSymbolOwners& Owners, const QString& SourceFileName, const TQNToken& Token);
     TQNSymbol* AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
-                               const QString& OwnerClassName, const QString& SourceFileName,
-                               const TQNToken& Token);
+                               const QString& OwnerClassName, const QString& SourceFileName, const TQNToken& Token);
+    TQNSymbol* AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
+                               const TQNOwnerName& OwnerClass, const QString& SourceFileName, const TQNToken& Token);
     TQNFoldRange* AddFoldRange(TQNFoldKind Kind, const QString& Name, const QString& SourceFileName,
                                const TQNToken& StartToken, const TQNToken& EndToken);
 };

@@ -1,115 +1,61 @@
 #include "QNTextPool.h"
 
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <vector>
-
 namespace {
 
-class TTextPool {
-public:
-    static TTextPool& Instance()
-    {
-        // Never destroyed: strings anywhere, also in other statics, may point into it.
-        static TTextPool* pool = new TTextPool;
-        return *pool;
-    }
-
-    bool Intern(TQNTextForm Form, const char16_t* chars, std::int32_t length, std::uint32_t hash,
-                QString (*MakeForm)(QStringView), TQNPooledText& Result)
-    {
-        if (length > kQNMaxPooledTextLength)
-            return false;
-        std::lock_guard<std::mutex> lock(mMutex);
-        const std::uint32_t mask = std::uint32_t(mSlots.size()) - 1;
-        std::uint32_t index = hash & mask;
-        for (; mSlots[index].Text; index = (index + 1) & mask) {
-            const Slot& slot = mSlots[index];
-            if (slot.Hash == hash && slot.Length == length && slot.Form == Form &&
-                std::memcmp(slot.Text, chars, size_t(length) * sizeof(char16_t)) == 0) {
-                Result = {slot.Text, slot.FormText, length};
-                return true;
-            }
-        }
-        const QString form = MakeForm(QStringView(chars, length));
-        if (form.size() != length)
-            return false;
-        const char16_t* formChars = reinterpret_cast<const char16_t*>(form.constData());
-        const bool bSameForm = std::memcmp(formChars, chars, size_t(length) * sizeof(char16_t)) == 0;
-        const std::int32_t needed = bSameForm ? length : 2 * length;
-        if (mStoredChars + needed > kMaxPooledChars || mCount >= kMaxPooledTexts)
-            return false;
-        Slot& slot = mSlots[index];
-        slot.Hash = hash;
-        slot.Length = length;
-        slot.Form = Form;
-        slot.Text = Store(chars, length);
-        slot.FormText = bSameForm ? slot.Text : Store(formChars, length);
-        Result = {slot.Text, slot.FormText, length};
-        if (++mCount * 2 > mSlots.size())
-            Grow();
-        return true;
-    }
-
-private:
-    struct Slot {
-        std::uint32_t Hash = 0;
-        std::int32_t Length = 0;
-        TQNTextForm Form = TQNTextForm::ScriptLower;
-        const char16_t* Text = nullptr; // null for a free slot
-        const char16_t* FormText = nullptr;
-    };
-
-    TTextPool() : mSlots(kInitialSlots) {}
-
-    const char16_t* Store(const char16_t* chars, std::int32_t length)
-    {
-        if (mChunks.empty() || mChunkUsed + length > kPoolChunkChars) {
-            mChunks.push_back(std::make_unique<char16_t[]>(kPoolChunkChars));
-            mChunkUsed = 0;
-        }
-        char16_t* out = mChunks.back().get() + mChunkUsed;
-        std::memcpy(out, chars, size_t(length) * sizeof(char16_t));
-        mChunkUsed += length;
-        mStoredChars += length;
-        return out;
-    }
-
-    void Grow()
-    {
-        std::vector<Slot> old(mSlots.size() * 2);
-        old.swap(mSlots);
-        const std::uint32_t mask = std::uint32_t(mSlots.size()) - 1;
-        for (const Slot& slot : old) {
-            if (!slot.Text)
-                continue;
-            std::uint32_t index = slot.Hash & mask;
-            while (mSlots[index].Text)
-                index = (index + 1) & mask;
-            mSlots[index] = slot;
-        }
-    }
-
-    // A whole game's scripts and native headers hold some tens of thousands of distinct
-    // words; these caps keep the store under about 8 MB, whatever is parsed.
-    static constexpr std::int32_t kPoolChunkChars = 32 * 1024;
-    static constexpr std::int64_t kMaxPooledChars = 1024 * 1024;
-    static constexpr size_t kMaxPooledTexts = 128 * 1024;
-    static constexpr size_t kInitialSlots = 4096; // power of two
-
-    std::mutex mMutex;
-    std::vector<Slot> mSlots;
-    size_t mCount = 0;
-    std::vector<std::unique_ptr<char16_t[]>> mChunks;
-    std::int32_t mChunkUsed = 0;
-    std::int64_t mStoredChars = 0;
-};
+// A whole game's scripts and native headers hold some tens of thousands of distinct words;
+// past this many a store keeps no more.
+constexpr std::size_t kMaxPooledTexts = 128 * 1024;
+constexpr std::size_t kInitialSlots = 1024; // power of two
 
 } // namespace
 
-bool QNInternText(TQNTextForm Form, const char16_t* Chars, std::int32_t Length, std::uint32_t Hash,
-                  QString (*MakeForm)(QStringView), TQNPooledText& Result)
+TQNTextPool::TQNTextPool(QString (*MakeForm)(const QString&))
+    : mMakeForm(MakeForm), mSlots(kInitialSlots), mMask(kInitialSlots - 1)
 {
-    return TTextPool::Instance().Intern(Form, Chars, Length, Hash, MakeForm, Result);
+}
+
+TQNTextPool::~TQNTextPool() = default;
+
+const TQNPooledText* TQNTextPool::FindOrAdd(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash)
+{
+    if (Length <= 0 || Length > kQNMaxPooledTextLength)
+        return nullptr;
+    std::size_t index = Hash & mMask;
+    for (; !mSlots[index].Text.isNull(); index = (index + 1) & mMask) {
+        const TQNPooledText& slot = mSlots[index];
+        if (slot.Hash == Hash && slot.Text.size() == Length &&
+            QNSameText(reinterpret_cast<const char16_t*>(slot.Text.constData()), Chars, Length))
+            return &slot;
+    }
+    if (mCount >= kMaxPooledTexts)
+        return nullptr;
+    QString text(reinterpret_cast<const QChar*>(Chars), Length);
+    QString form = mMakeForm ? mMakeForm(text) : text;
+    if (form.size() != Length)
+        return nullptr;
+    if (form == text)
+        form = text; // one allocation for both
+    else if (!form.data_ptr().isMutable())
+        form = QString(form.constData(), Length); // a form made over characters it does not own
+    TQNPooledText& slot = mSlots[index];
+    slot = {std::move(text), std::move(form), Hash};
+    if (++mCount * 2 <= mSlots.size())
+        return &slot;
+    Grow();
+    return Find(Chars, Length, Hash);
+}
+
+void TQNTextPool::Grow()
+{
+    std::vector<TQNPooledText> old(mSlots.size() * 2);
+    old.swap(mSlots);
+    mMask = mSlots.size() - 1;
+    for (TQNPooledText& slot : old) {
+        if (slot.Text.isNull())
+            continue;
+        std::size_t index = slot.Hash & mMask;
+        while (!mSlots[index].Text.isNull())
+            index = (index + 1) & mMask;
+        mSlots[index] = std::move(slot);
+    }
 }

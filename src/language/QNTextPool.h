@@ -1,32 +1,22 @@
 #pragma once
-// A process-wide store of short texts whose characters are never freed. Strings made over
-// them (QString::fromRawData) carry no reference count, so copying and destroying them costs
-// no atomic operation: worth it for the words that repeat all over parsed files (identifier
-// and type names). Each text is stored with one derived form of the same length (its
-// lower-case form, a lookup key), per kind of form. The store is capped, so hostile or random
-// texts cannot grow it without bound; past the cap nothing more is stored.
+// Stores of the short texts a thread makes again and again (token words, type and owner
+// names): each text is allocated once per store and handed out as a copy of the stored
+// string from then on, so it costs a reference count instead of an allocation, and the
+// strings a parse keeps own their characters like any other (any thread may read them,
+// however many share one allocation). Each text is kept with one derived form of the same
+// length (the lower-case form of a script word), made on first sight.
 //
-// Thread-safe. The strings stay valid for the life of the process; do not call utf16() on one
-// such string from two threads at once (it may re-create the string in place).
+// A store belongs to one thread (each user keeps a thread_local one): it has no lock, and the
+// reference counts of its strings are touched by other threads only when those read or free
+// what a parse of this thread handed them. It is capped, so hostile or random texts cannot
+// grow it without bound; past the cap nothing more is stored.
 
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
 #include <cstring>
-
-// The derived forms the store keeps; a text is stored once per form it is asked with.
-enum class TQNTextForm : std::uint8_t {
-    ScriptLower, // TQNLexer::NormalizeIdentifier
-    CppKey,      // QNCppNormalizeIdentifier
-};
-
-// Stored characters of a text and of its form, both Length long.
-struct TQNPooledText {
-    const char16_t* Text = nullptr;
-    const char16_t* FormText = nullptr;
-    std::int32_t Length = 0;
-};
+#include <vector>
 
 // Texts longer than this are never stored.
 constexpr std::int32_t kQNMaxPooledTextLength = 32;
@@ -70,14 +60,42 @@ inline bool QNSameText(const char16_t* A, const char16_t* B, std::int32_t Length
     return QNLoadFourChars(A + Length - 4) == QNLoadFourChars(B + Length - 4);
 }
 
-// Points Result at the stored Chars (Hash from QNHashText) and their Form, made with MakeForm
-// on first sight. False, with Result unchanged, when the text is too long, the store is full
-// or the form's length differs from the text's.
-bool QNInternText(TQNTextForm Form, const char16_t* Chars, std::int32_t Length, std::uint32_t Hash,
-                  QString (*MakeForm)(QStringView), TQNPooledText& Result);
+// A stored text and its form; Form is Text itself (one allocation) when their characters
+// are the same.
+struct TQNPooledText {
+    QString Text;
+    QString Form;
+    std::uint32_t Hash = 0;
+};
 
-// A string over stored characters: no allocation, no reference count.
-inline QString QNPooledString(const char16_t* Chars, std::int32_t Length)
-{
-    return QString::fromRawData(reinterpret_cast<const QChar*>(Chars), Length);
-}
+class TQNTextPool {
+public:
+    // MakeForm gives a text's form; without one the form is the text.
+    explicit TQNTextPool(QString (*MakeForm)(const QString& Text) = nullptr);
+    ~TQNTextPool();
+
+    TQNTextPool(const TQNTextPool&) = delete;
+    TQNTextPool& operator=(const TQNTextPool&) = delete;
+
+    // The stored text with the Length characters at Chars (Hash from QNHashText), stored on
+    // first sight. Null when the text is empty or longer than kQNMaxPooledTextLength, when the
+    // store is full, or when the form's length differs from the text's. The entry stays valid
+    // until the next call. Inline for the common case, a hit at the first slot tried.
+    const TQNPooledText* Find(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash)
+    {
+        const TQNPooledText& slot = mSlots[Hash & mMask];
+        if (slot.Hash == Hash && slot.Text.size() == Length && Length > 0 &&
+            QNSameText(reinterpret_cast<const char16_t*>(slot.Text.constData()), Chars, Length))
+            return &slot;
+        return FindOrAdd(Chars, Length, Hash);
+    }
+
+private:
+    const TQNPooledText* FindOrAdd(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash);
+    void Grow();
+
+    QString (*mMakeForm)(const QString&);
+    std::vector<TQNPooledText> mSlots; // open addressing; a null Text marks a free slot
+    std::size_t mMask;
+    std::size_t mCount = 0;
+};

@@ -85,8 +85,8 @@ bool CopyToTemporary(const QString& SourceFileName, const QString& TargetFileNam
         return Fail(ErrorText, error, SourceFileName);
     }
     const QFileInfo target(TargetFileName);
-    TemporaryName = Native(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                           QStringLiteral(".quarnel-XXXXXX"));
+    TemporaryName =
+        Native(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".quarnel-XXXXXX"));
     const int copy = ::mkostemp(TemporaryName.data(), O_CLOEXEC);
     if (copy < 0) {
         const int error = errno;
@@ -220,8 +220,8 @@ bool QNClearReadOnlyAttribute(const QString& AFileName, QString& ErrorText)
     return true;
 }
 
-bool QNCopyFileWithoutExceptions(const QString& SourceFileName, const QString& TargetFileName,
-                                 bool bOverwriteExisting, QString& ErrorText)
+bool QNCopyFileWithoutExceptions(const QString& SourceFileName, const QString& TargetFileName, bool bOverwriteExisting,
+                                 QString& ErrorText)
 {
     ErrorText.clear();
     if (!PrepareTarget(TargetFileName, bOverwriteExisting, ErrorText) ||
@@ -233,8 +233,8 @@ bool QNCopyFileWithoutExceptions(const QString& SourceFileName, const QString& T
     return true;
 }
 
-bool QNMoveFileWithoutExceptions(const QString& SourceFileName, const QString& TargetFileName,
-                                 bool bOverwriteExisting, QString& ErrorText)
+bool QNMoveFileWithoutExceptions(const QString& SourceFileName, const QString& TargetFileName, bool bOverwriteExisting,
+                                 QString& ErrorText)
 {
     ErrorText.clear();
     if (!PrepareTarget(TargetFileName, bOverwriteExisting, ErrorText))

@@ -32,14 +32,14 @@ bool QNClearReadOnlyAttribute(const QString& AFileName, QString& ErrorText);
 // Copies the file, keeping its permissions, then makes the copy writable. Without
 // bOverwriteExisting an existing target makes it fail and stay untouched. True with a non-empty
 // ErrorText means done with a warning (the copy could not be made writable).
-bool QNCopyFileWithoutExceptions(const QString& SourceFileName, const QString& TargetFileName,
-                                 bool bOverwriteExisting, QString& ErrorText);
+bool QNCopyFileWithoutExceptions(const QString& SourceFileName, const QString& TargetFileName, bool bOverwriteExisting,
+                                 QString& ErrorText);
 
 // Moves the file: a rename within one file system; across file systems a copy, and the source is
 // removed only once the copy is complete on disk. Without bOverwriteExisting an existing target
 // makes it fail. A warning as for the copy.
-bool QNMoveFileWithoutExceptions(const QString& SourceFileName, const QString& TargetFileName,
-                                 bool bOverwriteExisting, QString& ErrorText);
+bool QNMoveFileWithoutExceptions(const QString& SourceFileName, const QString& TargetFileName, bool bOverwriteExisting,
+                                 QString& ErrorText);
 
 // Deletes the file for good (a read-only file too).
 bool QNDeleteFileWithoutExceptions(const QString& AFileName, QString& ErrorText);

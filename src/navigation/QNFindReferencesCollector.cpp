@@ -360,11 +360,11 @@ bool TQNFindReferencesCollector::FindReferencesSymbolMatches(const TQNSymbolIden
     if (Target.Matches(Symbol))
         return true;
     // Operators never take part: an override is a function of the same name in the class chain.
-    if (Target.Kind != uskFunction || Symbol->Kind != uskFunction || Symbol->NormalizedName != Target.NormalizedName
-        || !Target.OwnerStateName.isEmpty() || !Symbol->OwnerStateName.isEmpty() || Target.bStatic || Symbol->bStatic)
+    if (Target.Kind != uskFunction || Symbol->Kind != uskFunction || Symbol->NormalizedName != Target.NormalizedName ||
+        !Target.OwnerStateName.isEmpty() || !Symbol->OwnerStateName.isEmpty() || Target.bStatic || Symbol->bStatic)
         return false;
-    return ClassIsSameOrDescendantOf(Target.OwnerClassName, Symbol->OwnerClassName)
-           || ClassIsSameOrDescendantOf(Symbol->OwnerClassName, Target.OwnerClassName);
+    return ClassIsSameOrDescendantOf(Target.OwnerClassName, Symbol->OwnerClassName) ||
+           ClassIsSameOrDescendantOf(Symbol->OwnerClassName, Target.OwnerClassName);
 }
 
 void TQNFindReferencesCollector::CollectCallableDeclarationIdentities(const TQNSymbolIdentity& Target,
@@ -385,15 +385,16 @@ void TQNFindReferencesCollector::CollectCallableDeclarationIdentities(const TQNS
         const TQNParsedFile* file = nullptr;
         if (mIndex->FindParsedFileByClass(current, file)) {
             for (const auto& symbol : file->Symbols) {
-                if (symbol->Kind != uskFunction || symbol->NormalizedName != Target.NormalizedName
-                    || !symbol->OwnerStateName.isEmpty() || symbol->bStatic != Target.bStatic
-                    || TQNLexer::NormalizeIdentifier(symbol->OwnerClassName) != classKey)
+                if (symbol->Kind != uskFunction || symbol->NormalizedName != Target.NormalizedName ||
+                    !symbol->OwnerStateName.isEmpty() || symbol->bStatic != Target.bStatic ||
+                    TQNLexer::NormalizeIdentifier(symbol->OwnerClassName) != classKey)
                     continue;
                 const TQNSymbolIdentity identity = TQNSymbolIdentity::FromSymbol(symbol.get());
-                const bool bKnown = std::any_of(Identities.cbegin(), Identities.cend(), [&](const TQNSymbolIdentity& Other) {
-                    return Other.SourceFileName == identity.SourceFileName && Other.Line == identity.Line
-                           && Other.Column == identity.Column;
-                });
+                const bool bKnown =
+                    std::any_of(Identities.cbegin(), Identities.cend(), [&](const TQNSymbolIdentity& Other) {
+                        return Other.SourceFileName == identity.SourceFileName && Other.Line == identity.Line &&
+                               Other.Column == identity.Column;
+                    });
                 if (!bKnown)
                     Identities.push_back(identity);
             }
@@ -485,8 +486,8 @@ QStringList TQNFindReferencesCollector::CollectCandidateFiles(const TQNSymbolIde
     return NamesOf(files);
 }
 
-void TQNFindReferencesCollector::CollectIdentifierReferences(const TQNSymbolIdentity& Target,
-                                                             const QString& Identifier, TQNReferenceItemList& Items)
+void TQNFindReferencesCollector::CollectIdentifierReferences(const TQNSymbolIdentity& Target, const QString& Identifier,
+                                                             TQNReferenceItemList& Items)
 {
     Items.clear();
     mSourceTexts.clear();
@@ -520,8 +521,8 @@ void TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target, const
     TSourceText& source = SourceText(AFileName);
     if (!source.bHasText) {
         if (!source.Error.isEmpty())
-            Log(QStringLiteral("Warning: Find References could not read ") + AFileName + QStringLiteral(": ")
-                + source.Error);
+            Log(QStringLiteral("Warning: Find References could not read ") + AFileName + QStringLiteral(": ") +
+                source.Error);
         return;
     }
     // Every place found is a token whose lower-case text, or a part of it, is the wanted
@@ -543,8 +544,8 @@ void TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target, const
          token = lexer.NextTokenWithoutText()) {
         QStringView name;
         int column = 0;
-        if (!TokenCandidate(token, lexer.TokenChars(token), bResourceTarget, name, column)
-            || !SameLowerCase(name, WantedName))
+        if (!TokenCandidate(token, lexer.TokenChars(token), bResourceTarget, name, column) ||
+            !SameLowerCase(name, WantedName))
             continue;
         const int line = token.Line;
         TQNReferenceItem item;
@@ -555,8 +556,8 @@ void TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target, const
         item.SourceHash = source.Hash;
 
         const TQNSymbol* declared = nullptr;
-        if (mIndex->FindSymbolAtDeclaration(AFileName, line, column, declared)
-            && FindReferencesSymbolMatches(Target, declared)) {
+        if (mIndex->FindSymbolAtDeclaration(AFileName, line, column, declared) &&
+            FindReferencesSymbolMatches(Target, declared)) {
             if (!QNReferenceLocationExists(Items, AFileName, line, column)) {
                 item.Kind = urkDeclaration;
                 Items.push_back(item);
@@ -571,8 +572,8 @@ void TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target, const
             continue;
         }
         TQNResolveResult result;
-        if (Resolver.FindDeclarationAt(AFileName, &lines, line, column, result) && result.bFound
-            && FindReferencesSymbolMatches(Target, result.Symbol)) {
+        if (Resolver.FindDeclarationAt(AFileName, &lines, line, column, result) && result.bFound &&
+            FindReferencesSymbolMatches(Target, result.Symbol)) {
             item.Kind = QNClassifyReferenceKind(Target.Kind, item.LineText, column, int(name.size()));
             Items.push_back(item);
         }
@@ -587,12 +588,13 @@ bool TQNFindReferencesCollector::ResourceReferenceMatches(const TQNSymbolIdentit
     if (!mIndex || !QNSymbolKindIsResource(Target.Kind) || !Lines || Token.Line < 1 || Token.Line > Lines->size())
         return false;
     const TQNSymbol* declared = nullptr;
-    if (mIndex->FindSymbolAtDeclaration(AFileName, Token.Line, Column, declared) && QNSymbolKindIsResource(declared->Kind))
+    if (mIndex->FindSymbolAtDeclaration(AFileName, Token.Line, Column, declared) &&
+        QNSymbolKindIsResource(declared->Kind))
         return false;
     const TQNSymbol* resource = nullptr;
-    if (!QNTryResolveResourceReferenceAt(mIndex, AFileName, Lines, Token.Line, Column, resource)
-        || resource->Kind != Target.Kind || resource->NormalizedName != Target.NormalizedName
-        || TQNLexer::NormalizeIdentifier(resource->ResourceGroupName) != Target.ResourceGroupName)
+    if (!QNTryResolveResourceReferenceAt(mIndex, AFileName, Lines, Token.Line, Column, resource) ||
+        resource->Kind != Target.Kind || resource->NormalizedName != Target.NormalizedName ||
+        TQNLexer::NormalizeIdentifier(resource->ResourceGroupName) != Target.ResourceGroupName)
         return false;
     if (!TargetPackageName.isEmpty()) {
         QString package;
@@ -647,8 +649,8 @@ void TQNFindReferencesCollector::CollectEventManagerCallbackRegistrationReferenc
         mIndex->CollectEventManagerRegistrationsForCallback(Target.NormalizedName, bScore, &calls);
         for (const TQNEventManagerCallSite* call : calls) {
             const TQNSymbol* callback = nullptr;
-            if (!mIndex->ResolveEventManagerCallback(call, bScore, callback)
-                || !FindReferencesSymbolMatches(Target, callback))
+            if (!mIndex->ResolveEventManagerCallback(call, bScore, callback) ||
+                !FindReferencesSymbolMatches(Target, callback))
                 continue;
             const TQNToken& position = bScore ? call->ScoreCallbackToken : call->CallbackToken;
             AddEventManagerReferenceLocation(bScore ? urkEventScoreCallback : urkEventCallback, call->SourceFileName,

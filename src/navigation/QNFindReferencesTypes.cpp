@@ -36,13 +36,13 @@ bool TQNSymbolIdentity::IsValid() const
 bool TQNSymbolIdentity::Matches(const TQNSymbol* Symbol) const
 {
     // The cheap fields first: most symbols asked about differ in name or position.
-    return Symbol && Symbol->Kind == Kind && Symbol->Line == Line && Symbol->Column == Column
-           && Symbol->bStatic == bStatic && Symbol->NormalizedName == NormalizedName
-           && TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) == OwnerClassName
-           && TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName) == OwnerStateName
-           && TQNLexer::NormalizeIdentifier(Symbol->OwnerFunctionName) == OwnerFunctionName
-           && TQNLexer::NormalizeIdentifier(Symbol->ResourceGroupName) == ResourceGroupName
-           && NormalizeSymbolFileName(Symbol->SourceFileName) == SourceFileName;
+    return Symbol && Symbol->Kind == Kind && Symbol->Line == Line && Symbol->Column == Column &&
+           Symbol->bStatic == bStatic && Symbol->NormalizedName == NormalizedName &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) == OwnerClassName &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName) == OwnerStateName &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerFunctionName) == OwnerFunctionName &&
+           TQNLexer::NormalizeIdentifier(Symbol->ResourceGroupName) == ResourceGroupName &&
+           NormalizeSymbolFileName(Symbol->SourceFileName) == SourceFileName;
 }
 
 QString QNReferenceKindToText(TQNReferenceKind Kind)

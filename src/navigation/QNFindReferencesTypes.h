@@ -27,7 +27,7 @@ struct TQNSymbolIdentity {
     QString OwnerFunctionName; // lower case, empty for members
     QString ResourceGroupName; // lower case, empty when none
     bool bStatic = false;
-    std::int32_t Line = 0;   // of the declaration's name, 1-based
+    std::int32_t Line = 0; // of the declaration's name, 1-based
     std::int32_t Column = 0;
     // The declaring file as the parser was given it: the name that is read, listed and opened.
     QString FileName;
@@ -66,10 +66,10 @@ QString QNReferenceKindToText(TQNReferenceKind Kind);
 // One place found.
 struct TQNReferenceItem {
     TQNReferenceKind Kind = urkReference;
-    QString FileName;          // the file as scanned
-    std::int32_t Line = 1;     // 1-based
+    QString FileName;      // the file as scanned
+    std::int32_t Line = 1; // 1-based
     std::int32_t Column = 1;
-    QString LineText;          // the whole source line at scan time, untrimmed
+    QString LineText;             // the whole source line at scan time, untrimmed
     std::uint32_t SourceHash = 0; // QNReferenceSourceHash of the file's normalised text; 0 for none
 
     // Copies every field; nothing for null.

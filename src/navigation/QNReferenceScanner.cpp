@@ -1,6 +1,7 @@
 #include "QNReferenceScanner.h"
 
 #include "QNLexer.h"
+#include "QNIdentifiers.h"
 #include "QNResolverScanner.h"
 
 #include <QLatin1StringView>
@@ -21,8 +22,8 @@ QChar CharAt(const QString& S, int Position)
 // The Count characters from a 1-based position are exactly Text.
 bool TextAt(const QString& S, int Position, QLatin1StringView Text)
 {
-    return Position >= 1 && Position - 1 + Text.size() <= S.size()
-           && QStringView(S).mid(Position - 1, Text.size()) == Text;
+    return Position >= 1 && Position - 1 + Text.size() <= S.size() &&
+           QStringView(S).mid(Position - 1, Text.size()) == Text;
 }
 
 bool AnyTextAt(const QString& S, int Position, std::initializer_list<const char*> Texts)
@@ -111,7 +112,7 @@ std::uint32_t QNReferenceSourceHashOfLines(const QStringList& Lines)
 
 bool QNReferenceIdentifierChar(QChar C)
 {
-    return TQNResolverScanner::IsIdentifierChar(C);
+    return QNIsIdentifierChar(C);
 }
 
 bool QNGetIdentifierRangeAt(const QString& S, int Column, int& StartColumn, int& EndColumn)
@@ -152,8 +153,8 @@ QString QNWordBeforeQualifiedIdentifier(const QString& S, int StartColumn)
 bool QNReferenceIsInheritance(const QString& S, int StartColumn)
 {
     const QString word = QNWordBeforeQualifiedIdentifier(S, StartColumn);
-    return word.compare(QLatin1StringView("extends"), Qt::CaseInsensitive) == 0
-           || word.compare(QLatin1StringView("expands"), Qt::CaseInsensitive) == 0;
+    return word.compare(QLatin1StringView("extends"), Qt::CaseInsensitive) == 0 ||
+           word.compare(QLatin1StringView("expands"), Qt::CaseInsensitive) == 0;
 }
 
 int QNPositionAfterIndexedReference(const QString& S, int Start)
@@ -226,8 +227,8 @@ TQNSymbolKind QNResourceKindFromObjectType(const QString& TypeWord)
     const QString word = TypeWord.toLower();
     if (word == u"mesh" || word == u"lodmesh" || word == u"vertmesh" || word == u"skeletalmesh")
         return uskMeshResource;
-    if (word == u"texture" || word == u"scriptedtexture" || word == u"firetexture" || word == u"wettexture"
-        || word == u"icetexture" || word == u"watertexture" || word == u"cubemap")
+    if (word == u"texture" || word == u"scriptedtexture" || word == u"firetexture" || word == u"wettexture" ||
+        word == u"icetexture" || word == u"watertexture" || word == u"cubemap")
         return uskTextureResource;
     if (word == u"sound")
         return uskSoundResource;
@@ -249,8 +250,8 @@ bool QNTryParseObjectResourceAt(const QString& S, int IdentifierStartColumn, int
             open = p;
             break;
         }
-        if (IsBlank(c) || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',')
-            || c == QLatin1Char(';') || c == QLatin1Char('='))
+        if (IsBlank(c) || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',') ||
+            c == QLatin1Char(';') || c == QLatin1Char('='))
             return false;
     }
     if (open < 2)
@@ -266,8 +267,8 @@ bool QNTryParseObjectResourceAt(const QString& S, int IdentifierStartColumn, int
     const QString lastSegment = path.mid(lastDot + 1);
     const int lastSegmentColumn = open + 1 + int(lastDot + 1);
     const QString identifier = S.mid(IdentifierStartColumn - 1, IdentifierEndColumn - IdentifierStartColumn + 1);
-    if (TQNLexer::NormalizeIdentifier(lastSegment) != TQNLexer::NormalizeIdentifier(identifier)
-        || lastSegmentColumn != IdentifierStartColumn)
+    if (TQNLexer::NormalizeIdentifier(lastSegment) != TQNLexer::NormalizeIdentifier(identifier) ||
+        lastSegmentColumn != IdentifierStartColumn)
         return false;
     ResourceKind = kind;
     if (lastDot < 0)
@@ -292,7 +293,8 @@ bool QNTryGetExecDirectiveWords(const QString& S, QString& CommandName, QString&
     CommandName.clear();
     ActionName.clear();
     TQNLexer lexer(S);
-    if (!lexer.NextToken().IsSymbol(QLatin1StringView("#")) || !lexer.NextToken().IsIdentifier(QLatin1StringView("exec")))
+    if (!lexer.NextToken().IsSymbol(QLatin1StringView("#")) ||
+        !lexer.NextToken().IsIdentifier(QLatin1StringView("exec")))
         return false;
     const TQNToken command = lexer.NextToken();
     if (command.Kind != utkIdentifier)
@@ -347,7 +349,8 @@ bool QNTryGetResourceKindHint(const QString& S, int IdentifierStartColumn, TQNSy
         ResourceKind = uskSoundResource;
     } else if (key.size() >= 5 && key.endsWith(QLatin1StringView("mesh"))) {
         ResourceKind = uskMeshResource;
-    } else if (key.contains(QLatin1StringView("texture")) || key.contains(QLatin1StringView("skin")) || key == u"icon") {
+    } else if (key.contains(QLatin1StringView("texture")) || key.contains(QLatin1StringView("skin")) ||
+               key == u"icon") {
         ResourceKind = uskTextureResource;
     }
     return ResourceKind != uskUnknown;
@@ -358,6 +361,6 @@ QString QNResourceLogicalKey(const QString& PackageName, const TQNSymbol* Symbol
     if (!Symbol)
         return {};
     const QChar separator(1);
-    return PackageName.toLower() + separator + QString::number(int(Symbol->Kind)) + separator
-           + Symbol->NormalizedName + separator + Symbol->ResourceGroupName.toLower();
+    return PackageName.toLower() + separator + QString::number(int(Symbol->Kind)) + separator + Symbol->NormalizedName +
+           separator + Symbol->ResourceGroupName.toLower();
 }

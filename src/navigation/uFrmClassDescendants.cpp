@@ -214,7 +214,8 @@ void TfrmClassDescendants::CreateControls()
     btnDescendantSearchPrevious->setToolTip(
         QStringLiteral("Find previous visible item. Shift+Enter in the search field also works."));
     btnDescendantSearchNext = new QPushButton(QStringLiteral("Next"), pnlTop);
-    btnDescendantSearchNext->setToolTip(QStringLiteral("Find next visible item. Enter in the search field also works."));
+    btnDescendantSearchNext->setToolTip(
+        QStringLiteral("Find next visible item. Enter in the search field also works."));
     auto* top = new QHBoxLayout(pnlTop);
     top->setContentsMargins(PanelBorder, 0, PanelBorder, 0);
     top->addWidget(lblSearch);
@@ -568,8 +569,8 @@ void TfrmClassDescendants::FocusRow(int ARow, bool bCentre)
     const QModelIndex index = mModel->index(ARow, ClassColumn);
     if (!index.isValid())
         return;
-    vstDescendants->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                 QItemSelectionModel::Rows);
+    vstDescendants->selectionModel()->setCurrentIndex(index,
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     vstDescendants->scrollTo(index, bCentre ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
 }
 
@@ -608,8 +609,9 @@ void TfrmClassDescendants::UpdateSummary()
     const int protectedCount = GetCheckedProtectedCount();
     const int shown = static_cast<int>(mVisibleItems.size());
     const int total = static_cast<int>(mItems.size());
-    QString text = shown == total ? QStringLiteral("%1 classes, %2 checked").arg(total).arg(checked)
-                                  : QStringLiteral("%1 shown of %2 classes, %3 checked").arg(shown).arg(total).arg(checked);
+    QString text = shown == total
+                       ? QStringLiteral("%1 classes, %2 checked").arg(total).arg(checked)
+                       : QStringLiteral("%1 shown of %2 classes, %3 checked").arg(shown).arg(total).arg(checked);
     if (protectedCount > 0)
         text += QStringLiteral(" (%1 protected)").arg(protectedCount);
     lblInfo->setText(text);

@@ -96,8 +96,7 @@ public:
     // False, after a warning listing them, when the list holds files of Core or Engine.
     bool EnsureDestructiveOperationAllowed(const QStringList& SourceFiles, const QString& AOperationCaption);
     bool SelectDestinationDirectory(const QString& ATitle, const QString& AInitialDirectoryName,
-                                    TQNDirectorySelectionOperation AOperation, int AFileCount,
-                                    QString& DirectoryName);
+                                    TQNDirectorySelectionOperation AOperation, int AFileCount, QString& DirectoryName);
     // Asks before replacing existing targets; false when the user cancels.
     bool ConfirmOverwriteExistingTargets(const QStringList& SourceFiles, const QString& DestinationDirectoryName,
                                          bool& bOverwriteExisting);

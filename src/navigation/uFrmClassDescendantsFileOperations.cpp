@@ -139,11 +139,11 @@ bool TfrmClassDescendants::EnsureDestructiveOperationAllowed(const QStringList& 
     QStringList lines;
     for (const QString& file : protectedFiles)
         lines.append(QNScriptPackageName(file) + QStringLiteral(": ") + file);
-    QNPrompt(TQNPromptKind::Warning, AOperationCaption +
-                                         QStringLiteral(" is disabled for classes from the Core and Engine packages.\n\n"
-                                                        "Protected source files:") +
-                                         ListLines(lines) +
-                                         QStringLiteral("\n\nUncheck the protected classes and try again."));
+    QNPrompt(TQNPromptKind::Warning,
+             AOperationCaption +
+                 QStringLiteral(" is disabled for classes from the Core and Engine packages.\n\n"
+                                "Protected source files:") +
+                 ListLines(lines) + QStringLiteral("\n\nUncheck the protected classes and try again."));
     return false;
 }
 
@@ -200,8 +200,7 @@ void TfrmClassDescendants::ShowFileOperationResult(const QString& AOperationCapt
                                     .arg(TotalFileCount);
     if (!Problems.isEmpty())
         text += QStringLiteral("\n\nProblems:") + ListLines(Problems);
-    const TQNPromptKind kind =
-        !Problems.isEmpty() || bCancelled ? TQNPromptKind::Warning : TQNPromptKind::Information;
+    const TQNPromptKind kind = !Problems.isEmpty() || bCancelled ? TQNPromptKind::Warning : TQNPromptKind::Information;
     QNPrompt(kind, text);
 }
 
@@ -230,24 +229,25 @@ void TfrmClassDescendants::ExecuteSourceFileTransfer(const QStringList& SourceFi
         return;
 
     QString destination;
-    if (!SelectDestinationDirectory(caption + QLatin1Char(' ') + ASelectionCaption, QFileInfo(files.first()).absolutePath(),
-                                    bMoveFiles ? dsoMove : dsoCopy, static_cast<int>(files.size()), destination))
+    if (!SelectDestinationDirectory(caption + QLatin1Char(' ') + ASelectionCaption,
+                                    QFileInfo(files.first()).absolutePath(), bMoveFiles ? dsoMove : dsoCopy,
+                                    static_cast<int>(files.size()), destination))
         return;
-    if (bMoveFiles &&
-        QNPrompt(TQNPromptKind::Confirmation,
-                 QStringLiteral("Move %1 source %2 used by %3 selected %4 to:\n%5?")
-                     .arg(files.size())
-                     .arg(FileNoun(files.size()))
-                     .arg(classCount)
-                     .arg(ClassNoun(classCount))
-                     .arg(destination),
-                 pbYes | pbNo) != pbYes)
+    if (bMoveFiles && QNPrompt(TQNPromptKind::Confirmation,
+                               QStringLiteral("Move %1 source %2 used by %3 selected %4 to:\n%5?")
+                                   .arg(files.size())
+                                   .arg(FileNoun(files.size()))
+                                   .arg(classCount)
+                                   .arg(ClassNoun(classCount))
+                                   .arg(destination),
+                               pbYes | pbNo) != pbYes)
         return;
     bool bOverwriteExisting = false;
     if (!ConfirmOverwriteExistingTargets(files, destination, bOverwriteExisting))
         return;
     if (!QFileInfo(destination).isDir()) {
-        QNPrompt(TQNPromptKind::Error, QStringLiteral("The destination directory is no longer available:\n") + destination);
+        QNPrompt(TQNPromptKind::Error,
+                 QStringLiteral("The destination directory is no longer available:\n") + destination);
         return;
     }
 
@@ -331,18 +331,20 @@ void TfrmClassDescendants::ExecuteSourceFileDelete(const QStringList& SourceFile
                      .arg(ClassNoun(classCount)),
                  pbYes | pbNo) != pbYes)
         return;
-    if (QNPrompt(TQNPromptKind::Warning,
-                 QStringLiteral("Final confirmation:\n\nDelete these %1 %2 permanently?\nThis operation cannot be undone.")
-                     .arg(files.size())
-                     .arg(FileNoun(files.size())),
-                 pbYes | pbNo) != pbYes)
+    if (QNPrompt(
+            TQNPromptKind::Warning,
+            QStringLiteral("Final confirmation:\n\nDelete these %1 %2 permanently?\nThis operation cannot be undone.")
+                .arg(files.size())
+                .arg(FileNoun(files.size())),
+            pbYes | pbNo) != pbYes)
         return;
 
     QStringList deletedFiles;
     QStringList problems;
     bool bCancelled = false;
     {
-        TProgressScope progress(GetOperationOwnerForm(), QStringLiteral("Delete files"), static_cast<int>(files.size()));
+        TProgressScope progress(GetOperationOwnerForm(), QStringLiteral("Delete files"),
+                                static_cast<int>(files.size()));
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (progress.Dialog().CancelRequested()) {
                 bCancelled = true;

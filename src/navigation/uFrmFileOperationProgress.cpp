@@ -97,7 +97,8 @@ void TfrmFileOperationProgress::UpdateOperation(int ACurrentFileIndex, const QSt
     if (!bOperationActive)
         return;
     pbProgress->setValue(std::clamp(ACurrentFileIndex - 1, 0, pbProgress->maximum()));
-    lblOperation->setText(QStringLiteral("%1: %2 of %3 files").arg(mOperationCaption).arg(ACurrentFileIndex).arg(mTotalFileCount));
+    lblOperation->setText(
+        QStringLiteral("%1: %2 of %3 files").arg(mOperationCaption).arg(ACurrentFileIndex).arg(mTotalFileCount));
     lblCurrentFile->setText(QStringLiteral("Source: ") + ASourceFileName);
     if (ADestinationFileName.isEmpty())
         lblDestination->clear();

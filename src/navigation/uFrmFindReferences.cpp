@@ -2,7 +2,7 @@
 
 #include "QNBeep.h"
 #include "QNPrompt.h"
-#include "QNResolverScanner.h"
+#include "QNIdentifiers.h"
 #include "QNVirtualTreeStyle.h"
 
 #include <QAbstractItemModel>
@@ -45,7 +45,7 @@ const QString OutdatedMessage = QStringLiteral("The reference results are outdat
 
 bool IsSearchWordChar(QChar C)
 {
-    return TQNResolverScanner::IsIdentifierChar(C);
+    return QNIsIdentifierChar(C);
 }
 
 QString UpperCaseAscii(const QString& Text)
@@ -88,8 +88,8 @@ public:
             return {};
         if (!Parent.isValid())
             return Row < int(mRows.size()) ? createIndex(Row, Column, quintptr(0)) : QModelIndex();
-        if (Parent.internalId() != 0 || Parent.row() >= int(mRows.size())
-            || Row >= int(mRows[std::size_t(Parent.row())].References.size()))
+        if (Parent.internalId() != 0 || Parent.row() >= int(mRows.size()) ||
+            Row >= int(mRows[std::size_t(Parent.row())].References.size()))
             return {};
         return createIndex(Row, Column, quintptr(Parent.row() + 1));
     }
@@ -120,7 +120,9 @@ public:
                 return bold;
             }
             if (Role == Qt::DisplayRole && Index.column() == 0)
-                return QStringLiteral("%1 (%2)").arg(QFileInfo(row.Group->FileName).fileName()).arg(row.References.size());
+                return QStringLiteral("%1 (%2)")
+                    .arg(QFileInfo(row.Group->FileName).fileName())
+                    .arg(row.References.size());
             if (Role == Qt::ToolTipRole && Index.column() == 0)
                 return row.Group->FileName;
             return {};
@@ -322,8 +324,8 @@ void TfrmFindReferences::CreateControls()
     connect(vstReferences, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
         if (!Index.isValid())
             return;
-        vstReferences->selectionModel()->setCurrentIndex(Index, QItemSelectionModel::ClearAndSelect
-                                                                    | QItemSelectionModel::Rows);
+        vstReferences->selectionModel()->setCurrentIndex(Index, QItemSelectionModel::ClearAndSelect |
+                                                                    QItemSelectionModel::Rows);
         AcceptCurrentReference();
     });
 
@@ -373,8 +375,8 @@ void TfrmFindReferences::UpdateTreeColumnWidths()
     int text = vstReferences->columnWidth(3);
     if (mLastTreeClientWidth == 0) {
         const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vstReferences);
-        text = hostWidth - vstReferences->columnWidth(0) - vstReferences->columnWidth(1) - vstReferences->columnWidth(2)
-               - scrollBar - 8;
+        text = hostWidth - vstReferences->columnWidth(0) - vstReferences->columnWidth(1) -
+               vstReferences->columnWidth(2) - scrollBar - 8;
     } else {
         text += hostWidth - mLastTreeClientWidth;
     }
@@ -410,8 +412,8 @@ void TfrmFindReferences::ShowReferences(const QString& ASymbolName, const QStrin
     QString keepFile;
     int keepLine = 0;
     int keepColumn = 0;
-    if (ASymbolName.compare(mSymbolName, Qt::CaseInsensitive) == 0
-        && ASymbolKind.compare(mSymbolKind, Qt::CaseInsensitive) == 0) {
+    if (ASymbolName.compare(mSymbolName, Qt::CaseInsensitive) == 0 &&
+        ASymbolKind.compare(mSymbolKind, Qt::CaseInsensitive) == 0) {
         if (const TQNReferenceItem* focused = SelectedReference()) {
             keepFile = focused->FileName;
             keepLine = focused->Line;
@@ -559,13 +561,17 @@ void TfrmFindReferences::RebuildFilteredTree()
 
 void TfrmFindReferences::UpdateSummary()
 {
-    const QString target = mSymbolKind.isEmpty() ? mSymbolName : QStringLiteral("%1 (%2)").arg(mSymbolName, mSymbolKind);
+    const QString target =
+        mSymbolKind.isEmpty() ? mSymbolName : QStringLiteral("%1 (%2)").arg(mSymbolName, mSymbolKind);
     const int fileCount = int(mGroups.size());
     QString text;
     if (mResultCount == 0)
         text = QStringLiteral("References to:");
     else if (mVisibleResultCount == mResultCount && mVisibleFileCount == fileCount)
-        text = QStringLiteral("References to: %1 - %2 result(s) in %3 file(s)").arg(target).arg(mResultCount).arg(fileCount);
+        text = QStringLiteral("References to: %1 - %2 result(s) in %3 file(s)")
+                   .arg(target)
+                   .arg(mResultCount)
+                   .arg(fileCount);
     else
         text = QStringLiteral("References to: %1 - %2 of %3 result(s) in %4 of %5 file(s)")
                    .arg(target)
@@ -636,8 +642,8 @@ void TfrmFindReferences::SelectFirstReference()
         const QModelIndex file = mModel->index(group, 0, {});
         if (mModel->rowCount(file) > 0) {
             const QModelIndex first = mModel->index(0, 0, file);
-            vstReferences->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect
-                                                                        | QItemSelectionModel::Rows);
+            vstReferences->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                                        QItemSelectionModel::Rows);
             // Its file row stays in view above it.
             vstReferences->scrollTo(file);
             vstReferences->scrollTo(first);
@@ -653,8 +659,8 @@ void TfrmFindReferences::SelectSearchNode(const QModelIndex& Node)
         return;
     if (Node.parent().isValid())
         vstReferences->expand(Node.parent());
-    vstReferences->selectionModel()->setCurrentIndex(Node, QItemSelectionModel::ClearAndSelect
-                                                               | QItemSelectionModel::Rows);
+    vstReferences->selectionModel()->setCurrentIndex(Node,
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     vstReferences->scrollTo(Node);
     UpdateButtons();
 }
@@ -717,7 +723,7 @@ void TfrmFindReferences::MarkSearchFailed()
 QString TfrmFindReferences::ReferenceSearchText(const TQNReferenceItem& Item)
 {
     return QStringList{QNReferenceKindToText(Item.Kind), QFileInfo(Item.FileName).fileName(), Item.FileName,
-                       QString::number(Item.Line), QString::number(Item.Column), Item.LineText}
+                       QString::number(Item.Line),       QString::number(Item.Column),        Item.LineText}
         .join(QLatin1Char('\t'));
 }
 
@@ -732,7 +738,8 @@ bool TfrmFindReferences::TextMatchesSearch(const QString& SourceText, const QStr
         if (!bWholeWord)
             return true;
         const qsizetype after = at + search.size();
-        if ((at == 0 || !IsSearchWordChar(source.at(at - 1))) && (after >= source.size() || !IsSearchWordChar(source.at(after))))
+        if ((at == 0 || !IsSearchWordChar(source.at(at - 1))) &&
+            (after >= source.size() || !IsSearchWordChar(source.at(after))))
             return true;
     }
     return false;
@@ -808,7 +815,8 @@ bool TfrmFindReferences::eventFilter(QObject* Watched, QEvent* Event)
     if (Event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(Watched, Event);
     auto* key = static_cast<QKeyEvent*>(Event);
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (key->key() == Qt::Key_R && modifiers == Qt::ControlModifier) {
         RaiseRefresh();
         return true;

@@ -32,9 +32,9 @@ class TfrmFindReferences : public QDialog {
     Q_OBJECT
 public:
     // Raised with the chosen place: file, line, column, line text and source hash.
-    using TQNOpenReferenceEvent = std::function<void(TfrmFindReferences& Sender, const QString& AFileName, int ALine,
-                                                     int AColumn, const QString& AExpectedLineText,
-                                                     std::uint32_t AExpectedSourceHash)>;
+    using TQNOpenReferenceEvent =
+        std::function<void(TfrmFindReferences& Sender, const QString& AFileName, int ALine, int AColumn,
+                           const QString& AExpectedLineText, std::uint32_t AExpectedSourceHash)>;
     using TQNRefreshReferencesEvent = std::function<void(TfrmFindReferences& Sender)>;
 
     static constexpr int TextColumnMinWidth = 160;

@@ -192,8 +192,8 @@ void TfrmSelectDirectory::CreateControls()
                                                    QStringLiteral("Show previous folders."));
     btnNavigateForward = makeNavigationButton(QStringLiteral("btnNavigateForward"), QStringLiteral("Forward >>"),
                                               QStringLiteral("Go forward to the next folder."));
-    btnNavigateForwardDropDown = makeNavigationButton(QStringLiteral("btnNavigateForwardDropDown"),
-                                                      QStringLiteral("▼"), QStringLiteral("Show next folders."));
+    btnNavigateForwardDropDown = makeNavigationButton(QStringLiteral("btnNavigateForwardDropDown"), QStringLiteral("▼"),
+                                                      QStringLiteral("Show next folders."));
     lblPath = new QLabel(QStringLiteral("Folder:"), this);
     edtPath = new QLineEdit(this);
     edtPath->setObjectName(QStringLiteral("edtPath"));
@@ -262,9 +262,9 @@ void TfrmSelectDirectory::CreateControls()
 
     auto* top = new QHBoxLayout;
     top->setSpacing(2);
-    for (QWidget* widget : {static_cast<QWidget*>(btnNavigateBack), static_cast<QWidget*>(btnNavigateBackDropDown),
-                            static_cast<QWidget*>(btnNavigateForward),
-                            static_cast<QWidget*>(btnNavigateForwardDropDown)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(btnNavigateBack), static_cast<QWidget*>(btnNavigateBackDropDown),
+          static_cast<QWidget*>(btnNavigateForward), static_cast<QWidget*>(btnNavigateForwardDropDown)})
         top->addWidget(widget);
     top->addSpacing(8);
     top->addWidget(lblPath);
@@ -545,9 +545,10 @@ void TfrmSelectDirectory::NavigateToHistoryIndex(int AHistoryIndex)
                      QStringLiteral("The folder could not be opened and was removed from the navigation history:\n") +
                          folder + QStringLiteral("\n\n") + errorText);
         else
-            QNPrompt(TQNPromptKind::Warning,
-                     QStringLiteral("The folder is no longer available and was removed from the navigation history:\n") +
-                         folder);
+            QNPrompt(
+                TQNPromptKind::Warning,
+                QStringLiteral("The folder is no longer available and was removed from the navigation history:\n") +
+                    folder);
     }
     UpdateNavigationButtons();
 }
@@ -642,11 +643,10 @@ void TfrmSelectDirectory::UpdateButtons()
 {
     const bool bValid = IsSelectedDirectoryValid();
     btnSelect->setEnabled(bValid && mSelectionFileCount > 0);
-    const QString caption =
-        QStringLiteral("%1 %2 %3 to this directory")
-            .arg(mSelectionOperation == dsoMove ? QStringLiteral("Move") : QStringLiteral("Copy"))
-            .arg(mSelectionFileCount)
-            .arg(mSelectionFileCount == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+    const QString caption = QStringLiteral("%1 %2 %3 to this directory")
+                                .arg(mSelectionOperation == dsoMove ? QStringLiteral("Move") : QStringLiteral("Copy"))
+                                .arg(mSelectionFileCount)
+                                .arg(mSelectionFileCount == 1 ? QStringLiteral("file") : QStringLiteral("files"));
     btnSelect->setText(caption);
     btnSelect->setToolTip(bValid ? caption + QStringLiteral(":\n") + QDir::toNativeSeparators(mSelectedDirectoryName)
                                  : QStringLiteral("Select a destination directory first."));

@@ -170,7 +170,8 @@ public:
     int columnCount(const QModelIndex& Parent) const override { return Parent.isValid() ? 0 : ColumnCount; }
     QVariant data(const QModelIndex& Index, int Role) const override
     {
-        if (!Index.isValid() || (Role != Qt::DisplayRole && Role != Qt::ToolTipRole) || Index.row() >= int(mRows.size()))
+        if (!Index.isValid() || (Role != Qt::DisplayRole && Role != Qt::ToolTipRole) ||
+            Index.row() >= int(mRows.size()))
             return {};
         const TQNSymbolPickerItem* row = mRows[std::size_t(Index.row())];
         switch (Index.column()) {
@@ -550,7 +551,8 @@ void TfrmSymbolPicker::SelectFirstVisibleItem()
     if (mFilteredItems.empty())
         return;
     const QModelIndex first = mModel->index(0, 0);
-    vstSymbols->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    vstSymbols->selectionModel()->setCurrentIndex(first,
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     vstSymbols->scrollTo(first);
 }
 

@@ -666,11 +666,10 @@ bool TQNClassTree::SelectFirstMatch(int AStart, const QString& AText)
         const TQNClassTreeItem& item = *mItems[(AStart + offset) % count];
         if (item.NodeKind != ctnkClass || !item.bAdded)
             continue;
-        const QString matchText =
-            item.PackageName.isEmpty()
-                ? item.ClassName
-                : item.ClassName + QLatin1Char(' ') + item.PackageName + QLatin1Char(' ') + item.PackageName +
-                      QLatin1Char('.') + item.ClassName;
+        const QString matchText = item.PackageName.isEmpty()
+                                      ? item.ClassName
+                                      : item.ClassName + QLatin1Char(' ') + item.PackageName + QLatin1Char(' ') +
+                                            item.PackageName + QLatin1Char('.') + item.ClassName;
         if (!matchText.toLower().contains(needle))
             continue;
         mTree->clearSelection();

@@ -175,7 +175,7 @@ private:
     TQNClassTreeOpenClassEvent mOnOpenClass;
     TQNClassTreeVisualStyle mVisualStyle;
     const TQNProjectIndex* mLastIndex = nullptr;
-    QStringList mPackageFilterNames; // sorted without regard to case, no duplicates
+    QStringList mPackageFilterNames;  // sorted without regard to case, no duplicates
     QSet<QString> mPackageFilterKeys; // the same, lower case
     QPointer<QMenu> mPopupMenu;
     bool bShowPackageClass = false;

@@ -127,11 +127,32 @@ const TPropertyEntry kProperties[kQNConSysPropertyKindCount] = {
 
 // The class names of the kinds, in the order of TQNConSysObjectKind from csoConversationMissionList.
 const char* const kClassNames[] = {
-    "ConversationMissionList", "ConversationList", "Conversation", "ConItem", "ConFlagRef", "ConSpeech",
-    "ConChoice", "ConEventSpeech", "ConEventChoice", "ConEventComment", "ConEventJump", "ConEventCheckFlag",
-    "ConEventSetFlag", "ConEventCheckObject", "ConEventTransferObject", "ConEventMoveCamera",
-    "ConEventRandomLabel", "ConEventTrigger", "ConEventAnimation", "ConEventAddGoal", "ConEventAddNote",
-    "ConEventAddSkillPoints", "ConEventAddCredits", "ConEventCheckPersona", "ConEventTrade", "ConEventEnd",
+    "ConversationMissionList",
+    "ConversationList",
+    "Conversation",
+    "ConItem",
+    "ConFlagRef",
+    "ConSpeech",
+    "ConChoice",
+    "ConEventSpeech",
+    "ConEventChoice",
+    "ConEventComment",
+    "ConEventJump",
+    "ConEventCheckFlag",
+    "ConEventSetFlag",
+    "ConEventCheckObject",
+    "ConEventTransferObject",
+    "ConEventMoveCamera",
+    "ConEventRandomLabel",
+    "ConEventTrigger",
+    "ConEventAnimation",
+    "ConEventAddGoal",
+    "ConEventAddNote",
+    "ConEventAddSkillPoints",
+    "ConEventAddCredits",
+    "ConEventCheckPersona",
+    "ConEventTrade",
+    "ConEventEnd",
 };
 static_assert(std::size(kClassNames) + 2 == csoConEventGeneric + 1);
 
@@ -140,10 +161,7 @@ static_assert(std::size(kClassNames) + 2 == csoConEventGeneric + 1);
 // reader's own end-of-data error.
 class TCursor {
 public:
-    explicit TCursor(QByteArrayView AData)
-        : mData(AData)
-    {
-    }
+    explicit TCursor(QByteArrayView AData) : mData(AData) {}
 
     qsizetype Position() const { return mPosition; }
     qsizetype Left() const { return mData.size() - mPosition; }
@@ -279,8 +297,8 @@ quint32 NameKey(QStringView AName)
 {
     if (AName.isEmpty())
         return 0;
-    return quint32(AName.size()) | quint32(AName.front().toCaseFolded().unicode()) << 8
-        | quint32(AName.back().toCaseFolded().unicode()) << 20;
+    return quint32(AName.size()) | quint32(AName.front().toCaseFolded().unicode()) << 8 |
+           quint32(AName.back().toCaseFolded().unicode()) << 20;
 }
 
 } // namespace
@@ -304,10 +322,7 @@ TQNConSysPropertyKind QNConSysPropertyKindOfName(const QString& AName)
 
 class TQNConSysFastIndexBuilder::TRecordSource final : public IQNConSysRecordSource {
 public:
-    explicit TRecordSource(TQNConSysFastIndexBuilder& ABuilder)
-        : mBuilder(ABuilder)
-    {
-    }
+    explicit TRecordSource(TQNConSysFastIndexBuilder& ABuilder) : mBuilder(ABuilder) {}
     const TQNConSysObject* Record(int AObjectIndex) override { return mBuilder.ObjectAt(AObjectIndex); }
     TQNConSysObjectKind Kind(int AObjectIndex) override { return mBuilder.ObjectKind(AObjectIndex); }
     QString ObjectReference(int AObjectIndex) override { return mBuilder.ObjectReference(AObjectIndex); }
@@ -320,9 +335,8 @@ private:
 
 TQNConSysFastIndexBuilder::TQNConSysFastIndexBuilder(TQNUnrealPackageReader* APackageReader,
                                                      const QString& APackageFileName)
-    : mPackageReader(APackageReader)
-    , mPackageFileName(APackageFileName)
-    , mPackageName(APackageReader ? APackageReader->PackageName() : QFileInfo(APackageFileName).completeBaseName())
+    : mPackageReader(APackageReader), mPackageFileName(APackageFileName),
+      mPackageName(APackageReader ? APackageReader->PackageName() : QFileInfo(APackageFileName).completeBaseName())
 {
 }
 
@@ -348,8 +362,8 @@ bool TQNConSysFastIndexBuilder::ObjectKindShouldBeParsed(TQNConSysObjectKind AKi
         return false;
     if (AMode == cspmFull)
         return true;
-    return AKind == csoConversationMissionList || AKind == csoConversationList || AKind == csoConversation
-        || AKind == csoConItem || AKind == csoConFlagRef;
+    return AKind == csoConversationMissionList || AKind == csoConversationList || AKind == csoConversation ||
+           AKind == csoConItem || AKind == csoConFlagRef;
 }
 
 void TQNConSysFastIndexBuilder::BuildPropertyMap()
@@ -498,14 +512,30 @@ void TQNConSysFastIndexBuilder::ParseExportData(int AExportIndex, TQNConSysObjec
             cursor.Compact(); // the struct's name
         std::int64_t size = 0;
         switch ((info >> 4) & 0x07) {
-        case 0: size = 1; break;
-        case 1: size = 2; break;
-        case 2: size = 4; break;
-        case 3: size = 12; break;
-        case 4: size = 16; break;
-        case 5: size = cursor.Byte(); break;
-        case 6: size = cursor.Word(); break;
-        default: size = cursor.Integer(); break;
+        case 0:
+            size = 1;
+            break;
+        case 1:
+            size = 2;
+            break;
+        case 2:
+            size = 4;
+            break;
+        case 3:
+            size = 12;
+            break;
+        case 4:
+            size = 16;
+            break;
+        case 5:
+            size = cursor.Byte();
+            break;
+        case 6:
+            size = cursor.Word();
+            break;
+        default:
+            size = cursor.Integer();
+            break;
         }
         // Every array element of a known property writes the same field: the last one wins.
         if (bBit7 && type != uptBool)
@@ -530,8 +560,8 @@ void TQNConSysFastIndexBuilder::ParseExportData(int AExportIndex, TQNConSysObjec
             break;
         case uptInt:
             // Only a payload of four bytes holds the value; a shorter one leaves the default.
-            if ((field.Value == TQNConSysPropertyField::fvInt || field.Value == TQNConSysPropertyField::fvIntOrBool)
-                && size >= 4)
+            if ((field.Value == TQNConSysPropertyField::fvInt || field.Value == TQNConSysPropertyField::fvIntOrBool) &&
+                size >= 4)
                 Record.*field.Number = cursor.Integer();
             break;
         case uptObject:
@@ -634,8 +664,7 @@ bool TQNConSysFastIndexBuilder::ReadConversation(int AObjectIndex, TQNConversati
 // ----- TQNConSysFastConversationCache -----
 
 TQNConSysFastConversationCache::TQNConSysFastConversationCache(const QString& APackageFileName)
-    : mPackageFileName(APackageFileName)
-    , mPackageReader(std::make_unique<TQNUnrealPackageReader>(APackageFileName))
+    : mPackageFileName(APackageFileName), mPackageReader(std::make_unique<TQNUnrealPackageReader>(APackageFileName))
 {
     mPackageReader->EnableMemoryBackedRangeReads(false);
     mBuilder = std::make_unique<TQNConSysFastIndexBuilder>(mPackageReader.get(), mPackageFileName);
@@ -644,9 +673,7 @@ TQNConSysFastConversationCache::TQNConSysFastConversationCache(const QString& AP
 TQNConSysFastConversationCache::TQNConSysFastConversationCache(std::unique_ptr<TQNUnrealPackageReader> APackageReader,
                                                                const QString& APackageFileName,
                                                                std::unique_ptr<TQNConSysFastIndexBuilder> ABuilder)
-    : mPackageFileName(APackageFileName)
-    , mPackageReader(std::move(APackageReader))
-    , mBuilder(std::move(ABuilder))
+    : mPackageFileName(APackageFileName), mPackageReader(std::move(APackageReader)), mBuilder(std::move(ABuilder))
 {
     if (!mPackageReader)
         Fail(QStringLiteral("ConSys conversation cache requires a package reader."));

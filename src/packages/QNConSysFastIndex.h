@@ -287,10 +287,10 @@ private:
 struct TQNConSysPropertyField {
     enum TValue : std::uint8_t { fvNone, fvText, fvName, fvInt, fvByte, fvBool, fvObject, fvIntOrBool };
     TValue Value = fvNone;
-    TQNConSysTextField Text = cstNone; // fvText, fvName
+    TQNConSysTextField Text = cstNone;               // fvText, fvName
     std::int32_t TQNConSysObject::*Number = nullptr; // fvInt, fvByte, fvObject, fvIntOrBool
-    bool TQNConSysObject::*Flag = nullptr; // fvBool, fvIntOrBool
-    TQNConSysTextField Reference = cstNone; // fvObject: where the reference text goes, if anywhere
+    bool TQNConSysObject::*Flag = nullptr;           // fvBool, fvIntOrBool
+    TQNConSysTextField Reference = cstNone;          // fvObject: where the reference text goes, if anywhere
 };
 const TQNConSysPropertyField& QNConSysPropertyField(TQNConSysPropertyKind AKind);
 
@@ -376,8 +376,8 @@ private:
     std::vector<QString> mRecordReferences;
     QHash<int, QString> mObjectReferenceCache;
     QHash<int, TClassInfo> mClassesByIndex; // by the exports' class object index
-    std::vector<std::uint8_t> mVisited; // the walks' marks, kept between walks
-    QByteArray mExportBytes; // the data of the export being parsed, when it is not in memory
+    std::vector<std::uint8_t> mVisited;     // the walks' marks, kept between walks
+    QByteArray mExportBytes;                // the data of the export being parsed, when it is not in memory
     // Short String payloads decoded so far, by their bytes.
     struct TPayloadHash {
         using is_transparent = void;
@@ -424,7 +424,6 @@ public:
     // (APackageReader becomes empty). On false or an error there is no cache and the reader
     // stays with the caller.
     static bool TryReadPackageFromReaderWithCache(std::unique_ptr<TQNUnrealPackageReader>& APackageReader,
-                                                  const QString& APackageFileName,
-                                                  TQNConversationScanItemList* Items,
+                                                  const QString& APackageFileName, TQNConversationScanItemList* Items,
                                                   std::unique_ptr<TQNConSysFastConversationCache>& Cache);
 };

@@ -82,26 +82,46 @@ const char* const kCameraPositions[] = {"Side Tight",
 QString EventActionName(const TQNConSysObject& AEvent)
 {
     switch (AEvent.Kind) {
-    case csoConEventSpeech: return QStringLiteral("Speech");
-    case csoConEventChoice: return QStringLiteral("Choice");
-    case csoConEventComment: return QStringLiteral("Comment");
-    case csoConEventJump: return QStringLiteral("Jump");
-    case csoConEventCheckFlag: return QStringLiteral("Check Flags");
-    case csoConEventSetFlag: return QStringLiteral("Set Flags");
-    case csoConEventCheckObject: return QStringLiteral("Check Object");
-    case csoConEventTransferObject: return QStringLiteral("Transfer Object");
-    case csoConEventMoveCamera: return QStringLiteral("Move Camera");
-    case csoConEventRandomLabel: return QStringLiteral("Random Label");
-    case csoConEventTrigger: return QStringLiteral("Trigger");
-    case csoConEventAnimation: return QStringLiteral("Animation");
-    case csoConEventAddGoal: return QStringLiteral("Add Goal");
-    case csoConEventAddNote: return QStringLiteral("Add Note");
-    case csoConEventAddSkillPoints: return QStringLiteral("Add Skill Points");
-    case csoConEventAddCredits: return QStringLiteral("Add Credits");
-    case csoConEventCheckPersona: return QStringLiteral("Check Persona");
-    case csoConEventTrade: return QStringLiteral("Trade");
-    case csoConEventEnd: return QStringLiteral("End");
-    default: break;
+    case csoConEventSpeech:
+        return QStringLiteral("Speech");
+    case csoConEventChoice:
+        return QStringLiteral("Choice");
+    case csoConEventComment:
+        return QStringLiteral("Comment");
+    case csoConEventJump:
+        return QStringLiteral("Jump");
+    case csoConEventCheckFlag:
+        return QStringLiteral("Check Flags");
+    case csoConEventSetFlag:
+        return QStringLiteral("Set Flags");
+    case csoConEventCheckObject:
+        return QStringLiteral("Check Object");
+    case csoConEventTransferObject:
+        return QStringLiteral("Transfer Object");
+    case csoConEventMoveCamera:
+        return QStringLiteral("Move Camera");
+    case csoConEventRandomLabel:
+        return QStringLiteral("Random Label");
+    case csoConEventTrigger:
+        return QStringLiteral("Trigger");
+    case csoConEventAnimation:
+        return QStringLiteral("Animation");
+    case csoConEventAddGoal:
+        return QStringLiteral("Add Goal");
+    case csoConEventAddNote:
+        return QStringLiteral("Add Note");
+    case csoConEventAddSkillPoints:
+        return QStringLiteral("Add Skill Points");
+    case csoConEventAddCredits:
+        return QStringLiteral("Add Credits");
+    case csoConEventCheckPersona:
+        return QStringLiteral("Check Persona");
+    case csoConEventTrade:
+        return QStringLiteral("Trade");
+    case csoConEventEnd:
+        return QStringLiteral("End");
+    default:
+        break;
     }
     static const QLatin1String prefix("ConEvent");
     if (AEvent.ClassName.size() > prefix.size() && AEvent.ClassName.startsWith(prefix, Qt::CaseInsensitive))
@@ -133,10 +153,7 @@ QString SanitizeLegacyCommentText(const QString& AText)
 // or a compact index.
 class TLabelReader {
 public:
-    explicit TLabelReader(QByteArrayView AData)
-        : mData(AData)
-    {
-    }
+    explicit TLabelReader(QByteArrayView AData) : mData(AData) {}
 
     bool TryRead(bool bCompactCount, bool bCompactLengths, QStringList& Labels)
     {
@@ -185,8 +202,8 @@ private:
         if (mData.size() - mPosition < 4)
             return false;
         const auto* b = reinterpret_cast<const std::uint8_t*>(mData.data() + mPosition);
-        Value = std::int32_t(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16
-                             | std::uint32_t(b[3]) << 24);
+        Value = std::int32_t(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                             std::uint32_t(b[3]) << 24);
         mPosition += 4;
         return true;
     }
@@ -199,8 +216,8 @@ QStringList RandomLabels(const QByteArray& ATrailingData)
 {
     QStringList labels;
     TLabelReader reader(ATrailingData);
-    for (const auto& [bCompactCount, bCompactLengths] : {std::pair{false, false}, std::pair{false, true},
-                                                         std::pair{true, false}, std::pair{true, true}}) {
+    for (const auto& [bCompactCount, bCompactLengths] :
+         {std::pair{false, false}, std::pair{false, true}, std::pair{true, false}, std::pair{true, true}}) {
         if (reader.TryRead(bCompactCount, bCompactLengths, labels))
             return labels;
     }
@@ -221,12 +238,8 @@ QString QNDecodeUtf16LittleEndian(QByteArrayView ABytes)
 TQNConversationWalk::TQNConversationWalk(IQNConSysRecordSource& ASource, int AObjectCount,
                                          const QString& APackageFileName, const QString& APackageName,
                                          TQNConversationWalkRules ARules, std::vector<std::uint8_t>& AVisited)
-    : mSource(ASource)
-    , mObjectCount(AObjectCount > 0 ? AObjectCount : 0)
-    , mPackageFileName(APackageFileName)
-    , mPackageName(APackageName)
-    , mRules(ARules)
-    , mVisited(AVisited)
+    : mSource(ASource), mObjectCount(AObjectCount > 0 ? AObjectCount : 0), mPackageFileName(APackageFileName),
+      mPackageName(APackageName), mRules(ARules), mVisited(AVisited)
 {
     if (mVisited.size() < size_t(mObjectCount) + 1)
         mVisited.resize(size_t(mObjectCount) + 1, 0);
@@ -305,8 +318,8 @@ void TQNConversationWalk::ReadConversationEvents(const TQNConSysObject& AConvers
                                                  TQNConversationScanItemList& Items)
 {
     mItems = &Items;
-    TraverseEventChain(AConversation.EventList, 1, RequiredFlagsText(AConversation),
-                       AConversation.AudioPackageName(), ConversationName(AConversation));
+    TraverseEventChain(AConversation.EventList, 1, RequiredFlagsText(AConversation), AConversation.AudioPackageName(),
+                       ConversationName(AConversation));
     mItems = nullptr;
 }
 
@@ -442,8 +455,8 @@ void TQNConversationWalk::TraverseFlagRefChain(int AFirstFlag, int ALevel, const
 {
     ForEachInChain(AFirstFlag, kMaxFlags, &TQNConSysObject::NextFlagRef, kFlags, [&](const TQNConSysObject& flag) {
         TQNConversationScanItem& row = AddRow(ALevel, qncikFlag, &flag);
-        row.Caption = (flag.FlagName().isEmpty() ? flag.UnrealObjectName : flag.FlagName()) % QLatin1Char('=')
-            % BoolText(flag.bValue);
+        row.Caption = (flag.FlagName().isEmpty() ? flag.UnrealObjectName : flag.FlagName()) % QLatin1Char('=') %
+                      BoolText(flag.bValue);
         row.RequiredFlagsText = ARequiredFlagsText;
         row.ConversationName = AConversationName;
     });
@@ -477,39 +490,39 @@ QString TQNConversationWalk::SoundReference(const QString& AAudioPackageName, st
     if (AAudioPackageName.isEmpty() || ASoundID < 0)
         return QString();
     // Built by concatenation: names from the package must not be read as placeholders.
-    return QLatin1String("Sound'") % mSoundPackagePrefix % QLatin1String("Audio") % AAudioPackageName
-        % QLatin1String(".ConAudio") % AAudioPackageName % QLatin1Char('_') % QString::number(ASoundID)
-        % QLatin1Char('\'');
+    return QLatin1String("Sound'") % mSoundPackagePrefix % QLatin1String("Audio") % AAudioPackageName %
+           QLatin1String(".ConAudio") % AAudioPackageName % QLatin1Char('_') % QString::number(ASoundID) %
+           QLatin1Char('\'');
 }
 
 void TQNConversationWalk::ChoiceChain(int AFirstChoice, const QString& AAudioPackageName, QString& DisplayText,
                                       QList<TQNConversationChoiceInfo>& Choices, QString& TargetLabels)
 {
-    ForEachInChain(AFirstChoice, kMaxChoices, &TQNConSysObject::NextChoice, kNoMarks,
-                   [&](const TQNConSysObject& choice) {
-        // The line goes straight into the display text.
-        if (!DisplayText.isEmpty())
-            DisplayText += CrLf();
-        DisplayText += QLatin1String("- ") % choice.ChoiceText();
-        if (!choice.ChoiceLabel().isEmpty()) {
-            DisplayText += QLatin1String(" [Goto: ") % choice.ChoiceLabel() % QLatin1Char(']');
-            AppendLine(TargetLabels, choice.ChoiceLabel());
-        }
-        if (!choice.SkillNeededReference().isEmpty()) {
-            DisplayText += QLatin1String(" [Requires Skill: ") % choice.SkillNeededReference();
-            if (choice.SkillLevelNeeded >= 0)
-                DisplayText += QLatin1String(" Level ") % QString::number(choice.SkillLevelNeeded);
-            DisplayText += QLatin1Char(']');
-        }
-        const QString sound = SoundReference(AAudioPackageName, choice.SoundID);
-        if (!sound.isEmpty())
-            DisplayText += QLatin1String(" [Audio File: ") % sound % QLatin1Char(']');
-        const QString flags = FlagRefChainText(choice.FlagRef, true);
-        if (!flags.isEmpty())
-            DisplayText += CrLf() % QLatin1String("Flags: ") % QString(flags).replace(CrLf(), QLatin1String(" | "));
-        Choices.append({choice.ChoiceText(), choice.ChoiceLabel(), choice.bDisplayAsSpeech, choice.SoundID, sound,
-                        choice.SkillNeededReference(), choice.SkillLevelNeeded, flags});
-    });
+    ForEachInChain(
+        AFirstChoice, kMaxChoices, &TQNConSysObject::NextChoice, kNoMarks, [&](const TQNConSysObject& choice) {
+            // The line goes straight into the display text.
+            if (!DisplayText.isEmpty())
+                DisplayText += CrLf();
+            DisplayText += QLatin1String("- ") % choice.ChoiceText();
+            if (!choice.ChoiceLabel().isEmpty()) {
+                DisplayText += QLatin1String(" [Goto: ") % choice.ChoiceLabel() % QLatin1Char(']');
+                AppendLine(TargetLabels, choice.ChoiceLabel());
+            }
+            if (!choice.SkillNeededReference().isEmpty()) {
+                DisplayText += QLatin1String(" [Requires Skill: ") % choice.SkillNeededReference();
+                if (choice.SkillLevelNeeded >= 0)
+                    DisplayText += QLatin1String(" Level ") % QString::number(choice.SkillLevelNeeded);
+                DisplayText += QLatin1Char(']');
+            }
+            const QString sound = SoundReference(AAudioPackageName, choice.SoundID);
+            if (!sound.isEmpty())
+                DisplayText += QLatin1String(" [Audio File: ") % sound % QLatin1Char(']');
+            const QString flags = FlagRefChainText(choice.FlagRef, true);
+            if (!flags.isEmpty())
+                DisplayText += CrLf() % QLatin1String("Flags: ") % QString(flags).replace(CrLf(), QLatin1String(" | "));
+            Choices.append({choice.ChoiceText(), choice.ChoiceLabel(), choice.bDisplayAsSpeech, choice.SoundID, sound,
+                            choice.SkillNeededReference(), choice.SkillLevelNeeded, flags});
+        });
 }
 
 void TQNConversationWalk::TraverseEventChain(int AFirstEvent, int ALevel, const QString& ARequiredFlagsText,
@@ -621,9 +634,9 @@ void TQNConversationWalk::FillEventRow(const TQNConSysObject& AEvent, TQNConvers
         Row.bRandomCycleEvents = AEvent.bCycleEvents;
         Row.bRandomCycleOnce = AEvent.bCycleOnce;
         Row.bRandomCycleRandom = AEvent.bCycleRandom;
-        Row.RandomOptionsText = QStringLiteral("Cycle Events: ") + BoolText(AEvent.bCycleEvents) + CrLf()
-            + QStringLiteral("Only Cycle Once: ") + BoolText(AEvent.bCycleOnce) + CrLf()
-            + QStringLiteral("Random after Cycle: ") + BoolText(AEvent.bCycleRandom);
+        Row.RandomOptionsText = QStringLiteral("Cycle Events: ") + BoolText(AEvent.bCycleEvents) + CrLf() +
+                                QStringLiteral("Only Cycle Once: ") + BoolText(AEvent.bCycleOnce) + CrLf() +
+                                QStringLiteral("Random after Cycle: ") + BoolText(AEvent.bCycleRandom);
         if (!Row.RandomLabelsText.isEmpty())
             detail = QStringLiteral("Target Labels:") + CrLf() + Row.RandomLabelsText;
         AppendLine(detail, Row.RandomOptionsText);
@@ -661,9 +674,9 @@ void TQNConversationWalk::FillEventRow(const TQNConSysObject& AEvent, TQNConvers
         detail = QStringLiteral("Add Credits: ") + QString::number(AEvent.CreditsToAdd);
         break;
     case csoConEventCheckPersona:
-        detail = QStringLiteral("If ") + ValueName(kPersonaTypes, AEvent.PersonaType) + QLatin1Char(' ')
-            + ValueName(kConditions, AEvent.Condition) + QLatin1Char(' ') + QString::number(AEvent.Value)
-            + QStringLiteral(" then JumpToLabel: ") + AEvent.JumpLabel();
+        detail = QStringLiteral("If ") + ValueName(kPersonaTypes, AEvent.PersonaType) + QLatin1Char(' ') +
+                 ValueName(kConditions, AEvent.Condition) + QLatin1Char(' ') + QString::number(AEvent.Value) +
+                 QStringLiteral(" then JumpToLabel: ") + AEvent.JumpLabel();
         AppendLine(targets, AEvent.JumpLabel());
         break;
     case csoConEventTrade:

@@ -105,7 +105,7 @@ private:
     QString mSoundPackagePrefix; // the package name without a final "Text"
     TQNConversationWalkRules mRules;
     std::vector<std::uint8_t>& mVisited; // TChain bits per object index
-    std::vector<int> mTouched; // the indices whose marks are set
+    std::vector<int> mTouched;           // the indices whose marks are set
     TQNConversationScanItemList* mItems = nullptr;
     std::int32_t mCurrentMissionNumber = -1;
     QString mCurrentMissionDescription;

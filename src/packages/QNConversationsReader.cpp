@@ -39,11 +39,21 @@ TQNConSysObject RecordOfObjectData(const TQNUnrealObjectData& AData)
         seen.set(kind);
         const TQNConSysPropertyField& field = QNConSysPropertyField(kind);
         switch (field.Value) {
-        case TQNConSysPropertyField::fvText: record.SetText(field.Text, property.mStringValue); break;
-        case TQNConSysPropertyField::fvName: record.SetText(field.Text, property.mNameValue); break;
-        case TQNConSysPropertyField::fvInt: record.*field.Number = property.AsInteger(record.*field.Number); break;
-        case TQNConSysPropertyField::fvByte: record.*field.Number = property.AsByte(0); break;
-        case TQNConSysPropertyField::fvBool: record.*field.Flag = property.bBooleanValue; break;
+        case TQNConSysPropertyField::fvText:
+            record.SetText(field.Text, property.mStringValue);
+            break;
+        case TQNConSysPropertyField::fvName:
+            record.SetText(field.Text, property.mNameValue);
+            break;
+        case TQNConSysPropertyField::fvInt:
+            record.*field.Number = property.AsInteger(record.*field.Number);
+            break;
+        case TQNConSysPropertyField::fvByte:
+            record.*field.Number = property.AsByte(0);
+            break;
+        case TQNConSysPropertyField::fvBool:
+            record.*field.Flag = property.bBooleanValue;
+            break;
         case TQNConSysPropertyField::fvObject:
             record.*field.Number = property.mObjectIndex;
             if (field.Reference != cstNone)
@@ -53,7 +63,8 @@ TQNConSysObject RecordOfObjectData(const TQNUnrealObjectData& AData)
             record.*field.Flag = property.bBooleanValue;
             record.*field.Number = property.AsInteger(0);
             break;
-        case TQNConSysPropertyField::fvNone: break;
+        case TQNConSysPropertyField::fvNone:
+            break;
         }
     }
     return record;
@@ -102,15 +113,24 @@ void CheckObjectIndex(int AObjectIndex)
 QString QNConversationItemKindName(TQNConversationItemKind AKind)
 {
     switch (AKind) {
-    case qncikPackage: return QStringLiteral("Package");
-    case qncikMissionList: return QStringLiteral("Mission list");
-    case qncikMission: return QStringLiteral("Mission");
-    case qncikConversation: return QStringLiteral("Conversation");
-    case qncikEvent: return QStringLiteral("Event");
-    case qncikSpeech: return QStringLiteral("Speech");
-    case qncikChoice: return QStringLiteral("Choice");
-    case qncikFlag: return QStringLiteral("Flag");
-    default: return QStringLiteral("Info");
+    case qncikPackage:
+        return QStringLiteral("Package");
+    case qncikMissionList:
+        return QStringLiteral("Mission list");
+    case qncikMission:
+        return QStringLiteral("Mission");
+    case qncikConversation:
+        return QStringLiteral("Conversation");
+    case qncikEvent:
+        return QStringLiteral("Event");
+    case qncikSpeech:
+        return QStringLiteral("Speech");
+    case qncikChoice:
+        return QStringLiteral("Choice");
+    case qncikFlag:
+        return QStringLiteral("Flag");
+    default:
+        return QStringLiteral("Info");
     }
 }
 
@@ -133,10 +153,7 @@ QStringList QNSplitConversationLabels(const QString& ALabelsText)
 
 class TQNConversationsReader::TRecords final : public IQNConSysRecordSource {
 public:
-    explicit TRecords(TQNUnrealPackageReader& APackageReader)
-        : mPackageReader(APackageReader)
-    {
-    }
+    explicit TRecords(TQNUnrealPackageReader& APackageReader) : mPackageReader(APackageReader) {}
 
     // Any export whose properties read; one that fails is treated as missing (the message is
     // dropped) and tried again on a later request.
@@ -180,11 +197,9 @@ TQNConversationsReader::TQNConversationsReader(const QString& APackageFileName)
     mRecords = std::make_unique<TRecords>(*mPackageReader);
 }
 
-TQNConversationsReader::TQNConversationsReader(TQNUnrealPackageReader* APackageReader,
-                                               const QString& APackageFileName)
-    : mPackageReader(APackageReader)
-    , mPackageFileName(APackageFileName)
-    , mPackageName(APackageReader ? APackageReader->PackageName() : QFileInfo(APackageFileName).completeBaseName())
+TQNConversationsReader::TQNConversationsReader(TQNUnrealPackageReader* APackageReader, const QString& APackageFileName)
+    : mPackageReader(APackageReader), mPackageFileName(APackageFileName),
+      mPackageName(APackageReader ? APackageReader->PackageName() : QFileInfo(APackageFileName).completeBaseName())
 {
     if (mPackageReader)
         mRecords = std::make_unique<TRecords>(*mPackageReader);
@@ -257,8 +272,7 @@ bool TQNConversationsReader::TryBuildObjectPropertiesTextByIndex(const QString& 
 }
 
 bool TQNConversationsReader::TryBuildObjectPropertiesTextFromReader(TQNUnrealPackageReader& APackageReader,
-                                                                    int AObjectIndex, QString& Text,
-                                                                    QString& ErrorText)
+                                                                    int AObjectIndex, QString& Text, QString& ErrorText)
 {
     return GuardedDump(Text, ErrorText, [&] {
         CheckObjectIndex(AObjectIndex);
@@ -288,8 +302,8 @@ QString TQNConversationsReader::BuildObjectPropertiesText(const TQNUnrealObjectD
         QString name = property.mName;
         if (property.mArrayIndex != 0)
             name += QLatin1Char('[') + QString::number(property.mArrayIndex) + QLatin1Char(']');
-        line(name + QStringLiteral(": ") + SerializedPropertyTypeName(property.mPropertyType) + QStringLiteral(" = ")
-             + SerializedPropertyValueText(property));
+        line(name + QStringLiteral(": ") + SerializedPropertyTypeName(property.mPropertyType) + QStringLiteral(" = ") +
+             SerializedPropertyValueText(property));
     }
     return text;
 }
@@ -297,18 +311,30 @@ QString TQNConversationsReader::BuildObjectPropertiesText(const TQNUnrealObjectD
 QString TQNConversationsReader::SerializedPropertyTypeName(int APropertyType)
 {
     switch (APropertyType) {
-    case uptByte: return QStringLiteral("Byte");
-    case uptInt: return QStringLiteral("Int");
-    case uptBool: return QStringLiteral("Bool");
-    case uptFloat: return QStringLiteral("Float");
-    case uptObject: return QStringLiteral("Object");
-    case uptName: return QStringLiteral("Name");
-    case uptString: return QStringLiteral("String");
-    case uptClass: return QStringLiteral("Class");
-    case uptArray: return QStringLiteral("Array");
-    case uptStruct: return QStringLiteral("Struct");
-    case uptStr: return QStringLiteral("Str");
-    default: return QStringLiteral("Unknown(%1)").arg(APropertyType);
+    case uptByte:
+        return QStringLiteral("Byte");
+    case uptInt:
+        return QStringLiteral("Int");
+    case uptBool:
+        return QStringLiteral("Bool");
+    case uptFloat:
+        return QStringLiteral("Float");
+    case uptObject:
+        return QStringLiteral("Object");
+    case uptName:
+        return QStringLiteral("Name");
+    case uptString:
+        return QStringLiteral("String");
+    case uptClass:
+        return QStringLiteral("Class");
+    case uptArray:
+        return QStringLiteral("Array");
+    case uptStruct:
+        return QStringLiteral("Struct");
+    case uptStr:
+        return QStringLiteral("Str");
+    default:
+        return QStringLiteral("Unknown(%1)").arg(APropertyType);
     }
 }
 
@@ -316,9 +342,12 @@ QString TQNConversationsReader::SerializedPropertyValueText(const TQNUnrealSeria
 {
     const qsizetype length = AProperty.mData.size();
     switch (AProperty.mPropertyType) {
-    case uptByte: return QString::number(AProperty.AsByte(0));
-    case uptInt: return QString::number(AProperty.AsInteger(0));
-    case uptBool: return AProperty.bBooleanValue ? QStringLiteral("True") : QStringLiteral("False");
+    case uptByte:
+        return QString::number(AProperty.AsByte(0));
+    case uptInt:
+        return QString::number(AProperty.AsInteger(0));
+    case uptBool:
+        return AProperty.bBooleanValue ? QStringLiteral("True") : QStringLiteral("False");
     case uptFloat: {
         QLocale locale;
         locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
@@ -327,23 +356,26 @@ QString TQNConversationsReader::SerializedPropertyValueText(const TQNUnrealSeria
     case uptObject:
     case uptClass: {
         const QString object = AProperty.mObjectReference.isEmpty()
-            ? QLatin1Char('#') + QString::number(AProperty.mObjectIndex)
-            : AProperty.mObjectReference;
+                                   ? QLatin1Char('#') + QString::number(AProperty.mObjectIndex)
+                                   : AProperty.mObjectReference;
         if (AProperty.mObjectClassName.isEmpty())
             return object;
         return object + QStringLiteral(" (") + AProperty.mObjectClassName + QLatin1Char(')');
     }
-    case uptName: return AProperty.mNameValue;
+    case uptName:
+        return AProperty.mNameValue;
     case uptString:
-    case uptStr: return AProperty.mStringValue;
+    case uptStr:
+        return AProperty.mStringValue;
     case uptArray:
         return QStringLiteral("<array raw data, %1 byte(s)> ").arg(length) + BytesToHexText(AProperty.mData);
     case uptStruct:
         if (AProperty.mStructName.isEmpty())
             return QStringLiteral("<struct, %1 byte(s)> ").arg(length) + BytesToHexText(AProperty.mData);
-        return QStringLiteral("<struct ") + AProperty.mStructName + QStringLiteral(", %1 byte(s)> ").arg(length)
-            + BytesToHexText(AProperty.mData);
-    default: return QStringLiteral("<raw data, %1 byte(s)> ").arg(length) + BytesToHexText(AProperty.mData);
+        return QStringLiteral("<struct ") + AProperty.mStructName + QStringLiteral(", %1 byte(s)> ").arg(length) +
+               BytesToHexText(AProperty.mData);
+    default:
+        return QStringLiteral("<raw data, %1 byte(s)> ").arg(length) + BytesToHexText(AProperty.mData);
     }
 }
 

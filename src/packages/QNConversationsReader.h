@@ -49,11 +49,11 @@ struct TQNConversationChoiceInfo {
     QString TextLine; // the choice text as stored
     QString GoToLabel;
     bool bDisplayAsSpeech = false;
-    std::int32_t SoundID = -1; // -1: none
-    QString SoundReference; // empty when none
-    QString SkillReference; // object reference of the required skill; empty when none
+    std::int32_t SoundID = -1;    // -1: none
+    QString SoundReference;       // empty when none
+    QString SkillReference;       // object reference of the required skill; empty when none
     std::int32_t SkillLevel = -1; // -1: none
-    QString RequiredFlagsText; // one flag per line, CR LF separated
+    QString RequiredFlagsText;    // one flag per line, CR LF separated
 
     bool operator==(const TQNConversationChoiceInfo&) const = default;
 };
@@ -70,8 +70,8 @@ struct TQNConversationScanItem {
     QString ObjectClassName;
     std::int32_t ObjectIndex = 0; // export index + 1; 0 when none
     QString ObjectPropertiesText; // always empty from the readers; a holder may fill it
-    QString Caption; // for events the action name ("Speech", "Check Flags", ...)
-    QString DetailText; // lines separated by CR LF
+    QString Caption;              // for events the action name ("Speech", "Check Flags", ...)
+    QString DetailText;           // lines separated by CR LF
     QString EventLabel;
     QString TargetLabelsText; // labels this row can continue at, CR LF separated
     QString ConversationName;

@@ -22,9 +22,7 @@ std::int64_t ClampedSeek(std::int64_t Position, std::int64_t Size, std::int64_t 
 } // namespace
 
 TQNMemoryRangeStream::TQNMemoryRangeStream(QByteArray AData, std::int64_t AStartOffset, std::int64_t ASize)
-    : mData(std::move(AData))
-    , mStartOffset(AStartOffset)
-    , mSize(ASize)
+    : mData(std::move(AData)), mStartOffset(AStartOffset), mSize(ASize)
 {
     const std::int64_t length = mData.size();
     if (AStartOffset < 0 || ASize < 0 || AStartOffset > length || ASize > length - AStartOffset)
@@ -48,9 +46,7 @@ std::int64_t TQNMemoryRangeStream::Seek(std::int64_t Offset, TQNSeekOrigin Origi
 }
 
 TQNExportRangeStream::TQNExportRangeStream(TQNStream* ASourceStream, std::int64_t AStartOffset, std::int64_t ASize)
-    : mSourceStream(ASourceStream)
-    , mStartOffset(AStartOffset)
-    , mSize(ASize)
+    : mSourceStream(ASourceStream), mStartOffset(AStartOffset), mSize(ASize)
 {
 }
 

@@ -170,8 +170,8 @@ void TQNFireProceduralTexturePreview::RandomWalkSpark(TQNSpark& Spark)
     Spark.Y = WrapByte((Spark.Y + (d & 7) - (c & 7)) & mVMask);
 }
 
-void TQNFireProceduralTexturePreview::DrawFlashRamp(std::uint8_t X0, std::uint8_t Y0, std::uint8_t XL,
-                                                    std::uint8_t YL, std::uint8_t Color1, std::uint8_t Color2)
+void TQNFireProceduralTexturePreview::DrawFlashRamp(std::uint8_t X0, std::uint8_t Y0, std::uint8_t XL, std::uint8_t YL,
+                                                    std::uint8_t Color1, std::uint8_t Color2)
 {
     // A length byte is both the step count and, by its lowest bit, the direction.
     auto signedLength = [](std::uint8_t Length) { return (Length & 1) ? -int(Length) : int(Length); };
@@ -321,8 +321,8 @@ void TQNFireProceduralTexturePreview::StepSpark(int Index)
     case QN_SPARK_EMIT:
     case QN_SPARK_FOUNTAIN:
         if (chanceWithRoom(64)) {
-            TQNSpark& c = *AllocateSpark(s.TypeValue == QN_SPARK_EMIT ? QN_ISPARK_DECAY_BY_SPEED
-                                                                      : QN_ISPARK_FOUNTAIN_PARTICLE);
+            TQNSpark& c =
+                *AllocateSpark(s.TypeValue == QN_SPARK_EMIT ? QN_ISPARK_DECAY_BY_SPEED : QN_ISPARK_FOUNTAIN_PARTICLE);
             c.Heat = s.Heat;
             c.X = s.X;
             c.Y = s.Y;

@@ -135,10 +135,18 @@ void TQNWaterProceduralTexturePreview::WaterRedrawDrops()
             const int shape = (d.TypeValue - QN_DROP_HORIZONTAL_LINE) & 3;
             for (int j = 0; j <= (d.ByteD >> 1); ++j) {
                 switch (shape) {
-                case 0: Put(x + j, y, value); break;
-                case 1: Put(x, y + j, value); break;
-                case 2: Put(x - j, y + j, value); break;
-                default: Put(x + j, y + j, value); break;
+                case 0:
+                    Put(x + j, y, value);
+                    break;
+                case 1:
+                    Put(x, y + j, value);
+                    break;
+                case 2:
+                    Put(x - j, y + j, value);
+                    break;
+                default:
+                    Put(x + j, y + j, value);
+                    break;
                 }
             }
             break;

@@ -12,8 +12,8 @@ std::int32_t TQNUnrealSerializedProperty::AsInteger(std::int32_t Default) const
     if (mData.size() < 4)
         return Default;
     const auto* p = reinterpret_cast<const std::uint8_t*>(mData.constData());
-    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
-                        | std::uint32_t(p[3]) << 24);
+    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                        std::uint32_t(p[3]) << 24);
 }
 
 float TQNUnrealSerializedProperty::AsSingle(float Default) const

@@ -36,12 +36,12 @@ public:
     QString mStructName; // Struct only
     int mPropertyType = uptNone;
     int mArrayIndex = 0;
-    QByteArray mData; // the raw value bytes (none for Bool)
-    int mObjectIndex = 0; // Object and Class
-    QString mObjectReference; // Object and Class, when the index is not 0: Class'Package.Path'
-    QString mObjectClassName; // Object and Class, when the index is not 0
-    QString mStringValue; // String and Str
-    QString mNameValue; // Name
+    QByteArray mData;           // the raw value bytes (none for Bool)
+    int mObjectIndex = 0;       // Object and Class
+    QString mObjectReference;   // Object and Class, when the index is not 0: Class'Package.Path'
+    QString mObjectClassName;   // Object and Class, when the index is not 0
+    QString mStringValue;       // String and Str
+    QString mNameValue;         // Name
     bool bBooleanValue = false; // Bool
 
     // The first value byte; Default when there is none.
@@ -122,7 +122,7 @@ public:
     int mObjectIndex = 0; // export index + 1
     QString mObjectName;
     QString mObjectClassName;
-    QString mObjectPath; // Group.Name, without the package
+    QString mObjectPath;      // Group.Name, without the package
     QString mObjectReference; // Class'Package.Group.Name'
     QString mPackageFileName; // the reader's full file name
     QByteArray mTrailingData; // the bytes behind the property list

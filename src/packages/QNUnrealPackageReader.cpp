@@ -280,8 +280,8 @@ void TQNUnrealPackageReader::CheckCount(const QString& AName, std::int64_t Count
         Fail(QStringLiteral("Invalid %1 count: %2").arg(AName).arg(Count));
 }
 
-void TQNUnrealPackageReader::CheckStreamRange(const TQNStream& AStream, const QString& AContext,
-                                              std::int64_t Offset, std::int64_t Size)
+void TQNUnrealPackageReader::CheckStreamRange(const TQNStream& AStream, const QString& AContext, std::int64_t Offset,
+                                              std::int64_t Size)
 {
     const std::int64_t streamSize = AStream.Size();
     if (Offset < 0 || Size < 0 || Offset > streamSize || Size > streamSize - Offset)
@@ -390,9 +390,9 @@ QString TQNUnrealPackageReader::BuildObjectReference(int ObjectIndex, const QStr
     // An export's path gets the package name in front, unless it starts with it already.
     const QString& outermost = mNames[size_t(names[count - 1])].Name;
     const qsizetype packageLength = mPackageName.size();
-    const bool bPrefixed = (count > 1 && outermost.compare(mPackageName, Qt::CaseInsensitive) == 0)
-        || (outermost.size() > packageLength && outermost[packageLength] == QLatin1Char('.')
-            && outermost.startsWith(mPackageName, Qt::CaseInsensitive));
+    const bool bPrefixed = (count > 1 && outermost.compare(mPackageName, Qt::CaseInsensitive) == 0) ||
+                           (outermost.size() > packageLength && outermost[packageLength] == QLatin1Char('.') &&
+                            outermost.startsWith(mPackageName, Qt::CaseInsensitive));
     const bool bAddPackage = ObjectIndex > 0 && !bPrefixed;
     if (bAddPackage)
         length += packageLength + 1;
@@ -451,8 +451,8 @@ QString TQNUnrealPackageReader::NormalizeObjectPath(const QString& AObjectPath) 
     while (end > begin && path[end - 1] == QLatin1Char('.'))
         --end;
     path = path.mid(begin, end - begin);
-    if (!mPackageName.isEmpty() && path.size() > mPackageName.size()
-        && path[mPackageName.size()] == QLatin1Char('.') && path.startsWith(mPackageName, Qt::CaseInsensitive))
+    if (!mPackageName.isEmpty() && path.size() > mPackageName.size() && path[mPackageName.size()] == QLatin1Char('.') &&
+        path.startsWith(mPackageName, Qt::CaseInsensitive))
         path.remove(0, mPackageName.size() + 1);
     return path;
 }
@@ -466,8 +466,8 @@ bool NormalizedPathMatches(const QString& ExportPath, const QString& RequestedPa
         return false;
     if (ExportPath.compare(RequestedPath, Qt::CaseInsensitive) == 0)
         return true;
-    if (ExportPath.size() > RequestedPath.size() && ExportPath.endsWith(RequestedPath, Qt::CaseInsensitive)
-        && ExportPath[ExportPath.size() - RequestedPath.size() - 1] == QLatin1Char('.'))
+    if (ExportPath.size() > RequestedPath.size() && ExportPath.endsWith(RequestedPath, Qt::CaseInsensitive) &&
+        ExportPath[ExportPath.size() - RequestedPath.size() - 1] == QLatin1Char('.'))
         return true;
     return !RequestedPath.contains(QLatin1Char('.')) && RequestedPath.compare(ObjectName, Qt::CaseInsensitive) == 0;
 }
@@ -613,7 +613,7 @@ void TQNUnrealPackageReader::SkipStateFrame(TQNStream& AStream, const TQNPackage
         return;
     const std::int32_t node = ReadCompactIndex(AStream);
     ReadCompactIndex(AStream); // state node
-    std::uint8_t skipped[12]; // probe mask and latent action
+    std::uint8_t skipped[12];  // probe mask and latent action
     ReadBuffer(AStream, skipped, sizeof(skipped));
     if (node != 0)
         ReadCompactIndex(AStream); // code offset
@@ -648,14 +648,30 @@ void TQNUnrealPackageReader::ReadProperties(TQNStream& AStream, TQNTextureProper
         }
         std::int64_t size = 0;
         switch (sizeCode) {
-        case 0: size = 1; break;
-        case 1: size = 2; break;
-        case 2: size = 4; break;
-        case 3: size = 12; break;
-        case 4: size = 16; break;
-        case 5: size = ReadByte(AStream); break;
-        case 6: size = ReadWord(AStream); break;
-        default: size = ReadInteger(AStream); break;
+        case 0:
+            size = 1;
+            break;
+        case 1:
+            size = 2;
+            break;
+        case 2:
+            size = 4;
+            break;
+        case 3:
+            size = 12;
+            break;
+        case 4:
+            size = 16;
+            break;
+        case 5:
+            size = ReadByte(AStream);
+            break;
+        case 6:
+            size = ReadWord(AStream);
+            break;
+        default:
+            size = ReadInteger(AStream);
+            break;
         }
         int arrayIndex = 0;
         if (bArrayBit && type != uptBool) {
@@ -690,10 +706,10 @@ void TQNUnrealPackageReader::ReadProperties(TQNStream& AStream, TQNTextureProper
 
         if (size < 0 || size > AStream.BytesLeft())
             Fail(QStringLiteral("Invalid size of Unreal property %1.").arg(name));
-        const bool bFormat = bCollectTextureProperties && type == uptByte && size >= 1
-            && name.compare(format, Qt::CaseInsensitive) == 0;
-        const bool bPalette = bCollectTextureProperties && !bFormat && type == uptObject && size >= 1
-            && name.compare(palette, Qt::CaseInsensitive) == 0;
+        const bool bFormat =
+            bCollectTextureProperties && type == uptByte && size >= 1 && name.compare(format, Qt::CaseInsensitive) == 0;
+        const bool bPalette = bCollectTextureProperties && !bFormat && type == uptObject && size >= 1 &&
+                              name.compare(palette, Qt::CaseInsensitive) == 0;
         if (!SerializedProperties && !bFormat && !bPalette) {
             AStream.Seek(size, TQNSeekOrigin::Current);
             continue;
@@ -843,5 +859,6 @@ QString TQNUnrealPackageReader::PackageFileNameOnly() const
 
 QString TQNUnrealPackageReader::NotFoundText(const char* AKind, const QString& AObjectPath) const
 {
-    return QStringLiteral("%1 \"%2\" was not found in %3.").arg(QLatin1String(AKind), AObjectPath, PackageFileNameOnly());
+    return QStringLiteral("%1 \"%2\" was not found in %3.")
+        .arg(QLatin1String(AKind), AObjectPath, PackageFileNameOnly());
 }

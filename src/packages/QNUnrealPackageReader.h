@@ -63,7 +63,7 @@ struct TQNPackageExportEntry {
     int GroupIndex = 0; // object index of the outer object; 0 is the package's top level
     int ObjectNameIndex = 0;
     std::uint32_t ObjectFlags = 0;
-    int SerialSize = 0; // 0 .. kQNMaxExportSerialSize, checked against the file
+    int SerialSize = 0;   // 0 .. kQNMaxExportSerialSize, checked against the file
     int SerialOffset = 0; // absolute; 0 when SerialSize is 0
 };
 
@@ -91,7 +91,7 @@ public:
     TQNUnrealPackageReader(const TQNUnrealPackageReader&) = delete;
     TQNUnrealPackageReader& operator=(const TQNUnrealPackageReader&) = delete;
 
-    const QString& FileName() const { return mFileName; } // the expanded full path
+    const QString& FileName() const { return mFileName; }       // the expanded full path
     const QString& PackageName() const { return mPackageName; } // file name without folder and extension
     std::uint16_t Version() const { return mVersion; }
     std::uint16_t LicenseeVersion() const { return mLicenseeVersion; }
@@ -139,8 +139,7 @@ public:
 
     // A new object data with the export's properties, or false with the message (every
     // exception is caught).
-    bool TryReadExportProperties(int ExportIndex, std::unique_ptr<TQNUnrealObjectData>& ObjectData,
-                                 QString& ErrorText);
+    bool TryReadExportProperties(int ExportIndex, std::unique_ptr<TQNUnrealObjectData>& ObjectData, QString& ErrorText);
 
     // Append, in export order, the references of the exports whose class name equals
     // AClassName (case ignored), without de-duplication. Nothing for nullptr.
@@ -256,7 +255,8 @@ private:
     void LoadTables();
     void CheckExportIndex(int ExportIndex) const;
     int FindExportOfKind(const QString& AObjectPath, bool (*IsKind)(const QString&)) const;
-    void CollectReferencesOfKind(bool (*IsKind)(const QString&), const QString& ClassWord, QStringList* References) const;
+    void CollectReferencesOfKind(bool (*IsKind)(const QString&), const QString& ClassWord,
+                                 QStringList* References) const;
     // The package's file name without folder, for messages.
     QString PackageFileNameOnly() const;
     // "<Kind> "<request>" was not found in <package file>."

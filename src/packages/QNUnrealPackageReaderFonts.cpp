@@ -38,10 +38,11 @@ bool TQNUnrealPackageReader::TryLoadFont(const QString& AObjectPath, std::unique
             return false;
         }
         if (mVersion > kLastFontLayoutVersion) {
-            ErrorText = QStringLiteral("Font \"%1\" uses package version %2, but this preview reader currently supports "
-                                       "the UE1 font layout used by Deus Ex (versions up to 120).")
-                            .arg(AObjectPath)
-                            .arg(mVersion);
+            ErrorText =
+                QStringLiteral("Font \"%1\" uses package version %2, but this preview reader currently supports "
+                               "the UE1 font layout used by Deus Ex (versions up to 120).")
+                    .arg(AObjectPath)
+                    .arg(mVersion);
             return false;
         }
         const std::unique_ptr<TQNStream> stream = CreateExportStream(exportIndex);

@@ -62,8 +62,8 @@ bool TQNUnrealPackageReader::TryLoadSoundSource(const QString& AObjectPath,
     });
 }
 
-bool TQNUnrealPackageReader::TryGetSoundMetadata(const QString& AObjectPath, QString& SoundClassName,
-                                                 QString& FileType, TQNUnrealSoundFormat& SoundFormat, int& DataSize,
+bool TQNUnrealPackageReader::TryGetSoundMetadata(const QString& AObjectPath, QString& SoundClassName, QString& FileType,
+                                                 TQNUnrealSoundFormat& SoundFormat, int& DataSize,
                                                  TQNUnrealSoundAudioInfo& AudioInfo, QString& ErrorText)
 {
     SoundClassName.clear();

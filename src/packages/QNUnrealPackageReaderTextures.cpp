@@ -45,8 +45,7 @@ bool TQNUnrealPackageReader::ReadPalette(int PaletteObjectIndex, TQNPaletteColor
 }
 
 bool TQNUnrealPackageReader::WalkMipMaps(TQNStream& AStream, const TQNPackageExportEntry& ExportEntry, TMipWalk Walk,
-                                         int& Width, int& Height, QByteArray* PixelData,
-                                         QByteArray* TrailingData) const
+                                         int& Width, int& Height, QByteArray* PixelData, QByteArray* TrailingData) const
 {
     Width = 0;
     Height = 0;
@@ -194,9 +193,10 @@ bool TQNUnrealPackageReader::TryLoadTextureSource(const QString& AObjectPath,
                 return false;
             }
             if (!TryResolveProceduralTextureDimensions(data.get(), width, height)) {
-                ErrorText = QStringLiteral(
-                                "Procedural texture \"%1\" stores no pixel mipmap and has no valid USize/VSize metadata.")
-                                .arg(AObjectPath);
+                ErrorText =
+                    QStringLiteral(
+                        "Procedural texture \"%1\" stores no pixel mipmap and has no valid USize/VSize metadata.")
+                        .arg(AObjectPath);
                 return false;
             }
             data->mPixelData.clear();
@@ -294,7 +294,8 @@ bool TQNUnrealPackageReader::TryGetTextureMetadataByExportIndex(int ExportIndex,
             Fail(QStringLiteral("Procedural texture \"%1\" has no readable dimensions.")
                      .arg(GetExportObjectReferenceByIndex(ExportIndex)));
         }
-        Fail(QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(GetExportObjectReferenceByIndex(ExportIndex)));
+        Fail(
+            QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(GetExportObjectReferenceByIndex(ExportIndex)));
     });
     if (!bRead)
         clear();

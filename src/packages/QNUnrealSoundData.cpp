@@ -116,8 +116,8 @@ std::uint32_t QNReadUInt32LE(QByteArrayView Data, std::int64_t Offset)
 {
     if (Offset < 0 || Offset > std::int64_t(Data.size()) - 4)
         return 0;
-    return std::uint32_t(ByteAt(Data, Offset)) | std::uint32_t(ByteAt(Data, Offset + 1)) << 8
-        | std::uint32_t(ByteAt(Data, Offset + 2)) << 16 | std::uint32_t(ByteAt(Data, Offset + 3)) << 24;
+    return std::uint32_t(ByteAt(Data, Offset)) | std::uint32_t(ByteAt(Data, Offset + 1)) << 8 |
+           std::uint32_t(ByteAt(Data, Offset + 2)) << 16 | std::uint32_t(ByteAt(Data, Offset + 3)) << 24;
 }
 
 bool QNBytesEqualAscii(QByteArrayView Data, std::int64_t Offset, const char* Text)
@@ -195,8 +195,8 @@ int QNReadMp3SynchsafeSize(QByteArrayView HeaderData)
 {
     if (HeaderData.size() < 10)
         return 0;
-    return (ByteAt(HeaderData, 6) & 0x7F) << 21 | (ByteAt(HeaderData, 7) & 0x7F) << 14
-        | (ByteAt(HeaderData, 8) & 0x7F) << 7 | (ByteAt(HeaderData, 9) & 0x7F);
+    return (ByteAt(HeaderData, 6) & 0x7F) << 21 | (ByteAt(HeaderData, 7) & 0x7F) << 14 |
+           (ByteAt(HeaderData, 8) & 0x7F) << 7 | (ByteAt(HeaderData, 9) & 0x7F);
 }
 
 bool QNTryReadMp3AudioInfo(QByteArrayView HeaderData, std::int64_t SerializedDataSize,

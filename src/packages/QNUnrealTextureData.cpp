@@ -7,6 +7,7 @@
 namespace {
 
 // Unreal 227's names of the texture formats, by number.
+// clang-format off
 constexpr std::array<const char*, 123> kFormatNames = {
     "P8", "BGRA8_LM", "R5G6B5", "BC1/DXT1", "RGB8", "BGRA8", "BC2/DXT3", "BC3/DXT5", "BC4", "BC4_S",
     "BC5", "BC5_S", "BC7", "BC6H_S", "BC6H", "RGBA16", "RGBA16_S", "RGBA32", "RGBA32_S", "MONO",
@@ -24,6 +25,7 @@ constexpr std::array<const char*, 123> kFormatNames = {
     "RGBA8_I", "RGBA16_UI", "RGBA16_I", "RGBA32_UI", "RGBA32_I", "ARGB8", "ABGR8", "RGB10A2",
     "RGB10A2_UI", "RGB10A2_LM", "RGB9E5", "P8_RGB9E5", "R1", "NODATA",
 };
+// clang-format on
 
 bool IsPowerOfTwoFrom8To256(int Value)
 {
@@ -75,8 +77,8 @@ bool IsProceduralTextureClassName(const QString& AClassName)
 
 bool TryResolveProceduralTextureDimensions(const TQNUnrealPropertyList& Properties, int& Width, int& Height)
 {
-    Width = ResolveDimension(Properties, Width, QStringLiteral("USize"), QStringLiteral("UClamp"),
-                             QStringLiteral("UBits"));
+    Width =
+        ResolveDimension(Properties, Width, QStringLiteral("USize"), QStringLiteral("UClamp"), QStringLiteral("UBits"));
     Height = ResolveDimension(Properties, Height, QStringLiteral("VSize"), QStringLiteral("VClamp"),
                               QStringLiteral("VBits"));
     return IsPowerOfTwoFrom8To256(Width) && IsPowerOfTwoFrom8To256(Height);

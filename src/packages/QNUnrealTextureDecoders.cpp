@@ -130,8 +130,8 @@ void DecodeDXT1(QByteArrayView PixelData, int Width, int Height, TQNBitmap32& Bi
         for (int bx = 0; bx < blocksX; ++bx, block += 8) {
             const unsigned c0 = block[0] | unsigned(block[1]) << 8;
             const unsigned c1 = block[2] | unsigned(block[3]) << 8;
-            const std::uint32_t bits = std::uint32_t(block[4]) | std::uint32_t(block[5]) << 8
-                | std::uint32_t(block[6]) << 16 | std::uint32_t(block[7]) << 24;
+            const std::uint32_t bits = std::uint32_t(block[4]) | std::uint32_t(block[5]) << 8 |
+                                       std::uint32_t(block[6]) << 16 | std::uint32_t(block[7]) << 24;
             const auto colour0 = Expand565(c0);
             const auto colour1 = Expand565(c1);
             std::array<std::uint32_t, 4> pixels;

@@ -223,9 +223,10 @@ bool TQNUnrealTextureProvider::TryLoadByReference(const QString& AReference, con
         if (Loader(*reader, objectPath, ignored))
             return true;
     }
-    ErrorText = QStringLiteral("%1 \"%2\" was not found in %3.")
-                    .arg(AKind, objectPath,
-                         bConfigured ? QLatin1String("configured EditPackages") : QLatin1String("fallback UI packages"));
+    ErrorText =
+        QStringLiteral("%1 \"%2\" was not found in %3.")
+            .arg(AKind, objectPath,
+                 bConfigured ? QLatin1String("configured EditPackages") : QLatin1String("fallback UI packages"));
     return false;
 }
 
@@ -233,11 +234,12 @@ bool TQNUnrealTextureProvider::TryGetTextureClassNameReference(const QString& AT
                                                                QString& TextureClassName, QString& ErrorText)
 {
     TextureClassName.clear();
-    return TryLoadByReference(ATextureReference, kTextureKind,
-                              [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& Error) {
-                                  return Reader.TryGetTextureClassName(AObjectPath, TextureClassName, Error);
-                              },
-                              ErrorText);
+    return TryLoadByReference(
+        ATextureReference, kTextureKind,
+        [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& Error) {
+            return Reader.TryGetTextureClassName(AObjectPath, TextureClassName, Error);
+        },
+        ErrorText);
 }
 
 bool TQNUnrealTextureProvider::TryLoadTextureSourceReference(const QString& ATextureReference,
@@ -245,19 +247,20 @@ bool TQNUnrealTextureProvider::TryLoadTextureSourceReference(const QString& ATex
                                                              QString& ErrorText)
 {
     SourceData.reset();
-    return TryLoadByReference(ATextureReference, kTextureKind,
-                              [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& Error) {
-                                  return Reader.TryLoadTextureSource(AObjectPath, SourceData, Error);
-                              },
-                              ErrorText);
+    return TryLoadByReference(
+        ATextureReference, kTextureKind,
+        [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& Error) {
+            return Reader.TryLoadTextureSource(AObjectPath, SourceData, Error);
+        },
+        ErrorText);
 }
 
 QString TQNUnrealTextureProvider::ReportDiagnostic(const QString& AResourceType, const QString& AReference,
                                                    const QString& AMessageText) const
 {
     const QString message = AMessageText.isEmpty()
-        ? QStringLiteral("%1 \"%2\" was not found.").arg(AResourceType, AReference)
-        : AMessageText;
+                                ? QStringLiteral("%1 \"%2\" was not found.").arg(AResourceType, AReference)
+                                : AMessageText;
     if (mOnDiagnostic)
         mOnDiagnostic(AResourceType, AReference, message);
     return message;
@@ -357,8 +360,8 @@ bool TQNUnrealTextureProvider::TryGetFont(const QString& AFontReference, const T
                        [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& LoadError) {
                            return Reader.TryLoadFont(AObjectPath, Item, LoadError);
                        },
-                       Error)
-                && Item;
+                       Error) &&
+                   Item;
         },
         [&](const QString& Error) { return ReportDiagnostic(kFontKind, AFontReference, Error); });
     if (!item)
@@ -404,8 +407,8 @@ bool TQNUnrealTextureProvider::TryCreateProceduralPreview(const QString& ATextur
             ErrorText = QStringLiteral("IceTexture has no SourceTexture or GlassTexture reference.");
             return false;
         }
-        if (!TryLoadTextureSourceReference(sourceReference, sourceTexture, ErrorText)
-            || !TryLoadTextureSourceReference(glassReference, glassTexture, ErrorText))
+        if (!TryLoadTextureSourceReference(sourceReference, sourceTexture, ErrorText) ||
+            !TryLoadTextureSourceReference(glassReference, glassTexture, ErrorText))
             return false;
     }
 

@@ -65,7 +65,8 @@ public:
     // glass textures it names). False with an empty ErrorText for a texture of any other class;
     // false with the message when the texture or a dependency cannot be read or previewed.
     // Neither cached nor reported; std::bad_alloc is let through.
-    bool TryCreateProceduralPreview(const QString& ATextureReference, std::unique_ptr<TQNProceduralTexturePreview>& Preview,
+    bool TryCreateProceduralPreview(const QString& ATextureReference,
+                                    std::unique_ptr<TQNProceduralTexturePreview>& Preview,
                                     TQNWindowTextureInfo& TextureInfo, QString& ErrorText);
 
     // The trimmed, expanded root without trailing separator; empty when none was given.
@@ -108,8 +109,7 @@ private:
     // fallback package whose reader loads it) and runs the loader there. AKind ("Texture",
     // "Font") names the object in the not-found texts; an invalid reference gives
     // "Invalid <kind lower case> reference.".
-    bool TryLoadByReference(const QString& AReference, const QString& AKind, const TLoader& Loader,
-                            QString& ErrorText);
+    bool TryLoadByReference(const QString& AReference, const QString& AKind, const TLoader& Loader, QString& ErrorText);
     bool TryGetTextureClassNameReference(const QString& ATextureReference, QString& TextureClassName,
                                          QString& ErrorText);
     bool TryLoadTextureSourceReference(const QString& ATextureReference,
@@ -121,7 +121,8 @@ private:
                          QString& ErrorText);
     // Raises OnDiagnostic; an empty message becomes "<type> "<reference>" was not found.". The
     // message reported.
-    QString ReportDiagnostic(const QString& AResourceType, const QString& AReference, const QString& AMessageText) const;
+    QString ReportDiagnostic(const QString& AResourceType, const QString& AReference,
+                             const QString& AMessageText) const;
 
     QString mRootDirectoryName;
     double mAnimTexFrameRate = 0.0;

@@ -31,6 +31,6 @@ class IQNWindowTextureProvider2 {
 public:
     virtual ~IQNWindowTextureProvider2();
     // As TryGetTexture, for the normal variant or the masked one (palette index 0 transparent).
-    virtual bool TryGetTextureVariant(const QString& ATextureReference, bool bMaskedVariant,
-                                      const TQNBitmap32*& Bitmap, TQNWindowTextureInfo& TextureInfo) = 0;
+    virtual bool TryGetTextureVariant(const QString& ATextureReference, bool bMaskedVariant, const TQNBitmap32*& Bitmap,
+                                      TQNWindowTextureInfo& TextureInfo) = 0;
 };

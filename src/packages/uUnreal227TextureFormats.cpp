@@ -15,8 +15,7 @@ std::uint8_t ByteAt(QByteArrayView Data, std::int64_t Index)
 }
 
 // Fills Values (already sized to PixelCount, all 0) with 1 for every set pixel.
-bool DecodeMonoBits(QByteArrayView Data, std::int64_t PixelCount, std::vector<std::uint8_t>& Values,
-                    QString& ErrorText)
+bool DecodeMonoBits(QByteArrayView Data, std::int64_t PixelCount, std::vector<std::uint8_t>& Values, QString& ErrorText)
 {
     const std::int64_t size = Data.size();
     if (ByteAt(Data, 0) != 0) {
@@ -94,9 +93,8 @@ std::int32_t ReadInt32LE(QByteArrayView Data, std::int64_t Offset)
 {
     if (Offset < 0 || Offset > std::int64_t(Data.size()) - 4)
         throw EQNUnrealPackageError(QStringLiteral("ReadInt32LE: смещение находится за пределами буфера."));
-    return std::int32_t(std::uint32_t(ByteAt(Data, Offset)) | std::uint32_t(ByteAt(Data, Offset + 1)) << 8
-                        | std::uint32_t(ByteAt(Data, Offset + 2)) << 16
-                        | std::uint32_t(ByteAt(Data, Offset + 3)) << 24);
+    return std::int32_t(std::uint32_t(ByteAt(Data, Offset)) | std::uint32_t(ByteAt(Data, Offset + 1)) << 8 |
+                        std::uint32_t(ByteAt(Data, Offset + 2)) << 16 | std::uint32_t(ByteAt(Data, Offset + 3)) << 24);
 }
 
 double SNorm32ToDoubleRaw(std::int32_t Value)
@@ -146,19 +144,18 @@ bool DecodeRgba32SToRgba8(QByteArrayView Data, std::int64_t PixelCount, TRgba32S
         std::uint8_t channels[4];
         for (int c = 0; c < 4; ++c) {
             const std::uint8_t* at = bytes + 4 * c;
-            const auto value = std::int32_t(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8
-                                            | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24);
+            const auto value = std::int32_t(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 |
+                                            std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24);
             channels[c] = PreviewMode == pmBiasSignedRange
-                ? LinearUnitToByteEngineStyle(SNorm32ToDoubleClamped(value) * 0.5 + 0.5)
-                : ClampedSNormToByte(value);
+                              ? LinearUnitToByteEngineStyle(SNorm32ToDoubleClamped(value) * 0.5 + 0.5)
+                              : ClampedSNormToByte(value);
         }
         Pixels[size_t(k)] = {channels[0], channels[1], channels[2], channels[3]};
     }
     return true;
 }
 
-bool DecodeMonoToMask(QByteArrayView Data, std::int64_t PixelCount, std::vector<std::uint8_t>& Mask,
-                      QString& ErrorText)
+bool DecodeMonoToMask(QByteArrayView Data, std::int64_t PixelCount, std::vector<std::uint8_t>& Mask, QString& ErrorText)
 {
     return DecodeMono(Data, PixelCount, Mask, ErrorText);
 }

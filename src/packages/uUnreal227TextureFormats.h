@@ -32,7 +32,7 @@ struct TRgbaDouble {
 
 enum TRgba32SPreviewMode {
     pmClampNegativeToZero, // negative channels show as 0
-    pmBiasSignedRange, // -1 .. 1 mapped onto 0 .. 1
+    pmBiasSignedRange,     // -1 .. 1 mapped onto 0 .. 1
 };
 
 // One TRgba8 per pixel. Data must hold exactly PixelCount * 16 bytes. False with a message

@@ -13,10 +13,9 @@ namespace {
 
 // Unicode of the bytes 0x80..0x9F; undefined bytes keep their own value (C1 controls).
 constexpr std::array<char16_t, 32> kHighTable = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 // Byte for a UTF-16 unit, or -1 when the code page has none.
@@ -142,15 +141,15 @@ bool TryReadTextFileDetectingBom(const QString& path, QString& text, QString* er
     return true;
 }
 
-bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWriteMode mode,
-                          QString* error)
+bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWriteMode mode, QString* error)
 {
     bool lossy = false;
     const QByteArray bytes = EncodeAnsi(text, &lossy);
     if (lossy && mode == TQNAnsiWriteMode::RejectLossy) {
         if (error)
             *error = QStringLiteral("The text of \"%1\" has characters that the Windows-1252 code "
-                                    "page cannot hold; the file was not written.").arg(path);
+                                    "page cannot hold; the file was not written.")
+                         .arg(path);
         return false;
     }
     return TryWriteFileReplacing(path, bytes, error);

@@ -34,5 +34,4 @@ enum class TQNAnsiWriteMode { RejectLossy, AllowLossy };
 // target, so a failure part-way never leaves a half-written file. With RejectLossy, a text
 // holding characters outside the code page is not written and the result is false with an
 // error saying so.
-bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWriteMode mode,
-                          QString* error = nullptr);
+bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWriteMode mode, QString* error = nullptr);

@@ -20,7 +20,9 @@ struct TQNDefaultInitAllocator : std::allocator<T> {
     };
     TQNDefaultInitAllocator() = default;
     template <typename U>
-    TQNDefaultInitAllocator(const TQNDefaultInitAllocator<U>&) noexcept {}
+    TQNDefaultInitAllocator(const TQNDefaultInitAllocator<U>&) noexcept
+    {
+    }
     template <typename U>
     void construct(U* P) noexcept
     {
@@ -80,6 +82,6 @@ constexpr std::uint8_t QNPremultiply(unsigned C, unsigned A)
 // A premultiplied pixel as the little-endian word of its bytes B, G, R, A.
 constexpr std::uint32_t QNPremultipliedPixel(unsigned R, unsigned G, unsigned B, unsigned A)
 {
-    return std::uint32_t(QNPremultiply(B, A)) | std::uint32_t(QNPremultiply(G, A)) << 8
-        | std::uint32_t(QNPremultiply(R, A)) << 16 | std::uint32_t(A) << 24;
+    return std::uint32_t(QNPremultiply(B, A)) | std::uint32_t(QNPremultiply(G, A)) << 8 |
+           std::uint32_t(QNPremultiply(R, A)) << 16 | std::uint32_t(A) << 24;
 }

@@ -2,11 +2,7 @@
 
 #include <new>
 
-EQNException::EQNException(const QString& AMessage)
-    : mMessage(AMessage)
-    , mUtf8(AMessage.toStdString())
-{
-}
+EQNException::EQNException(const QString& AMessage) : mMessage(AMessage), mUtf8(AMessage.toStdString()) {}
 
 QString QNExceptionText(const std::exception& AException)
 {

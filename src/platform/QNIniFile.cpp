@@ -68,15 +68,15 @@ bool TQNIniFile::Load(const QString& AFileName, QString* Error)
         return true;
     if (!file.open(QIODevice::ReadOnly)) {
         if (Error)
-            *Error = QStringLiteral("Cannot read \"%1\": %2").arg(QFileInfo(AFileName).absoluteFilePath(),
-                                                                  file.errorString());
+            *Error = QStringLiteral("Cannot read \"%1\": %2")
+                         .arg(QFileInfo(AFileName).absoluteFilePath(), file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (Error)
-            *Error = QStringLiteral("Cannot read \"%1\": %2").arg(QFileInfo(AFileName).absoluteFilePath(),
-                                                                  file.errorString());
+            *Error = QStringLiteral("Cannot read \"%1\": %2")
+                         .arg(QFileInfo(AFileName).absoluteFilePath(), file.errorString());
         return false;
     }
     SetText(DecodeIniBytes(bytes));

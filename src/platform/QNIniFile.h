@@ -56,12 +56,12 @@ public:
 
 private:
     struct TLine {
-        QString Raw;      // the line as read or written, without its line break
-        QString Key;      // empty for comments, blank lines and lines without "="
-        QString Value;    // trimmed and unquoted
+        QString Raw;   // the line as read or written, without its line break
+        QString Key;   // empty for comments, blank lines and lines without "="
+        QString Value; // trimmed and unquoted
     };
     struct TSection {
-        QString Name;     // empty for the lines before the first header
+        QString Name; // empty for the lines before the first header
         bool bHasHeader = false;
         std::vector<TLine> Lines;
     };

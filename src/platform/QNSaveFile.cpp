@@ -15,8 +15,8 @@ bool TryWriteFileReplacing(const QString& FileName, QByteArrayView Bytes, QStrin
         file.commit())
         return true;
     if (Error)
-        *Error = QStringLiteral("Cannot write \"%1\": %2.").arg(QFileInfo(FileName).absoluteFilePath(),
-                                                                file.errorString());
+        *Error =
+            QStringLiteral("Cannot write \"%1\": %2.").arg(QFileInfo(FileName).absoluteFilePath(), file.errorString());
     file.cancelWriting();
     return false;
 }

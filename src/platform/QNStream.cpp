@@ -24,10 +24,7 @@ std::int64_t TQNStream::ResolveSeek(std::int64_t Offset, TQNSeekOrigin Origin) c
     return result;
 }
 
-TQNMemoryStream::TQNMemoryStream(QByteArray AData)
-    : mData(std::move(AData))
-{
-}
+TQNMemoryStream::TQNMemoryStream(QByteArray AData) : mData(std::move(AData)) {}
 
 std::int64_t TQNMemoryStream::Read(void* Buffer, std::int64_t Count)
 {
@@ -46,9 +43,7 @@ std::int64_t TQNMemoryStream::Seek(std::int64_t Offset, TQNSeekOrigin Origin)
     return mPosition;
 }
 
-TQNBufferedFileStream::TQNBufferedFileStream(const QString& AFileName)
-    : mFileName(AFileName)
-    , mFile(AFileName)
+TQNBufferedFileStream::TQNBufferedFileStream(const QString& AFileName) : mFileName(AFileName), mFile(AFileName)
 {
     // Unbuffered: this class buffers itself, and QIODevice's own buffer would copy twice.
     if (!mFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))

@@ -132,8 +132,7 @@ qsizetype TQNTextSearcher::Find(std::string_view Text, qsizetype From, qsizetype
 #endif
 }
 
-qsizetype QNSearchUtf8(std::string_view Text, std::string_view Pattern, qsizetype From, qsizetype To,
-                       unsigned Options)
+qsizetype QNSearchUtf8(std::string_view Text, std::string_view Pattern, qsizetype From, qsizetype To, unsigned Options)
 {
     return TQNTextSearcher(Pattern, Options).Find(Text, From, To);
 }
@@ -147,7 +146,9 @@ bool QNContainsWholeWord(QStringView Text, QStringView Word, Qt::CaseSensitivity
 {
     if (Word.isEmpty())
         return false;
-    const auto isIdentifier = [](QChar C) { return C.unicode() < 0x80 && QNIsIdentifierByte(static_cast<unsigned char>(C.unicode())); };
+    const auto isIdentifier = [](QChar C) {
+        return C.unicode() < 0x80 && QNIsIdentifierByte(static_cast<unsigned char>(C.unicode()));
+    };
     qsizetype from = 0;
     for (;;) {
         const qsizetype at = Text.indexOf(Word, from, Case);

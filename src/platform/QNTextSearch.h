@@ -53,8 +53,7 @@ private:
 };
 
 // TQNTextSearcher(Pattern, Options).Find(Text, From, To).
-qsizetype QNSearchUtf8(std::string_view Text, std::string_view Pattern, qsizetype From, qsizetype To,
-                       unsigned Options);
+qsizetype QNSearchUtf8(std::string_view Text, std::string_view Pattern, qsizetype From, qsizetype To, unsigned Options);
 
 // True when a search without case for Pattern (UTF-8) cannot be done byte by byte: it holds
 // letters beyond ASCII, whose case forms differ in their bytes.

@@ -1,5 +1,7 @@
 #include "QNCurveScriptGenerator.h"
 
+#include "QNIdentifiers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -22,8 +24,8 @@ int FormatFloat(double AValue, char (&Buffer)[64])
 {
     if (!std::isfinite(AValue) || AValue == 0)
         AValue = 0; // no "-0.000000" and no "nan" in generated code
-    const std::to_chars_result result = std::to_chars(Buffer, Buffer + sizeof(Buffer), AValue,
-                                                      std::chars_format::fixed, 6);
+    const std::to_chars_result result =
+        std::to_chars(Buffer, Buffer + sizeof(Buffer), AValue, std::chars_format::fixed, 6);
     return result.ec == std::errc() ? int(result.ptr - Buffer) : 0;
 }
 
@@ -71,8 +73,8 @@ void AddTweenBody(TQNScriptLines& L, TQNCurveTweenType AType)
         L.Add({u"\tAlpha -= 1.0;", u"\treturn Alpha * Alpha * Alpha + 1.0;"});
         break;
     case cttCubicInOut:
-        L.Add({u"\tAlpha *= 2.0;", u"\tif (Alpha < 1.0)", u"\t\treturn 0.5 * Alpha * Alpha * Alpha;", u"\tAlpha -= 2.0;",
-               u"\treturn 0.5 * (Alpha * Alpha * Alpha + 2.0);"});
+        L.Add({u"\tAlpha *= 2.0;", u"\tif (Alpha < 1.0)", u"\t\treturn 0.5 * Alpha * Alpha * Alpha;",
+               u"\tAlpha -= 2.0;", u"\treturn 0.5 * (Alpha * Alpha * Alpha + 2.0);"});
         break;
     case cttQuarticIn:
         L.Add(u"\treturn Alpha * Alpha * Alpha * Alpha;");
@@ -177,7 +179,8 @@ void AddHeader(TQNScriptLines& L, const TQNCurveScriptSettings& S, bool bClass)
         L.Add(QStringLiteral("// Sound: ") + S.SoundReference);
     } else {
         L.Add(u"// Reusable UE1 curve block: paste declarations/functions into any class.");
-        L.Add(QStringLiteral("// Block name: ") + QNMakeUnrealIdentifier(S.ClassNameText.trimmed(), kGenericBlockFallback));
+        L.Add(QStringLiteral("// Block name: ") +
+              QNMakeUnrealIdentifier(S.ClassNameText.trimmed(), kGenericBlockFallback));
     }
     L.Add(QStringLiteral("// Curve interpolation: ") + QNCurveTweenTypeName(S.TweenType));
     L.Add(u"//<Quarnel.CurveEditor>");
@@ -234,20 +237,37 @@ void AddGetCurveAlpha(TQNScriptLines& L, qsizetype APointCount)
     // The point count baked in keeps the walk inside the declared arrays when CurvePointCount
     // is set larger in the game's editor.
     L.Put(u"\tMaxPointIndex = ").PutInt(APointCount - 1).Put(u";").EndLine();
-    L.Add({u"\tLastPointIndex = CurvePointCount - 1;", u"\tif (LastPointIndex > MaxPointIndex)",
-           u"\t\tLastPointIndex = MaxPointIndex;", u"", u"\tif (LastPointIndex <= 0)",
-           u"\t\treturn FClamp(CurvePointAlphas[0], 0.0, 1.0);", u"", u"\tif (T <= CurvePointTimes[0])",
-           u"\t\treturn FClamp(CurvePointAlphas[0], 0.0, 1.0);", u"", u"\tif (T >= CurveDuration)",
-           u"\t\treturn FClamp(CurvePointAlphas[LastPointIndex], 0.0, 1.0);", u"",
-           u"\tfor (PointIndex = 0; PointIndex < LastPointIndex; PointIndex++)", u"\t{",
-           u"\t\tif (T > CurvePointTimes[PointIndex + 1])", u"\t\t\tcontinue;", u"",
+    L.Add({u"\tLastPointIndex = CurvePointCount - 1;",
+           u"\tif (LastPointIndex > MaxPointIndex)",
+           u"\t\tLastPointIndex = MaxPointIndex;",
+           u"",
+           u"\tif (LastPointIndex <= 0)",
+           u"\t\treturn FClamp(CurvePointAlphas[0], 0.0, 1.0);",
+           u"",
+           u"\tif (T <= CurvePointTimes[0])",
+           u"\t\treturn FClamp(CurvePointAlphas[0], 0.0, 1.0);",
+           u"",
+           u"\tif (T >= CurveDuration)",
+           u"\t\treturn FClamp(CurvePointAlphas[LastPointIndex], 0.0, 1.0);",
+           u"",
+           u"\tfor (PointIndex = 0; PointIndex < LastPointIndex; PointIndex++)",
+           u"\t{",
+           u"\t\tif (T > CurvePointTimes[PointIndex + 1])",
+           u"\t\t\tcontinue;",
+           u"",
            u"\t\tif (Abs(CurvePointTimes[PointIndex + 1] - CurvePointTimes[PointIndex]) < 0.001)",
-           u"\t\t\treturn FClamp(CurvePointAlphas[PointIndex + 1], 0.0, 1.0);", u"",
+           u"\t\t\treturn FClamp(CurvePointAlphas[PointIndex + 1], 0.0, 1.0);",
+           u"",
            u"\t\tSegmentAlpha = (T - CurvePointTimes[PointIndex]) /",
            u"\t\t\t(CurvePointTimes[PointIndex + 1] - CurvePointTimes[PointIndex]);",
-           u"\t\tSegmentAlpha = FClamp(SegmentAlpha, 0.0, 1.0);", u"", u"\t\tSegmentAlpha = ApplyCurveTween(SegmentAlpha);",
-           u"\t\treturn Lerp(SegmentAlpha, CurvePointAlphas[PointIndex], CurvePointAlphas[PointIndex + 1]);", u"\t}",
-           u"", u"\treturn FClamp(CurvePointAlphas[LastPointIndex], 0.0, 1.0);", u"}"});
+           u"\t\tSegmentAlpha = FClamp(SegmentAlpha, 0.0, 1.0);",
+           u"",
+           u"\t\tSegmentAlpha = ApplyCurveTween(SegmentAlpha);",
+           u"\t\treturn Lerp(SegmentAlpha, CurvePointAlphas[PointIndex], CurvePointAlphas[PointIndex + 1]);",
+           u"\t}",
+           u"",
+           u"\treturn FClamp(CurvePointAlphas[LastPointIndex], 0.0, 1.0);",
+           u"}"});
 }
 
 void AddAlphaToByte(TQNScriptLines& L, bool bClass)
@@ -305,11 +325,27 @@ void QNAddUnrealCurveTweenEnum(TQNScriptLines& L)
 
 void QNAddUnrealCurveBounceOutFunction(TQNScriptLines& L)
 {
-    L.Add({u"function float CurveBounceOut(float Alpha)", u"{", u"\tif (Alpha < 1.0 / 2.75)",
-           u"\t\treturn 7.5625 * Alpha * Alpha;", u"", u"\tif (Alpha < 2.0 / 2.75)", u"\t{", u"\t\tAlpha -= 1.5 / 2.75;",
-           u"\t\treturn 7.5625 * Alpha * Alpha + 0.75;", u"\t}", u"", u"\tif (Alpha < 2.5 / 2.75)", u"\t{",
-           u"\t\tAlpha -= 2.25 / 2.75;", u"\t\treturn 7.5625 * Alpha * Alpha + 0.9375;", u"\t}", u"",
-           u"\tAlpha -= 2.625 / 2.75;", u"\treturn 7.5625 * Alpha * Alpha + 0.984375;", u"}", u""});
+    L.Add({u"function float CurveBounceOut(float Alpha)",
+           u"{",
+           u"\tif (Alpha < 1.0 / 2.75)",
+           u"\t\treturn 7.5625 * Alpha * Alpha;",
+           u"",
+           u"\tif (Alpha < 2.0 / 2.75)",
+           u"\t{",
+           u"\t\tAlpha -= 1.5 / 2.75;",
+           u"\t\treturn 7.5625 * Alpha * Alpha + 0.75;",
+           u"\t}",
+           u"",
+           u"\tif (Alpha < 2.5 / 2.75)",
+           u"\t{",
+           u"\t\tAlpha -= 2.25 / 2.75;",
+           u"\t\treturn 7.5625 * Alpha * Alpha + 0.9375;",
+           u"\t}",
+           u"",
+           u"\tAlpha -= 2.625 / 2.75;",
+           u"\treturn 7.5625 * Alpha * Alpha + 0.984375;",
+           u"}",
+           u""});
 }
 
 void QNAddUnrealCurveTweenFunction(TQNScriptLines& L, TQNCurveTweenType AType, QStringView AFunctionName)
@@ -386,17 +422,33 @@ QString QNBuildGenericCurveFunctionsSnippet(const TQNCurveScriptSettings& S)
     L.AddEmpty();
     AddGetCurveAlpha(L, S.Points.size());
     L.AddEmpty();
-    L.Add({u"function float AdvanceCurveTime(float DeltaTime)", u"{", u"\tif (DeltaTime < 0.0)", u"\t\tDeltaTime = 0.0;",
-           u"", u"\tCurveTime += DeltaTime;", u"", u"\tif (CurveDuration <= 0.0)", u"\t\treturn 0.0;", u"",
-           u"\tif (bLoopCurve)", u"\t{", u"\t\twhile (CurveTime >= CurveDuration)", u"\t\t\tCurveTime -= CurveDuration;",
-           u"\t}", u"\telse if (CurveTime > CurveDuration)", u"\t\tCurveTime = CurveDuration;", u"",
-           u"\treturn CurveTime;", u"}", u""});
+    L.Add({u"function float AdvanceCurveTime(float DeltaTime)",
+           u"{",
+           u"\tif (DeltaTime < 0.0)",
+           u"\t\tDeltaTime = 0.0;",
+           u"",
+           u"\tCurveTime += DeltaTime;",
+           u"",
+           u"\tif (CurveDuration <= 0.0)",
+           u"\t\treturn 0.0;",
+           u"",
+           u"\tif (bLoopCurve)",
+           u"\t{",
+           u"\t\twhile (CurveTime >= CurveDuration)",
+           u"\t\t\tCurveTime -= CurveDuration;",
+           u"\t}",
+           u"\telse if (CurveTime > CurveDuration)",
+           u"\t\tCurveTime = CurveDuration;",
+           u"",
+           u"\treturn CurveTime;",
+           u"}",
+           u""});
     AddAlphaToByte(L, false);
     L.AddEmpty();
     L.Add({u"function float AlphaToFloat(float Alpha, float MinValue, float MaxValue)", u"{",
            u"\t// Intentionally unclamped: Back/Elastic easing may overshoot",
-           u"\t// the 0..1 range, and float properties can use that motion.", u"\treturn Lerp(Alpha, MinValue, MaxValue);",
-           u"}", u""});
+           u"\t// the 0..1 range, and float properties can use that motion.",
+           u"\treturn Lerp(Alpha, MinValue, MaxValue);", u"}", u""});
     L.Add({u"function float AlphaToFloatClamped(float Alpha, float MinValue, float MaxValue)", u"{",
            u"\treturn Lerp(FClamp(Alpha, 0.0, 1.0), MinValue, MaxValue);", u"}", u""});
     L.Add({u"function int AlphaToInt(float Alpha, int MinValue, int MaxValue)", u"{", u"\tlocal float Value;", u"",
@@ -440,20 +492,48 @@ QString QNBuildAmbientSoundPitchClassSnippet(const TQNCurveScriptSettings& S)
            u"\treturn AlphaToByte(GetCurveAlpha(T), 0, 255);", u"}", u""});
     L.Add({u"function ApplySoundPitch(byte NewPitch)", u"{",
            u"\tif (bSoundPitchInitialized && NewPitch == LastAppliedSoundPitch)", u"\t\treturn;", u"",
-           u"\tbSoundPitchInitialized = True;", u"\tLastAppliedSoundPitch = NewPitch;", u"\tSoundPitch = NewPitch;", u"}",
-           u""});
+           u"\tbSoundPitchInitialized = True;", u"\tLastAppliedSoundPitch = NewPitch;", u"\tSoundPitch = NewPitch;",
+           u"}", u""});
     L.Add({u"function PostBeginPlay()", u"{", u"\tSuper.PostBeginPlay();", u"", u"\tCurveTime = 0.0;",
            u"\tPitchUpdateTime = 0.0;", u"\tbSoundPitchInitialized = False;",
            u"\tApplySoundPitch(GetSoundPitchAtTime(CurveTime));", u"}", u""});
-    L.Add({u"function Tick(float DeltaTime)", u"{", u"\tlocal byte NewPitch;", u"", u"\tif (DeltaTime < 0.0)",
-           u"\t\tDeltaTime = 0.0;", u"", u"\tCurveTime += DeltaTime;", u"", u"\tif (CurveDuration <= 0.0)", u"\t{",
-           u"\t\tApplySoundPitch(GetSoundPitchAtTime(0.0));", u"\t\treturn;", u"\t}", u"", u"\tif (bLoopCurve)", u"\t{",
-           u"\t\twhile (CurveTime >= CurveDuration)", u"\t\t\tCurveTime -= CurveDuration;", u"\t}",
-           u"\telse if (CurveTime > CurveDuration)", u"\t\tCurveTime = CurveDuration;", u"",
-           u"\tif (PitchUpdateInterval > 0.0)", u"\t{", u"\t\tPitchUpdateTime += DeltaTime;",
-           u"\t\tif (PitchUpdateTime < PitchUpdateInterval)", u"\t\t\treturn;", u"",
-           u"\t\twhile (PitchUpdateTime >= PitchUpdateInterval)", u"\t\t\tPitchUpdateTime -= PitchUpdateInterval;",
-           u"\t}", u"", u"\tNewPitch = GetSoundPitchAtTime(CurveTime);", u"\tApplySoundPitch(NewPitch);", u"}", u""});
+    L.Add({u"function Tick(float DeltaTime)",
+           u"{",
+           u"\tlocal byte NewPitch;",
+           u"",
+           u"\tif (DeltaTime < 0.0)",
+           u"\t\tDeltaTime = 0.0;",
+           u"",
+           u"\tCurveTime += DeltaTime;",
+           u"",
+           u"\tif (CurveDuration <= 0.0)",
+           u"\t{",
+           u"\t\tApplySoundPitch(GetSoundPitchAtTime(0.0));",
+           u"\t\treturn;",
+           u"\t}",
+           u"",
+           u"\tif (bLoopCurve)",
+           u"\t{",
+           u"\t\twhile (CurveTime >= CurveDuration)",
+           u"\t\t\tCurveTime -= CurveDuration;",
+           u"\t}",
+           u"\telse if (CurveTime > CurveDuration)",
+           u"\t\tCurveTime = CurveDuration;",
+           u"",
+           u"\tif (PitchUpdateInterval > 0.0)",
+           u"\t{",
+           u"\t\tPitchUpdateTime += DeltaTime;",
+           u"\t\tif (PitchUpdateTime < PitchUpdateInterval)",
+           u"\t\t\treturn;",
+           u"",
+           u"\t\twhile (PitchUpdateTime >= PitchUpdateInterval)",
+           u"\t\t\tPitchUpdateTime -= PitchUpdateInterval;",
+           u"\t}",
+           u"",
+           u"\tNewPitch = GetSoundPitchAtTime(CurveTime);",
+           u"\tApplySoundPitch(NewPitch);",
+           u"}",
+           u""});
     L.Add({u"defaultproperties", u"{"});
     const QString escapedSound = QNEscapeUnrealObjectReference(S.SoundReference);
     if (!escapedSound.isEmpty())
@@ -470,19 +550,7 @@ QString QNBuildAmbientSoundPitchClassSnippet(const TQNCurveScriptSettings& S)
 QString QNBuildUnrealScriptSnippet(const TQNCurveScriptSettings& S)
 {
     return S.OutputPreset == copAmbientSoundPitchClass ? QNBuildAmbientSoundPitchClassSnippet(S)
-                                                        : QNBuildGenericCurveFunctionsSnippet(S);
-}
-
-bool QNIsUnrealIdentifierChar(QChar AChar)
-{
-    const char16_t c = AChar.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
-
-bool QNIsUnrealIdentifierFirstChar(QChar AChar)
-{
-    const char16_t c = AChar.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+                                                       : QNBuildGenericCurveFunctionsSnippet(S);
 }
 
 QString QNMakeUnrealIdentifier(const QString& AText, const QString& AFallback)
@@ -490,7 +558,7 @@ QString QNMakeUnrealIdentifier(const QString& AText, const QString& AFallback)
     QString result;
     result.reserve(AText.size() + 1);
     for (QChar c : AText) {
-        if (QNIsUnrealIdentifierChar(c))
+        if (QNIsIdentifierChar(c))
             result += c;
         else if (!result.endsWith(u'_'))
             result += u'_';
@@ -504,7 +572,7 @@ QString QNMakeUnrealIdentifier(const QString& AText, const QString& AFallback)
     result = result.mid(start, end - start);
     if (result.isEmpty())
         result = AFallback;
-    if (result.isEmpty() || !QNIsUnrealIdentifierFirstChar(result[0]))
+    if (result.isEmpty() || !QNIsIdentifierStart(result[0]))
         result.prepend(u'A');
     return result;
 }

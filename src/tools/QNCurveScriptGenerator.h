@@ -87,11 +87,8 @@ QString QNBoolText(bool AValue); // "True" / "False"
 // Fixed point with six decimals and "." ("8.000000").
 QString QNCurveFloatText(double AValue);
 
-// Identifier characters of UnrealScript: ASCII letters, digits and "_" (a first character no
-// digit). Letters outside ASCII are none of them.
-bool QNIsUnrealIdentifierChar(QChar AChar);
-bool QNIsUnrealIdentifierFirstChar(QChar AChar);
-// Every run of other characters becomes one "_", "_" is trimmed from both ends, an empty
+// Every run of characters that are not identifier characters (QNIsIdentifierChar: ASCII letters,
+// digits and "_") becomes one "_", "_" is trimmed from both ends, an empty
 // result takes the fallback, and "A" goes in front of what does not start as an identifier:
 // "MyPackage.Engines.Motor 2" gives "MyPackage_Engines_Motor_2", "--3 way--" gives "A3_way".
 QString QNMakeUnrealIdentifier(const QString& AText, const QString& AFallback);

@@ -169,8 +169,9 @@ QSize TQNConversationEventDelegate::sizeHint(const QStyleOptionViewItem&, const 
 {
     const int ppi = mView->PixelsPerInch();
     const TQNConversationScanItem* row = mView->RowAt(Index);
-    const int height = row ? TQNConversationEventListRenderer::MeasureItem(mView, *row, ppi)
-                           : TQNConversationEventListRenderer::ScaleValue(TQNConversationEventListRenderer::kMinRowHeight, ppi);
+    const int height =
+        row ? TQNConversationEventListRenderer::MeasureItem(mView, *row, ppi)
+            : TQNConversationEventListRenderer::ScaleValue(TQNConversationEventListRenderer::kMinRowHeight, ppi);
     return QSize(1, height);
 }
 

@@ -74,9 +74,9 @@ public:
     QString PackageName;
     int MissionNumber = -1;
     QString MissionDescription;
-    QString SpeakerName; // speaker, conversation and required-flag nodes
+    QString SpeakerName;       // speaker, conversation and required-flag nodes
     QString RequiredFlagsText; // conversation and required-flag nodes
-    QString ConversationName; // conversation nodes
+    QString ConversationName;  // conversation nodes
     // Index of the conversation's first row in the row list; conversation nodes only.
     int ConversationItemIndex = -1;
     // The node keys of all conversations placed under this node: sorted, case ignored, no

@@ -6,10 +6,10 @@
 
 QStringList QNGameFontBackgroundItems()
 {
-    return {QStringLiteral("Dark checkerboard"), QStringLiteral("Medium checkerboard"),
+    return {QStringLiteral("Dark checkerboard"),  QStringLiteral("Medium checkerboard"),
             QStringLiteral("Light checkerboard"), QStringLiteral("Black"),
-            QStringLiteral("Dark gray"), QStringLiteral("Gray"),
-            QStringLiteral("Light gray"), QStringLiteral("White"),
+            QStringLiteral("Dark gray"),          QStringLiteral("Gray"),
+            QStringLiteral("Light gray"),         QStringLiteral("White"),
             QStringLiteral("Custom color")};
 }
 
@@ -54,12 +54,24 @@ void QNDrawGameFontBackground(TQNWindowOpenGLSurface* ASurface, TQNGameFontBackg
     }
     QColor fill;
     switch (AKind) {
-    case gfbBlack: fill = QColor(0, 0, 0); break;
-    case gfbDarkGray: fill = QColor(48, 48, 48); break;
-    case gfbGray: fill = QColor(128, 128, 128); break;
-    case gfbLightGray: fill = QColor(208, 208, 208); break;
-    case gfbWhite: fill = QColor(255, 255, 255); break;
-    default: fill = ACustomColor; break;
+    case gfbBlack:
+        fill = QColor(0, 0, 0);
+        break;
+    case gfbDarkGray:
+        fill = QColor(48, 48, 48);
+        break;
+    case gfbGray:
+        fill = QColor(128, 128, 128);
+        break;
+    case gfbLightGray:
+        fill = QColor(208, 208, 208);
+        break;
+    case gfbWhite:
+        fill = QColor(255, 255, 255);
+        break;
+    default:
+        fill = ACustomColor;
+        break;
     }
     ASurface->DrawSolid(QRect(0, 0, ASurface->Width(), ASurface->Height()), fill, 255, wgbmNormal);
 }

@@ -12,7 +12,7 @@ struct TQNGameFontBrowserTextureSettings {
     int DisplayModeIndex = 5; // 0..7
     bool bBilinearFiltering = false;
     bool bForceMasked = false;
-    int BackgroundIndex = 0; // 0..8
+    int BackgroundIndex = 0;             // 0..8
     int CustomBackgroundColor = 4206624; // $00BBGGRR: red 32, green 48, blue 64
 
     bool operator==(const TQNGameFontBrowserTextureSettings&) const = default;

@@ -61,7 +61,8 @@ QStringList QNReadPackagePathMasksFromIni(const QString& GameIniFileName)
 {
     QStringList masks;
     QString text;
-    if (GameIniFileName.isEmpty() || !QFileInfo(GameIniFileName).isFile() || !TryReadAnsiTextFile(GameIniFileName, text))
+    if (GameIniFileName.isEmpty() || !QFileInfo(GameIniFileName).isFile() ||
+        !TryReadAnsiTextFile(GameIniFileName, text))
         return masks;
     bool bInCoreSystem = false;
     for (QStringView rawLine : QStringView(text).tokenize(u'\n')) {
@@ -141,9 +142,8 @@ QStringList QNCollectResourcePackageFiles(const QString& RootDirectoryName, cons
     const QStringList masks = QNReadPackagePathMasksFromIni(GameIniFileName);
     if (!masks.isEmpty()) {
         const QFileInfo ini(GameIniFileName);
-        const QString base = GameIniFileName.contains(u'/') || GameIniFileName.contains(u'\\')
-                                 ? ini.absolutePath()
-                                 : RootDirectoryName;
+        const QString base =
+            GameIniFileName.contains(u'/') || GameIniFileName.contains(u'\\') ? ini.absolutePath() : RootDirectoryName;
         for (const QString& mask : masks)
             AddPackageFilesByMask(mask, base, files);
     }
@@ -191,8 +191,7 @@ protected:
     {
         try {
             QString packageFileName;
-            while (!isInterruptionRequested() && !mScan->IsStopped() &&
-                   mScan->AcquireNextPackage(packageFileName))
+            while (!isInterruptionRequested() && !mScan->IsStopped() && mScan->AcquireNextPackage(packageFileName))
                 mScan->ProcessPackage(packageFileName);
         } catch (const std::exception& error) {
             bFailed = true;
@@ -464,8 +463,8 @@ namespace {
 
 QString ConversationKey(const TQNConversationScanItem& Row)
 {
-    return (Row.PackageFileName + u'|' + QString::number(Row.Level) + u'|' + Row.ObjectReference + u'|' +
-            Row.Caption + u'|' + Row.DetailText)
+    return (Row.PackageFileName + u'|' + QString::number(Row.Level) + u'|' + Row.ObjectReference + u'|' + Row.Caption +
+            u'|' + Row.DetailText)
         .toCaseFolded();
 }
 
@@ -496,9 +495,9 @@ void TQNGameFontScanThread::SetPackageCompleted(const QString& PackageFileName, 
             error.MessageText = MessageText.trimmed();
             if (error.MessageText.isEmpty())
                 error.MessageText = QStringLiteral("The package could not be read.");
-            mLastPackageErrorText = QStringLiteral("%1 - %2: %3")
-                                        .arg(QFileInfo(PackageFileName).fileName(), error.ExceptionClassName,
-                                             error.MessageText);
+            mLastPackageErrorText =
+                QStringLiteral("%1 - %2: %3")
+                    .arg(QFileInfo(PackageFileName).fileName(), error.ExceptionClassName, error.MessageText);
             mPackageErrors.append(error);
             unusedCache = std::move(Rows.DetailCache);
         } else {

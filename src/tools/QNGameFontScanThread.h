@@ -37,7 +37,7 @@ struct TQNGameFontScanItem {
     QString Reference; // Font'Package.Group.Name' or Texture'...'
     QString PackageFileName;
     QString TextureClassName; // empty for fonts and unreadable textures
-    int TextureFormat = 0; // -1 when unreadable; 0 for fonts
+    int TextureFormat = 0;    // -1 when unreadable; 0 for fonts
     int Width = 0;
     int Height = 0;
 
@@ -61,7 +61,7 @@ struct TQNGameSoundScanItem {
 struct TQNGameFontScanError {
     QString PackageFileName;
     QString ExceptionClassName; // never empty for an unread package
-    QString MessageText; // never empty
+    QString MessageText;        // never empty
 
     bool operator==(const TQNGameFontScanError&) const = default;
 };
@@ -187,27 +187,27 @@ private:
     bool bProgressSignalled = false; // locked; an auto-reset event
     std::atomic<bool> bProgressPosted{false};
 
-    QList<TQNGameFontScanItem> mItems; // locked
-    QList<TQNGameFontScanItem> mTextureItems; // locked
-    QList<TQNGameSoundScanItem> mSoundItems; // locked
-    TQNConversationScanItemList mConversationItems; // locked
+    QList<TQNGameFontScanItem> mItems;                     // locked
+    QList<TQNGameFontScanItem> mTextureItems;              // locked
+    QList<TQNGameSoundScanItem> mSoundItems;               // locked
+    TQNConversationScanItemList mConversationItems;        // locked
     TQNConversationDetailCaches mConversationDetailCaches; // locked
-    QList<TQNGameFontScanError> mPackageErrors; // locked
-    QList<TQNGameFontScanError> mPartialReadErrors; // locked
-    QStringList mPackageFiles; // locked
-    QSet<QString> mKnownReferences; // locked; case-folded
-    QSet<QString> mKnownTextureReferences; // locked
-    QSet<QString> mKnownSoundReferences; // locked
-    QSet<QString> mKnownConversationKeys; // locked
-    QStringList mActivePackageFiles; // locked; in start order
-    int mNextPackageIndex = 0; // locked
-    int mLoadedPackageCount = 0; // locked
-    int mSkippedPackageCount = 0; // locked
-    int mPackageCount = 0; // locked
-    int mCompletedPackageCount = 0; // locked
-    int mWorkerCount = 0; // locked
-    QString mErrorText; // locked
-    QString mLastPackageErrorText; // locked
+    QList<TQNGameFontScanError> mPackageErrors;            // locked
+    QList<TQNGameFontScanError> mPartialReadErrors;        // locked
+    QStringList mPackageFiles;                             // locked
+    QSet<QString> mKnownReferences;                        // locked; case-folded
+    QSet<QString> mKnownTextureReferences;                 // locked
+    QSet<QString> mKnownSoundReferences;                   // locked
+    QSet<QString> mKnownConversationKeys;                  // locked
+    QStringList mActivePackageFiles;                       // locked; in start order
+    int mNextPackageIndex = 0;                             // locked
+    int mLoadedPackageCount = 0;                           // locked
+    int mSkippedPackageCount = 0;                          // locked
+    int mPackageCount = 0;                                 // locked
+    int mCompletedPackageCount = 0;                        // locked
+    int mWorkerCount = 0;                                  // locked
+    QString mErrorText;                                    // locked
+    QString mLastPackageErrorText;                         // locked
 
     std::vector<std::unique_ptr<TWorker>> mWorkers; // coordinator thread only
     std::atomic<int> mRunningWorkerCount{0};

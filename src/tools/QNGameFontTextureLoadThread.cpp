@@ -50,8 +50,9 @@ protected:
                         break;
                     mLoader->AddResult(std::move(item));
                 } else if (!bDiagnosticReported) {
-                    mLoader->AddError(mCurrentReference,
-                                      errorText.isEmpty() ? QStringLiteral("The texture could not be loaded.") : errorText);
+                    mLoader->AddError(mCurrentReference, errorText.isEmpty()
+                                                             ? QStringLiteral("The texture could not be loaded.")
+                                                             : errorText);
                 }
             }
         } catch (const std::exception& error) {
@@ -145,14 +146,16 @@ void TQNGameFontTextureLoadThread::run()
                     mOnCompleted(this, batch);
             },
             Qt::QueuedConnection);
+        if (mBatchPostedHook)
+            mBatchPostedHook(batch->Generation);
     }
 }
 
 void TQNGameFontTextureLoadThread::ProcessActiveRequest()
 {
     const int count = int(mActive.TextureReferences.size());
-    const int workerCount = mProcessorCount > 0 ? QNCalcWorkerThreadCountFor(count, mProcessorCount)
-                                                : QNCalcWorkerThreadCount(count);
+    const int workerCount =
+        mProcessorCount > 0 ? QNCalcWorkerThreadCountFor(count, mProcessorCount) : QNCalcWorkerThreadCount(count);
     std::vector<std::unique_ptr<TWorker>> workers;
     for (int i = 0; i < workerCount; ++i) {
         workers.push_back(std::make_unique<TWorker>(this));

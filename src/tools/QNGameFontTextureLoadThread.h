@@ -67,6 +67,9 @@ public:
     void SetProcessorCount(int ACount) { mProcessorCount = ACount; }
     // Called on the worker before each reference is decoded (tests slow workers down with it).
     void SetTextureHook(std::function<void(const QString&)> AHook) { mTextureHook = std::move(AHook); }
+    // Called on the loader right after it posted a batch, before the batch is delivered (tests
+    // wait on it).
+    void SetBatchPostedHook(std::function<void(quint32 Generation)> AHook) { mBatchPostedHook = std::move(AHook); }
 
     // Overwrites the pending slot and wakes the loader; only the newest request is ever run.
     // A request without references runs nothing and posts nothing, yet supersedes the older one.
@@ -106,17 +109,18 @@ private:
     TCompleted mOnCompleted;
     int mProcessorCount = 0;
     std::function<void(const QString&)> mTextureHook;
+    std::function<void(quint32)> mBatchPostedHook;
 
     // std::mutex rather than QMutex: ThreadSanitizer sees through pthread locks, not Qt's futexes.
     mutable std::mutex mStateLock;
     std::condition_variable mRequestCondition;
-    bool bRequestPending = false; // locked
-    TRequest mPending; // locked
-    quint32 mLatestGeneration = 0; // locked
-    quint32 mActiveGeneration = 0; // locked
-    int mNextTextureIndex = 0; // locked
+    bool bRequestPending = false;                                       // locked
+    TRequest mPending;                                                  // locked
+    quint32 mLatestGeneration = 0;                                      // locked
+    quint32 mActiveGeneration = 0;                                      // locked
+    int mNextTextureIndex = 0;                                          // locked
     std::vector<std::unique_ptr<TQNGameFontTextureCacheItem>> mResults; // locked
-    QList<TQNGameFontTextureLoadError> mErrors; // locked
+    QList<TQNGameFontTextureLoadError> mErrors;                         // locked
     // Written by the loader thread only while no worker runs; workers read it without the lock.
     TRequest mActive;
     std::atomic<bool> bShutdown{false};

@@ -8,8 +8,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-TQNGameResourceContextMenu::TQNGameResourceContextMenu(QObject* AOwner,
-                                                       TQNResolveGameResourceEvent AOnResolveResource)
+TQNGameResourceContextMenu::TQNGameResourceContextMenu(QObject* AOwner, TQNResolveGameResourceEvent AOnResolveResource)
     : QObject(AOwner), mOnResolveResource(std::move(AOnResolveResource))
 {
     mPopupMenu = new QMenu;
@@ -67,10 +66,14 @@ void TQNGameResourceContextMenu::UpdateCommands()
 QString TQNGameResourceContextMenu::BuildDynamicLoadObjectCode() const
 {
     switch (mResolvedResourceKind) {
-    case grkFont: return QNBuildDynamicLoadObjectCode(QStringLiteral("Font"), mResolvedResourceReference);
-    case grkTexture: return QNBuildDynamicLoadObjectCode(QStringLiteral("Texture"), mResolvedResourceReference);
-    case grkSound: return QNBuildDynamicLoadObjectCode(QStringLiteral("Sound"), mResolvedResourceReference);
-    default: return QString();
+    case grkFont:
+        return QNBuildDynamicLoadObjectCode(QStringLiteral("Font"), mResolvedResourceReference);
+    case grkTexture:
+        return QNBuildDynamicLoadObjectCode(QStringLiteral("Texture"), mResolvedResourceReference);
+    case grkSound:
+        return QNBuildDynamicLoadObjectCode(QStringLiteral("Sound"), mResolvedResourceReference);
+    default:
+        return QString();
     }
 }
 

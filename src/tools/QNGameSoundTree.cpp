@@ -1,6 +1,7 @@
 #include "QNGameSoundTree.h"
 
 #include "QNGameSoundFormat.h"
+#include "QNIdentifiers.h"
 #include "QNResourceReferences.h"
 #include "uFrmGameFontBrowser.h"
 
@@ -32,7 +33,7 @@ int CompareTextAscii(const QString& A, const QString& B)
 
 bool IsWordCharAt(const QString& AText, qsizetype AIndex)
 {
-    return AIndex >= 0 && AIndex < AText.size() && QNSoundSearchCharIsWordChar(AText.at(AIndex));
+    return AIndex >= 0 && AIndex < AText.size() && QNIsIdentifierChar(AText.at(AIndex));
 }
 
 } // namespace
@@ -41,12 +42,6 @@ QString SoundGroupDisplayName(const QString& AGroupName)
 {
     const QString name = AGroupName.trimmed();
     return name.isEmpty() ? QStringLiteral("<Root>") : name;
-}
-
-bool QNSoundSearchCharIsWordChar(QChar ACh)
-{
-    const char16_t c = ACh.unicode();
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
 }
 
 int QNNextSoundMatchIndex(int ACount, int ACurrent, bool bBackward)

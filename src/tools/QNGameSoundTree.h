@@ -23,9 +23,9 @@ struct TQNGameSoundTreeNode {
     explicit TQNGameSoundTreeNode(TQNGameSoundTreeNodeKind AKind) : Kind(AKind) {}
 
     TQNGameSoundTreeNodeKind Kind;
-    QString Caption; // package: "Name (count)"; group: its display name; sound: the reference's display name
+    QString Caption;     // package: "Name (count)"; group: its display name; sound: the reference's display name
     QString PackageName; // as shown: trimmed, or "<Unknown package>"
-    QString GroupName; // group: trimmed (may be empty); sound: the item's group as published
+    QString GroupName;   // group: trimmed (may be empty); sound: the item's group as published
     QString PackageFileName;
     int SoundIndex = -1; // sound nodes: index in the browser's sound list
     TQNGameSoundTreeNode* Parent = nullptr;
@@ -35,8 +35,6 @@ struct TQNGameSoundTreeNode {
 
 // "<Root>" for an empty (or blank) group, else the trimmed name.
 QString SoundGroupDisplayName(const QString& AGroupName);
-// ASCII digits, ASCII letters and "_".
-bool QNSoundSearchCharIsWordChar(QChar ACh);
 
 // The search of the Sounds tab: the trimmed needle, "Match case" and "Whole word".
 class TQNSoundSearch {

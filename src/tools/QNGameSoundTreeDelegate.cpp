@@ -193,8 +193,8 @@ void TQNGameSoundTreeDelegate::paint(QPainter* Painter, const QStyleOptionViewIt
 
     QRect bar;
     if (Index.column() == gscSound && item) {
-        const QRect barRect(Option.rect.left() + kTextInset, Option.rect.top(),
-                            Option.rect.width() - 2 * kTextInset, Option.rect.height());
+        const QRect barRect(Option.rect.left() + kTextInset, Option.rect.top(), Option.rect.width() - 2 * kTextInset,
+                            Option.rect.height());
         bar = QNSoundPlaybackProgressRect(*mState, item, barRect);
         if (!bar.isEmpty())
             Painter->fillRect(bar, bSelected ? kBarColorSelected : kBarColor);
@@ -228,8 +228,8 @@ QSize TQNGameSoundTreeDelegate::sizeHint(const QStyleOptionViewItem& Option, con
     return size;
 }
 
-bool TQNGameSoundTreeDelegate::helpEvent(QHelpEvent* Event, QAbstractItemView* View,
-                                         const QStyleOptionViewItem& Option, const QModelIndex& Index)
+bool TQNGameSoundTreeDelegate::helpEvent(QHelpEvent* Event, QAbstractItemView* View, const QStyleOptionViewItem& Option,
+                                         const QModelIndex& Index)
 {
     if (!Event || !View || Event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(Event, View, Option, Index);

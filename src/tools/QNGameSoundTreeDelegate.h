@@ -22,7 +22,7 @@ struct TQNGameSoundPaintState {
     TQNSoundSearch Search;
     QString PlayingReference; // playing or paused; empty when idle
     bool bPaused = false;
-    int ProgressMax = 1000; // at least 1
+    int ProgressMax = 1000;   // at least 1
     int ProgressPosition = 0; // 0..ProgressMax
     QString PressedReference; // the row whose button is held down
     TQNGameSoundActionButton PressedButton = ugsabNone;

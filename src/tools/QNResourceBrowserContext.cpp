@@ -51,8 +51,10 @@ bool TryReadSectionRate(const TQNIniFile& Ini, const QString& Section, double& R
     if (Section.trimmed().isEmpty() || !Ini.ValueExists(Section, QStringLiteral("AnimTexFrameRate")))
         return false;
     bool bOk = false;
-    const double value =
-        Ini.ReadString(Section, QStringLiteral("AnimTexFrameRate"), QString()).trimmed().replace(u',', u'.').toDouble(&bOk);
+    const double value = Ini.ReadString(Section, QStringLiteral("AnimTexFrameRate"), QString())
+                             .trimmed()
+                             .replace(u',', u'.')
+                             .toDouble(&bOk);
     if (!bOk || !std::isfinite(value) || value <= 0)
         return false;
     Rate = std::clamp(value, 0.1, 100.0);
@@ -104,7 +106,11 @@ QString QNResourceScanProgressCaption(int APackageCount, int ACompletedCount, in
         return QStringLiteral("100% - Package scan complete (%1 of %2)").arg(n).arg(n);
     const int percent = QNResourceScanPercent(n, c);
     if (ACurrentPackageFileName.isEmpty())
-        return QStringLiteral("%1% - %2 of %3 packages; starting %4 workers...").arg(percent).arg(c).arg(n).arg(AWorkerCount);
+        return QStringLiteral("%1% - %2 of %3 packages; starting %4 workers...")
+            .arg(percent)
+            .arg(c)
+            .arg(n)
+            .arg(AWorkerCount);
     if (Hint)
         *Hint = ACurrentPackageFileName;
     const QString fileName = QFileInfo(ACurrentPackageFileName).fileName();
@@ -172,9 +178,9 @@ QStringList QNResourceScanCompletionLogLines(const TQNGameFontScanThread& AScan)
         lines.append(QStringLiteral("> Game Font/Texture/Sound Browser: %1 Unreal package(s) could not be read.")
                          .arg(errors.size()));
         for (const TQNGameFontScanError& error : std::as_const(errors))
-            lines.append(QStringLiteral("Error: %1 - %2: %3")
-                             .arg(QDir::toNativeSeparators(error.PackageFileName), error.ExceptionClassName,
-                                  error.MessageText));
+            lines.append(
+                QStringLiteral("Error: %1 - %2: %3")
+                    .arg(QDir::toNativeSeparators(error.PackageFileName), error.ExceptionClassName, error.MessageText));
     }
     QList<TQNGameFontScanError> partial;
     AScan.CopyPartialReadErrors(&partial);

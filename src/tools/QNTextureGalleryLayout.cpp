@@ -46,10 +46,10 @@ QString SizeOrUnknown(const TQNGameFontListItem& AItem, const QString& AUnknown)
 
 const QStringList& QNTextureDisplayModeTexts()
 {
-    static const QStringList texts{QStringLiteral("Scale 50%"),        QStringLiteral("Scale 100%"),
-                                   QStringLiteral("Scale 200%"),       QStringLiteral("Tiled 32 x 32"),
-                                   QStringLiteral("Tiled 64 x 64"),    QStringLiteral("Tiled 128 x 128"),
-                                   QStringLiteral("Tiled 256 x 256"),  QStringLiteral("Tiled 512 x 512")};
+    static const QStringList texts{QStringLiteral("Scale 50%"),       QStringLiteral("Scale 100%"),
+                                   QStringLiteral("Scale 200%"),      QStringLiteral("Tiled 32 x 32"),
+                                   QStringLiteral("Tiled 64 x 64"),   QStringLiteral("Tiled 128 x 128"),
+                                   QStringLiteral("Tiled 256 x 256"), QStringLiteral("Tiled 512 x 512")};
     return texts;
 }
 

@@ -54,9 +54,13 @@ QList<int> QNFilterTextureItems(const QList<TQNGameFontListItem>& AItems, const 
 
 // Where the selected item text of a rebuilt list goes: the remembered text when it is still
 // there, else APreferred when present, else the first item; -1 for an empty list.
-int QNTextureListSelection(const QStringList& AItems, const QString& ARemembered, const QString& APreferred = QString());
+int QNTextureListSelection(const QStringList& AItems, const QString& ARemembered,
+                           const QString& APreferred = QString());
 
-inline int QNRectBottom(const QRect& ARect) { return ARect.y() + ARect.height(); }
+inline int QNRectBottom(const QRect& ARect)
+{
+    return ARect.y() + ARect.height();
+}
 
 // The tiles of the filtered items, rebuilt only when the item count, the client width or the
 // display-mode item index differs from what it was built for.
@@ -66,7 +70,11 @@ struct TQNTextureGalleryLayout {
     int ViewportWidth = -1;
     int ModeIndex = -1;
 
-    void Invalidate() { ViewportWidth = -1; ModeIndex = -1; }
+    void Invalidate()
+    {
+        ViewportWidth = -1;
+        ModeIndex = -1;
+    }
     bool NeedsRebuild(int AItemCount, int AClientWidth, int AModeIndex) const
     {
         return Rects.size() != AItemCount || AClientWidth != ViewportWidth || AModeIndex != ModeIndex;

@@ -111,8 +111,8 @@ public:
     void DrawChecker(const QRect& ADest, int ATileSize);
     void DrawRectangle(const QRect& ADest, const QColor& ALine, int ALineWidth);
     // AFlags: Qt::AlignmentFlag and Qt::TextFlag values as QPainter::drawText takes them.
-    void DrawSystemText(const QString& AText, const QRect& ADest, const QFont& AFont, const QColor& AColor,
-                        int AAlpha, int AFlags);
+    void DrawSystemText(const QString& AText, const QRect& ADest, const QFont& AFont, const QColor& AColor, int AAlpha,
+                        int AFlags);
 
     const QString& LastError() const { return mLastError; }
     int Width() const { return mWidth; }
@@ -149,7 +149,8 @@ class TQNOpenGLPreviewControl : public QOpenGLWidget {
     Q_OBJECT
 
 public:
-    using TQNOpenGLPreviewRenderEvent = std::function<void(TQNOpenGLPreviewControl* Sender, TQNWindowOpenGLSurface& ASurface)>;
+    using TQNOpenGLPreviewRenderEvent =
+        std::function<void(TQNOpenGLPreviewControl* Sender, TQNWindowOpenGLSurface& ASurface)>;
 
     explicit TQNOpenGLPreviewControl(QWidget* AParent = nullptr);
     ~TQNOpenGLPreviewControl() override;

@@ -27,7 +27,8 @@
 namespace {
 
 const QString kNoRoot = QStringLiteral("Game root directory was not found.");
-const QString kScanning = QStringLiteral("Scanning Unreal packages for serialized fonts, textures, sounds and conversations...");
+const QString kScanning =
+    QStringLiteral("Scanning Unreal packages for serialized fonts, textures, sounds and conversations...");
 const QString kCollecting = QStringLiteral("0% - Collecting Unreal package list...");
 
 // A tab page: its own view on top, the status label and the refresh button below.
@@ -189,8 +190,7 @@ void TfrmGameFontBrowser::HandleResourceDiagnostic(const QString& AResourceType,
 // Context
 
 void TfrmGameFontBrowser::ConfigureBrowserContext(const QString& ARootDirectoryName,
-                                                  const QStringList& AEditPackageNames,
-                                                  const QString& AGameIniFileName)
+                                                  const QStringList& AEditPackageNames, const QString& AGameIniFileName)
 {
     mRootDirectoryName = QNNormalizeResourceRoot(ARootDirectoryName);
     mGameIniFileName = QNNormalizeResourceIni(AGameIniFileName);
@@ -215,8 +215,7 @@ void TfrmGameFontBrowser::ShowBrowser(const QString& ARootDirectoryName, const Q
 }
 
 void TfrmGameFontBrowser::ConfigureAndShowBrowser(const QString& ARootDirectoryName,
-                                                  const QStringList& AEditPackageNames,
-                                                  const QString& AGameIniFileName)
+                                                  const QStringList& AEditPackageNames, const QString& AGameIniFileName)
 {
     mSoundsTab->SetSoundSelectionMode(false);
     ConfigureBrowserContext(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
@@ -303,8 +302,7 @@ void TfrmGameFontBrowser::StartFontScan(bool bForce)
             RefreshButton(tab)->setEnabled(false);
         lstFonts->setEnabled(true);
         bFontScanActive = true;
-        mFontScanThread =
-            std::make_unique<TQNGameFontScanThread>(mRootDirectoryName, mGameIniFileName, ++mScanSerial);
+        mFontScanThread = std::make_unique<TQNGameFontScanThread>(mRootDirectoryName, mGameIniFileName, ++mScanSerial);
         mFontScanThread->SetProcessorCount(mScanProcessorCount);
         mFontScanThread->SetProgressHandler([this](TQNGameFontScanThread* AScan) { HandleFontScanProgress(AScan); });
         mFontScanThread->SetCompletedHandler([this](TQNGameFontScanThread* AScan) { HandleFontScanCompleted(AScan); });
@@ -447,9 +445,9 @@ void TfrmGameFontBrowser::HandleFontScanProgress(TQNGameFontScanThread* AScanThr
     const int n = AScanThread->GetPackageCount();
     const int c = AScanThread->GetCompletedPackageCount();
     QString hint;
-    lblResourceScanProgress->setText(QNResourceScanProgressCaption(
-        n, c, AScanThread->GetActivePackageCount() - 1, AScanThread->GetCurrentPackageFileName(),
-        AScanThread->GetWorkerCount(), &hint));
+    lblResourceScanProgress->setText(QNResourceScanProgressCaption(n, c, AScanThread->GetActivePackageCount() - 1,
+                                                                   AScanThread->GetCurrentPackageFileName(),
+                                                                   AScanThread->GetWorkerCount(), &hint));
     lblResourceScanProgress->setToolTip(hint);
     if (n <= 0) {
         prgResourceScanProgress->setRange(0, 100);
@@ -800,9 +798,8 @@ void TfrmGameFontBrowser::ConfigureConversationsTab()
 {
     tsConversations->SetInfoLabel(lblConversationInfo);
     tsConversations->SetStyleSource([this] { return mStyleSourceSynEdit; });
-    tsConversations->SetSoundAccess(
-        [this](const QString& AReference) { return FindConversationSoundItem(AReference); },
-        [this](const TQNGameSoundListItem& AItem) { PlaySoundItem(&AItem); });
+    tsConversations->SetSoundAccess([this](const QString& AReference) { return FindConversationSoundItem(AReference); },
+                                    [this](const TQNGameSoundListItem& AItem) { PlaySoundItem(&AItem); });
     connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int AIndex) {
         if (pcBrowser->widget(AIndex) && pcBrowser->widget(AIndex)->isAncestorOf(tsConversations))
             tsConversations->UpdateConversationInformation();

@@ -300,7 +300,7 @@ private:
     struct TTextureLoader {
         std::unique_ptr<TQNGameFontTextureLoadThread> Thread;
         std::map<QString, std::unique_ptr<TQNGameFontTextureCacheItem>> Cache; // by normalised reference
-        QHash<QString, QString> Failed; // normalised reference -> message
+        QHash<QString, QString> Failed;                                        // normalised reference -> message
         quint32 Generation = 0; // of the browser's latest request; an older batch is stale
         bool bLoading = false;
     };

@@ -40,8 +40,7 @@ TQNGameConversationsTab::TQNGameConversationsTab(TQNConversationScanItemList& It
     pnlConversationTop->setFixedHeight(0);
     pnlConversationTop->hide();
     layout->addWidget(pnlConversationTop);
-    connect(btnCopyConversationReference, &QPushButton::clicked, this,
-            [this] { CopySelectedConversationReference(); });
+    connect(btnCopyConversationReference, &QPushButton::clicked, this, [this] { CopySelectedConversationReference(); });
 
     mTreeModel = new TQNGameConversationTreeModel(this);
     vstConversations = new QTreeView;
@@ -295,8 +294,8 @@ void TQNGameConversationsTab::UpdateConversationInformation()
         btnCopyConversationReference->setEnabled(!row.SoundReference.isEmpty() || !row.ObjectReference.isEmpty());
         if (!row.SoundReference.isEmpty()) {
             const bool bLoaded = mResolveSound && mResolveSound(row.SoundReference);
-            text = (bLoaded ? QStringLiteral("Audio: ") : QStringLiteral("Audio not loaded yet: ")) +
-                   row.SoundReference;
+            text =
+                (bLoaded ? QStringLiteral("Audio: ") : QStringLiteral("Audio not loaded yet: ")) + row.SoundReference;
         } else if (!row.ObjectReference.isEmpty()) {
             text = row.ObjectReference;
         } else {

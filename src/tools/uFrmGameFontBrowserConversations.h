@@ -115,7 +115,7 @@ private:
 
     QTreeView* vstConversations = nullptr;
     TQNConversationEventListView* vstConversationEvents = nullptr;
-    TQNGameConversationTreeModel* mTreeModel = nullptr; // owns the tree's nodes
+    TQNGameConversationTreeModel* mTreeModel = nullptr;   // owns the tree's nodes
     TQNConversationEventListModel* mEventModel = nullptr; // the visible event indexes
     QWidget* pnlConversationTop = nullptr;
     QPushButton* btnCopyConversationReference = nullptr;

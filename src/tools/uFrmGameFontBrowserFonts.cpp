@@ -53,8 +53,8 @@ QSize PreviewControlSize(const QSize& AText, const QSize& AViewport)
 
 void FillSwatch(QFrame* ASwatch, TColor AColor)
 {
-    ASwatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #808080;")
-                               .arg(QNColorToQColor(AColor).name()));
+    ASwatch->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(QNColorToQColor(AColor).name()));
 }
 
 } // namespace
@@ -262,9 +262,12 @@ QList<QByteArray> TfrmGameFontBrowser::PreviewTextLines() const
 int TfrmGameFontBrowser::CurrentScale() const
 {
     switch (cmbScale->currentIndex()) {
-    case 1: return 2;
-    case 2: return 4;
-    default: return 1;
+    case 1:
+        return 2;
+    case 2:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -324,7 +327,7 @@ void TfrmGameFontBrowser::UpdateFontInformation()
         lblStatus->setText(mLastResourceError);
     } else {
         lblStatus->setText(mFontSortModel->rowCount() > 0 ? QStringLiteral("Select a font to preview it.")
-                                                           : QStringLiteral("No serialized game fonts are available."));
+                                                          : QStringLiteral("No serialized game fonts are available."));
     }
 }
 
@@ -360,8 +363,7 @@ void TfrmGameFontBrowser::DrawPreviewText(TQNWindowOpenGLSurface& ASurface)
         if (source.isEmpty())
             continue;
         const QRect dest(placed.X, placed.Y, scale * source.width(), scale * source.height());
-        ASurface.DrawTexture(page, dest, source, Qt::white, 255, info.bHasAlpha || info.bMasked, bSmoothing,
-                             wgbmAlpha);
+        ASurface.DrawTexture(page, dest, source, Qt::white, 255, info.bHasAlpha || info.bMasked, bSmoothing, wgbmAlpha);
     }
 }
 

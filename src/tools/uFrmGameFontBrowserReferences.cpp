@@ -34,8 +34,7 @@ void TfrmGameFontBrowser::ShowSound(const QString& ARootDirectoryName, const QSt
     ConfigureAndShowBrowser(ARootDirectoryName, AEditPackageNames, AGameIniFileName);
 }
 
-void TfrmGameFontBrowser::SetPendingResourceSelection(TQNGameFontPendingResourceKind AKind,
-                                                      const QString& AReference)
+void TfrmGameFontBrowser::SetPendingResourceSelection(TQNGameFontPendingResourceKind AKind, const QString& AReference)
 {
     mPendingResourceKind = AKind;
     mPendingResourceReference = AKind == gfprkNone ? QString() : ExtractResourceObjectPath(AReference);
@@ -71,12 +70,11 @@ bool TfrmGameFontBrowser::TryResolveFontIndex(const QString& AReference, int& In
 {
     const auto known = [this](const QString& AName) { return ResourcePackageIsKnown(AName); };
     // Fonts are searched in display order; their names come from their references.
-    Index = int(QNResolveResourceItem(AReference, mEditPackageNames, known, mFontSortModel->rowCount(),
-                                      [this](qsizetype ARow) {
-                                          const TQNGameFontListItem* item = FontItemAtRow(int(ARow));
-                                          return item ? ParseFontReference(item->Reference, item->PackageFileName)
-                                                      : TQNResourceNameParts();
-                                      }));
+    Index = int(
+        QNResolveResourceItem(AReference, mEditPackageNames, known, mFontSortModel->rowCount(), [this](qsizetype ARow) {
+            const TQNGameFontListItem* item = FontItemAtRow(int(ARow));
+            return item ? ParseFontReference(item->Reference, item->PackageFileName) : TQNResourceNameParts();
+        }));
     return Index >= 0;
 }
 

@@ -101,8 +101,8 @@ TfrmGameFontBrowserSounds::TfrmGameFontBrowserSounds(TfrmGameFontBrowser* ABrows
         return slider;
     };
     trkSoundVolume = makeSlider(255, QStringLiteral("Playback volume for Sound Browser previews, 0..255."));
-    trkSoundPitch = makeSlider(
-        64, QStringLiteral("Playback pitch for Sound Browser previews, 0..255. 64 means original pitch."));
+    trkSoundPitch =
+        makeSlider(64, QStringLiteral("Playback pitch for Sound Browser previews, 0..255. 64 means original pitch."));
     lblSoundVolumeValue = new QLabel;
     lblSoundPitchValue = new QLabel;
     for (QLabel* label : {lblSoundVolumeValue, lblSoundPitchValue}) {
@@ -602,8 +602,7 @@ void TfrmGameFontBrowserSounds::UpdateSoundPlaybackProgress()
     mPaint.bPaused = player->IsPaused();
     mSoundPlaybackLengthMs = QNPlaybackSecondsToMilliseconds(player->LengthSeconds());
     const int maximum = std::max(mSoundPlaybackLengthMs, 1);
-    mSoundPlaybackPositionMs =
-        std::clamp(QNPlaybackSecondsToMilliseconds(player->PositionSeconds()), 0, maximum);
+    mSoundPlaybackPositionMs = std::clamp(QNPlaybackSecondsToMilliseconds(player->PositionSeconds()), 0, maximum);
     SetSoundPlaybackProgress(maximum, mSoundPlaybackPositionMs);
     lblSoundPlaybackProgress->setText((mPaint.bPaused ? QStringLiteral("Paused: ") : QStringLiteral("Playing: ")) +
                                       mPaint.PlayingReference + QStringLiteral("  |  ") +
@@ -742,8 +741,7 @@ void TfrmGameFontBrowser::SetSoundPlayer(std::unique_ptr<TQNBassPlayer> APlayer)
     mBassSoundPlayer = std::move(APlayer);
 }
 
-bool TfrmGameFontBrowser::SelectSoundForPreview(const QString& ARootDirectoryName,
-                                                const QStringList& AEditPackageNames,
+bool TfrmGameFontBrowser::SelectSoundForPreview(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
                                                 const QString& AGameIniFileName, QString& ASoundReference,
                                                 QString& APackageFileName, int& AVolumePosition)
 {

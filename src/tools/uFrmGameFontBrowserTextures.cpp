@@ -149,10 +149,10 @@ void TQNTextureGalleryTab::CreateControls()
     cmbTextureScale->setCurrentIndex(tdmTiled128);
     cmbTextureScale->setToolTip(QStringLiteral("Choose either true-scale rendering or a fixed tiled thumbnail size."));
     chkTextureBilinearFiltering = new QCheckBox(QStringLiteral("Bilinear filtering"));
-    chkTextureBilinearFiltering->setToolTip(QStringLiteral("Smooth scaled texture thumbnails with bilinear filtering."));
+    chkTextureBilinearFiltering->setToolTip(
+        QStringLiteral("Smooth scaled texture thumbnails with bilinear filtering."));
     chkTextureMasked = new QCheckBox(QStringLiteral("Force masked"));
-    chkTextureMasked->setToolTip(
-        QStringLiteral("Force palette index 0 to be transparent for P8 and MONO textures."));
+    chkTextureMasked->setToolTip(QStringLiteral("Force palette index 0 to be transparent for P8 and MONO textures."));
     cmbTextureBackground = new QComboBox;
     cmbTextureBackground->addItems(QNGameFontBackgroundItems());
     cmbTextureBackground->setCurrentIndex(gfbCheckerDark);
@@ -383,9 +383,10 @@ void TQNTextureGalleryTab::RebuildTextureGroupList()
 void TQNTextureGalleryTab::RebuildFilteredTextureItems()
 {
     const QString package = CurrentTexturePackage();
-    mFilteredTextureItems = package.isEmpty() ? QList<int>()
-                                              : QNFilterTextureItems(mBrowser->mTextureItems, package,
-                                                                     CurrentTextureGroup(), IsAllTextureGroupSelected());
+    mFilteredTextureItems = package.isEmpty()
+                                ? QList<int>()
+                                : QNFilterTextureItems(mBrowser->mTextureItems, package, CurrentTextureGroup(),
+                                                       IsAllTextureGroupSelected());
     ClearTextureHint();
     mSelectedTextureIndex = -1;
     ResetScroll();
@@ -454,7 +455,8 @@ bool TQNTextureGalleryTab::SelectTextureItem(const TQNGameFontListItem* AItem)
                 group = i;
         if (group < 0)
             group = groups.indexOf(kTextureAllGroups);
-        cmbTextureGroup->setCurrentIndex(group >= 0 ? group : QNTextureListSelection(groups, QString(), kTextureAllGroups));
+        cmbTextureGroup->setCurrentIndex(group >= 0 ? group
+                                                    : QNTextureListSelection(groups, QString(), kTextureAllGroups));
     }
     RebuildFilteredTextureItems();
     for (int i = 0; i < mFilteredTextureItems.size(); ++i) {

@@ -36,7 +36,7 @@ void TQNTextureGalleryTab::HandleTexturePreviewRender(TQNWindowOpenGLSurface& AS
         return;
     }
     const QString message = QNTextureGalleryMessage(mBrowser->IsFontScanActive(), !mBrowser->TextureItems().isEmpty(),
-                                                     !CurrentTexturePackage().isEmpty());
+                                                    !CurrentTexturePackage().isEmpty());
     const int right = std::max(ASurface.Width() - kMessageMargin, kMessageMargin + 1);
     const int bottom = std::max(ASurface.Height() - kMessageMargin, kMessageMargin + 1);
     ASurface.DrawSystemText(message, QRect(QPoint(kMessageMargin, kMessageMargin), QPoint(right - 1, bottom - 1)),
@@ -77,7 +77,8 @@ void TQNTextureGalleryTab::DrawTexturePreview(TQNWindowOpenGLSurface& ASurface)
             ASurface.DrawTexture(&bitmap, geometry.Image, QRect(0, 0, bitmap.Width(), bitmap.Height()), Qt::white, 255,
                                  info.bHasAlpha || info.bMasked || info.bTranslucent, bSmoothing, wgbmAlpha);
         } else {
-            const QString word = status == ttsUnavailable ? QStringLiteral("Unavailable") : QStringLiteral("Loading...");
+            const QString word =
+                status == ttsUnavailable ? QStringLiteral("Unavailable") : QStringLiteral("Loading...");
             ASurface.DrawSystemText(word, geometry.Image, labelFont, kMutedText, 255,
                                     Qt::AlignCenter | Qt::TextSingleLine);
         }
@@ -98,7 +99,8 @@ bool TQNTextureGalleryTab::UpdateVisibleProceduralTextures(double ADeltaSeconds)
     bool bAdvanced = false;
     for (int index : mLayout.Band(position, position + ClientHeight())) {
         const TQNGameFontListItem* item = FilteredItem(index);
-        TQNGameFontTextureCacheItem* cached = item ? mBrowser->FindCachedTexture(gftlGallery, item->Reference) : nullptr;
+        TQNGameFontTextureCacheItem* cached =
+            item ? mBrowser->FindCachedTexture(gftlGallery, item->Reference) : nullptr;
         if (!cached || !cached->ProceduralPreview)
             continue;
         if (!cached->ProceduralPreview->Advance(ADeltaSeconds))

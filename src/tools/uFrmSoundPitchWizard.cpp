@@ -52,29 +52,81 @@ struct TCurvePreset {
 };
 
 const std::array<TCurvePreset, TfrmSoundPitchWizard::PresetCount> kPresets{{
-    {u"Generic: flat 50%", copGenericCurveFunctions, true, cttSmoothStep, 8, {{0, 128}, {8, 128}},
+    {u"Generic: flat 50%",
+     copGenericCurveFunctions,
+     true,
+     cttSmoothStep,
+     8,
+     {{0, 128}, {8, 128}},
      u"Preset applied: generic flat 50%."},
-    {u"Generic: fade in", copGenericCurveFunctions, false, cttQuadraticIn, 4, {{0, 0}, {4, 255}},
+    {u"Generic: fade in",
+     copGenericCurveFunctions,
+     false,
+     cttQuadraticIn,
+     4,
+     {{0, 0}, {4, 255}},
      u"Preset applied: generic fade in."},
-    {u"Generic: fade out", copGenericCurveFunctions, false, cttQuadraticOut, 4, {{0, 255}, {4, 0}},
+    {u"Generic: fade out",
+     copGenericCurveFunctions,
+     false,
+     cttQuadraticOut,
+     4,
+     {{0, 255}, {4, 0}},
      u"Preset applied: generic fade out."},
-    {u"Generic: pulse", copGenericCurveFunctions, true, cttSinusoidalInOut, 2,
-     {{0, 0}, {0.5, 255}, {1, 0}, {1.5, 255}, {2, 0}}, u"Preset applied: generic pulse."},
-    {u"Generic: ping-pong loop", copGenericCurveFunctions, true, cttSinusoidalInOut, 4, {{0, 0}, {2, 255}, {4, 0}},
+    {u"Generic: pulse",
+     copGenericCurveFunctions,
+     true,
+     cttSinusoidalInOut,
+     2,
+     {{0, 0}, {0.5, 255}, {1, 0}, {1.5, 255}, {2, 0}},
+     u"Preset applied: generic pulse."},
+    {u"Generic: ping-pong loop",
+     copGenericCurveFunctions,
+     true,
+     cttSinusoidalInOut,
+     4,
+     {{0, 0}, {2, 255}, {4, 0}},
      u"Preset applied: generic ping-pong loop."},
-    {u"SoundPitch: flat default pitch", copAmbientSoundPitchClass, true, cttLinear, 8, {{0, 64}, {8, 64}},
+    {u"SoundPitch: flat default pitch",
+     copAmbientSoundPitchClass,
+     true,
+     cttLinear,
+     8,
+     {{0, 64}, {8, 64}},
      u"Preset applied: SoundPitch flat default pitch."},
-    {u"SoundPitch: gentle engine spool-up", copAmbientSoundPitchClass, false, cttQuadraticIn, 6,
-     {{0, 48}, {0.75, 58}, {2.5, 92}, {4.75, 126}, {6, 150}}, u"Preset applied: SoundPitch gentle engine spool-up."},
-    {u"SoundPitch: elevator motor start/stop", copAmbientSoundPitchClass, true, cttCubicInOut, 8,
-     {{0, 64}, {0.85, 88}, {6.75, 88}, {8, 64}}, u"Preset applied: SoundPitch elevator motor start/stop."},
-    {u"SoundPitch: alarm siren sweep", copAmbientSoundPitchClass, true, cttSinusoidalInOut, 4,
+    {u"SoundPitch: gentle engine spool-up",
+     copAmbientSoundPitchClass,
+     false,
+     cttQuadraticIn,
+     6,
+     {{0, 48}, {0.75, 58}, {2.5, 92}, {4.75, 126}, {6, 150}},
+     u"Preset applied: SoundPitch gentle engine spool-up."},
+    {u"SoundPitch: elevator motor start/stop",
+     copAmbientSoundPitchClass,
+     true,
+     cttCubicInOut,
+     8,
+     {{0, 64}, {0.85, 88}, {6.75, 88}, {8, 64}},
+     u"Preset applied: SoundPitch elevator motor start/stop."},
+    {u"SoundPitch: alarm siren sweep",
+     copAmbientSoundPitchClass,
+     true,
+     cttSinusoidalInOut,
+     4,
      {{0, 64}, {0.7, 145}, {1.4, 64}, {2.1, 145}, {2.8, 64}, {3.5, 145}, {4, 64}},
      u"Preset applied: SoundPitch alarm siren sweep."},
-    {u"SoundPitch: uneven machinery wobble", copAmbientSoundPitchClass, true, cttSmoothStep, 5,
+    {u"SoundPitch: uneven machinery wobble",
+     copAmbientSoundPitchClass,
+     true,
+     cttSmoothStep,
+     5,
      {{0, 70}, {0.55, 82}, {1.15, 61}, {1.9, 92}, {2.65, 76}, {3.4, 104}, {4.2, 68}, {5, 86}},
      u"Preset applied: SoundPitch uneven machinery wobble."},
-    {u"SoundPitch: 5-speed automatic acceleration", copAmbientSoundPitchClass, false, cttQuadraticOut, 12,
+    {u"SoundPitch: 5-speed automatic acceleration",
+     copAmbientSoundPitchClass,
+     false,
+     cttQuadraticOut,
+     12,
      {{0, 48},
       {1.65, 108},
       {1.95, 72},
@@ -196,11 +248,13 @@ void TfrmSoundPitchWizard::CreateControls()
     lblSoundName = new TQNElidedLabel(Qt::ElideRight, QStringLiteral("<none>"), top);
     lblSoundName->setObjectName(QStringLiteral("lblSoundName"));
     lblSoundName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    btnSelectSoundPreview = NewButton(top, "btnSelectSoundPreview", QStringLiteral("Select sound..."),
-                                      QStringLiteral("Open the Sound browser and choose a sound for audible curve preview."));
+    btnSelectSoundPreview =
+        NewButton(top, "btnSelectSoundPreview", QStringLiteral("Select sound..."),
+                  QStringLiteral("Open the Sound browser and choose a sound for audible curve preview."));
     lblOutputPresetCaption = NewLabel(top, "lblOutputPresetCaption", QStringLiteral("Output preset:"), true);
-    cmbOutputPreset = NewList(top, "cmbOutputPreset",
-                              QStringLiteral("Choose what kind of UnrealScript code should be generated from this curve."));
+    cmbOutputPreset =
+        NewList(top, "cmbOutputPreset",
+                QStringLiteral("Choose what kind of UnrealScript code should be generated from this curve."));
     lblClassNameCaption = NewLabel(top, "lblClassNameCaption", QStringLiteral("Class name:"));
     edtClassName = new QLineEdit(top);
     edtClassName->setObjectName(QStringLiteral("edtClassName"));
@@ -213,8 +267,9 @@ void TfrmSoundPitchWizard::CreateControls()
     edtCurveDuration->setMaximumWidth(80);
     lblDurationSuffix = NewLabel(top, "lblDurationSuffix", QStringLiteral("sec"));
     lblPresetCaption = NewLabel(top, "lblPresetCaption", QStringLiteral("Preset:"));
-    cmbCurvePreset = NewList(top, "cmbCurvePreset",
-                             QStringLiteral("Select a predefined curve shape. Some presets also switch the output preset."));
+    cmbCurvePreset =
+        NewList(top, "cmbCurvePreset",
+                QStringLiteral("Select a predefined curve shape. Some presets also switch the output preset."));
     btnApplyPreset = NewButton(top, "btnApplyPreset", QStringLiteral("Apply preset"),
                                QStringLiteral("Replace the current graph with the selected preset curve."));
     chkLoopPreview = new QCheckBox(QStringLiteral("Loop curve"), top);
@@ -222,9 +277,10 @@ void TfrmSoundPitchWizard::CreateControls()
     chkLoopPreview->setChecked(true);
     chkLoopPreview->setToolTip(QStringLiteral("Loop the curve in preview and in generated runtime helpers."));
     lblInterpolationCaption = NewLabel(top, "lblInterpolationCaption", QStringLiteral("Interpolation:"));
-    cmbInterpolationMode = NewList(top, "cmbInterpolationMode",
-                                   QStringLiteral("Select how alpha changes between two neighbouring points. Smoothstep "
-                                                  "is the old UE1 Smerp-like mode."));
+    cmbInterpolationMode =
+        NewList(top, "cmbInterpolationMode",
+                QStringLiteral("Select how alpha changes between two neighbouring points. Smoothstep "
+                               "is the old UE1 Smerp-like mode."));
     chkAutoPositionDuration = new QCheckBox(QStringLiteral("Auto-position points when duration changes"), top);
     chkAutoPositionDuration->setObjectName(QStringLiteral("chkAutoPositionDuration"));
     chkAutoPositionDuration->setChecked(true);
@@ -427,8 +483,8 @@ void TfrmSoundPitchWizard::PopulateOutputPresets()
 {
     const QSignalBlocker blocker(cmbOutputPreset);
     cmbOutputPreset->clear();
-    cmbOutputPreset->addItems({QStringLiteral("Generic curve functions / reusable block"),
-                               QStringLiteral("AmbientSound.SoundPitch class")});
+    cmbOutputPreset->addItems(
+        {QStringLiteral("Generic curve functions / reusable block"), QStringLiteral("AmbientSound.SoundPitch class")});
     cmbOutputPreset->setCurrentIndex(1);
 }
 
@@ -436,7 +492,8 @@ void TfrmSoundPitchWizard::PopulateFunctionExportModes()
 {
     const QSignalBlocker blocker(cmbFunctionExportMode);
     cmbFunctionExportMode->clear();
-    cmbFunctionExportMode->addItems({QStringLiteral("Minimal required functions"), QStringLiteral("Full tween library")});
+    cmbFunctionExportMode->addItems(
+        {QStringLiteral("Minimal required functions"), QStringLiteral("Full tween library")});
     cmbFunctionExportMode->setCurrentIndex(0);
 }
 
@@ -520,8 +577,8 @@ void TfrmSoundPitchWizard::UpdateOutputPresetControls()
         edtClassName->setToolTip(
             QStringLiteral("Optional readable name written into comments of the reusable curve block."));
         btnCopyUnrealScript->setText(QStringLiteral("Copy curve block"));
-        btnCopyUnrealScript->setToolTip(QStringLiteral(
-            "Copy generic UE1 curve variables and helper functions that can be pasted into any class."));
+        btnCopyUnrealScript->setToolTip(
+            QStringLiteral("Copy generic UE1 curve variables and helper functions that can be pasted into any class."));
         SetStatus(QStringLiteral(
             "Generic curve output selected. Sound preview still uses SoundPitch only as an audible monitor."));
     }
@@ -580,7 +637,8 @@ void TfrmSoundPitchWizard::RepaintBoxes()
 
 QString TfrmSoundPitchWizard::CurrentCurveValueCaption() const
 {
-    return CurrentOutputPreset() == copAmbientSoundPitchClass ? QStringLiteral("SoundPitch:") : QStringLiteral("Alpha:");
+    return CurrentOutputPreset() == copAmbientSoundPitchClass ? QStringLiteral("SoundPitch:")
+                                                              : QStringLiteral("Alpha:");
 }
 
 double TfrmSoundPitchWizard::CurveValueAlpha(int AValue)
@@ -649,9 +707,9 @@ void TfrmSoundPitchWizard::SetCurvePoints(const TQNSoundPitchCurvePoints& APoint
     edtCurveDuration->setText(LocalFixed(mCurveDurationSec, 2));
     mCurvePoints.clear();
     for (const TQNSoundPitchCurvePoint& point : APoints)
-        mCurvePoints.append(QNSoundPitchCurvePoint(std::isnan(point.TimeSec) ? 0.0
-                                                                              : std::clamp(point.TimeSec, 0.0, mCurveDurationSec),
-                                                   std::clamp(point.Pitch, 0, 255)));
+        mCurvePoints.append(
+            QNSoundPitchCurvePoint(std::isnan(point.TimeSec) ? 0.0 : std::clamp(point.TimeSec, 0.0, mCurveDurationSec),
+                                   std::clamp(point.Pitch, 0, 255)));
     if (mCurvePoints.size() < 2) {
         const int value = DefaultCurveValue();
         mCurvePoints.append(QNSoundPitchCurvePoint(0, value));
@@ -681,13 +739,14 @@ void TfrmSoundPitchWizard::ResetCurve()
 
 int TfrmSoundPitchWizard::AddCurvePoint(const TQNSoundPitchCurvePoint& APoint)
 {
-    const TQNSoundPitchCurvePoint point = QNSoundPitchCurvePoint(
-        std::isnan(APoint.TimeSec) ? 0.0 : std::clamp(APoint.TimeSec, 0.0, mCurveDurationSec),
-        std::clamp(APoint.Pitch, 0, 255));
+    const TQNSoundPitchCurvePoint point =
+        QNSoundPitchCurvePoint(std::isnan(APoint.TimeSec) ? 0.0 : std::clamp(APoint.TimeSec, 0.0, mCurveDurationSec),
+                               std::clamp(APoint.Pitch, 0, 255));
     mCurvePoints.append(point);
     SortCurvePoints();
     for (qsizetype i = 0; i < mCurvePoints.size(); ++i)
-        if (std::abs(mCurvePoints[i].TimeSec - point.TimeSec) < kSamePointSeconds && mCurvePoints[i].Pitch == point.Pitch)
+        if (std::abs(mCurvePoints[i].TimeSec - point.TimeSec) < kSamePointSeconds &&
+            mCurvePoints[i].Pitch == point.Pitch)
             return int(i);
     return 0;
 }
@@ -755,8 +814,9 @@ void TfrmSoundPitchWizard::UpdateDurationFromEdit()
         return;
     const bool bAuto = chkAutoPositionDuration->isChecked();
     AdjustCurvePointsForDurationChange(bAuto, newDuration, oldDuration);
-    SetStatus((bAuto ? QStringLiteral("Curve duration changed to %1 sec; point positions were scaled proportionally.")
-                     : QStringLiteral("Curve duration changed to %1 sec; point positions were clipped to the new range."))
+    SetStatus((bAuto
+                   ? QStringLiteral("Curve duration changed to %1 sec; point positions were scaled proportionally.")
+                   : QStringLiteral("Curve duration changed to %1 sec; point positions were clipped to the new range."))
                   .arg(LocalFixed(newDuration, 2)));
     SaveCurrentWizardState();
     pbPitchCurve->update();

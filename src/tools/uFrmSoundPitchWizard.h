@@ -65,9 +65,9 @@ public:
     // Asks the owner for a preview sound. VolumePosition comes in as the current preview
     // volume; on bSelected the other three are the sound's reference ("Sound'Pkg.Grp.Name'"),
     // its package's full path and the volume 0..255.
-    using TQNCurveSoundSelectEvent = std::function<void(TfrmSoundPitchWizard* Sender, QString& SoundReference,
-                                                        QString& PackageFileName, int& VolumePosition,
-                                                        bool& bSelected)>;
+    using TQNCurveSoundSelectEvent =
+        std::function<void(TfrmSoundPitchWizard* Sender, QString& SoundReference, QString& PackageFileName,
+                           int& VolumePosition, bool& bSelected)>;
     // Milliseconds of a monotonic clock.
     using TQNTickSource = std::function<std::uint64_t()>;
 
@@ -80,7 +80,10 @@ public:
     explicit TfrmSoundPitchWizard(QWidget* AOwner = nullptr, std::unique_ptr<TQNBassPlayer> APlayer = nullptr);
     ~TfrmSoundPitchWizard() override;
 
-    void SetOnSelectSoundForPreview(TQNCurveSoundSelectEvent AHandler) { mOnSelectSoundForPreview = std::move(AHandler); }
+    void SetOnSelectSoundForPreview(TQNCurveSoundSelectEvent AHandler)
+    {
+        mOnSelectSoundForPreview = std::move(AHandler);
+    }
     // The preview's clock; an empty source brings the system's back.
     void SetTickSource(TQNTickSource ASource);
 

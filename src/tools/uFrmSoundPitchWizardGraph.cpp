@@ -203,7 +203,8 @@ void TfrmSoundPitchWizard::pbPitchCurveMouseMove(QMouseEvent& Event)
     // Dragged past a neighbour, the point changed its place in the list: the selection follows.
     mSelectedPointIndex = 0;
     for (qsizetype i = 0; i < mCurvePoints.size(); ++i)
-        if (std::abs(mCurvePoints[i].TimeSec - moved.TimeSec) < kSamePointSeconds && mCurvePoints[i].Pitch == moved.Pitch) {
+        if (std::abs(mCurvePoints[i].TimeSec - moved.TimeSec) < kSamePointSeconds &&
+            mCurvePoints[i].Pitch == moved.Pitch) {
             mSelectedPointIndex = int(i);
             break;
         }
@@ -312,6 +313,7 @@ void TfrmSoundPitchWizard::pbPitchCurvePaint(QPainter& Canvas)
         Canvas.setBrush(colors.color(QPalette::ToolTipBase));
         Canvas.drawRect(box.adjusted(0, 0, -1, -1));
         Canvas.setPen(colors.color(QPalette::ToolTipText));
-        Canvas.drawText(box.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, mDragHintText);
+        Canvas.drawText(box.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                        mDragHintText);
     }
 }

@@ -280,7 +280,8 @@ void TfrmSoundPitchWizard::pbNavigationBarMouseUp(QMouseEvent& Event)
     bDraggingNavigation = false;
     if (QWidget::mouseGrabber() == pbNavigationBar)
         pbNavigationBar->releaseMouse();
-    SetStatus(QStringLiteral("Preview start position set to %1 sec.").arg(QLocale().toString(mNavigationTimeSec, 'f', 2)));
+    SetStatus(
+        QStringLiteral("Preview start position set to %1 sec.").arg(QLocale().toString(mNavigationTimeSec, 'f', 2)));
     SaveCurrentWizardState();
 }
 

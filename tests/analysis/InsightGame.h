@@ -7,7 +7,7 @@
 
 #include "GameTreeFixture.h"
 #include "QNSymbolResolver.h"
-#include "ResolverTestText.h"
+#include "QNAnnotatedText.h"
 
 #include <QFileInfo>
 
@@ -140,7 +140,8 @@ class TInsightGame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mTree.WriteIni(S("System/DeusEx.ini"), {S("EditPackages=Core"), S("EditPackages=Engine"), S("EditPackages=Game")});
+        mTree.WriteIni(S("System/DeusEx.ini"),
+                       {S("EditPackages=Core"), S("EditPackages=Engine"), S("EditPackages=Game")});
         mTree.WriteScript(S("Engine"), S("Actor.uc"), S(kInsightActorScript));
         mTree.WriteScript(S("Engine"), S("Pawn.uc"), S(kInsightPawnScript));
         mFileName = mTree.WriteScript(S("Game"), S("Soldier.uc"), S(kInsightSoldierScript));
@@ -150,7 +151,7 @@ protected:
     // Puts the caret text in place of the marker ('@' in Fire, '#' in the state's Tick, '%'
     // in defaultproperties; DefaultsText fills the latter otherwise), indexes the text as the
     // edited file and returns the caret.
-    TCaretText Edit(const char* CaretText, char Where = '@', const char* DefaultsText = "")
+    TQNAnnotatedText Edit(const char* CaretText, char Where = '@', const char* DefaultsText = "")
     {
         QString text = S(kInsightSoldierScript);
         text.replace(text.indexOf(QLatin1Char(Where)), 1, S(CaretText));
@@ -158,8 +159,8 @@ protected:
             text.replace(text.indexOf(QLatin1Char('%')), 1, S(DefaultsText));
         for (const char marker : {'@', '#', '%'})
             text.remove(QLatin1Char(marker));
-        TCaretText caret = TakeCaret(text);
-        mIndex.AddOrUpdateFile(mFileName, caret.Lines.join(QLatin1Char('\n')));
+        TQNAnnotatedText caret(text);
+        mIndex.AddOrUpdateFile(mFileName, caret.Text);
         return caret;
     }
 
@@ -167,29 +168,21 @@ protected:
     // before the declared name ("var int |Health").
     static QString Where(const char* FileName, const QString& Text, const char* Snippet)
     {
-        QString snippet = S(Snippet);
-        const qsizetype marker = snippet.indexOf(QLatin1Char('|'));
-        snippet.remove(marker, 1);
-        const qsizetype at = Text.indexOf(snippet);
+        const TQNAnnotatedText snippet(Snippet);
+        const qsizetype at = Text.indexOf(snippet.Text);
         if (at < 0)
-            return S("snippet not found: ") + snippet;
-        return Location(S(FileName), Text.left(at + marker));
+            return S("snippet not found: ") + snippet.Text;
+        const TQNTextPoint point = TQNAnnotatedText::PointAt(Text, at + snippet.Point().Offset);
+        return QStringLiteral("%1:%2:%3").arg(S(FileName)).arg(point.Line).arg(point.Column);
     }
     static QString Where(const char* FileName, const char* Script, const char* Snippet)
     {
         return Where(FileName, S(Script), Snippet);
     }
     // The same in the edited text.
-    static QString WhereInEdited(const TCaretText& Caret, const char* Snippet)
+    static QString WhereInEdited(const TQNAnnotatedText& Caret, const char* Snippet)
     {
-        return Where("Soldier.uc", Caret.Lines.join(QLatin1Char('\n')), Snippet);
-    }
-
-    static QString Location(const QString& FileName, const QString& Before)
-    {
-        const qsizetype line = Before.count(QLatin1Char('\n')) + 1;
-        const qsizetype column = Before.size() - (Before.lastIndexOf(QLatin1Char('\n')) + 1) + 1;
-        return QStringLiteral("%1:%2:%3").arg(FileName).arg(line).arg(column);
+        return Where("Soldier.uc", Caret.Text, Snippet);
     }
 
     static QString LocationOf(const TQNSymbol* Symbol)

@@ -4,11 +4,11 @@ namespace {
 
 class Completion : public TInsightGame {
 protected:
-    TQNCompletionItemList Collect(const TCaretText& Caret)
+    TQNCompletionItemList Collect(const TQNAnnotatedText& Caret)
     {
         TQNCompletionItemList items;
         items.push_back(std::make_unique<TQNCompletionItem>()); // cleared by the call
-        mResolver.CollectCompletionItems(mFileName, &Caret.Lines, Caret.Line, Caret.Column, items);
+        mResolver.CollectCompletionItems(mFileName, &Caret.Lines, Caret.Line(), Caret.Column(), items);
         return items;
     }
 
@@ -73,7 +73,7 @@ TEST_F(Completion, Contexts)
 {
     for (const TCompletionCase& item : kCompletionCases) {
         SCOPED_TRACE(item.Name);
-        const TCaretText caret = Edit(item.CaretText, item.Where);
+        const TQNAnnotatedText caret = Edit(item.CaretText, item.Where);
         const QStringList names = Names(Collect(caret));
         if (item.Exactly) {
             EXPECT_EQ(names, Split(item.Exactly));
@@ -168,7 +168,7 @@ TEST_F(Completion, ExpectedEnumTagsFirst)
 
 TEST_F(Completion, DefaultListOrder)
 {
-    const TCaretText caret = Edit("|");
+    const TQNAnnotatedText caret = Edit("|");
     const TQNCompletionItemList items = Collect(caret);
     const QStringList names = Names(items);
     ASSERT_GT(names.size(), 89);
@@ -186,13 +186,13 @@ TEST_F(Completion, DefaultListOrder)
 
     // A file the index does not hold still gets types, intrinsics and keywords.
     TQNCompletionItemList fallback;
-    mResolver.CollectCompletionItems(S("Untitled.uc"), &caret.Lines, caret.Line, caret.Column, fallback);
+    mResolver.CollectCompletionItems(S("Untitled.uc"), &caret.Lines, caret.Line(), caret.Column(), fallback);
     EXPECT_FALSE(Names(fallback).contains(S("Slot")));
     EXPECT_TRUE(Names(fallback).contains(S("Actor")));
     EXPECT_EQ(Names(fallback).last(), S("dword"));
 
     TQNSymbolResolver orphan(nullptr);
-    orphan.CollectCompletionItems(mFileName, &caret.Lines, caret.Line, caret.Column, fallback);
+    orphan.CollectCompletionItems(mFileName, &caret.Lines, caret.Line(), caret.Column(), fallback);
     EXPECT_TRUE(fallback.empty());
 }
 
@@ -218,9 +218,9 @@ TEST_F(Completion, TargetTypeOfAMemberDot)
     };
     for (const TCase& item : cases) {
         SCOPED_TRACE(item.CaretText);
-        const TCaretText caret = Edit(item.CaretText);
+        const TQNAnnotatedText caret = Edit(item.CaretText);
         QString type = S("stale");
-        EXPECT_EQ(mResolver.FindCompletionTargetType(mFileName, &caret.Lines, caret.Line, caret.Column, type),
+        EXPECT_EQ(mResolver.FindCompletionTargetType(mFileName, &caret.Lines, caret.Line(), caret.Column(), type),
                   item.Type != nullptr);
         EXPECT_EQ(type, item.Type ? S(item.Type) : QString());
     }
@@ -274,23 +274,46 @@ TEST_F(Completion, BrokenLinesNeverFailBadly)
 {
     // Every query at every column of unfinished or hostile lines: an answer or none, quickly.
     const char* const lines[] = {
-        "(((((((", "))))", "'", "class'", "class'Actor'.static.", "Super(", "Super().", "super.",
-        "foreach", "foreach .", "<<<<>>>>", "Foo(A < B, C > D, E[F(G<H>)], |", "X = Y == Z != .",
-        "Goto('", "GotoState('A', 'B', 'C')", "state A extends", "Default.", ".Default.X", "vect(", "TypeCast<",
-        "Construct<A>>(", "\"(\", '(', |", "a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.",
+        "(((((((",
+        "))))",
+        "'",
+        "class'",
+        "class'Actor'.static.",
+        "Super(",
+        "Super().",
+        "super.",
+        "foreach",
+        "foreach .",
+        "<<<<>>>>",
+        "Foo(A < B, C > D, E[F(G<H>)], |",
+        "X = Y == Z != .",
+        "Goto('",
+        "GotoState('A', 'B', 'C')",
+        "state A extends",
+        "Default.",
+        ".Default.X",
+        "vect(",
+        "TypeCast<",
+        "Construct<A>>(",
+        "\"(\", '(', |",
+        "a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.",
     };
     for (const char* text : lines) {
         SCOPED_TRACE(text);
-        const TCaretText caret = Edit(text);
+        // The caret only picks the line; every column of it is queried.
+        QByteArray line(text);
+        if (!line.contains('|'))
+            line += '|';
+        const TQNAnnotatedText caret = Edit(line.constData());
         const int length = static_cast<int>(caret.LineText().size());
         for (int column = 0; column <= length + 2; ++column) {
             TQNResolveResult result;
-            mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line, column, result);
+            mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line(), column, result);
             QString signature;
             int active = 0;
-            mResolver.FindCallableParameterHintAt(mFileName, &caret.Lines, caret.Line, column, signature, active);
+            mResolver.FindCallableParameterHintAt(mFileName, &caret.Lines, caret.Line(), column, signature, active);
             TQNCompletionItemList items;
-            mResolver.CollectCompletionItems(mFileName, &caret.Lines, caret.Line, column, items);
+            mResolver.CollectCompletionItems(mFileName, &caret.Lines, caret.Line(), column, items);
         }
     }
     // A long member chain stays within the resolver's depth limit.
@@ -298,11 +321,11 @@ TEST_F(Completion, BrokenLinesNeverFailBadly)
     for (int i = 0; i < 5000; ++i)
         chain += S(".Buddy");
     chain += S(".|");
-    const TCaretText caret = Edit(chain.toLatin1().constData());
+    const TQNAnnotatedText caret = Edit(chain.toLatin1().constData());
     TQNCompletionItemList items;
-    mResolver.CollectCompletionItems(mFileName, &caret.Lines, caret.Line, caret.Column, items);
+    mResolver.CollectCompletionItems(mFileName, &caret.Lines, caret.Line(), caret.Column(), items);
     TQNResolveResult result;
-    mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line, caret.Column - 2, result);
+    mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line(), caret.Column() - 2, result);
     QString signature;
-    EXPECT_FALSE(mResolver.FindCallableSignatureAt(mFileName, &caret.Lines, caret.Line, caret.Column, signature));
+    EXPECT_FALSE(mResolver.FindCallableSignatureAt(mFileName, &caret.Lines, caret.Line(), caret.Column(), signature));
 }

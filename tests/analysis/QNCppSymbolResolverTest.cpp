@@ -1,4 +1,5 @@
 #include "GameTreeFixture.h"
+#include "QNAnnotatedText.h"
 #include "QNCppProjectIndex.h"
 #include "QNCppSymbolResolver.h"
 #include "QNSymbols.h"
@@ -76,29 +77,22 @@ const char* const kEditedSource = R"(void AFoo::Tick( FLOAT DeltaTime )
 )";
 
 const char* const kExpected[] = {
-    "APawn::Tick",      "AActor::GetLevel", "APawn::PawnHealth", "FVector::X",   "AActor::Foo line 23",
-    "AActor::Foo line 24", "AActor::Mask line 25", "AActor::Mask line 26", "AActor::Unique", "FVector::X",
-    "AActor::Health",   "AActor::Health",   "<none>",            "ULevel::Count", "<none>",
+    "APawn::Tick",
+    "AActor::GetLevel",
+    "APawn::PawnHealth",
+    "FVector::X",
+    "AActor::Foo line 23",
+    "AActor::Foo line 24",
+    "AActor::Mask line 25",
+    "AActor::Mask line 26",
+    "AActor::Unique",
+    "FVector::X",
+    "AActor::Health",
+    "AActor::Health",
+    "<none>",
+    "ULevel::Count",
+    "<none>",
 };
-
-struct TMarkedText {
-    QStringList Lines;
-    std::vector<std::pair<int, int>> Positions; // line, column
-};
-
-TMarkedText TakeMarkers(const QString& Text)
-{
-    TMarkedText result;
-    result.Lines = Text.split(QLatin1Char('\n'));
-    for (int line = 0; line < result.Lines.size(); ++line) {
-        QString& text = result.Lines[line];
-        for (qsizetype at = text.indexOf(QLatin1Char('|')); at >= 0; at = text.indexOf(QLatin1Char('|'))) {
-            text.remove(at, 1);
-            result.Positions.emplace_back(line + 1, int(at) + 1);
-        }
-    }
-    return result;
-}
 
 QString Describe(const TQNSymbol* Symbol, bool bWithLine)
 {
@@ -131,10 +125,11 @@ protected:
 
 TEST_F(CppSymbolResolver, CallsAndFieldsResolveToTheirDeclarations)
 {
-    const TMarkedText marked = TakeMarkers(QString::fromLatin1(kEditedSource));
-    ASSERT_EQ(marked.Positions.size(), std::size(kExpected));
-    for (std::size_t i = 0; i < marked.Positions.size(); ++i) {
-        const auto [line, column] = marked.Positions[i];
+    const TQNAnnotatedText marked(QString::fromLatin1(kEditedSource));
+    const std::vector<TQNTextPoint> positions = marked.Points();
+    ASSERT_EQ(positions.size(), std::size(kExpected));
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const auto [offset, line, column] = positions[i];
         SCOPED_TRACE(marked.Lines[line - 1].toStdString());
         TQNSymbol* symbol = nullptr;
         mResolver.FindDeclarationAt(mSourcePath, marked.Lines, line, column, symbol);

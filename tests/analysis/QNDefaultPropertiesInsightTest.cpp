@@ -2,7 +2,7 @@
 #include "QNDefaultPropertiesInsight.h"
 #include "QNProjectIndex.h"
 #include "QNResolverScanner.h"
-#include "ResolverTestText.h"
+#include "QNAnnotatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +56,11 @@ protected:
         mIndex.RememberEditPackageDirectoriesForRoot(mTree.Root());
     }
 
-    TCaretText Edit(const char* BlockLine)
+    TQNAnnotatedText Edit(const char* BlockLine)
     {
         QString text = S(kTrooperScript);
         text.replace(QLatin1Char('@'), S(BlockLine));
-        TCaretText caret = TakeCaret(text);
+        TQNAnnotatedText caret(text);
         mIndex.AddOrUpdateFile(mFileName, caret.Lines.join(QLatin1Char('\n')));
         return caret;
     }
@@ -129,16 +129,16 @@ TEST(DefaultPropertiesInsightTypes, AssignmentsOnALine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const TCaretText caret = TakeCaret(S(c.line));
+        const TQNAnnotatedText caret(S(c.line));
         QString name;
-        EXPECT_EQ(TInsight::TryGetAssignedPropertyName(caret.LineText(), caret.Column, name) ? name : S("-"),
+        EXPECT_EQ(TInsight::TryGetAssignedPropertyName(caret.LineText(), caret.Column(), name) ? name : S("-"),
                   S(c.property));
     }
     const QString line = S("Location=(X=1,Y=\"(\",|");
-    const TCaretText caret = TakeCaret(line);
-    const int assignment = TInsight::FindAssignmentPosition(caret.LineText(), caret.Column);
+    const TQNAnnotatedText caret(line);
+    const int assignment = TInsight::FindAssignmentPosition(caret.LineText(), caret.Column());
     EXPECT_EQ(assignment, 9);
-    EXPECT_TRUE(TInsight::IsStructValueParenthesesContext(caret.LineText(), assignment, caret.Column));
+    EXPECT_TRUE(TInsight::IsStructValueParenthesesContext(caret.LineText(), assignment, caret.Column()));
     EXPECT_FALSE(TInsight::IsStructValueParenthesesContext(S("L=(X=1)"), 2, 8));
     EXPECT_FALSE(TInsight::IsStructValueParenthesesContext(S("L= (X=1"), 2, 3));
 }
@@ -167,17 +167,17 @@ TEST_F(DefaultPropertiesInsight, CompletionContextsInTheBlock)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const TCaretText caret = Edit(c.line);
+        const TQNAnnotatedText caret = Edit(c.line);
         const QString s = caret.LineText();
-        EXPECT_EQ(TInsight::TryGetPropertyCompletionContext(File(), s, caret.Line, caret.Column), c.bProperty);
+        EXPECT_EQ(TInsight::TryGetPropertyCompletionContext(File(), s, caret.Line(), caret.Column()), c.bProperty);
         QString type;
         QString owner;
-        EXPECT_EQ(TInsight::TryGetValueCompletionContext(&mIndex, true, File(), s, caret.Line, caret.Column, type,
-                                                         owner)
-                      ? type
-                      : S("-"),
-                  S(c.value));
-        EXPECT_EQ(TInsight::TryGetStructMemberCompletionContext(&mIndex, true, File(), s, caret.Line, caret.Column,
+        EXPECT_EQ(
+            TInsight::TryGetValueCompletionContext(&mIndex, true, File(), s, caret.Line(), caret.Column(), type, owner)
+                ? type
+                : S("-"),
+            S(c.value));
+        EXPECT_EQ(TInsight::TryGetStructMemberCompletionContext(&mIndex, true, File(), s, caret.Line(), caret.Column(),
                                                                 type, owner)
                       ? type
                       : S("-"),
@@ -185,7 +185,7 @@ TEST_F(DefaultPropertiesInsight, CompletionContextsInTheBlock)
     }
 
     // Right after the keyword, at the block's edges and outside it: no context.
-    const TCaretText caret = Edit("X");
+    const TQNAnnotatedText caret = Edit("X");
     const int keywordLine = static_cast<int>(caret.Lines.indexOf(S("defaultproperties"))) + 1;
     ASSERT_GT(keywordLine, 0);
     EXPECT_FALSE(TInsight::TryGetPropertyCompletionContext(File(), S("defaultproperties"), keywordLine, 18));
@@ -277,24 +277,24 @@ TEST_F(DefaultPropertiesInsight, NamesUnderTheCaretForGoToDeclaration)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const TCaretText caret = Edit(c.line);
+        const TQNAnnotatedText caret = Edit(c.line);
         const QString s = caret.LineText();
         int start = 0;
         int end = 0;
-        ASSERT_TRUE(TQNResolverScanner::GetIdentifierRangeAt(s, caret.Column, start, end));
+        ASSERT_TRUE(TQNResolverScanner::GetIdentifierRangeAt(s, caret.Column(), start, end));
         QString name;
-        EXPECT_EQ(TInsight::TryGetPropertyNameAt(File(), s, caret.Line, start, end, name) ? name : S("-"),
+        EXPECT_EQ(TInsight::TryGetPropertyNameAt(File(), s, caret.Line(), start, end, name) ? name : S("-"),
                   S(c.property));
         const TQNSymbol* tag = nullptr;
-        EXPECT_EQ(TInsight::TryFindEnumValueAt(&mIndex, true, File(), s, caret.Line, start, end, tag) ? tag->Name
-                                                                                                      : S("-"),
+        EXPECT_EQ(TInsight::TryFindEnumValueAt(&mIndex, true, File(), s, caret.Line(), start, end, tag) ? tag->Name
+                                                                                                        : S("-"),
                   S(c.tag));
     }
 }
 
 TEST_F(DefaultPropertiesInsight, DefaultReferencesInCode)
 {
-    const TCaretText caret = Edit("X");
+    const TQNAnnotatedText caret = Edit("X");
     const int line = static_cast<int>(caret.Lines.indexOf(QRegularExpression(S("^\\s*X = Default.*")))) + 1;
     ASSERT_GT(line, 0);
     const QString s = caret.Lines[line - 1];

@@ -4,10 +4,10 @@ namespace {
 
 class GoToDeclaration : public TInsightGame {
 protected:
-    QString Resolve(const TCaretText& Caret)
+    QString Resolve(const TQNAnnotatedText& Caret)
     {
         TQNResolveResult result;
-        const bool bFound = mResolver.FindDeclarationAt(mFileName, &Caret.Lines, Caret.Line, Caret.Column, result);
+        const bool bFound = mResolver.FindDeclarationAt(mFileName, &Caret.Lines, Caret.Line(), Caret.Column(), result);
         EXPECT_EQ(bFound, result.bFound);
         EXPECT_EQ(bFound, result.Symbol != nullptr);
         return LocationOf(result.Symbol);
@@ -38,7 +38,8 @@ const TDeclarationCase kDeclarationCases[] = {
     {"local", "|Count = 1;", '@', "Soldier.uc", "local int |Count;"},
     {"a local's own declaration", "local float |Extra;", '@', nullptr, nullptr},
     {"member after a dot", "P.|GroundSpeed = 1;", '@', "Pawn.uc", "var float |GroundSpeed;"},
-    {"member after a dot, not a same-named local", "Slot.|Count = 1;", '@', "Soldier.uc", "var int |Count;\n    var Actor"},
+    {"member after a dot, not a same-named local", "Slot.|Count = 1;", '@', "Soldier.uc",
+     "var int |Count;\n    var Actor"},
     {"member of a call's result", "Buddy.FindEnemy(None).|Health = 1;", '@', "Actor.uc", "var int |Health;"},
     {"member through a cast", "Pawn(Owner).|Enemy = None;", '@', "Pawn.uc", "var Pawn |Enemy;"},
     {"call", "|PlayAnim('Run');", '@', "Pawn.uc", "function |PlayAnim("},
@@ -48,7 +49,8 @@ const TDeclarationCase kDeclarationCases[] = {
     {"Super(C) argument", "Super(|Actor).Touch(None);", '@', "Actor.uc", "class |Actor extends"},
     // In state Hunting, which has its own Tick: Global skips the state.
     {"Global call inside a state", "Global.|Tick(DeltaTime);", '#', "Actor.uc", "function |Tick(float"},
-    {"static call", "class'Actor'.static.|StaticHelper(1, \"\");", '@', "Actor.uc", "static function Actor |StaticHelper"},
+    {"static call", "class'Actor'.static.|StaticHelper(1, \"\");", '@', "Actor.uc",
+     "static function Actor |StaticHelper"},
     {"static call to a non-static function", "class'Actor'.static.|Touch(None);", '@', nullptr, nullptr},
     {"class literal", "P = Spawn(class'Engine.|Pawn');", '@', "Pawn.uc", "class |Pawn extends"},
     {"class literal, package part", "P = Spawn(class'|Engine.Pawn');", '@', nullptr, nullptr},
@@ -87,7 +89,7 @@ TEST_F(GoToDeclaration, Table)
 {
     for (const TDeclarationCase& item : kDeclarationCases) {
         SCOPED_TRACE(item.Name);
-        const TCaretText caret = Edit(item.CaretText, item.Where);
+        const TQNAnnotatedText caret = Edit(item.CaretText, item.Where);
         QString expected = S("nothing");
         if (item.File && ScriptOf(item.File))
             expected = Where(item.File, ScriptOf(item.File), item.Snippet);
@@ -99,9 +101,9 @@ TEST_F(GoToDeclaration, Table)
 
 TEST_F(GoToDeclaration, ResultCarriesTheContext)
 {
-    const TCaretText caret = Edit("Buddy.|Enemy = None;");
+    const TQNAnnotatedText caret = Edit("Buddy.|Enemy = None;");
     TQNResolveResult result;
-    ASSERT_TRUE(mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line, caret.Column, result));
+    ASSERT_TRUE(mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line(), caret.Column(), result));
     EXPECT_EQ(result.Identifier, S("Enemy"));
     EXPECT_EQ(result.BaseIdentifier, S("Buddy"));
     EXPECT_EQ(result.BaseTypeName, S("Pawn"));
@@ -109,19 +111,19 @@ TEST_F(GoToDeclaration, ResultCarriesTheContext)
     EXPECT_EQ(result.CurrentFunctionName, S("Fire"));
 
     // A miss keeps the context fields.
-    const TCaretText miss = Edit("Buddy.|Nothing = None;");
-    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, &miss.Lines, miss.Line, miss.Column, result));
+    const TQNAnnotatedText miss = Edit("Buddy.|Nothing = None;");
+    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, &miss.Lines, miss.Line(), miss.Column(), result));
     EXPECT_EQ(result.Identifier, S("Nothing"));
     EXPECT_EQ(result.CurrentFunctionName, S("Fire"));
     EXPECT_EQ(result.Symbol, nullptr);
 
     // No identifier, no parsed file, no index: nothing, and no crash.
-    const TCaretText blank = Edit("  |  ");
-    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, &blank.Lines, blank.Line, blank.Column, result));
-    EXPECT_FALSE(mResolver.FindDeclarationAt(S("Unknown.uc"), &caret.Lines, caret.Line, caret.Column, result));
+    const TQNAnnotatedText blank = Edit("  |  ");
+    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, &blank.Lines, blank.Line(), blank.Column(), result));
+    EXPECT_FALSE(mResolver.FindDeclarationAt(S("Unknown.uc"), &caret.Lines, caret.Line(), caret.Column(), result));
     TQNSymbolResolver orphan(nullptr);
-    EXPECT_FALSE(orphan.FindDeclarationAt(mFileName, &caret.Lines, caret.Line, caret.Column, result));
-    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, nullptr, caret.Line, caret.Column, result));
+    EXPECT_FALSE(orphan.FindDeclarationAt(mFileName, &caret.Lines, caret.Line(), caret.Column(), result));
+    EXPECT_FALSE(mResolver.FindDeclarationAt(mFileName, nullptr, caret.Line(), caret.Column(), result));
 }
 
 TEST_F(GoToDeclaration, LocalTypedSinceTheLastIndexUpdate)
@@ -132,11 +134,11 @@ TEST_F(GoToDeclaration, LocalTypedSinceTheLastIndexUpdate)
     text.replace(text.indexOf(QLatin1Char('@')), 1, S("local Actor Fresh;\n    |Fresh = None;"));
     text.remove(QLatin1Char('#'));
     text.remove(QLatin1Char('%'));
-    const TCaretText caret = TakeCaret(text);
+    const TQNAnnotatedText caret(text);
     TQNResolveResult result;
-    ASSERT_TRUE(mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line, caret.Column, result));
+    ASSERT_TRUE(mResolver.FindDeclarationAt(mFileName, &caret.Lines, caret.Line(), caret.Column(), result));
     EXPECT_EQ(result.Symbol->Kind, uskLocalVariable);
-    EXPECT_EQ(result.Symbol->Line, caret.Line - 1);
+    EXPECT_EQ(result.Symbol->Line, caret.Line() - 1);
 }
 
 TEST_F(GoToDeclaration, NativeFunctionOwnDeclarationOnly)
@@ -177,20 +179,20 @@ TEST_F(GoToDeclaration, DefaultValueHint)
     };
     for (const TCase& item : cases) {
         SCOPED_TRACE(item.CaretText);
-        const TCaretText caret = Edit(item.CaretText);
+        const TQNAnnotatedText caret = Edit(item.CaretText);
         QString hint = S("stale");
         QString doc = S("stale");
-        EXPECT_EQ(mResolver.FindDefaultValueHintAt(mFileName, &caret.Lines, caret.Line, caret.Column, hint, doc),
+        EXPECT_EQ(mResolver.FindDefaultValueHintAt(mFileName, &caret.Lines, caret.Line(), caret.Column(), hint, doc),
                   item.bFound);
         EXPECT_EQ(hint, S(item.Hint));
         EXPECT_EQ(doc, S(item.Doc));
     }
 
     // The class's own assignment is not "inherited".
-    const TCaretText own = Edit("Count = Default.|Health;", '@', "Health=120");
+    const TQNAnnotatedText own = Edit("Count = Default.|Health;", '@', "Health=120");
     QString hint;
     QString doc;
-    ASSERT_TRUE(mResolver.FindDefaultValueHintAt(mFileName, &own.Lines, own.Line, own.Column, hint, doc));
+    ASSERT_TRUE(mResolver.FindDefaultValueHintAt(mFileName, &own.Lines, own.Line(), own.Column(), hint, doc));
     EXPECT_EQ(hint, S("Default.Health = 120"));
     EXPECT_EQ(doc, S("Default value declared in Soldier.defaultproperties."));
 }

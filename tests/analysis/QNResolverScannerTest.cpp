@@ -1,7 +1,7 @@
 #include "GameTreeFixture.h"
 #include "QNResolverScanner.h"
 #include "QNSymbolResolver.h"
-#include "ResolverTestText.h"
+#include "QNAnnotatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@ using TDetector = std::function<bool(const QString& S, int Start, int End, QStri
 
 QString Detect(const TDetector& Detector, const char* Text)
 {
-    const TCaretText caret = TakeCaret(S(Text));
+    const TQNAnnotatedText caret(S(Text));
     int start = 0;
     int end = 0;
-    if (!TScanner::GetIdentifierRangeAt(caret.LineText(), caret.Column, start, end))
+    if (!TScanner::GetIdentifierRangeAt(caret.LineText(), caret.Column(), start, end))
         return S("<no identifier>");
     QString name;
     return Detector(caret.LineText(), start, end, name) ? name : S("-");
@@ -38,22 +38,14 @@ TEST(ResolverScanner, IdentifierAtTheCaret)
         const char* text;
         const char* expected;
     } cases[] = {
-        {"Foo|", "Foo"},
-        {"  F|oo.Bar", "Foo"},
-        {"Foo| Bar", "Foo"},
-        {"Foo |Bar", "Bar"},
-        {"Foo | Bar", ""},
-        {"X = 123|;", ""},
-        {"X = _1|;", "_1"},
-        {" \t  |  ", ""},
-        {"|", ""},
-        {"Foo. |", ""},
-        {"A(|Bar)", "Bar"},
+        {"Foo|", "Foo"},   {"  F|oo.Bar", "Foo"}, {"Foo| Bar", "Foo"}, {"Foo |Bar", "Bar"},
+        {"Foo | Bar", ""}, {"X = 123|;", ""},     {"X = _1|;", "_1"},  {" \t  |  ", ""},
+        {"|", ""},         {"Foo. |", ""},        {"A(|Bar)", "Bar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const TCaretText caret = TakeCaret(S(c.text));
-        EXPECT_EQ(TQNSymbolResolver::IdentifierAt(&caret.Lines, caret.Line, caret.Column), S(c.expected));
+        const TQNAnnotatedText caret(S(c.text));
+        EXPECT_EQ(TQNSymbolResolver::IdentifierAt(&caret.Lines, caret.Line(), caret.Column()), S(c.expected));
     }
     const QStringList lines = {S("Foo")};
     EXPECT_EQ(TQNSymbolResolver::IdentifierAt(nullptr, 1, 1), QString());
@@ -90,8 +82,8 @@ TEST(ResolverScanner, LinePrimitives)
     } dots[] = {{"A.|", true}, {"A . Fo|", true}, {"A.Foo|", true}, {"A |", false}, {"A(|", false}, {"|", false}};
     for (const auto& c : dots) {
         SCOPED_TRACE(c.text);
-        const TCaretText caret = TakeCaret(S(c.text));
-        EXPECT_EQ(TScanner::FindMemberDotPositionBeforeColumn(caret.LineText(), caret.Column) > 0, c.bDot);
+        const TQNAnnotatedText caret(S(c.text));
+        EXPECT_EQ(TScanner::FindMemberDotPositionBeforeColumn(caret.LineText(), caret.Column()) > 0, c.bDot);
     }
 }
 
@@ -167,10 +159,10 @@ TEST(ResolverScanner, KindsOfIdentifierPosition)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const TCaretText caret = TakeCaret(S(c.text));
+        const TQNAnnotatedText caret(S(c.text));
         int start = 0;
         int end = 0;
-        ASSERT_TRUE(TScanner::GetIdentifierRangeAt(caret.LineText(), caret.Column, start, end));
+        ASSERT_TRUE(TScanner::GetIdentifierRangeAt(caret.LineText(), caret.Column(), start, end));
         EXPECT_EQ((*c.test)(caret.LineText(), start, end), c.expected);
     }
     EXPECT_TRUE(TScanner::IsTypeModifierIdentifier(S("GlobalConfig")));
@@ -200,19 +192,19 @@ TEST(ResolverScanner, MemberDotsOfStaticAndSuperCalls)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const TCaretText caret = TakeCaret(S(c.text));
+        const TQNAnnotatedText caret(S(c.text));
         const QString s = caret.LineText();
         QString name;
-        EXPECT_EQ(TScanner::TryGetStaticClassBeforeMemberDot(s, caret.Column - 1, name), c.bStatic);
+        EXPECT_EQ(TScanner::TryGetStaticClassBeforeMemberDot(s, caret.Column() - 1, name), c.bStatic);
         EXPECT_EQ(name, S(c.bStatic ? c.className : ""));
-        EXPECT_EQ(TScanner::TryGetSuperClassBeforeDot(s, caret.Column - 1, name), c.bSuper);
+        EXPECT_EQ(TScanner::TryGetSuperClassBeforeDot(s, caret.Column() - 1, name), c.bSuper);
         EXPECT_EQ(name, S(c.bSuper ? c.className : ""));
     }
 
     QString typeName;
     const QString cast = S("X = TypeCast<Engine.Actor>(Y)");
-    EXPECT_TRUE(TScanner::TryGetTypeCastResultTypeBeforeOpenParen(cast, static_cast<int>(cast.indexOf('(')) + 1,
-                                                                  typeName));
+    EXPECT_TRUE(
+        TScanner::TryGetTypeCastResultTypeBeforeOpenParen(cast, static_cast<int>(cast.indexOf('(')) + 1, typeName));
     EXPECT_EQ(typeName, S("Engine.Actor"));
     for (const char* text : {"X = TypeCast<../../Secret>(Y)", "X = Construct<a b>(Y)", "X = Foo<Actor>(Y)"}) {
         SCOPED_TRACE(text);
@@ -229,15 +221,9 @@ TEST(ResolverScanner, QuotedNameArguments)
         int argument;
         const char* expected; // "-": no name literal
     } cases[] = {
-        {"foo('Begin', X)", 0, "Begin"},
-        {"foo('Begin', X)", 1, "-"},
-        {"foo(Bar('A'), 'B')", 1, "B"},
-        {"foo(Bar('A'), 'B')", 0, "-"},
-        {"foo( \"Loop\" )", 0, "Loop"},
-        {"foo('a,b', 'C')", 1, "C"},
-        {"foo(X[1,2], 'C')", 1, "C"},
-        {"foo('Begin')", 2, "-"},
-        {"foo('Long Name')", 0, "-"},
+        {"foo('Begin', X)", 0, "Begin"}, {"foo('Begin', X)", 1, "-"},    {"foo(Bar('A'), 'B')", 1, "B"},
+        {"foo(Bar('A'), 'B')", 0, "-"},  {"foo( \"Loop\" )", 0, "Loop"}, {"foo('a,b', 'C')", 1, "C"},
+        {"foo(X[1,2], 'C')", 1, "C"},    {"foo('Begin')", 2, "-"},       {"foo('Long Name')", 0, "-"},
         {"foo('Begin'", 0, "-"},
     };
     for (const auto& c : cases) {
@@ -280,17 +266,17 @@ TEST(ResolverScanner, CompletionContextsOnTheCaretLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const TCaretText caret = TakeCaret(S(c.text));
+        const TQNAnnotatedText caret(S(c.text));
         const QString s = caret.LineText();
-        EXPECT_EQ(TScanner::TryGetClassLiteralCompletionContext(s, caret.Column), c.bClassLiteral);
+        EXPECT_EQ(TScanner::TryGetClassLiteralCompletionContext(s, caret.Column()), c.bClassLiteral);
         QString name;
-        EXPECT_EQ(TScanner::TryGetStaticMemberCompletionContext(s, caret.Column, name) ? name : S("-"),
+        EXPECT_EQ(TScanner::TryGetStaticMemberCompletionContext(s, caret.Column(), name) ? name : S("-"),
                   S(c.staticClass));
         bool bExplicit = false;
-        EXPECT_EQ(TScanner::TryGetSuperMemberCompletionContext(s, caret.Column, name, bExplicit) ? name : S("-"),
+        EXPECT_EQ(TScanner::TryGetSuperMemberCompletionContext(s, caret.Column(), name, bExplicit) ? name : S("-"),
                   S(c.superContext));
         EXPECT_EQ(bExplicit, !name.isEmpty()) << "an explicit class comes with its name";
-        EXPECT_EQ(TScanner::TryGetSuperClassArgumentCompletionContext(s, caret.Column, name) ? name : S("-"),
+        EXPECT_EQ(TScanner::TryGetSuperClassArgumentCompletionContext(s, caret.Column(), name) ? name : S("-"),
                   S(c.superArgument));
     }
 }

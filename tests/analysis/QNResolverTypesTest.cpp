@@ -56,7 +56,7 @@ TEST(ResolverTypes, GenericArgumentsAndIndexedElements)
 {
     const struct {
         const char* text;
-        int index; // -1: the indexed result type
+        int index;            // -1: the indexed result type
         const char* expected; // "-": none
     } cases[] = {
         {"map<name, Actor>", 0, "name"},

@@ -66,15 +66,16 @@ protected:
     // Writes the game and indexes the checked script under its path, as the editor does.
     void WriteGame(bool bEventManager)
     {
-        const QString actor = mTree.WriteScript(QStringLiteral("Engine"), QStringLiteral("Actor.uc"), ActorScript(bEventManager));
-        const QString buddy = mTree.WriteScript(QStringLiteral("Game"), QStringLiteral("Buddy.uc"),
-                                                QString::fromUtf8(kBuddyScript));
+        const QString actor =
+            mTree.WriteScript(QStringLiteral("Engine"), QStringLiteral("Actor.uc"), ActorScript(bEventManager));
+        const QString buddy =
+            mTree.WriteScript(QStringLiteral("Game"), QStringLiteral("Buddy.uc"), QString::fromUtf8(kBuddyScript));
         mIndex.RememberClassDirectory(QFileInfo(actor).path());
         mIndex.RememberClassDirectory(QFileInfo(buddy).path());
         mGuardPath = QFileInfo(buddy).path() + QStringLiteral("/Guard.uc");
     }
 
-    QStringList Check(const TMarkedScript& Script)
+    QStringList Check(const TQNAnnotatedText& Script)
     {
         mIndex.AddOrUpdateFile(mGuardPath, Script.Text);
         TQNScriptChecker checker(&mIndex);
@@ -91,16 +92,16 @@ protected:
 TEST_F(QNScriptCheckerEventManagerTest, CallbacksMustExistWithTheirSignatures)
 {
     WriteGame(true);
-    const TMarkedScript script(QString::fromUtf8(kGuardScript));
+    const TQNAnnotatedText script = MarkedScript(kGuardScript);
     const QStringList expected = {
-        script.Expand(QStringLiteral("@1  Warning: Event Manager callback 'Missing' was not found.")),
-        script.Expand(QStringLiteral("@2  Error: Event Manager score callback 'NoScore' was not found.")),
-        script.Expand(QStringLiteral("@3  Error: Event Manager callback 'WrongAlarm' must have signature "
-                                     "function(Name, EAIEventState, XAIParams).")),
-        script.Expand(QStringLiteral("@4  Error: Event Manager score callback 'WrongScore' must have signature "
-                                     "function float(Actor, Actor, float).")),
-        script.Expand(QStringLiteral("@5  Error: Event Manager callback 'BadSig' must have signature "
-                                     "function(Name, EAIEventState, XAIParams).")),
+        script.ExpandNumbered(QStringLiteral("@1  Warning: Event Manager callback 'Missing' was not found.")),
+        script.ExpandNumbered(QStringLiteral("@2  Error: Event Manager score callback 'NoScore' was not found.")),
+        script.ExpandNumbered(QStringLiteral("@3  Error: Event Manager callback 'WrongAlarm' must have signature "
+                                             "function(Name, EAIEventState, XAIParams).")),
+        script.ExpandNumbered(QStringLiteral("@4  Error: Event Manager score callback 'WrongScore' must have signature "
+                                             "function float(Actor, Actor, float).")),
+        script.ExpandNumbered(QStringLiteral("@5  Error: Event Manager callback 'BadSig' must have signature "
+                                             "function(Name, EAIEventState, XAIParams).")),
     };
     EXPECT_EQ(Check(script), expected);
 }
@@ -108,11 +109,11 @@ TEST_F(QNScriptCheckerEventManagerTest, CallbacksMustExistWithTheirSignatures)
 TEST_F(QNScriptCheckerEventManagerTest, GamesWithoutTheEventManagerGetNoFindings)
 {
     WriteGame(false);
-    EXPECT_EQ(Check(TMarkedScript(QString::fromUtf8(kGuardScript))), QStringList());
+    EXPECT_EQ(Check(MarkedScript(kGuardScript)), QStringList());
 }
 
 TEST_F(QNScriptCheckerEventManagerTest, WithoutAnIndexTheRulesDoNotRun)
 {
     TQNScriptChecker checker(nullptr);
-    EXPECT_EQ(CheckLines(checker, TMarkedScript(QString::fromUtf8(kGuardScript)).Text), QStringList());
+    EXPECT_EQ(CheckLines(checker, MarkedScript(kGuardScript).Text), QStringList());
 }

@@ -57,11 +57,11 @@ TEST_F(ParameterSignature, Table)
 {
     for (const TSignatureCase& item : kSignatureCases) {
         SCOPED_TRACE(item.CaretText);
-        const TCaretText caret = Edit(item.CaretText, item.Where);
+        const TQNAnnotatedText caret = Edit(item.CaretText, item.Where);
         QString signature = S("stale");
         QString doc = S("stale");
         int active = 99;
-        const bool bFound = mResolver.FindCallableParameterHintAt(mFileName, &caret.Lines, caret.Line, caret.Column,
+        const bool bFound = mResolver.FindCallableParameterHintAt(mFileName, &caret.Lines, caret.Line(), caret.Column(),
                                                                   signature, active, doc);
         EXPECT_EQ(bFound, item.Callee != nullptr);
         EXPECT_EQ(active, item.ActiveParameterIndex);
@@ -73,8 +73,8 @@ TEST_F(ParameterSignature, Table)
         EXPECT_TRUE(signature.contains(S(item.Callee))) << signature.toStdString();
         if (item.ExpectedType) {
             QString type = S("stale");
-            const bool bTyped =
-                mResolver.TryGetCallableArgumentExpectedType(mFileName, &caret.Lines, caret.Line, caret.Column, type);
+            const bool bTyped = mResolver.TryGetCallableArgumentExpectedType(mFileName, &caret.Lines, caret.Line(),
+                                                                             caret.Column(), type);
             EXPECT_EQ(bTyped, *item.ExpectedType != 0);
             EXPECT_EQ(type, S(item.ExpectedType));
         }
@@ -83,22 +83,22 @@ TEST_F(ParameterSignature, Table)
 
 TEST_F(ParameterSignature, DocCommentsOfIntrinsicsAndContainers)
 {
-    const TCaretText vect = Edit("Count = vect(1, |");
+    const TQNAnnotatedText vect = Edit("Count = vect(1, |");
     QString signature;
     QString doc;
     int active = -1;
-    ASSERT_TRUE(mResolver.FindCallableParameterHintAt(mFileName, &vect.Lines, vect.Line, vect.Column, signature,
+    ASSERT_TRUE(mResolver.FindCallableParameterHintAt(mFileName, &vect.Lines, vect.Line(), vect.Column(), signature,
                                                       active, doc));
     EXPECT_EQ(signature, S("vect(float X, float Y, float Z) -> Vector"));
     EXPECT_EQ(active, 1);
     EXPECT_TRUE(doc.contains(S("vector constant constructor")));
     QString type;
-    ASSERT_TRUE(mResolver.TryGetCallableArgumentExpectedType(mFileName, &vect.Lines, vect.Line, vect.Column, type));
+    ASSERT_TRUE(mResolver.TryGetCallableArgumentExpectedType(mFileName, &vect.Lines, vect.Line(), vect.Column(), type));
     EXPECT_EQ(type, S("float"));
 
-    const TCaretText add = Edit("Scores.Add(|");
-    ASSERT_TRUE(mResolver.FindCallableParameterHintAt(mFileName, &add.Lines, add.Line, add.Column, signature, active,
-                                                      doc));
+    const TQNAnnotatedText add = Edit("Scores.Add(|");
+    ASSERT_TRUE(
+        mResolver.FindCallableParameterHintAt(mFileName, &add.Lines, add.Line(), add.Column(), signature, active, doc));
     QString expectedSignature;
     QString returnType;
     ASSERT_TRUE(TQNProjectIndex::FindCompilerBuiltinContainerMemberSignature(S("array<int>"), S("Add"),
@@ -107,7 +107,7 @@ TEST_F(ParameterSignature, DocCommentsOfIntrinsicsAndContainers)
     EXPECT_EQ(doc, TQNProjectIndex::GetCompilerBuiltinContainerMemberDocComment(S("array<int>"), S("Add")));
 
     QString only;
-    EXPECT_TRUE(mResolver.FindCallableSignatureAt(mFileName, &add.Lines, add.Line, add.Column, only));
+    EXPECT_TRUE(mResolver.FindCallableSignatureAt(mFileName, &add.Lines, add.Line(), add.Column(), only));
     EXPECT_EQ(only, expectedSignature);
 }
 

@@ -1,7 +1,7 @@
 #include "GameTreeFixture.h"
 #include "QNParser.h"
 #include "QNSymbolResolver.h"
-#include "ResolverTestText.h"
+#include "QNAnnotatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -79,14 +79,14 @@ protected:
 
     // Puts the caret text into the first "@" line of the function (bInState: of the state's
     // function), indexes the whole text as the edited file and returns the caret.
-    TCaretText Edit(const char* CaretLine, bool bInState = false)
+    TQNAnnotatedText Edit(const char* CaretLine, bool bInState = false)
     {
         QString text = S(kSoldierScript);
         const qsizetype first = text.indexOf(QLatin1Char('@'));
         const qsizetype second = text.indexOf(QLatin1Char('@'), first + 1);
         text.replace(bInState ? second : first, 1, S(CaretLine));
         text.remove(QLatin1Char('@'));
-        TCaretText caret = TakeCaret(text);
+        TQNAnnotatedText caret(text);
         mIndex.AddOrUpdateFile(mFileName, caret.Lines.join(QLatin1Char('\n')));
         return caret;
     }
@@ -103,34 +103,34 @@ protected:
 
 TEST_F(SymbolResolver, ScopesOfFunctionsAndStates)
 {
-    const TCaretText caret = Edit("Other = None;|", true);
+    const TQNAnnotatedText caret = Edit("Other = None;|", true);
     const TQNParsedFile* file = File();
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(TQNSymbolResolver::CurrentFunctionFromFoldRanges(file, caret.Line), S("Tick"));
-    EXPECT_EQ(TQNSymbolResolver::CurrentStateFromFoldRanges(file, caret.Line), S("Patrol"));
+    EXPECT_EQ(TQNSymbolResolver::CurrentFunctionFromFoldRanges(file, caret.Line()), S("Tick"));
+    EXPECT_EQ(TQNSymbolResolver::CurrentStateFromFoldRanges(file, caret.Line()), S("Patrol"));
     // Between the function and the state: the nearest function above, and no state.
-    EXPECT_EQ(TQNSymbolResolver::CurrentFunctionFromFoldRanges(file, caret.Line - 5), S("PickWeapon"));
-    EXPECT_EQ(TQNSymbolResolver::CurrentStateFromFoldRanges(file, caret.Line - 5), QString());
+    EXPECT_EQ(TQNSymbolResolver::CurrentFunctionFromFoldRanges(file, caret.Line() - 5), S("PickWeapon"));
+    EXPECT_EQ(TQNSymbolResolver::CurrentStateFromFoldRanges(file, caret.Line() - 5), QString());
     EXPECT_EQ(TQNSymbolResolver::CurrentFunctionFromFoldRanges(file, 3), QString());
     EXPECT_EQ(TQNSymbolResolver::CurrentFunctionFromFoldRanges(nullptr, 3), QString());
 
     const TQNSymbol* symbol = nullptr;
-    ASSERT_TRUE(TQNSymbolResolver::FindLocalOrParameterByLineScope(file, S("deltatime"), caret.Line, symbol));
+    ASSERT_TRUE(TQNSymbolResolver::FindLocalOrParameterByLineScope(file, S("deltatime"), caret.Line(), symbol));
     EXPECT_EQ(symbol->Kind, uskParameter);
     // Other is a local of PickWeapon, out of Tick's scope.
-    EXPECT_FALSE(TQNSymbolResolver::FindLocalOrParameterByLineScope(file, S("Other"), caret.Line, symbol));
-    EXPECT_TRUE(TQNSymbolResolver::FindLocalOrParameter(file, S("pickweapon"), S("Other"), caret.Line, symbol));
-    EXPECT_FALSE(TQNSymbolResolver::FindLocalOrParameter(file, S("Tick"), S("Other"), caret.Line, symbol));
+    EXPECT_FALSE(TQNSymbolResolver::FindLocalOrParameterByLineScope(file, S("Other"), caret.Line(), symbol));
+    EXPECT_TRUE(TQNSymbolResolver::FindLocalOrParameter(file, S("pickweapon"), S("Other"), caret.Line(), symbol));
+    EXPECT_FALSE(TQNSymbolResolver::FindLocalOrParameter(file, S("Tick"), S("Other"), caret.Line(), symbol));
 
     // Scoped: local, then class chain member, then a class.
-    ASSERT_TRUE(mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Health"), caret.Line,
-                                                          symbol));
+    ASSERT_TRUE(
+        mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Health"), caret.Line(), symbol));
     EXPECT_EQ(symbol->OwnerClassName, S("Actor"));
-    ASSERT_TRUE(mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Ammo"), caret.Line,
-                                                          symbol));
+    ASSERT_TRUE(
+        mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Ammo"), caret.Line(), symbol));
     EXPECT_EQ(symbol->Kind, uskClass);
-    EXPECT_FALSE(mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Nothing"), caret.Line,
-                                                           symbol));
+    EXPECT_FALSE(
+        mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Nothing"), caret.Line(), symbol));
 }
 
 TEST(SymbolResolverScopes, ALocalDeclaredTwiceIsFoundByLine)
@@ -138,13 +138,27 @@ TEST(SymbolResolverScopes, ALocalDeclaredTwiceIsFoundByLine)
     QString text;
     for (int line = 1; line <= 24; ++line) {
         switch (line) {
-        case 1: text += S("class T extends Object;\n"); break;
-        case 8: text += S("function Foo()\n"); break;
-        case 9: text += S("{\n"); break;
-        case 10: text += S("    local int A;\n"); break;
-        case 14: text += S("    local string A;\n"); break;
-        case 22: text += S("}\n"); break;
-        default: text += S("\n"); break;
+        case 1:
+            text += S("class T extends Object;\n");
+            break;
+        case 8:
+            text += S("function Foo()\n");
+            break;
+        case 9:
+            text += S("{\n");
+            break;
+        case 10:
+            text += S("    local int A;\n");
+            break;
+        case 14:
+            text += S("    local string A;\n");
+            break;
+        case 22:
+            text += S("}\n");
+            break;
+        default:
+            text += S("\n");
+            break;
         }
     }
     const auto file = TQNParser().ParseText(S("T.uc"), text);
@@ -174,7 +188,7 @@ TEST(SymbolResolverScopes, ALocalDeclaredTwiceIsFoundByLine)
 TEST_F(SymbolResolver, TypesOfExpressionsBeforeTheCaret)
 {
     const struct {
-        const char* line; // the expression ends right before the caret
+        const char* line;     // the expression ends right before the caret
         const char* expected; // "-": no type
         bool bInState;
     } cases[] = {
@@ -218,11 +232,11 @@ TEST_F(SymbolResolver, TypesOfExpressionsBeforeTheCaret)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const TCaretText caret = Edit(c.line, c.bInState);
+        const TQNAnnotatedText caret = Edit(c.line, c.bInState);
         QString type;
         const bool bFound = mResolver.TryResolveExpressionTypeBeforePosition(
-            File(), caret.LineText(), caret.Column - 1, S("Soldier"),
-            TQNSymbolResolver::CurrentFunctionFromFoldRanges(File(), caret.Line), caret.Line, type);
+            File(), caret.LineText(), caret.Column() - 1, S("Soldier"),
+            TQNSymbolResolver::CurrentFunctionFromFoldRanges(File(), caret.Line()), caret.Line(), type);
         EXPECT_EQ(bFound ? type : S("-"), S(c.expected));
     }
 }
@@ -237,19 +251,19 @@ TEST_F(SymbolResolver, ExpressionChainsAreCappedInDepth)
     };
     QString type;
     const QByteArray within = chain(TQNSymbolResolver::kMaxExpressionDepth - 1);
-    TCaretText caret = Edit(within.constData());
-    EXPECT_TRUE(mResolver.TryResolveExpressionTypeBeforePosition(File(), caret.LineText(), caret.Column - 1,
-                                                                 S("Soldier"), S("PickWeapon"), caret.Line, type));
+    TQNAnnotatedText caret = Edit(within.constData());
+    EXPECT_TRUE(mResolver.TryResolveExpressionTypeBeforePosition(File(), caret.LineText(), caret.Column() - 1,
+                                                                 S("Soldier"), S("PickWeapon"), caret.Line(), type));
     EXPECT_EQ(type, S("Weapon"));
     // A generated line of thousands of links ends in no type, not in a stack overflow.
     const QByteArray hostile = chain(50000);
     caret = Edit(hostile.constData());
-    EXPECT_FALSE(mResolver.TryResolveExpressionTypeBeforePosition(File(), caret.LineText(), caret.Column - 1,
-                                                                  S("Soldier"), S("PickWeapon"), caret.Line, type));
+    EXPECT_FALSE(mResolver.TryResolveExpressionTypeBeforePosition(File(), caret.LineText(), caret.Column() - 1,
+                                                                  S("Soldier"), S("PickWeapon"), caret.Line(), type));
     const QByteArray brackets = "X = " + QByteArray(50000, '(') + "Weapon" + QByteArray(50000, ')') + '|';
     caret = Edit(brackets.constData());
-    EXPECT_FALSE(mResolver.TryResolveExpressionTypeBeforePosition(File(), caret.LineText(), caret.Column - 1,
-                                                                  S("Soldier"), S("PickWeapon"), caret.Line, type));
+    EXPECT_FALSE(mResolver.TryResolveExpressionTypeBeforePosition(File(), caret.LineText(), caret.Column() - 1,
+                                                                  S("Soldier"), S("PickWeapon"), caret.Line(), type));
 }
 
 TEST_F(SymbolResolver, ExpectedTypesAndBareEnumTags)
@@ -259,26 +273,21 @@ TEST_F(SymbolResolver, ExpectedTypesAndBareEnumTags)
         const char* assignment; // "-": none
         const char* comparison; // "-": none
     } cases[] = {
-        {"Weapon = |", "Weapon", "-"},
-        {"Slots[2].Count = |", "int", "-"},
-        {"Weapon = Foo(|", "-", "-"},
-        {"Weapon = Arsenal[|", "-", "-"},
-        {"if (Mode == |", "-", "EPhysics"},
-        {"if (Weapon.AmmoType != |", "-", "Ammo"},
-        {"if (Mode >= |", "-", "-"},
-        {"if (Mode <= |", "-", "-"},
+        {"Weapon = |", "Weapon", "-"},    {"Slots[2].Count = |", "int", "-"}, {"Weapon = Foo(|", "-", "-"},
+        {"Weapon = Arsenal[|", "-", "-"}, {"if (Mode == |", "-", "EPhysics"}, {"if (Weapon.AmmoType != |", "-", "Ammo"},
+        {"if (Mode >= |", "-", "-"},      {"if (Mode <= |", "-", "-"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const TCaretText caret = Edit(c.line);
+        const TQNAnnotatedText caret = Edit(c.line);
         QString type;
-        EXPECT_EQ(mResolver.TryGetAssignmentExpectedType(File(), caret.LineText(), caret.Column, S("Soldier"),
-                                                         S("PickWeapon"), caret.Line, type)
+        EXPECT_EQ(mResolver.TryGetAssignmentExpectedType(File(), caret.LineText(), caret.Column(), S("Soldier"),
+                                                         S("PickWeapon"), caret.Line(), type)
                       ? type
                       : S("-"),
                   S(c.assignment));
-        EXPECT_EQ(mResolver.TryGetComparisonExpectedType(File(), caret.LineText(), caret.Column, S("Soldier"),
-                                                         S("PickWeapon"), caret.Line, type)
+        EXPECT_EQ(mResolver.TryGetComparisonExpectedType(File(), caret.LineText(), caret.Column(), S("Soldier"),
+                                                         S("PickWeapon"), caret.Line(), type)
                       ? type
                       : S("-"),
                   S(c.comparison));
@@ -286,7 +295,7 @@ TEST_F(SymbolResolver, ExpectedTypesAndBareEnumTags)
 
     ASSERT_TRUE(mIndex.EnsureClassIndexed(S("GameTypes")));
     const struct {
-        const char* line; // the caret stands on the tag
+        const char* line;     // the caret stands on the tag
         const char* enumName; // "-": not resolved
     } tags[] = {
         {"if (Mode == |PHYS_Walking)", "EPhysics"},
@@ -298,21 +307,21 @@ TEST_F(SymbolResolver, ExpectedTypesAndBareEnumTags)
     };
     for (const auto& c : tags) {
         SCOPED_TRACE(c.line);
-        const TCaretText caret = Edit(c.line);
+        const TQNAnnotatedText caret = Edit(c.line);
         int start = 0;
         int end = 0;
-        ASSERT_TRUE(TQNResolverScanner::GetIdentifierRangeAt(caret.LineText(), caret.Column, start, end));
+        ASSERT_TRUE(TQNResolverScanner::GetIdentifierRangeAt(caret.LineText(), caret.Column(), start, end));
         const QString identifier = caret.LineText().mid(start - 1, end - start + 1);
         const TQNSymbol* tag = nullptr;
         const bool bFound = mResolver.TryResolveUnqualifiedEnumTag(File(), caret.LineText(), identifier, start,
-                                                                   caret.Line, S("Soldier"), S("PickWeapon"), tag);
+                                                                   caret.Line(), S("Soldier"), S("PickWeapon"), tag);
         EXPECT_EQ(bFound ? tag->TypeName : S("-"), S(c.enumName));
     }
 }
 
 TEST_F(SymbolResolver, TypeSymbolsAndNativeDeclarations)
 {
-    const TCaretText caret = Edit("X = 1;|");
+    const TQNAnnotatedText caret = Edit("X = 1;|");
     const TQNSymbol* symbol = nullptr;
     ASSERT_TRUE(mResolver.TryFindTypeSymbol(File(), S("Slot"), symbol));
     EXPECT_EQ(symbol->Kind, uskStruct);
@@ -335,7 +344,8 @@ TEST_F(SymbolResolver, TypeSymbolsAndNativeDeclarations)
     EXPECT_EQ(result.Symbol, left);
     EXPECT_EQ(result.BaseTypeName, S("Object"));
     EXPECT_TRUE(TQNSymbolResolver::IsDeclarationIdentifierAt(object, objectFile, S("LEFT"), left->Line, left->Column));
-    EXPECT_FALSE(TQNSymbolResolver::IsDeclarationIdentifierAt(object, objectFile, S("Left"), left->Line, left->Column + 1));
+    EXPECT_FALSE(
+        TQNSymbolResolver::IsDeclarationIdentifierAt(object, objectFile, S("Left"), left->Line, left->Column + 1));
     // Log is no native function.
     const TQNSymbol* log = nullptr;
     ASSERT_TRUE(mIndex.FindSymbolInClass(S("Object"), S("Log"), log));
@@ -357,15 +367,15 @@ TEST_F(SymbolResolver, TypeSymbolsAndNativeDeclarations)
 
 TEST_F(SymbolResolver, LiveParseFindsLocalsTheIndexHasNotSeen)
 {
-    TCaretText caret = Edit("X = 1;|");
-    caret.Lines[caret.Line - 1] = S("    local Ammo Fresh; Fresh.AmmoAmount = 1;");
+    TQNAnnotatedText caret = Edit("X = 1;|");
+    caret.Lines[caret.Line() - 1] = S("    local Ammo Fresh; Fresh.AmmoAmount = 1;");
     const TQNSymbol* symbol = nullptr;
-    EXPECT_FALSE(TQNSymbolResolver::FindLocalOrParameter(File(), S("PickWeapon"), S("Fresh"), caret.Line, symbol));
-    ASSERT_TRUE(mResolver.FindLocalOrParameterInLiveText(mFileName, &caret.Lines, S("Fresh"), QString(), caret.Line,
-                                                         symbol));
+    EXPECT_FALSE(TQNSymbolResolver::FindLocalOrParameter(File(), S("PickWeapon"), S("Fresh"), caret.Line(), symbol));
+    ASSERT_TRUE(
+        mResolver.FindLocalOrParameterInLiveText(mFileName, &caret.Lines, S("Fresh"), QString(), caret.Line(), symbol));
     EXPECT_EQ(symbol->TypeName, S("Ammo"));
-    ASSERT_TRUE(mResolver.FindLocalOrParameterInLiveText(mFileName, &caret.Lines, S("Fresh"), QString(), caret.Line,
-                                                         symbol));
+    ASSERT_TRUE(
+        mResolver.FindLocalOrParameterInLiveText(mFileName, &caret.Lines, S("Fresh"), QString(), caret.Line(), symbol));
     EXPECT_EQ(mResolver.LiveParseCount(), 1); // same text, same file: parsed once
     const TQNParsedFile* live = nullptr;
     ASSERT_TRUE(mResolver.GetLiveParsedFile(mFileName.toUpper(), &caret.Lines, live));
@@ -379,10 +389,11 @@ TEST_F(SymbolResolver, LiveParseFindsLocalsTheIndexHasNotSeen)
         equal << QString(line.constData(), line.size());
     ASSERT_TRUE(mResolver.GetLiveParsedFile(mFileName, &equal, live));
     EXPECT_EQ(mResolver.LiveParseCount(), 2);
-    equal[caret.Line - 1] = S("    local Pawn Fresh;");
+    equal[caret.Line() - 1] = S("    local Pawn Fresh;");
     ASSERT_TRUE(mResolver.GetLiveParsedFile(mFileName, &equal, live));
     EXPECT_EQ(mResolver.LiveParseCount(), 3);
-    ASSERT_TRUE(mResolver.FindLocalOrParameterInLiveText(mFileName, &equal, S("Fresh"), QString(), caret.Line, symbol));
+    ASSERT_TRUE(
+        mResolver.FindLocalOrParameterInLiveText(mFileName, &equal, S("Fresh"), QString(), caret.Line(), symbol));
     EXPECT_EQ(symbol->TypeName, S("Pawn"));
     EXPECT_EQ(mIndex.GetParsedFile(mFileName), File()); // never added to the index
     EXPECT_FALSE(mResolver.GetLiveParsedFile(mFileName, nullptr, live));
@@ -395,8 +406,8 @@ TEST(SymbolResolverWithoutIndex, AnswersNothing)
     QString type;
     const TQNSymbol* symbol = nullptr;
     EXPECT_FALSE(resolver.TryResolveExpressionTypeBeforePosition(nullptr, S("A.B"), 3, S("C"), QString(), 1, type));
-    EXPECT_TRUE(resolver.TryResolveExpressionTypeBeforePosition(nullptr, S("vect(1,2,3)"), 11, S("C"), QString(), 1,
-                                                                type));
+    EXPECT_TRUE(
+        resolver.TryResolveExpressionTypeBeforePosition(nullptr, S("vect(1,2,3)"), 11, S("C"), QString(), 1, type));
     EXPECT_FALSE(resolver.TryFindTypeSymbol(nullptr, S("Actor"), symbol));
     EXPECT_FALSE(resolver.FindScopedIdentifierDeclaration(nullptr, S("C"), S("F"), S("X"), 1, symbol));
     TQNResolveResult result;

@@ -4,7 +4,7 @@
 #include "GameTreeFixture.h"
 #include "QNScriptCheckerTestSupport.h"
 #include "QNSymbolResolver.h"
-#include "ResolverTestText.h"
+#include "QNAnnotatedText.h"
 
 #include <QFileInfo>
 
@@ -67,10 +67,10 @@ protected:
     }
 
     // Indexes Mine with the line in a function body and gives the caret.
-    TCaretText Edit(const char* Line)
+    TQNAnnotatedText Edit(const char* Line)
     {
-        const TCaretText caret = TakeCaret(S("class Mine extends Actor;\n\nfunction F()\n{\n    ") + S(Line) +
-                                           S("\n}\n"));
+        const TQNAnnotatedText caret =
+            TQNAnnotatedText(S("class Mine extends Actor;\n\nfunction F()\n{\n    ") + S(Line) + S("\n}\n"));
         mIndex.AddOrUpdateFile(mFileName, caret.Lines.join(QLatin1Char('\n')));
         return caret;
     }
@@ -87,20 +87,20 @@ TEST_F(Unreal227Scripts, VariablesKeepTheirTypesBehindTheModifiers)
     ASSERT_TRUE(mIndex.FindSymbolInClassOrParents(S("Actor"), S("Owner"), owner));
     EXPECT_EQ(TQNProjectIndex::CleanTypeNameForCompatibility(owner->TypeName), S("Actor"));
 
-    const TCaretText call = Edit("Owner.|Destroy();");
+    const TQNAnnotatedText call = Edit("Owner.|Destroy();");
     TQNResolveResult result;
-    ASSERT_TRUE(mResolver.FindDeclarationAt(mFileName, &call.Lines, call.Line, call.Column, result));
+    ASSERT_TRUE(mResolver.FindDeclarationAt(mFileName, &call.Lines, call.Line(), call.Column(), result));
     EXPECT_EQ(result.BaseTypeName, S("Actor"));
     EXPECT_EQ(result.Symbol->Name, S("Destroy"));
 
-    const TCaretText member = Edit("X = Location.|X;");
+    const TQNAnnotatedText member = Edit("X = Location.|X;");
     QString type;
-    ASSERT_TRUE(mResolver.FindCompletionTargetType(mFileName, &member.Lines, member.Line, member.Column, type));
+    ASSERT_TRUE(mResolver.FindCompletionTargetType(mFileName, &member.Lines, member.Line(), member.Column(), type));
     EXPECT_EQ(type, S("vector"));
 
-    const TCaretText dot = Edit("Owner.|");
+    const TQNAnnotatedText dot = Edit("Owner.|");
     TQNCompletionItemList items;
-    mResolver.CollectCompletionItems(mFileName, &dot.Lines, dot.Line, dot.Column, items);
+    mResolver.CollectCompletionItems(mFileName, &dot.Lines, dot.Line(), dot.Column(), items);
     QStringList names;
     for (const auto& item : items)
         names << item->Name;
@@ -112,15 +112,19 @@ TEST_F(Unreal227Scripts, TheCheckerLeavesCppBlocksAlone)
 {
     TQNScriptChecker checker(nullptr);
     EXPECT_EQ(CheckLines(checker, S(kActor227)), QStringList());
-    RunCheckCases(checker, {
-        {"C++ declarations in cpptext", "cpptext\n{\n\tconst TCHAR* IPToStr() const;\n}\n", {}},
-        {"C++ in structcpptext", "struct S { var int A; structcpptext { FS() {} const class X* Y; } };", {}},
-        {"the script around is still checked", "cpptext { const X; }\n@1const C;",
-         {"@1  Error: const declaration must contain '='"}},
-        {"a word named so without a block is script", "cpptext = 1; @2const C;",
-         {"@2  Error: const declaration must contain '='"}},
-        {"an unclosed block", "cpptext @1{ const X;", {"@1  Error: Unclosed '{', expected '}'"}},
-    });
+    RunCheckCases(
+        checker,
+        {
+            {"C++ declarations in cpptext", "cpptext\n{\n\tconst TCHAR* IPToStr() const;\n}\n", {}},
+            {"C++ in structcpptext", "struct S { var int A; structcpptext { FS() {} const class X* Y; } };", {}},
+            {"the script around is still checked",
+             "cpptext { const X; }\n@1const C;",
+             {"@1  Error: const declaration must contain '='"}},
+            {"a word named so without a block is script",
+             "cpptext = 1; @2const C;",
+             {"@2  Error: const declaration must contain '='"}},
+            {"an unclosed block", "cpptext @1{ const X;", {"@1  Error: Unclosed '{', expected '}'"}},
+        });
 }
 
 } // namespace

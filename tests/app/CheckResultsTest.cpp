@@ -109,7 +109,8 @@ TEST_F(TCheckResults, OnlyUnrealScriptIsChecked)
     TfrmMain window({QStringLiteral("-root=") + Game.Root(), Script("Native.h")});
     ASSERT_TRUE(WaitForIndexing(window));
     window.RunCurrentScriptCheck();
-    EXPECT_EQ(Items(*window.CheckResultsList()), QStringList{QStringLiteral("Only UnrealScript files (.uc) can be checked.")});
+    EXPECT_EQ(Items(*window.CheckResultsList()),
+              QStringList{QStringLiteral("Only UnrealScript files (.uc) can be checked.")});
     EXPECT_EQ(PageName(window), QStringLiteral("tsCheckResults"));
     EXPECT_EQ(window.ProjectIndex()->GetParsedFile(Script("Native.h")), nullptr);
 
@@ -161,7 +162,7 @@ TEST(ProjectIndexing, ElapsedTimes)
         const char* Text;
     };
     const Case cases[] = {
-        {83456, "1 min 23.456 sec"}, {5007, "5.007 sec"}, {60000, "1 min 0.000 sec"}, {0, "0.000 sec"},
+        {83456, "1 min 23.456 sec"},   {5007, "5.007 sec"}, {60000, "1 min 0.000 sec"}, {0, "0.000 sec"},
         {3723004, "62 min 3.004 sec"},
     };
     for (const Case& c : cases)
@@ -221,7 +222,8 @@ TEST(ProjectIndexing, FullReindexRefusalsAndTheOpenDocumentsComeBack)
     QList<bool> reindexEnabled;
     QObject::connect(reindex, &QAction::enabledChanged, [&](bool bEnabled) { reindexEnabled << bEnabled; });
     window.ExecuteFullProjectReindex();
-    EXPECT_EQ(prompts, QStringList{QStringLiteral("Indexing is already in progress. Wait until it finishes and try again.")});
+    EXPECT_EQ(prompts,
+              QStringList{QStringLiteral("Indexing is already in progress. Wait until it finishes and try again.")});
     // The end of the run reaches the window after the indexer is idle.
     ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !LogLine(window, QStringLiteral("> Startup.*")).isEmpty(); }));
     EXPECT_EQ(reindexEnabled, (QList<bool>{false, true})) << "disabled while the indexer is busy";
@@ -237,7 +239,8 @@ TEST(ProjectIndexing, FullReindexRefusalsAndTheOpenDocumentsComeBack)
     EXPECT_TRUE(LogLine(window, QStringLiteral("> Additional.*"))
                     .endsWith(QStringLiteral("reason: manual full project reindex: ") + game.Root()));
     const TQNSymbol* symbol = nullptr;
-    EXPECT_TRUE(window.ProjectIndex()->FindSymbolInClass(QStringLiteral("Object"), QStringLiteral("OnlyInTheEditor"), symbol))
+    EXPECT_TRUE(
+        window.ProjectIndex()->FindSymbolInClass(QStringLiteral("Object"), QStringLiteral("OnlyInTheEditor"), symbol))
         << "the open document was pushed again over the file's parse";
 }
 

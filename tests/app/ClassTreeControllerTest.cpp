@@ -3,11 +3,11 @@
 // delete of a class file through the pop-up.
 
 #include "../navigation/NavigationTestSupport.h"
-#include "../support/QNUnansweredPrompts.h"
 #include "IndexingDone.h"
 #include "QNClassSourceFiles.h"
 #include "QNCodeEditor.h"
 #include "QNProjectIndex.h"
+#include "QNUnansweredPrompts.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNShowInFileManager.h"
 #include "QNSymbols.h"
@@ -131,10 +131,13 @@ TEST_F(ClassTreeController, PopupEnablesTheCommandsTheFocusedNodeAllows)
     ASSERT_EQ(category.data().toString(), QStringLiteral("<parent not found>"));
     QFile::remove(mGone);
 
-    const QStringList every = {QStringLiteral("&Open Class"),   QStringLiteral("Find &References"),
+    const QStringList every = {QStringLiteral("&Open Class"),
+                               QStringLiteral("Find &References"),
                                QStringLiteral("Collect &Descendants..."),
-                               QStringLiteral("Show in &Explorer"), QStringLiteral("File &Operations"),
-                               QStringLiteral("&Copy File..."),   QStringLiteral("&Move File..."),
+                               QStringLiteral("Show in &Explorer"),
+                               QStringLiteral("File &Operations"),
+                               QStringLiteral("&Copy File..."),
+                               QStringLiteral("&Move File..."),
                                QStringLiteral("&Delete File...")};
     struct Case {
         const char* Name;
@@ -247,12 +250,12 @@ TEST_F(ClassTreeController, AFileOpenInTheEditorIsCopiedButNeitherMovedNorDelete
     prompts.Answers = {pbYes};
     window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
     Command(*window, QStringLiteral("&Move File..."))->trigger();
-    EXPECT_EQ(prompts.LastText(), QStringLiteral("Move completed: 0 of 1 files.\n\nProblems:\n- File is open in the editor: ") +
-                                      mPawn);
+    EXPECT_EQ(prompts.LastText(),
+              QStringLiteral("Move completed: 0 of 1 files.\n\nProblems:\n- File is open in the editor: ") + mPawn);
     prompts.Answers = {pbYes, pbYes};
     Command(*window, QStringLiteral("&Delete File..."))->trigger();
-    EXPECT_EQ(prompts.LastText(), QStringLiteral("Delete completed: 0 of 1 files.\n\nProblems:\n- File is open in the editor: ") +
-                                      mPawn);
+    EXPECT_EQ(prompts.LastText(),
+              QStringLiteral("Delete completed: 0 of 1 files.\n\nProblems:\n- File is open in the editor: ") + mPawn);
     EXPECT_TRUE(QFile::exists(mPawn));
     EXPECT_NE(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
 

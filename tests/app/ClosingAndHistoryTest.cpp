@@ -7,7 +7,7 @@
 #include "QNPrompt.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
-#include "../support/QNUnansweredPrompts.h"
+#include "QNUnansweredPrompts.h"
 #include "uFrmMain.h"
 #include "uFrmSaveModifiedDocuments.h"
 
@@ -108,13 +108,14 @@ TEST_F(Closing, TheDialogListsTheModifiedDocuments)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save modified documents"));
     const QString lastWrite = TfrmSaveModifiedDocuments::GetDocumentLastWriteTimeText(manager.DocumentAt(1));
     EXPECT_FALSE(lastWrite.isEmpty());
-    EXPECT_EQ(rows, (QStringList{
-                        QStringLiteral("Untitled | Untitled | - | (Save As required) | #808000"),
-                        QStringLiteral("Plain.uc | File | %1 | %2 | -").arg(lastWrite, QDir::cleanPath(plain)),
-                        QStringLiteral("Deleted.uc | File | Missing on disk | %1 | #800000").arg(QDir::cleanPath(deleted)),
-                        QStringLiteral("Locked.uc | Read-only | %1 | %2 | #808080")
-                            .arg(TfrmSaveModifiedDocuments::GetDocumentLastWriteTimeText(readOnly), QDir::cleanPath(locked)),
-                    }));
+    EXPECT_EQ(rows,
+              (QStringList{
+                  QStringLiteral("Untitled | Untitled | - | (Save As required) | #808000"),
+                  QStringLiteral("Plain.uc | File | %1 | %2 | -").arg(lastWrite, QDir::cleanPath(plain)),
+                  QStringLiteral("Deleted.uc | File | Missing on disk | %1 | #800000").arg(QDir::cleanPath(deleted)),
+                  QStringLiteral("Locked.uc | Read-only | %1 | %2 | #808080")
+                      .arg(TfrmSaveModifiedDocuments::GetDocumentLastWriteTimeText(readOnly), QDir::cleanPath(locked)),
+              }));
     EXPECT_TRUE(bSaveEnabledAtFirst);
     EXPECT_EQ(enabledAfter, (QStringList{"off", "on", "off", "on"}));
     std::vector<TQNSynEditDocument*> checked;
@@ -225,7 +226,7 @@ protected:
             QObject* object = Window.findChild<QObject*>(QString::fromLatin1(name));
             EXPECT_NE(object, nullptr) << name;
             const bool bEnabled = qobject_cast<QAction*>(object) ? qobject_cast<QAction*>(object)->isEnabled()
-                                                                  : qobject_cast<QWidget*>(object)->isEnabled();
+                                                                 : qobject_cast<QWidget*>(object)->isEnabled();
             states << (bEnabled ? "1" : "0");
         }
         return states.join(QString());

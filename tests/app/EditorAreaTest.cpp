@@ -79,7 +79,8 @@ TEST(EditorArea, TabsAndNavigatorAreWired)
     EXPECT_EQ(box->parentWidget()->height(), 26);
     EXPECT_EQ(box->ClosedHeight(), 24);
     EXPECT_EQ(box->TextHint(), QStringLiteral("Search methods in current script..."));
-    EXPECT_EQ(box->toolTip(), QStringLiteral("Methods in the current script. Type to filter and press Enter to navigate."));
+    EXPECT_EQ(box->toolTip(),
+              QStringLiteral("Methods in the current script. Type to filter and press Enter to navigate."));
     EXPECT_EQ(box->Highlighter(), window.ScriptHighlighter());
     EXPECT_EQ(box->SyntaxBackgroundColor(), QColor(Qt::black));
     EXPECT_EQ(box->SyntaxDefaultTextColor(), Rgb(0xCECECE));

@@ -9,8 +9,8 @@
 #include "QNSymbols.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
-#include "../support/QNFileSizeLimit.h"
-#include "../support/QNUnansweredPrompts.h"
+#include "QNFileSizeLimit.h"
+#include "QNUnansweredPrompts.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +41,8 @@ protected:
     static void SetText(TQNSynEditDocument* Document, const QString& Text)
     {
         TQNCodeEditor* editor = Document->SynEdit();
-        editor->ReplaceRange({1, 1}, {static_cast<int>(editor->LineText(editor->LineCount()).size()) + 1,
-                                      editor->LineCount()},
-                             Text);
+        editor->ReplaceRange(
+            {1, 1}, {static_cast<int>(editor->LineText(editor->LineCount()).size()) + 1, editor->LineCount()}, Text);
     }
 
     QTemporaryDir mFolder;
@@ -104,8 +103,8 @@ TEST_F(EditorCommands, OnlyScriptsGoIntoTheIndex)
         bool bIndexable;
     };
     const Case names[] = {
-        {"/game/Pkg/Classes/A.uc", true}, {"/game/A.UC", true},       {"__untitled_1.uc", true},
-        {"/game/notes.txt", false},       {"<builtin>.uc", false},    {"", false},
+        {"/game/Pkg/Classes/A.uc", true}, {"/game/A.UC", true},    {"__untitled_1.uc", true},
+        {"/game/notes.txt", false},       {"<builtin>.uc", false}, {"", false},
     };
     for (const Case& c : names) {
         SCOPED_TRACE(c.Name);
@@ -343,12 +342,13 @@ TEST_F(EditorCommands, MenusAndShortcuts)
     QStringList popup;
     for (QAction* item : mWindow.EditorPopupMenu()->actions())
         popup << (item->isSeparator() ? QStringLiteral("-") : item->text());
-    EXPECT_EQ(popup.join(QStringLiteral(", ")),
-              QStringLiteral("&Undo\tCtrl+Z, &Redo\tCtrl+Shift+Z, -, Cu&t\tCtrl+X, &Copy\tCtrl+C, &Paste\tCtrl+V, "
-                             "&Delete\tDel, -, Select &All\tCtrl+A, Insert Color, -, Comment Block, Uncomment Block, -, "
-                             "Code &Completion\tCtrl+Space, &Templates...\tCtrl+J, "
-                             "Parameter &Hint\tCtrl+Shift+Space, &Check Script\tCtrl+F9, -, Go to &Symbol...\tCtrl+Shift+O, "
-                             "Go to &Declaration, Find &References\tF11, -, Copy Symbol &Name, Copy Full &Class Name"));
+    EXPECT_EQ(
+        popup.join(QStringLiteral(", ")),
+        QStringLiteral("&Undo\tCtrl+Z, &Redo\tCtrl+Shift+Z, -, Cu&t\tCtrl+X, &Copy\tCtrl+C, &Paste\tCtrl+V, "
+                       "&Delete\tDel, -, Select &All\tCtrl+A, Insert Color, -, Comment Block, Uncomment Block, -, "
+                       "Code &Completion\tCtrl+Space, &Templates...\tCtrl+J, "
+                       "Parameter &Hint\tCtrl+Shift+Space, &Check Script\tCtrl+F9, -, Go to &Symbol...\tCtrl+Shift+O, "
+                       "Go to &Declaration, Find &References\tF11, -, Copy Symbol &Name, Copy Full &Class Name"));
 
     mWindow.show();
     mWindow.activateWindow();
@@ -425,17 +425,21 @@ TEST_F(EditorCommands, PopupItemsFollowTheActiveEditor)
     TQNSynEditDocument* document = Manager().ActiveDocument();
     const QString references =
         QStringLiteral(" GoToSymbol GoToDeclaration FindReferences CopySymbolName CopyFullClassName");
-    EXPECT_EQ(states(), QStringLiteral("Paste SelectAll InsertColor CommentBlock UncommentBlock CodeCompletion Templates "
-                                       "ParameterHint CheckScript") + references)
+    EXPECT_EQ(states(),
+              QStringLiteral("Paste SelectAll InsertColor CommentBlock UncommentBlock CodeCompletion Templates "
+                             "ParameterHint CheckScript") +
+                  references)
         << "a new empty document: nothing to undo or copy";
     SetText(document, QStringLiteral("class X;"));
     document->SynEdit()->SetSelection({1, 1}, {6, 1});
     EXPECT_EQ(states(), QStringLiteral("Undo Cut Copy Paste Delete SelectAll InsertColor CommentBlock UncommentBlock "
-                                       "CodeCompletion Templates ParameterHint CheckScript") + references);
+                                       "CodeCompletion Templates ParameterHint CheckScript") +
+                            references);
     const QString path = WriteScript(QStringLiteral("R.uc"), QStringLiteral("class R;\n"));
     TQNSynEditDocument* readOnly = Open(path, true);
     readOnly->SynEdit()->SetSelection({1, 1}, {6, 1});
-    EXPECT_EQ(states(), QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint CheckScript") + references);
+    EXPECT_EQ(states(),
+              QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint CheckScript") + references);
 }
 
 // The editor's context menu is the window's one pop-up, whichever document shows it.

@@ -11,7 +11,7 @@
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "../navigation/ReferenceGame.h"
-#include "../support/QNUnansweredPrompts.h"
+#include "QNUnansweredPrompts.h"
 #include "uFraBuildOutput.h"
 #include "uFrmFindReferences.h"
 #include "uFrmMain.h"
@@ -147,7 +147,8 @@ TEST_F(FindReferencesCommands, RefreshAfterTheDeclarationMovedOrWasDeleted)
     Active()->SynEdit()->insertAt(QStringLiteral("\n\n"), 2, 0);
     Commands().ProcessFindReferencesRefresh(*Results());
     ASSERT_EQ(Results()->Groups().size(), 1u);
-    EXPECT_EQ(Results()->Groups()[0]->References[0].Line, LineOf(QStringLiteral("Pawn"), QStringLiteral("NextPawn")) + 2);
+    EXPECT_EQ(Results()->Groups()[0]->References[0].Line,
+              LineOf(QStringLiteral("Pawn"), QStringLiteral("NextPawn")) + 2);
     EXPECT_TRUE(mMessages.isEmpty());
 
     // Deleted: the old results stay, outdated.
@@ -316,14 +317,14 @@ TEST_F(FindReferencesCommands, BuildOutputTellsUnreadableScriptsAndUnresolvedCal
     Commands().ExecuteContextFindReferences();
     ASSERT_NE(Results(), nullptr);
     const auto output = [this] { return mWindow->BuildOutputFrame()->Editor()->Text(); };
-    EXPECT_TRUE(output().contains(QStringLiteral("Warning: Find References could not read ") + locked
-                                  + QStringLiteral(": ")))
+    EXPECT_TRUE(
+        output().contains(QStringLiteral("Warning: Find References could not read ") + locked + QStringLiteral(": ")))
         << output().toStdString();
 
     // A registration whose callback is declared nowhere.
     mWindow->DocumentManager()->NewUntitled();
-    Active()->SynEdit()->SetText(QStringLiteral(
-        "class Lone extends Actor;\nfunction F()\n{\n    AISetEventCallback('Quiet', 'Missing');\n}\n"));
+    Active()->SynEdit()->SetText(
+        QStringLiteral("class Lone extends Actor;\nfunction F()\n{\n    AISetEventCallback('Quiet', 'Missing');\n}\n"));
     const QString untitled = Active()->IndexFileName();
     Commands().ExecuteEventManagerNavigation(untitled, 4, 35, emnkCallback);
     EXPECT_TRUE(output().contains(QStringLiteral("Warning: Event Manager callback 'Missing' was not found.")));

@@ -65,8 +65,7 @@ TEST_F(FunctionBar, ButtonsShareTheWidthAndF12TakesTheRemainder)
         for (int i = 0; i < F12; ++i)
             EXPECT_EQ(Button(i)->width(), c.ButtonWidth) << "F" << i + 1;
         EXPECT_EQ(Button(F12)->width(), c.F12Width);
-        EXPECT_EQ(Button(1)->x() - Button(0)->geometry().right() - 1,
-                  TQNMainFunctionBarController::SeparatorWidth);
+        EXPECT_EQ(Button(1)->x() - Button(0)->geometry().right() - 1, TQNMainFunctionBarController::SeparatorWidth);
     }
     EXPECT_EQ(Button(0)->text(), QStringLiteral("F1 Help"));
     EXPECT_EQ(Button(F12)->text(), QStringLiteral("F12 Results"));
@@ -164,13 +163,15 @@ TEST(KeyboardHelp, TextHasFiveSectionsWithShortcutsPaddedToTwentyColumns)
     EXPECT_EQ(lines[54], QStringLiteral("Ctrl+Break          Stop the running ucc.exe process"));
     EXPECT_TRUE(lines.contains(
         QStringLiteral("Shift+F9            Rebuild checked packages; if none are checked, open Packages")));
-    EXPECT_TRUE(lines.contains(
-        QStringLiteral("Ctrl+Shift+Space    Show parameter information")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Ctrl+Shift+Space    Show parameter information")));
 
     QStringList longOnes;
-    TQNMainFunctionBarController::AddHelpShortcut(longOnes, QStringLiteral("Ctrl+Shift+Alt+Pause"), QStringLiteral("Go"));
-    TQNMainFunctionBarController::AddHelpShortcut(longOnes, QStringLiteral("Ctrl+Shift+Alt+Break!"), QStringLiteral("Go"));
-    EXPECT_EQ(longOnes, (QStringList{QStringLiteral("Ctrl+Shift+Alt+PauseGo"), QStringLiteral("Ctrl+Shift+Alt+Break!Go")}));
+    TQNMainFunctionBarController::AddHelpShortcut(longOnes, QStringLiteral("Ctrl+Shift+Alt+Pause"),
+                                                  QStringLiteral("Go"));
+    TQNMainFunctionBarController::AddHelpShortcut(longOnes, QStringLiteral("Ctrl+Shift+Alt+Break!"),
+                                                  QStringLiteral("Go"));
+    EXPECT_EQ(longOnes,
+              (QStringList{QStringLiteral("Ctrl+Shift+Alt+PauseGo"), QStringLiteral("Ctrl+Shift+Alt+Break!Go")}));
 }
 
 TEST_F(FunctionBar, F1AndItsButtonShowTheHelpInAFixedWidthFont)

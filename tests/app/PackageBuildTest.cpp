@@ -10,7 +10,7 @@
 #include "QNUccPackageList.h"
 #include "uFraBuildOutput.h"
 #include "uFrmMain.h"
-#include "../support/QNQtPrinters.h"
+#include "QNQtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,9 @@ struct TPackageBuild : ::testing::Test {
     {
         Game.WriteIni({QStringLiteral("Core"), QStringLiteral("MyMod"), QStringLiteral("Missing")});
         Game.WritePackage(QStringLiteral("Core"), QStringLiteral("Object"));
-        Game.Write(QStringLiteral("MyMod/Classes/MyClass.uc"),
-                   "class MyClass extends Object;\r\n" + QByteArray("\r\n").repeated(10) + "function F()\r\n{\r\n}\r\n");
+        Game.Write(QStringLiteral("MyMod/Classes/MyClass.uc"), "class MyClass extends Object;\r\n" +
+                                                                   QByteArray("\r\n").repeated(10) +
+                                                                   "function F()\r\n{\r\n}\r\n");
         Game.Write(QStringLiteral("System/Core.u"), "core package");
         Game.Write(QStringLiteral("System/MyMod.u"), "mymod package");
         Game.WriteUcc(FakeUcc::TypicalBody(ErrorScript()));
@@ -48,8 +49,9 @@ struct TPackageBuild : ::testing::Test {
             mWindow->resize(1200, 800);
             // Start-up indexing ends with a line in the log: before the test writes there.
             EXPECT_TRUE(mWindow->RootDirectoryName().isEmpty() || FakeUcc::WaitUntil([this] {
-                return Log().indexOf(QRegularExpression(QStringLiteral("> Startup script indexing time: .*"))) >= 0;
-            }));
+                            return Log().indexOf(
+                                       QRegularExpression(QStringLiteral("> Startup script indexing time: .*"))) >= 0;
+                        }));
         }
         return *mWindow;
     }
@@ -65,20 +67,18 @@ struct TPackageBuild : ::testing::Test {
             Window().RefreshUccPackageList();
         const int row = Packages().FindPackageRow(Name);
         ASSERT_GE(row, 0) << Name.toStdString();
-        EXPECT_TRUE(Packages().setData(Packages().index(row, 0), bChecked ? Qt::Checked : Qt::Unchecked,
-                                       Qt::CheckStateRole));
+        EXPECT_TRUE(
+            Packages().setData(Packages().index(row, 0), bChecked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
     }
     bool WaitForExit()
     {
-        return FakeUcc::WaitUntil([this] {
-            return !Window().UccCompiler()->Running() && !Window().BuildOutputFrame()->Running();
-        });
+        return FakeUcc::WaitUntil(
+            [this] { return !Window().UccCompiler()->Running() && !Window().BuildOutputFrame()->Running(); });
     }
     // The build's lines up to "> Run: ucc.exe make" for the given packages' own lines.
     QStringList Preamble(const QStringList& PackageLines, const QString& Priority = QStringLiteral("Normal")) const
     {
-        QStringList lines{QStringLiteral("> Rebuild Checked Packages"),
-                          QStringLiteral("> Root dir: ") + Game.Root(),
+        QStringList lines{QStringLiteral("> Rebuild Checked Packages"), QStringLiteral("> Root dir: ") + Game.Root(),
                           QStringLiteral("> System dir: ") + Game.System(),
                           QStringLiteral("> UCC: ") + Game.System(QStringLiteral("ucc.exe")),
                           QStringLiteral("> INI: ") + Game.System(QStringLiteral("DeusEx.ini"))};
@@ -144,12 +144,13 @@ TEST_F(TPackageBuild, ABuildBacksUpDeletesAndRunsMake)
     Check(QStringLiteral("Missing"));
     Window().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(WaitForExit());
-    QStringList expected = Preamble(BackedUpAndDeleted(QStringLiteral("MyMod")) +
-                                    QStringList{QStringLiteral("> Checked package: Missing"),
-                                                QStringLiteral("> Backup skipped: ") + Game.System(QStringLiteral("Missing.u")) +
-                                                    QStringLiteral(" was not found"),
-                                                QStringLiteral("> Delete skipped: ") + Game.System(QStringLiteral("Missing.u")) +
-                                                    QStringLiteral(" was not found")});
+    QStringList expected =
+        Preamble(BackedUpAndDeleted(QStringLiteral("MyMod")) +
+                 QStringList{QStringLiteral("> Checked package: Missing"),
+                             QStringLiteral("> Backup skipped: ") + Game.System(QStringLiteral("Missing.u")) +
+                                 QStringLiteral(" was not found"),
+                             QStringLiteral("> Delete skipped: ") + Game.System(QStringLiteral("Missing.u")) +
+                                 QStringLiteral(" was not found")});
     const QString error = ErrorScript() + QStringLiteral("(12) : Error, Unexpected end of file");
     expected << QStringLiteral("Compiling MyMod") << error << QStringLiteral("on stderr")
              << QStringLiteral("Success - 0 error(s), 1 warning(s)") << QString()
@@ -251,10 +252,9 @@ TEST_F(TPackageBuild, RestoreCopiesTheBackupBackAndKeepsIt)
 
     tree.setCurrentIndex(Packages().index(Packages().FindPackageRow(QStringLiteral("Missing")), 0));
     Build().RestoreSelectedUccPackageBackup();
-    EXPECT_EQ(Log().mid(Log().size() - 2),
-              (QStringList{QStringLiteral("Warning: backup was not found: ") +
-                               Game.System(QStringLiteral("Missing.u.quarnel.bak")),
-                           QString()}));
+    EXPECT_EQ(Log().mid(Log().size() - 2), (QStringList{QStringLiteral("Warning: backup was not found: ") +
+                                                            Game.System(QStringLiteral("Missing.u.quarnel.bak")),
+                                                        QString()}));
 }
 
 TEST_F(TPackageBuild, RefreshKeepsCheckMarksInAnyCase)
@@ -286,7 +286,8 @@ TEST_F(TPackageBuild, WithoutAGameOneErrorRowAndAnErrorLine)
 
     Window().PackageTree()->setCurrentIndex(Packages().index(0, 0));
     Build().RestoreSelectedUccPackageBackup();
-    EXPECT_EQ(Log(), (QStringList{QStringLiteral("Warning: select a package with available backup first."), QString()}));
+    EXPECT_EQ(Log(),
+              (QStringList{QStringLiteral("Warning: select a package with available backup first."), QString()}));
 }
 
 // Mended: a failed backup was followed by the delete, so no copy of the package was left.
@@ -299,10 +300,12 @@ TEST_F(TPackageBuild, APackageThatCannotBeBackedUpIsKept)
     Window().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(WaitForExit());
     const QStringList log = Log();
-    const qsizetype warning = log.indexOf(QRegularExpression(QStringLiteral("^Warning: could not create package backup: .+")));
+    const qsizetype warning =
+        log.indexOf(QRegularExpression(QStringLiteral("^Warning: could not create package backup: .+")));
     ASSERT_GE(warning, 0) << log.join(QLatin1Char('\n')).toStdString();
     // Core comes first, in row order; MyMod after it is kept.
-    EXPECT_EQ(log.mid(warning - 4, 4), BackedUpAndDeleted(QStringLiteral("Core")) + QStringList{QStringLiteral("> Checked package: MyMod")});
+    EXPECT_EQ(log.mid(warning - 4, 4),
+              BackedUpAndDeleted(QStringLiteral("Core")) + QStringList{QStringLiteral("> Checked package: MyMod")});
     EXPECT_TRUE(log[warning + 1].startsWith(QStringLiteral("Error: ") + Game.System(QStringLiteral("MyMod.u"))));
     EXPECT_EQ(log[warning + 2], QStringLiteral("> Working dir: ") + Game.System()) << "the others are built";
     EXPECT_FALSE(log.contains(QStringLiteral("> Delete: ") + Game.System(QStringLiteral("MyMod.u"))));
@@ -427,7 +430,8 @@ TEST_F(TPackageBuild, ThePriorityMenuAndButtonFollowTheChoice)
     EXPECT_EQ(Window().UccPriority(), uppHigh);
     Build().mnuUccPriorityClick(3);
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_EQ(prompts[0], QStringLiteral("Real-time priority can make Windows temporarily unresponsive.\nApply it to ucc.exe?"));
+    EXPECT_EQ(prompts[0],
+              QStringLiteral("Real-time priority can make Windows temporarily unresponsive.\nApply it to ucc.exe?"));
     EXPECT_EQ(Window().UccPriority(), uppHigh) << "anything but Yes cancels";
     const auto* button = Window().findChild<QPushButton*>(QStringLiteral("btnUccPriority"));
     ASSERT_NE(button, nullptr);

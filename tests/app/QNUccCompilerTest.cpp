@@ -17,12 +17,16 @@ struct TRunnerFixture : ::testing::Test {
     TRunnerFixture()
     {
         Runner.SetLauncher(FakeUcc::Launcher);
-        Runner.SetOnOutput([this](TQNUccCompiler&, const QString& Text) { Output += Text; Events << QStringLiteral("out"); });
+        Runner.SetOnOutput([this](TQNUccCompiler&, const QString& Text) {
+            Output += Text;
+            Events << QStringLiteral("out");
+        });
         Runner.SetOnError([this](TQNUccCompiler& Sender, const QString& Message) {
             Events << QStringLiteral("error:") + Message;
             RunningAtError = Sender.Running();
         });
-        Runner.SetOnExit([this](TQNUccCompiler&, std::uint32_t Code) { Events << QStringLiteral("exit:%1").arg(Code); });
+        Runner.SetOnExit(
+            [this](TQNUccCompiler&, std::uint32_t Code) { Events << QStringLiteral("exit:%1").arg(Code); });
     }
 
     QString Ucc(const QString& Body)

@@ -73,7 +73,8 @@ protected:
 TEST_F(SettingsDialog, SearchFiltersThePageListAndKeepsTheShownPage)
 {
     Run([](TfrmSettings& Dialog) {
-        EXPECT_EQ(ListedPages(Dialog), (QStringList{QStringLiteral("Editor / Font"), QStringLiteral("Editor / Colors")}));
+        EXPECT_EQ(ListedPages(Dialog),
+                  (QStringList{QStringLiteral("Editor / Font"), QStringLiteral("Editor / Colors")}));
         EXPECT_FALSE(Dialog.ClearSearchButton()->isEnabled());
 
         Dialog.SearchEdit()->setText(QStringLiteral("colour"));

@@ -17,7 +17,8 @@ public:
     {
         mFolder = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(mFolder->isValid());
-        SetQNSettingsPlaces(mFolder->filePath(QStringLiteral("quarnel.ini")), mFolder->filePath(QStringLiteral("user")));
+        SetQNSettingsPlaces(mFolder->filePath(QStringLiteral("quarnel.ini")),
+                            mFolder->filePath(QStringLiteral("user")));
     }
     void TearDown() override
     {

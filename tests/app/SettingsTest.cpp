@@ -9,8 +9,8 @@
 #include "QNSynEditDocumentManager.h"
 #include "QNUccCompiler.h"
 #include "uFraBuildOutput.h"
-#include "../support/QNFileSizeLimit.h"
-#include "../support/QNUnansweredPrompts.h"
+#include "QNFileSizeLimit.h"
+#include "QNUnansweredPrompts.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +112,9 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.UccLauncher"), QStringLiteral("sh -x")); }},
         {"an empty launcher starts ucc.exe itself", QStringLiteral("[frmMain]\nfrmMain.UccLauncher=\n"),
          [](TfrmMain& w) { EXPECT_TRUE(w.UccCompiler()->Launcher().isEmpty()); },
-         [](const TQNIniFile& ini) { EXPECT_TRUE(ini.ValueExists(QStringLiteral("frmMain"), QStringLiteral("frmMain.UccLauncher"))); }},
+         [](const TQNIniFile& ini) {
+             EXPECT_TRUE(ini.ValueExists(QStringLiteral("frmMain"), QStringLiteral("frmMain.UccLauncher")));
+         }},
         {"legacy priority 3", QStringLiteral("[Quarnel]\nUccPriority=3\n"),
          [](TfrmMain& w) { EXPECT_EQ(w.UccPriority(), uppRealtime); },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.UccPriority"), QStringLiteral("3")); }},
@@ -153,25 +155,31 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
              EXPECT_EQ(Main(ini, "SynEditTemplate.Font.Quality"), QStringLiteral("0"));
              EXPECT_EQ(Main(ini, "SynEditTemplate.Font.Pitch"), QStringLiteral("0"));
          }},
-        {"a known scheme in any case", QStringLiteral("[frmMain]\nSynUnrealSyn1.ColorScheme=  %1 \n")
-                                           .arg(GetSynEditColorSchemeName(3).toUpper()),
+        {"a known scheme in any case",
+         QStringLiteral("[frmMain]\nSynUnrealSyn1.ColorScheme=  %1 \n").arg(GetSynEditColorSchemeName(3).toUpper()),
          [](TfrmMain& w) {
              TQNEditorAppearanceSettings appearance;
              GetEditorAppearanceSettings(appearance);
              EXPECT_EQ(appearance.ColorSchemeIndex, 3);
              EXPECT_EQ(w.TemplateEditor()->EditorTextColor(), GetSynEditColorScheme(3).EditorForeground);
          },
-         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "SynUnrealSyn1.ColorScheme"), GetSynEditColorSchemeName(3)); }},
+         [](const TQNIniFile& ini) {
+             EXPECT_EQ(Main(ini, "SynUnrealSyn1.ColorScheme"), GetSynEditColorSchemeName(3));
+         }},
         {"an unknown scheme is scheme 0", QStringLiteral("[frmMain]\nSynUnrealSyn1.ColorScheme=No such scheme\n"),
          [](TfrmMain&) {
              TQNEditorAppearanceSettings appearance;
              GetEditorAppearanceSettings(appearance);
              EXPECT_EQ(appearance.ColorSchemeIndex, 0);
          },
-         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "SynUnrealSyn1.ColorScheme"), GetSynEditColorSchemeName(0)); }},
+         [](const TQNIniFile& ini) {
+             EXPECT_EQ(Main(ini, "SynUnrealSyn1.ColorScheme"), GetSynEditColorSchemeName(0));
+         }},
         {"ligatures off", QStringLiteral("[frmMain]\nSynEditTemplate.Options.ShowLigatures=0\n"),
          [](TfrmMain& w) { EXPECT_FALSE(w.TemplateEditor()->Ligatures()); },
-         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "SynEditTemplate.Options.ShowLigatures"), QStringLiteral("0")); }},
+         [](const TQNIniFile& ini) {
+             EXPECT_EQ(Main(ini, "SynEditTemplate.Options.ShowLigatures"), QStringLiteral("0"));
+         }},
         {"window state 1 starts normal", QStringLiteral("[frmMain]\nfrmMain.WindowState=1\n"),
          [](TfrmMain& w) { EXPECT_EQ(w.windowState(), Qt::WindowNoState); },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.WindowState"), QStringLiteral("0")); }},
@@ -189,7 +197,8 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
          }},
         {"the new state key wins over bMaximized", QStringLiteral("[frmMain]\nfrmMain.WindowState=0\nbMaximized=1\n"),
          [](TfrmMain& w) { EXPECT_EQ(w.windowState(), Qt::WindowNoState); }, nullptr},
-        {"bounds", QStringLiteral("[frmMain]\nfrmMain.Left=30\nfrmMain.Top=40\nfrmMain.Width=700\nfrmMain.Height=500\n"),
+        {"bounds",
+         QStringLiteral("[frmMain]\nfrmMain.Left=30\nfrmMain.Top=40\nfrmMain.Width=700\nfrmMain.Height=500\n"),
          [](TfrmMain& w) { EXPECT_EQ(w.geometry(), QRect(30, 40, 700, 500)); },
          [](const TQNIniFile& ini) {
              EXPECT_EQ(Main(ini, "frmMain.Width"), QStringLiteral("700"));
@@ -268,24 +277,36 @@ TEST_F(Settings, WithoutAFileAllDefaultsAndClosingWritesEveryKey)
     const TQNIniFile ini = Read(BesideFile());
     EXPECT_EQ(ini.SectionNames(), (QStringList{QStringLiteral("frmMain"), QStringLiteral("frmGameFontBrowser")}));
     EXPECT_EQ(ini.KeyNames(QStringLiteral("frmMain")),
-              (QStringList{QStringLiteral("frmMain.RootDirectoryName"), QStringLiteral("frmMain.GameIniFileName"),
-                           QStringLiteral("frmMain.ShowParameterHints"), QStringLiteral("frmMain.UccPriority"),
-                           QStringLiteral("frmMain.UccLauncher"), QStringLiteral("SynEditTemplate.Font.Name"), QStringLiteral("SynEditTemplate.Font.Size"),
-                           QStringLiteral("SynEditTemplate.Font.Style"), QStringLiteral("SynEditTemplate.Font.Charset"),
-                           QStringLiteral("SynEditTemplate.Font.Quality"), QStringLiteral("SynEditTemplate.Font.Pitch"),
+              (QStringList{QStringLiteral("frmMain.RootDirectoryName"),
+                           QStringLiteral("frmMain.GameIniFileName"),
+                           QStringLiteral("frmMain.ShowParameterHints"),
+                           QStringLiteral("frmMain.UccPriority"),
+                           QStringLiteral("frmMain.UccLauncher"),
+                           QStringLiteral("SynEditTemplate.Font.Name"),
+                           QStringLiteral("SynEditTemplate.Font.Size"),
+                           QStringLiteral("SynEditTemplate.Font.Style"),
+                           QStringLiteral("SynEditTemplate.Font.Charset"),
+                           QStringLiteral("SynEditTemplate.Font.Quality"),
+                           QStringLiteral("SynEditTemplate.Font.Pitch"),
                            QStringLiteral("SynEditTemplate.Options.ShowLigatures"),
-                           QStringLiteral("SynUnrealSyn1.ColorScheme"), QStringLiteral("frmMain.Left"),
-                           QStringLiteral("frmMain.Top"), QStringLiteral("frmMain.Height"),
-                           QStringLiteral("frmMain.Width"), QStringLiteral("frmMain.WindowState"),
-                           QStringLiteral("EsTransparentSplitter1.Left"), QStringLiteral("EsTransparentSplitter2.Top")}));
-    EXPECT_EQ(ini.KeyNames(QStringLiteral("frmGameFontBrowser")),
-              (QStringList{QStringLiteral("cmbTextureScale.ItemIndex"), QStringLiteral("chkTextureBilinearFiltering.Checked"),
-                           QStringLiteral("chkTextureMasked.Checked"), QStringLiteral("cmbTextureBackground.ItemIndex"),
-                           QStringLiteral("shpTextureCustomBackgroundColor.Brush.Color")}));
+                           QStringLiteral("SynUnrealSyn1.ColorScheme"),
+                           QStringLiteral("frmMain.Left"),
+                           QStringLiteral("frmMain.Top"),
+                           QStringLiteral("frmMain.Height"),
+                           QStringLiteral("frmMain.Width"),
+                           QStringLiteral("frmMain.WindowState"),
+                           QStringLiteral("EsTransparentSplitter1.Left"),
+                           QStringLiteral("EsTransparentSplitter2.Top")}));
+    EXPECT_EQ(
+        ini.KeyNames(QStringLiteral("frmGameFontBrowser")),
+        (QStringList{QStringLiteral("cmbTextureScale.ItemIndex"), QStringLiteral("chkTextureBilinearFiltering.Checked"),
+                     QStringLiteral("chkTextureMasked.Checked"), QStringLiteral("cmbTextureBackground.ItemIndex"),
+                     QStringLiteral("shpTextureCustomBackgroundColor.Brush.Color")}));
     EXPECT_EQ(Main(ini, "frmMain.GameIniFileName"), QStringLiteral("DeusEx.ini"));
     EXPECT_EQ(Main(ini, "frmMain.UccLauncher"), QStringLiteral("wine"));
     EXPECT_EQ(Main(ini, "EsTransparentSplitter1.Left"), QString::number(TfrmMain::DesignTreePanelWidth));
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("frmGameFontBrowser"), QStringLiteral("cmbTextureScale.ItemIndex"), -1), 5);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("frmGameFontBrowser"), QStringLiteral("cmbTextureScale.ItemIndex"), -1),
+              5);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("frmGameFontBrowser"),
                               QStringLiteral("shpTextureCustomBackgroundColor.Brush.Color"), -1),
               4206624);
@@ -320,8 +341,9 @@ TEST_F(Settings, ABadFontNameIsIgnoredWithAWarning)
 
 TEST_F(Settings, TextureSettingsTakeOnlyIndicesInRange)
 {
-    Write(BesideFile(), QStringLiteral("[frmGameFontBrowser]\ncmbTextureScale.ItemIndex=8\ncmbTextureBackground.ItemIndex=3\n"
-                                       "chkTextureMasked.Checked=1\n"));
+    Write(BesideFile(),
+          QStringLiteral("[frmGameFontBrowser]\ncmbTextureScale.ItemIndex=8\ncmbTextureBackground.ItemIndex=3\n"
+                         "chkTextureMasked.Checked=1\n"));
     TfrmMain window({});
     TQNGameFontBrowserTextureSettings settings;
     GetGameFontBrowserTextureSettings(settings);
@@ -394,8 +416,7 @@ TEST_F(Settings, AFolderThatCannotBeWrittenFallsBackToThePerUserFile)
         }
         ASSERT_EQ(LogLines(window).size(), 1);
         EXPECT_TRUE(LogLines(window)[0].startsWith(QStringLiteral("Settings warning: ")));
-        EXPECT_TRUE(LogLines(window)[0].contains(UserFile()))
-            << LogLines(window)[0].toStdString();
+        EXPECT_TRUE(LogLines(window)[0].contains(UserFile())) << LogLines(window)[0].toStdString();
         window.show();
         ASSERT_TRUE(window.close());
     }

@@ -5,7 +5,7 @@
 #include "QNPrompt.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
-#include "../support/QNUnansweredPrompts.h"
+#include "QNUnansweredPrompts.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +97,8 @@ TEST(Startup, RootArgument)
     const Case cases[] = {
         {"folder", QStringLiteral("-root=") + SampleRoot, root},
         {"prefix in upper case, quoted folder", QStringLiteral("-ROOT=\"") + SampleRoot + QStringLiteral("/\""), root},
-        {"a script deep inside the game", QStringLiteral("-root=") + SampleScript(QStringLiteral("Engine/Classes/Pawn.uc")),
-         root},
+        {"a script deep inside the game",
+         QStringLiteral("-root=") + SampleScript(QStringLiteral("Engine/Classes/Pawn.uc")), root},
         {"the System folder", QStringLiteral("-root=") + SampleScript(QStringLiteral("System")), root},
         {"nothing after the prefix", QStringLiteral("-root="), QString()},
         {"a folder outside any game", QStringLiteral("-root=") + QDir::tempPath(), QString()},
@@ -201,8 +201,8 @@ TEST(Startup, TheRootIsIndexedInTheBackgroundWithProgressInTheCaption)
 TEST(Startup, ShutdownWhileIndexingIsSafe)
 {
     for (int run = 0; run < 5; ++run) {
-        TfrmMain window({QStringLiteral("-root=") + SampleRoot,
-                         SampleScript(QStringLiteral("SampleMod/Classes/SentryBot.uc"))});
+        TfrmMain window(
+            {QStringLiteral("-root=") + SampleRoot, SampleScript(QStringLiteral("SampleMod/Classes/SentryBot.uc"))});
         QApplication::processEvents();
     }
     QApplication::processEvents(); // calls the indexer queued before it went are dropped

@@ -159,9 +159,9 @@ TEST(ToolsEventManager, OneCallbackOpensAndTwoListTheEventsReferences)
     EXPECT_EQ(window.FindReferencesForm(), nullptr) << "no search for a single callback";
 
     manager.NewUntitled();
-    manager.ActiveDocument()->SynEdit()->SetText(QStringLiteral(
-        "class Twice extends Actor;\nfunction F()\n{\n    AISetEventCallback('Knock', 'A');\n"
-        "    AISetEventCallback('Knock', 'B');\n}\nfunction A() {}\nfunction B() {}\n"));
+    manager.ActiveDocument()->SynEdit()->SetText(
+        QStringLiteral("class Twice extends Actor;\nfunction F()\n{\n    AISetEventCallback('Knock', 'A');\n"
+                       "    AISetEventCallback('Knock', 'B');\n}\nfunction A() {}\nfunction B() {}\n"));
     manager.OpenEventManagerReference(manager.ActiveDocument()->IndexFileName(), 4, 26, emnkEventName);
     ASSERT_NE(window.FindReferencesForm(), nullptr);
     EXPECT_TRUE(window.FindReferencesForm()->SearchTargetLabel()->text().startsWith(
@@ -185,7 +185,8 @@ TEST(ToolsGameFontBrowser, MenuOpensOneBrowserLoggingToBuildOutputWithItsSetting
     }
     prompts.clear();
     QTemporaryDir folder;
-    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")), folder.filePath(QStringLiteral("user")));
+    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")),
+                                   folder.filePath(QStringLiteral("user")));
     TfrmMain window({QStringLiteral("-root=") + SampleRoot});
     QAction* item = window.findChild<QAction*>(QStringLiteral("mnuToolsGameFontBrowser"));
     ASSERT_NE(item, nullptr);
@@ -314,7 +315,8 @@ TEST(ToolsController, CurveEditorPicksItsSoundInItsOwnBrowserFromTheMainBrowsers
     game.WriteIni({QStringLiteral("Core")});
     ASSERT_TRUE(game.Write(QStringLiteral("System/Every.u"), QNTestEveryKindPackage(64)));
     QTemporaryDir folder;
-    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")), folder.filePath(QStringLiteral("user")));
+    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")),
+                                   folder.filePath(QStringLiteral("user")));
     TfrmMain window({QStringLiteral("-root=") + game.Root()});
 
     // The main browser scans the game first.

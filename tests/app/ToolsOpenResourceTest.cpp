@@ -47,7 +47,8 @@ TEST(ToolsOpenResource, CtrlClickOnAFontOrTextureOpensTheBrowserOnIt)
         return pbOk;
     });
     QTemporaryDir folder;
-    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")), folder.filePath(QStringLiteral("user")));
+    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")),
+                                   folder.filePath(QStringLiteral("user")));
     const QString root = folder.filePath(QStringLiteral("Game"));
     WriteGameFile(root + "/System/Menu.utx", MenuPackage());
     WriteGameFile(root + "/System/DeusEx.ini", "[Editor.EditorEngine]\nEditPackages=Core\nEditPackages=Menu\n");

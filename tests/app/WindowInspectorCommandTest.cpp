@@ -91,10 +91,7 @@ protected:
             after.removeLast();
         return after;
     }
-    TQNCodeEditor* MenuEditor() const
-    {
-        return mWindow->DocumentManager()->ActiveDocument()->SynEdit();
-    }
+    TQNCodeEditor* MenuEditor() const { return mWindow->DocumentManager()->ActiveDocument()->SynEdit(); }
 
     TWindowGame mGame;
     QString mMenuPath;
@@ -162,7 +159,8 @@ TEST_F(WindowInspectorCommand, ADiagnosticWithoutFileIsLoggedWithoutPlace)
     MenuEditor()->SetText(S("class TestMenu extends Object;\n"));
     const QStringList lines = RunCommand();
     ASSERT_EQ(lines.size(), 6);
-    EXPECT_EQ(lines[4], S("Window Inspector Error: The selected class is not a descendant of Extension.Window: TestMenu"));
+    EXPECT_EQ(lines[4],
+              S("Window Inspector Error: The selected class is not a descendant of Extension.Window: TestMenu"));
     EXPECT_EQ(lines[5], S("> Inspector result: 0 controls, 0 draw commands, 0 information, 0 warnings, 1 errors."));
     EXPECT_EQ(mWindow->WindowDesignerForm()->InspectorInfoLabel()->text(),
               S("0 controls, 0 property assignments, 0 draw commands, 0 resource references"));

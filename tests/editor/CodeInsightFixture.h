@@ -11,7 +11,7 @@
 #include "QNSymbolResolver.h"
 #include "QNSynEditCodeInsight.h"
 
-#include "../support/QNTestMarkers.h"
+#include "QNAnnotatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -89,9 +89,9 @@ protected:
     }
     void SetText(QString Text)
     {
-        const TQNBufferCoord caret = TakeMarker(Text);
-        mEditor.SetText(Text);
-        mEditor.SetCaretXY(caret);
+        const TQNAnnotatedText text(Text);
+        mEditor.SetText(text.Text);
+        mEditor.SetCaretXY({text.Column(), text.Line()});
     }
     void Complete()
     {

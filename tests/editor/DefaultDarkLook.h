@@ -42,4 +42,3 @@ inline void GiveDefaultDarkLook(TQNCodeEditor& Editor, TSynUnrealSyn& H)
     set(H.SingleStringAttri(), QColor::fromRgb(0xFFA6D2), {}, fsNone);
     set(H.SymbolAttri(), QColor::fromRgb(0xFF9F71), {}, fsBold);
 }
-

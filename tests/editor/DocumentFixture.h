@@ -28,8 +28,7 @@ protected:
         mTabs.resize(800, 600);
         mManager.Attach(&mTabs, &mTemplate, &mHighlighter, &mIndex);
         mManager.SetOnDocumentChanged([this](TQNSynEditDocumentManager&, TQNSynEditDocument&) { ++mChangedEvents; });
-        mManager.SetOnDocumentCaretChanged(
-            [this](TQNSynEditDocumentManager&, TQNSynEditDocument&) { ++mCaretEvents; });
+        mManager.SetOnDocumentCaretChanged([this](TQNSynEditDocumentManager&, TQNSynEditDocument&) { ++mCaretEvents; });
         mManager.SetOnNavigationHistoryChanged([this](TQNSynEditDocumentManager&) { ++mHistoryEvents; });
     }
 

@@ -5,6 +5,7 @@
 
 #include "QNCodeEditor.h"
 #include "FakeInputState.h"
+#include "QNAnnotatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,11 @@ protected:
         for (int i = 0; i < Occurrence; ++i)
             index = text.indexOf(Needle, index + 1);
         EXPECT_GE(index, 0) << Needle.toStdString();
-        index += Offset;
-        const QString before = text.left(index);
-        const int line = static_cast<int>(before.count(QLatin1Char('\n'))) + 1;
-        const int lineStart = static_cast<int>(before.lastIndexOf(QLatin1Char('\n'))) + 1;
-        return {static_cast<int>(index) - lineStart + 1, line};
+        const TQNTextPoint point = TQNAnnotatedText::PointAt(text, index + Offset);
+        return {point.Column, point.Line};
     }
     // A point inside the character at the position, nearer its left edge.
-    QPoint PointOf(const TQNBufferCoord& Position) const
-    {
-        return mEditor.RowColumnToPixels(Position) + QPoint(1, 2);
-    }
+    QPoint PointOf(const TQNBufferCoord& Position) const { return mEditor.RowColumnToPixels(Position) + QPoint(1, 2); }
     void Hover(const TQNBufferCoord& Position)
     {
         mInput.Cursor = mEditor.viewport()->mapToGlobal(PointOf(Position));

@@ -42,9 +42,9 @@ TEST(ColorLiteral, FoundAtEveryClickedPartAndNowhereElse)
         {"s = \"|c00FF9^9x\";", true, qncckDeusExRgb, 6, 13, 6, 13, QNRGB(0, 255, 153), 0, 0, false, "|c00FF99"},
         {"s = \"|c00FF99^x\";", false},
         {"^|C00ff99", true, qncckDeusExRgb, 1, 8, 1, 8, QNRGB(0, 255, 153), 0, 0, false, "|C00ff99"},
-        {"|c00FF9^", false},           // five digits
-        {"|c00GG99^", false},          // not hexadecimal
-        {"^|c00FF", false},            // line too short
+        {"|c00FF9^", false},  // five digits
+        {"|c00GG99^", false}, // not hexadecimal
+        {"^|c00FF", false},   // line too short
         {"|cFF0000|c0000F^F", true, qncckDeusExRgb, 9, 16, 9, 16, QNRGB(0, 0, 255), 0, 0, false, "|c0000FF"},
         // Palette code.
         {"|p^2 text", true, qncckDeusExPalette, 1, 3, 1, 3, QNRGB(255, 0, 0), 0, 0, false, "|p2"},
@@ -141,7 +141,8 @@ TEST(ColorLiteral, ReplacementTexts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(BuildUnrealColorReplacement(c.Match, c.Color, std::uint8_t(c.Alpha)), QString::fromLatin1(c.Expected));
+        EXPECT_EQ(BuildUnrealColorReplacement(c.Match, c.Color, std::uint8_t(c.Alpha)),
+                  QString::fromLatin1(c.Expected));
     }
 }
 
@@ -166,7 +167,8 @@ TEST(ColorLiteral, PaletteCodesKeepTheirLetterWhileThePaletteHasTheColour)
         const int column = TakeClick(line);
         TQNCodeColorMatch match;
         ASSERT_TRUE(TryFindCodeColorInLine(line, 1, column, match));
-        EXPECT_EQ(BuildCodeColorReplacement(match, c.Color, 0, QNColorDeusExText(c.Color)), QString::fromLatin1(c.Expected));
+        EXPECT_EQ(BuildCodeColorReplacement(match, c.Color, 0, QNColorDeusExText(c.Color)),
+                  QString::fromLatin1(c.Expected));
     }
 }
 

@@ -12,11 +12,11 @@ protected:
     {
         DocumentFixture::SetUp();
         mTabs.show();
-        mAlphaPath = WriteFile(QStringLiteral("Pkg/Classes/Alpha.uc"),
-                               "class Alpha extends Actor;\r\n"
-                               "var Beta Other;\r\n"
-                               "var Texture Skin;\r\n"
-                               "function F() { Skin = Texture'Pkg.Stone'; }\r\n");
+        mAlphaPath =
+            WriteFile(QStringLiteral("Pkg/Classes/Alpha.uc"), "class Alpha extends Actor;\r\n"
+                                                              "var Beta Other;\r\n"
+                                                              "var Texture Skin;\r\n"
+                                                              "function F() { Skin = Texture'Pkg.Stone'; }\r\n");
         mBetaPath = WriteFile(QStringLiteral("Pkg/Classes/Beta.uc"), "class Beta extends Actor;\r\n");
     }
     void CtrlClick(TQNSynEditDocument* Document, const TQNBufferCoord& Position)
@@ -59,11 +59,11 @@ TEST_F(DocumentNavigation, ResourcesAndEventManagerTargetsReachTheManagersEvents
         EXPECT_EQ(&Sender, &mManager);
         log << QStringLiteral("resource %1 %2").arg(int(Kind)).arg(Reference);
     });
-    mManager.SetOnOpenEventManager([&](QObject& Sender, const QString& AFileName, int ALine, int AColumn,
-                                       TQNEventManagerNavigationKind Kind) {
-        EXPECT_EQ(&Sender, &mManager);
-        log << QStringLiteral("event %1 %2 %3 %4").arg(AFileName).arg(ALine).arg(AColumn).arg(int(Kind));
-    });
+    mManager.SetOnOpenEventManager(
+        [&](QObject& Sender, const QString& AFileName, int ALine, int AColumn, TQNEventManagerNavigationKind Kind) {
+            EXPECT_EQ(&Sender, &mManager);
+            log << QStringLiteral("event %1 %2 %3 %4").arg(AFileName).arg(ALine).arg(AColumn).arg(int(Kind));
+        });
     TQNSynEditDocument* alpha = mManager.OpenFileAt(mAlphaPath, 1, 1, false);
     ASSERT_NE(alpha, nullptr);
     CtrlClick(alpha, {35, 4});

@@ -8,7 +8,7 @@
 #include "QNSynEditDocumentManager.h"
 #include "SynHighlighterUnreal.h"
 
-#include "../support/QNUnansweredPrompts.h"
+#include "QNUnansweredPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -182,18 +182,18 @@ protected:
     // Answers the next prompts in order and records their texts.
     TQNScopedPromptHandler Answer(std::deque<TQNPromptButton> Answers)
     {
-        return TQNScopedPromptHandler([this, answers = std::move(Answers)](TQNPromptKind, const QString& Text,
-                                                                           unsigned Buttons) mutable {
-            mPrompts << Text;
-            EXPECT_EQ(Buttons, unsigned(pbYes | pbNo | pbCancel));
-            if (answers.empty()) {
-                ADD_FAILURE() << "unexpected prompt";
-                return pbCancel;
-            }
-            const TQNPromptButton answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
+        return TQNScopedPromptHandler(
+            [this, answers = std::move(Answers)](TQNPromptKind, const QString& Text, unsigned Buttons) mutable {
+                mPrompts << Text;
+                EXPECT_EQ(Buttons, unsigned(pbYes | pbNo | pbCancel));
+                if (answers.empty()) {
+                    ADD_FAILURE() << "unexpected prompt";
+                    return pbCancel;
+                }
+                const TQNPromptButton answer = answers.front();
+                answers.pop_front();
+                return answer;
+            });
     }
 
     QTemporaryDir mDir;
@@ -234,10 +234,8 @@ TEST_F(EditorTabs, MenuEnablingFollowsTheActiveTab)
         bool bRight, bLeft, bOthers, bUnmodified;
     };
     const Case cases[] = {
-        {"one tab", 1, 0, {}, false, false, false, true},
-        {"first of three", 3, 0, {}, true, false, true, true},
-        {"middle of three", 3, 1, {}, true, true, true, true},
-        {"last of three", 3, 2, {}, false, true, true, true},
+        {"one tab", 1, 0, {}, false, false, false, true},         {"first of three", 3, 0, {}, true, false, true, true},
+        {"middle of three", 3, 1, {}, true, true, true, true},    {"last of three", 3, 2, {}, false, true, true, true},
         {"all modified", 2, 0, {1, 2}, true, false, true, false},
     };
     for (const Case& c : cases) {

@@ -38,22 +38,23 @@ QStringList Params(const QStringList& Required, const QStringList& Optional)
     for (const QString& name : Required + Optional) {
         const bool bFile = name == QLatin1String("FILE");
         items << QStringLiteral("%1=;%2;%1=%3;%4")
-                     .arg(name, Required.contains(name) ? QStringLiteral("required parameter")
-                                                        : QStringLiteral("optional parameter"),
+                     .arg(name,
+                          Required.contains(name) ? QStringLiteral("required parameter")
+                                                  : QStringLiteral("optional parameter"),
                           bFile ? QStringLiteral("\"\"") : QString())
                      .arg(bFile ? -1 : 0);
     }
     return items;
 }
 
-const QStringList Directives = Keywords(QStringLiteral("compiler directive"),
-                                        {"exec", "forceexec", "alwaysexec", "call", "alwayscall", "error"});
-const QStringList Commands = Keywords(QStringLiteral("SafeExec command"), {"MESH", "MESHMAP", "TEXTURE", "AUDIO", "FONT",
-                                                                          "OBJ", "NEW", "LOAD", "MACRO", "EXEC"});
-const QStringList TextureOptional = {"NAME", "PACKAGE", "GROUP", "MIPS", "LODSET", "TEXFLAGS",
-                                     "FLAGS", "DETAIL", "MTEX", "NEXT", "ALPHATRICK"};
-const QString FileValue =
-    QStringLiteral("\"\";file path;\"\";-1");
+const QStringList Directives =
+    Keywords(QStringLiteral("compiler directive"), {"exec", "forceexec", "alwaysexec", "call", "alwayscall", "error"});
+const QStringList Commands =
+    Keywords(QStringLiteral("SafeExec command"),
+             {"MESH", "MESHMAP", "TEXTURE", "AUDIO", "FONT", "OBJ", "NEW", "LOAD", "MACRO", "EXEC"});
+const QStringList TextureOptional = {"NAME",  "PACKAGE", "GROUP", "MIPS", "LODSET",    "TEXFLAGS",
+                                     "FLAGS", "DETAIL",  "MTEX",  "NEXT", "ALPHATRICK"};
+const QString FileValue = QStringLiteral("\"\";file path;\"\";-1");
 
 const TExecCase ExecCases[] = {
     {"HashAfterBlanks", "   #|", true, "", Directives},
@@ -64,26 +65,35 @@ const TExecCase ExecCases[] = {
     {"CallOffersNothing", "#call |", true, "", {}},
     {"UnknownDirectiveOffersNothing", "#include |", true, "", {}},
     {"MeshSubCommands", "#exec MESH |", true, "",
-     Keywords(QStringLiteral("MESH subcommand"), {"IMPORT", "ORIGIN", "SEQUENCE", "NOTIFY", "DROPFRAMES", "LODPARAMS"})},
-    {"SubCommandsOfAnyCaseDirective", "#ForceExec meshmap |", true, "",
+     Keywords(QStringLiteral("MESH subcommand"),
+              {"IMPORT", "ORIGIN", "SEQUENCE", "NOTIFY", "DROPFRAMES", "LODPARAMS"})},
+    {"SubCommandsOfAnyCaseDirective",
+     "#ForceExec meshmap |",
+     true,
+     "",
      {"NEW;legacy MESHMAP subcommand;NEW;0", "SCALE;MESHMAP subcommand;SCALE;0",
       "SETTEXTURE;MESHMAP subcommand;SETTEXTURE;0"}},
     {"LoadParameters", "#exec LOAD |", true, "", Params({"FILE"}, {"PACKAGE"})},
     {"TextureImportRequiredFirst", "#exec TEXTURE IMPORT |", true, "", Params({"FILE"}, TextureOptional)},
     {"UsedParameterLeftOut", "#exec TEXTURE IMPORT name=Foo |", true, "",
      Params({"FILE"}, QStringList(TextureOptional).mid(1))},
-    {"BooleanValues", "#exec TEXTURE IMPORT MIPS=^|", true, "",
-     {"1;boolean value;1;0", "0;boolean value;0;0"}},
+    {"BooleanValues", "#exec TEXTURE IMPORT MIPS=^|", true, "", {"1;boolean value;1;0", "0;boolean value;0;0"}},
     {"NumericValue", "#exec MESH ORIGIN MESH=Foo X=^|", true, "", {"0;numeric value;0;0"}},
     {"TextValueHasNone", "#exec TEXTURE IMPORT NAME=^|", true, "", {}},
     {"FileValueBetweenQuotes", "#exec TEXTURE IMPORT FILE=^\"|\"", true, "\"", {FileValue}},
-    {"NewSecondToken", "#exec NEW |", true, "",
+    {"NewSecondToken",
+     "#exec NEW |",
+     true,
+     "",
      {"STANDALONE;NEW flag;STANDALONE;0", "PUBLIC;NEW flag;PUBLIC;0", "PRIVATE;NEW flag;PRIVATE;0",
-      "SOUND;NEW class/factory;SOUND;0", "TEXTURE;NEW class/factory;TEXTURE;0",
-      "FONTFACTORY;NEW factory;FONTFACTORY;0", "TEXTBUFFER;NEW class/factory;TEXTBUFFER;0"}},
-    {"NewClassAfterFlag", "#exec NEW STANDALONE |", true, "",
-     {"SOUND;NEW class/factory;SOUND;0", "TEXTURE;NEW class/factory;TEXTURE;0",
-      "FONTFACTORY;NEW factory;FONTFACTORY;0", "TEXTBUFFER;NEW class/factory;TEXTBUFFER;0"}},
+      "SOUND;NEW class/factory;SOUND;0", "TEXTURE;NEW class/factory;TEXTURE;0", "FONTFACTORY;NEW factory;FONTFACTORY;0",
+      "TEXTBUFFER;NEW class/factory;TEXTBUFFER;0"}},
+    {"NewClassAfterFlag",
+     "#exec NEW STANDALONE |",
+     true,
+     "",
+     {"SOUND;NEW class/factory;SOUND;0", "TEXTURE;NEW class/factory;TEXTURE;0", "FONTFACTORY;NEW factory;FONTFACTORY;0",
+      "TEXTBUFFER;NEW class/factory;TEXTBUFFER;0"}},
     {"NewParametersAfterClass", "#exec NEW TEXTURE |", true, "",
      Params({}, {"FILE", "PACKAGE", "NAME", "CONTEXTCLASS", "CONTEXT"})},
     {"QuotedValueWithBlankIsOneToken", "#exec TEXTURE IMPORT FILE=\"My Tex.pcx\" ^MI|", true, "MI",
@@ -127,15 +137,17 @@ INSTANTIATE_TEST_SUITE_P(Lines, ExecDirectiveInsight, ::testing::ValuesIn(ExecCa
 TEST(ExecDirectiveTables, SeventeenTablesOfEightyFiveParameters)
 {
     const std::pair<const char*, const char*> pairs[] = {
-        {"MESH", "IMPORT"},   {"MESH", "ORIGIN"},      {"MESH", "SEQUENCE"},    {"MESH", "NOTIFY"},
-        {"MESH", "DROPFRAMES"}, {"MESH", "LODPARAMS"}, {"MESHMAP", "NEW"},      {"MESHMAP", "SCALE"},
-        {"MESHMAP", "SETTEXTURE"}, {"TEXTURE", "IMPORT"}, {"AUDIO", "IMPORT"},  {"FONT", "IMPORT"},
-        {"OBJ", "LOAD"},      {"OBJ", "IMPORT"},       {"NEW", "anything"},     {"LOAD", ""},
-        {"MACRO", ""},
+        {"MESH", "IMPORT"},    {"MESH", "ORIGIN"},     {"MESH", "SEQUENCE"},
+        {"MESH", "NOTIFY"},    {"MESH", "DROPFRAMES"}, {"MESH", "LODPARAMS"},
+        {"MESHMAP", "NEW"},    {"MESHMAP", "SCALE"},   {"MESHMAP", "SETTEXTURE"},
+        {"TEXTURE", "IMPORT"}, {"AUDIO", "IMPORT"},    {"FONT", "IMPORT"},
+        {"OBJ", "LOAD"},       {"OBJ", "IMPORT"},      {"NEW", "anything"},
+        {"LOAD", ""},          {"MACRO", ""},
     };
     std::size_t rows = 0;
     for (const auto& [command, sub] : pairs) {
-        const TQNExecParamInfoArray params = GetParamsForCommand(QString::fromLatin1(command), QString::fromLatin1(sub));
+        const TQNExecParamInfoArray params =
+            GetParamsForCommand(QString::fromLatin1(command), QString::fromLatin1(sub));
         EXPECT_FALSE(params.empty()) << command << " " << sub;
         rows += params.size();
     }

@@ -83,7 +83,8 @@ TEST_F(NavigatorBox, EmptyClosedBoxShowsTheGreyHint)
     const QImage image = Closed();
     const QColor grey = mBox.palette().color(QPalette::Disabled, QPalette::Text);
     EXPECT_TRUE(HasColor(image, TextArea(), grey));
-    EXPECT_EQ(image.pixelColor(TextArea().right() - 2, TextArea().center().y()), QColor(0, 0, 0)) << "on the syntax background";
+    EXPECT_EQ(image.pixelColor(TextArea().right() - 2, TextArea().center().y()), QColor(0, 0, 0))
+        << "on the syntax background";
     EXPECT_FALSE(HasColor(image, TextArea().adjusted(0, 0, -(TextArea().width() - 5), 0), grey)) << "5 pixels in";
 
     mBox.addItem(QStringLiteral("function Foo()"));
@@ -169,7 +170,8 @@ TEST_F(NavigatorBox, ListRowsSelectedAndNot)
         QPainter painter(&image);
         mBox.itemDelegate()->paint(&painter, option, index);
     }
-    EXPECT_EQ(image.pixelColor(290, mBox.ItemHeight() / 2), option.palette.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(image.pixelColor(290, mBox.ItemHeight() / 2),
+              option.palette.color(QPalette::Active, QPalette::Highlight));
     EXPECT_TRUE(HasColor(image, image.rect(), QColor(255, 0, 0))) << "tokens keep their colours";
     EXPECT_TRUE(HasColor(image, image.rect(), mBox.palette().color(QPalette::Active, QPalette::HighlightedText)))
         << "tokens without a colour take the highlight text";

@@ -12,37 +12,38 @@
 namespace {
 
 // Line numbers are those of the text below.
-const QByteArray NavScript = "class NavFixture extends Actor;\r\n"      // 1
-                             "var int Count;\r\n"                       // 2
-                             "function Foo()\r\n"                       // 3
-                             "{\r\n"                                    // 4
-                             "    local int i;\r\n"                     // 5
-                             "}\r\n"                                    // 6
-                             "native function int Bar(int X);\r\n"      // 7
-                             "\r\n"                                     // 8
-                             "function Baz(\r\n"                        // 9
-                             "    int   A,\r\n"                         // 10
-                             "\tint B)\r\n"                             // 11
-                             "{\r\n"                                    // 12
-                             "}\r\n"                                    // 13
-                             "state Idle extends Base\r\n"              // 14
-                             "{\r\n"                                    // 15
-                             "    function Touch()\r\n"                 // 16
-                             "    {\r\n"                                // 17
-                             "    }\r\n"                                // 18
-                             "Begin:\r\n"                               // 19
-                             "}\r\n"                                    // 20
-                             "state Other\r\n"                          // 21
-                             "{\r\n"                                    // 22
-                             "}\r\n";                                   // 23
+const QByteArray NavScript = "class NavFixture extends Actor;\r\n" // 1
+                             "var int Count;\r\n"                  // 2
+                             "function Foo()\r\n"                  // 3
+                             "{\r\n"                               // 4
+                             "    local int i;\r\n"                // 5
+                             "}\r\n"                               // 6
+                             "native function int Bar(int X);\r\n" // 7
+                             "\r\n"                                // 8
+                             "function Baz(\r\n"                   // 9
+                             "    int   A,\r\n"                    // 10
+                             "\tint B)\r\n"                        // 11
+                             "{\r\n"                               // 12
+                             "}\r\n"                               // 13
+                             "state Idle extends Base\r\n"         // 14
+                             "{\r\n"                               // 15
+                             "    function Touch()\r\n"            // 16
+                             "    {\r\n"                           // 17
+                             "    }\r\n"                           // 18
+                             "Begin:\r\n"                          // 19
+                             "}\r\n"                               // 20
+                             "state Other\r\n"                     // 21
+                             "{\r\n"                               // 22
+                             "}\r\n";                              // 23
 
 class MethodNavigator : public DocumentFixture {
 protected:
     void SetUp() override
     {
         DocumentFixture::SetUp();
-        mManager.SetOnDocumentChanged(
-            [this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) { mNavigator.DocumentChanged(&Document); });
+        mManager.SetOnDocumentChanged([this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) {
+            mNavigator.DocumentChanged(&Document);
+        });
         mBox.resize(500, 24);
         mScript = WriteFile(QStringLiteral("Classes/NavFixture.uc"), NavScript);
         mDocument = mManager.OpenFileAt(mScript, 1, 1, false);
@@ -80,9 +81,9 @@ protected:
 
 TEST_F(MethodNavigator, ListsFunctionsAndStatesWithTheirTexts)
 {
-    EXPECT_EQ(DisplayTexts(), (QStringList{"function Foo()", "native function int Bar(int X)",
-                                           "function Baz( int A, int B)", "state Idle extends Base",
-                                           "State Idle.function Touch()", "state Other"}));
+    EXPECT_EQ(DisplayTexts(),
+              (QStringList{"function Foo()", "native function int Bar(int X)", "function Baz( int A, int B)",
+                           "state Idle extends Base", "State Idle.function Touch()", "state Other"}));
     EXPECT_EQ(BoxTexts(), DisplayTexts());
     EXPECT_TRUE(mBox.isEnabled());
     EXPECT_EQ(mBox.maxVisibleItems(), 20);
@@ -95,8 +96,8 @@ TEST_F(MethodNavigator, ListsFunctionsAndStatesWithTheirTexts)
         int Line, Column, EndLine;
     };
     const Expect expected[] = {
-        {"Foo", mnikMethod, "", 3, 10, 6},    {"Bar", mnikMethod, "", 7, 21, 7},
-        {"Baz", mnikMethod, "", 9, 10, 13},   {"Idle", mnikState, "", 14, 7, 20},
+        {"Foo", mnikMethod, "", 3, 10, 6},         {"Bar", mnikMethod, "", 7, 21, 7},
+        {"Baz", mnikMethod, "", 9, 10, 13},        {"Idle", mnikState, "", 14, 7, 20},
         {"Touch", mnikMethod, "Idle", 16, 14, 18}, {"Other", mnikState, "", 21, 7, 23},
     };
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -113,8 +114,8 @@ TEST_F(MethodNavigator, ListsFunctionsAndStatesWithTheirTexts)
 TEST_F(MethodNavigator, EntryAtTheCaret)
 {
     const std::pair<int, const char*> cases[] = {
-        {1, ""},       {2, ""},    {3, "Foo"},   {5, "Foo"},   {6, "Foo"},    {7, "Bar"},
-        {8, ""},       {10, "Baz"}, {12, "Baz"}, {14, "Idle"}, {15, "Idle"},  {16, "Touch"},
+        {1, ""},       {2, ""},       {3, "Foo"},   {5, "Foo"},    {6, "Foo"},   {7, "Bar"},
+        {8, ""},       {10, "Baz"},   {12, "Baz"},  {14, "Idle"},  {15, "Idle"}, {16, "Touch"},
         {17, "Touch"}, {18, "Touch"}, {19, "Idle"}, {22, "Other"}, {24, ""},
     };
     for (const auto& [line, name] : cases) {

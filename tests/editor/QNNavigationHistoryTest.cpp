@@ -38,8 +38,8 @@ protected:
         QStringList entries;
         for (int i = 0; i < Manager.NavigationHistoryCount(); ++i) {
             const TQNNavigationLocation* location = Manager.NavigationHistoryAt(i);
-            QString entry = QFileInfo(location->FileName).baseName() + QLatin1Char(':') +
-                            QString::number(location->Line);
+            QString entry =
+                QFileInfo(location->FileName).baseName() + QLatin1Char(':') + QString::number(location->Line);
             entries << (i == Manager.NavigationHistoryIndex() ? QLatin1Char('[') + entry + QLatin1Char(']') : entry);
         }
         return entries.join(QLatin1Char(' '));
@@ -64,8 +64,7 @@ TEST_F(NavigationHistory, Rules)
         {"a new jump drops the forward part", "B:10 C:20 < < D:5", "A:1 [D:5]", "D:5"},
         {"back at the oldest entry does nothing", "B:10 < <", "[A:1] B:10", "A:1"},
         {"forward at the newest entry does nothing", "B:10 >", "A:1 [B:10]", "B:10"},
-        {"a departure equal to the current entry is not added again", "B:10 C:20 < B:30", "A:1 B:10 [B:30]",
-         "B:30"},
+        {"a departure equal to the current entry is not added again", "B:10 C:20 < B:30", "A:1 B:10 [B:30]", "B:30"},
         {"a jump to the same point adds nothing", "B:10 B:10", "A:1 [B:10]", "B:10"},
         {"moves inside the active document", "@30 @50", "A:1 A:30 [A:50]", "A:50"},
         {"a line beyond the end is recorded where the caret landed", "B:500", "A:1 [B:61]", "B:61"},

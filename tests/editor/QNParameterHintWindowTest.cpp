@@ -16,33 +16,82 @@ struct TDisplayCase {
 };
 
 const TDisplayCase DisplayCases[] = {
-    {"SignatureOneParameterALine", "", "function Fire(int A, string B, float C)", 1,
-     {"function Fire(", "    int A,", "    string B,", "    float C", ")"}, 2},
+    {"SignatureOneParameterALine",
+     "",
+     "function Fire(int A, string B, float C)",
+     1,
+     {"function Fire(", "    int A,", "    string B,", "    float C", ")"},
+     2},
     {"VariableHintWithParenthesesIsOneLine", "", "  var int Ammo (default 5)  ", -1, {"var int Ammo (default 5)"}, -1},
-    {"FunctionWithoutActiveParameterStillSplits", "", "event Touch(Actor Other, int N)", -1,
-     {"event Touch(", "    Actor Other,", "    int N", ")"}, -1},
-    {"CommentAfterCommaStaysWithItsParameter", "", "function F(int A, // the first\n    int B)", 0,
-     {"function F(", "    int A // the first,", "    int B", ")"}, 1},
-    {"BlockCommentAfterComma", "", "function F(int A, /* first */ int B)", 1,
-     {"function F(", "    int A /* first */,", "    int B", ")"}, 2},
-    {"CommaInsideAStringDoesNotSplit", "", "function F(string S = \"a,b\", int B)", 0,
-     {"function F(", "    string S = \"a,b\",", "    int B", ")"}, 1},
-    {"CommaInsideBracketsDoesNotSplit", "", "function F(map<string, int> M, int V[2], int B)", 2,
-     {"function F(", "    map<string, int> M,", "    int V[2],", "    int B", ")"}, 3},
-    {"NestedCallIsOneParameter", "", "Spawn(Class(DynamicLoadObject(A, B)), Owner)", 1,
-     {"Spawn(", "    Class(DynamicLoadObject(A, B)),", "    Owner", ")"}, 2},
+    {"FunctionWithoutActiveParameterStillSplits",
+     "",
+     "event Touch(Actor Other, int N)",
+     -1,
+     {"event Touch(", "    Actor Other,", "    int N", ")"},
+     -1},
+    {"CommentAfterCommaStaysWithItsParameter",
+     "",
+     "function F(int A, // the first\n    int B)",
+     0,
+     {"function F(", "    int A // the first,", "    int B", ")"},
+     1},
+    {"BlockCommentAfterComma",
+     "",
+     "function F(int A, /* first */ int B)",
+     1,
+     {"function F(", "    int A /* first */,", "    int B", ")"},
+     2},
+    {"CommaInsideAStringDoesNotSplit",
+     "",
+     "function F(string S = \"a,b\", int B)",
+     0,
+     {"function F(", "    string S = \"a,b\",", "    int B", ")"},
+     1},
+    {"CommaInsideBracketsDoesNotSplit",
+     "",
+     "function F(map<string, int> M, int V[2], int B)",
+     2,
+     {"function F(", "    map<string, int> M,", "    int V[2],", "    int B", ")"},
+     3},
+    {"NestedCallIsOneParameter",
+     "",
+     "Spawn(Class(DynamicLoadObject(A, B)), Owner)",
+     1,
+     {"Spawn(", "    Class(DynamicLoadObject(A, B)),", "    Owner", ")"},
+     2},
     {"EmptyListIsOneLine", "", "function Reset()", 0, {"function Reset()"}, -1},
     {"TextWithoutParenthesesIsOneLine", "", "function Broken", 0, {"function Broken"}, -1},
     {"KeywordInsideQuotesIsNotCallable", "", "var string S (\"function\")", -1, {"var string S (\"function\")"}, -1},
-    {"OperatorIsCallable", "", "native(129) static final preoperator bool ! (bool A)", -1,
-     {"native(129) static final preoperator bool ! (", "    bool A", ")"}, -1},
-    {"TailKeepsWhatFollows", "", "function int Count(int A) const", 0, {"function int Count(", "    int A", ") const"}, 1},
-    {"DocCommentWithBlankLine", "Fires once.\r\n\r\n  Then waits.", "function Fire()", 0,
-     {"Fires once.", "", "  Then waits.", "", "function Fire()"}, -1},
-    {"LineBreaksInsideParametersBecomeSpaces", "", "function F(int\r\nA,\rint\nB)", 1,
-     {"function F(", "    int A,", "    int B", ")"}, 2},
-    {"UnclosedStringSwallowsTheRest", "", "function F(string S = \"a, int B)", 0,
-     {"function F(string S = \"a, int B)"}, -1},
+    {"OperatorIsCallable",
+     "",
+     "native(129) static final preoperator bool ! (bool A)",
+     -1,
+     {"native(129) static final preoperator bool ! (", "    bool A", ")"},
+     -1},
+    {"TailKeepsWhatFollows",
+     "",
+     "function int Count(int A) const",
+     0,
+     {"function int Count(", "    int A", ") const"},
+     1},
+    {"DocCommentWithBlankLine",
+     "Fires once.\r\n\r\n  Then waits.",
+     "function Fire()",
+     0,
+     {"Fires once.", "", "  Then waits.", "", "function Fire()"},
+     -1},
+    {"LineBreaksInsideParametersBecomeSpaces",
+     "",
+     "function F(int\r\nA,\rint\nB)",
+     1,
+     {"function F(", "    int A,", "    int B", ")"},
+     2},
+    {"UnclosedStringSwallowsTheRest",
+     "",
+     "function F(string S = \"a, int B)",
+     0,
+     {"function F(string S = \"a, int B)"},
+     -1},
 };
 
 class ParameterHintDisplay : public ::testing::TestWithParam<TDisplayCase> {};
@@ -99,11 +148,11 @@ TEST(ParameterHintWindow, PlacementIsAPureFunctionOfTheWorkArea)
         QPoint Anchor;
         QPoint Expected;
     } cases[] = {
-        {{400, 300}, {418, 320}},   // below right of the anchor
-        {{900, 300}, {582, 320}},   // flipped left of it at the right edge
-        {{400, 800}, {418, 682}},   // flipped above it at the bottom edge
-        {{1050, 820}, {732, 702}},  // both
-        {{250, 300}, {268, 320}},   // fits
+        {{400, 300}, {418, 320}},  // below right of the anchor
+        {{900, 300}, {582, 320}},  // flipped left of it at the right edge
+        {{400, 800}, {418, 682}},  // flipped above it at the bottom edge
+        {{1050, 820}, {732, 702}}, // both
+        {{250, 300}, {268, 320}},  // fits
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TQNParameterHintWindow::PlaceHint(area, c.Anchor, size), c.Expected) << c.Anchor.x();

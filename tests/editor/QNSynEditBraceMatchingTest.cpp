@@ -11,9 +11,8 @@
 
 namespace {
 
-const TQNBraceMatchingColors LimeOnBlue{{QNRGB(0, 255, 0), QNRGB(0, 0, 255)},
-                                        {QNRGB(255, 0, 0), QNRGB(0, 0, 0)},
-                                        {QNRGB(0, 0, 0), QNRGB(255, 255, 0)}};
+const TQNBraceMatchingColors LimeOnBlue{
+    {QNRGB(0, 255, 0), QNRGB(0, 0, 255)}, {QNRGB(255, 0, 0), QNRGB(0, 0, 0)}, {QNRGB(0, 0, 0), QNRGB(255, 255, 0)}};
 
 class BraceMatching : public ::testing::Test {
 protected:

@@ -35,7 +35,10 @@ protected:
         QTest::mouseMove(mEditor.viewport(), mEditor.viewport()->mapFromGlobal(screen));
     }
     // Column of the first occurrence of Needle on Line.
-    int ColumnOf(int Line, const QString& Needle) { return static_cast<int>(mEditor.LineText(Line).indexOf(Needle)) + 1; }
+    int ColumnOf(int Line, const QString& Needle)
+    {
+        return static_cast<int>(mEditor.LineText(Line).indexOf(Needle)) + 1;
+    }
 };
 
 TEST_F(CodeInsightHints, AnOpeningParenthesisShowsTheSignatureAfter60ms)

@@ -226,7 +226,8 @@ TEST(CodeInsightRows, DisplayTextPerKind)
         TQNCompletionItem Item;
         const char* Expected;
     } cases[] = {
-        {Item(uskFunction, "Fire", "", "Actor", "function Fire(int Mode)"), "function  function Fire(int Mode)  [Actor]"},
+        {Item(uskFunction, "Fire", "", "Actor", "function Fire(int Mode)"),
+         "function  function Fire(int Mode)  [Actor]"},
         {Item(uskOperator, "+", "", "", "native operator int + (int A, int B)"),
          "operator  native operator int + (int A, int B)"},
         {Item(uskState, "Idle", "Wandering", "Pawn"), "state  Idle : Wandering  [Pawn]"},

@@ -93,8 +93,8 @@ TEST_F(CodeInsight, NamesDifferingOnlyInCaseGiveOneRowTheFirst)
     SetText(Script(QStringLiteral("    |")));
     Complete();
     ASSERT_TRUE(Proposal().Visible());
-    const QStringList matches = Proposal().InsertList().filter(QRegularExpression(QStringLiteral("^other$"),
-                                                                                   QRegularExpression::CaseInsensitiveOption));
+    const QStringList matches = Proposal().InsertList().filter(
+        QRegularExpression(QStringLiteral("^other$"), QRegularExpression::CaseInsensitiveOption));
     ASSERT_EQ(matches, QStringList({"other"}));
 
     TQNCompletionItemList items;

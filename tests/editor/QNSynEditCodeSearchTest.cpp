@@ -52,10 +52,7 @@ protected:
         mForm.show();
         mSearch.SetOnVisibilityChanged([this](TQNSynEditCodeSearch&, bool bVisible) { mEvents.push_back(bVisible); });
     }
-    void Install()
-    {
-        mSearch.Install(mPanel, mEdit, mMatchCase, mWholeWord, mPrevious, mNext, mClose);
-    }
+    void Install() { mSearch.Install(mPanel, mEdit, mMatchCase, mWholeWord, mPrevious, mNext, mClose); }
     // "|" marks the caret.
     static void SetTextAndCaret(TQNCodeEditor& Editor, QString Text)
     {

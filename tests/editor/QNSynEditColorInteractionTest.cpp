@@ -39,7 +39,10 @@ protected:
         Form.findChild<QSpinBox*>(QStringLiteral("spnGreen"))->setValue(Green);
         Form.findChild<QSpinBox*>(QStringLiteral("spnBlue"))->setValue(Blue);
     }
-    bool WaitForRun(int Runs = 1) { return QTest::qWaitFor([&] { return mRuns >= Runs; }, 2000); }
+    bool WaitForRun(int Runs = 1)
+    {
+        return QTest::qWaitFor([&] { return mRuns >= Runs; }, 2000);
+    }
 
     TQNSynEditColorInteraction mInteraction;
     int mRuns = 0;
@@ -61,23 +64,54 @@ TEST_F(ColorInteraction, ChosenColourRewritesTheLiteralAsOneUndoStep)
         int StartAlpha;
     };
     const Case cases[] = {
-        {"colour code", "s = \"|c00FF99x\";", "F99", {255, 128, 0}, "s = \"|cFF8000x\";",
-         "Color Picker (Deus Ex Color)", QNRGB(0, 255, 153), 0},
-        {"palette code to a palette colour", "s = \"|P2 x\";", "P2", {0, 255, 0}, "s = \"|P3 x\";",
-         "Color Picker (Deus Ex Color)", QNRGB(255, 0, 0), 0},
-        {"palette code to another colour", "s = \"|p2 x\";", "p2", {255, 128, 0}, "s = \"|cFF8000 x\";",
-         "Color Picker (Deus Ex Color)", QNRGB(255, 0, 0), 0},
-        {"structure", "C = Color(r = 10,b=20,a=9);", "10", {10, 5, 20}, "C = Color(R=10,G=5,B=20,A=9);",
-         "Color Picker (UnrealScript Color)", QNRGB(10, 0, 20), 9},
-        {"unchanged colour in the generated form", "s = \"|C00ff99\";", "ff", {0, 255, 153}, "s = \"|c00FF99\";",
-         "Color Picker (Deus Ex Color)", QNRGB(0, 255, 153), 0},
+        {"colour code",
+         "s = \"|c00FF99x\";",
+         "F99",
+         {255, 128, 0},
+         "s = \"|cFF8000x\";",
+         "Color Picker (Deus Ex Color)",
+         QNRGB(0, 255, 153),
+         0},
+        {"palette code to a palette colour",
+         "s = \"|P2 x\";",
+         "P2",
+         {0, 255, 0},
+         "s = \"|P3 x\";",
+         "Color Picker (Deus Ex Color)",
+         QNRGB(255, 0, 0),
+         0},
+        {"palette code to another colour",
+         "s = \"|p2 x\";",
+         "p2",
+         {255, 128, 0},
+         "s = \"|cFF8000 x\";",
+         "Color Picker (Deus Ex Color)",
+         QNRGB(255, 0, 0),
+         0},
+        {"structure",
+         "C = Color(r = 10,b=20,a=9);",
+         "10",
+         {10, 5, 20},
+         "C = Color(R=10,G=5,B=20,A=9);",
+         "Color Picker (UnrealScript Color)",
+         QNRGB(10, 0, 20),
+         9},
+        {"unchanged colour in the generated form",
+         "s = \"|C00ff99\";",
+         "ff",
+         {0, 255, 153},
+         "s = \"|c00FF99\";",
+         "Color Picker (Deus Ex Color)",
+         QNRGB(0, 255, 153),
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         mRuns = 0;
         SetText(QString::fromLatin1(c.Line) + QStringLiteral("\nnext line"));
         const std::array<int, 3> rgb = c.Rgb;
-        TQNScopedModalRunner runner(Dialog([rgb](TfrmGameFontColorDialog& Form) { SetRgb(Form, rgb[0], rgb[1], rgb[2]); }));
+        TQNScopedModalRunner runner(
+            Dialog([rgb](TfrmGameFontColorDialog& Form) { SetRgb(Form, rgb[0], rgb[1], rgb[2]); }));
         CtrlClick(Find(QString::fromLatin1(c.Clicked)));
         ASSERT_TRUE(WaitForRun());
         EXPECT_EQ(mCaption, QString::fromLatin1(c.Caption));
@@ -87,7 +121,8 @@ TEST_F(ColorInteraction, ChosenColourRewritesTheLiteralAsOneUndoStep)
         ASSERT_EQ(mEditor.LineText(1), expected);
         EXPECT_EQ(mEditor.CaretXY().Line, 1);
         EXPECT_FALSE(mEditor.SelAvail());
-        EXPECT_EQ(mEditor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONMODE), long(QsciScintillaBase::SC_SEL_STREAM));
+        EXPECT_EQ(mEditor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONMODE),
+                  long(QsciScintillaBase::SC_SEL_STREAM));
         mEditor.undo();
         EXPECT_EQ(mEditor.LineText(1), QString::fromLatin1(c.Line));
         EXPECT_FALSE(mEditor.isUndoAvailable()) << "one undo step";

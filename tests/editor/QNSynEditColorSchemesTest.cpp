@@ -46,7 +46,7 @@ TEST(ColorSchemes, NamesAndLookup)
 {
     EXPECT_EQ(GetSynEditColorSchemeCount(), 30);
     const std::vector<std::pair<int, QString>> names = {
-        {0, "Default dark"}, {1, "Midnight blue"}, {6, "Monokai"},       {7, "Default light"},
+        {0, "Default dark"}, {1, "Midnight blue"}, {6, "Monokai"},           {7, "Default light"},
         {11, "Tokyo night"}, {14, "Cobalt"},       {24, "Catppuccin mocha"}, {29, "Mint paper"},
     };
     for (const auto& [index, name] : names)
@@ -80,6 +80,7 @@ TEST(ColorSchemes, EverySchemeMatchesItsTableRow)
         Tok Symbol;
     };
     const unsigned i = fsItalic, b = fsBold, r = fsNone;
+    // clang-format off
     const Row rows[] = {
         {1, 0x0B1020, 0x264F78, 0x8B94A8, 0x82AAFF, {0x637777, i}, {0x82AAFF, b}, {0xF78C6C, b}, 0xB42D3C, 0x3A4660, {0x89DDFF, b}},
         {2, 0x1E1E1E, 0x264F78, 0x858585, 0xB4B4B4, {0x6A9955, i}, {0x569CD6, b}, {0xB5CEA8, r}, 0xBE2D2D, 0x484848, {0xD4D4D4, r}},
@@ -111,6 +112,7 @@ TEST(ColorSchemes, EverySchemeMatchesItsTableRow)
         {28, 0xF7F5FC, 0xD0C5EB, 0x7E7596, 0x6F42C1, {0x7E7596, i}, {0x6F42C1, b}, {0xB7496E, r}, 0xB43750, 0xDAD3E7, {0x37314B, r}},
         {29, 0xF0F9F5, 0xBCE2D3, 0x668778, 0x15785F, {0x668778, i}, {0x15785F, b}, {0xB45F41, r}, 0xB93C3C, 0xC8E1D4, {0x274036, r}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Index);
         const TQNSynEditColorScheme s = GetSynEditColorScheme(row.Index);
@@ -252,7 +254,8 @@ TEST(ColorSchemes, AnotherHighlighterIsLeftAloneAndSelectionsAreOpaque)
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLEALWAYS), 1);
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER), 0xF3F3F3);
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETEDGECOLOUR), 0xBEBEBE);
-    EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_INDENTGUIDE), 0xD2D2D2);
+    EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_INDENTGUIDE),
+              0xD2D2D2);
 }
 
 TEST(ColorSchemes, LigatureSwitch)
@@ -279,7 +282,8 @@ TEST(FontCheck, Table)
     const Case cases[] = {
         {"no font", std::nullopt, false, "Font object is not assigned."},
         {"empty family", QStringLiteral("   "), false, "Font family name is empty."},
-        {"vertical", QStringLiteral("@DejaVu Sans Mono"), false, "Vertical font variants are not supported by the editor."},
+        {"vertical", QStringLiteral("@DejaVu Sans Mono"), false,
+         "Vertical font variants are not supported by the editor."},
         {"proportional", QStringLiteral("DejaVu Sans"), false, "The font is not monospaced."},
         {"monospaced", QStringLiteral("DejaVu Sans Mono"), true, ""},
         {"not installed", QStringLiteral("No Such Font Family 42"), false,

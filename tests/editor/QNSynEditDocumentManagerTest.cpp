@@ -188,8 +188,7 @@ TEST_F(SynEditDocumentManager, SaveAllWritesModifiedNamedDocumentsOnly)
 TEST_F(SynEditDocumentManager, EveryNewEditorIsAnnouncedAndScriptsArePushedOnRequest)
 {
     std::vector<TQNCodeEditor*> created;
-    mManager.SetOnEditorCreated(
-        [&](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) { created.push_back(&Editor); });
+    mManager.SetOnEditorCreated([&](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) { created.push_back(&Editor); });
     TQNSynEditDocument* untitled = mManager.NewUntitled();
     Type(untitled, QStringLiteral("class Draft extends Actor;\r\n")); // no longer reusable
     TQNSynEditDocument* header = mManager.OpenFileAt(WriteFile(QStringLiteral("Native.h"), "int x;\r\n"), 1, 1, false);

@@ -1,5 +1,5 @@
 #include "DocumentFixture.h"
-#include "../support/QNUnansweredPrompts.h"
+#include "QNUnansweredPrompts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -178,7 +178,8 @@ TEST_F(SynEditDocument, TheDocumentsOwnTabWidthWinsOverTheTemplates)
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->SynEdit()->tabWidth(), 4);
     EXPECT_FALSE(document->SynEdit()->WordWrap());
-    EXPECT_EQ(document->SynEdit()->whitespaceVisibility(), QsciScintilla::WsVisible) << "the rest of the look is copied";
+    EXPECT_EQ(document->SynEdit()->whitespaceVisibility(), QsciScintilla::WsVisible)
+        << "the rest of the look is copied";
 }
 
 TEST_F(SynEditDocument, TextOutsideTheCodePageIsWrittenOnlyWithConsent)
@@ -232,8 +233,8 @@ TEST_F(SynEditDocument, CheckResultsLastUntilTheDocumentIsReloadedOrEmptied)
 {
     TQNSynEditDocument* document = mManager.NewUntitled();
     auto findings = std::make_unique<TQNScriptDiagnosticList>();
-    findings->push_back(std::make_unique<TQNScriptDiagnostic>(usdError, QStringLiteral("A.uc"), 1, 1,
-                                                              QStringLiteral("Unknown type")));
+    findings->push_back(
+        std::make_unique<TQNScriptDiagnostic>(usdError, QStringLiteral("A.uc"), 1, 1, QStringLiteral("Unknown type")));
     document->SetCheckResults(std::move(findings));
     ASSERT_NE(document->Diagnostics(), nullptr);
     EXPECT_TRUE(document->CheckResultsVisible());
@@ -292,9 +293,8 @@ TEST_F(SynEditDocument, AKeystrokeRepaintsTheRowItChangesOnly)
     TRepaintRecorder recorder(edit->viewport());
     recorder.Take();
 
-    const std::pair<int, QString> keys[] = {{Qt::Key_X, QStringLiteral("x")},
-                                            {Qt::Key_Backspace, QString()},
-                                            {Qt::Key_Y, QStringLiteral("y")}};
+    const std::pair<int, QString> keys[] = {
+        {Qt::Key_X, QStringLiteral("x")}, {Qt::Key_Backspace, QString()}, {Qt::Key_Y, QStringLiteral("y")}};
     for (const auto& [key, text] : keys) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(edit, &press);
@@ -303,9 +303,9 @@ TEST_F(SynEditDocument, AKeystrokeRepaintsTheRowItChangesOnly)
         ProcessEvents();
         const QRect painted = recorder.Take().boundingRect();
         EXPECT_FALSE(painted.isEmpty()) << "key " << key << ": the typed row is repainted";
-        EXPECT_LE(painted.height(), 2 * lineHeight) << "key " << key << ": painted " << painted.y() << "+"
-                                                     << painted.height() << " of a "
-                                                     << edit->viewport()->height() << " pixel view";
+        EXPECT_LE(painted.height(), 2 * lineHeight)
+            << "key " << key << ": painted " << painted.y() << "+" << painted.height() << " of a "
+            << edit->viewport()->height() << " pixel view";
     }
     EXPECT_EQ(edit->LineText(100), QStringLiteral("    Log(\"count\" $ Count 100y);"));
 }

@@ -20,41 +20,40 @@ int LineOf(const QString& Text, const QString& Needle)
     return 0;
 }
 
-const QString Script = QStringLiteral(
-    "class Sentry extends Actor;\n"
-    "\n"
-    "//#region Settings\n"
-    "var int Ammo;\n"
-    "struct SInfo\n"
-    "{\n"
-    "    var int Count;\n"
-    "};\n"
-    "// #EndRegion Settings\n"
-    "\n"
-    "function Fire()\n"
-    "{\n"
-    "    if (Ammo > 0)\n"
-    "    {\n"
-    "        Ammo--;\n"
-    "    }\n"
-    "}\n"
-    "\n"
-    "function Tiny() { }\n"
-    "\n"
-    "state Active\n"
-    "{\n"
-    "    function Touch(Actor Other)\n"
-    "    {\n"
-    "        Fire();\n"
-    "    }\n"
-    "Begin:\n"
-    "    Sleep(1.0);\n"
-    "}\n"
-    "\n"
-    "defaultproperties\n"
-    "{\n"
-    "    Ammo=10\n"
-    "}\n");
+const QString Script = QStringLiteral("class Sentry extends Actor;\n"
+                                      "\n"
+                                      "//#region Settings\n"
+                                      "var int Ammo;\n"
+                                      "struct SInfo\n"
+                                      "{\n"
+                                      "    var int Count;\n"
+                                      "};\n"
+                                      "// #EndRegion Settings\n"
+                                      "\n"
+                                      "function Fire()\n"
+                                      "{\n"
+                                      "    if (Ammo > 0)\n"
+                                      "    {\n"
+                                      "        Ammo--;\n"
+                                      "    }\n"
+                                      "}\n"
+                                      "\n"
+                                      "function Tiny() { }\n"
+                                      "\n"
+                                      "state Active\n"
+                                      "{\n"
+                                      "    function Touch(Actor Other)\n"
+                                      "    {\n"
+                                      "        Fire();\n"
+                                      "    }\n"
+                                      "Begin:\n"
+                                      "    Sleep(1.0);\n"
+                                      "}\n"
+                                      "\n"
+                                      "defaultproperties\n"
+                                      "{\n"
+                                      "    Ammo=10\n"
+                                      "}\n");
 
 class SynEditFolding : public ::testing::Test {
 protected:
@@ -136,8 +135,10 @@ TEST_F(SynEditFolding, KeystrokesWaitForOneScanWhenTheUserPauses)
 TEST_F(SynEditFolding, FoldTypesByRangeKind)
 {
     const std::vector<std::pair<TQNFoldKind, int>> cases = {
-        {ufkDefaultProperties, 2}, {ufkReplication, 3}, {ufkState, 4}, {ufkFunction, 5}, {ufkStruct, 6},
-        {ufkEnum, 7}, {ufkBraceBlock, 8}, {ufkUnknown, 1}, {ufkClass, 1}, {ufkBlockComment, 1},
+        {ufkDefaultProperties, 2}, {ufkReplication, 3}, {ufkState, 4},
+        {ufkFunction, 5},          {ufkStruct, 6},      {ufkEnum, 7},
+        {ufkBraceBlock, 8},        {ufkUnknown, 1},     {ufkClass, 1},
+        {ufkBlockComment, 1},
     };
     for (const auto& [kind, type] : cases) {
         TQNFoldRange range;
@@ -150,18 +151,10 @@ TEST_F(SynEditFolding, FoldTypesByRangeKind)
 TEST_F(SynEditFolding, RegionLines)
 {
     const std::vector<std::tuple<const char*, bool, bool>> cases = {
-        {"//#region Movement", true, true},
-        {"  // #Region", true, true},
-        {"#REGION", true, true},
-        {"//region", true, true},
-        {"\t//#endregion", true, false},
-        {"// #EndRegion extra text", true, false},
-        {"#endregion", true, false},
-        {"RegionCount = 1;", true, true},
-        {"EndRegionMark();", true, false},
-        {"// a region", false, false},
-        {"/#region", false, false},
-        {"", false, false},
+        {"//#region Movement", true, true}, {"  // #Region", true, true},     {"#REGION", true, true},
+        {"//region", true, true},           {"\t//#endregion", true, false},  {"// #EndRegion extra text", true, false},
+        {"#endregion", true, false},        {"RegionCount = 1;", true, true}, {"EndRegionMark();", true, false},
+        {"// a region", false, false},      {"/#region", false, false},       {"", false, false},
         {"var int Region;", false, false},
     };
     for (const auto& [line, isRegion, isStart] : cases) {

@@ -58,11 +58,7 @@ TEST_F(LineNumbers, ShowsTheFirstTheCaretsAndEveryFifthLine)
         int Caret;
         std::vector<int> Shown;
     } cases[] = {
-        {12, 7, {1, 5, 7, 10}},
-        {12, 1, {1, 5, 10}},
-        {12, 10, {1, 5, 10}},
-        {1, 1, {1}},
-        {4, 3, {1, 3}},
+        {12, 7, {1, 5, 7, 10}}, {12, 1, {1, 5, 10}}, {12, 10, {1, 5, 10}}, {1, 1, {1}}, {4, 3, {1, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Lines << " lines, caret on " << c.Caret);
@@ -93,12 +89,7 @@ TEST_F(LineNumbers, ACaretMoveRepaintsOnlyTheLinesThatShowTheirNumberForTheCaret
         int To;
         std::vector<int> Repainted;
     } cases[] = {
-        {7, 8, {7, 8}},
-        {5, 10, {}},
-        {3, 5, {3}},
-        {10, 2, {2}},
-        {1, 4, {4}},
-        {6, 6, {}},
+        {7, 8, {7, 8}}, {5, 10, {}}, {3, 5, {3}}, {10, 2, {2}}, {1, 4, {4}}, {6, 6, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.From << " to " << c.To);

@@ -1,5 +1,6 @@
 // Ctrl+hover and Ctrl+click navigation on an editor over a project index.
 #include "EditorInputFixture.h"
+#include "QNAnnotatedText.h"
 #include "QNAnsiText.h"
 #include "QNCppProjectIndex.h"
 #include "QNProjectIndex.h"
@@ -63,14 +64,14 @@ protected:
         mNavigation.SetOnOpenResource([this](QObject&, TQNResourceNavigationKind Kind, const QString& Reference) {
             mLog << QStringLiteral("%1 %2").arg(Kind == qnrnkFont ? "font" : "texture", Reference);
         });
-        mNavigation.SetOnOpenEventManager([this](QObject&, const QString& AFileName, int ALine, int AColumn,
-                                                 TQNEventManagerNavigationKind Kind) {
-            mLog << QStringLiteral("event %1:%2:%3 kind %4")
-                        .arg(QFileInfo(AFileName).fileName())
-                        .arg(ALine)
-                        .arg(AColumn)
-                        .arg(int(Kind));
-        });
+        mNavigation.SetOnOpenEventManager(
+            [this](QObject&, const QString& AFileName, int ALine, int AColumn, TQNEventManagerNavigationKind Kind) {
+                mLog << QStringLiteral("event %1:%2:%3 kind %4")
+                            .arg(QFileInfo(AFileName).fileName())
+                            .arg(ALine)
+                            .arg(AColumn)
+                            .arg(int(Kind));
+            });
     }
     // The text in the editor and the index under FileName, which the add-on resolves.
     void Load(const QString& AFileName, const QString& Text)
@@ -84,7 +85,10 @@ protected:
         mIndex.AddOrUpdateFile(QStringLiteral("/game/Engine/Classes/Actor.uc"), QString::fromLatin1(kActorScript));
         Load(mFooPath, QString::fromLatin1(kFooScript));
     }
-    bool WaitForLog(int Count = 1) { return QTest::qWaitFor([&] { return mLog.size() >= Count; }, 2000); }
+    bool WaitForLog(int Count = 1)
+    {
+        return QTest::qWaitFor([&] { return mLog.size() >= Count; }, 2000);
+    }
     // The underlined range as "line:start-end", "" when none.
     QString Underline() const
     {
@@ -143,13 +147,9 @@ TEST(NavigationTexts, ResourceReferences)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
-        QString line = QString::fromLatin1(c.Line);
-        const int caret = static_cast<int>(line.indexOf(QLatin1Char('^')));
-        int column = 1;
-        if (caret >= 0) {
-            line.remove(caret, 1);
-            column = caret + 1;
-        }
+        const TQNAnnotatedText marked(c.Line, u"^");
+        const QString line = marked.Text;
+        const int column = marked.HasPoint(u'^') ? marked.Point(u'^').Column : 1;
         TQNResourceNavigationKind kind = qnrnkFont;
         QString reference = QStringLiteral("untouched");
         int start = 0;
@@ -264,7 +264,8 @@ TEST_F(Navigation, ASecondClickReplacesThePendingTarget)
 
 TEST_F(Navigation, WithoutAHandlerOnlyADeclarationInTheSameFileMovesTheCaret)
 {
-    mIndex.AddOrUpdateFile(QStringLiteral("/game/Pkg/Classes/Helper.uc"), QStringLiteral("class Helper extends Foo;\n"));
+    mIndex.AddOrUpdateFile(QStringLiteral("/game/Pkg/Classes/Helper.uc"),
+                           QStringLiteral("class Helper extends Foo;\n"));
     LoadFoo();
     mEditor.insertAt(QStringLiteral("var Helper H;\n"), 1, 0);
     mNavigation.SetOnOpenSymbol(nullptr);

@@ -187,8 +187,7 @@ TEST_F(Templates, InsertsIndentedWithTheCaretWhereTheTemplateSaysAndTheDocuments
         const char* After; // "|" caret
     };
     const Case cases[] = {
-        {"indent of the caret line", "    |x", QsciScintilla::EolWindows, "while",
-         "    while (|)\r\n    {\r\n    }x"},
+        {"indent of the caret line", "    |x", QsciScintilla::EolWindows, "while", "    while (|)\r\n    {\r\n    }x"},
         {"tabs indent", "\t|", QsciScintilla::EolWindows, "defaultproperties",
          "\tdefaultproperties\r\n\t{\r\n\t\t|\r\n\t}"},
         {"empty lines stay empty", "  |", QsciScintilla::EolWindows, "new class",

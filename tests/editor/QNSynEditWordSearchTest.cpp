@@ -14,8 +14,8 @@ protected:
     void SetUp() override
     {
         EditorInputFixture::SetUp();
-        mPlugin = static_cast<TQNSynEditWordSearch*>(
-            mEditor.AddPlugin(std::make_unique<TQNSynEditWordSearch>(mEditor)));
+        mPlugin =
+            static_cast<TQNSynEditWordSearch*>(mEditor.AddPlugin(std::make_unique<TQNSynEditWordSearch>(mEditor)));
     }
     void Select(const TQNBufferCoord& Begin, int Length)
     {
@@ -190,8 +190,7 @@ TEST_F(WordSearch, FreeingThePluginGivesEverythingBack)
     std::vector<unsigned> seen;
     TQNCodeEditor other;
     other.SetOnStatusChange([&](TQNCodeEditor&, unsigned Changes) { seen.push_back(Changes); });
-    auto* plugin = static_cast<TQNSynEditWordSearch*>(
-        other.AddPlugin(std::make_unique<TQNSynEditWordSearch>(other)));
+    auto* plugin = static_cast<TQNSynEditWordSearch*>(other.AddPlugin(std::make_unique<TQNSynEditWordSearch>(other)));
     EXPECT_EQ(other.KeyDownHandlers().Count(), 1);
     EXPECT_EQ(other.MouseUpHandlers().Count(), 1);
     other.SetText(QStringLiteral("ab ab"));

@@ -1,7 +1,7 @@
 #include "QNCodeEditor.h"
 #include "SynHighlighterUnreal.h"
 
-#include "../support/QNTestMarkers.h"
+#include "QNAnnotatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +50,10 @@ TEST_F(UnrealEditorStyling, BlockCommentOverLinesAndNonAsciiText)
 
 TEST_F(UnrealEditorStyling, EditsThatOpenOrCloseACommentRestyleTheLinesAfter)
 {
-    QString text = QStringLiteral("var int A;|\nvar int B;\nvar int C;\n");
-    const TQNBufferCoord open = TakeMarker(text);
-    const TQNBufferCoord close{11, 2};
-    mEditor.SetText(text);
+    const TQNAnnotatedText text("var int A;|\nvar int B;^\nvar int C;\n", u"|^");
+    const TQNBufferCoord open{text.Column(), text.Line()};
+    const TQNBufferCoord close{text.Point(u'^').Column, text.Point(u'^').Line};
+    mEditor.SetText(text.Text);
     mEditor.StyleAll();
     EXPECT_EQ(At(3, 1), mHighlighter.KeyAttri());
 
@@ -81,7 +81,8 @@ TEST_F(UnrealEditorStyling, AKeystrokeThatKeepsTheRangeRestylesOneLine)
 {
     QString text;
     for (int i = 0; i < 15000; ++i)
-        text += i % 50 == 0 ? QStringLiteral("/* note %1\n   more */\n").arg(i) : QStringLiteral("    X = X + %1;\n").arg(i);
+        text += i % 50 == 0 ? QStringLiteral("/* note %1\n   more */\n").arg(i)
+                            : QStringLiteral("    X = X + %1;\n").arg(i);
     mEditor.SetText(text);
     mEditor.StyleAll();
     const int middle = mEditor.LineCount() / 2;

@@ -22,7 +22,8 @@ protected:
     {
         mModel.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Save & Load")});
         for (int row = 0; row < 3; ++row)
-            mModel.appendRow({new QStandardItem(QStringLiteral("Row %1").arg(row)), new QStandardItem(QStringLiteral("x"))});
+            mModel.appendRow(
+                {new QStandardItem(QStringLiteral("Row %1").arg(row)), new QStandardItem(QStringLiteral("x"))});
         mTree.setModel(&mModel);
         mTree.resize(300, 200);
     }

@@ -14,8 +14,8 @@ struct TTok {
 
 void PrintTo(const TTok& T, std::ostream* Out)
 {
-    static const char* const names[] = {"Comment", "Directive", "Identifier", "Key", "Key2", "Null",
-                                        "Number", "Space", "String", "String2", "Symbol", "Unknown"};
+    static const char* const names[] = {"Comment", "Directive", "Identifier", "Key",     "Key2",   "Null",
+                                        "Number",  "Space",     "String",     "String2", "Symbol", "Unknown"};
     *Out << names[T.Kind] << "[" << T.Text.toStdString() << "]";
 }
 
@@ -35,17 +35,50 @@ std::vector<TTok> ScanLine(TSynUnrealSyn& H, const QString& Line, int& Range)
     return tokens;
 }
 
-TTok C(const char* S) { return {tkComment, QString::fromUtf8(S)}; }
-TTok D(const char* S) { return {tkDirective, QString::fromUtf8(S)}; }
-TTok I(const char* S) { return {tkIdentifier, QString::fromUtf8(S)}; }
-TTok K(const char* S) { return {tkKey, QString::fromUtf8(S)}; }
-TTok K2(const char* S) { return {tkKey2, QString::fromUtf8(S)}; }
-TTok N(const char* S) { return {tkNumber, QString::fromUtf8(S)}; }
-TTok Sp(const char* S = " ") { return {tkSpace, QString::fromUtf8(S)}; }
-TTok Str(const char* S) { return {tkString, QString::fromUtf8(S)}; }
-TTok Str2(const char* S) { return {tkString2, QString::fromUtf8(S)}; }
-TTok Sym(const char* S) { return {tkSymbol, QString::fromUtf8(S)}; }
-TTok U(const char* S) { return {tkUnknown, QString::fromUtf8(S)}; }
+TTok C(const char* S)
+{
+    return {tkComment, QString::fromUtf8(S)};
+}
+TTok D(const char* S)
+{
+    return {tkDirective, QString::fromUtf8(S)};
+}
+TTok I(const char* S)
+{
+    return {tkIdentifier, QString::fromUtf8(S)};
+}
+TTok K(const char* S)
+{
+    return {tkKey, QString::fromUtf8(S)};
+}
+TTok K2(const char* S)
+{
+    return {tkKey2, QString::fromUtf8(S)};
+}
+TTok N(const char* S)
+{
+    return {tkNumber, QString::fromUtf8(S)};
+}
+TTok Sp(const char* S = " ")
+{
+    return {tkSpace, QString::fromUtf8(S)};
+}
+TTok Str(const char* S)
+{
+    return {tkString, QString::fromUtf8(S)};
+}
+TTok Str2(const char* S)
+{
+    return {tkString2, QString::fromUtf8(S)};
+}
+TTok Sym(const char* S)
+{
+    return {tkSymbol, QString::fromUtf8(S)};
+}
+TTok U(const char* S)
+{
+    return {tkUnknown, QString::fromUtf8(S)};
+}
 
 struct TLine {
     QString Text;
@@ -73,8 +106,7 @@ TEST(UnrealHighlighter, ScansLinesIntoTokensAndCarriesTheRange)
            rsUnKnown}}},
         {"identifier with digits and keyword prefix", {{"classes Var_2", {I("classes"), Sp(), I("Var_2")}, rsUnKnown}}},
         {"class reference", {{"class'Foo'", {K("class"), Str2("'Foo'")}, rsUnKnown}}},
-        {"escaped quote inside a string",
-         {{"\"a\\\"b\" x", {Str("\"a\\\"b\""), Sp(), I("x")}, rsUnKnown}}},
+        {"escaped quote inside a string", {{"\"a\\\"b\" x", {Str("\"a\\\"b\""), Sp(), I("x")}, rsUnKnown}}},
         {"unclosed string ends with its line",
          {{"s = \"open", {I("s"), Sp(), Sym("="), Sp(), Str("\"open")}, rsUnKnown}, {"x", {I("x")}, rsUnKnown}}},
         {"unclosed name ends with its line", {{"'abc", {Str2("'abc")}, rsUnKnown}}},
@@ -96,7 +128,9 @@ TEST(UnrealHighlighter, ScansLinesIntoTokensAndCarriesTheRange)
           {"B C", {D("B C")}, rsUnKnown},
           {"B", {I("B")}, rsUnKnown}}},
         {"an empty line ends the carried directive",
-         {{"#exec A /* x */", {D("#exec A "), C("/* x */")}, rsDirective}, {"", {}, rsUnKnown}, {"B", {I("B")}, rsUnKnown}}},
+         {{"#exec A /* x */", {D("#exec A "), C("/* x */")}, rsDirective},
+          {"", {}, rsUnKnown},
+          {"B", {I("B")}, rsUnKnown}}},
         {"carried directive starting on a comment gives an empty directive token",
          {{"#a /* x */", {D("#a "), C("/* x */")}, rsDirective},
           {"/* y */ b", {D(""), C("/* y */"), D(" b")}, rsUnKnown}}},
@@ -104,7 +138,8 @@ TEST(UnrealHighlighter, ScansLinesIntoTokensAndCarriesTheRange)
          {{"#exec A /* x", {D("#exec A "), C("/* x")}, rsDirectiveComment},
           {"y */ B", {C("y */"), D(" B")}, rsUnKnown}}},
         {"numbers and points",
-         {{"1..5 0x1fu 1.5e3 ...", {N("1"), Sym("."), Sym("."), N("5"), Sp(), N("0x1fu"), Sp(), N("1.5e3"), Sp(), Sym("...")},
+         {{"1..5 0x1fu 1.5e3 ...",
+           {N("1"), Sym("."), Sym("."), N("5"), Sp(), N("0x1fu"), Sp(), N("1.5e3"), Sp(), Sym("...")},
            rsUnKnown}}},
         {"long symbols", {{">>= <<= $@", {Sym(">>="), Sp(), Sym("<<="), Sp(), Sym("$"), Sym("@")}, rsUnKnown}}},
         {"illegal characters", {{"é\\`", {U("é"), U("\\"), U("`")}, rsUnKnown}}},
@@ -126,17 +161,53 @@ TEST(UnrealHighlighter, ScansLinesIntoTokensAndCarriesTheRange)
 TEST(UnrealHighlighter, SymbolsCarryTheirSubKind)
 {
     const std::vector<std::pair<const char*, TxtkTokenKind>> cases = {
-        {"!", xtkLogComplement}, {"!=", xtkNotEqual}, {"%", xtkMod}, {"%=", xtkModAssign}, {"&", xtkAnd},
-        {"&&", xtkLogAnd}, {"&=", xtkAndAssign}, {"*", xtkStar}, {"*=", xtkMultiplyAssign}, {"+", xtkAdd},
-        {"++", xtkIncrement}, {"+=", xtkAddAssign}, {"-", xtkSubtract}, {"--", xtkDecrement},
-        {"-=", xtkSubtractAssign}, {"->", xtkArrow}, {".", xtkPoint}, {"...", xtkEllipse}, {"/", xtkDivide},
-        {"/=", xtkDivideAssign}, {":", xtkColon}, {"::", xtkScopeResolution}, {"<", xtkLessThan},
-        {"<=", xtkLessThanEqual}, {"<<", xtkShiftLeft}, {"<<=", xtkShiftLeftAssign}, {"=", xtkAssign},
-        {"==", xtkLogEqual}, {">", xtkGreaterThan}, {">=", xtkGreaterThanEqual}, {">>", xtkShiftRight},
-        {">>=", xtkShiftRightAssign}, {"^", xtkXor}, {"^=", xtkXorAssign}, {"|", xtkIncOr}, {"||", xtkLogOr},
-        {"|=", xtkIncOrAssign}, {"(", xtkRoundOpen}, {")", xtkRoundClose}, {"[", xtkSquareOpen},
-        {"]", xtkSquareClose}, {"{", xtkBraceOpen}, {"}", xtkBraceClose}, {",", xtkComma}, {";", xtkSemiColon},
-        {"?", xtkQuestion}, {"~", xtkBitComplement},
+        {"!", xtkLogComplement},
+        {"!=", xtkNotEqual},
+        {"%", xtkMod},
+        {"%=", xtkModAssign},
+        {"&", xtkAnd},
+        {"&&", xtkLogAnd},
+        {"&=", xtkAndAssign},
+        {"*", xtkStar},
+        {"*=", xtkMultiplyAssign},
+        {"+", xtkAdd},
+        {"++", xtkIncrement},
+        {"+=", xtkAddAssign},
+        {"-", xtkSubtract},
+        {"--", xtkDecrement},
+        {"-=", xtkSubtractAssign},
+        {"->", xtkArrow},
+        {".", xtkPoint},
+        {"...", xtkEllipse},
+        {"/", xtkDivide},
+        {"/=", xtkDivideAssign},
+        {":", xtkColon},
+        {"::", xtkScopeResolution},
+        {"<", xtkLessThan},
+        {"<=", xtkLessThanEqual},
+        {"<<", xtkShiftLeft},
+        {"<<=", xtkShiftLeftAssign},
+        {"=", xtkAssign},
+        {"==", xtkLogEqual},
+        {">", xtkGreaterThan},
+        {">=", xtkGreaterThanEqual},
+        {">>", xtkShiftRight},
+        {">>=", xtkShiftRightAssign},
+        {"^", xtkXor},
+        {"^=", xtkXorAssign},
+        {"|", xtkIncOr},
+        {"||", xtkLogOr},
+        {"|=", xtkIncOrAssign},
+        {"(", xtkRoundOpen},
+        {")", xtkRoundClose},
+        {"[", xtkSquareOpen},
+        {"]", xtkSquareClose},
+        {"{", xtkBraceOpen},
+        {"}", xtkBraceClose},
+        {",", xtkComma},
+        {";", xtkSemiColon},
+        {"?", xtkQuestion},
+        {"~", xtkBitComplement},
     };
     TSynUnrealSyn h;
     for (const auto& [text, kind] : cases) {
@@ -214,7 +285,8 @@ TEST(UnrealHighlighter, AttributesAndDescription)
     const QString sample = h.GetSampleSource();
     EXPECT_EQ(sample.split(QStringLiteral("\r\n")).size(), 18);
     EXPECT_TRUE(sample.contains(QStringLiteral("class TestObject expands Object native;")));
-    EXPECT_TRUE(sample.contains(QStringLiteral("Spawn( class'SomethingCorona',,, GetStartLoc(), Pawn(Owner).ViewRotation )")));
+    EXPECT_TRUE(
+        sample.contains(QStringLiteral("Spawn( class'SomethingCorona',,, GetStartLoc(), Pawn(Owner).ViewRotation )")));
 
     auto copy = TQNHighlighterBase::CreatePlaceableHighlighter(QStringLiteral("Unreal"));
     ASSERT_NE(copy, nullptr);

@@ -19,10 +19,7 @@ class ColorDialog : public ::testing::Test {
 protected:
     QSpinBox* Spin(const char* Name) const { return mDialog.findChild<QSpinBox*>(QLatin1StringView(Name)); }
     QWidget* Widget(const char* Name) const { return mDialog.findChild<QWidget*>(QLatin1StringView(Name)); }
-    QString EditText(const char* Name) const
-    {
-        return mDialog.findChild<QLineEdit*>(QLatin1StringView(Name))->text();
-    }
+    QString EditText(const char* Name) const { return mDialog.findChild<QLineEdit*>(QLatin1StringView(Name))->text(); }
     void SetRgb(int Red, int Green, int Blue) const
     {
         Spin("spnRed")->setValue(Red);
@@ -70,8 +67,8 @@ TEST_F(ColorDialog, RgbToHueSaturationAndBrightness)
         std::array<int, 3> Hsb;
     };
     const Case cases[] = {
-        {{255, 0, 0}, {0, 100, 100}},  {{255, 128, 0}, {30, 100, 100}}, {{0, 255, 0}, {120, 100, 100}},
-        {{0, 0, 255}, {240, 100, 100}}, {{255, 0, 4}, {359, 100, 100}}, {{128, 64, 64}, {0, 50, 50}},
+        {{255, 0, 0}, {0, 100, 100}},   {{255, 128, 0}, {30, 100, 100}}, {{0, 255, 0}, {120, 100, 100}},
+        {{0, 0, 255}, {240, 100, 100}}, {{255, 0, 4}, {359, 100, 100}},  {{128, 64, 64}, {0, 50, 50}},
         {{10, 20, 30}, {210, 67, 12}},
     };
     for (const Case& c : cases) {
@@ -89,7 +86,7 @@ TEST_F(ColorDialog, HueSaturationAndBrightnessToRgb)
         std::array<int, 3> Rgb;
     };
     const Case cases[] = {
-        {{359, 100, 100}, {255, 0, 4}}, {{0, 100, 100}, {255, 0, 0}},     {{120, 100, 100}, {0, 255, 0}},
+        {{359, 100, 100}, {255, 0, 4}},  {{0, 100, 100}, {255, 0, 0}},      {{120, 100, 100}, {0, 255, 0}},
         {{30, 100, 100}, {255, 128, 0}}, {{240, 50, 100}, {128, 128, 255}}, {{200, 0, 50}, {128, 128, 128}},
         {{60, 100, 0}, {0, 0, 0}},
     };
@@ -174,8 +171,8 @@ TEST_F(ColorDialog, DragFollowsTheLeftButtonOnly)
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(hue, &held);
     EXPECT_EQ(Hsb()[0], 180);
-    QMouseEvent loose(QEvent::MouseMove, QPointF(17, 0), hue->mapToGlobal(QPointF(17, 0)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
+    QMouseEvent loose(QEvent::MouseMove, QPointF(17, 0), hue->mapToGlobal(QPointF(17, 0)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(hue, &loose);
     EXPECT_EQ(Hsb()[0], 180) << "a move without the button ends the drag";
     QTest::mouseRelease(hue, Qt::LeftButton, {}, QPoint(17, 0));
@@ -204,7 +201,8 @@ TEST_F(ColorDialog, CaptionsAndTheOkCaptionAreRestoredAfterEachRun)
 {
     QStringList seen;
     TQNScopedModalRunner runner(Script([&seen](TfrmGameFontColorDialog& Dialog) {
-        seen << Dialog.windowTitle() + QStringLiteral(" / ") + Dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->text();
+        seen << Dialog.windowTitle() + QStringLiteral(" / ") +
+                    Dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->text();
     }));
     auto okCaption = [this] { return mDialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->text(); };
     TColor color = clWhite;

@@ -26,10 +26,7 @@ protected:
             names << item->Name;
         return names;
     }
-    void Filter(const QString& Text)
-    {
-        mPicker.SearchEdit()->setText(Text);
-    }
+    void Filter(const QString& Text) { mPicker.SearchEdit()->setText(Text); }
     // Runs the picker with Work doing what the user does while it is shown.
     bool Run(const std::function<void(TfrmTemplatePicker&)>& Work, const TQNTemplateItem*& Chosen)
     {
@@ -68,9 +65,9 @@ TEST_F(TemplatePicker, FiltersByEveryWordOverNameGroupDescriptionAndText)
             Filter(QStringLiteral("array"));
             EXPECT_EQ(ListedNames().size(), 13);
             Filter(QStringLiteral("  FOREACH  "));
-            EXPECT_EQ(ListedNames(), (QStringList{QStringLiteral("foreach AllActors"),
-                                                  QStringLiteral("foreach RadiusActors"),
-                                                  QStringLiteral("foreach array"), QStringLiteral("foreach map")}));
+            EXPECT_EQ(ListedNames(),
+                      (QStringList{QStringLiteral("foreach AllActors"), QStringLiteral("foreach RadiusActors"),
+                                   QStringLiteral("foreach array"), QStringLiteral("foreach map")}));
             EXPECT_EQ(mPicker.SelectedTemplate()->Name, QStringLiteral("foreach AllActors"));
             EXPECT_EQ(mPicker.TemplateList()->currentIndex().row(), 0);
             EXPECT_EQ(mPicker.Preview()->Text(), mPicker.SelectedTemplate()->TemplateText);
@@ -97,8 +94,7 @@ TEST_F(TemplatePicker, KeysAcceptCancelAndMoveIntoTheList)
 {
     const TQNTemplateItem* chosen = nullptr;
     // Escape in the search field: nothing chosen.
-    EXPECT_FALSE(Run([](TfrmTemplatePicker& Picker) { QTest::keyClick(Picker.SearchEdit(), Qt::Key_Escape); },
-                     chosen));
+    EXPECT_FALSE(Run([](TfrmTemplatePicker& Picker) { QTest::keyClick(Picker.SearchEdit(), Qt::Key_Escape); }, chosen));
     EXPECT_EQ(chosen, nullptr);
 
     // Down moves into the list, where Down and Enter choose the second row.
@@ -125,8 +121,8 @@ TEST_F(TemplatePicker, KeysAcceptCancelAndMoveIntoTheList)
         chosen));
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->Name, QStringLiteral("GotoState"));
-    EXPECT_FALSE(Run([](TfrmTemplatePicker& Picker) { QTest::keyClick(Picker.TemplateList(), Qt::Key_Escape); },
-                     chosen));
+    EXPECT_FALSE(
+        Run([](TfrmTemplatePicker& Picker) { QTest::keyClick(Picker.TemplateList(), Qt::Key_Escape); }, chosen));
 
     // A double-click on a row and the Insert button accept; Cancel does not.
     EXPECT_TRUE(Run(

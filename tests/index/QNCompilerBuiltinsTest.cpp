@@ -19,7 +19,12 @@ TEST(CompilerBuiltins, RecognisesContainerTypes)
 
 TEST(CompilerBuiltins, ReadsGenericArguments)
 {
-    struct Case { const char* type; int index; bool found; const char* argument; };
+    struct Case {
+        const char* type;
+        int index;
+        bool found;
+        const char* argument;
+    };
     const Case cases[] = {
         {"map<name, array<int> >", 0, true, "name"},
         {"map<name, array<int> >", 1, true, "int"},
@@ -41,7 +46,13 @@ TEST(CompilerBuiltins, ReadsGenericArguments)
 
 TEST(CompilerBuiltins, GivesPseudoMethodSignatures)
 {
-    struct Case { const char* type; const char* member; bool found; const char* returnType; const char* signature; };
+    struct Case {
+        const char* type;
+        const char* member;
+        bool found;
+        const char* returnType;
+        const char* signature;
+    };
     const Case cases[] = {
         {"array<Actor>", "ADD", true, "int", "int array<Actor>.Add(Actor Value)"},
         {"array<>", "Add", true, "int", "int array<>.Add(Value)"},
@@ -49,7 +60,8 @@ TEST(CompilerBuiltins, GivesPseudoMethodSignatures)
         {"array<>", "Sort", true, "bool", "bool array<>.Sort(function bool SortFunc( A,  B))"},
         {"lazyarray<int>", "find", true, "int",
          "int lazyarray<int>.Find(int Value)\r\nint lazyarray<int>.Find(MemberName, MemberType Value)"},
-        {"map<name,int>", "Has", true, "bool", "bool map<name,int>.Has(name Key)\r\nbool map<name,int>.Has(name Key, out int Value)"},
+        {"map<name,int>", "Has", true, "bool",
+         "bool map<name,int>.Has(name Key)\r\nbool map<name,int>.Has(name Key, out int Value)"},
         {"map<name,int>", "Empty", true, "none", "none map<name,int>.Empty()"},
         {"any", "GetInt", true, "int", "int any.GetInt()"},
         {"any", "Length", false, "", ""},
@@ -61,8 +73,8 @@ TEST(CompilerBuiltins, GivesPseudoMethodSignatures)
         SCOPED_TRACE(std::string(c.type) + "." + c.member);
         QString signature;
         QString returnType;
-        EXPECT_EQ(QNFindCompilerBuiltinContainerMemberSignature(QString::fromLatin1(c.type), QString::fromLatin1(c.member),
-                                                                signature, returnType),
+        EXPECT_EQ(QNFindCompilerBuiltinContainerMemberSignature(QString::fromLatin1(c.type),
+                                                                QString::fromLatin1(c.member), signature, returnType),
                   c.found);
         EXPECT_EQ(returnType, QString::fromLatin1(c.returnType));
         EXPECT_EQ(signature, QString::fromLatin1(c.signature));
@@ -71,7 +83,8 @@ TEST(CompilerBuiltins, GivesPseudoMethodSignatures)
               QStringLiteral("[Unreal 227 only]\r\nReturns dynamic array size."));
     EXPECT_EQ(QNGetCompilerBuiltinContainerMemberDocComment(QStringLiteral("any"), QStringLiteral("Whatever")),
               QStringLiteral("[Unreal 227 only]\r\nCompiler intrinsic any pseudo-method."));
-    EXPECT_TRUE(QNGetCompilerBuiltinContainerMemberDocComment(QStringLiteral("map<a,b>"), QStringLiteral("Size")).isEmpty());
+    EXPECT_TRUE(
+        QNGetCompilerBuiltinContainerMemberDocComment(QStringLiteral("map<a,b>"), QStringLiteral("Size")).isEmpty());
 }
 
 TEST(CompilerBuiltins, ListsContainerMembersInPlaceOfTheListsItems)
@@ -79,7 +92,8 @@ TEST(CompilerBuiltins, ListsContainerMembersInPlaceOfTheListsItems)
     TQNCompletionItemList items;
     QNAddExpressionCompletionItem(&items, QStringLiteral("Other"), QStringLiteral("int"));
     ASSERT_TRUE(QNAddCompilerBuiltinContainerMemberCompletionItems(QStringLiteral("array<int>"), &items));
-    const QStringList expected = {"Size", "SetSize", "Insert", "Remove", "Empty", "Add", "AddUnique", "RemoveValue", "Find", "Sort"};
+    const QStringList expected = {"Size", "SetSize",   "Insert",      "Remove", "Empty",
+                                  "Add",  "AddUnique", "RemoveValue", "Find",   "Sort"};
     ASSERT_EQ(items.size(), std::size_t(expected.size()));
     for (std::size_t i = 0; i < items.size(); ++i) {
         const TQNCompletionItem& item = *items[i];
@@ -117,7 +131,8 @@ TEST(CompilerBuiltins, AddsTypeItemsOncePerSeenSet)
     EXPECT_EQ(items[0]->Kind, uskUnknown);
     EXPECT_TRUE(items[0]->DocComment.isEmpty());
     EXPECT_EQ(items.back()->Name, QStringLiteral("any"));
-    const auto map = std::find_if(items.begin(), items.end(), [](const auto& i) { return i->Name == QStringLiteral("map"); });
+    const auto map =
+        std::find_if(items.begin(), items.end(), [](const auto& i) { return i->Name == QStringLiteral("map"); });
     ASSERT_NE(map, items.end());
     EXPECT_EQ((*map)->InsertText, QStringLiteral("map<"));
     EXPECT_EQ((*map)->SignatureText, QStringLiteral("map<K,V>"));
@@ -125,7 +140,10 @@ TEST(CompilerBuiltins, AddsTypeItemsOncePerSeenSet)
 
 TEST(CompilerBuiltins, OffersLiteralsForTheExpectedType)
 {
-    struct Case { const char* type; QStringList names; };
+    struct Case {
+        const char* type;
+        QStringList names;
+    };
     const Case cases[] = {
         {"Vector", {"vect"}},
         {"() config rotator", {"rot", "rotang"}},
@@ -151,7 +169,7 @@ TEST(CompilerBuiltins, TheIndexHoldsTheBuiltinFileAfterCreateAndClear)
     TQNProjectIndex index;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(index.ParsedFileCount(), 1u);
+        EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
         const TQNParsedFile* file = index.GetParsedFile(QStringLiteral("<COMPILER-BUILTINS>"));
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->ClassName, QStringLiteral("Object"));
@@ -164,7 +182,8 @@ TEST(CompilerBuiltins, TheIndexHoldsTheBuiltinFileAfterCreateAndClear)
         EXPECT_EQ(symbol->Kind, uskStruct);
         ASSERT_TRUE(index.FindSymbolInTypeOrParents(QStringLiteral("Plane"), QStringLiteral("x"), symbol));
         EXPECT_EQ(symbol->OwnerStateName, QStringLiteral("Vector"));
-        ASSERT_TRUE(index.FindSymbolInTypeOrParents(QStringLiteral("BoundingVolume"), QStringLiteral("IsValid"), symbol));
+        ASSERT_TRUE(
+            index.FindSymbolInTypeOrParents(QStringLiteral("BoundingVolume"), QStringLiteral("IsValid"), symbol));
         ASSERT_TRUE(index.FindEnumTagInEnum(QStringLiteral("ESheerAxis"), QStringLiteral("SHEER_ZY"), symbol));
         EXPECT_EQ(symbol->Line, 23);
         ASSERT_TRUE(index.FindSymbolInClassOrParents(QStringLiteral("Object"), QStringLiteral("Outer"), symbol));
@@ -180,7 +199,7 @@ TEST(CompilerBuiltins, TheIndexHoldsTheBuiltinFileAfterCreateAndClear)
         // An internal file is no path on disk: it is never expanded against the current folder.
         EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("Rotator")), QStringLiteral("<compiler-builtins>"));
         index.AddCompilerBuiltinSymbols();
-        EXPECT_EQ(index.ParsedFileCount(), 1u);
+        EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
         index.Clear();
     }
 }

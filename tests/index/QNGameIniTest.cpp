@@ -30,11 +30,14 @@ TEST(GameIni, FindsNamesWithFolderPartsAndRootedNames)
     const QString custom = tree.WriteFile(QStringLiteral("System64/Custom.ini"), QString());
     tree.WriteFile(QStringLiteral("Elsewhere/Other.ini"), QString());
 
-    struct Case { const char* iniName; QString expected; };
+    struct Case {
+        const char* iniName;
+        QString expected;
+    };
     const Case cases[] = {
-        {"System/Custom.ini", QString()},        // a folder part is not searched in System64
+        {"System/Custom.ini", QString()}, // a folder part is not searched in System64
         {"System64/Custom.ini", custom},
-        {"System64\\Custom.ini", custom},        // Windows separators
+        {"System64\\Custom.ini", custom}, // Windows separators
         {"Elsewhere/Other.ini", root + QStringLiteral("/Elsewhere/Other.ini")},
         {"Missing.ini", QString()},
     };
@@ -85,30 +88,30 @@ TEST(GameIni, MissingOrUnreadableFoldersAreNotFound)
 TEST(GameIni, ReadsEditPackagesOfTheEditorSectionOnly)
 {
     TGameTreeFixture tree;
-    const QString ini = tree.WriteFile(QStringLiteral("System/DeusEx.ini"), QStringLiteral(
-        "EditPackages=BeforeAnySection\r\n"
-        "[Editor.EditorEngine]\r\n"
-        "EditPackages=\"Core\"\r\n"
-        "  editpackages = Engine  \n"
-        "; EditPackages=Commented\n"
-        "# EditPackages=Hashed\n"
-        "EditPackages2=NotThisKey\n"
-        "EditPackages='DeusEx'\r"
-        "EditPackages=\"\n"
-        "EditPackages=\"Mixed'\n"
-        "EditPackages=Core ; trailing\n"
-        "[Engine.Engine]\n"
-        "EditPackages=OtherSection\n"
-        "[editor.editorengine]\n"
-        "EditPackages=Core\n"
-        "[Broken header\n"
-        "EditPackages=AfterBrokenHeader\n"));
+    const QString ini =
+        tree.WriteFile(QStringLiteral("System/DeusEx.ini"), QStringLiteral("EditPackages=BeforeAnySection\r\n"
+                                                                           "[Editor.EditorEngine]\r\n"
+                                                                           "EditPackages=\"Core\"\r\n"
+                                                                           "  editpackages = Engine  \n"
+                                                                           "; EditPackages=Commented\n"
+                                                                           "# EditPackages=Hashed\n"
+                                                                           "EditPackages2=NotThisKey\n"
+                                                                           "EditPackages='DeusEx'\r"
+                                                                           "EditPackages=\"\n"
+                                                                           "EditPackages=\"Mixed'\n"
+                                                                           "EditPackages=Core ; trailing\n"
+                                                                           "[Engine.Engine]\n"
+                                                                           "EditPackages=OtherSection\n"
+                                                                           "[editor.editorengine]\n"
+                                                                           "EditPackages=Core\n"
+                                                                           "[Broken header\n"
+                                                                           "EditPackages=AfterBrokenHeader\n"));
     QStringList packages = {QStringLiteral("stale")};
     EXPECT_TRUE(ReadUccEditPackagesFromIni(ini, &packages));
-    const QStringList expected = {
-        QStringLiteral("Core"), QStringLiteral("Engine"), QStringLiteral("DeusEx"), QStringLiteral("\""),
-        QStringLiteral("\"Mixed'"), QStringLiteral("Core ; trailing"), QStringLiteral("Core"),
-        QStringLiteral("AfterBrokenHeader")};
+    const QStringList expected = {QStringLiteral("Core"),     QStringLiteral("Engine"),
+                                  QStringLiteral("DeusEx"),   QStringLiteral("\""),
+                                  QStringLiteral("\"Mixed'"), QStringLiteral("Core ; trailing"),
+                                  QStringLiteral("Core"),     QStringLiteral("AfterBrokenHeader")};
     EXPECT_EQ(packages, expected);
     // The index reads the same list (a blank before "=" included).
     QStringList indexPackages;
@@ -123,11 +126,12 @@ TEST(GameIni, ReadsEditPackagesOfTheEditorSectionOnly)
 TEST(GameIni, SkipsPackageNamesThatAreNotPlainNames)
 {
     TGameTreeFixture tree;
-    const QString ini = tree.WriteIni(QStringLiteral("System/DeusEx.ini"), {
-        QStringLiteral("EditPackages=..\\Outside"), QStringLiteral("EditPackages=../Outside"),
-        QStringLiteral("EditPackages=/etc"), QStringLiteral("EditPackages=C:\\Games"),
-        QStringLiteral("EditPackages=Sub/Pkg"), QStringLiteral("EditPackages=.."),
-        QStringLiteral("EditPackages=Good.Name"), QStringLiteral("EditPackages=Core")});
+    const QString ini =
+        tree.WriteIni(QStringLiteral("System/DeusEx.ini"),
+                      {QStringLiteral("EditPackages=..\\Outside"), QStringLiteral("EditPackages=../Outside"),
+                       QStringLiteral("EditPackages=/etc"), QStringLiteral("EditPackages=C:\\Games"),
+                       QStringLiteral("EditPackages=Sub/Pkg"), QStringLiteral("EditPackages=.."),
+                       QStringLiteral("EditPackages=Good.Name"), QStringLiteral("EditPackages=Core")});
     QStringList packages;
     EXPECT_TRUE(ReadUccEditPackagesFromIni(ini, &packages));
     EXPECT_EQ(packages, QStringList({QStringLiteral("Good.Name"), QStringLiteral("Core")}));

@@ -1,4 +1,5 @@
 #include "GameTreeFixture.h"
+#include "QNAnnotatedText.h"
 #include "QNProjectIndex.h"
 
 #include <gtest/gtest.h>
@@ -88,20 +89,18 @@ state Idle
 // The line of each "|" in the text, and the text without them.
 QString TakeMarkers(const char* Text, std::vector<std::int32_t>& Lines)
 {
-    QString text = QString::fromLatin1(Text);
-    qsizetype pos;
-    while ((pos = text.indexOf(QLatin1Char('|'))) >= 0) {
-        Lines.push_back(std::int32_t(text.left(pos).count(QLatin1Char('\n')) + 1));
-        text.remove(pos, 1);
-    }
-    return text;
+    const TQNAnnotatedText text(Text);
+    for (const TQNTextPoint& point : text.Points())
+        Lines.push_back(point.Line);
+    return text.Text;
 }
 
 QString Names(const TQNCompletionItemList& Items)
 {
     QStringList names;
     for (const auto& item : Items)
-        names.append(item->OwnerClassName.isEmpty() ? item->Name : item->OwnerClassName + QLatin1Char(':') + item->Name);
+        names.append(item->OwnerClassName.isEmpty() ? item->Name
+                                                    : item->OwnerClassName + QLatin1Char(':') + item->Name);
     return names.join(QLatin1Char(' '));
 }
 
@@ -130,7 +129,8 @@ protected:
         mIndex.AddOrUpdateFile(mFolder + QStringLiteral("Base.uc"), QString::fromLatin1(kBaseScript));
         mChildFile = mFolder + QStringLiteral("Child.uc");
         mIndex.AddOrUpdateFile(mChildFile, TakeMarkers(kChildScript, mLines));
-        mIndex.AddOrUpdateFile(mFolder + QStringLiteral("GrandChild.uc"), QStringLiteral("class GrandChild extends Child;\n"));
+        mIndex.AddOrUpdateFile(mFolder + QStringLiteral("GrandChild.uc"),
+                               QStringLiteral("class GrandChild extends Child;\n"));
         mIndex.AddOrUpdateFile(mFolder + QStringLiteral("Far.uc"), QStringLiteral("class Far extends Middle;\n"));
     }
 
@@ -157,25 +157,33 @@ TEST_F(ProjectIndexCollections, MemberListsFollowClassStateAndStructChains)
     };
     TQNProjectIndex& index = mIndex;
     const Case cases[] = {
-        {"class members, states and structs included",
-         [&](auto& r) { index.CollectSymbolsForClass(S("Child"), r); }, "Child:Health Child:Run Child:Mode Child:Jump Child:First Child:Second Child:Idle Child:Touch"},
+        {"class members, states and structs included", [&](auto& r) { index.CollectSymbolsForClass(S("Child"), r); },
+         "Child:Health Child:Run Child:Mode Child:Jump Child:First Child:Second Child:Idle Child:Touch"},
         {"overridden function listed once per class, child first",
-         [&](auto& r) { index.CollectFunctionsForClassOrParents(S("Pkg.Child"), r); }, "Child:Jump Child:First Child:Second Base:Run Base:Jump Base:Make Base:AllBases"},
-        {"static functions", [&](auto& r) { index.CollectStaticFunctionsForClassOrParents(S("GrandChild"), r); }, "Base:Make"},
-        {"iterator functions", [&](auto& r) { index.CollectIteratorFunctionsForClassOrParents(S("Child"), r); }, "Base:AllBases"},
-        {"no iterator in the class itself", [&](auto& r) { index.CollectIteratorFunctionsForClass(S("Child"), r); }, ""},
-        {"states of the chain", [&](auto& r) { index.CollectStatesForClassOrParents(S("Child"), r); }, "Child:Idle Base:Idle"},
+         [&](auto& r) { index.CollectFunctionsForClassOrParents(S("Pkg.Child"), r); },
+         "Child:Jump Child:First Child:Second Base:Run Base:Jump Base:Make Base:AllBases"},
+        {"static functions", [&](auto& r) { index.CollectStaticFunctionsForClassOrParents(S("GrandChild"), r); },
+         "Base:Make"},
+        {"iterator functions", [&](auto& r) { index.CollectIteratorFunctionsForClassOrParents(S("Child"), r); },
+         "Base:AllBases"},
+        {"no iterator in the class itself", [&](auto& r) { index.CollectIteratorFunctionsForClass(S("Child"), r); },
+         ""},
+        {"states of the chain", [&](auto& r) { index.CollectStatesForClassOrParents(S("Child"), r); },
+         "Child:Idle Base:Idle"},
         {"state chain through the parent class's same-named state",
          [&](auto& r) { index.CollectFunctionsForStateChain(S("Child"), S("Idle"), r); }, "Child:Touch Base:Tick"},
         {"super in a state reaches the parent class's state only",
          [&](auto& r) { index.CollectSuperFunctionsForContext(S("Child"), S("Idle"), r); }, "Base:Tick"},
         {"super outside states reaches the parent class chain",
-         [&](auto& r) { index.CollectSuperFunctionsForContext(S("GrandChild"), QString(), r); }, "Child:Jump Child:First Child:Second Base:Run Base:Jump Base:Make Base:AllBases"},
-        {"struct and its parent struct", [&](auto& r) { index.CollectSymbolsForStructOrParents(S("Base.Vec3"), r); }, "Base:Z Base:X"},
+         [&](auto& r) { index.CollectSuperFunctionsForContext(S("GrandChild"), QString(), r); },
+         "Child:Jump Child:First Child:Second Base:Run Base:Jump Base:Make Base:AllBases"},
+        {"struct and its parent struct", [&](auto& r) { index.CollectSymbolsForStructOrParents(S("Base.Vec3"), r); },
+         "Base:Z Base:X"},
         {"only the struct's own members", [&](auto& r) { index.CollectSymbolsForStruct(S("Vec3"), r); }, "Base:Z"},
         {"a class is no struct", [&](auto& r) { index.CollectSymbolsForStruct(S("Base"), r); }, ""},
         {"enum tags", [&](auto& r) { index.CollectEnumTagsForEnum(S("EMode"), r); }, "Base:MODE_Off Base:MODE_On"},
-        {"type: enum", [&](auto& r) { index.CollectSymbolsForTypeOrParents(S("EMode"), r); }, "Base:MODE_Off Base:MODE_On"},
+        {"type: enum", [&](auto& r) { index.CollectSymbolsForTypeOrParents(S("EMode"), r); },
+         "Base:MODE_Off Base:MODE_On"},
         {"type: class literal", [&](auto& r) { index.CollectSymbolsForTypeOrParents(S("class<GrandChild>"), r); },
          "Child:Health Child:Run Child:Mode Child:Jump Child:First Child:Second Child:Idle Child:Touch Base:EMode Base:MODE_Off Base:MODE_On Base:Vec2 Base:X Base:Vec3 Base:Z Base:Health Base:Run Base:Jump Base:Make Base:AllBases Base:Idle Base:Tick Object:Outer Object:ObjectFlags Object:Name Object:Class"},
         {"type: unknown", [&](auto& r) { index.CollectSymbolsForTypeOrParents(S("Nobody"), r); }, ""},
@@ -343,7 +351,8 @@ TEST_F(ProjectIndexCollections, SignaturesAndHints)
     file->AddSymbol(uskParameter, S("C"), S("int"), S("Built"), S("Idle"), S("Add"), file->SourceFileName, token);
     file->AddSymbol(uskVariable, S("Count"), S("int"), S("Built"), QString(), QString(), file->SourceFileName, token);
     file->AddSymbol(uskConst, S("Limit"), QString(), S("Built"), QString(), QString(), file->SourceFileName, token);
-    file->AddSymbol(uskFunction, S("Bare"), QString(), S("Built"), QString(), QString(), S("/elsewhere/Gone.uc"), token);
+    file->AddSymbol(uskFunction, S("Bare"), QString(), S("Built"), QString(), QString(), S("/elsewhere/Gone.uc"),
+                    token);
     mIndex.AddParsedFile(std::move(file));
 
     const TQNSymbol* symbol = nullptr;
@@ -415,7 +424,8 @@ TEST_F(ProjectIndexCollections, IndexWideLists)
 TEST(ProjectIndexKnownNames, FilesKnownOnDiskAreListedBeforeTheyAreParsed)
 {
     TGameTreeFixture tree;
-    const QString known = tree.WriteScript(QStringLiteral("Pkg"), QStringLiteral("Known.uc"), QStringLiteral("class Known;\n"));
+    const QString known =
+        tree.WriteScript(QStringLiteral("Pkg"), QStringLiteral("Known.uc"), QStringLiteral("class Known;\n"));
     const QString spelled =
         tree.WriteScript(QStringLiteral("Pkg"), QStringLiteral("FooBar.uc"), QStringLiteral("class Foobar;\n"));
     TQNProjectIndex index;

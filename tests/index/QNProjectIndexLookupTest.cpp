@@ -38,7 +38,7 @@ TEST_F(ProjectIndexLookup, LoadsTheClassChainOnDemandFromMixedCaseFolders)
     // The file names handed out are the real ones on disk.
     EXPECT_EQ(symbol->SourceFileName, mTree.ScriptPath(QStringLiteral("Actor")));
     EXPECT_TRUE(symbol->SourceFileName.endsWith(QStringLiteral("/ENGINE/CLASSES/Actor.UC")));
-    EXPECT_EQ(mIndex.ParsedFileCount(), 4u); // built-ins, GamePawn, Pawn, Actor
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + 3); // GamePawn, Pawn, Actor
 
     ASSERT_TRUE(mIndex.FindClass(QStringLiteral("Engine.Actor"), symbol));
     EXPECT_EQ(mIndex.GetParentClassName(QStringLiteral("gamepawn")), QStringLiteral("Pawn"));
@@ -67,7 +67,7 @@ TEST_F(ProjectIndexLookup, OnDemandLoadingFollowsTheSwitch)
     const TQNSymbol* symbol = nullptr;
     EXPECT_FALSE(mIndex.FindClass(QStringLiteral("Pawn"), symbol));
     EXPECT_FALSE(mIndex.FindType(QStringLiteral("TeamInfo"), symbol));
-    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount);
 
     // Explicit loading ignores the switch, but the walk does not load Pawn's parent.
     EXPECT_TRUE(mIndex.EnsureClassIndexed(QStringLiteral("pawn")));
@@ -75,7 +75,7 @@ TEST_F(ProjectIndexLookup, OnDemandLoadingFollowsTheSwitch)
     EXPECT_FALSE(mIndex.FindSymbolInClassOrParents(QStringLiteral("Pawn"), QStringLiteral("Health"), symbol));
     EXPECT_EQ(symbol, nullptr);
     EXPECT_TRUE(mIndex.EnsureTypeIndexed(QStringLiteral("() config TeamInfo")));
-    EXPECT_EQ(mIndex.ParsedFileCount(), 3u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + 2);
 
     mIndex.bAutoLoadClassesFromKnownDirectories = true;
     ASSERT_TRUE(mIndex.FindSymbolInClassOrParents(QStringLiteral("Pawn"), QStringLiteral("Health"), symbol));
@@ -96,33 +96,70 @@ TEST_F(ProjectIndexLookup, FindsMembersThroughClassStructAndEnumChains)
     TQNProjectIndex& index = mIndex;
     const auto s = [](const char* text) { return QString::fromLatin1(text); };
     const Case cases[] = {
-        {"global function beats state function", [&](auto& r) { return index.FindFunctionInClassOrParents(s("GamePawn"), s("Touch"), r); }, "Pawn", uskFunction},
-        {"state-only function is no class function", [&](auto& r) { return index.FindFunctionInClassOrParents(s("GamePawn"), s("Tick"), r); }, nullptr, uskUnknown},
-        {"static function", [&](auto& r) { return index.FindStaticFunctionInClassOrParents(s("GamePawn"), s("FindNearest"), r); }, "Actor", uskFunction},
-        {"non-static function", [&](auto& r) { return index.FindStaticFunctionInClassOrParents(s("GamePawn"), s("Touch"), r); }, nullptr, uskUnknown},
-        {"inherited state", [&](auto& r) { return index.FindStateInClassOrParents(s("GamePawn"), s("Active"), r); }, "Actor", uskState},
-        {"first in file", [&](auto& r) { return index.FindSymbolInClass(s("Actor"), s("Touch"), r); }, "Actor", uskFunction},
-        {"state function first in file", [&](auto& r) { return index.FindSymbolInClass(s("Pawn"), s("Timer"), r); }, "Pawn.Idle", uskFunction},
-        {"class function past a state one", [&](auto& r) { return index.FindFunctionInClassOrParents(s("Pawn"), s("Timer"), r); }, "Actor", uskFunction},
-        {"struct chain stops at a non-struct", [&](auto& r) { return index.FindSymbolInTypeOrParents(s("BadParent"), s("TEAM_Red"), r); }, nullptr, uskUnknown},
-        {"own member before the bad parent", [&](auto& r) { return index.FindSymbolInTypeOrParents(s("BadParent"), s("Bad"), r); }, "GameTypes.BadParent", uskVariable},
-        {"member of a class's struct", [&](auto& r) { return index.FindSymbolInClass(s("Actor"), s("Depth"), r); }, "Actor.ZoneRegion", uskVariable},
-        {"parent struct member", [&](auto& r) { return index.FindSymbolInTypeOrParents(s("ZoneRegion"), s("ZoneNumber"), r); }, "Actor.PointRegion", uskVariable},
-        {"parent struct in another class", [&](auto& r) { return index.FindSymbolInTypeOrParents(s("Core.RangeEx"), s("Max"), r); }, "Object.Range", uskVariable},
-        {"no member in parent struct", [&](auto& r) { return index.FindSymbolInTypeOrParents(s("PointRegion"), s("Depth"), r); }, nullptr, uskUnknown},
-        {"class as a type", [&](auto& r) { return index.FindSymbolInTypeOrParents(s("class<GamePawn>"), s("GroundSpeed"), r); }, "Pawn", uskVariable},
-        {"enum tag", [&](auto& r) { return index.FindSymbolInTypeOrParents(s("EPhysics"), s("PHYS_Falling"), r); }, "Actor", uskEnumTag},
-        {"enum tag in its enum", [&](auto& r) { return index.FindEnumTagInEnum(s("ETeam"), s("team_blue"), r); }, "GameTypes", uskEnumTag},
-        {"tag of another enum", [&](auto& r) { return index.FindEnumTagInEnum(s("ETeam"), s("PHYS_None"), r); }, nullptr, uskUnknown},
-        {"not an enum", [&](auto& r) { return index.FindEnumTagInEnum(s("Actor"), s("Health"), r); }, nullptr, uskUnknown},
+        {"global function beats state function",
+         [&](auto& r) { return index.FindFunctionInClassOrParents(s("GamePawn"), s("Touch"), r); }, "Pawn",
+         uskFunction},
+        {"state-only function is no class function",
+         [&](auto& r) { return index.FindFunctionInClassOrParents(s("GamePawn"), s("Tick"), r); }, nullptr, uskUnknown},
+        {"static function",
+         [&](auto& r) { return index.FindStaticFunctionInClassOrParents(s("GamePawn"), s("FindNearest"), r); }, "Actor",
+         uskFunction},
+        {"non-static function",
+         [&](auto& r) { return index.FindStaticFunctionInClassOrParents(s("GamePawn"), s("Touch"), r); }, nullptr,
+         uskUnknown},
+        {"inherited state", [&](auto& r) { return index.FindStateInClassOrParents(s("GamePawn"), s("Active"), r); },
+         "Actor", uskState},
+        {"first in file", [&](auto& r) { return index.FindSymbolInClass(s("Actor"), s("Touch"), r); }, "Actor",
+         uskFunction},
+        {"state function first in file", [&](auto& r) { return index.FindSymbolInClass(s("Pawn"), s("Timer"), r); },
+         "Pawn.Idle", uskFunction},
+        {"class function past a state one",
+         [&](auto& r) { return index.FindFunctionInClassOrParents(s("Pawn"), s("Timer"), r); }, "Actor", uskFunction},
+        {"struct chain stops at a non-struct",
+         [&](auto& r) { return index.FindSymbolInTypeOrParents(s("BadParent"), s("TEAM_Red"), r); }, nullptr,
+         uskUnknown},
+        {"own member before the bad parent",
+         [&](auto& r) { return index.FindSymbolInTypeOrParents(s("BadParent"), s("Bad"), r); }, "GameTypes.BadParent",
+         uskVariable},
+        {"member of a class's struct", [&](auto& r) { return index.FindSymbolInClass(s("Actor"), s("Depth"), r); },
+         "Actor.ZoneRegion", uskVariable},
+        {"parent struct member",
+         [&](auto& r) { return index.FindSymbolInTypeOrParents(s("ZoneRegion"), s("ZoneNumber"), r); },
+         "Actor.PointRegion", uskVariable},
+        {"parent struct in another class",
+         [&](auto& r) { return index.FindSymbolInTypeOrParents(s("Core.RangeEx"), s("Max"), r); }, "Object.Range",
+         uskVariable},
+        {"no member in parent struct",
+         [&](auto& r) { return index.FindSymbolInTypeOrParents(s("PointRegion"), s("Depth"), r); }, nullptr,
+         uskUnknown},
+        {"class as a type",
+         [&](auto& r) { return index.FindSymbolInTypeOrParents(s("class<GamePawn>"), s("GroundSpeed"), r); }, "Pawn",
+         uskVariable},
+        {"enum tag", [&](auto& r) { return index.FindSymbolInTypeOrParents(s("EPhysics"), s("PHYS_Falling"), r); },
+         "Actor", uskEnumTag},
+        {"enum tag in its enum", [&](auto& r) { return index.FindEnumTagInEnum(s("ETeam"), s("team_blue"), r); },
+         "GameTypes", uskEnumTag},
+        {"tag of another enum", [&](auto& r) { return index.FindEnumTagInEnum(s("ETeam"), s("PHYS_None"), r); },
+         nullptr, uskUnknown},
+        {"not an enum", [&](auto& r) { return index.FindEnumTagInEnum(s("Actor"), s("Health"), r); }, nullptr,
+         uskUnknown},
         {"container element type", [&](auto& r) { return index.FindType(s("array<Pawn>"), r); }, "Pawn", uskClass},
-        {"container is no type", [&](auto& r) { return index.FindSymbolInTypeOrParents(s("array<Pawn>"), s("Health"), r); }, nullptr, uskUnknown},
+        {"container is no type",
+         [&](auto& r) { return index.FindSymbolInTypeOrParents(s("array<Pawn>"), s("Health"), r); }, nullptr,
+         uskUnknown},
         {"any is no type", [&](auto& r) { return index.FindType(s("any"), r); }, nullptr, uskUnknown},
-        {"last default assignment", [&](auto& r) { return index.FindDefaultValueInClass(s("Pawn"), s("GroundSpeed"), r); }, "Pawn", uskExpression},
-        {"nearest default assignment", [&](auto& r) { return index.FindDefaultValueInClassOrParents(s("GamePawn"), s("Health"), r); }, "Pawn", uskExpression},
-        {"no default assignment", [&](auto& r) { return index.FindDefaultValueInClassOrParents(s("GamePawn"), s("Region"), r); }, nullptr, uskUnknown},
-        {"unknown class", [&](auto& r) { return index.FindSymbolInClassOrParents(s("Nobody"), s("Health"), r); }, nullptr, uskUnknown},
-        {"empty names", [&](auto& r) { return index.FindSymbolInClassOrParents(QString(), QString(), r); }, nullptr, uskUnknown},
+        {"last default assignment",
+         [&](auto& r) { return index.FindDefaultValueInClass(s("Pawn"), s("GroundSpeed"), r); }, "Pawn", uskExpression},
+        {"nearest default assignment",
+         [&](auto& r) { return index.FindDefaultValueInClassOrParents(s("GamePawn"), s("Health"), r); }, "Pawn",
+         uskExpression},
+        {"no default assignment",
+         [&](auto& r) { return index.FindDefaultValueInClassOrParents(s("GamePawn"), s("Region"), r); }, nullptr,
+         uskUnknown},
+        {"unknown class", [&](auto& r) { return index.FindSymbolInClassOrParents(s("Nobody"), s("Health"), r); },
+         nullptr, uskUnknown},
+        {"empty names", [&](auto& r) { return index.FindSymbolInClassOrParents(QString(), QString(), r); }, nullptr,
+         uskUnknown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,7 +175,8 @@ TEST_F(ProjectIndexLookup, FindsMembersThroughClassStructAndEnumChains)
     const TQNSymbol* symbol = nullptr;
     ASSERT_TRUE(mIndex.FindDefaultValueInClass(QStringLiteral("Pawn"), QStringLiteral("GroundSpeed"), symbol));
     EXPECT_EQ(symbol->DefaultValueText, QStringLiteral("320"));
-    ASSERT_TRUE(mIndex.FindDefaultValueInClassOrParents(QStringLiteral("GamePawn"), QStringLiteral("GroundSpeed"), symbol));
+    ASSERT_TRUE(
+        mIndex.FindDefaultValueInClassOrParents(QStringLiteral("GamePawn"), QStringLiteral("GroundSpeed"), symbol));
     EXPECT_EQ(symbol->DefaultValueText, QStringLiteral("400"));
 }
 
@@ -163,17 +201,24 @@ TEST_F(ProjectIndexLookup, EnumTagsAndNamesAcrossTheIndex)
 
 TEST_F(ProjectIndexLookup, SuperCallsFollowStateChainsThenTheParentClass)
 {
-    mTree.WriteScript(QStringLiteral("Super"), QStringLiteral("SuperG.uc"), QStringLiteral(
-        "class SuperG extends Object;\nfunction F() {}\n"));
-    mTree.WriteScript(QStringLiteral("Super"), QStringLiteral("SuperP.uc"), QStringLiteral(
-        "class SuperP extends SuperG;\nfunction F() {}\nstate S\n{\n    function Other() {}\n}\n"));
-    mTree.WriteScript(QStringLiteral("Super"), QStringLiteral("SuperC.uc"), QStringLiteral(
-        "class SuperC extends SuperP;\nfunction F() {}\nstate S\n{\n    function F() {}\n}\n"
-        "state T\n{\n}\nstate U extends T\n{\n    function F() {}\n}\n"));
+    mTree.WriteScript(QStringLiteral("Super"), QStringLiteral("SuperG.uc"),
+                      QStringLiteral("class SuperG extends Object;\nfunction F() {}\n"));
+    mTree.WriteScript(
+        QStringLiteral("Super"), QStringLiteral("SuperP.uc"),
+        QStringLiteral("class SuperP extends SuperG;\nfunction F() {}\nstate S\n{\n    function Other() {}\n}\n"));
+    mTree.WriteScript(
+        QStringLiteral("Super"), QStringLiteral("SuperC.uc"),
+        QStringLiteral("class SuperC extends SuperP;\nfunction F() {}\nstate S\n{\n    function F() {}\n}\n"
+                       "state T\n{\n}\nstate U extends T\n{\n    function F() {}\n}\n"));
     mIndex.RememberClassDirectory(mTree.ClassesFolder(QStringLiteral("Super")));
     ASSERT_TRUE(mIndex.AddOrUpdateFileFromDisk(mTree.ScriptPath(QStringLiteral("Object"))));
 
-    struct Case { const char* cls; const char* state; const char* function; const char* owner; };
+    struct Case {
+        const char* cls;
+        const char* state;
+        const char* function;
+        const char* owner;
+    };
     const Case cases[] = {
         // P.S lacks F and G has no S: the fallback searches G, not P.
         {"SuperC", "S", "F", "SuperG"},
@@ -204,7 +249,8 @@ TEST_F(ProjectIndexLookup, SuperCallsFollowStateChainsThenTheParentClass)
     QString superClass;
     QString superState;
     bool bStateScope = false;
-    ASSERT_TRUE(mIndex.FindStateSuperStart(QStringLiteral("SuperC"), QStringLiteral("S"), superClass, superState, bStateScope));
+    ASSERT_TRUE(
+        mIndex.FindStateSuperStart(QStringLiteral("SuperC"), QStringLiteral("S"), superClass, superState, bStateScope));
     EXPECT_EQ(superClass, QStringLiteral("SuperP"));
     EXPECT_EQ(superState, QStringLiteral("S"));
     EXPECT_TRUE(bStateScope);
@@ -217,14 +263,17 @@ TEST_F(ProjectIndexLookup, SuperCallsFollowStateChainsThenTheParentClass)
 
 TEST_F(ProjectIndexLookup, CyclicExtendsEndsEveryWalk)
 {
-    mTree.WriteScript(QStringLiteral("Loop"), QStringLiteral("CycA.uc"), QStringLiteral("class CycA extends CycB;\nstate S {}\n"));
-    mTree.WriteScript(QStringLiteral("Loop"), QStringLiteral("CycB.uc"), QStringLiteral("class CycB extends CycA;\nstate S {}\n"));
+    mTree.WriteScript(QStringLiteral("Loop"), QStringLiteral("CycA.uc"),
+                      QStringLiteral("class CycA extends CycB;\nstate S {}\n"));
+    mTree.WriteScript(QStringLiteral("Loop"), QStringLiteral("CycB.uc"),
+                      QStringLiteral("class CycB extends CycA;\nstate S {}\n"));
     mIndex.RememberClassDirectory(mTree.ClassesFolder(QStringLiteral("Loop")));
     const TQNSymbol* symbol = nullptr;
     EXPECT_FALSE(mIndex.FindSymbolInClassOrParents(QStringLiteral("CycA"), QStringLiteral("Nothing"), symbol));
     EXPECT_FALSE(mIndex.FindFunctionInClassOrParents(QStringLiteral("CycA"), QStringLiteral("Nothing"), symbol));
     EXPECT_FALSE(mIndex.FindDefaultValueInClassOrParents(QStringLiteral("CycA"), QStringLiteral("Nothing"), symbol));
-    EXPECT_FALSE(mIndex.FindSuperFunctionForContext(QStringLiteral("CycA"), QStringLiteral("S"), QStringLiteral("F"), symbol));
+    EXPECT_FALSE(
+        mIndex.FindSuperFunctionForContext(QStringLiteral("CycA"), QStringLiteral("S"), QStringLiteral("F"), symbol));
     EXPECT_FALSE(mIndex.IsClassSameOrChildOf(QStringLiteral("CycA"), QStringLiteral("Object")));
     EXPECT_TRUE(mIndex.IsClassSameOrChildOf(QStringLiteral("CycA"), QStringLiteral("CycB")));
     EXPECT_FALSE(mIndex.TypeIsCompatible(QStringLiteral("Actor"), QStringLiteral("CycA")));
@@ -232,25 +281,22 @@ TEST_F(ProjectIndexLookup, CyclicExtendsEndsEveryWalk)
 
 TEST_F(ProjectIndexLookup, DecidesTypeCompatibility)
 {
-    struct Case { const char* expected; const char* candidate; bool compatible; };
+    struct Case {
+        const char* expected;
+        const char* candidate;
+        bool compatible;
+    };
     const Case cases[] = {
-        {"int", "() globalconfig int", true},
-        {"int", "float", false},
-        {"Actor", "class<Pawn>", true},
-        {"Engine.Actor", "GamePawn", true},
-        {"Pawn", "Actor", false},
-        {"PointRegion", "ZoneRegion", true},
-        {"ZoneRegion", "PointRegion", false},
-        {"Vector", "Plane", true},
-        {"Plane", "Vector", false},
-        {"Range", "RangeEx", true},
-        {"Object", "int", false},
-        {"", "int", false},
+        {"int", "() globalconfig int", true}, {"int", "float", false},   {"Actor", "class<Pawn>", true},
+        {"Engine.Actor", "GamePawn", true},   {"Pawn", "Actor", false},  {"PointRegion", "ZoneRegion", true},
+        {"ZoneRegion", "PointRegion", false}, {"Vector", "Plane", true}, {"Plane", "Vector", false},
+        {"Range", "RangeEx", true},           {"Object", "int", false},  {"", "int", false},
         {"Actor", "Nobody", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.expected) + " <- " + c.candidate);
-        EXPECT_EQ(mIndex.TypeIsCompatible(QString::fromLatin1(c.expected), QString::fromLatin1(c.candidate)), c.compatible);
+        EXPECT_EQ(mIndex.TypeIsCompatible(QString::fromLatin1(c.expected), QString::fromLatin1(c.candidate)),
+                  c.compatible);
     }
 
     TQNCompletionItem parameter;

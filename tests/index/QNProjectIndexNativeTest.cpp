@@ -119,7 +119,7 @@ protected:
                 continue;
             TQNSymbol* implementation = nullptr;
             if (!mIndex.FindNativeCppImplementationAtDeclaration(mActorPath, symbol->Line,
-                                                                  symbol->Column + ColumnOffset, implementation))
+                                                                 symbol->Column + ColumnOffset, implementation))
                 return QStringLiteral("<none>");
             return implementation->OwnerClassName + QStringLiteral("::") + implementation->Name + QLatin1Char(' ') +
                    implementation->TypeName;
@@ -218,9 +218,8 @@ TEST_F(ProjectIndexNative, LookupWithoutReadingOnlyAsksWhatIsIndexed)
 
 TEST_F(ProjectIndexNative, PackageWithoutCppFoldersResolvesNothing)
 {
-    const QString path =
-        mTree.WriteScript(QStringLiteral("Bare"), QStringLiteral("Bare.uc"),
-                          QStringLiteral("class Bare;\nnative final function Foo();\n"));
+    const QString path = mTree.WriteScript(QStringLiteral("Bare"), QStringLiteral("Bare.uc"),
+                                           QStringLiteral("class Bare;\nnative final function Foo();\n"));
     mIndex.AddOrUpdateFileFromDisk(path);
     TQNSymbol* implementation = nullptr;
     EXPECT_FALSE(mIndex.FindNativeCppImplementationAtDeclaration(path, 2, 24, implementation));
@@ -288,9 +287,8 @@ TEST_F(ProjectIndexNative, CallbacksResolveThroughReceiverAndStateChain)
     TQNEventManagerCallSiteList registrations;
     mIndex.CollectEventManagerRegistrationsForCallback(QStringLiteral("OnAlarm"), false, &registrations);
     ASSERT_EQ(registrations.size(), 4u);
-    std::sort(registrations.begin(), registrations.end(), [](const auto* A, const auto* B) {
-        return A->CallToken.Line < B->CallToken.Line;
-    });
+    std::sort(registrations.begin(), registrations.end(),
+              [](const auto* A, const auto* B) { return A->CallToken.Line < B->CallToken.Line; });
     const char* const expected[] = {"Guard.Attacking::OnAlarm", "Watcher::OnAlarm", "Guard.Attacking::OnAlarm",
                                     "Guard::OnAlarm"};
     for (std::size_t i = 0; i < registrations.size(); ++i) {

@@ -45,7 +45,10 @@ QString ClassFileOf(TQNProjectIndex& Index, const QString& ClassName)
 TEST(ProjectIndexKeys, KeysPathsAndBareNames)
 {
     const QString current = QDir::currentPath();
-    struct Case { QString name; QString key; };
+    struct Case {
+        QString name;
+        QString key;
+    };
     const Case cases[] = {
         {QStringLiteral("/Game/Engine/Classes/"), QStringLiteral("/game/engine/classes")},
         {QStringLiteral("/Game/Engine/../Core/Classes/Object.UC"), QStringLiteral("/game/core/classes/object.uc")},
@@ -58,7 +61,8 @@ TEST(ProjectIndexKeys, KeysPathsAndBareNames)
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(TQNProjectIndex::NormalizeFileKey(c.name), c.key);
     }
-    EXPECT_EQ(TQNProjectIndex::ExtractClassNameFromQualifiedName(QStringLiteral(" Engine. Actor ")), QStringLiteral("Actor"));
+    EXPECT_EQ(TQNProjectIndex::ExtractClassNameFromQualifiedName(QStringLiteral(" Engine. Actor ")),
+              QStringLiteral("Actor"));
     EXPECT_EQ(TQNProjectIndex::ExtractClassNameFromQualifiedName(QStringLiteral(" Actor ")), QStringLiteral("Actor"));
 }
 
@@ -110,16 +114,18 @@ TEST(ProjectIndexDiscovery, RemembersEditPackagesFirstThenTheFilesOwnFolder)
         QStringList directories = {QStringLiteral("stale")};
         index.CollectKnownClassDirectories(&directories);
         // Missing has no folder; "..\Outside" is not a plain package name and stays outside.
-        const QStringList expected = {tree.ClassesFolder(QStringLiteral("Core")), tree.ClassesFolder(QStringLiteral("Engine")),
-                                      tree.ClassesFolder(QStringLiteral("Game")), tree.ClassesFolder(QStringLiteral("Extra"))};
+        const QStringList expected = {
+            tree.ClassesFolder(QStringLiteral("Core")), tree.ClassesFolder(QStringLiteral("Engine")),
+            tree.ClassesFolder(QStringLiteral("Game")), tree.ClassesFolder(QStringLiteral("Extra"))};
         EXPECT_EQ(directories, expected);
         for (const char* name : {"Object", "Actor", "Pawn", "GamePawn", "GameTypes", "Unlisted"}) {
             SCOPED_TRACE(name);
-            EXPECT_EQ(index.KnownClassFileName(QString::fromLatin1(name).toUpper()), tree.ScriptPath(QString::fromLatin1(name)));
+            EXPECT_EQ(index.KnownClassFileName(QString::fromLatin1(name).toUpper()),
+                      tree.ScriptPath(QString::fromLatin1(name)));
         }
         EXPECT_TRUE(index.KnownClassFileName(QStringLiteral("Escaped")).isEmpty());
         // Discovery parses nothing.
-        EXPECT_EQ(index.ParsedFileCount(), 1u);
+        EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
 
         // A root is read once; a second request changes nothing.
         index.RememberEditPackageDirectoriesForRoot(tree.Root());
@@ -146,7 +152,8 @@ TEST(ProjectIndexDiscovery, TakesOnlyExistingClassesFolders)
 TEST(ProjectIndexDiscovery, TheFirstDiscoveredFileOfAClassWins)
 {
     TGameTreeFixture tree;
-    const QString first = tree.WriteScript(QStringLiteral("PkgA"), QStringLiteral("Foo.uc"), QStringLiteral("class Foo;"));
+    const QString first =
+        tree.WriteScript(QStringLiteral("PkgA"), QStringLiteral("Foo.uc"), QStringLiteral("class Foo;"));
     tree.WriteScript(QStringLiteral("PkgB"), QStringLiteral("FOO.uc"), QStringLiteral("class Foo;"));
     TQNProjectIndex index;
     index.RememberClassDirectory(tree.Root() + QStringLiteral("/PkgA/Classes"));
@@ -177,10 +184,11 @@ TEST(ProjectIndexDiscovery, TheLightScanFindsStructsEnumsAndClassesOnce)
     ASSERT_TRUE(index.FindKnownType(QStringLiteral("ZoneRegion"), name, kind));
     EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("ZoneRegion")), tree.ScriptPath(QStringLiteral("Actor")));
     EXPECT_FALSE(index.ScanKnownTypeDefinitionsUntilFound(QString()));
-    EXPECT_EQ(index.ParsedFileCount(), 1u);
+    EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
 
     // A file that appears after a fruitless scan is found once its folder becomes known.
-    tree.WriteScript(QStringLiteral("Late"), QStringLiteral("LateTypes.uc"), QStringLiteral("class LateTypes;\nenum ELate { L_A };"));
+    tree.WriteScript(QStringLiteral("Late"), QStringLiteral("LateTypes.uc"),
+                     QStringLiteral("class LateTypes;\nenum ELate { L_A };"));
     EXPECT_FALSE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("ELate")));
     index.RememberClassDirectory(tree.Root() + QStringLiteral("/Late/Classes"));
     EXPECT_TRUE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("ELate")));
@@ -213,7 +221,7 @@ TEST(ProjectIndexStore, ReplacingAndRemovingFilesKeepsOtherFilesEntries)
 
     index.RemoveFile(b);
     EXPECT_FALSE(index.FindClass(QStringLiteral("Foo"), symbol));
-    EXPECT_EQ(index.ParsedFileCount(), 1u);
+    EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
 }
 
 TEST(ProjectIndexStore, RemovingAFileForgetsOnlyItsOwnKnownEntries)
@@ -239,7 +247,7 @@ TEST(ProjectIndexStore, UntitledDocumentsAreKeyedByTheirNameOnly)
     EXPECT_EQ(index.GetParsedFile(QDir::currentPath() + QStringLiteral("/Untitled1")), nullptr);
     EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("Scratch")), QStringLiteral("Untitled1"));
     index.AddParsedFile(MakeParsedFile(QString(), {{uskClass, "Nameless"}}));
-    EXPECT_EQ(index.ParsedFileCount(), 2u);
+    EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount + 1);
 }
 
 TEST(ProjectIndexStore, FindsTheSymbolDeclaredAtAPosition)
@@ -252,7 +260,10 @@ TEST(ProjectIndexStore, FindsTheSymbolDeclaredAtAPosition)
     file->AddSymbol(uskVariable, QStringLiteral("Health"), QStringLiteral("int"), QStringLiteral("Foo"), QString(),
                     QString(), file->SourceFileName, token);
     index.AddParsedFile(std::move(file));
-    struct Case { int column; bool found; };
+    struct Case {
+        int column;
+        bool found;
+    };
     for (const Case c : {Case{8, false}, Case{9, true}, Case{12, true}, Case{15, true}, Case{16, false}}) {
         SCOPED_TRACE(c.column);
         const TQNSymbol* symbol = nullptr;
@@ -293,10 +304,10 @@ TEST(ProjectIndexLoading, RejectsContainerAndGenericNamesWithoutTouchingTheDisk)
         SCOPED_TRACE(name);
         EXPECT_FALSE(index.EnsureClassIndexed(QString::fromLatin1(name)));
     }
-    EXPECT_EQ(index.ParsedFileCount(), 1u);
+    EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount);
     index.EnsureClassIndexed(QStringLiteral("Engine.Actor"));
     EXPECT_NE(index.GetParsedFile(tree.ScriptPath(QStringLiteral("Actor"))), nullptr);
-    EXPECT_EQ(index.ParsedFileCount(), 2u);
+    EXPECT_EQ(index.ParsedFileCount(), kBuiltinFileCount + 1);
 }
 
 TEST(ProjectIndexLoading, AFolderIsListedOnceAndLearnsWhatTheProgramWrites)

@@ -7,10 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -31,8 +29,8 @@ void WriteScripts(TGameTreeFixture& Tree, const QString& Package, int Count, int
 {
     for (int i = 0; i < Count; ++i) {
         const QString name = QStringLiteral("Gen%1%2").arg(Package).arg(i);
-        QString text = QStringLiteral("class %1 extends Object;\n\nfunction Work%2(int X)\n{\n    local int Y;\n")
-                           .arg(name).arg(i);
+        QString text =
+            QStringLiteral("class %1 extends Object;\n\nfunction Work%2(int X)\n{\n    local int Y;\n").arg(name).arg(i);
         for (int line = 0; line < BodyLines; ++line)
             text += QStringLiteral("    Y = X * %1 + Y; // some work\n").arg(line);
         text += QStringLiteral("}\n\nvar int Marker;\n");
@@ -95,7 +93,8 @@ TEST(ProjectIndexerWorkerRules, WorkerCountFollowsTheProcessors)
 {
     const struct {
         int requested, processors, expected;
-    } cases[] = {{6, 1, 1}, {6, 2, 1}, {6, 3, 3}, {6, 4, 4}, {6, 16, 6}, {10, 16, 6}, {0, 16, 1}, {-3, 8, 1}, {2, 8, 2}, {6, 0, 1}};
+    } cases[] = {{6, 1, 1},   {6, 2, 1},  {6, 3, 3},  {6, 4, 4}, {6, 16, 6},
+                 {10, 16, 6}, {0, 16, 1}, {-3, 8, 1}, {2, 8, 2}, {6, 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.requested << " on " << c.processors);
         EXPECT_EQ(TQNProjectIndexerWorker::ClampWorkerCount(c.requested, c.processors), c.expected);
@@ -124,8 +123,9 @@ TEST(ProjectIndexerWorkerRules, ProgressTexts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(TQNProjectIndexerWorker::BuildProgressText(QString::fromLatin1(c.name), c.bBusy, c.processed, c.total),
-                  QString::fromLatin1(c.text));
+        EXPECT_EQ(
+            TQNProjectIndexerWorker::BuildProgressText(QString::fromLatin1(c.name), c.bBusy, c.processed, c.total),
+            QString::fromLatin1(c.text));
     }
     EXPECT_EQ(TQNProjectIndexerWorker::NormalizeDirectoryKey(QStringLiteral("/Game/Core/CLASSES/")),
               QStringLiteral("/game/core/classes"));
@@ -143,9 +143,9 @@ TEST_F(ProjectIndexerWorker, IndexesTheGameTreeEndToEnd)
     ASSERT_TRUE(RunUntil());
     EXPECT_FALSE(indexer->IsBusy());
 
-    // Core (Object + 40), Engine (Actor, Pawn), Game (GamePawn, GameTypes), the built-ins.
+    // Core (Object + 40), Engine (Actor, Pawn), Game (GamePawn, GameTypes).
     const std::int32_t files = 45;
-    EXPECT_EQ(mIndex.ParsedFileCount(), std::size_t(files) + 1);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + std::size_t(files));
     for (int i = 0; i < 40; ++i)
         EXPECT_TRUE(HasMarker(QStringLiteral("GenCore%1").arg(i))) << i;
     const TQNSymbol* symbol = nullptr;
@@ -177,7 +177,7 @@ TEST_F(ProjectIndexerWorker, IndexesTheGameTreeEndToEnd)
     indexer->QueueDirectory(core, false);
     indexer->QueueDirectory(core, false);
     ASSERT_TRUE(RunUntil());
-    EXPECT_EQ(mIndex.ParsedFileCount(), 42u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + 41);
     EXPECT_EQ(mProgress.back().Processed, 41);
     EXPECT_EQ(mProgress.back().Total, 41);
 }
@@ -187,12 +187,9 @@ TEST_F(ProjectIndexerWorker, HandsParsesOverInTurnsOf32)
     WriteScripts(mTree, QStringLiteral("Many"), 70);
     auto indexer = MakeIndexer();
     indexer->QueueDirectory(mTree.Root() + QStringLiteral("/Many/Classes"), false);
-    QElapsedTimer timer;
-    timer.start();
-    while (indexer->PendingParsedFileCount() < 70 && timer.elapsed() < 30000)
-        QThread::msleep(5);
+    ASSERT_TRUE(indexer->WaitForWorkers(30000));
     ASSERT_EQ(indexer->PendingParsedFileCount(), 70);
-    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount);
 
     // The index's size before each queued call the loop runs shows the turns.
     struct TCounter : QObject {
@@ -226,13 +223,13 @@ TEST_F(ProjectIndexerWorker, ParsesDroppedWithoutAnIndexLeaveTheDirectoryQueueab
     indexer->QueueDirectory(folder, false);
     ASSERT_TRUE(RunUntil());
     EXPECT_EQ(mProgress.back().Processed, 5);
-    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount);
 
     indexer->AttachIndex(&mIndex);
     indexer->QueueDirectory(folder, false);
     ASSERT_TRUE(indexer->IsBusy());
     ASSERT_TRUE(RunUntil());
-    EXPECT_EQ(mIndex.ParsedFileCount(), 6u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + 5);
     EXPECT_EQ(mProgress.back().Processed, 5); // a new run
 }
 
@@ -279,15 +276,12 @@ TEST_F(ProjectIndexerWorker, DestroyingWithWorkQueuedIsClean)
         // Destroyed with every parse waiting and a hand-over queued.
         auto indexer = MakeIndexer();
         indexer->QueueDirectory(folder, false);
-        QElapsedTimer timer;
-        timer.start();
-        while (indexer->PendingParsedFileCount() < 30 && timer.elapsed() < 30000)
-            QThread::msleep(5);
+        ASSERT_TRUE(indexer->WaitForWorkers(30000));
         EXPECT_EQ(indexer->PendingParsedFileCount(), 30);
     }
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount);
     EXPECT_TRUE(mProgress.empty());
 
     // An owner QObject frees the indexer with itself.
@@ -297,7 +291,7 @@ TEST_F(ProjectIndexerWorker, DestroyingWithWorkQueuedIsClean)
     owned->QueueDirectory(folder, false);
     owner.reset();
     QCoreApplication::processEvents();
-    EXPECT_EQ(mIndex.ParsedFileCount(), 1u);
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount);
 }
 
 // What the workers trim before hand-over must leave every field as the parser made it.
@@ -334,10 +328,17 @@ TEST_F(ProjectIndexerWorker, HandedOverParsesEqualAFreshParse)
             SCOPED_TRACE(e.Name.toStdString());
             EXPECT_EQ(a.Kind, e.Kind);
             const QString TQNSymbol::*texts[] = {
-                &TQNSymbol::Name,           &TQNSymbol::NormalizedName,    &TQNSymbol::TypeName,
-                &TQNSymbol::OwnerClassName, &TQNSymbol::OwnerStateName,    &TQNSymbol::OwnerFunctionName,
-                &TQNSymbol::SourceFileName, &TQNSymbol::DeclarationText,   &TQNSymbol::DocComment,
-                &TQNSymbol::ResourceGroupName, &TQNSymbol::DefaultValueText,
+                &TQNSymbol::Name,
+                &TQNSymbol::NormalizedName,
+                &TQNSymbol::TypeName,
+                &TQNSymbol::OwnerClassName,
+                &TQNSymbol::OwnerStateName,
+                &TQNSymbol::OwnerFunctionName,
+                &TQNSymbol::SourceFileName,
+                &TQNSymbol::DeclarationText,
+                &TQNSymbol::DocComment,
+                &TQNSymbol::ResourceGroupName,
+                &TQNSymbol::DefaultValueText,
             };
             for (const auto field : texts)
                 EXPECT_EQ(a.*field, e.*field);

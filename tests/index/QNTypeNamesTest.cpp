@@ -6,7 +6,10 @@
 
 TEST(TypeNames, CleansDeclaredTypeTexts)
 {
-    struct Case { const char* text; const char* expected; };
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
     const Case cases[] = {
         {"() globalconfig int", "int"},
         {"(Display) editconst const float", "float"},
@@ -57,7 +60,11 @@ TEST(TypeNames, KnowsIntrinsicTypes)
 
 TEST(CompletionItem, FindsTheFirstParameterList)
 {
-    struct Case { const char* signature; bool found; const char* parameters; };
+    struct Case {
+        const char* signature;
+        bool found;
+        const char* parameters;
+    };
     const Case cases[] = {
         {"function Foo(int A, optional string B)", true, "int A, optional string B"},
         {"function Foo( )", true, ""},

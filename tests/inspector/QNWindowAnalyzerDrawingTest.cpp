@@ -12,9 +12,9 @@ QStringList Commands(const TQNWindowDesignNode& Node)
         QStringList arguments;
         for (const TQNWindowPropertyValue& argument : command->Arguments)
             arguments.append(argument.DisplayText());
-        QString line = (command->Phase == wdpPostDrawWindow ? S("Post ") : S("Draw "))
-                       + QNWindowDrawCommandKindToString(command->Kind) + QLatin1Char('(') + arguments.join(S(", "))
-                       + QLatin1Char(')');
+        QString line = (command->Phase == wdpPostDrawWindow ? S("Post ") : S("Draw ")) +
+                       QNWindowDrawCommandKindToString(command->Kind) + QLatin1Char('(') + arguments.join(S(", ")) +
+                       QLatin1Char(')');
         if (!command->TextureValue.DisplayText().isEmpty() || !command->TextValue.DisplayText().isEmpty())
             line += S(" => ") + command->TextureValue.DisplayText() + S(" | ") + command->TextValue.DisplayText();
         if (!command->ResultTarget.isEmpty() || !command->OutputTargets.isEmpty())
@@ -33,9 +33,8 @@ std::unique_ptr<TQNWindowDesignModel> AnalyzeDrawing(TWindowGame& Game, const QS
                                                      const QString& DrawWindow, const QString& Functions = QString(),
                                                      const QString& Defaults = QString(), QString* Script = nullptr)
 {
-    const QString text = S("class Probe extends Window;\n") + Declarations + S("\nevent DrawWindow(GC gc)\n{\n")
-                         + DrawWindow + S("\n}\n\n") + Functions + S("\ndefaultproperties\n{\n") + Defaults
-                         + S("\n}\n");
+    const QString text = S("class Probe extends Window;\n") + Declarations + S("\nevent DrawWindow(GC gc)\n{\n") +
+                         DrawWindow + S("\n}\n\n") + Functions + S("\ndefaultproperties\n{\n") + Defaults + S("\n}\n");
     Game.AddClass(S("Probe"), text);
     if (Script)
         *Script = text;

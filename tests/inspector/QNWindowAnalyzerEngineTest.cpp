@@ -9,9 +9,9 @@ std::unique_ptr<TQNWindowDesignModel> AnalyzeProbe(TWindowGame& Game, const QStr
                                                    const QString& InitWindow, const QString& Defaults = QString(),
                                                    QString* Script = nullptr)
 {
-    const QString text = QStringLiteral("class Probe extends Window;\n\n") + Declarations
-                         + QStringLiteral("\nevent InitWindow()\n{\n") + InitWindow + QStringLiteral("\n}\n")
-                         + QStringLiteral("\ndefaultproperties\n{\n") + Defaults + QStringLiteral("\n}\n");
+    const QString text = QStringLiteral("class Probe extends Window;\n\n") + Declarations +
+                         QStringLiteral("\nevent InitWindow()\n{\n") + InitWindow + QStringLiteral("\n}\n") +
+                         QStringLiteral("\ndefaultproperties\n{\n") + Defaults + QStringLiteral("\n}\n");
     Game.AddClass(QStringLiteral("Probe"), text);
     if (Script)
         *Script = text;

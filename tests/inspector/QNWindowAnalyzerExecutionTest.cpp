@@ -12,9 +12,9 @@ std::unique_ptr<TQNWindowDesignModel> AnalyzeProbe(TWindowGame& Game, const QStr
                                                    const QString& InitWindow, const QString& Functions = QString(),
                                                    const QString& Defaults = QString(), QString* Script = nullptr)
 {
-    const QString text = QStringLiteral("class Probe extends Window;\n\n") + Declarations
-                         + QStringLiteral("\nevent InitWindow()\n{\n") + InitWindow + QStringLiteral("\n}\n\n")
-                         + Functions + QStringLiteral("\ndefaultproperties\n{\n") + Defaults + QStringLiteral("\n}\n");
+    const QString text = QStringLiteral("class Probe extends Window;\n\n") + Declarations +
+                         QStringLiteral("\nevent InitWindow()\n{\n") + InitWindow + QStringLiteral("\n}\n\n") +
+                         Functions + QStringLiteral("\ndefaultproperties\n{\n") + Defaults + QStringLiteral("\n}\n");
     Game.AddClass(QStringLiteral("Probe"), text);
     if (Script)
         *Script = text;
@@ -67,8 +67,8 @@ TEST(WindowAnalyzerExecution, ConditionsDecideOnKnownValuesOnly)
         SCOPED_TRACE(c.Condition);
         QString script;
         auto model = AnalyzeProbe(game, S("var Window winA, winB, winEmpty;\nvar bool bOn, bOff;\nvar string Name;\n"),
-                                  S("winA = NewChild(class'Window');\nif (") + S(c.Condition)
-                                      + S(")\n    Result = 1;\nelse\n    Other = 1;"),
+                                  S("winA = NewChild(class'Window');\nif (") + S(c.Condition) +
+                                      S(")\n    Result = 1;\nelse\n    Other = 1;"),
                                   QString(), S("bOn=True\nFive=5\nTwo=2\nName=\"abc\""), &script);
         const TQNWindowDesignNode& self = Node(*model, QString());
         const QString result = S(c.Result);

@@ -92,23 +92,23 @@ TEST(WindowAnalyzerNative, EachNativeClassAddsItsRowInTableOrder)
         {"TextWindow", Words(kTextWindowRow)},
         {"LargeTextWindow", Words(kTextWindowRow) + Words(kLargeTextWindowRow)},
         {"EditWindow",
-         Words(kTextWindowRow) + Words(kLargeTextWindowRow)
-             + Words("bnativeeditwindow=True beditable=True bsingleline=False buppercaseonly=False insertpos=0 "
-                     "selectstart=-1 selectend=-1 maxsize=200000 inserttexture=Texture'Extension.Solid' "
-                     "selecttexture=Texture'Extension.Solid' insertcolor=(R=255,G=255,B=255,A=255) "
-                     "selectcolor=(R=192,G=192,B=192,A=255) inversecolor=(R=0,G=0,B=0,A=255) insertwidth=2 "
-                     "insertheight=0 binsertshowing=True halign=HALIGN_Left valign=VALIGN_Top hmargin=0 vmargin=0 "
-                     "bspecialtext=False bisselectable=True")},
-        {"TextLogWindow", Words(kTextWindowRow)
-                              + Words("bnativetextlogwindow=True bdrawrawbackground=False bautovertsize=False "
-                                      "bpaused=False texttimeout=5")},
+         Words(kTextWindowRow) + Words(kLargeTextWindowRow) +
+             Words("bnativeeditwindow=True beditable=True bsingleline=False buppercaseonly=False insertpos=0 "
+                   "selectstart=-1 selectend=-1 maxsize=200000 inserttexture=Texture'Extension.Solid' "
+                   "selecttexture=Texture'Extension.Solid' insertcolor=(R=255,G=255,B=255,A=255) "
+                   "selectcolor=(R=192,G=192,B=192,A=255) inversecolor=(R=0,G=0,B=0,A=255) insertwidth=2 "
+                   "insertheight=0 binsertshowing=True halign=HALIGN_Left valign=VALIGN_Top hmargin=0 vmargin=0 "
+                   "bspecialtext=False bisselectable=True")},
+        {"TextLogWindow",
+         Words(kTextWindowRow) + Words("bnativetextlogwindow=True bdrawrawbackground=False bautovertsize=False "
+                                       "bpaused=False texttimeout=5")},
         {"TabGroupWindow", Words("bnativetabgroupwindow=True bsizeparenttochildren=True bsizechildrentoparent=False "
                                  "bwrapfocus=True")},
         {"ButtonWindow", Words(kTextWindowRow) + Words(kButtonWindowRow)},
-        {"CheckboxWindow", Words(kTextWindowRow) + Words(kButtonWindowRow)
-                               + Words("bnativecheckboxwindow=True toggleoff= toggleon= texturewidth=0 textureheight=0 "
-                                       "checkboxspacing=3 brightside=False checkboxstyle=DSTY_Masked "
-                                       "checkboxcolor=(R=255,G=255,B=255,A=255)")},
+        {"CheckboxWindow", Words(kTextWindowRow) + Words(kButtonWindowRow) +
+                               Words("bnativecheckboxwindow=True toggleoff= toggleon= texturewidth=0 textureheight=0 "
+                                     "checkboxspacing=3 brightside=False checkboxstyle=DSTY_Masked "
+                                     "checkboxcolor=(R=255,G=255,B=255,A=255)")},
         {"TileWindow", Words("bnativetilewindow=True hmargin=4 vmargin=4 minorspacing=1 majorspacing=1 "
                              "orientation=ORIENT_Horizontal hdirection=HDIR_LeftToRight vdirection=VDIR_TopToBottom "
                              "hchildalign=HALIGN_Full vchildalign=VALIGN_Full bwrap=True bfillparent=True "

@@ -9,7 +9,7 @@ namespace {
 
 // Processor time of the analyses alone (writing the classes waits on the disk). Generous for slow
 // debug and sanitizer builds; an exponential path takes far longer.
-constexpr qint64 MaxMilliseconds = 20000;
+constexpr qint64 MaxMilliseconds = 20000 * QNTestTimeScale;
 
 std::unique_ptr<TQNWindowDesignModel> AnalyzeCounted(TWindowGame& Game, const QString& ClassName, double& SpentMs)
 {
@@ -57,12 +57,12 @@ TEST(WindowAnalyzerRobustness, RandomClassesAnalyseWithinBounds)
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         game.AddClass(S("Probe"), S("class Probe extends Window;\nvar Window winA;\nvar int x, y, Items[4];\n"
-                                    "event InitWindow()\n{\n")
-                                      + RandomStatements(rng, 1 + int(rng() % 12))
-                                      + S("}\nfunction Helper(int a, Window w)\n{\n")
-                                      + RandomStatements(rng, 1 + int(rng() % 8)) + S("}\nevent DrawWindow(GC gc)\n{\n")
-                                      + RandomStatements(rng, 1 + int(rng() % 8)) + S("}\ndefaultproperties\n{\n    x=")
-                                      + QString::number(rng() % 4) + S("\n}\n"));
+                                    "event InitWindow()\n{\n") +
+                                      RandomStatements(rng, 1 + int(rng() % 12)) +
+                                      S("}\nfunction Helper(int a, Window w)\n{\n") +
+                                      RandomStatements(rng, 1 + int(rng() % 8)) + S("}\nevent DrawWindow(GC gc)\n{\n") +
+                                      RandomStatements(rng, 1 + int(rng() % 8)) + S("}\ndefaultproperties\n{\n    x=") +
+                                      QString::number(rng() % 4) + S("\n}\n"));
         auto model = AnalyzeCounted(game, S("Probe"), spent);
         ASSERT_NE(model, nullptr);
         EXPECT_LE(model->Nodes.size(), std::size_t(TQNWindowDesignAnalyzer::MaxNodesPerAnalysis));

@@ -14,8 +14,8 @@ QStringList SetterWrites(TWindowGame& Game, const QString& BaseClass, const QStr
         S("winA = NewChild(class'Window');\nwinB = NewChild(class'Window');\n"
           "winC = NewChild(class'Window');\nMyButton = ButtonWindow(NewChild(class'ButtonWindow'));\n");
     const auto analyze = [&](const QString& Body) {
-        Game.AddClass(S("Probe"), S("class Probe extends ") + BaseClass + S(";\n") + declarations
-                                      + S("event InitWindow()\n{\n") + creations + Body + S("\n}\n"));
+        Game.AddClass(S("Probe"), S("class Probe extends ") + BaseClass + S(";\n") + declarations +
+                                      S("event InitWindow()\n{\n") + creations + Body + S("\n}\n"));
         auto model = Game.Analyze(S("Probe"));
         if (DiagnosticTexts)
             *DiagnosticTexts = Diagnostics(*model);
@@ -108,8 +108,7 @@ TEST(WindowAnalyzerSetters, EachFamilyWritesItsProperties)
                  "buttontexturepressedfocus=", "buttontexturenormalinsensitive=", "buttontexturepressedinsensitive="})},
         {"SetTextColors(C);",
          Writes({"buttontextcolornormal=C [SetTextColors()]", "buttontextcolorpressed=(R=0,G=255,B=0,A=255)",
-                 "buttontextcolornormalfocus=(R=0,G=255,B=0,A=255)",
-                 "buttontextcolorpressedfocus=(R=0,G=255,B=0,A=255)",
+                 "buttontextcolornormalfocus=(R=0,G=255,B=0,A=255)", "buttontextcolorpressedfocus=(R=0,G=255,B=0,A=255)",
                  "buttontextcolornormalinsensitive=(R=0,G=255,B=0,A=255)",
                  "buttontextcolorpressedinsensitive=(R=0,G=255,B=0,A=255)"})},
         {"SetBackgroundTextures(A, B);", Writes({"backgroundtextures[0]=A [SetBackgroundTextures()]",
@@ -264,8 +263,8 @@ TEST(WindowAnalyzerSetters, RaiseAndLowerReorderTheParentsChildren)
         SCOPED_TRACE(c.Statements);
         game.AddClass(S("Probe"), S("class Probe extends Window;\nvar Window winA, winB, winC;\nevent InitWindow()\n{\n"
                                     "    winA = NewChild(class'Window');\n    winB = NewChild(class'Window');\n"
-                                    "    winC = NewChild(class'Window');\n")
-                                      + S(c.Statements) + S("\n}\n"));
+                                    "    winC = NewChild(class'Window');\n") +
+                                      S(c.Statements) + S("\n}\n"));
         auto model = game.Analyze(S("Probe"));
         EXPECT_EQ(ChildNames(Node(*model, QString())).join(QLatin1Char(' ')), S(c.Order));
     }

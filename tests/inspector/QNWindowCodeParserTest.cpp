@@ -1,6 +1,6 @@
 #include "QNWindowCodeParser.h"
 
-#include "../support/QNQtPrinters.h"
+#include "QNQtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ QString Describe(const TQNWindowCodeStatement& Statement)
         text += QStringLiteral(" [%1 := %2]").arg(Statement.AssignmentTarget, Statement.AssignmentExpression);
     for (const TQNWindowCodeCondition& condition : Statement.Conditions)
         text += QStringLiteral(" [%1%2]").arg(condition.bNegated ? QStringLiteral("not ") : QString(),
-                                               condition.ExpressionText);
+                                              condition.ExpressionText);
     for (const TQNWindowCodeLoopContext& loop : Statement.LoopContexts) {
         if (loop.Kind == wclkFor)
             text += QStringLiteral(" in for#%1(%2; %3; %4)")
@@ -58,8 +58,8 @@ QStringList DescribeCalls(const TQNWindowCodeStatement& Statement)
 {
     QStringList calls;
     for (const TQNWindowCodeCall& call : Statement.Calls)
-        calls.append(call.ReceiverText + QLatin1Char('|') + call.MethodName + QLatin1Char('|')
-                     + call.Arguments.join(QStringLiteral(" ~ ")));
+        calls.append(call.ReceiverText + QLatin1Char('|') + call.MethodName + QLatin1Char('|') +
+                     call.Arguments.join(QStringLiteral(" ~ ")));
     return calls;
 }
 
@@ -77,12 +77,14 @@ TEST(WindowCodeParser, StatementFormsConditionsAndLoops)
         {"assignment and compound assignment", "x = 5; y += 1;", {"x = 5 [x := 5]", "y += 1"}},
         {"empty statements", ";;; a(); ;", {"a()"}},
         {"comparison and nested = are no assignment", "x == 5; Foo(a = 1); = 5;", {"x == 5", "Foo(a = 1)", "= 5"}},
-        {"assignment target in key form", "Owner . btnOK.Text = \"OK\"; Items[ i ] = -1;",
+        {"assignment target in key form",
+         "Owner . btnOK.Text = \"OK\"; Items[ i ] = -1;",
          {"Owner.btnOK.Text = \"OK\" [owner.btnok.text := \"OK\"]", "Items[i] = -1 [items[i] := -1]"}},
         {"if, else if, else",
          "if (a) x(); else if (b) y(); else z();",
          {"x() [a]", "y() [not a] [b]", "z() [not a] [not b]"}},
-        {"blocks under if and else", "if (a == 1) { b(); c(); } else { d(); } e();",
+        {"blocks under if and else",
+         "if (a == 1) { b(); c(); } else { d(); } e();",
          {"b() [a == 1]", "c() [a == 1]", "d() [not a == 1]", "e()"}},
         {"if without parentheses reads a plain statement", "if x; y();", {"x", "y()"}},
         {"switch with break and default",
@@ -91,7 +93,8 @@ TEST(WindowCodeParser, StatementFormsConditionsAndLoops)
         {"fall-through keeps the labels active",
          "switch (x) { case 1: a(); case 2: b(); break; case 3: c(); }",
          {"a() [((x) == (1))]", "b() [((x) == (1)) || ((x) == (2))]", "c() [((x) == (3))]"}},
-        {"default beside an active label", "switch (x) { case 1: default: a(); }",
+        {"default beside an active label",
+         "switch (x) { case 1: default: a(); }",
          {"a() [(((x) == (1))) || !((((x) == (1))))]"}},
         {"default-only switch", "switch (x) { default: a(); }", {"a() [True]"}},
         {"statements before the first label have no case condition",
@@ -108,7 +111,8 @@ TEST(WindowCodeParser, StatementFormsConditionsAndLoops)
         {"for loop", "for (i = 0; i < 3; i++) { Foo(i); }", {"Foo(i) in for#1(i = 0; i < 3; i ++)"}},
         {"for header with fewer than two separators", "for (i = 0) a();", {"a() in for#1(; ; )"}},
         {"empty for header", "for (;;) a();", {"a() in for#1(; ; )"}},
-        {"for header split at top level only", "for (i = F(a; b); i < 3; ) a();",
+        {"for header split at top level only",
+         "for (i = F(a; b); i < 3; ) a();",
          {"a() in for#1(i = F(a; b); i < 3; )"}},
         {"while loop", "while (i < 3) i++;", {"i ++ in while#1(i < 3)"}},
         {"while without a header", "while x(); y();", {"x()", "y()"}},
@@ -117,10 +121,10 @@ TEST(WindowCodeParser, StatementFormsConditionsAndLoops)
          {"a() in for#1(i = 0; i < 2; i ++) in for#2(j = 0; j < 2; j ++)", "c() in while#3(b)"}},
         {"do until", "do { a(); } until (b); c();", {"a()", "c()"}},
         {"do while", "do a(); while (b) c();", {"a()", "c()"}},
-        {"foreach lists its body once", "foreach AllActors(class'Actor', A) { A.Foo(); } b();",
-         {"A.Foo()", "b()"}},
+        {"foreach lists its body once", "foreach AllActors(class'Actor', A) { A.Foo(); } b();", {"A.Foo()", "b()"}},
         {"foreach with a parenthesised iterator", "foreach (x) y();", {"y()"}},
-        {"flags", "while (a) { break; continue; return; return x + 1; }",
+        {"flags",
+         "while (a) { break; continue; return; return x + 1; }",
          {"break in while#1(a) break", "continue in while#1(a) continue", "return in while#1(a) return()",
           "return x + 1 in while#1(a) return(x + 1)"}},
         {"return with parentheses", "return (x);", {"return(x) return((x))"}},
@@ -246,8 +250,8 @@ TEST(WindowCodeParser, TheRangeBoundsTheFunction)
               QStringList({QStringLiteral("a()"), QStringLiteral("b()"), QStringLiteral("c")}));
     // A range that starts inside the body takes its first "{" from there on.
     const std::int32_t inside = static_cast<std::int32_t>(text.indexOf(QStringLiteral("a();"))) + 1;
-    EXPECT_TRUE(parser.ParseFunction(QStringLiteral("A.uc"), text, inside, static_cast<std::int32_t>(text.size()))
-                    .empty());
+    EXPECT_TRUE(
+        parser.ParseFunction(QStringLiteral("A.uc"), text, inside, static_cast<std::int32_t>(text.size())).empty());
 }
 
 TEST(WindowCodeParser, TokensToTextSpacing)
@@ -296,8 +300,8 @@ TEST(WindowCodeParser, NestingUpToTheLimitParsesAndDeeperIsDropped)
         SCOPED_TRACE(form.Name);
         for (const int depth : {limit, limit + 1}) {
             SCOPED_TRACE(depth);
-            const QString body = QString::fromUtf8(form.Open).repeated(depth) + QStringLiteral("x();")
-                                 + QString::fromUtf8(form.Close).repeated(depth) + QStringLiteral(" y();");
+            const QString body = QString::fromUtf8(form.Open).repeated(depth) + QStringLiteral("x();") +
+                                 QString::fromUtf8(form.Close).repeated(depth) + QStringLiteral(" y();");
             const TQNWindowCodeStatements statements = ParseBody(body);
             if (depth == limit) {
                 ASSERT_EQ(statements.size(), 2u);
@@ -310,8 +314,8 @@ TEST(WindowCodeParser, NestingUpToTheLimitParsesAndDeeperIsDropped)
     // Parentheses and brackets inside one statement.
     for (const int depth : {limit, limit + 1}) {
         SCOPED_TRACE(depth);
-        const QString body = QStringLiteral("a(); x = ") + QStringLiteral("f(").repeated(depth) + QStringLiteral("1")
-                             + QStringLiteral(")").repeated(depth) + QStringLiteral("; b();");
+        const QString body = QStringLiteral("a(); x = ") + QStringLiteral("f(").repeated(depth) + QStringLiteral("1") +
+                             QStringLiteral(")").repeated(depth) + QStringLiteral("; b();");
         const TQNWindowCodeStatements statements = ParseBody(body);
         EXPECT_EQ(statements.size(), depth == limit ? 3u : 1u);
         if (depth == limit) {

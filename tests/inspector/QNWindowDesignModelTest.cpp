@@ -1,7 +1,7 @@
 #include "QNWindowDesignModel.h"
 
-#include "../support/QNQtPrinters.h"
-#include "../support/QNScopedLocale.h"
+#include "QNQtPrinters.h"
+#include "QNScopedLocale.h"
 
 #include <gtest/gtest.h>
 

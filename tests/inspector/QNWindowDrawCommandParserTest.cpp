@@ -1,6 +1,6 @@
 #include "QNWindowDrawCommandParser.h"
 
-#include "../support/QNQtPrinters.h"
+#include "QNQtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +23,12 @@ TEST(WindowDrawCommandParser, RecognisesEveryRecordedMethodOnAGraphicsContext)
     const TQNWindowDrawCommandParser recogniser;
     for (int kind = wdckUnknown + 1; kind < QNWindowDrawCommandKindCount; ++kind) {
         const QString name = QNWindowDrawCommandKindToString(static_cast<TQNWindowDrawCommandKind>(kind));
-        for (const QString& receiver : {QStringLiteral("gc"), QStringLiteral("self.gc"), QStringLiteral("GC"),
-                                        QStringLiteral("Owner.Gc")}) {
+        for (const QString& receiver :
+             {QStringLiteral("gc"), QStringLiteral("self.gc"), QStringLiteral("GC"), QStringLiteral("Owner.Gc")}) {
             for (const QString& written : {name, name.toLower(), name.toUpper()}) {
                 SCOPED_TRACE((receiver + QLatin1Char('.') + written).toStdString());
-                const TQNWindowCodeStatement statement = ParseOneStatement(receiver + QLatin1Char('.') + written
-                                                                           + QStringLiteral("(1, \"a, b\");"));
+                const TQNWindowCodeStatement statement =
+                    ParseOneStatement(receiver + QLatin1Char('.') + written + QStringLiteral("(1, \"a, b\");"));
                 ASSERT_EQ(statement.Calls.size(), 1u);
                 std::unique_ptr<TQNWindowRawDrawCommand> command;
                 ASSERT_TRUE(recogniser.TryCreateCommand(&statement, &statement.Calls[0], command));
@@ -44,9 +44,9 @@ TEST(WindowDrawCommandParser, RecognisesEveryRecordedMethodOnAGraphicsContext)
 TEST(WindowDrawCommandParser, IgnoresOtherReceiversAndMethods)
 {
     const TQNWindowDrawCommandParser recogniser;
-    for (const char* statementText : {"gc2.DrawText(0, 0, 10, 10, S);", "canvas.DrawText(0, 0, 10, 10, S);",
-                                      "DrawText(0, 0, 10, 10, S);", "mygc.DrawBox(1);", "gc.DrawSomething(1);",
-                                      "GetGC().DrawText(1);", "gc.Owner.DrawText(1);"}) {
+    for (const char* statementText :
+         {"gc2.DrawText(0, 0, 10, 10, S);", "canvas.DrawText(0, 0, 10, 10, S);", "DrawText(0, 0, 10, 10, S);",
+          "mygc.DrawBox(1);", "gc.DrawSomething(1);", "GetGC().DrawText(1);", "gc.Owner.DrawText(1);"}) {
         SCOPED_TRACE(statementText);
         const TQNWindowCodeStatement statement = ParseOneStatement(QString::fromUtf8(statementText));
         ASSERT_FALSE(statement.Calls.empty());

@@ -1,6 +1,6 @@
 #include "QNWindowExpressionEvaluator.h"
 
-#include "../support/QNQtPrinters.h"
+#include "QNQtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,7 @@ TEST(WindowExpressionEvaluator, FoldsNumbersAndKeepsTheRestAsText)
         {"smallest decimal", S("-2147483648"), wpkKnown, S("-2147483648"), -2147483648.0},
         {"decimal beyond 32 bits has no value", S("3000000000"), wpkUnknown, S("3000000000")},
         {"decimal just beyond 32 bits", S("2147483648"), wpkUnknown, S("2147483648")},
-        {"decimal beyond 32 bits takes no part in arithmetic", S("3000000000 + 1"), wpkSymbolic,
-         S("3000000000 + 1")},
+        {"decimal beyond 32 bits takes no part in arithmetic", S("3000000000 + 1"), wpkSymbolic, S("3000000000 + 1")},
         {"leading zeros", S("007"), wpkKnown, S("007"), 7},
         {"digits with an x inside", S("12x3"), wpkUnknown, S("12x3")},
         {"float", S("1.5"), wpkKnown, S("1.5"), 1.5},
@@ -160,9 +159,9 @@ TEST(WindowExpressionEvaluator, ResolverSeesReferencesWithEvaluatedIndexesAndCom
         });
     const TQNWindowPropertyValue value =
         evaluator.Evaluate(QStringLiteral("Items[i + 1].Width + GetColor(1, 2) + Owner.Title - HALIGN_Left"));
-    EXPECT_EQ(asked, QStringList({QStringLiteral("i"), QStringLiteral("Items[3].Width"),
-                                  QStringLiteral("GetColor(1,2)"), QStringLiteral("Owner.Title"),
-                                  QStringLiteral("HALIGN_Left")}));
+    EXPECT_EQ(asked,
+              QStringList({QStringLiteral("i"), QStringLiteral("Items[3].Width"), QStringLiteral("GetColor(1,2)"),
+                           QStringLiteral("Owner.Title"), QStringLiteral("HALIGN_Left")}));
     EXPECT_EQ(value.Kind, wpkSymbolic);
     EXPECT_EQ(value.Text, QStringLiteral("Items[3].Width + GetColor(1,2) + Owner.Title - resolved"));
 

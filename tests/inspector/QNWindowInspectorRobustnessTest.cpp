@@ -1,11 +1,11 @@
 // Hostile and random scripts through the function-body parser and the expression evaluator:
 // nothing may crash, hang or take unbounded time.
-#include "../language/RandomScriptText.h"
 #include "QNProcessorTimer.h"
+#include "QNRandomScriptText.h"
 #include "QNWindowCodeParser.h"
 #include "QNWindowExpressionEvaluator.h"
 
-#include "../support/QNQtPrinters.h"
+#include "QNQtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,16 @@
 namespace {
 
 // Processor time, generous for slow debug and sanitizer builds; a quadratic or exponential path takes far longer.
-constexpr qint64 MaxMilliseconds = 10000;
+constexpr qint64 MaxMilliseconds = 10000 * QNTestTimeScale;
 
 QString RandomTokenSoup(std::mt19937& Rng, int Tokens)
 {
     static const char* const pieces[] = {
-        "if",     "else", "switch", "case", "default", "for",  "while", "do",  "until", "foreach", "break",
-        "continue", "return", "(", ")", "[", "]", "{", "}", ";", ":", ",", ".", "=", "==", "+=", "+", "-",
-        "*",      "/",    "!",      "x",    "gc",      "Foo",  "0x1F",  "-1",  "3000000000", "1.5", "\"s\"",
-        "'n'",    "class'A'", "None", "True", "NewChild", "HALIGN_Left", "\n", "//c\n", "/*c*/",
+        "if",       "else",     "switch", "case",     "default",     "for", "while",      "do",    "until", "foreach",
+        "break",    "continue", "return", "(",        ")",           "[",   "]",          "{",     "}",     ";",
+        ":",        ",",        ".",      "=",        "==",          "+=",  "+",          "-",     "*",     "/",
+        "!",        "x",        "gc",     "Foo",      "0x1F",        "-1",  "3000000000", "1.5",   "\"s\"", "'n'",
+        "class'A'", "None",     "True",   "NewChild", "HALIGN_Left", "\n",  "//c\n",      "/*c*/",
     };
     QString text;
     for (int i = 0; i < Tokens; ++i) {
@@ -111,8 +112,8 @@ TEST(WindowInspectorRobustness, VeryDeepNestingAndLongChainsAreBoundedInStackAnd
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.Name);
-        const QString body = QString::fromUtf8(form.Open).repeated(depth) + QString::fromUtf8(form.Middle)
-                             + QString::fromUtf8(form.Close).repeated(depth);
+        const QString body = QString::fromUtf8(form.Open).repeated(depth) + QString::fromUtf8(form.Middle) +
+                             QString::fromUtf8(form.Close).repeated(depth);
         TQNProcessorTimer timer;
         ParseAndEvaluate(QStringLiteral("function F() {") + body + QStringLiteral("}"));
         // The body alone as one expression, as a default value could be.

@@ -1,6 +1,6 @@
 #include "QNWindowReferenceText.h"
 
-#include "../support/QNQtPrinters.h"
+#include "QNQtPrinters.h"
 
 #include <gtest/gtest.h>
 

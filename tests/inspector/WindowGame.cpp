@@ -182,6 +182,6 @@ QString At(const QString& Script, const QString& Needle, int Occurrence)
 QString DiagnosticAt(const char* Severity, const QString& Message, const QString& Script, const QString& Needle,
                      int Occurrence)
 {
-    return S(Severity) + QStringLiteral(": ") + Message + QStringLiteral(" (") + At(Script, Needle, Occurrence)
-           + QLatin1Char(')');
+    return S(Severity) + QStringLiteral(": ") + Message + QStringLiteral(" (") + At(Script, Needle, Occurrence) +
+           QLatin1Char(')');
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Reading the inspector window the way a test states it: a view's rows as "cell | cell" texts,
 // the hierarchy as indented lines, the navigation requests as "file:line:column", and small
-// builders of hand-made models. S, PrintTo and the analysis game come from WindowGame.h.
+// builders of hand-made models. S and the analysis game come from WindowGame.h.
 
+#include "QNQtPrinters.h"
 #include "WindowGame.h"
 #include "uFrmWindowDesigner.h"
 

@@ -59,8 +59,8 @@ protected:
     {
         const QModelIndex index = HierarchyIndex(mForm.HierarchyTree(), Text);
         ASSERT_TRUE(index.isValid()) << Text.toStdString();
-        mForm.HierarchyTree()->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        mForm.HierarchyTree()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                            QItemSelectionModel::Rows);
     }
     // "file:line:column" of the needle in the script.
     static QString Place(const QString& Path, const char* Script, const char* Needle)
@@ -100,18 +100,17 @@ TEST_F(WindowDesignerAnalysis, ShowsTheReconstructedControlsWithTheirTraces)
                                                         S("  [conditional] winpanel: Panel"),
                                                     }));
     EXPECT_EQ(mForm.HierarchyTree()->currentIndex().data().toString(), S("Self: Probe"));
-    EXPECT_EQ(Rows(mForm.CreationTraceTree()), QStringList({
-                                                   S("1 | class Probe | ") + ProbeLine("class Probe") + S(" | "),
-                                                   S("2 | Probe.InitWindow() | ") + ProbeLine("event InitWindow")
-                                                       + S(" | "),
-                                               }));
-    EXPECT_EQ(Rows(mForm.DrawTraceTree()),
+    EXPECT_EQ(Rows(mForm.CreationTraceTree()),
               QStringList({
-                  S("DrawWindow | DrawIcon | 4, 4, Texture'DeusExUI.TitleIcon' | ") + ProbeLine("gc.DrawIcon")
-                      + S(" | "),
-                  S("DrawWindow | DrawText | 10, 10, Width - 20, 16, \"Title\" | ") + ProbeLine("gc.DrawText")
-                      + S(" | bShowTitle"),
+                  S("1 | class Probe | ") + ProbeLine("class Probe") + S(" | "),
+                  S("2 | Probe.InitWindow() | ") + ProbeLine("event InitWindow") + S(" | "),
               }));
+    EXPECT_EQ(Rows(mForm.DrawTraceTree()), QStringList({
+                                               S("DrawWindow | DrawIcon | 4, 4, Texture'DeusExUI.TitleIcon' | ") +
+                                                   ProbeLine("gc.DrawIcon") + S(" | "),
+                                               S("DrawWindow | DrawText | 10, 10, Width - 20, 16, \"Title\" | ") +
+                                                   ProbeLine("gc.DrawText") + S(" | bShowTitle"),
+                                           }));
     // The defaults are listed first, then what InitWindow assigned; the engine's own names never.
     const QStringList history = Rows(mForm.PropertyHistoryTree());
     ASSERT_FALSE(history.isEmpty());
@@ -120,8 +119,8 @@ TEST_F(WindowDesignerAnalysis, ShowsTheReconstructedControlsWithTheirTraces)
     for (const QString& row : history)
         EXPECT_FALSE(TfrmWindowDesigner::IsInternalPropertyName(row.section(S(" | "), 1, 1))) << row.toStdString();
     EXPECT_EQ(HistoryOf(S("bshowtitle")).size(), 2) << "the start value and the default";
-    EXPECT_TRUE(HistoryOf(S("bshowtitle")).last().endsWith(S(" | True | Known | ") + ProbeLine("bShowTitle=True")
-                                                           + S(" | ")))
+    EXPECT_TRUE(
+        HistoryOf(S("bshowtitle")).last().endsWith(S(" | True | Known | ") + ProbeLine("bShowTitle=True") + S(" | ")))
         << HistoryOf(S("bshowtitle")).last().toStdString();
 
     Focus(S("wintitle: TextWindow"));
@@ -131,8 +130,8 @@ TEST_F(WindowDesignerAnalysis, ShowsTheReconstructedControlsWithTheirTraces)
                   S("2 | Probe.CreateControls() | ") + ProbeLine("function CreateControls") + S(" | "),
                   S("3 | NewChild(TextWindow) | ") + ProbeLine("NewChild(class'TextWindow')") + S(" | "),
               }));
-    EXPECT_EQ(HistoryOf(S("x")).last(), HistoryOf(S("x")).last().section(S(" | "), 0, 0)
-                                            + S(" | x | 10 | Known | ") + ProbeLine("winTitle.SetPos") + S(" | "));
+    EXPECT_EQ(HistoryOf(S("x")).last(), HistoryOf(S("x")).last().section(S(" | "), 0, 0) + S(" | x | 10 | Known | ") +
+                                            ProbeLine("winTitle.SetPos") + S(" | "));
     EXPECT_TRUE(Rows(mForm.DrawTraceTree()).isEmpty());
 
     Focus(S("[conditional] winpanel: Panel"));
@@ -157,9 +156,9 @@ TEST_F(WindowDesignerAnalysis, ShowsTheReconstructedControlsWithTheirTraces)
                 assignments += static_cast<qint64>(node->GetPropertyHistory(name)->size());
         }
     }
-    EXPECT_EQ(mForm.InspectorInfoLabel()->text(),
-              QStringLiteral("3 controls, %1 property assignments, 2 draw commands, 2 resource references")
-                  .arg(assignments));
+    EXPECT_EQ(
+        mForm.InspectorInfoLabel()->text(),
+        QStringLiteral("3 controls, %1 property assignments, 2 draw commands, 2 resource references").arg(assignments));
 }
 
 // "Go to Creation" opened the child's own InitWindow, the last entry of its creation trace,

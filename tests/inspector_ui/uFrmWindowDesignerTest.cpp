@@ -57,7 +57,8 @@ std::unique_ptr<TQNWindowDesignModel> BuildProbeModel()
 
     TQNWindowDesignNode* title = model->AddNode(S("wintitle"), S("TextWindow"), self);
     title->Conditions.push_back({S("bShowTitle"), false});
-    title->Bindings.push_back(MakeBinding(wsbkCreation, kProbeFile, 14, 16, S("NewChild(TextWindow)"), S("(bShowTitle)")));
+    title->Bindings.push_back(
+        MakeBinding(wsbkCreation, kProbeFile, 14, 16, S("NewChild(TextWindow)"), S("(bShowTitle)")));
     title->Bindings.push_back(MakeBinding(wsbkClassDeclaration, kTitleFile, 1, 7, S("class TextWindow")));
     title->CreationTrace.push_back(MakeBinding(wsbkMethodCall, kProbeFile, 5, 7, S("Probe.InitWindow()")));
     title->CreationTrace.push_back(MakeBinding(wsbkMethodCall, kProbeFile, 11, 10, S("Probe.CreateControls()")));
@@ -84,8 +85,8 @@ protected:
     {
         const QModelIndex index = HierarchyIndex(mForm.HierarchyTree(), Text);
         ASSERT_TRUE(index.isValid()) << Text.toStdString();
-        mForm.HierarchyTree()->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        mForm.HierarchyTree()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                            QItemSelectionModel::Rows);
     }
     QString CurrentHierarchyText() const { return mForm.HierarchyTree()->currentIndex().data().toString(); }
 
@@ -107,7 +108,8 @@ TEST_F(WindowDesigner, StartsEmptyWithTheTablesColumnsInTheListLook)
     for (QPushButton* button : {mForm.GoToClassButton(), mForm.GoToCreationButton(), mForm.GoToLastAssignmentButton()})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
     EXPECT_EQ(mForm.GoToClassButton()->text(), S("Go to Class"));
-    EXPECT_EQ(mForm.GoToCreationButton()->toolTip(), S("Open the source location where the selected control is created."));
+    EXPECT_EQ(mForm.GoToCreationButton()->toolTip(),
+              S("Open the source location where the selected control is created."));
     EXPECT_EQ(mForm.GoToLastAssignmentButton()->text(), S("Last Assignment"));
     QStringList tabs;
     for (int page = 0; page < mForm.InspectorPages()->count(); ++page)
@@ -133,7 +135,11 @@ TEST_F(WindowDesigner, StartsEmptyWithTheTablesColumnsInTheListLook)
           {"Source", 165, 100},
           {"Condition", 210, 100}}},
         {mForm.DrawTraceTree(),
-         {{"Phase", 105, 80}, {"Command", 150, 90}, {"Arguments", 330, 130}, {"Source", 165, 90}, {"Condition", 210, 100}}},
+         {{"Phase", 105, 80},
+          {"Command", 150, 90},
+          {"Arguments", 330, 130},
+          {"Source", 165, 90},
+          {"Condition", 210, 100}}},
         {mForm.ResourcesTree(),
          {{"Type", 85, 60}, {"Reference", 285, 120}, {"Owner", 170, 90}, {"Used by", 145, 80}, {"Source", 165, 90}}},
     };
@@ -296,7 +302,7 @@ TEST_F(WindowDesigner, InternalNamesAreThoseOfTheEnginesOwnPrefixes)
         const char* Name;
         bool bInternal;
     };
-    const Case cases[] = {{"bNativeFoo", true}, {"  bscriptbar ", true}, {"layoutX", true},   {"LAYOUT", true},
+    const Case cases[] = {{"bNativeFoo", true}, {"  bscriptbar ", true}, {"layoutX", true},     {"LAYOUT", true},
                           {"bNative", true},    {"xlayout", false},      {"bNotNative", false}, {"", false}};
     for (const Case& check : cases)
         EXPECT_EQ(TfrmWindowDesigner::IsInternalPropertyName(S(check.Name)), check.bInternal) << check.Name;
@@ -399,16 +405,16 @@ TEST_F(WindowDesigner, ResourcesAreTheUniqueTexturesFontsSoundsMeshesAndClassesO
     ASSERT_GE(rows.size(), expected.size());
     // Properties are offered in the order of their sorted names.
     EXPECT_EQ(rows.mid(0, expected.size()), QStringList({
-                                                     S("Texture | SomeTexture | Self: Probe | background | Probe.uc:2"),
-                                                     S("Texture | Texture'Pkg.Tex' | Self: Probe | "
-                                                       "backgroundtexture | Probe.uc:1"),
-                                                     S("Font | Font'Pkg.Big' | Self: Probe | caption | Probe.uc:5"),
-                                                     S("Sound | Pkg.Click | Self: Probe | clicksound | Probe.uc:6"),
-                                                     S("Class | class'Pkg.Item' | Self: Probe | itemclass | Probe.uc:8"),
-                                                     S("Texture | texture'Pkg.Logo' | Self: Probe | logo | Probe.uc:3"),
-                                                     S("Mesh | Mesh'Pkg.Box' | Self: Probe | shape | Probe.uc:7"),
-                                                     S("Font | GetFont() | Self: Probe | titlefont | Probe.uc:4"),
-                                                 }));
+                                                S("Texture | SomeTexture | Self: Probe | background | Probe.uc:2"),
+                                                S("Texture | Texture'Pkg.Tex' | Self: Probe | "
+                                                  "backgroundtexture | Probe.uc:1"),
+                                                S("Font | Font'Pkg.Big' | Self: Probe | caption | Probe.uc:5"),
+                                                S("Sound | Pkg.Click | Self: Probe | clicksound | Probe.uc:6"),
+                                                S("Class | class'Pkg.Item' | Self: Probe | itemclass | Probe.uc:8"),
+                                                S("Texture | texture'Pkg.Logo' | Self: Probe | logo | Probe.uc:3"),
+                                                S("Mesh | Mesh'Pkg.Box' | Self: Probe | shape | Probe.uc:7"),
+                                                S("Font | GetFont() | Self: Probe | titlefont | Probe.uc:4"),
+                                            }));
     EXPECT_EQ(rows.mid(expected.size()),
               QStringList({
                   S("Texture | Texture'Pkg.Tex' | winPanel: TileWindow | backgroundtexture | "),

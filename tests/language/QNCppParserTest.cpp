@@ -1,5 +1,7 @@
+#include "QNAnnotatedText.h"
 #include "QNCppParser.h"
 #include "QNProcessorTimer.h"
+#include "QNQtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +10,6 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-
-// Readable failure output for Qt strings.
-void PrintTo(const QString& Text, std::ostream* Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
-
-void PrintTo(const QStringList& List, std::ostream* Out)
-{
-    *Out << "{\n    " << List.join(u"\n    "_qs).toStdString() << "\n}";
-}
 
 namespace {
 
@@ -33,10 +24,18 @@ QString Describe(const TQNCppSymbol& Symbol)
 {
     QString d;
     switch (Symbol.Kind) {
-    case cskFunction: d = u"function "_qs; break;
-    case cskMethod: d = u"method "_qs; break;
-    case cskField: d = u"field "_qs; break;
-    default: d = u"unknown "_qs; break;
+    case cskFunction:
+        d = u"function "_qs;
+        break;
+    case cskMethod:
+        d = u"method "_qs;
+        break;
+    case cskField:
+        d = u"field "_qs;
+        break;
+    default:
+        d = u"unknown "_qs;
+        break;
     }
     if (!Symbol.OwnerName.isEmpty())
         d += Symbol.OwnerName + u"::"_qs;
@@ -87,13 +86,12 @@ void CheckSymbols(const std::vector<TSymbolCase>& Cases)
 }
 
 // Removes the "|" marker and returns its 1-based line and column.
-QString TakeCaret(QString Text, std::int32_t& Line, std::int32_t& Column)
+QString TakeCaret(const QString& Text, std::int32_t& Line, std::int32_t& Column)
 {
-    const qsizetype at = Text.indexOf(u'|');
-    const QString before = Text.left(at);
-    Line = std::int32_t(before.count(u'\n')) + 1;
-    Column = std::int32_t(at - (before.lastIndexOf(u'\n') + 1)) + 1;
-    return Text.remove(at, 1);
+    const TQNAnnotatedText text(Text);
+    Line = text.Line();
+    Column = text.Column();
+    return text.Text;
 }
 
 } // namespace
@@ -236,7 +234,8 @@ TEST(CppParser, Classes)
 
 TEST(CppParser, ClassBodyRecordsBracesDepthAndLines)
 {
-    const auto file = ParseText(u"namespace N {\nclass Outer\n{\n    struct Inner\n    {\n    };\n};\n}\n}}\nclass Later { };"_qs);
+    const auto file =
+        ParseText(u"namespace N {\nclass Outer\n{\n    struct Inner\n    {\n    };\n};\n}\n}}\nclass Later { };"_qs);
     ASSERT_EQ(file->Classes.size(), 3u);
     const TQNCppClassInfo& outer = *file->Classes[0];
     const TQNCppClassInfo& inner = *file->Classes[1];
@@ -264,13 +263,17 @@ TEST(CppParser, BraceDepths)
 TEST(CppParser, FunctionsAndMethods)
 {
     CheckSymbols({
-        {"out-of-class definition", u"void AActor::execSpawn( FFrame& Stack, RESULT_DECL ) { P_FINISH; }"_qs,
+        {"out-of-class definition",
+         u"void AActor::execSpawn( FFrame& Stack, RESULT_DECL ) { P_FINISH; }"_qs,
          {u"method AActor::execSpawn(2:FFrame,RESULT_DECL) void def"_qs}},
-        {"declared in the class", u"class AActor { virtual void PostBeginPlay(); };"_qs,
+        {"declared in the class",
+         u"class AActor { virtual void PostBeginPlay(); };"_qs,
          {u"method AActor::PostBeginPlay(0) void"_qs}},
-        {"constructor and destructor", u"class AActor { AActor(); ~AActor(); };"_qs,
+        {"constructor and destructor",
+         u"class AActor { AActor(); ~AActor(); };"_qs,
          {u"method AActor::AActor(0)"_qs, u"method AActor::AActor(0)"_qs}},
-        {"pure virtual", u"class AActor { virtual INT Tick(FLOAT DeltaTime, ELevelTick TickType) = 0; };"_qs,
+        {"pure virtual",
+         u"class AActor { virtual INT Tick(FLOAT DeltaTime, ELevelTick TickType) = 0; };"_qs,
          {u"method AActor::Tick(2:FLOAT,ELevelTick) INT"_qs}},
         {"class macro is a control word", u"class AActor { DECLARE_CLASS(AActor, AInfo, 0) };"_qs, {}},
         {"macro after an access label", u"class AActor { public: DECLARE_FUNCTION(execFoo); };"_qs, {}},
@@ -281,18 +284,23 @@ TEST(CppParser, FunctionsAndMethods)
         {"call inside an unrecognised block", u"extern \"C\" { Foo(3); }"_qs, {}},
         {"constructor-style global", u"FVector GOrigin(0,0,0);"_qs, {u"function GOrigin(3:,,) FVector"_qs}},
         {"inline body is skipped",
-         u"class A { INT Get() const { return Helper(X); } };"_qs, {u"method A::Get(0) INT def"_qs}},
+         u"class A { INT Get() const { return Helper(X); } };"_qs,
+         {u"method A::Get(0) INT def"_qs}},
         {"body of a definition is skipped",
-         u"void F() { INT Local; G(Local); if (Local) H(); }"_qs, {u"function F(0) void def"_qs}},
+         u"void F() { INT Local; G(Local); if (Local) H(); }"_qs,
+         {u"function F(0) void def"_qs}},
         {"nested qualified owner", u"void A::B::F(INT X) { }"_qs, {u"method B::F(1:INT) A def"_qs}},
-        {"out-of-class destructor belongs to its class", u"AActor::~AActor() { }"_qs,
+        {"out-of-class destructor belongs to its class",
+         u"AActor::~AActor() { }"_qs,
          {u"method AActor::AActor(0) def"_qs}},
         {"throw list and const", u"INT F(INT) const throw(FError) ;"_qs, {u"function F(1:INT) INT"_qs}},
         {"missing body close", u"void F() { G();"_qs, {}},
-        {"template return type", u"TArray<AActor*> FindAll(const TCHAR* Name, TArray<INT>& Values);"_qs,
+        {"template return type",
+         u"TArray<AActor*> FindAll(const TCHAR* Name, TArray<INT>& Values);"_qs,
          {u"function FindAll(2:TCHAR,TArray) TArray<AActor*>"_qs}},
         {"unsigned alone", u"void F(unsigned, INT Count=0);"_qs, {u"function F(2:,INT) void"_qs}},
-        {"method of a nested class", u"class O { struct I { void F(); }; void G(); };"_qs,
+        {"method of a nested class",
+         u"class O { struct I { void F(); }; void G(); };"_qs,
          {u"method I::F(0) void"_qs, u"method O::G(0) void"_qs}},
     });
 }
@@ -302,10 +310,13 @@ TEST(CppParser, DoubleClosingTemplateKeepsParameterCommas)
     // ">>" closes both template lists, so the comma after it still separates parameters.
     CheckSymbols({
         {"nested template parameter",
-         u"void F(TArray<TArray<INT>> Rows, INT Count);"_qs, {u"function F(2:TArray,INT) void"_qs}},
-        {"nested template field", u"class A { TMap<FName, TArray<INT>> Index, Other; };"_qs,
+         u"void F(TArray<TArray<INT>> Rows, INT Count);"_qs,
+         {u"function F(2:TArray,INT) void"_qs}},
+        {"nested template field",
+         u"class A { TMap<FName, TArray<INT>> Index, Other; };"_qs,
          {u"field A::Index TMap<INT>"_qs, u"field A::Other TMap<INT>"_qs}},
-        {"nested template global", u"TArray<TArray<INT>> GRows, GCols;"_qs,
+        {"nested template global",
+         u"TArray<TArray<INT>> GRows, GCols;"_qs,
          {u"field GRows TArray<INT>"_qs, u"field GCols TArray<INT>"_qs}},
         {"shift in a default value", u"void F(INT A = 1 >> 2, INT B);"_qs, {u"function F(2:INT,INT) void"_qs}},
     });
@@ -315,15 +326,18 @@ TEST(CppParser, GlobalVariables)
 {
     CheckSymbols({
         {"export macro", u"extern ENGINE_API FMemStack GMem;"_qs, {u"field GMem FMemStack"_qs}},
-        {"two declarators with an initializer", u"static INT GCount = 0, GTotal;"_qs,
+        {"two declarators with an initializer",
+         u"static INT GCount = 0, GTotal;"_qs,
          {u"field GCount INT"_qs, u"field GTotal INT"_qs}},
-        {"later declarator keeps the base pointer depth", u"INT* GA, GB;"_qs,
+        {"later declarator keeps the base pointer depth",
+         u"INT* GA, GB;"_qs,
          {u"field GA INT*"_qs, u"field GB INT*"_qs}},
         {"array", u"TCHAR GBuffer[256];"_qs, {u"field GBuffer TCHAR[]"_qs}},
         {"array with a call in its size", u"TCHAR GBuffer[sizeof(INT)];"_qs, {}},
         {"using and typedef", u"using namespace std; typedef INT Count;"_qs, {}},
         // The function pass reads the call as a declaration: a word stands before it.
-        {"initializer with a call", u"INT GValue = Compute(1, 2);"_qs,
+        {"initializer with a call",
+         u"INT GValue = Compute(1, 2);"_qs,
          {u"field GValue INT"_qs, u"function Compute(2:,) GValue"_qs}},
         {"no type", u"GLonely;"_qs, {}},
         {"after a struct body", u"struct FInfo { INT X; } GInfo;"_qs, {u"field FInfo::X INT"_qs}},
@@ -335,26 +349,32 @@ TEST(CppParser, GlobalVariables)
 TEST(CppParser, Fields)
 {
     CheckSymbols({
-        {"several declarators", u"class A { FLOAT X, Y, Z; };"_qs,
+        {"several declarators",
+         u"class A { FLOAT X, Y, Z; };"_qs,
          {u"field A::X FLOAT"_qs, u"field A::Y FLOAT"_qs, u"field A::Z FLOAT"_qs}},
-        {"bit-field with a packing macro", u"class A { BITFIELD bHidden:1 GCC_PACK(4); };"_qs,
+        {"bit-field with a packing macro",
+         u"class A { BITFIELD bHidden:1 GCC_PACK(4); };"_qs,
          {u"field A::bHidden BITFIELD"_qs}},
         {"elaborated pointer", u"class A { class UObject* Owner; };"_qs, {u"field A::Owner UObject*"_qs}},
         {"template element", u"class A { TArray<FName> Tags; };"_qs, {u"field A::Tags TArray<FName>"_qs}},
-        {"nested struct fields stay with it", u"class A { struct FInner { INT X; } Inner; };"_qs,
+        {"nested struct fields stay with it",
+         u"class A { struct FInner { INT X; } Inner; };"_qs,
          {u"field FInner::X INT"_qs}},
-        {"after an access label", u"class A { public: INT Health; private: UBOOL bDead; };"_qs,
+        {"after an access label",
+         u"class A { public: INT Health; private: UBOOL bDead; };"_qs,
          {u"field A::Health INT"_qs, u"field A::bDead UBOOL"_qs}},
         {"array with a call in its size", u"class A { BYTE Data[sizeof(INT)]; };"_qs, {u"field A::Data BYTE[]"_qs}},
-        {"alignment decorators", u"class A { INT Packed GCC_PACK(4); INT Aligned alignas(16); };"_qs,
+        {"alignment decorators",
+         u"class A { INT Packed GCC_PACK(4); INT Aligned alignas(16); };"_qs,
          {u"field A::Packed INT"_qs, u"field A::Aligned INT"_qs, u"method A::alignas(1:) Aligned"_qs}},
-        {"method is no field", u"class A { void F(INT X); INT Y; };"_qs,
+        {"method is no field",
+         u"class A { void F(INT X); INT Y; };"_qs,
          {u"field A::Y INT"_qs, u"method A::F(1:INT) void"_qs}},
         {"function pointer", u"class A { void (*Callback)(INT); };"_qs, {}},
         {"typedef, using and friend", u"class A { typedef INT T; using B::C; friend class D; };"_qs, {}},
-        {"enum inside the class", u"class A { enum { MAX = 4 }; INT Slots[MAX]; };"_qs,
-         {u"field A::Slots INT[]"_qs}},
-        {"inline method body", u"class A { void F() { INT Local; } INT Kept; };"_qs,
+        {"enum inside the class", u"class A { enum { MAX = 4 }; INT Slots[MAX]; };"_qs, {u"field A::Slots INT[]"_qs}},
+        {"inline method body",
+         u"class A { void F() { INT Local; } INT Kept; };"_qs,
          {u"field A::Kept INT"_qs, u"method A::F(0) void def"_qs}},
         {"static member", u"class A { static INT Count; };"_qs, {u"field A::Count INT"_qs}},
     });
@@ -371,8 +391,8 @@ TEST(CppParser, SymbolPositionsLinesAndDeclarationText)
 {
     std::int32_t line = 0;
     std::int32_t column = 0;
-    const QString text = TakeCaret(u"class A\n{\n\tINT Health;\n};\n\nvoid   A::|Tick( FLOAT Delta )\n{\n\tHealth++;\n}\n"_qs,
-                                   line, column);
+    const QString text = TakeCaret(
+        u"class A\n{\n\tINT Health;\n};\n\nvoid   A::|Tick( FLOAT Delta )\n{\n\tHealth++;\n}\n"_qs, line, column);
     const auto file = ParseText(text);
     ASSERT_EQ(file->Symbols.size(), 2u);
     const TQNCppSymbol& field = *file->Symbols[0];
@@ -406,8 +426,8 @@ TEST(CppParser, RecordsOutliveTheSourceText)
     EXPECT_EQ(file->TypeAliases.value(u"findex"_qs), u"INT"_qs);
     EXPECT_EQ(file->NativeRegistrations.at(0)->ExecName, u"execF"_qs);
     EXPECT_EQ(file->Classes.at(0)->ParentName, u"UObject"_qs);
-    EXPECT_EQ(DescribeAll(*file), (QStringList{u"field AActor::Health INT"_qs,
-                                               u"method AActor::execF(2:FFrame,RESULT_DECL) void def"_qs}));
+    EXPECT_EQ(DescribeAll(*file),
+              (QStringList{u"field AActor::Health INT"_qs, u"method AActor::execF(2:FFrame,RESULT_DECL) void def"_qs}));
     EXPECT_EQ(file->Symbols.at(1)->DeclarationText, u"void AActor::execF(FFrame& S, RESULT_DECL) {}"_qs);
 }
 
@@ -473,7 +493,7 @@ TEST(CppParser, HelperRoutines)
 TEST(CppParser, FunctionTerminator)
 {
     struct Case {
-        QString Text; // the first ")" closes the parameters
+        QString Text;       // the first ")" closes the parameters
         QString Terminator; // "" for -1
     };
     const Case cases[] = {
@@ -556,11 +576,18 @@ TEST(CppParser, EngineStyleHeaderAndSource)
 TEST(CppParser, GarbageNeverCrashesOrHangs)
 {
     // Fragments of real shapes mixed with noise, so the passes see half-built declarations.
-    static const char16_t* const pieces[] = {
-        u"class ", u"struct ", u"typedef ", u"IMPLEMENT_FUNCTION", u"(", u")", u"{", u"}", u"<", u">", u">>",
-        u"[", u"]", u";", u",", u":", u"::", u"~", u"*", u"&", u"=", u"\"", u"'", u"/*", u"*/", u"//", u"\n",
-        u"\r", u"#", u"\\", u"...", u"0x", u"12", u"-", u"INT ", u"A", u"U", u"AActor ", u"public", u"static ",
-        u"void ", u"throw", u"const ", u"GCC_PACK", u"\t", u"\u00e9", u"\u4e2d", u"\0"};
+    static const char16_t* const pieces[] = {u"class ", u"struct ", u"typedef ", u"IMPLEMENT_FUNCTION",
+                                             u"(",      u")",       u"{",        u"}",
+                                             u"<",      u">",       u">>",       u"[",
+                                             u"]",      u";",       u",",        u":",
+                                             u"::",     u"~",       u"*",        u"&",
+                                             u"=",      u"\"",      u"'",        u"/*",
+                                             u"*/",     u"//",      u"\n",       u"\r",
+                                             u"#",      u"\\",      u"...",      u"0x",
+                                             u"12",     u"-",       u"INT ",     u"A",
+                                             u"U",      u"AActor ", u"public",   u"static ",
+                                             u"void ",  u"throw",   u"const ",   u"GCC_PACK",
+                                             u"\t",     u"\u00e9",  u"\u4e2d",   u"\0"};
     QRandomGenerator random(20261214);
     const TQNProcessorTimer timer;
     for (int round = 0; round < 2000; ++round) {
@@ -581,14 +608,14 @@ TEST(CppParser, GarbageNeverCrashesOrHangs)
         for (const auto& info : file->Classes)
             EXPECT_LT(info->OpenTokenIndex, info->CloseTokenIndex);
     }
-    EXPECT_LT(timer.ElapsedMs(), 20000);
+    EXPECT_LT(timer.ElapsedMs(), 20000 * QNTestTimeScale);
 }
 
 TEST(CppParser, RepetitiveHostileTextStaysLinear)
 {
     // Each shape once made a scan per repetition run to the end (or start) of the text.
-    static const char16_t* const shapes[] = {u"x]; ", u"class ", u"struct X : ", u"f() = ", u"f() : x ",
-                                             u"class A { x]; ", u"IMPLEMENT_FUNCTION( "};
+    static const char16_t* const shapes[] = {u"x]; ",     u"class ",         u"struct X : ",         u"f() = ",
+                                             u"f() : x ", u"class A { x]; ", u"IMPLEMENT_FUNCTION( "};
     for (const char16_t* shape : shapes) {
         SCOPED_TRACE(QString::fromUtf16(shape).toStdString());
         QString text;
@@ -596,6 +623,6 @@ TEST(CppParser, RepetitiveHostileTextStaysLinear)
             text += QString::fromUtf16(shape);
         const TQNProcessorTimer timer;
         const auto file = ParseText(text);
-        EXPECT_LT(timer.ElapsedMs(), 2000);
+        EXPECT_LT(timer.ElapsedMs(), 2000 * QNTestTimeScale);
     }
 }

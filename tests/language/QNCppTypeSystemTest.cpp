@@ -143,7 +143,8 @@ TEST(CppNames, ClassNamesMatch)
         {u"  ", u"A", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.Candidate).toStdString() + " / " + QString::fromUtf16(c.Expected).toStdString());
+        SCOPED_TRACE(QString::fromUtf16(c.Candidate).toStdString() + " / " +
+                     QString::fromUtf16(c.Expected).toStdString());
         EXPECT_EQ(QNCppClassNamesMatch(c.Candidate, c.Expected), c.bMatch);
     }
 }

@@ -1,5 +1,6 @@
+#include "QNAnnotatedText.h"
 #include "QNDeusExEventManager.h"
-#include "RandomScriptText.h"
+#include "QNRandomScriptText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,11 @@ struct Annotated {
 
 Annotated Annotate(const QString& Marked)
 {
-    Annotated result;
-    std::int32_t column = 1;
-    for (QChar ch : Marked) {
-        if (ch == QLatin1Char('|')) {
-            result.Columns.push_back(column);
-            continue;
-        }
-        result.Text += ch;
-        column = ch == QLatin1Char('\n') ? 1 : column + 1;
-    }
+    const TQNAnnotatedText text(Marked);
+    Annotated result{text.Text, {}};
+    if (text.HasPoint())
+        for (const TQNTextPoint& point : text.Points())
+            result.Columns.push_back(point.Column);
     return result;
 }
 
@@ -64,9 +60,12 @@ TEST(EventManager, CallKindsByNameInAnyCase)
         const char* Name;
         TQNEventManagerCallKind Kind;
     } cases[] = {
-        {"AISetEventCallback", emckSetCallback}, {"aiclearEVENTcallback", emckClearCallback},
-        {"AISendEvent", emckSend},               {"AIStartEvent", emckStart},
-        {"AIEndEvent", emckEnd},                 {"AICLEAREVENT", emckClear},
+        {"AISetEventCallback", emckSetCallback},
+        {"aiclearEVENTcallback", emckClearCallback},
+        {"AISendEvent", emckSend},
+        {"AIStartEvent", emckStart},
+        {"AIEndEvent", emckEnd},
+        {"AICLEAREVENT", emckClear},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -136,14 +135,20 @@ TEST(EventManager, CallTable)
         const char* EventType;
         const char* Receiver;
     } cases[] = {
-        {"SendWithType", "AISendEvent('LoudNoise', EAITYPE_Audio, 2.0, 512);", emckSend, "LoudNoise", "", "", "EAITYPE_Audio", ""},
-        {"VariableEventStillCountsAsArgument", "AISetEventCallback(EventVar, 'Handle');", emckSetCallback, "", "Handle", "", "", ""},
-        {"EmptyNameLiteralDoesNotCount", "AISetEventCallback('', 'Handle');", emckSetCallback, "", "Handle", "", "", ""},
+        {"SendWithType", "AISendEvent('LoudNoise', EAITYPE_Audio, 2.0, 512);", emckSend, "LoudNoise", "", "",
+         "EAITYPE_Audio", ""},
+        {"VariableEventStillCountsAsArgument", "AISetEventCallback(EventVar, 'Handle');", emckSetCallback, "", "Handle",
+         "", "", ""},
+        {"EmptyNameLiteralDoesNotCount", "AISetEventCallback('', 'Handle');", emckSetCallback, "", "Handle", "", "",
+         ""},
         {"StringIsNoNameLiteral", "AISetEventCallback(\"Ev\", 'H', \"S\");", emckSetCallback, "", "H", "", "", ""},
         {"OnlyFirstTokenIsLookedAt", "AIStartEvent(Prefix $ 'Ev', 'X');", emckStart, "", "", "", "'X'", ""},
-        {"ClearRecordsOnlyTheEvent", "Pawn.AIClearEvent('LoudNoise', 'Other');", emckClear, "LoudNoise", "", "", "", "Pawn"},
-        {"ClearCallbackRecordsOnlyTheEvent", "AIClearEventCallback('Ev', 'Cb');", emckClearCallback, "Ev", "", "", "", ""},
-        {"EventTypeTextJoinsTokens", "AIEndEvent('Ev', a + F(b, c)[1] - Local Var);", emckEnd, "Ev", "", "", "a+F(b,c)[1]-Local Var", ""},
+        {"ClearRecordsOnlyTheEvent", "Pawn.AIClearEvent('LoudNoise', 'Other');", emckClear, "LoudNoise", "", "", "",
+         "Pawn"},
+        {"ClearCallbackRecordsOnlyTheEvent", "AIClearEventCallback('Ev', 'Cb');", emckClearCallback, "Ev", "", "", "",
+         ""},
+        {"EventTypeTextJoinsTokens", "AIEndEvent('Ev', a + F(b, c)[1] - Local Var);", emckEnd, "Ev", "", "",
+         "a+F(b,c)[1]-Local Var", ""},
         {"EmptyArgumentList", "AISendEvent();", emckSend, "", "", "", "", ""},
         {"SecondArgumentEmpty", "AISendEvent('Ev',);", emckSend, "Ev", "", "", "", ""},
         {"CommentsInsideAreSkipped", "AISendEvent(/* c */ 'Ev', // c\n Type);", emckSend, "Ev", "", "", "Type", ""},
@@ -203,8 +208,10 @@ TEST(EventManager, UnclosedCallStopsAtTheEndOfItsStatement)
         const char* StopsOn;
     } cases[] = {
         {"Semicolon", "function A() { AISendEvent('Lost', ; }\nfunction B() { AISendEvent('Found'); }", ";"},
-        {"SemicolonInsideParentheses", "function A() { AISendEvent('Lost', F(a; }\nfunction B() { AISendEvent('Found'); }", ";"},
-        {"ClosingBraceOfTheBlock", "function A() { AISendEvent('Lost', a\n}\nfunction B() { AISendEvent('Found'); }", "}"},
+        {"SemicolonInsideParentheses",
+         "function A() { AISendEvent('Lost', F(a; }\nfunction B() { AISendEvent('Found'); }", ";"},
+        {"ClosingBraceOfTheBlock", "function A() { AISendEvent('Lost', a\n}\nfunction B() { AISendEvent('Found'); }",
+         "}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -217,7 +224,8 @@ TEST(EventManager, UnclosedCallStopsAtTheEndOfItsStatement)
         ASSERT_TRUE(ParseFirstCall(lexer, text, site));
         ASSERT_TRUE(site);
         EXPECT_EQ(site->EventName, QStringLiteral("Found"));
-        EXPECT_EQ(site->CallToken.Line, text.left(text.lastIndexOf(QLatin1String("AISendEvent"))).count(QLatin1Char('\n')) + 1);
+        EXPECT_EQ(site->CallToken.Line,
+                  text.left(text.lastIndexOf(QLatin1String("AISendEvent"))).count(QLatin1Char('\n')) + 1);
     }
 }
 
@@ -332,8 +340,8 @@ TEST(EventManager, RandomTextsNeverBreakTheCallReader)
             const std::int32_t before = lexer.Position();
             std::unique_ptr<TQNEventManagerCallSite> site;
             // Any token may stand in for the name; the line text is taken as it comes.
-            const bool bCall = TQNDeusExEventManager::TryParseCall(lexer, token, LineOf(text, token.Line), {}, {}, {},
-                                                                   {}, site);
+            const bool bCall =
+                TQNDeusExEventManager::TryParseCall(lexer, token, LineOf(text, token.Line), {}, {}, {}, {}, site);
             EXPECT_EQ(bCall, bool(site));
             EXPECT_GE(lexer.Position(), before);
             if (!site)

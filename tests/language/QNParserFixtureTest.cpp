@@ -48,10 +48,14 @@ TEST_F(ParserFixture, Outline)
         case uskLocalVariable:
         case uskEnumTag:
             continue;
-        default: break;
+        default:
+            break;
         }
         const QString owner = s->OwnerStateName.isEmpty() ? QString() : QLatin1Char('.') + s->OwnerStateName;
-        outline << QStringLiteral("%1 %2%3 %4:%5").arg(QNSymbolKindToString(s->Kind), s->Name, owner).arg(s->Line).arg(s->Column);
+        outline << QStringLiteral("%1 %2%3 %4:%5")
+                       .arg(QNSymbolKindToString(s->Kind), s->Name, owner)
+                       .arg(s->Line)
+                       .arg(s->Column);
     }
     const QStringList expected = {
         "class SentryDrone 6:7",
@@ -102,19 +106,32 @@ TEST_F(ParserFixture, FoldRanges)
     const auto file = ParseFixture();
     const auto kindWord = [](TQNFoldKind kind) {
         switch (kind) {
-        case ufkStruct: return QStringLiteral("struct");
-        case ufkEnum: return QStringLiteral("enum");
-        case ufkState: return QStringLiteral("state");
-        case ufkFunction: return QStringLiteral("function");
-        case ufkDefaultProperties: return QStringLiteral("defaultproperties");
-        case ufkReplication: return QStringLiteral("replication");
-        case ufkBraceBlock: return QStringLiteral("block");
-        default: return QStringLiteral("?");
+        case ufkStruct:
+            return QStringLiteral("struct");
+        case ufkEnum:
+            return QStringLiteral("enum");
+        case ufkState:
+            return QStringLiteral("state");
+        case ufkFunction:
+            return QStringLiteral("function");
+        case ufkDefaultProperties:
+            return QStringLiteral("defaultproperties");
+        case ufkReplication:
+            return QStringLiteral("replication");
+        case ufkBraceBlock:
+            return QStringLiteral("block");
+        default:
+            return QStringLiteral("?");
         }
     };
     QStringList ranges;
     for (const auto& r : file->CodeFoldRanges)
-        ranges << QStringLiteral("%1 %2 %3:%4-%5:%6").arg(kindWord(r->Kind), r->Name).arg(r->StartLine).arg(r->StartColumn).arg(r->EndLine).arg(r->EndColumn);
+        ranges << QStringLiteral("%1 %2 %3:%4-%5:%6")
+                      .arg(kindWord(r->Kind), r->Name)
+                      .arg(r->StartLine)
+                      .arg(r->StartColumn)
+                      .arg(r->EndLine)
+                      .arg(r->EndColumn);
     const QStringList expected = {
         "enum EDroneMode 19:1-25:1",
         "struct PatrolStop 28:1-33:1",
@@ -174,21 +191,33 @@ TEST_F(ParserFixture, MembersValuesAndCalls)
     for (const auto& v : file->DefaultValues)
         values << v->Name + QLatin1Char('=') + v->DefaultValueText;
     const QStringList expectedValues = {
-        "Mode=DM_Idle", "HoverHeight=96.000000", "PatrolSpeed=0.400000",
-        "Stops=(StopTag=PointA,WaitTime=3.000000)", "Stops=(StopTag=PointB,WaitTime=1.500000,Offset=(X=16.000000))",
-        "DroneName=\"Sentry Drone\"", "bLogEvents=False", "Components=HoverLight", "Health=60",
-        "Mesh=LodMesh'SentryDroneMesh'", "Skins=Texture'SentryDroneSkin'", "AmbientSound=Sound'DroneHum'",
-        "CollisionRadius=20.000000", "CollisionHeight=12.000000",
+        "Mode=DM_Idle",
+        "HoverHeight=96.000000",
+        "PatrolSpeed=0.400000",
+        "Stops=(StopTag=PointA,WaitTime=3.000000)",
+        "Stops=(StopTag=PointB,WaitTime=1.500000,Offset=(X=16.000000))",
+        "DroneName=\"Sentry Drone\"",
+        "bLogEvents=False",
+        "Components=HoverLight",
+        "Health=60",
+        "Mesh=LodMesh'SentryDroneMesh'",
+        "Skins=Texture'SentryDroneSkin'",
+        "AmbientSound=Sound'DroneHum'",
+        "CollisionRadius=20.000000",
+        "CollisionHeight=12.000000",
     };
     EXPECT_EQ(values, expectedValues);
 
     QStringList calls;
     for (const auto& c : file->EventManagerCalls)
-        calls << QStringLiteral("%1 %2 %3.%4").arg(int(c->Kind)).arg(c->EventName, c->OwnerStateName, c->OwnerFunctionName);
+        calls << QStringLiteral("%1 %2 %3.%4")
+                     .arg(int(c->Kind))
+                     .arg(c->EventName, c->OwnerStateName, c->OwnerFunctionName);
     const QStringList expectedCalls = {
-        "0 LoudNoise .PostBeginPlay", "0 Distress .PostBeginPlay", "3 DroneHum .PostBeginPlay",
-        "2 Backup .HandleDistress", "2 Reported .ServerReportNoise", "1 LoudNoise .Destroyed",
-        "1 Distress .Destroyed", "4 DroneHum .Destroyed", "5 Reported Idle.", "2 Distress Alerted.",
+        "0 LoudNoise .PostBeginPlay", "0 Distress .PostBeginPlay",     "3 DroneHum .PostBeginPlay",
+        "2 Backup .HandleDistress",   "2 Reported .ServerReportNoise", "1 LoudNoise .Destroyed",
+        "1 Distress .Destroyed",      "4 DroneHum .Destroyed",         "5 Reported Idle.",
+        "2 Distress Alerted.",
     };
     EXPECT_EQ(calls, expectedCalls);
 }

@@ -1,3 +1,4 @@
+#include "QNAnnotatedText.h"
 #include "QNParser.h"
 #include "QNProcessorTimer.h"
 
@@ -6,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -18,29 +22,18 @@ std::unique_ptr<TQNParsedFile> Parse(const QString& text)
     return parser.ParseText(kFile, text);
 }
 
-// A script with "|" markers: the markers are removed and each gives the line and column
-// (lexer rule: lines end at LF) of the character after it.
+// A script with "|" markers (or none): Marks holds the line and column of the character after each.
 struct TAnnotated {
     QString Text;
     std::vector<std::pair<int, int>> Marks;
 
     explicit TAnnotated(const QString& annotated)
     {
-        int line = 1;
-        int column = 1;
-        for (QChar c : annotated) {
-            if (c == QLatin1Char('|')) {
-                Marks.emplace_back(line, column);
-                continue;
-            }
-            Text += c;
-            if (c == QLatin1Char('\n')) {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
+        const TQNAnnotatedText text(annotated);
+        Text = text.Text;
+        if (text.HasPoint())
+            for (const TQNTextPoint& point : text.Points())
+                Marks.emplace_back(point.Line, point.Column);
     }
 };
 
@@ -120,27 +113,70 @@ TEST(Parser, FunctionHeaders)
         const char* Declaration;
     };
     const TCase cases[] = {
-        {"function int Foo(int A, optional out string B[2], float C = 1.0);", uskFunction, "Foo", "int", false,
+        {"function int Foo(int A, optional out string B[2], float C = 1.0);",
+         uskFunction,
+         "Foo",
+         "int",
+         false,
          {{"A", "int"}, {"B", "optional out string"}, {"C", "float"}},
          "function int Foo(int A, optional out string B[2], float C = 1.0)"},
-        {"native(301) static final function bool Bar();", uskFunction, "Bar", "bool", true, {},
+        {"native(301) static final function bool Bar();",
+         uskFunction,
+         "Bar",
+         "bool",
+         true,
+         {},
          "native(301) static final function bool Bar()"},
         {"simulated function X();", uskFunction, "X", "", false, {}, "simulated function X()"},
-        {"event Touch(Actor Other)\n{\n}", uskFunction, "Touch", "", false, {{"Other", "Actor"}},
+        {"event Touch(Actor Other)\n{\n}",
+         uskFunction,
+         "Touch",
+         "",
+         false,
+         {{"Other", "Actor"}},
          "event Touch(Actor Other)"},
-        {"function Multi(int A,\n    int B) {}", uskFunction, "Multi", "", false, {{"A", "int"}, {"B", "int"}},
+        {"function Multi(int A,\n    int B) {}",
+         uskFunction,
+         "Multi",
+         "",
+         false,
+         {{"A", "int"}, {"B", "int"}},
          "function Multi(int A,\r\n    int B)"},
-        {"native(132) static final operator(24) bool && ( bool A, skip bool B );", uskOperator, "&&", "bool", true,
-         {{"A", "bool"}, {"B", "skip bool"}}, "native(132) static final operator(24) bool && ( bool A, skip bool B )"},
-        {"static final preoperator int - (int A);", uskOperator, "-", "int", true, {{"A", "int"}},
+        {"native(132) static final operator(24) bool && ( bool A, skip bool B );",
+         uskOperator,
+         "&&",
+         "bool",
+         true,
+         {{"A", "bool"}, {"B", "skip bool"}},
+         "native(132) static final operator(24) bool && ( bool A, skip bool B )"},
+        {"static final preoperator int - (int A);",
+         uskOperator,
+         "-",
+         "int",
+         true,
+         {{"A", "int"}},
          "static final preoperator int - (int A)"},
-        {"native static final postoperator byte ++ (out byte A);", uskOperator, "++", "byte", true,
-         {{"A", "out byte"}}, "native static final postoperator byte ++ (out byte A)"},
-        {"static final operator(16) float Dot (vector A, vector B);", uskOperator, "Dot", "float", true,
-         {{"A", "vector"}, {"B", "vector"}}, "static final operator(16) float Dot (vector A, vector B)"},
+        {"native static final postoperator byte ++ (out byte A);",
+         uskOperator,
+         "++",
+         "byte",
+         true,
+         {{"A", "out byte"}},
+         "native static final postoperator byte ++ (out byte A)"},
+        {"static final operator(16) float Dot (vector A, vector B);",
+         uskOperator,
+         "Dot",
+         "float",
+         true,
+         {{"A", "vector"}, {"B", "vector"}},
+         "static final operator(16) float Dot (vector A, vector B)"},
         // ">>" closes two angle brackets, so the comma after it still splits the parameters.
-        {"function array<class<Actor>> Get(map<name, array<int>> M, int N);", uskFunction, "Get",
-         "array<class<Actor>>", false, {{"M", "map<name, array<int>>"}, {"N", "int"}},
+        {"function array<class<Actor>> Get(map<name, array<int>> M, int N);",
+         uskFunction,
+         "Get",
+         "array<class<Actor>>",
+         false,
+         {{"M", "map<name, array<int>>"}, {"N", "int"}},
          "function array<class<Actor>> Get(map<name, array<int>> M, int N)"},
     };
     for (const TCase& c : cases) {
@@ -182,7 +218,8 @@ TEST(Parser, Variables)
         std::vector<TVar> Vars;
     };
     const TCase cases[] = {
-        {"var() config int A, B[4];", {{"A", "() config int", "var () config int A"}, {"B", "() config int", "var () config int B[4]"}}},
+        {"var() config int A, B[4];",
+         {{"A", "() config int", "var () config int A"}, {"B", "() config int", "var () config int B[4]"}}},
         {"var array<class<Actor> > List;", {{"List", "array<class<Actor>>", "var array<class<Actor>> List"}}},
         // ">>" and ">>>" close their brackets: the declaration ends at its own ";".
         {"var array<class<Actor>> L, M;\nvar int After;",
@@ -266,7 +303,7 @@ TEST(Parser, StructsStatesAndEnums)
         size_t EndMark;
     };
     const TRange ranges[] = {
-        {ufkStruct, "Inner", 1, 2}, {ufkStruct, "Outer", 0, 3}, {ufkEnum, "EColor", 4, 5},
+        {ufkStruct, "Inner", 1, 2},  {ufkStruct, "Outer", 0, 3}, {ufkEnum, "EColor", 4, 5},
         {ufkState, "Running", 6, 7}, {ufkState, "Idle", 8, 8},
     };
     for (const TRange& r : ranges) {
@@ -433,8 +470,7 @@ TEST(Parser, DefaultProperties)
         {"\tTag='Foo=Bar'\n", {{"Tag", "'Foo=Bar'", "Tag='Foo=Bar'"}}},
         {"\tItems(0)=(X=1,Y=2)\n\tItems[1]=(X=3)\n",
          {{"Items", "(X=1,Y=2)", "Items(0)=(X=1,Y=2)"}, {"Items", "(X=3)", "Items[1]=(X=3)"}}},
-        {"\tBegin Object Class=Foo Name=Bar\n\t\tInner=1\n\tEnd Object\n\tAfter=2\n",
-         {{"After", "2", "After=2"}}},
+        {"\tBegin Object Class=Foo Name=Bar\n\t\tInner=1\n\tEnd Object\n\tAfter=2\n", {{"After", "2", "After=2"}}},
         {"\tA=1 /* open\n\tB=2\n\tclose */ C=3\n", {{"A", "1", "A=1"}, {"C", "3", "C=3"}}},
         {"\tEmpty=\n\t=5\n\t9x=1\n\tMsg=\"a=b\" // c\n", {{"Msg", "\"a=b\"", "Msg=\"a=b\""}}},
     };
@@ -545,11 +581,35 @@ TEST(Parser, DeepNestingIsCappedAndParsingGoesOn)
 TEST(Parser, RandomTextNeverCrashesOrHangs)
 {
     const char* fragments[] = {
-        "class ", "var ", "local ", "function ", "state ", "struct ", "enum ", "defaultproperties", "replication",
-        "cpptext", "cppbitmask", "#exec ", "import ", "const ", "operator(", "simulated ", "auto ", "extends ",
-        "{", "}", "(", ")", "[", "]", "<", ">", ">>", ">>>", ",", ";", ":", "=", ".", "'", "\"", "/*", "*/", "//",
-        "\n", "\r", "\r\n", "\t", " ", "A", "B1", "AISendEvent(", "'Ev'", "Begin Object ", "End Object", "if", "else",
-        "123", "1.5", "Texture'X'", "\\", "#", "\x01",
+        "class ",      "var ",
+        "local ",      "function ",
+        "state ",      "struct ",
+        "enum ",       "defaultproperties",
+        "replication", "cpptext",
+        "cppbitmask",  "#exec ",
+        "import ",     "const ",
+        "operator(",   "simulated ",
+        "auto ",       "extends ",
+        "{",           "}",
+        "(",           ")",
+        "[",           "]",
+        "<",           ">",
+        ">>",          ">>>",
+        ",",           ";",
+        ":",           "=",
+        ".",           "'",
+        "\"",          "/*",
+        "*/",          "//",
+        "\n",          "\r",
+        "\r\n",        "\t",
+        " ",           "A",
+        "B1",          "AISendEvent(",
+        "'Ev'",        "Begin Object ",
+        "End Object",  "if",
+        "else",        "123",
+        "1.5",         "Texture'X'",
+        "\\",          "#",
+        "\x01",
     };
     std::mt19937 rng(20261214);
     TQNParser parser; // one parser for many texts: it keeps nothing between parses
@@ -577,13 +637,15 @@ TEST(Parser, HostileTextsStayLinear)
 {
     const QString rareEnd = QStringLiteral("/*\n") + QStringLiteral("x */ var int a;\n").repeated(20000);
     const QString longLine = QStringLiteral("var int A, B, C; \"s\" 'n' ").repeated(5000) + QStringLiteral("// doc\n");
-    const QString crOnly = QStringLiteral("function F() { local int i; AISendEvent('E'); } var int V; // c\r").repeated(5000);
-    const QString manyComments = QStringLiteral("// c\n").repeated(50000) + QStringLiteral("var int A, B, C;").repeated(2000);
+    const QString crOnly =
+        QStringLiteral("function F() { local int i; AISendEvent('E'); } var int V; // c\r").repeated(5000);
+    const QString manyComments =
+        QStringLiteral("// c\n").repeated(50000) + QStringLiteral("var int A, B, C;").repeated(2000);
     for (const QString* text : {&rareEnd, &longLine, &crOnly, &manyComments}) {
         const TQNProcessorTimer timer;
         const auto file = Parse(*text);
         EXPECT_FALSE(file->Symbols.empty());
-        EXPECT_LT(timer.ElapsedMs(), 3000);
+        EXPECT_LT(timer.ElapsedMs(), 3000 * QNTestTimeScale);
     }
 }
 
@@ -600,4 +662,87 @@ TEST(Parser, KeepsNothingBetweenParses)
     EXPECT_TRUE(y->OwnerStateName.isEmpty());
     EXPECT_EQ(y->SourceFileName, "B.uc");
     EXPECT_EQ(y->DocComment, "tail");
+}
+
+namespace {
+
+// Every string of a parse: the file's, its symbols', default values', fold ranges' and
+// event-manager call sites' (their tokens' too).
+std::vector<const QString*> AllTexts(const TQNParsedFile& File)
+{
+    std::vector<const QString*> texts{&File.SourceFileName, &File.ClassName, &File.ParentClassName,
+                                      &File.WithinClassName};
+    for (const auto* list : {&File.Symbols, &File.DefaultValues})
+        for (const auto& symbol : *list)
+            texts.insert(texts.end(),
+                         {&symbol->Name, &symbol->NormalizedName, &symbol->TypeName, &symbol->OwnerClassName,
+                          &symbol->OwnerStateName, &symbol->OwnerFunctionName, &symbol->NormalizedOwnerClassName,
+                          &symbol->NormalizedOwnerStateName, &symbol->NormalizedOwnerFunctionName,
+                          &symbol->SourceFileName, &symbol->DeclarationText, &symbol->DocComment,
+                          &symbol->ResourceGroupName, &symbol->DefaultValueText});
+    for (const auto& range : File.CodeFoldRanges)
+        texts.insert(texts.end(), {&range->Name, &range->SourceFileName});
+    for (const auto& site : File.EventManagerCalls) {
+        texts.insert(texts.end(),
+                     {&site->EventName, &site->NormalizedEventName, &site->CallbackName, &site->NormalizedCallbackName,
+                      &site->ScoreCallbackName, &site->NormalizedScoreCallbackName, &site->EventTypeText,
+                      &site->ReceiverExpression, &site->OwnerClassName, &site->OwnerStateName, &site->OwnerFunctionName,
+                      &site->SourceFileName, &site->SourceLineText});
+        for (const TQNToken* token :
+             {&site->CallToken, &site->EventToken, &site->CallbackToken, &site->ScoreCallbackToken})
+            texts.insert(texts.end(), {&token->Text, &token->LowerText});
+    }
+    return texts;
+}
+
+} // namespace
+
+// The indexer's workers parse and the user-interface thread reads: every string of a parse
+// owns its characters, so reading it (utf16() included) never writes to it and any number of
+// threads may read it at once (ThreadSanitizer watches the readers in the CI run). Short
+// scripts and long ones (whose words the lexer shares from its store) alike.
+TEST(Parser, ParsedFileIsReadFromSeveralThreads)
+{
+    const QString script =
+        S("/** Guards. */\nclass Guard extends Pawn;\nvar() int Health;\nstruct Slot { var name Tag; };\n"
+          "enum EMode { MODE_Idle, MODE_Hunt };\n#exec TEXTURE IMPORT NAME=Skin FILE=Skin.pcx GROUP=Skins\n"
+          "replication\n{\n\treliable if (Role == ROLE_Authority) Health;\n}\n"
+          "static final operator(16) float * (float A, float B) { return A; }\n"
+          "function Fire(optional Actor Target)\n{\n\tlocal int I;\n\tif (I > 0)\n\t{\n"
+          "\t\tAISendEvent('Noise', EAITYPE_Audio);\n\t}\n\tAISetEventCallback('Shot', 'Heard', 'Score');\n}\n"
+          "state Hunting\n{\n\tfunction Tick(float Delta) { Fire(None); }\nBegin:\n\tGoto('Begin');\n}\n"
+          "defaultproperties\n{\n\tHealth=10\n}\n");
+    QString longScript = script;
+    while (longScript.size() < 20000)
+        longScript +=
+            S("var int Counter; // more\nfunction Count() { Counter++; AIStartEvent('Tick', EAITYPE_Visual); }\n");
+    for (const QString& text : {script, longScript}) {
+        SCOPED_TRACE(text.size());
+        std::unique_ptr<TQNParsedFile> file;
+        std::thread([&file, &text] { file = Parse(text); }).join();
+        ASSERT_TRUE(file);
+        ASSERT_GT(file->Symbols.size(), 10u);
+        ASSERT_FALSE(file->DefaultValues.empty());
+        ASSERT_FALSE(file->EventManagerCalls.empty());
+        const std::vector<const QString*> texts = AllTexts(*file);
+        for (const QString* text : texts) {
+            SCOPED_TRACE(text->toStdString());
+            EXPECT_TRUE(text->isEmpty() || text->data_ptr().isMutable());
+            const QChar* before = text->constData();
+            text->utf16(); // re-creates a string over characters it does not own
+            EXPECT_EQ(text->constData(), before);
+        }
+
+        std::vector<std::size_t> lengths(4);
+        std::vector<std::thread> readers;
+        for (std::size_t& length : lengths)
+            readers.emplace_back([&texts, &length] {
+                for (const QString* text : texts)
+                    length += std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(text->utf16()));
+            });
+        for (std::thread& reader : readers)
+            reader.join();
+        for (const std::size_t length : lengths)
+            EXPECT_EQ(length, lengths.front());
+    }
 }

@@ -20,9 +20,10 @@ TQNToken FindToken(const QString& Source, const QString& Text)
 TEST(Symbols, KindWords)
 {
     const char* const words[] = {
-        "unknown", "class", "struct", "enum", "enum tag", "state", "state label", "function", "operator",
-        "variable", "parameter", "local variable", "expression", "const", "import", "mesh resource",
-        "texture resource", "sound resource", "defaultproperties", "replication",
+        "unknown",           "class",       "struct",   "enum",          "enum tag",         "state",
+        "state label",       "function",    "operator", "variable",      "parameter",        "local variable",
+        "expression",        "const",       "import",   "mesh resource", "texture resource", "sound resource",
+        "defaultproperties", "replication",
     };
     for (int kind = uskUnknown; kind <= uskReplication; ++kind) {
         SCOPED_TRACE(kind);
@@ -55,8 +56,9 @@ TEST(Symbols, AddSymbolTakesNamePositionAndOwners)
     const QString source = QStringLiteral("class A;\n\nvar int  MaxHealth;\n");
     const TQNToken name = FindToken(source, QStringLiteral("MaxHealth"));
     TQNParsedFile file;
-    TQNSymbol* symbol = file.AddSymbol(uskVariable, QStringLiteral("MaxHealth"), QStringLiteral("int"),
-                                       QStringLiteral("A"), QStringLiteral("St"), QString(), QStringLiteral("A.uc"), name);
+    TQNSymbol* symbol =
+        file.AddSymbol(uskVariable, QStringLiteral("MaxHealth"), QStringLiteral("int"), QStringLiteral("A"),
+                       QStringLiteral("St"), QString(), QStringLiteral("A.uc"), name);
     ASSERT_EQ(file.Symbols.size(), 1u);
     EXPECT_EQ(file.Symbols[0].get(), symbol);
     EXPECT_EQ(symbol->Kind, uskVariable);
@@ -84,9 +86,9 @@ TEST(Symbols, AddDefaultValue)
     const QString source = QStringLiteral("defaultproperties\n{\n\tHealth=100\n}\n");
     const TQNToken name = FindToken(source, QStringLiteral("Health"));
     TQNParsedFile file;
-    TQNSymbol* value = file.AddDefaultValue(QStringLiteral("Health"), QStringLiteral("100"),
-                                            QStringLiteral("Health=100"), QStringLiteral("A"),
-                                            QStringLiteral("A.uc"), name);
+    TQNSymbol* value =
+        file.AddDefaultValue(QStringLiteral("Health"), QStringLiteral("100"), QStringLiteral("Health=100"),
+                             QStringLiteral("A"), QStringLiteral("A.uc"), name);
     ASSERT_EQ(file.DefaultValues.size(), 1u);
     EXPECT_TRUE(file.Symbols.empty());
     EXPECT_EQ(value->Kind, uskExpression);

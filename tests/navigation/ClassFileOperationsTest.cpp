@@ -74,11 +74,12 @@ TEST_F(ClassFileOperations, MovingTwoFilesOfOneNameMovesTheFirstAndReportsTheCol
     EXPECT_EQ(choice.SelectCaption, QStringLiteral("Move 2 files to this directory"));
     EXPECT_EQ(choice.InitialFolder, QFileInfo(first).absolutePath()) << "the folder of the first file";
     ASSERT_EQ(prompts.Entries.size(), 2u);
-    EXPECT_EQ(prompts.Entries[0].Text, QStringLiteral("Move 2 source files used by 2 selected classes to:\n") +
-                                           mDestination + QLatin1Char('?'));
+    EXPECT_EQ(prompts.Entries[0].Text,
+              QStringLiteral("Move 2 source files used by 2 selected classes to:\n") + mDestination + QLatin1Char('?'));
     EXPECT_EQ(prompts.Entries[1].Kind, TQNPromptKind::Warning);
-    EXPECT_EQ(prompts.LastText(), QStringLiteral("Move completed: 1 of 2 files.\n\nProblems:\n- Target file name collision: ") +
-                                      Dest(QStringLiteral("Foo.uc")));
+    EXPECT_EQ(prompts.LastText(),
+              QStringLiteral("Move completed: 1 of 2 files.\n\nProblems:\n- Target file name collision: ") +
+                  Dest(QStringLiteral("Foo.uc")));
     EXPECT_EQ(ReadFile(Dest(QStringLiteral("Foo.uc"))), "a");
     EXPECT_FALSE(QFile::exists(first));
     EXPECT_TRUE(QFile::exists(second));
@@ -186,7 +187,8 @@ TEST_F(ClassFileOperations, CancelStopsBeforeTheNextFile)
         if (!progress)
             return;
         bModalSeen = progress->windowModality() == Qt::ApplicationModal && progress->isVisible();
-        if (progress->OperationLabel()->text().contains(QStringLiteral(": 2 of 3")) && progress->CancelButton()->isEnabled())
+        if (progress->OperationLabel()->text().contains(QStringLiteral(": 2 of 3")) &&
+            progress->CancelButton()->isEnabled())
             progress->CancelButton()->click();
     });
     watcher.start();

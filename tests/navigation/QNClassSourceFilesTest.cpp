@@ -39,7 +39,7 @@ TEST(ScriptPackageName, IsTheFolderAboveClasses)
         const char* Package;
     } cases[] = {
         {"/game/Engine/Classes/Actor.uc", "Engine"},
-        {"/game/MyMod/classes/Thing.uc", "MyMod"},       // the folder name in any case
+        {"/game/MyMod/classes/Thing.uc", "MyMod"},             // the folder name in any case
         {"C:\\Game\\MyMod\\Classes\\ActorHelper.uc", "MyMod"}, // Windows separators
         {"/game/MyMod/Classes/../Classes/Thing.uc", "MyMod"},
         {"/game/MyMod/Scripts/Thing.uc", ""},

@@ -17,8 +17,7 @@ namespace {
 
 class FindReferences : public ::testing::Test {
 protected:
-    QStringList Find(const TQNSymbolIdentity& Target, const QString& Identifier,
-                     TQNOpenDocumentTextList Documents = {})
+    QStringList Find(const TQNSymbolIdentity& Target, const QString& Identifier, TQNOpenDocumentTextList Documents = {})
     {
         EXPECT_TRUE(Target.IsValid());
         TQNFindReferencesCollector collector(&mGame.Index(), std::move(Documents), {},
@@ -77,8 +76,9 @@ TEST_F(FindReferences, FunctionWithOverridesInTwoPackages)
         P("Declaration", "GuardPawn", "function |Tick(float DeltaTime)"),
         P("Call", "GuardPawn", "P.|Tick(DeltaTime);"),
     });
-    EXPECT_EQ(Find(mGame.Identity(QStringLiteral("Actor"), uskFunction, QStringLiteral("Tick")), QStringLiteral("Tick")),
-              expected);
+    EXPECT_EQ(
+        Find(mGame.Identity(QStringLiteral("Actor"), uskFunction, QStringLiteral("Tick")), QStringLiteral("Tick")),
+        expected);
     EXPECT_TRUE(mLog.isEmpty()) << mLog.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -86,8 +86,8 @@ TEST_F(FindReferences, OverrideFindsItsAncestorsButNotItsSiblings)
 {
     // From ScoutPawn: Pawn's and Actor's Tick are its family; GuardPawn's Tick overrides Pawn's
     // only, so its declaration is left out, but its call resolved to Pawn's Tick is in.
-    const QStringList found = Find(mGame.Identity(QStringLiteral("ScoutPawn"), uskFunction, QStringLiteral("Tick")),
-                                   QStringLiteral("Tick"));
+    const QStringList found =
+        Find(mGame.Identity(QStringLiteral("ScoutPawn"), uskFunction, QStringLiteral("Tick")), QStringLiteral("Tick"));
     EXPECT_TRUE(found.contains(P("Declaration", "Actor", "function |Tick(float DeltaTime)")));
     EXPECT_TRUE(found.contains(P("Declaration", "Pawn", "function |Tick(float DeltaTime)\n{\n    // Tick")));
     EXPECT_TRUE(found.contains(P("Call", "GuardPawn", "P.|Tick(DeltaTime);")));
@@ -101,10 +101,10 @@ TEST_F(FindReferences, OverrideFindsItsAncestorsButNotItsSiblings)
 
 TEST_F(FindReferences, StaticAndStateFunctionsOnlyThemselves)
 {
-    EXPECT_EQ(Find(mGame.Identity(QStringLiteral("Actor"), uskFunction, QStringLiteral("Helper")),
-                   QStringLiteral("Helper")),
-              Sorted({P("Declaration", "Actor", "function int |Helper("), P("Call", "Pawn", "|Helper(Health);"),
-                      P("Call", "ScoutPawn", "|Helper(1);")}));
+    EXPECT_EQ(
+        Find(mGame.Identity(QStringLiteral("Actor"), uskFunction, QStringLiteral("Helper")), QStringLiteral("Helper")),
+        Sorted({P("Declaration", "Actor", "function int |Helper("), P("Call", "Pawn", "|Helper(Health);"),
+                P("Call", "ScoutPawn", "|Helper(1);")}));
     EXPECT_EQ(Find(mGame.Identity(QStringLiteral("Pawn"), uskFunction, QStringLiteral("Tick"), QStringLiteral("Idle")),
                    QStringLiteral("Tick")),
               QStringList{P("Declaration", "Pawn", "    function |Tick(float DeltaTime)\n    {\n        Global")});
@@ -112,20 +112,20 @@ TEST_F(FindReferences, StaticAndStateFunctionsOnlyThemselves)
 
 TEST_F(FindReferences, VariableReadsAndWrites)
 {
-    EXPECT_EQ(Find(mGame.Identity(QStringLiteral("Actor"), uskVariable, QStringLiteral("Health")),
-                   QStringLiteral("Health")),
-              Sorted({
-                  P("Declaration", "Actor", "var int |Health;"),
-                  P("Write", "Pawn", "|Health = 1;"),
-                  P("Write", "Pawn", "|Health += 2;"),
-                  P("Write", "Pawn", "|Health <<= 1;"),
-                  P("Write", "Pawn", "++|Health;"),
-                  P("Write", "Pawn", "|Health++;"),
-                  P("Read", "Pawn", "Counts[|Health]"),
-                  P("Read", "Pawn", "if (|Health == 1)"),
-                  P("Read", "Pawn", "\" $ |Health);"),
-                  P("Read", "Pawn", "Helper(|Health);"),
-              }));
+    EXPECT_EQ(
+        Find(mGame.Identity(QStringLiteral("Actor"), uskVariable, QStringLiteral("Health")), QStringLiteral("Health")),
+        Sorted({
+            P("Declaration", "Actor", "var int |Health;"),
+            P("Write", "Pawn", "|Health = 1;"),
+            P("Write", "Pawn", "|Health += 2;"),
+            P("Write", "Pawn", "|Health <<= 1;"),
+            P("Write", "Pawn", "++|Health;"),
+            P("Write", "Pawn", "|Health++;"),
+            P("Read", "Pawn", "Counts[|Health]"),
+            P("Read", "Pawn", "if (|Health == 1)"),
+            P("Read", "Pawn", "\" $ |Health);"),
+            P("Read", "Pawn", "Helper(|Health);"),
+        }));
 }
 
 TEST_F(FindReferences, ClassTypeUsesAndDerivedClasses)
@@ -142,19 +142,19 @@ TEST_F(FindReferences, ClassTypeUsesAndDerivedClasses)
 
 TEST_F(FindReferences, TextureUsesOfItsOwnPackageOnly)
 {
-    EXPECT_EQ(Find(mGame.Identity(QStringLiteral("Pawn"), uskTextureResource, QStringLiteral("Foo")),
-                   QStringLiteral("Foo")),
-              Sorted({
-                  P("Declaration", "Pawn", "NAME=|Foo"),
-                  P("Reference", "ScoutPawn", "TEXTURE=|Foo"),
-                  P("Reference", "ScoutPawn", "Texture'Engine.Skins.|Foo'"),
-                  P("Reference", "ScoutPawn", "Texture'Engine.|Foo'"),
-                  P("Reference", "ScoutPawn", "Skin=|Foo"),
-              }));
+    EXPECT_EQ(
+        Find(mGame.Identity(QStringLiteral("Pawn"), uskTextureResource, QStringLiteral("Foo")), QStringLiteral("Foo")),
+        Sorted({
+            P("Declaration", "Pawn", "NAME=|Foo"),
+            P("Reference", "ScoutPawn", "TEXTURE=|Foo"),
+            P("Reference", "ScoutPawn", "Texture'Engine.Skins.|Foo'"),
+            P("Reference", "ScoutPawn", "Texture'Engine.|Foo'"),
+            P("Reference", "ScoutPawn", "Skin=|Foo"),
+        }));
     // Bar is declared in Engine and in ModB: a bare Texture'Bar' of ModA names neither for sure.
-    EXPECT_EQ(Find(mGame.Identity(QStringLiteral("Pawn"), uskTextureResource, QStringLiteral("Bar")),
-                   QStringLiteral("Bar")),
-              Sorted({P("Declaration", "Pawn", "NAME=|Bar"), P("Reference", "Pawn", "Skin=|Bar")}));
+    EXPECT_EQ(
+        Find(mGame.Identity(QStringLiteral("Pawn"), uskTextureResource, QStringLiteral("Bar")), QStringLiteral("Bar")),
+        Sorted({P("Declaration", "Pawn", "NAME=|Bar"), P("Reference", "Pawn", "Skin=|Bar")}));
 }
 
 TEST_F(FindReferences, ResourceAtAPosition)
@@ -209,8 +209,8 @@ TEST_F(FindReferences, EventManagerFlowAndCallbackRegistrations)
 
 TEST_F(FindReferences, CommentsAndUnclosedLiteralsNeverMatch)
 {
-    const QStringList found = Find(mGame.Identity(QStringLiteral("Actor"), uskFunction, QStringLiteral("Tick")),
-                                   QStringLiteral("Tick"));
+    const QStringList found =
+        Find(mGame.Identity(QStringLiteral("Actor"), uskFunction, QStringLiteral("Tick")), QStringLiteral("Tick"));
     for (const QString& place : found)
         EXPECT_FALSE(place.contains(QStringLiteral("Bystander"))) << place.toStdString();
     EXPECT_FALSE(found.contains(P("Reference", "Pawn", "// |Tick in a comment")));
@@ -254,21 +254,23 @@ TEST_F(FindReferences, ItemsNameRealFilesWithTheirLineAndHash)
         EXPECT_FALSE(item.LineText.isEmpty());
         QFile file(item.FileName);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(item.SourceHash, QNReferenceSourceHashOfLines(QNSplitReferenceLines(QString::fromLatin1(file.readAll()))));
+        EXPECT_EQ(item.SourceHash,
+                  QNReferenceSourceHashOfLines(QNSplitReferenceLines(QString::fromLatin1(file.readAll()))));
     }
 }
 
 TEST_F(FindReferences, UnreadableScriptIsReportedAndSkipped)
 {
-    const QString locked = QFileInfo(mGame.ScriptPath(QStringLiteral("Pawn"))).absolutePath() + QStringLiteral("/Locked.uc");
+    const QString locked =
+        QFileInfo(mGame.ScriptPath(QStringLiteral("Pawn"))).absolutePath() + QStringLiteral("/Locked.uc");
     // Permissions do not stop the superuser, who cannot read this file either.
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), locked));
-    const QStringList found = Find(mGame.Identity(QStringLiteral("Actor"), uskFunction, QStringLiteral("Tick")),
-                                   QStringLiteral("Tick"));
+    const QStringList found =
+        Find(mGame.Identity(QStringLiteral("Actor"), uskFunction, QStringLiteral("Tick")), QStringLiteral("Tick"));
     EXPECT_EQ(found.size(), 10);
     ASSERT_EQ(mLog.size(), 1);
-    EXPECT_TRUE(mLog[0].startsWith(QStringLiteral("Warning: Find References could not read ") + locked
-                                   + QStringLiteral(": ")))
+    EXPECT_TRUE(
+        mLog[0].startsWith(QStringLiteral("Warning: Find References could not read ") + locked + QStringLiteral(": ")))
         << mLog[0].toStdString();
 }
 
@@ -316,18 +318,18 @@ TEST_F(FindReferences, TextsWithoutTheNameAreSkippedWithoutChangingTheResults)
 {
     // Most scripts of this tree never mention the names searched for.
     for (int i = 0; i < 24; ++i)
-        mGame.Tree().WriteScript(QStringLiteral("ModB"), QStringLiteral("Filler%1.uc").arg(i),
-                                 QStringLiteral("class Filler%1 extends Object;\n\nvar int Other;\n\nfunction Wait()\n{\n"
-                                                "    Other = %1;\n}\n")
-                                     .arg(i));
+        mGame.Tree().WriteScript(
+            QStringLiteral("ModB"), QStringLiteral("Filler%1.uc").arg(i),
+            QStringLiteral("class Filler%1 extends Object;\n\nvar int Other;\n\nfunction Wait()\n{\n"
+                           "    Other = %1;\n}\n")
+                .arg(i));
     const struct {
         const char* Class;
         TQNSymbolKind Kind;
         const char* Name;
     } targets[] = {
-        {"Actor", uskFunction, "Tick"},         {"ScoutPawn", uskFunction, "Tick"},
-        {"Actor", uskVariable, "Health"},       {"Pawn", uskClass, "Pawn"},
-        {"Pawn", uskTextureResource, "Foo"},    {"ScoutPawn", uskFunction, "OnAlarm"},
+        {"Actor", uskFunction, "Tick"},   {"ScoutPawn", uskFunction, "Tick"},  {"Actor", uskVariable, "Health"},
+        {"Pawn", uskClass, "Pawn"},       {"Pawn", uskTextureResource, "Foo"}, {"ScoutPawn", uskFunction, "OnAlarm"},
         {"Actor", uskFunction, "Helper"},
     };
     for (const auto& target : targets) {
@@ -349,17 +351,17 @@ TEST_F(FindReferences, TextsWithoutTheNameAreSkippedWithoutChangingTheResults)
         EXPECT_FALSE(fast.empty());
         const auto contains = [](const TQNReferenceItemList& Items, const TQNReferenceItem& Wanted) {
             return std::any_of(Items.cbegin(), Items.cend(), [&](const TQNReferenceItem& Item) {
-                return Item.Kind == Wanted.Kind && Item.FileName == Wanted.FileName && Item.Line == Wanted.Line
-                       && Item.Column == Wanted.Column && Item.LineText == Wanted.LineText
-                       && Item.SourceHash == Wanted.SourceHash;
+                return Item.Kind == Wanted.Kind && Item.FileName == Wanted.FileName && Item.Line == Wanted.Line &&
+                       Item.Column == Wanted.Column && Item.LineText == Wanted.LineText &&
+                       Item.SourceHash == Wanted.SourceHash;
             });
         };
         for (const TQNReferenceItem& item : fast)
-            EXPECT_TRUE(contains(full, item)) << "only with the prefilter: " << item.FileName.toStdString() << ':'
-                                              << item.Line;
+            EXPECT_TRUE(contains(full, item))
+                << "only with the prefilter: " << item.FileName.toStdString() << ':' << item.Line;
         for (const TQNReferenceItem& item : full)
-            EXPECT_TRUE(contains(fast, item)) << "only in the full scan: " << item.FileName.toStdString() << ':'
-                                              << item.Line;
+            EXPECT_TRUE(contains(fast, item))
+                << "only in the full scan: " << item.FileName.toStdString() << ':' << item.Line;
         EXPECT_EQ(fast.size(), full.size());
     }
 }

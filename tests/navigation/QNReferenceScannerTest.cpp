@@ -51,11 +51,11 @@ TEST(ReferenceScanner, WritesAndReads)
         const char* Line;
         bool bWrite;
     } cases[] = {
-        {"|X = 1;", true},          {"|X += 1;", true},        {"|X <<= 1;", true},
-        {"++|X;", true},            {"|X++;", true},           {"|X[i] = 1;", true},
-        {"|X[A[1]] -= 2;", true},   {"|X $= \"a\";", true},    {"--  |X;", true},
-        {"|X == 1", false},         {"|X[i].Y = 1;", false},   {"|X.Y = 1;", false},
-        {"if (|X >= 1)", false},    {"Y = |X;", false},        {"|X", false},
+        {"|X = 1;", true},        {"|X += 1;", true},      {"|X <<= 1;", true},
+        {"++|X;", true},          {"|X++;", true},         {"|X[i] = 1;", true},
+        {"|X[A[1]] -= 2;", true}, {"|X $= \"a\";", true},  {"--  |X;", true},
+        {"|X == 1", false},       {"|X[i].Y = 1;", false}, {"|X.Y = 1;", false},
+        {"if (|X >= 1)", false},  {"Y = |X;", false},      {"|X", false},
         {"|X[i = 1;", false}, // an unclosed bracket runs to the end of the line
     };
     for (const auto& item : cases) {
@@ -135,11 +135,11 @@ TEST(ReferenceScanner, ObjectLiterals)
         {"T = FireTexture'|Foo';", true, uskTextureResource, "", ""},
         {"M = LodMesh'P.A.B.|Foo';", true, uskMeshResource, "P", "A.B"},
         {"S = Sound'P.|Foo';", true, uskSoundResource, "P", ""},
-        {"C = Class'P.|Foo';", false, uskUnknown, "", ""},     // no resource type
+        {"C = Class'P.|Foo';", false, uskUnknown, "", ""},            // no resource type
         {"T = Texture'Engine.|Foo.Bar';", false, uskUnknown, "", ""}, // not the last segment
-        {"T = Texture'|Foo", false, uskUnknown, "", ""},       // unclosed
+        {"T = Texture'|Foo", false, uskUnknown, "", ""},              // unclosed
         {"T = (|Foo)", false, uskUnknown, "", ""},
-        {"'|Foo'", false, uskUnknown, "", ""},                 // no type word before the apostrophe
+        {"'|Foo'", false, uskUnknown, "", ""}, // no type word before the apostrophe
     };
     for (const auto& item : cases) {
         const TMarked marked = Mark(item.Line);
@@ -214,8 +214,8 @@ TEST(ReferenceScanner, ResourceLogicalKey)
     symbol.ResourceGroupName = QStringLiteral("Skins");
     const QChar one(1);
     EXPECT_EQ(QNResourceLogicalKey(QStringLiteral("Engine"), &symbol),
-              QStringLiteral("engine") + one + QString::number(int(uskTextureResource)) + one + QStringLiteral("foo") + one
-                  + QStringLiteral("skins"));
+              QStringLiteral("engine") + one + QString::number(int(uskTextureResource)) + one + QStringLiteral("foo") +
+                  one + QStringLiteral("skins"));
     EXPECT_EQ(QNResourceLogicalKey(QStringLiteral("Engine"), nullptr), QString());
 }
 

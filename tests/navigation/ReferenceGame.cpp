@@ -182,7 +182,10 @@ QString TReferenceGame::Place(const char* KindText, const QString& ClassName, co
     const qsizetype position = at + bar;
     const int line = int(text.left(position).count(QLatin1Char('\n'))) + 1;
     const int column = int(position - (text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1)) + 1;
-    return QStringLiteral("%1 %2:%3:%4").arg(QString::fromLatin1(KindText), QFileInfo(path).fileName()).arg(line).arg(column);
+    return QStringLiteral("%1 %2:%3:%4")
+        .arg(QString::fromLatin1(KindText), QFileInfo(path).fileName())
+        .arg(line)
+        .arg(column);
 }
 
 const TQNSymbol* TReferenceGame::Declaration(const QString& ClassName, TQNSymbolKind Kind, const QString& Name,
@@ -192,8 +195,8 @@ const TQNSymbol* TReferenceGame::Declaration(const QString& ClassName, TQNSymbol
     if (!mIndex->FindParsedFileByClass(ClassName, file))
         return nullptr;
     for (const auto& symbol : file->Symbols)
-        if (symbol->Kind == Kind && symbol->Name.compare(Name, Qt::CaseInsensitive) == 0
-            && symbol->OwnerStateName.compare(StateName, Qt::CaseInsensitive) == 0)
+        if (symbol->Kind == Kind && symbol->Name.compare(Name, Qt::CaseInsensitive) == 0 &&
+            symbol->OwnerStateName.compare(StateName, Qt::CaseInsensitive) == 0)
             return symbol.get();
     return nullptr;
 }

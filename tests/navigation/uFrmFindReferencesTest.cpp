@@ -3,7 +3,7 @@
 
 #include "QNBeep.h"
 #include "QNPrompt.h"
-#include "../support/QNUnansweredPrompts.h"
+#include "QNUnansweredPrompts.h"
 #include "uFrmFindReferences.h"
 
 #include <QCheckBox>
@@ -111,9 +111,9 @@ TEST_F(FindReferencesWindow, GroupsSortedAndFileRowsCountTheirVisibleItems)
     EXPECT_EQ(Focused(), QStringLiteral("Pawn.uc:10"));
 
     // Same line: column order, then kind order.
-    mWindow.ShowReferences(QStringLiteral("Y"), QString(),
-                           {Item(urkCall, "/a.uc", 3, 9, ""), Item(urkWrite, "/a.uc", 3, 2, ""),
-                            Item(urkRead, "/a.uc", 3, 2, "")});
+    mWindow.ShowReferences(
+        QStringLiteral("Y"), QString(),
+        {Item(urkCall, "/a.uc", 3, 9, ""), Item(urkWrite, "/a.uc", 3, 2, ""), Item(urkRead, "/a.uc", 3, 2, "")});
     const TQNReferenceItemList& items = mWindow.Groups()[0]->References;
     EXPECT_EQ(items[0].Kind, urkRead);
     EXPECT_EQ(items[1].Kind, urkWrite);
@@ -124,8 +124,8 @@ TEST_F(FindReferencesWindow, FiltersKeepTheFocusedReferenceAndPlainReferences)
 {
     const QModelIndex second = mWindow.ReferenceTree()->model()->index(
         3, 0, mWindow.ReferenceTree()->model()->index(0, 0)); // Pawn.uc:40, a plain reference
-    mWindow.ReferenceTree()->selectionModel()->setCurrentIndex(second, QItemSelectionModel::ClearAndSelect
-                                                                           | QItemSelectionModel::Rows);
+    mWindow.ReferenceTree()->selectionModel()->setCurrentIndex(second, QItemSelectionModel::ClearAndSelect |
+                                                                           QItemSelectionModel::Rows);
     mWindow.FilterCheckBox(0)->setFocus();
     for (int filter = 0; filter < 6; ++filter)
         mWindow.FilterCheckBox(filter)->click();
@@ -143,11 +143,14 @@ TEST_F(FindReferencesWindow, SearchMatches)
 {
     const QString source = QStringLiteral("Read\tB.uc\t/g/B.uc\t1\t1\tx = Foo.Bar;");
     EXPECT_TRUE(TfrmFindReferences::TextMatchesSearch(source, QStringLiteral("Foo"), false, true));
-    EXPECT_FALSE(TfrmFindReferences::TextMatchesSearch(QStringLiteral("x = FooBar;"), QStringLiteral("Foo"), false, true));
-    EXPECT_TRUE(TfrmFindReferences::TextMatchesSearch(QStringLiteral("x = FooBar;"), QStringLiteral("Foo"), false, false));
+    EXPECT_FALSE(
+        TfrmFindReferences::TextMatchesSearch(QStringLiteral("x = FooBar;"), QStringLiteral("Foo"), false, true));
+    EXPECT_TRUE(
+        TfrmFindReferences::TextMatchesSearch(QStringLiteral("x = FooBar;"), QStringLiteral("Foo"), false, false));
     EXPECT_TRUE(TfrmFindReferences::TextMatchesSearch(QStringLiteral("x = Foo"), QStringLiteral("Foo"), false, true));
     // FooBar first, then a whole Foo further on.
-    EXPECT_TRUE(TfrmFindReferences::TextMatchesSearch(QStringLiteral("FooBar Foo"), QStringLiteral("Foo"), false, true));
+    EXPECT_TRUE(
+        TfrmFindReferences::TextMatchesSearch(QStringLiteral("FooBar Foo"), QStringLiteral("Foo"), false, true));
     EXPECT_TRUE(TfrmFindReferences::TextMatchesSearch(QStringLiteral("FOO"), QStringLiteral("foo"), false, false));
     EXPECT_FALSE(TfrmFindReferences::TextMatchesSearch(QStringLiteral("FOO"), QStringLiteral("foo"), true, false));
     // Only ASCII letters lose their case.

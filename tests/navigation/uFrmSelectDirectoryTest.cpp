@@ -37,8 +37,8 @@ protected:
             return AScript(browser) ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
         QString chosen;
-        const bool bResult = mBrowser.Execute(QStringLiteral("Copy Checked Class Files"), AInitial, AOperation,
-                                              AFileCount, chosen);
+        const bool bResult =
+            mBrowser.Execute(QStringLiteral("Copy Checked Class Files"), AInitial, AOperation, AFileCount, chosen);
         if (AChosen)
             *AChosen = chosen;
         return bResult;
@@ -91,12 +91,14 @@ TEST_F(FolderBrowser, HistoryKeepsTheLastHundredAndListsTwentyNearestFirst)
         EXPECT_EQ(menu.actions().size(), TfrmSelectDirectory::MaxHistoryMenuItems);
         if (menu.actions().size() < 3)
             return false;
-        EXPECT_EQ(menu.actions().first()->text(), QString(folders[99]).replace(QStringLiteral("&"), QStringLiteral("&&")));
+        EXPECT_EQ(menu.actions().first()->text(),
+                  QString(folders[99]).replace(QStringLiteral("&"), QStringLiteral("&&")));
         menu.actions()[2]->trigger();
         EXPECT_EQ(Browser.SelectedDirectoryName(), folders[97]);
         Browser.BuildNavigationPopup(&menu, false);
         EXPECT_EQ(menu.actions().size(), 3);
-        EXPECT_EQ(menu.actions().first()->text().remove(QLatin1Char('&')), QString(folders[98]).remove(QLatin1Char('&')));
+        EXPECT_EQ(menu.actions().first()->text().remove(QLatin1Char('&')),
+                  QString(folders[98]).remove(QLatin1Char('&')));
         return false;
     });
 }
@@ -113,7 +115,8 @@ TEST_F(FolderBrowser, AVanishedFolderIsDroppedFromTheHistoryWithAWarning)
         EXPECT_EQ(prompts.Entries.size(), 1u);
         EXPECT_EQ(prompts.Last().Kind, TQNPromptKind::Warning);
         EXPECT_EQ(prompts.LastText(),
-                  QStringLiteral("The folder is no longer available and was removed from the navigation history:\n") + b);
+                  QStringLiteral("The folder is no longer available and was removed from the navigation history:\n") +
+                      b);
         EXPECT_EQ(Browser.DirectoryHistory(), (QStringList{a, c}));
         EXPECT_EQ(Browser.SelectedDirectoryName(), c) << "the current folder stays";
         EXPECT_EQ(Browser.DirectoryHistoryIndex(), 1);
@@ -135,17 +138,20 @@ TEST_F(FolderBrowser, AMissingInitialFolderStartsAtTheFirstRootAndASelectionNeed
 
     const QString target = Folder("Target");
     TPromptScript prompts;
-    EXPECT_TRUE(Run(target, dsoCopy, 3, [&](TfrmSelectDirectory& Browser) {
-        EXPECT_EQ(Browser.SelectButton()->text(), QStringLiteral("Copy 3 files to this directory"));
-        EXPECT_EQ(Browser.SelectButton()->toolTip(), QStringLiteral("Copy 3 files to this directory:\n") + target);
-        QDir(target).removeRecursively();
-        Browser.UpdateButtons();
-        EXPECT_FALSE(Browser.SelectButton()->isEnabled());
-        EXPECT_EQ(Browser.SelectButton()->toolTip(), QStringLiteral("Select a destination directory first."));
-        EXPECT_FALSE(Browser.NewFolderButton()->isEnabled());
-        QDir().mkpath(target);
-        return true;
-    }, &chosen));
+    EXPECT_TRUE(Run(
+        target, dsoCopy, 3,
+        [&](TfrmSelectDirectory& Browser) {
+            EXPECT_EQ(Browser.SelectButton()->text(), QStringLiteral("Copy 3 files to this directory"));
+            EXPECT_EQ(Browser.SelectButton()->toolTip(), QStringLiteral("Copy 3 files to this directory:\n") + target);
+            QDir(target).removeRecursively();
+            Browser.UpdateButtons();
+            EXPECT_FALSE(Browser.SelectButton()->isEnabled());
+            EXPECT_EQ(Browser.SelectButton()->toolTip(), QStringLiteral("Select a destination directory first."));
+            EXPECT_FALSE(Browser.NewFolderButton()->isEnabled());
+            QDir().mkpath(target);
+            return true;
+        },
+        &chosen));
     EXPECT_EQ(chosen, target);
 
     EXPECT_FALSE(Run(target, dsoCopy, 3, [&](TfrmSelectDirectory&) {

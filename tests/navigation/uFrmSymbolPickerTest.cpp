@@ -61,9 +61,9 @@ TEST(SymbolPicker, OrderByKindThenNameWithTheBarRankingAboveLetters)
     TfrmSymbolPicker picker;
     picker.SetItems(SampleSymbols());
     picker.UpdateFilter();
-    EXPECT_EQ(Rows(picker), (QStringList{"class Pawn 1", "struct Vector 8", "enum EPhysics 3", "state Idle 70",
-                                         "function TickAll 50", "function Tick 10", "function Tick 9",
-                                         "function Touch 72", "operator + 5"}));
+    EXPECT_EQ(Rows(picker),
+              (QStringList{"class Pawn 1", "struct Vector 8", "enum EPhysics 3", "state Idle 70", "function TickAll 50",
+                           "function Tick 10", "function Tick 9", "function Touch 72", "operator + 5"}));
     EXPECT_EQ(picker.InfoLabel()->text(), QStringLiteral("Found: 9 of 9. Enter - go, Esc - close."));
     const TQNSymbolPickerItem* touch = picker.FilteredItems()[7];
     EXPECT_EQ(touch->SearchText, QStringLiteral("function touch pawn.idle pawn.uc /g/engine/classes/pawn.uc"));
@@ -79,10 +79,10 @@ TEST(SymbolPicker, OrderByKindThenNameWithTheBarRankingAboveLetters)
 // of one another, lines whose digits compare as text, and duplicate rows.
 TEST(SymbolPicker, RowsComeInTheOrderOfTheirSortTexts)
 {
-    static const char16_t* const pieces[] = {u"a", u"B", u"z", u"Z", u"_", u"[", u"`", u"|", u"0", u"9",
-                                             u"\u00e9", u"\u00c4", u"\u4e2d", u"/", u"\\", u".", u" ", u"tick"};
-    static const TQNSymbolKind kinds[] = {uskClass, uskStruct, uskEnum, uskState, uskFunction, uskOperator,
-                                          uskVariable, uskEnumTag};
+    static const char16_t* const pieces[] = {u"a", u"B",      u"z",      u"Z",      u"_", u"[",  u"`", u"|", u"0",
+                                             u"9", u"\u00e9", u"\u00c4", u"\u4e2d", u"/", u"\\", u".", u" ", u"tick"};
+    static const TQNSymbolKind kinds[] = {uskClass,    uskStruct,   uskEnum,     uskState,
+                                          uskFunction, uskOperator, uskVariable, uskEnumTag};
     std::mt19937 rng(23);
     const auto text = [&](int MaxPieces) {
         QString out;
@@ -150,8 +150,9 @@ TEST(SymbolPicker, EnterWithinThePauseAppliesTheNewFilterFirst)
 {
     TfrmSymbolPicker picker;
     TQNProjectIndex index;
-    index.AddOrUpdateFile(QStringLiteral("/g/Engine/Classes/Pawn.uc"),
-                          QStringLiteral("class Pawn;\nfunction Tick(float D);\nstate Idle\n{\n  function Touch();\n}\n"));
+    index.AddOrUpdateFile(
+        QStringLiteral("/g/Engine/Classes/Pawn.uc"),
+        QStringLiteral("class Pawn;\nfunction Tick(float D);\nstate Idle\n{\n  function Touch();\n}\n"));
     TQNSymbolPickerTarget target;
     target.Name = QStringLiteral("stale");
     TQNScopedModalRunner runner([](QDialog& Dialog) {

@@ -34,7 +34,8 @@ protected:
     void AddEngine()
     {
         AddClass(QStringLiteral("Core"), QStringLiteral("Object"), {}, QStringLiteral("native abstract"));
-        AddClass(QStringLiteral("Engine"), QStringLiteral("Actor"), QStringLiteral("Object"), QStringLiteral("abstract native"));
+        AddClass(QStringLiteral("Engine"), QStringLiteral("Actor"), QStringLiteral("Object"),
+                 QStringLiteral("abstract native"));
         AddClass(QStringLiteral("Engine"), QStringLiteral("Pawn"), QStringLiteral("Actor"));
         AddClass(QStringLiteral("Engine"), QStringLiteral("Info"), QStringLiteral("Actor"));
         AddClass(QStringLiteral("Core"), QStringLiteral("Commandlet"), QStringLiteral("Object"));
@@ -161,13 +162,17 @@ TEST_F(ClassTree, DeclarationWordsAreWholeWords)
         const char* Text;
         bool bFound;
     } cases[] = {
-        {"class A extends B abstract;", true}, {"class A extends B ABSTRACT native;", true},
-        {"class A extends B abstracted;", false}, {"class A extends B my_abstract;", false},
-        {"abstract", true}, {"class A extends B; // abstract2 abstract", true},
+        {"class A extends B abstract;", true},
+        {"class A extends B ABSTRACT native;", true},
+        {"class A extends B abstracted;", false},
+        {"class A extends B my_abstract;", false},
+        {"abstract", true},
+        {"class A extends B; // abstract2 abstract", true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Text);
-        EXPECT_EQ(TQNClassTree::DeclarationHasWord(QString::fromLatin1(row.Text), QStringLiteral("abstract")), row.bFound);
+        EXPECT_EQ(TQNClassTree::DeclarationHasWord(QString::fromLatin1(row.Text), QStringLiteral("abstract")),
+                  row.bFound);
     }
     EXPECT_FALSE(TQNClassTree::DeclarationHasWord(QStringLiteral("abstract"), QString()));
 

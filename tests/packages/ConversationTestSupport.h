@@ -67,11 +67,11 @@ inline QString Lines(const QString& Text)
 // Level, kind, caption, detail, targets, speaker, listener, sound id and reference, label.
 inline QString Summary(const TQNConversationScanItem& Row)
 {
-    return QString::number(Row.Level) + QLatin1Char(' ') + QNConversationItemKindName(Row.Kind) + QStringLiteral(" [")
-        + Row.Caption + QStringLiteral("] detail=") + Lines(Row.DetailText) + QStringLiteral(" targets=")
-        + Lines(Row.TargetLabelsText) + QStringLiteral(" npc=") + Row.SpeakerName + QStringLiteral(" to=")
-        + Row.SpeakingToName + QStringLiteral(" sound=") + QString::number(Row.SoundID) + QLatin1Char(' ')
-        + Row.SoundReference + QStringLiteral(" label=") + Row.EventLabel;
+    return QString::number(Row.Level) + QLatin1Char(' ') + QNConversationItemKindName(Row.Kind) + QStringLiteral(" [") +
+           Row.Caption + QStringLiteral("] detail=") + Lines(Row.DetailText) + QStringLiteral(" targets=") +
+           Lines(Row.TargetLabelsText) + QStringLiteral(" npc=") + Row.SpeakerName + QStringLiteral(" to=") +
+           Row.SpeakingToName + QStringLiteral(" sound=") + QString::number(Row.SoundID) + QLatin1Char(' ') +
+           Row.SoundReference + QStringLiteral(" label=") + Row.EventLabel;
 }
 
 inline QStringList Summaries(const TQNConversationScanItemList& Rows)
@@ -87,8 +87,8 @@ inline QStringList Shape(const TQNConversationScanItemList& Rows)
 {
     QStringList lines;
     for (const TQNConversationScanItem& row : Rows)
-        lines.append(QString::number(row.Level) + QLatin1Char(' ') + QNConversationItemKindName(row.Kind)
-                     + QStringLiteral(" [") + row.Caption + QLatin1Char(']'));
+        lines.append(QString::number(row.Level) + QLatin1Char(' ') + QNConversationItemKindName(row.Kind) +
+                     QStringLiteral(" [") + row.Caption + QLatin1Char(']'));
     return lines;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the package tests: opening built bytes and catching the message of a failure.
 
+#include "QNQtPrinters.h"
 #include "QNTestPackageWriter.h"
 #include "QNUnrealPackageReader.h"
 
@@ -8,13 +9,7 @@
 #include <QtEndian>
 
 #include <memory>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& Text, std::ostream* Stream)
-{
-    *Stream << '"' << Text.toStdString() << '"';
-}
 
 inline std::unique_ptr<TQNUnrealPackageReader> OpenBytes(const QByteArray& Bytes,
                                                          const QString& Name = QStringLiteral("TestPkg.u"))

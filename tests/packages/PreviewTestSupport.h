@@ -34,7 +34,10 @@ public:
         property.mData = Value;
         return *this;
     }
-    TTestSource& Byte(const QString& Name, std::uint8_t Value) { return Property(Name, uptByte, QByteArray(1, char(Value))); }
+    TTestSource& Byte(const QString& Name, std::uint8_t Value)
+    {
+        return Property(Name, uptByte, QByteArray(1, char(Value)));
+    }
     TTestSource& Int(const QString& Name, std::int32_t Value)
     {
         QByteArray bytes(4, '\0');

@@ -8,12 +8,14 @@
 namespace {
 
 // A package holding one export of the class with the tag bytes that Fill writes.
-QByteArray OneObject(const QString& AClassName, const std::function<void(TQNTestPackageWriter&, TQNTestProperties&)>& Fill,
+QByteArray OneObject(const QString& AClassName,
+                     const std::function<void(TQNTestPackageWriter&, TQNTestProperties&)>& Fill,
                      const QByteArray& ATrailing = QByteArray())
 {
     TQNTestPackageWriter w(64, QStringLiteral("Pkg"));
     TQNTestConSysWriter c(w);
-    c.Object(AClassName, QStringLiteral("Obj"), [&](TQNTestProperties& P) { Fill(w, P); }, ATrailing);
+    c.Object(
+        AClassName, QStringLiteral("Obj"), [&](TQNTestProperties& P) { Fill(w, P); }, ATrailing);
     return w.Build();
 }
 
@@ -23,8 +25,8 @@ struct TParsed {
     std::unique_ptr<TQNConSysFastIndexBuilder> Builder;
 
     explicit TParsed(const QByteArray& Bytes, TQNConSysParseMode Mode = cspmFull)
-        : Reader(OpenBytes(Bytes))
-        , Builder(std::make_unique<TQNConSysFastIndexBuilder>(Reader.get(), QStringLiteral("Pkg.u")))
+        : Reader(OpenBytes(Bytes)),
+          Builder(std::make_unique<TQNConSysFastIndexBuilder>(Reader.get(), QStringLiteral("Pkg.u")))
     {
         Builder->ParsePackage(Mode);
     }
@@ -43,7 +45,8 @@ QString ParseError(const QByteArray& Bytes)
 }
 
 // A hand-made tag: name, info byte, then the bytes given.
-QByteArray HandTag(TQNTestPackageWriter& W, const QString& AName, unsigned AInfo, const QByteArray& ARest = QByteArray())
+QByteArray HandTag(TQNTestPackageWriter& W, const QString& AName, unsigned AInfo,
+                   const QByteArray& ARest = QByteArray())
 {
     return TQNTestBytes().Compact(W.Name(AName)).U8(AInfo).Bytes(ARest);
 }
@@ -74,8 +77,8 @@ TEST(ConSysKinds, ClassNamesGiveKindsWithoutRegardToCase)
     EXPECT_TRUE(TQNConSysFastIndexBuilder::ObjectKindShouldBeParsed(csoConFlagRef, cspmSkeleton));
     EXPECT_FALSE(TQNConSysFastIndexBuilder::ObjectKindShouldBeParsed(csoConSpeech, cspmSkeleton));
 
-    const QStringList names = {"Package", "Mission list", "Mission", "Conversation", "Event", "Speech", "Choice", "Flag",
-                               "Info", "Info"};
+    const QStringList names = {"Package", "Mission list", "Mission", "Conversation", "Event",
+                               "Speech",  "Choice",       "Flag",    "Info",         "Info"};
     for (int kind = 0; kind < names.size(); ++kind)
         EXPECT_EQ(QNConversationItemKindName(TQNConversationItemKind(kind)), names[kind]);
     EXPECT_EQ(QNConSysPropertyName(cspkMissionNumber), QStringLiteral("missionNumber"));
@@ -89,8 +92,9 @@ TEST(ConSysParse, EachModeParsesItsKindsAndRecordsStartWithTheirDefaults)
     TQNTestConSysWriter c(w);
     const int empty = w.AddExport(w.ImportClass(QStringLiteral("ConSys"), QStringLiteral("Conversation")),
                                   QStringLiteral("Empty"), 0, {});
-    const int speech = c.Object(QStringLiteral("ConEventSpeech"), QStringLiteral("Say"),
-                                [](TQNTestProperties& P) { TQNTestConSysWriter::Text(P, QStringLiteral("speakerName"), QStringLiteral("Paul")); });
+    const int speech = c.Object(QStringLiteral("ConEventSpeech"), QStringLiteral("Say"), [](TQNTestProperties& P) {
+        TQNTestConSysWriter::Text(P, QStringLiteral("speakerName"), QStringLiteral("Paul"));
+    });
     const int texture = w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture")),
                                     QStringLiteral("Tex"), 0, {w.Properties().Bytes(), {}});
     const QByteArray bytes = w.Build();
@@ -131,12 +135,14 @@ TEST(ConSysParse, TagsFillTheirFieldsByType)
         std::function<void(const TQNConSysObject&)> Check;
     };
     const Case cases[] = {
-        {"value as a Bool", QStringLiteral("ConFlagRef"), [](TQNTestPackageWriter&, TQNTestProperties& P) { P.Bool(QStringLiteral("value"), true); },
+        {"value as a Bool", QStringLiteral("ConFlagRef"),
+         [](TQNTestPackageWriter&, TQNTestProperties& P) { P.Bool(QStringLiteral("value"), true); },
          [](const TQNConSysObject& R) {
              EXPECT_TRUE(R.bValue);
              EXPECT_EQ(R.Value, 0);
          }},
-        {"value as an Int", QStringLiteral("ConEventCheckPersona"), [](TQNTestPackageWriter&, TQNTestProperties& P) { P.Int(QStringLiteral("value"), 250); },
+        {"value as an Int", QStringLiteral("ConEventCheckPersona"),
+         [](TQNTestPackageWriter&, TQNTestProperties& P) { P.Int(QStringLiteral("value"), 250); },
          [](const TQNConSysObject& R) {
              EXPECT_FALSE(R.bValue);
              EXPECT_EQ(R.Value, 250);
@@ -198,7 +204,8 @@ TEST(ConSysParse, TagsFillTheirFieldsByType)
          }},
         {"Class tags are object indexes, with references where kept", QStringLiteral("ConEventJump"),
          [](TQNTestPackageWriter& W, TQNTestProperties& P) {
-             P.Class(QStringLiteral("jumpCon"), W.ImportClass(QStringLiteral("ConSys"), QStringLiteral("Conversation")));
+             P.Class(QStringLiteral("jumpCon"),
+                     W.ImportClass(QStringLiteral("ConSys"), QStringLiteral("Conversation")));
              P.Object(QStringLiteral("nextEvent"), 1);
          },
          [](const TQNConSysObject& R) {
@@ -208,7 +215,9 @@ TEST(ConSysParse, TagsFillTheirFieldsByType)
          }},
         {"of array elements the last one counts", QStringLiteral("ConEventMoveCamera"),
          [](TQNTestPackageWriter&, TQNTestProperties& P) {
-             P.Byte(QStringLiteral("cameraType"), 2).Byte(QStringLiteral("cameraType"), 3, 1).Byte(QStringLiteral("cameraPosition"), 4, 200);
+             P.Byte(QStringLiteral("cameraType"), 2)
+                 .Byte(QStringLiteral("cameraType"), 3, 1)
+                 .Byte(QStringLiteral("cameraPosition"), 4, 200);
          },
          [](const TQNConSysObject& R) {
              EXPECT_EQ(R.CameraType, 3);
@@ -244,9 +253,9 @@ TEST(ConSysParse, StateFramesAndTrailingBytes)
     const int comment = c.Object(QStringLiteral("ConEventComment"), QStringLiteral("C"), {}, trailing);
     TQNTestProperties properties = w.Properties();
     TQNTestConSysWriter::Text(properties, QStringLiteral("conOwnerName"), QStringLiteral("Paul"));
-    const int framed = w.AddExport(w.ImportClass(QStringLiteral("ConSys"), QStringLiteral("Conversation")),
-                                   QStringLiteral("F"), 0,
-                                   {TQNTestPackageWriter::StateFrame(3, 4, 9) + properties.Bytes(), {}}, 0x02000000u);
+    const int framed =
+        w.AddExport(w.ImportClass(QStringLiteral("ConSys"), QStringLiteral("Conversation")), QStringLiteral("F"), 0,
+                    {TQNTestPackageWriter::StateFrame(3, 4, 9) + properties.Bytes(), {}}, 0x02000000u);
     TParsed parsed(w.Build());
     EXPECT_EQ(parsed.Object(random)->TrailingData, trailing);
     EXPECT_TRUE(parsed.Object(comment)->TrailingData.isEmpty());
@@ -256,17 +265,24 @@ TEST(ConSysParse, StateFramesAndTrailingBytes)
 TEST(ConSysParse, FormatErrorsCarryTheirMessages)
 {
     const auto raw = [](const std::function<QByteArray(TQNTestPackageWriter&)>& Bytes) {
-        return OneObject(QStringLiteral("ConSpeech"), [&](TQNTestPackageWriter& W, TQNTestProperties& P) { P.Raw(Bytes(W)); });
+        return OneObject(QStringLiteral("ConSpeech"),
+                         [&](TQNTestPackageWriter& W, TQNTestProperties& P) { P.Raw(Bytes(W)); });
     };
     const std::pair<QByteArray, QString> cases[] = {
-        {raw([](TQNTestPackageWriter&) { return QNTestCompact(-1); }), QStringLiteral("Invalid ConSys property name index.")},
+        {raw([](TQNTestPackageWriter&) { return QNTestCompact(-1); }),
+         QStringLiteral("Invalid ConSys property name index.")},
         // One past the last name.
-        {raw([](TQNTestPackageWriter& W) { return QNTestCompact(W.NameCount()); }), QStringLiteral("Invalid ConSys property name index.")},
-        {raw([](TQNTestPackageWriter& W) { return HandTag(W, QStringLiteral("speech"), 0x77, TQNTestBytes().I32(100)); }),
+        {raw([](TQNTestPackageWriter& W) { return QNTestCompact(W.NameCount()); }),
+         QStringLiteral("Invalid ConSys property name index.")},
+        {raw([](TQNTestPackageWriter& W) {
+             return HandTag(W, QStringLiteral("speech"), 0x77, TQNTestBytes().I32(100));
+         }),
          QStringLiteral("Invalid ConSys property payload size.")},
         {raw([](TQNTestPackageWriter& W) { return HandTag(W, QStringLiteral("speech"), 0x77, TQNTestBytes().I32(-1)); }),
          QStringLiteral("Invalid ConSys property payload size.")},
-        {raw([](TQNTestPackageWriter& W) { return HandTag(W, QStringLiteral("speech"), 0x57, TQNTestBytes().U8(1).U8(0x40)); }),
+        {raw([](TQNTestPackageWriter& W) {
+             return HandTag(W, QStringLiteral("speech"), 0x57, TQNTestBytes().U8(1).U8(0x40));
+         }),
          QStringLiteral("Invalid string data in an Unreal conversation property.")},
         {raw([](TQNTestPackageWriter& W) { return HandTag(W, QStringLiteral("speech"), 0x02); }),
          QStringLiteral("Unexpected end of Unreal package.")},

@@ -25,7 +25,8 @@ TEST(HostileConversations, EveryCutOfThePackageEndsInRowsOrAnError)
         int rows = 0;
         for (size_t cut = 0; cut < entries.size(); ++cut) {
             for (int length = 0; length < entries[cut].SerialSize; ++length) {
-                const TQNConversationReadResult result = QNReadWholeConversationPackage(WithExportDataCut(whole, entries, cut, length));
+                const TQNConversationReadResult result =
+                    QNReadWholeConversationPackage(WithExportDataCut(whole, entries, cut, length));
                 EXPECT_TRUE(result.bRepeatable) << "export " << cut << ", " << length << " bytes";
                 rows += result.Rows;
             }
@@ -63,9 +64,11 @@ TEST(HostileConversations, ChainsAndCountsThatClaimTooMuch)
         TQNTestConSysWriter::Text(P, QStringLiteral("choiceText"), QStringLiteral("Again"));
         P.Object(QStringLiteral("nextChoice"), choice);
     });
-    const int choices = c.EventChain({{QStringLiteral("ConEventChoice"), {}, [choice](TQNTestProperties& P) {
-                                          P.Object(QStringLiteral("ChoiceList"), choice);
-                                      }, {}}});
+    const int choices =
+        c.EventChain({{QStringLiteral("ConEventChoice"),
+                       {},
+                       [choice](TQNTestProperties& P) { P.Object(QStringLiteral("ChoiceList"), choice); },
+                       {}}});
     const int long_ = c.Conversation(QStringLiteral("Long"), {{}, {}, {}, {}, 0, first});
     const int looped = c.Conversation(QStringLiteral("Looped"), {{}, {}, {}, {}, 0, choices});
     const QByteArray bytes = w.Build();

@@ -52,9 +52,9 @@ QString DetailOf(const QString& AClassName, const TFill& Fill, const QByteArray&
 TEST(ConversationRows, TheThreeRootShapesGiveTheirLevels)
 {
     EXPECT_EQ(Shape(FastScan(QNTestConversationPackage())),
-              QStringList({"0 Package [DeusExConText]", "1 Mission list [Missions]", "2 Mission [Mission 07: Hong Kong]",
-                           "3 Conversation [MeetPaul]", "4 Flag [Met=True]", "4 Flag [Angry=False]",
-                           "2 Mission [Mission 00: IntroList]", "3 Conversation [Other]"}));
+              QStringList({"0 Package [DeusExConText]", "1 Mission list [Missions]",
+                           "2 Mission [Mission 07: Hong Kong]", "3 Conversation [MeetPaul]", "4 Flag [Met=True]",
+                           "4 Flag [Angry=False]", "2 Mission [Mission 00: IntroList]", "3 Conversation [Other]"}));
 
     TQNTestPackageWriter lists(64, QStringLiteral("Lists"));
     {
@@ -72,7 +72,8 @@ TEST(ConversationRows, TheThreeRootShapesGiveTheirLevels)
     TQNTestPackageWriter conversations(64, QStringLiteral("Cons"));
     {
         TQNTestConSysWriter c(conversations);
-        c.Conversation(QStringLiteral("Second"), {QStringLiteral("Z"), {}, {}, {}, c.FlagChain({{QStringLiteral("F"), false, 0}}), 0});
+        c.Conversation(QStringLiteral("Second"),
+                       {QStringLiteral("Z"), {}, {}, {}, c.FlagChain({{QStringLiteral("F"), false, 0}}), 0});
         c.Conversation(QStringLiteral("First"), {QStringLiteral("Y"), {}, {}, {}, 0, 0});
     }
     EXPECT_EQ(Shape(FastScan(conversations.Build(), QStringLiteral("Cons.u"))),
@@ -91,7 +92,8 @@ TEST(ConversationRows, TheThreeRootShapesGiveTheirLevels)
 
 TEST(ConversationRows, PackageMissionAndConversationRowsCarryTheirFields)
 {
-    const TQNConversationScanItemList rows = FastScan(QNTestConversationPackage(), QStringLiteral("C:/Game/System/DeusExConText.u"));
+    const TQNConversationScanItemList rows =
+        FastScan(QNTestConversationPackage(), QStringLiteral("C:/Game/System/DeusExConText.u"));
     ASSERT_EQ(rows.size(), 8);
     TQNConversationScanItem package;
     package.Kind = qncikPackage;
@@ -140,7 +142,9 @@ TEST(ConversationRows, PackageMissionAndConversationRowsCarryTheirFields)
         {{{}, {}, {}, {}, 0, 0}, QStringLiteral("ObjName"), QString()},
         {{QStringLiteral("N"), {}, QStringLiteral("Bob"), {}, 0, 0}, QStringLiteral("N"), QStringLiteral("Owner: Bob")},
         {{QStringLiteral("N"), {}, {}, QStringLiteral("A"), 0, 0}, QStringLiteral("N"), QStringLiteral("Audio: A")},
-        {{QStringLiteral("N"), QStringLiteral("D"), {}, QStringLiteral("A"), 0, 0}, QStringLiteral("N"), QStringLiteral("D | Audio: A")},
+        {{QStringLiteral("N"), QStringLiteral("D"), {}, QStringLiteral("A"), 0, 0},
+         QStringLiteral("N"),
+         QStringLiteral("D | Audio: A")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Detail.toStdString());
@@ -164,9 +168,11 @@ TEST(ConversationRows, MissionCaptionsOfBothReaders)
         int FallbackNumber;
     };
     const Case cases[] = {
-        {7, QStringLiteral("Hong Kong"), QStringLiteral("Mission 07: Hong Kong"), 7, QStringLiteral("Mission 07: Hong Kong"), 7},
+        {7, QStringLiteral("Hong Kong"), QStringLiteral("Mission 07: Hong Kong"), 7,
+         QStringLiteral("Mission 07: Hong Kong"), 7},
         {123, QStringLiteral("Far"), QStringLiteral("Mission 123: Far"), 123, QStringLiteral("Mission 123: Far"), 123},
-        {std::nullopt, QStringLiteral("Intro"), QStringLiteral("Mission 00: Intro"), 0, QStringLiteral("Mission 00: Intro"), 0},
+        {std::nullopt, QStringLiteral("Intro"), QStringLiteral("Mission 00: Intro"), 0,
+         QStringLiteral("Mission 00: Intro"), 0},
         {-5, QStringLiteral("Training"), QStringLiteral("Mission 00: Training"), 0, QStringLiteral("Training"), -5},
         {4, QString(), QStringLiteral("Mission 04: ListObj"), 4, QStringLiteral("Mission 04: ListObj"), 4},
     };
@@ -226,41 +232,43 @@ TEST(ConversationRows, EveryEventKindWithItsTexts)
     const TQNConversationScanItemList rows = FastEvents(bytes, conversation);
     const QString audio = QStringLiteral("Sound'DeusExConAudioMission01.ConAudioMission01_");
     const QString skill = QStringLiteral("Class'DeusEx.SkillComputer'");
-    EXPECT_EQ(Summaries(rows),
-              QStringList({
-                  "1 Speech [Speech] detail=Hello there.|Audio File: " + audio + "12' targets= npc=Paul to=JCDenton sound=12 "
-                      + audio + "12' label=Start",
-                  "1 Event [Choice] detail=- Yes. [Goto: Agree] [Requires Skill: " + skill + " Level 2] [Audio File: " + audio
-                      + "40']|Flags: Met=True | Angry=False Expires: 3|- No.|Clear Screen: True targets=Agree npc= to= sound=-1  label=",
-                  "1 Event [Comment] detail=A note. targets= npc= to= sound=-1  label=",
-                  "1 Event [Jump] detail=Jump to Label: Agree|Jump to Conversation: Conversation'DeusExConText.OtherCon'|"
-                  "Conversation ID: 3 targets=Agree npc= to= sound=-1  label=",
-                  "2 Flag [Met=True] detail= targets= npc= to= sound=-1  label=",
-                  "1 Event [Check Flags] detail=Met=True|Jump To Label: Start targets=Start npc= to= sound=-1  label=",
-                  "2 Flag [Done=True] detail= targets= npc= to= sound=-1  label=",
-                  "1 Event [Set Flags] detail=Done=True Expires: 7 targets= npc= to= sound=-1  label=Agree",
-                  "1 Event [Check Object] detail=Check For Object \"Key\"|" + skill
-                      + "|On Fail jump to \"NoKey\" targets=NoKey npc= to= sound=-1  label=",
-                  "1 Event [Transfer Object] detail=Transfer \"Key\"|" + skill
-                      + "|Count: 2 targets= npc=Paul -> JCDenton to= sound=-1  label=",
-                  "1 Event [Move Camera] detail=Speakers|Camera Position: Head Shot Tight|Camera Transition: Spline targets= "
-                  "npc=Paul to= sound=-1  label=",
-                  "1 Event [Random Label] detail=Target Labels:|Start|Agree|Cycle Events: True|Only Cycle Once: False|"
-                  "Random after Cycle: False targets=Start|Agree npc= to= sound=-1  label=",
-                  "1 Event [Trigger] detail=Alarm targets= npc= to= sound=-1  label=",
-                  "1 Event [Animation] detail=Play Animation: Wave|Wait Anim to finish: True|Loop Anim: False targets= npc=Paul "
-                  "to= sound=-1  label=",
-                  "1 Event [Add Goal] detail=Goal Name: FindKey|Goal Completed: False|Goal Text: Find the key. targets= "
-                  "npc=(Primary Goal) to= sound=-1  label=",
-                  "1 Event [Add Note] detail=Code 0451. targets= npc= to= sound=-1  label=",
-                  "1 Event [Add Skill Points] detail=Add 50 SkillPoints|Well done targets= npc= to= sound=-1  label=",
-                  "1 Event [Add Credits] detail=Add Credits: 100 targets= npc= to= sound=-1  label=",
-                  "1 Event [Check Persona] detail=If Credits >= 500 then JumpToLabel: Rich targets=Rich npc= to= sound=-1  label=",
-                  "1 Event [Trade] detail= targets= npc=Smuggler to= sound=-1  label=",
-                  "1 Event [Dance] detail= targets= npc= to= sound=-1  label=",
-                  // The chain's end points back at the comment: each event is listed once.
-                  "1 Event [End] detail= targets= npc= to= sound=-1  label=",
-              }));
+    EXPECT_EQ(
+        Summaries(rows),
+        QStringList({
+            "1 Speech [Speech] detail=Hello there.|Audio File: " + audio +
+                "12' targets= npc=Paul to=JCDenton sound=12 " + audio + "12' label=Start",
+            "1 Event [Choice] detail=- Yes. [Goto: Agree] [Requires Skill: " + skill +
+                " Level 2] [Audio File: " + audio +
+                "40']|Flags: Met=True | Angry=False Expires: 3|- No.|Clear Screen: True targets=Agree npc= to= sound=-1  label=",
+            "1 Event [Comment] detail=A note. targets= npc= to= sound=-1  label=",
+            "1 Event [Jump] detail=Jump to Label: Agree|Jump to Conversation: Conversation'DeusExConText.OtherCon'|"
+            "Conversation ID: 3 targets=Agree npc= to= sound=-1  label=",
+            "2 Flag [Met=True] detail= targets= npc= to= sound=-1  label=",
+            "1 Event [Check Flags] detail=Met=True|Jump To Label: Start targets=Start npc= to= sound=-1  label=",
+            "2 Flag [Done=True] detail= targets= npc= to= sound=-1  label=",
+            "1 Event [Set Flags] detail=Done=True Expires: 7 targets= npc= to= sound=-1  label=Agree",
+            "1 Event [Check Object] detail=Check For Object \"Key\"|" + skill +
+                "|On Fail jump to \"NoKey\" targets=NoKey npc= to= sound=-1  label=",
+            "1 Event [Transfer Object] detail=Transfer \"Key\"|" + skill +
+                "|Count: 2 targets= npc=Paul -> JCDenton to= sound=-1  label=",
+            "1 Event [Move Camera] detail=Speakers|Camera Position: Head Shot Tight|Camera Transition: Spline targets= "
+            "npc=Paul to= sound=-1  label=",
+            "1 Event [Random Label] detail=Target Labels:|Start|Agree|Cycle Events: True|Only Cycle Once: False|"
+            "Random after Cycle: False targets=Start|Agree npc= to= sound=-1  label=",
+            "1 Event [Trigger] detail=Alarm targets= npc= to= sound=-1  label=",
+            "1 Event [Animation] detail=Play Animation: Wave|Wait Anim to finish: True|Loop Anim: False targets= npc=Paul "
+            "to= sound=-1  label=",
+            "1 Event [Add Goal] detail=Goal Name: FindKey|Goal Completed: False|Goal Text: Find the key. targets= "
+            "npc=(Primary Goal) to= sound=-1  label=",
+            "1 Event [Add Note] detail=Code 0451. targets= npc= to= sound=-1  label=",
+            "1 Event [Add Skill Points] detail=Add 50 SkillPoints|Well done targets= npc= to= sound=-1  label=",
+            "1 Event [Add Credits] detail=Add Credits: 100 targets= npc= to= sound=-1  label=",
+            "1 Event [Check Persona] detail=If Credits >= 500 then JumpToLabel: Rich targets=Rich npc= to= sound=-1  label=",
+            "1 Event [Trade] detail= targets= npc=Smuggler to= sound=-1  label=",
+            "1 Event [Dance] detail= targets= npc= to= sound=-1  label=",
+            // The chain's end points back at the comment: each event is listed once.
+            "1 Event [End] detail= targets= npc= to= sound=-1  label=",
+        }));
     for (const TQNConversationScanItem& row : rows) {
         SCOPED_TRACE(row.Caption.toStdString());
         EXPECT_EQ(row.ConversationName, QStringLiteral("MeetPaul"));
@@ -290,26 +298,31 @@ TEST(ConversationRows, EveryEventKindWithItsTexts)
 TEST(ConversationRows, ChoiceLines)
 {
     const QByteArray bytes = QNTestConversationPackage();
-    const TQNConversationScanItemList rows = FastEvents(bytes, ConversationIndex(FastScan(bytes), QStringLiteral("MeetPaul")));
+    const TQNConversationScanItemList rows =
+        FastEvents(bytes, ConversationIndex(FastScan(bytes), QStringLiteral("MeetPaul")));
     ASSERT_GE(rows.size(), 2);
     const QList<TQNConversationChoiceInfo> expected = {
         {QStringLiteral("Yes."), QStringLiteral("Agree"), true, 40,
-         QStringLiteral("Sound'DeusExConAudioMission01.ConAudioMission01_40'"), QStringLiteral("Class'DeusEx.SkillComputer'"), 2,
-         QStringLiteral("Met=True\r\nAngry=False Expires: 3")},
+         QStringLiteral("Sound'DeusExConAudioMission01.ConAudioMission01_40'"),
+         QStringLiteral("Class'DeusEx.SkillComputer'"), 2, QStringLiteral("Met=True\r\nAngry=False Expires: 3")},
         {QStringLiteral("No."), QString(), false, -1, QString(), QString(), -1, QString()},
     };
     EXPECT_EQ(rows[1].ChoiceItems, expected);
 
     // A skill without a level, a choice without text.
-    const TQNConversationScanItemList one = EventsOf({{QStringLiteral("ConEventChoice"), {}, {}, {}}}, QStringLiteral("Pkg"));
+    const TQNConversationScanItemList one =
+        EventsOf({{QStringLiteral("ConEventChoice"), {}, {}, {}}}, QStringLiteral("Pkg"));
     TQNTestPackageWriter w(64, QStringLiteral("Pkg"));
     TQNTestConSysWriter c(w);
     const int lockpicking = w.ImportClass(QStringLiteral("DeusEx"), QStringLiteral("SkillLockpicking"));
-    const int choices = c.ChoiceChain({{QStringLiteral("Pick it."), QStringLiteral("Open"), lockpicking, -1, -1, 0, false},
-                                       {QString(), QString(), 0, 3, -1, 0, false}});
-    const int events = c.EventChain({{QStringLiteral("ConEventChoice"), {}, [choices](TQNTestProperties& P) {
-                                          P.Object(QStringLiteral("ChoiceList"), choices);
-                                      }, {}}});
+    const int choices =
+        c.ChoiceChain({{QStringLiteral("Pick it."), QStringLiteral("Open"), lockpicking, -1, -1, 0, false},
+                       {QString(), QString(), 0, 3, -1, 0, false}});
+    const int events =
+        c.EventChain({{QStringLiteral("ConEventChoice"),
+                       {},
+                       [choices](TQNTestProperties& P) { P.Object(QStringLiteral("ChoiceList"), choices); },
+                       {}}});
     const int conversation = c.Conversation(QStringLiteral("Con"), {{}, {}, {}, QStringLiteral("M01"), 0, events});
     const TQNConversationScanItemList picked = FastEvents(w.Build(), conversation, QStringLiteral("Pkg.u"));
     ASSERT_EQ(picked.size(), 1);
@@ -331,10 +344,12 @@ TEST(ConversationRows, SoundReferencesPointIntoTheAudioPackage)
         QString Reference;
     };
     const Case cases[] = {
-        {QStringLiteral("DeusExConText"), QStringLiteral("M01"), 5, true, QStringLiteral("Sound'DeusExConAudioM01.ConAudioM01_5'")},
+        {QStringLiteral("DeusExConText"), QStringLiteral("M01"), 5, true,
+         QStringLiteral("Sound'DeusExConAudioM01.ConAudioM01_5'")},
         {QStringLiteral("modtext"), QStringLiteral("M01"), 0, true, QStringLiteral("Sound'modAudioM01.ConAudioM01_0'")},
         {QStringLiteral("Text"), QStringLiteral("M01"), 5, true, QStringLiteral("Sound'TextAudioM01.ConAudioM01_5'")},
-        {QStringLiteral("MyConversations"), QStringLiteral("X"), 77, true, QStringLiteral("Sound'MyConversationsAudioX.ConAudioX_77'")},
+        {QStringLiteral("MyConversations"), QStringLiteral("X"), 77, true,
+         QStringLiteral("Sound'MyConversationsAudioX.ConAudioX_77'")},
         {QStringLiteral("DeusExConText"), QString(), 5, true, QString()},
         {QStringLiteral("DeusExConText"), QStringLiteral("M01"), -1, true, QString()},
         {QStringLiteral("DeusExConText"), QStringLiteral("M01"), 5, false, QString()},
@@ -344,17 +359,22 @@ TEST(ConversationRows, SoundReferencesPointIntoTheAudioPackage)
         TQNTestPackageWriter w(64, c.PackageName);
         TQNTestConSysWriter writer(w);
         const int said = c.bSpeechObject ? writer.Speech(QStringLiteral("Line."), c.SoundID) : 0;
-        const int events = writer.EventChain({{QStringLiteral("ConEventSpeech"), {}, [said](TQNTestProperties& P) {
+        const int events = writer.EventChain({{QStringLiteral("ConEventSpeech"),
+                                               {},
+                                               [said](TQNTestProperties& P) {
                                                    if (said)
                                                        P.Object(QStringLiteral("conSpeech"), said);
-                                               }, {}}});
+                                               },
+                                               {}}});
         const int conversation = writer.Conversation(QStringLiteral("Con"), {{}, {}, {}, c.Audio, 0, events});
-        const TQNConversationScanItemList rows = FastEvents(w.Build(), conversation, c.PackageName + QStringLiteral(".u"));
+        const TQNConversationScanItemList rows =
+            FastEvents(w.Build(), conversation, c.PackageName + QStringLiteral(".u"));
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].SoundReference, c.Reference);
         EXPECT_EQ(rows[0].SoundID, c.bSpeechObject ? c.SoundID : -1);
         const QString line = c.bSpeechObject ? QStringLiteral("Line.") : QString();
-        EXPECT_EQ(rows[0].DetailText, c.Reference.isEmpty() ? line : line + QStringLiteral("\r\nAudio File: ") + c.Reference);
+        EXPECT_EQ(rows[0].DetailText,
+                  c.Reference.isEmpty() ? line : line + QStringLiteral("\r\nAudio File: ") + c.Reference);
     }
 }
 
@@ -362,9 +382,12 @@ TEST(ConversationRows, RandomLabelsInEachLayout)
 {
     const QString options = QStringLiteral("Cycle Events: False|Only Cycle Once: True|Random after Cycle: True");
     const auto detail = [&](const QByteArray& ATrailing) {
-        return DetailOf(QStringLiteral("ConEventRandomLabel"), [](TQNTestProperties& P) {
-            P.Bool(QStringLiteral("bCycleOnce"), true).Bool(QStringLiteral("bCycleRandom"), true);
-        }, ATrailing);
+        return DetailOf(
+            QStringLiteral("ConEventRandomLabel"),
+            [](TQNTestProperties& P) {
+                P.Bool(QStringLiteral("bCycleOnce"), true).Bool(QStringLiteral("bCycleRandom"), true);
+            },
+            ATrailing);
     };
     const QStringList labels = {QStringLiteral("Left"), QStringLiteral("R\u00E9ight")};
     const QString listed = QStringLiteral("Target Labels:|Left|R\u00E9ight|") + options;
@@ -387,7 +410,8 @@ TEST(ConversationRows, RandomLabelsInEachLayout)
 TEST(ConversationRows, LegacyCommentsAndValueNames)
 {
     const auto comment = [](const QString& AText) {
-        return DetailOf(QStringLiteral("ConEventComment"), [&](TQNTestProperties& P) { Text(P, "commentText", AText); });
+        return DetailOf(QStringLiteral("ConEventComment"),
+                        [&](TQNTestProperties& P) { Text(P, "commentText", AText); });
     };
     const QString garbage = QStringLiteral("<Legacy ConEventComment contains binary garbage>");
     EXPECT_EQ(comment(QString(600, u'a')), QString(512, u'a') + QStringLiteral("..."));
@@ -407,12 +431,14 @@ TEST(ConversationRows, LegacyCommentsAndValueNames)
     };
     EXPECT_EQ(camera(0, 0, 0), QStringLiteral("Predefined|Camera Position: Side Tight|Camera Transition: Jump"));
     EXPECT_EQ(camera(2, 14, 1), QStringLiteral("Actor|Camera Position: Below Looking Up|Camera Transition: Spline"));
-    EXPECT_EQ(camera(3, 11, 1), QStringLiteral("Random|Camera Position: Head Shot Slight Left|Camera Transition: Spline"));
+    EXPECT_EQ(camera(3, 11, 1),
+              QStringLiteral("Random|Camera Position: Head Shot Slight Left|Camera Transition: Spline"));
     EXPECT_EQ(camera(4, 20, 2), QStringLiteral("4|Camera Position: 20|Camera Transition: 2"));
 
     const auto persona = [](int AType, int ACondition) {
         return DetailOf(QStringLiteral("ConEventCheckPersona"), [=](TQNTestProperties& P) {
-            P.Byte(QStringLiteral("personaType"), std::uint8_t(AType)).Byte(QStringLiteral("condition"), std::uint8_t(ACondition));
+            P.Byte(QStringLiteral("personaType"), std::uint8_t(AType))
+                .Byte(QStringLiteral("condition"), std::uint8_t(ACondition));
             P.Int(QStringLiteral("value"), -3);
         });
     };
@@ -428,9 +454,11 @@ TEST(ConversationRows, LegacyCommentsAndValueNames)
     EXPECT_EQ(DetailOf(QStringLiteral("ConEventTransferObject"), {}), QStringLiteral("Transfer \"\""));
     EXPECT_EQ(DetailOf(QStringLiteral("ConEventAddSkillPoints"), {}), QStringLiteral("Add 0 SkillPoints"));
     EXPECT_EQ(DetailOf(QStringLiteral("ConEventCheckFlag"), {}), QString());
-    const TQNConversationScanItemList transfer = EventsOf({{QStringLiteral("ConEventTransferObject"), {}, [](TQNTestProperties& P) {
-                                                              Text(P, "toName", QStringLiteral("Bob"));
-                                                          }, {}}});
+    const TQNConversationScanItemList transfer =
+        EventsOf({{QStringLiteral("ConEventTransferObject"),
+                   {},
+                   [](TQNTestProperties& P) { Text(P, "toName", QStringLiteral("Bob")); },
+                   {}}});
     EXPECT_EQ(transfer[0].SpeakerName, QStringLiteral(" -> Bob"));
 }
 
@@ -440,7 +468,8 @@ TEST(ConversationLazyReading, TheScanHoldsNoEventsAndReadsRepeat)
     auto reader = OpenBytes(bytes, QStringLiteral("DeusExConText.u"));
     TQNConversationScanItemList rows;
     std::unique_ptr<TQNConSysFastConversationCache> cache;
-    ASSERT_TRUE(TQNConSysFastIndex::TryReadPackageFromReaderWithCache(reader, QStringLiteral("DeusExConText.u"), &rows, cache));
+    ASSERT_TRUE(
+        TQNConSysFastIndex::TryReadPackageFromReaderWithCache(reader, QStringLiteral("DeusExConText.u"), &rows, cache));
     EXPECT_EQ(reader, nullptr);
     ASSERT_NE(cache, nullptr);
     EXPECT_EQ(cache->PackageFileName(), QStringLiteral("DeusExConText.u"));
@@ -476,8 +505,10 @@ TEST(ConversationLazyReading, TheCacheTakesTheReaderOnlyOnSuccess)
     auto reader = OpenBytes(plain.Build());
     const TQNUnrealPackageReader* const kept = reader.get();
     TQNConversationScanItemList rows;
-    auto cache = std::make_unique<TQNConSysFastConversationCache>(OpenBytes(QNTestConversationPackage()), QStringLiteral("X.u"));
-    EXPECT_FALSE(TQNConSysFastIndex::TryReadPackageFromReaderWithCache(reader, QStringLiteral("Plain.u"), &rows, cache));
+    auto cache =
+        std::make_unique<TQNConSysFastConversationCache>(OpenBytes(QNTestConversationPackage()), QStringLiteral("X.u"));
+    EXPECT_FALSE(
+        TQNConSysFastIndex::TryReadPackageFromReaderWithCache(reader, QStringLiteral("Plain.u"), &rows, cache));
     EXPECT_EQ(reader.get(), kept);
     EXPECT_EQ(cache, nullptr);
     EXPECT_TRUE(rows.isEmpty());
@@ -545,7 +576,8 @@ TEST(ConversationLabels, SplitAtLineBreaksAndSemicolons)
         {QString(), {}},
         {QStringLiteral("Start"), {QStringLiteral("Start")}},
         {QStringLiteral("Start\r\nAgree"), {QStringLiteral("Start"), QStringLiteral("Agree")}},
-        {QStringLiteral(" A ; B;;\nC\r\r\n D \n"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}},
+        {QStringLiteral(" A ; B;;\nC\r\r\n D \n"),
+         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}},
         {QStringLiteral("Two words"), {QStringLiteral("Two words")}},
         {QStringLiteral(" ;\r\n; "), {}},
     };

@@ -72,8 +72,9 @@ TEST(ConversationFallback, WalksTheSameRowsAsTheFastIndexWithTheEventsInPlace)
     {
         const auto reader = OpenBytes(bytes);
         TQNConversationScanItemList rows;
-        EXPECT_THROW(TQNConSysFastIndex::TryReadPackageFromReader(reader.get(), QStringLiteral("DeusExConText.u"), &rows),
-                     EQNUnrealPackageError);
+        EXPECT_THROW(
+            TQNConSysFastIndex::TryReadPackageFromReader(reader.get(), QStringLiteral("DeusExConText.u"), &rows),
+            EQNUnrealPackageError);
         EXPECT_TRUE(rows.isEmpty());
     }
 
@@ -112,12 +113,16 @@ TEST(ConversationFallback, ReadsWhatItReachesThroughTheGeneralPropertyReader)
                                      w.ImportPackage(QStringLiteral("Other")), QStringLiteral("Elsewhere"));
     const int brokenEvent = c.Object(QStringLiteral("ConEventEnd"), QStringLiteral("Bad"),
                                      [](TQNTestProperties& P) { P.Raw(QNTestCompact(100000)); });
-    const int texture = w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture")), QStringLiteral("Tex"), 0,
-                                    {w.Properties().Object(QStringLiteral("nextEvent"), brokenEvent).Bytes(), {}});
-    const int events = c.EventChain({{QStringLiteral("ConEventTrigger"), {}, [texture](TQNTestProperties& P) {
+    const int texture =
+        w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture")), QStringLiteral("Tex"), 0,
+                    {w.Properties().Object(QStringLiteral("nextEvent"), brokenEvent).Bytes(), {}});
+    const int events = c.EventChain({{QStringLiteral("ConEventTrigger"),
+                                      {},
+                                      [texture](TQNTestProperties& P) {
                                           P.Name(QStringLiteral("triggerTag"), QStringLiteral("Go"));
                                           P.Object(QStringLiteral("nextEvent"), texture);
-                                      }, {}}});
+                                      },
+                                      {}}});
     const int conversation = c.Conversation(QStringLiteral("Con"), {{}, {}, {}, {}, 0, events});
     c.ConversationList(QStringLiteral("List"), -3, QStringLiteral("Negative"), {imported, conversation});
     EXPECT_EQ(Summaries(FallbackRows(w.Build(), QStringLiteral("Pkg.u"))),
@@ -150,7 +155,8 @@ TEST(ConversationDump, TheTextOfAnObject)
         .String(QStringLiteral("s"), "Hi")
         .Str(QStringLiteral("u"), QStringLiteral("Uni"))
         .Tag(QStringLiteral("a"), 9, array)
-        .Struct(QStringLiteral("v"), QStringLiteral("Vector"), TQNTestBytes().U32(0x3F800000).U32(0).U32(0xBF800000).Data())
+        .Struct(QStringLiteral("v"), QStringLiteral("Vector"),
+                TQNTestBytes().U32(0x3F800000).U32(0).U32(0xBF800000).Data())
         .Tag(QStringLiteral("r"), 11, QByteArray(3, '\x7F'));
     const int everything = w.AddExport(thing, QStringLiteral("Everything"), w.AddGroup(QStringLiteral("Group")),
                                        {properties.Bytes() + QByteArray::fromHex("0102"), {}});
@@ -164,10 +170,10 @@ TEST(ConversationDump, TheTextOfAnObject)
     EXPECT_TRUE(first.bOk);
     EXPECT_EQ(first.Text, QStringLiteral("ObjectIndex = 1\r\nObjectName = Line1\r\nObjectClassName = ConSpeech\r\n"
                                          "ObjectPath = Line1\r\nObjectReference = ConSpeech'Dump.Line1'\r\n"
-                                         "PackageFileName = ")
-                              + fullPath
-                              + QStringLiteral("\r\nSerializedPropertyCount = 1\r\nTrailingDataSize = 0\r\n\r\n"
-                                               "soundID: Int = 7\r\n"));
+                                         "PackageFileName = ") +
+                              fullPath +
+                              QStringLiteral("\r\nSerializedPropertyCount = 1\r\nTrailingDataSize = 0\r\n\r\n"
+                                             "soundID: Int = 7\r\n"));
     EXPECT_TRUE(first.Error.isEmpty());
 
     const TDump all = DumpByReference(path, QStringLiteral("thing'DUMP.group.everything'"));
@@ -190,8 +196,9 @@ TEST(ConversationDump, TheTextOfAnObject)
                            "v: Struct = <struct Vector, 12 byte(s)> 00 00 80 3F 00 00 00 00 00 00 80 BF",
                            "r: Unknown(11) = <raw data, 3 byte(s)> 7F 7F 7F", ""}));
 
-    EXPECT_TRUE(DumpByIndex(path, bare).Text.endsWith(
-        QStringLiteral("TrailingDataSize = 0\r\n\r\n<No serialized property overrides.>\r\n")));
+    EXPECT_TRUE(
+        DumpByIndex(path, bare)
+            .Text.endsWith(QStringLiteral("TrailingDataSize = 0\r\n\r\n<No serialized property overrides.>\r\n")));
 }
 
 TEST(ConversationDump, FloatsInTheUsersLocaleAndOtherValueTexts)
@@ -242,9 +249,12 @@ TEST(ConversationDump, FailuresGiveFalseAndTheirMessage)
         {"index past the exports", DumpByIndex(path, 1000), QStringLiteral("Invalid Unreal export index.")},
         {"missing file", DumpByIndex(missing, 1),
          QStringLiteral("Unreal package was not found: ") + QDir::toNativeSeparators(missing)},
-        {"blank file name", DumpByIndex(QStringLiteral("  "), 1), QStringLiteral("Conversation package file name is empty.")},
-        {"blank file name first", DumpByReference(QString(), QString()), QStringLiteral("Conversation package file name is empty.")},
-        {"blank reference", DumpByReference(path, QStringLiteral(" ")), QStringLiteral("Conversation object reference is empty.")},
+        {"blank file name", DumpByIndex(QStringLiteral("  "), 1),
+         QStringLiteral("Conversation package file name is empty.")},
+        {"blank file name first", DumpByReference(QString(), QString()),
+         QStringLiteral("Conversation package file name is empty.")},
+        {"blank reference", DumpByReference(path, QStringLiteral(" ")),
+         QStringLiteral("Conversation object reference is empty.")},
         {"unknown reference", DumpByReference(path, QStringLiteral("Conversation'DeusExConText.Nobody'")),
          QStringLiteral("Conversation object \"Conversation'DeusExConText.Nobody'\" was not found in DeusExConText.u.")},
         {"reference of a missing file", DumpByReference(missing, QStringLiteral("X")),
@@ -264,7 +274,8 @@ TEST(ConversationDump, FailuresGiveFalseAndTheirMessage)
     TQNUnrealPackageReader reader(path);
     TDump open;
     open.bOk = TQNConversationsReader::TryBuildObjectPropertiesTextFromReader(
-        reader, ConversationIndex(FastScan(QNTestConversationPackage()), QStringLiteral("MeetPaul")), open.Text, open.Error);
+        reader, ConversationIndex(FastScan(QNTestConversationPackage()), QStringLiteral("MeetPaul")), open.Text,
+        open.Error);
     EXPECT_TRUE(open.bOk);
     EXPECT_EQ(open.Text, found.Text);
     EXPECT_TRUE(reader.IsMemoryBackedRangeReadsEnabled());

@@ -31,7 +31,8 @@ TCreated Create(const TQNUnrealTextureSourceData* Source, const TQNUnrealTexture
 {
     TCreated created;
     created.Error = QStringLiteral("not cleared");
-    created.bCreated = TryCreateProceduralTexturePreview(Source, SourceTexture, Glass, 30.0, created.Preview, created.Error);
+    created.bCreated =
+        TryCreateProceduralTexturePreview(Source, SourceTexture, Glass, 30.0, created.Preview, created.Error);
     return created;
 }
 
@@ -97,7 +98,8 @@ TEST(ProceduralPreviewFactory, OtherClassesAreNotProceduralAndBadSourcesGiveThei
         {"an ordinary texture", Create(ordinary.Get()), QString()},
         {"a fire too small", Create(tiny.Get()),
          QStringLiteral("Procedural texture dimensions must be powers of two from 8 to 256.")},
-        {"a wet texture without source", Create(wet.Get()), QStringLiteral("WetTexture has no readable SourceTexture.")},
+        {"a wet texture without source", Create(wet.Get()),
+         QStringLiteral("WetTexture has no readable SourceTexture.")},
         {"an ice texture with a glass of another size", Create(ice.Get(), ordinary.Get(), wideGlass.Get()),
          QStringLiteral("IceTexture dependencies must match its dimensions.")},
     };
@@ -116,17 +118,33 @@ TEST(HostilePreviews, ThousandFramesFromHostileSourceDataStayInsideTheirArrays)
     // QN_ASAN build, any access outside an array or undefined conversion is a report.
     std::mt19937 random(2718);
     auto pick = [&](int Below) { return int(random() % unsigned(Below)); };
-    const QString classes[] = {QStringLiteral("FireTexture"), QStringLiteral("WaveTexture"), QStringLiteral("WetTexture"),
-                               QStringLiteral("IceTexture")};
-    const std::int32_t extremeInts[] = {0, 1, -1, 255, 256, 8192, 8193, 100000, std::numeric_limits<std::int32_t>::max(),
+    const QString classes[] = {QStringLiteral("FireTexture"), QStringLiteral("WaveTexture"),
+                               QStringLiteral("WetTexture"), QStringLiteral("IceTexture")};
+    const std::int32_t extremeInts[] = {0,
+                                        1,
+                                        -1,
+                                        255,
+                                        256,
+                                        8192,
+                                        8193,
+                                        100000,
+                                        std::numeric_limits<std::int32_t>::max(),
                                         std::numeric_limits<std::int32_t>::min()};
-    const float extremeFloats[] = {0.0f, -0.0f, 1.5f, -7.25f, 1e9f, -3e38f, 3e38f, std::numeric_limits<float>::infinity(),
-                                   -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+    const float extremeFloats[] = {0.0f,
+                                   -0.0f,
+                                   1.5f,
+                                   -7.25f,
+                                   1e9f,
+                                   -3e38f,
+                                   3e38f,
+                                   std::numeric_limits<float>::infinity(),
+                                   -std::numeric_limits<float>::infinity(),
+                                   std::numeric_limits<float>::quiet_NaN(),
                                    std::numeric_limits<float>::denorm_min()};
     const char* intNames[] = {"NumSparks", "SparksLimit", "GlobalPhase", "NumDrops"};
-    const char* byteNames[] = {"StarStatus", "RenderHeat", "WaveAmp", "BumpMapLight", "BumpMapAngle", "PhongRange",
-                               "PhongSize", "PanningStyle", "HorizPanSpeed", "VertPanSpeed", "Frequency", "Amplitude",
-                               "TimeMethod"};
+    const char* byteNames[] = {"StarStatus", "RenderHeat", "WaveAmp",      "BumpMapLight",  "BumpMapAngle",
+                               "PhongRange", "PhongSize",  "PanningStyle", "HorizPanSpeed", "VertPanSpeed",
+                               "Frequency",  "Amplitude",  "TimeMethod"};
     const char* floatNames[] = {"UDisplace", "VDisplace"};
     int created = 0;
     int drawn = 0;
@@ -181,7 +199,13 @@ TEST(HostilePreviews, ThousandFramesFromHostileSourceDataStayInsideTheirArrays)
             preview->ApplyMaskedVariant();
         TQNBitmap32 bitmap;
         const double deltas[] = {0.0, -1.0, 1e-9, 0.016, 0.05, 0.3, 1e300, std::nan("")};
-        const float ticks[] = {0.0f, -1.0f, 1e-9f, 0.016f, 0.3f, 3e38f, std::numeric_limits<float>::infinity(),
+        const float ticks[] = {0.0f,
+                               -1.0f,
+                               1e-9f,
+                               0.016f,
+                               0.3f,
+                               3e38f,
+                               std::numeric_limits<float>::infinity(),
                                std::numeric_limits<float>::quiet_NaN()};
         for (int frame = 0; frame < 1000; ++frame) {
             if (frame % 3 == 0)

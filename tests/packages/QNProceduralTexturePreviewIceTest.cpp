@@ -58,17 +58,22 @@ TEST(IcePreview, DependenciesAreCheckedInOrder)
     const TTestSource ice64 = IceSource(64);
     const TTestSource square64(QStringLiteral("Texture"), 64, 64);
     const Case cases[] = {
-        {"no glass", &ice8, kSource.Get(), nullptr, QStringLiteral("IceTexture requires both SourceTexture and GlassTexture.")},
-        {"no source", &ice8, nullptr, kGlass.Get(), QStringLiteral("IceTexture requires both SourceTexture and GlassTexture.")},
-        {"glass not P8", &ice8, kSource.Get(), dxt.Get(), QStringLiteral("IceTexture dependencies must be P8 for exact preview.")},
+        {"no glass", &ice8, kSource.Get(), nullptr,
+         QStringLiteral("IceTexture requires both SourceTexture and GlassTexture.")},
+        {"no source", &ice8, nullptr, kGlass.Get(),
+         QStringLiteral("IceTexture requires both SourceTexture and GlassTexture.")},
+        {"glass not P8", &ice8, kSource.Get(), dxt.Get(),
+         QStringLiteral("IceTexture dependencies must be P8 for exact preview.")},
         {"glass 64 x 32 on 64 x 64", &ice64, square64.Get(), wide.Get(),
          QStringLiteral("IceTexture dependencies must match its dimensions.")},
-        {"glass cut short", &ice8, kSource.Get(), cut.Get(), QStringLiteral("IceTexture dependency mipmap is truncated.")},
+        {"glass cut short", &ice8, kSource.Get(), cut.Get(),
+         QStringLiteral("IceTexture dependency mipmap is truncated.")},
         {"both fine", &ice8, kSource.Get(), kGlass.Get(), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);
-        EXPECT_EQ(CreationError([&] { TQNIceProceduralTexturePreview(c.Ice->Get(), c.Source, c.Glass, 30.0); }), c.Error);
+        EXPECT_EQ(CreationError([&] { TQNIceProceduralTexturePreview(c.Ice->Get(), c.Source, c.Glass, 30.0); }),
+                  c.Error);
     }
 
     TTestSource coloured = kSource;
@@ -88,11 +93,9 @@ TEST(IcePreview, PanningStylesAndSpeeds)
         float V;
     };
     const Case cases[] = {
-        {QN_SLIDE_LINEAR, 0, 0},
-        {QN_SLIDE_CIRCULAR, 34, 29}, // near(45 sin E), near(45 cos E)
-        {QN_SLIDE_GESTATION, 34, 32}, // V: near(45 cos(720 * 0.0011))
-        {QN_SLIDE_WAVY_X, 17, 0},
-        {QN_SLIDE_WAVY_Y, 0, 15},
+        {QN_SLIDE_LINEAR, 0, 0},      {QN_SLIDE_CIRCULAR, 34, 29}, // near(45 sin E), near(45 cos E)
+        {QN_SLIDE_GESTATION, 34, 32},                              // V: near(45 cos(720 * 0.0011))
+        {QN_SLIDE_WAVY_X, 17, 0},     {QN_SLIDE_WAVY_Y, 0, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Style);
@@ -114,7 +117,9 @@ TEST(IcePreview, PanningStylesAndSpeeds)
     EXPECT_FLOAT_EQ(ice.UPosition(), -10.0f);
 
     TTestSource still = IceSource();
-    still.Byte(QStringLiteral("PanningStyle"), 7).Byte(QStringLiteral("HorizPanSpeed"), 200).Float(QStringLiteral("UDisplace"), 5.0f);
+    still.Byte(QStringLiteral("PanningStyle"), 7)
+        .Byte(QStringLiteral("HorizPanSpeed"), 200)
+        .Float(QStringLiteral("UDisplace"), 5.0f);
     TQNIceProceduralTexturePreview unknown = Ice(still);
     EXPECT_EQ(PixelAt(unknown, 0, 0), 0xEE);
     unknown.TickFrame(0.5f);
@@ -164,9 +169,22 @@ TEST(IcePreview, PositionsFromHostileFloatsWrapBeforeTheyBecomeIntegers)
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::tuple<float, int, int> cases[] = {
-        {0.0f, 8, 0},   {2.4f, 8, 2},   {2.5f, 8, 3},   {9.5f, 8, 2},   {-0.5f, 8, 0},  {-0.6f, 8, 7},
-        {-1.0f, 8, 7},  {-17.0f, 16, 15}, {255.6f, 256, 0}, {nan, 8, 0},  {inf, 8, 0},    {-inf, 8, 0},
-        {3.0e38f, 256, 0}, {-3.0e38f, 64, 0}, {2147483520.0f, 256, 128}, {-2147483648.0f, 8, 0},
+        {0.0f, 8, 0},
+        {2.4f, 8, 2},
+        {2.5f, 8, 3},
+        {9.5f, 8, 2},
+        {-0.5f, 8, 0},
+        {-0.6f, 8, 7},
+        {-1.0f, 8, 7},
+        {-17.0f, 16, 15},
+        {255.6f, 256, 0},
+        {nan, 8, 0},
+        {inf, 8, 0},
+        {-inf, 8, 0},
+        {3.0e38f, 256, 0},
+        {-3.0e38f, 64, 0},
+        {2147483520.0f, 256, 128},
+        {-2147483648.0f, 8, 0},
     };
     for (const auto& [value, size, expected] : cases) {
         SCOPED_TRACE(value);

@@ -89,8 +89,8 @@ TEST(ProceduralPreviewTables, FireHeatTableFollowsRenderHeat)
         int Expected;
     };
     const Case cases[] = {
-        {-1, 0, 0},      {-1, 8, 0},     {-1, 9, 1}, // trunc(9 / 4 - 35 / 16) = trunc(1.0625)
-        {-1, 1020, 253}, {255, 0, 1},    {255, 1020, 255}, {239, 101, 25}, {0, 1023, 240},
+        {-1, 0, 0},      {-1, 8, 0},  {-1, 9, 1}, // trunc(9 / 4 - 35 / 16) = trunc(1.0625)
+        {-1, 1020, 253}, {255, 0, 1}, {255, 1020, 255}, {239, 101, 25}, {0, 1023, 240},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.RenderHeat * 10000 + c.Index);
@@ -111,8 +111,13 @@ TEST(ProceduralPreviewCreation, SizesFormatsAndClamps)
     };
     const QString sizes = QStringLiteral("Procedural texture dimensions must be powers of two from 8 to 256.");
     const Case cases[] = {
-        {8, 8, utfP8, QString()},  {256, 16, utfP8, QString()}, {4, 4, utfP8, sizes},       {512, 8, utfP8, sizes},
-        {24, 32, utfP8, sizes},    {0, 8, utfP8, sizes},        {8, -8, utfP8, sizes},
+        {8, 8, utfP8, QString()},
+        {256, 16, utfP8, QString()},
+        {4, 4, utfP8, sizes},
+        {512, 8, utfP8, sizes},
+        {24, 32, utfP8, sizes},
+        {0, 8, utfP8, sizes},
+        {8, -8, utfP8, sizes},
         {8, 8, utfDXT1, QStringLiteral("Procedural preview currently requires a P8 main mipmap.")},
     };
     for (const Case& c : cases) {
@@ -223,7 +228,8 @@ TEST(FirePreview, SparkLoading)
         {"negative count", 2, [](TTestSource& S) { S.mData.mTrailingData[0] = char(0x81); }, 0, 1024},
         {"count cut short", -1, [](TTestSource& S) { S.mData.mTrailingData = QByteArray(1, char(0x41)); }, 0, 1024},
         {"count beyond 32 bits", 2,
-         [](TTestSource& S) { S.mData.mTrailingData.prepend(QByteArray::fromHex("7fffffffff")).remove(5, 1); }, 0, 1024},
+         [](TTestSource& S) { S.mData.mTrailingData.prepend(QByteArray::fromHex("7fffffffff")).remove(5, 1); }, 0,
+         1024},
         {"NumSparks as a byte", 5, [](TTestSource& S) { S.Byte(QStringLiteral("NumSparks"), 2); }, 2, 1024},
         {"SparksLimit 1", 9, [](TTestSource& S) { S.Int(QStringLiteral("SparksLimit"), 1); }, 4, 4},
         {"SparksLimit 100000", 0, [](TTestSource& S) { S.Int(QStringLiteral("SparksLimit"), 100000); }, 0, 8192},
@@ -267,14 +273,19 @@ TEST(FirePreview, EachSparkKindSteppedOnceOnAnEightByEightField)
         // Speed +127: 0xD2 & 127 = 82 < 127 moves right; speed -128: 0x87 & 127 = 7 moves up.
         {"decaying spark moves", {{32, 100, 4, 4, 127, 128, 0, 0}}, {{{4, 4}, 95}}, {{32, 95, 5, 3, 127, 128, 0, 0}}},
         // Heat 3 - 5 wraps to 254: removed; the last spark takes its slot and waits a frame.
-        {"dying spark hands its slot over", {{32, 3, 4, 4, 0, 0, 0, 0}, {0, 0, 1, 1, 0, 0, 0, 0}}, {},
+        {"dying spark hands its slot over",
+         {{32, 3, 4, 4, 0, 0, 0, 0}, {0, 0, 1, 1, 0, 0, 0, 0}},
+         {},
          {{0, 0, 1, 1, 0, 0, 0, 0}}},
         // The child spawned by the blaze acts in the same pass: heat 195, speed -95 (0xA1) moves
         // left on 0x18 & 127 = 24, speed -70 (0xBA) stays on 0xD9 & 127 = 89.
         {"blaze spawns a child that acts at once",
          {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0, 0, 0}, {4, 200, 3, 3, 0, 0, 9, 8}},
          {{{0, 0}, 0xD2}, {{1, 0}, 0x87}, {{3, 3}, 195}},
-         {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0, 0, 0}, {4, 200, 3, 3, 0, 0, 9, 8}, {32, 195, 2, 3, 0xA1, 0xBA, 9, 8}}},
+         {{0, 0, 0, 0, 0, 0, 0, 0},
+          {0, 0, 1, 0, 0, 0, 0, 0},
+          {4, 200, 3, 3, 0, 0, 9, 8},
+          {32, 195, 2, 3, 0xA1, 0xBA, 9, 8}}},
         // Phase 0x10F0 + 16 * 2 = 0x1110; speeds T2[80] = 117 and T2[16] = 48 both move.
         {"wheel particle", {{39, 90, 2, 2, 0xF0, 0x10, 5, 2}}, {{{2, 2}, 90}}, {{39, 90, 3, 3, 0x10, 0x11, 4, 2}}},
         // ByteA 120 + 7 = 127, folded to t = 0: angle 0 moves by (0, 128): down only.
@@ -283,13 +294,19 @@ TEST(FirePreview, EachSparkKindSteppedOnceOnAnEightByEightField)
         {"fountain particle", {{42, 200, 1, 1, 0, 10, 0, 20}}, {{{1, 1}, 180}}, {{42, 180, 1, 2, 0, 13, 0, 20}}},
         {"star puts back its pixel", {{22, 0, 2, 5, 200, 77, 0, 0}}, {{{2, 5}, 77}}, {{22, 0, 2, 5, 200, 77, 0, 0}}},
         // n = 5 draws summing 695, step (0 - 695) / 5 = -139; Y runs 71, 67, -69, -47 (/64: 1, 1, -2, -1).
-        {"line lightning", {{23, 100, 2, 0, 4, 0, 1, 9}}, {{{2, 1}, 100}, {{3, 1}, 100}, {{4, 6}, 100}, {{5, 7}, 100}},
+        {"line lightning",
+         {{23, 100, 2, 0, 4, 0, 1, 9}},
+         {{{2, 1}, 100}, {{3, 1}, 100}, {{4, 6}, 100}, {{5, 7}, 100}},
          {{23, 100, 2, 0, 4, 0, 0, 9}}},
         // The colour runs from 240 to 30 in steps of -210 / 5.
-        {"ramp lightning", {{24, 240, 2, 0, 4, 0, 3, 9}}, {{{2, 1}, 198}, {{3, 1}, 156}, {{4, 6}, 114}, {{5, 7}, 72}},
+        {"ramp lightning",
+         {{24, 240, 2, 0, 4, 0, 3, 9}},
+         {{{2, 1}, 198}, {{3, 1}, 156}, {{4, 6}, 114}, {{5, 7}, 72}},
          {{24, 240, 2, 0, 4, 0, 2, 9}}},
         // Idle: 0x87 >= 100 arms it with (0x03 + 1) & 5.
-        {"lightning arms", {{0, 0, 7, 7, 0, 0, 0, 0}, {23, 100, 0, 0, 4, 0, 0, 100}}, {{{7, 7}, 0xD2}},
+        {"lightning arms",
+         {{0, 0, 7, 7, 0, 0, 0, 0}, {23, 100, 0, 0, 4, 0, 0, 100}},
+         {{{7, 7}, 0xD2}},
          {{0, 0, 7, 7, 0, 0, 0, 0}, {23, 100, 0, 0, 4, 0, 4, 100}}},
         {"lightning without heat", {{23, 0, 0, 0, 4, 0, 3, 0}}, {}, {{23, 0, 0, 0, 4, 0, 3, 0}}},
         {"type 31 does nothing", {{31, 9, 1, 1, 1, 1, 1, 1}}, {}, {{31, 9, 1, 1, 1, 1, 1, 1}}},
@@ -309,13 +326,24 @@ TEST(FirePreview, FullTableEmittersThatTestForRoomDrawNothing)
     // The emitter in slot 0 of a full table of four; the burns behind it write the next draws,
     // which show how many the emitter took.
     const std::pair<int, int> cases[] = {
-        {QN_SPARK_BLAZE, 0},          {QN_SPARK_OZ_HAS_SPOKEN, 0}, {QN_SPARK_CONE, 0},  {QN_SPARK_BLAZE_RIGHT, 0},
-        {QN_SPARK_BLAZE_LEFT, 0},     {QN_SPARK_EMIT, 0},          {QN_SPARK_FOUNTAIN, 0}, {QN_SPARK_ORGANIC, 0},
-        {QN_SPARK_LOCAL_CLOUD, 0},    {QN_SPARK_WHEEL, 0},         {QN_SPARK_SPRINKLER, 0},
+        {QN_SPARK_BLAZE, 0},
+        {QN_SPARK_OZ_HAS_SPOKEN, 0},
+        {QN_SPARK_CONE, 0},
+        {QN_SPARK_BLAZE_RIGHT, 0},
+        {QN_SPARK_BLAZE_LEFT, 0},
+        {QN_SPARK_EMIT, 0},
+        {QN_SPARK_FOUNTAIN, 0},
+        {QN_SPARK_ORGANIC, 0},
+        {QN_SPARK_LOCAL_CLOUD, 0},
+        {QN_SPARK_WHEEL, 0},
+        {QN_SPARK_SPRINKLER, 0},
         // The chance byte is still drawn, then the spark wanders (two draws here).
-        {QN_SPARK_EELS, 3},           {QN_SPARK_GAMETES, 3},
+        {QN_SPARK_EELS, 3},
+        {QN_SPARK_GAMETES, 3},
         // No chance byte; the child's jitter is skipped, the wander is not.
-        {QN_SPARK_FLOCKS, 2},         {QN_SPARK_WANDER_ORGANIC, 2}, {QN_SPARK_RANDOM_CLOUD, 2},
+        {QN_SPARK_FLOCKS, 2},
+        {QN_SPARK_WANDER_ORGANIC, 2},
+        {QN_SPARK_RANDOM_CLOUD, 2},
         {QN_SPARK_CUSTOM_CLOUD, 4},
     };
     for (const auto& [type, draws] : cases) {
@@ -366,7 +394,8 @@ TEST(FirePreview, FallingHeatMatchesTheRowByRowOrderOnRandomFields)
 {
     // The pass as written down: row by row, in place, wrapping columns, the last row reading
     // row 0 as it was.
-    auto reference = [](std::vector<std::uint8_t> Pixels, int Width, int Height, const std::array<std::uint8_t, 1024>& T) {
+    auto reference = [](std::vector<std::uint8_t> Pixels, int Width, int Height,
+                        const std::array<std::uint8_t, 1024>& T) {
         const std::vector<std::uint8_t> firstRow(Pixels.begin(), Pixels.begin() + Width);
         for (int y = 0; y < Height; ++y)
             for (int x = 0; x < Width; ++x) {
@@ -398,7 +427,7 @@ TEST(FirePreview, StarsTwinkleOnDarkPixelsAndTheirPassEndsWithoutThem)
     TQNFireProceduralTexturePreview fire = Fire(source);
     fire.PostDrawSparks();
     EXPECT_EQ(PixelAt(fire, 1, 1), 200); // dark: the star shows
-    EXPECT_EQ(PixelAt(fire, 1, 2), 50); // X 9 wraps to 1; bright enough to stay
+    EXPECT_EQ(PixelAt(fire, 1, 2), 50);  // X 9 wraps to 1; bright enough to stay
     EXPECT_EQ(fire.Sparks()[1].ByteB, 50);
     fire.RedrawSparks(); // each star puts back what it covered
     EXPECT_EQ(PixelAt(fire, 1, 1), 0);

@@ -38,9 +38,8 @@ TEST(WaterPreview, TablesAndRestingField)
 {
     const TQNWaveProceduralTexturePreview wave(WaveSource(16).Get(), 30.0);
     const auto& table = wave.WaterTable();
-    const std::pair<int, int> entries[] = {{0, 0},      {511, 0},     {512, 1},     {766, 128},
-                                           {767, 128},  {768, 128},   {769, 128},   {770, 129},
-                                           {1021, 254}, {1022, 255},  {1535, 255}};
+    const std::pair<int, int> entries[] = {{0, 0},     {511, 0},   {512, 1},    {766, 128},  {767, 128}, {768, 128},
+                                           {769, 128}, {770, 129}, {1021, 254}, {1022, 255}, {1535, 255}};
     for (const auto& [index, value] : entries)
         EXPECT_EQ(table[size_t(index)], value) << index;
     EXPECT_EQ(wave.SourceFields().size(), 8u * 16u); // half the width by the height
@@ -59,20 +58,26 @@ TEST(WaterPreview, DropLoading)
     };
     const Case cases[] = {
         {"no NumDrops: the highest element counts",
-         [&](TTestSource& S) { S.Drop(0, drop).Drop(5, drop); }, 6, {{0, drop}, {5, drop}}},
-        {"NumDrops 300", [&](TTestSource& S) { S.Int(QStringLiteral("NumDrops"), 300).Drop(255, drop); }, 256,
+         [&](TTestSource& S) { S.Drop(0, drop).Drop(5, drop); },
+         6,
+         {{0, drop}, {5, drop}}},
+        {"NumDrops 300",
+         [&](TTestSource& S) { S.Int(QStringLiteral("NumDrops"), 300).Drop(255, drop); },
+         256,
          {{255, drop}}},
-        {"NumDrops limits the elements read", [&](TTestSource& S) { S.Byte(QStringLiteral("NumDrops"), 1).Drop(0, drop).Drop(1, drop); },
-         1, {{0, drop}}},
+        {"NumDrops limits the elements read",
+         [&](TTestSource& S) { S.Byte(QStringLiteral("NumDrops"), 1).Drop(0, drop).Drop(1, drop); },
+         1,
+         {{0, drop}}},
         {"negative NumDrops", [&](TTestSource& S) { S.Int(QStringLiteral("NumDrops"), -4).Drop(0, drop); }, 0, {}},
         {"element beyond 256 without NumDrops", [&](TTestSource& S) { S.Drop(70000, drop); }, 256, {}},
         {"short element stays zero",
          [&](TTestSource& S) {
              S.Drop(0, drop).Property(QStringLiteral("Drops"), uptStruct, QByteArray("\x01\x02\x03", 3), 1);
          },
-         2, {{0, drop}}},
-        {"the last tag of an element counts",
-         [&](TTestSource& S) { S.Drop(0, {}).Drop(0, drop); }, 1, {{0, drop}}},
+         2,
+         {{0, drop}}},
+        {"the last tag of an element counts", [&](TTestSource& S) { S.Drop(0, {}).Drop(0, drop); }, 1, {{0, drop}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);
@@ -111,7 +116,9 @@ TEST(WaterPreview, EachDropKindOnAnEightByEightTexture)
         // High byte 64: (T1[64] >> 3, T1[128] >> 3) = (31, 15) wraps to (3, 3).
         {"big whirl", {{7, 99, 0, 0, 0, 64, 0, 0}}, {{27, 99}, {31, 99}}, {}},
         // Phase 10 - 20 wraps to 65526; high byte 255: (T1[255] >> 4, T1[63] >> 4) = (7, 15).
-        {"backward whirl wraps below zero", {{64, 99, 0, 0, 10, 0, 20, 0}}, {{27, 99}, {31, 99}},
+        {"backward whirl wraps below zero",
+         {{64, 99, 0, 0, 10, 0, 20, 0}},
+         {{27, 99}, {31, 99}},
          {{64, 99, 0, 0, 0xF6, 0xFF, 20, 0}}},
         {"horizontal line", {{8, 50, 0, 1, 0, 0, 0, 4}}, {{8, 50}, {9, 50}, {10, 50}, {12, 50}, {13, 50}, {14, 50}}, {}},
         {"vertical line", {{9, 50, 3, 0, 0, 0, 0, 2}}, {{3, 50}, {7, 50}, {11, 50}, {15, 50}}, {}},
@@ -123,14 +130,22 @@ TEST(WaterPreview, EachDropKindOnAnEightByEightTexture)
         // lets the rain fall with p = 0x72 and q = 0x2F: (47 * 200 >> 8, 114 * 200 >> 8) =
         // (36, 89) wraps to (0, 1).
         {"rain that falls",
-         {{4, 0, 3, 3, 0, 0, 0, 0}, {4, 0, 3, 3, 0, 0, 0, 0}, {4, 0, 3, 3, 0, 0, 0, 0}, {5, 0, 3, 3, 0, 0, 0, 0},
+         {{4, 0, 3, 3, 0, 0, 0, 0},
+          {4, 0, 3, 3, 0, 0, 0, 0},
+          {4, 0, 3, 3, 0, 0, 0, 0},
+          {5, 0, 3, 3, 0, 0, 0, 0},
           {16, 40, 0, 0, 0, 0, 0, 200}},
-         {{27, 0x2A}, {31, 0x3E}, {8, 40}, {12, 215}}, {}},
-        {"area clamp", {{17, 33, 0, 0, 0, 0, 0, 4}}, {{0, 33}, {1, 33}, {4, 33}, {5, 33}, {8, 33}, {9, 33}, {12, 33}, {13, 33}},
+         {{27, 0x2A}, {31, 0x3E}, {8, 40}, {12, 215}},
+         {}},
+        {"area clamp",
+         {{17, 33, 0, 0, 0, 0, 0, 4}},
+         {{0, 33}, {1, 33}, {4, 33}, {5, 33}, {8, 33}, {9, 33}, {12, 33}, {13, 33}},
          {}},
         {"leaky tap drips", {{18, 30, 0, 0, 250, 0, 0, 10}}, {{0, 30}, {4, 225}}, {{18, 30, 0, 0, 4, 0, 0, 10}}},
         {"leaky tap waits", {{18, 30, 0, 0, 1, 0, 0, 10}}, {}, {{18, 30, 0, 0, 11, 0, 0, 10}}},
-        {"drippy tap restarts at random", {{19, 30, 0, 0, 250, 0, 0, 10}}, {{0, 30}, {4, 225}},
+        {"drippy tap restarts at random",
+         {{19, 30, 0, 0, 250, 0, 0, 10}},
+         {{0, 30}, {4, 225}},
          {{19, 30, 0, 0, 0xD2, 0, 0, 10}}},
         {"unknown kind", {{40, 30, 0, 0, 1, 2, 3, 4}}, {}, {}},
     };

@@ -39,8 +39,8 @@ QByteArray RawTexture(const std::function<QByteArray(TQNTestPackageWriter&, int 
     TQNTestPackageWriter w(Version, QStringLiteral("MyPkg"));
     int palette = 0;
     if (PaletteData)
-        palette = w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Palette")), QStringLiteral("Pal"), 0,
-                              {PaletteData(w), {}});
+        palette = w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Palette")), QStringLiteral("Pal"),
+                              0, {PaletteData(w), {}});
     TQNTestProperties properties = w.Properties();
     if (palette)
         properties.Object(QStringLiteral("Palette"), palette);
@@ -89,13 +89,16 @@ TEST(HostilePackages, EachFailsWithItsMessage)
         QString Expected;
     };
     const Case cases[] = {
-        {"35 bytes", [&] { return OpenError(header.left(35)); }, QStringLiteral("The file is too small to be an Unreal package.")},
+        {"35 bytes", [&] { return OpenError(header.left(35)); },
+         QStringLiteral("The file is too small to be an Unreal package.")},
         {"tag", [&] { return OpenError(WithI32(header, 0, 0x9E2A83C2)); },
          QStringLiteral("The file has an invalid Unreal package tag.")},
-        {"negative name count", [&] { return OpenError(WithI32(header, 12, -1)); }, QStringLiteral("Invalid name table count: -1")},
+        {"negative name count", [&] { return OpenError(WithI32(header, 12, -1)); },
+         QStringLiteral("Invalid name table count: -1")},
         {"export count", [&] { return OpenError(WithI32(header, 20, 1000001)); },
          QStringLiteral("Invalid export table count: 1000001")},
-        {"import count", [&] { return OpenError(WithI32(header, 28, -5)); }, QStringLiteral("Invalid import table count: -5")},
+        {"import count", [&] { return OpenError(WithI32(header, 28, -5)); },
+         QStringLiteral("Invalid import table count: -5")},
         {"name offset", [&] { return OpenError(WithI32(header, 16, -1)); },
          QStringLiteral("Invalid stream range while reading the name table.")},
         {"export offset", [&] { return OpenError(WithI32(header, 24, 37)); },
@@ -115,10 +118,15 @@ TEST(HostilePackages, EachFailsWithItsMessage)
          QStringLiteral("Unexpected end of Unreal package.")},
         {"serial size too large", [&] { return OpenError(withSerialSize(0x20000001)); },
          QStringLiteral("Invalid export serial size: 536870913")},
-        {"negative serial size", [&] { return OpenError(withSerialSize(-1)); }, QStringLiteral("Invalid export serial size: -1")},
+        {"negative serial size", [&] { return OpenError(withSerialSize(-1)); },
+         QStringLiteral("Invalid export serial size: -1")},
         {"serial size past the file", [&] { return OpenError(withSerialSize(5000)); },
          QStringLiteral("Invalid stream range while reading an export data block.")},
-        {"oversized compact index", [&] { return OpenError(oneExport.left(layout.ExportOffset) + QByteArray::fromHex("4080808010") + QByteArray(20, 0)); },
+        {"oversized compact index",
+         [&] {
+             return OpenError(oneExport.left(layout.ExportOffset) + QByteArray::fromHex("4080808010") +
+                              QByteArray(20, 0));
+         },
          QStringLiteral("Invalid compact index: the value does not fit 32 bits.")},
         {"property name index",
          [&] { return PropertiesError(OneExport([](TQNTestPackageWriter&) { return QNTestCompact(500); })); },
@@ -174,9 +182,8 @@ TEST(HostilePackages, EachFailsWithItsMessage)
          QStringLiteral("An Unreal object has more than 65536 properties.")},
         {"properties without end",
          [&] {
-             return PropertiesError(OneExport([](TQNTestPackageWriter& W) {
-                 return TQNTestBytes().Compact(W.Name(QStringLiteral("P"))).Data();
-             }));
+             return PropertiesError(OneExport(
+                 [](TQNTestPackageWriter& W) { return TQNTestBytes().Compact(W.Name(QStringLiteral("P"))).Data(); }));
          },
          QStringLiteral("Unexpected end of Unreal package.")},
         {"state frame cut short",
@@ -186,20 +193,19 @@ TEST(HostilePackages, EachFailsWithItsMessage)
              return PropertiesError(s.Build());
          },
          QStringLiteral("Unexpected end of Unreal package.")},
-        {"mip count 65", [&] { return TextureError(RawTexture([](TQNTestPackageWriter&, int) { return QByteArray(1, char(65)); })); },
+        {"mip count 65",
+         [&] { return TextureError(RawTexture([](TQNTestPackageWriter&, int) { return QByteArray(1, char(65)); })); },
          QStringLiteral("Invalid texture mipmap count: 65")},
         {"negative mip size",
          [&] {
-             return TextureError(RawTexture([](TQNTestPackageWriter&, int) {
-                 return TQNTestBytes().U8(1).U32(0).Compact(-1).Data();
-             }));
+             return TextureError(
+                 RawTexture([](TQNTestPackageWriter&, int) { return TQNTestBytes().U8(1).U32(0).Compact(-1).Data(); }));
          },
          QStringLiteral("A texture has a negative mipmap size.")},
         {"mip data past the export",
          [&] {
-             return TextureError(RawTexture([](TQNTestPackageWriter&, int) {
-                 return TQNTestBytes().U8(1).Compact(100).Zeros(10).Data();
-             }, 62));
+             return TextureError(RawTexture(
+                 [](TQNTestPackageWriter&, int) { return TQNTestBytes().U8(1).Compact(100).Zeros(10).Data(); }, 62));
          },
          QStringLiteral("Invalid stream range while reading a texture mipmap.")},
         {"mip size fields outside the export",
@@ -211,23 +217,26 @@ TEST(HostilePackages, EachFailsWithItsMessage)
          QStringLiteral("Invalid stream range while reading texture mipmap metadata.")},
         {"palette count 4097",
          [&] {
-             return TextureError(RawTexture(
-                 [](TQNTestPackageWriter&, int) { return QByteArray(1, '\0'); }, 64,
-                 [](TQNTestPackageWriter& W) { return W.Properties().Bytes() + QNTestCompact(4097); }));
+             return TextureError(
+                 RawTexture([](TQNTestPackageWriter&, int) { return QByteArray(1, '\0'); }, 64,
+                            [](TQNTestPackageWriter& W) { return W.Properties().Bytes() + QNTestCompact(4097); }));
          },
          QStringLiteral("Invalid palette color count: 4097")},
         {"palette colours past the data",
          [&] {
-             return TextureError(RawTexture(
-                 [](TQNTestPackageWriter&, int) { return QByteArray(1, '\0'); }, 64,
-                 [](TQNTestPackageWriter& W) { return W.Properties().Bytes() + QNTestCompact(100) + QByteArray(10, '\0'); }));
+             return TextureError(RawTexture([](TQNTestPackageWriter&, int) { return QByteArray(1, '\0'); }, 64,
+                                            [](TQNTestPackageWriter& W) {
+                                                return W.Properties().Bytes() + QNTestCompact(100) +
+                                                       QByteArray(10, '\0');
+                                            }));
          },
          QStringLiteral("Invalid stream range while reading the palette colors.")},
         {"truncated DXT1",
          [&] {
-             return TextureError(RawTexture([](TQNTestPackageWriter&, int) {
-                 return TQNTestBytes().U8(1).Compact(15).Zeros(15).U32(8).U32(4).U16(0).Data();
-             }, 62, nullptr, 3));
+             return TextureError(
+                 RawTexture([](TQNTestPackageWriter&,
+                               int) { return TQNTestBytes().U8(1).Compact(15).Zeros(15).U32(8).U32(4).U16(0).Data(); },
+                            62, nullptr, 3));
          },
          QStringLiteral("The DXT1 texture mipmap is truncated.")},
         {"truncated sound payload",

@@ -55,7 +55,8 @@ TEST(PackageReader, TableLimitsAndOffsetsAtTheirEdges)
     EXPECT_EQ(reader->NameCount(), 1000000);
     EXPECT_EQ(reader->GetNameByIndex(999999), QString());
 
-    EXPECT_EQ(OpenError(PackageHeader(64, 1000001, 36, 0, 36, 0, 36)), QStringLiteral("Invalid name table count: 1000001"));
+    EXPECT_EQ(OpenError(PackageHeader(64, 1000001, 36, 0, 36, 0, 36)),
+              QStringLiteral("Invalid name table count: 1000001"));
     // An offset equal to the file size is accepted; one more is not.
     EXPECT_EQ(OpenError(PackageHeader(64, 0, 36, 0, 36, 0, 36)), QString());
     EXPECT_EQ(OpenError(PackageHeader(64, 0, 37, 0, 36, 0, 36)),
@@ -182,7 +183,7 @@ TEST(PackageReader, CyclicOuterChainsAreCutAtSixtyFiveNames)
 {
     TQNTestPackageWriter w(64);
     const int a = w.AddExport(0, QStringLiteral("A"), 2, {}); // A inside B
-    w.AddExport(0, QStringLiteral("B"), a, {}); // B inside A
+    w.AddExport(0, QStringLiteral("B"), a, {});               // B inside A
     const auto reader = OpenBytes(w.Build());
     const QStringList parts = reader->BuildObjectPath(a).split(QLatin1Char('.'));
     EXPECT_EQ(parts.size(), 65);
@@ -208,7 +209,8 @@ TEST(PackageReader, RequestsFindAnExportByPathOrReference)
     EXPECT_EQ(reader->FindFontExport(QStringLiteral("Tex")), -1);
     EXPECT_EQ(reader->FindSoundExport(QStringLiteral("Tex")), -1);
     EXPECT_EQ(reader->NormalizeObjectPath(QStringLiteral(" Texture'MyPkg.Group.Tex' ")), QStringLiteral("Group.Tex"));
-    EXPECT_TRUE(reader->PathMatches(QStringLiteral("Group.Tex"), QStringLiteral("mypkg/group/tex"), QStringLiteral("Tex")));
+    EXPECT_TRUE(
+        reader->PathMatches(QStringLiteral("Group.Tex"), QStringLiteral("mypkg/group/tex"), QStringLiteral("Tex")));
 }
 
 TEST(PackageReader, CollectorsListReferencesByKind)
@@ -225,7 +227,8 @@ TEST(PackageReader, CollectorsListReferencesByKind)
     QStringList byClass;
     reader->CollectObjectReferencesByClassName(QStringLiteral("firetexture"), &byClass);
     reader->CollectObjectReferencesByClassName(QStringLiteral("firetexture"), &byClass);
-    EXPECT_EQ(byClass, QStringList({QStringLiteral("FireTexture'Pkg.Flame'"), QStringLiteral("FireTexture'Pkg.Flame'")}));
+    EXPECT_EQ(byClass,
+              QStringList({QStringLiteral("FireTexture'Pkg.Flame'"), QStringLiteral("FireTexture'Pkg.Flame'")}));
     reader->CollectSoundReferences(nullptr);
     QStringList none;
     reader->CollectFontReferences(&none);
@@ -281,7 +284,7 @@ TEST(PackageReader, PropertyEncodingsAtTheirEdges)
 {
     struct Case {
         const char* Title;
-        QByteArray Tag; // after the property's name index
+        QByteArray Tag;   // after the property's name index
         QString Expected; // string value, or the decimal array index for ints
     };
     TQNTestPackageWriter w(64);
@@ -395,8 +398,8 @@ TEST(PackageReader, MissingFilesAndFoldersAreNotFound)
             TQNUnrealPackageReader reader(name);
             ADD_FAILURE() << "opened " << name.toStdString();
         } catch (const EQNUnrealPackageError& error) {
-            EXPECT_EQ(error.Message(),
-                      QStringLiteral("Unreal package was not found: %1").arg(QDir::toNativeSeparators(QDir::cleanPath(name))));
+            EXPECT_EQ(error.Message(), QStringLiteral("Unreal package was not found: %1")
+                                           .arg(QDir::toNativeSeparators(QDir::cleanPath(name))));
         }
     }
 }

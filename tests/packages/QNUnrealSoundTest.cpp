@@ -18,7 +18,14 @@ QByteArray WaveHeader(int Channels, std::uint32_t SampleRate, std::uint32_t Byte
 {
     TQNTestBytes bytes;
     bytes.Ascii("RIFF").U32(0).Ascii("WAVE");
-    bytes.Ascii("fmt ").U32(FmtSize).U16(1).U16(unsigned(Channels)).U32(SampleRate).U32(ByteRate).U16(4).U16(unsigned(Bits));
+    bytes.Ascii("fmt ")
+        .U32(FmtSize)
+        .U16(1)
+        .U16(unsigned(Channels))
+        .U32(SampleRate)
+        .U32(ByteRate)
+        .U16(4)
+        .U16(unsigned(Bits));
     if (FmtSize > 16)
         bytes.Zeros(FmtSize - 16);
     if (DataSize >= 0)
@@ -88,11 +95,20 @@ TEST(SoundProbe, SuggestedExtensionsLetOnlyShortPlainTypesIntoAFileName)
         const char* Expected;
     };
     const Case cases[] = {
-        {qnsfWave, "whatever", ".wav"}, {qnsfMp3, "", ".mp3"}, {qnsfOgg, "x", ".ogg"},
-        {qnsfUnknown, "WMA", ".wma"}, {qnsfUnknown, "  Mod  ", ".mod"}, {qnsfUnknown, "abcdefgh", ".abcdefgh"},
-        {qnsfUnknown, "", ".bin"}, {qnsfUnknown, "   ", ".bin"}, {qnsfUnknown, "abcdefghi", ".bin"},
-        {qnsfUnknown, "../../evil", ".bin"}, {qnsfUnknown, "a b", ".bin"}, {qnsfUnknown, "x/y", ".bin"},
-        {qnsfUnknown, "caf\xE9", ".bin"}, {qnsfUnknown, "wav.exe", ".bin"},
+        {qnsfWave, "whatever", ".wav"},
+        {qnsfMp3, "", ".mp3"},
+        {qnsfOgg, "x", ".ogg"},
+        {qnsfUnknown, "WMA", ".wma"},
+        {qnsfUnknown, "  Mod  ", ".mod"},
+        {qnsfUnknown, "abcdefgh", ".abcdefgh"},
+        {qnsfUnknown, "", ".bin"},
+        {qnsfUnknown, "   ", ".bin"},
+        {qnsfUnknown, "abcdefghi", ".bin"},
+        {qnsfUnknown, "../../evil", ".bin"},
+        {qnsfUnknown, "a b", ".bin"},
+        {qnsfUnknown, "x/y", ".bin"},
+        {qnsfUnknown, "caf\xE9", ".bin"},
+        {qnsfUnknown, "wav.exe", ".bin"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.FileType);
@@ -321,7 +337,8 @@ TEST(SoundLoading, EmptyFileTypeIsUnknownAndSavingWritesThePayload)
     TQNTestPackageWriter w(64);
     TQNTestBytes data;
     data.Bytes(w.Properties().Bytes()).Compact(9999).U32(0).Compact(0); // a FileType index that names nothing, no payload
-    w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Sound")), QStringLiteral("Quiet"), 0, {data, {}});
+    w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Sound")), QStringLiteral("Quiet"), 0,
+                {data, {}});
     const auto reader = OpenBytes(w.Build());
     std::unique_ptr<TQNUnrealSoundSourceData> sound;
     QString error;

@@ -34,8 +34,8 @@ QByteArray GreyTextures(const QString& PackageName, const std::vector<std::pair<
 QByteArray DependencyPackage()
 {
     TQNTestPackageWriter w(64, QStringLiteral("Broken"));
-    const int src = w.AddImport(QStringLiteral("Engine"), QStringLiteral("Texture"), w.ImportPackage(QStringLiteral("Previews")),
-                                QStringLiteral("Src"));
+    const int src = w.AddImport(QStringLiteral("Engine"), QStringLiteral("Texture"),
+                                w.ImportPackage(QStringLiteral("Previews")), QStringLiteral("Src"));
     const int glass = w.AddImport(QStringLiteral("Engine"), QStringLiteral("Texture"),
                                   w.ImportPackage(QStringLiteral("Previews")), QStringLiteral("Glass"));
     auto procedural = [&](const QString& ClassName, const QString& Name, int Source, int Glass) {
@@ -50,9 +50,9 @@ QByteArray DependencyPackage()
     procedural(QStringLiteral("WetTexture"), QStringLiteral("DryWet"), 0, 0);
     procedural(QStringLiteral("IceTexture"), QStringLiteral("Cold"), src, 0);
     procedural(QStringLiteral("IceTexture"), QStringLiteral("Far"), src, glass);
-    procedural(QStringLiteral("WetTexture"), QStringLiteral("Lost"), w.AddImport(QStringLiteral("Engine"), QStringLiteral("Texture"),
-                                                                                   w.ImportPackage(QStringLiteral("Gone")),
-                                                                                   QStringLiteral("Tex")),
+    procedural(QStringLiteral("WetTexture"), QStringLiteral("Lost"),
+               w.AddImport(QStringLiteral("Engine"), QStringLiteral("Texture"), w.ImportPackage(QStringLiteral("Gone")),
+                           QStringLiteral("Tex")),
                0);
     return w.Build();
 }
@@ -74,17 +74,22 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mRoot.isValid());
-        Write(QStringLiteral("sYsTeM/DeusExUI.U"), GreyTextures(QStringLiteral("DeusExUI"), {{QStringLiteral("Button"), 30}},
-                                                                QStringLiteral("UserInterface")));
-        Write(QStringLiteral("textures/deusexui.UTX"), GreyTextures(QStringLiteral("DeusExUI"), {{QStringLiteral("Button"), 99}},
-                                                                     QStringLiteral("UserInterface")));
+        Write(QStringLiteral("sYsTeM/DeusExUI.U"),
+              GreyTextures(QStringLiteral("DeusExUI"), {{QStringLiteral("Button"), 30}},
+                           QStringLiteral("UserInterface")));
+        Write(QStringLiteral("textures/deusexui.UTX"),
+              GreyTextures(QStringLiteral("DeusExUI"), {{QStringLiteral("Button"), 99}},
+                           QStringLiteral("UserInterface")));
         Write(QStringLiteral("A.utx"), GreyTextures(QStringLiteral("A"), {{QStringLiteral("Tex"), 1}}));
         Write(QStringLiteral("sYsTeM/A.u"), GreyTextures(QStringLiteral("A"), {{QStringLiteral("Tex"), 2}}));
         Write(QStringLiteral("sYsTeM/B.utx"), GreyTextures(QStringLiteral("B"), {{QStringLiteral("Tex"), 3}}));
         Write(QStringLiteral("sYsTeM/b.u"), GreyTextures(QStringLiteral("B"), {{QStringLiteral("Tex"), 4}}));
-        Write(QStringLiteral("sYsTeM/Extension.u"), GreyTextures(QStringLiteral("Extension"), {{QStringLiteral("Button"), 10}}));
-        Write(QStringLiteral("sYsTeM/Engine.u"), GreyTextures(QStringLiteral("Engine"), {{QStringLiteral("Other"), 20}}));
-        Write(QStringLiteral("sYsTeM/DeusEx.u"), GreyTextures(QStringLiteral("DeusEx"), {{QStringLiteral("Button"), 50}}));
+        Write(QStringLiteral("sYsTeM/Extension.u"),
+              GreyTextures(QStringLiteral("Extension"), {{QStringLiteral("Button"), 10}}));
+        Write(QStringLiteral("sYsTeM/Engine.u"),
+              GreyTextures(QStringLiteral("Engine"), {{QStringLiteral("Other"), 20}}));
+        Write(QStringLiteral("sYsTeM/DeusEx.u"),
+              GreyTextures(QStringLiteral("DeusEx"), {{QStringLiteral("Button"), 50}}));
         Write(QStringLiteral("sYsTeM/Corrupt.u"), QByteArray("not a package"));
         Write(QStringLiteral("textures/Previews.utx"), QNTestPreviewPackage(64));
         Write(QStringLiteral("textures/Broken.utx"), DependencyPackage());
@@ -139,9 +144,9 @@ TEST_F(TextureProvider, SearchFoldersAndPackageFilesAreFoundWithoutRegardToCase)
     };
     const Case cases[] = {
         {"DeusExUI", QStringLiteral("sYsTeM/DeusExUI.U")}, // System before Textures
-        {"a", QStringLiteral("A.utx")}, // the root first, whatever the extension
-        {"B", QStringLiteral("sYsTeM/b.u")}, // .u before .utx in one folder
-        {" B.utx ", QStringLiteral("sYsTeM/b.u")}, // trimmed, the extension dropped
+        {"a", QStringLiteral("A.utx")},                    // the root first, whatever the extension
+        {"B", QStringLiteral("sYsTeM/b.u")},               // .u before .utx in one folder
+        {" B.utx ", QStringLiteral("sYsTeM/b.u")},         // trimmed, the extension dropped
         {"Previews", QStringLiteral("textures/Previews.utx")},
         {"Missing", QString()},
         {"Music", QString()}, // a folder Music.u is no package
@@ -237,7 +242,8 @@ TEST_F(TextureProvider, EachFailureIsReportedOncePerKey)
     const QString corruptMessage = OpenError(QByteArray("not a package"));
     const TDiagnostic expected[] = {
         {QStringLiteral("Texture"), QStringLiteral("MyTextures[2]"), QStringLiteral("Invalid texture reference.")},
-        {QStringLiteral("Texture"), QStringLiteral("Missing.Tex"), QStringLiteral("Unreal package \"Missing\" was not found.")},
+        {QStringLiteral("Texture"), QStringLiteral("Missing.Tex"),
+         QStringLiteral("Unreal package \"Missing\" was not found.")},
         {QStringLiteral("Texture"), QStringLiteral("DeusExUI.NoSuch"),
          QStringLiteral("Texture \"NoSuch\" was not found in DeusExUI.U.")},
         {QStringLiteral("Texture"), QStringLiteral("Corrupt.Tex"), corruptMessage},
@@ -310,9 +316,9 @@ TEST_F(TextureProvider, PackageFilesFoundAreRememberedAndMissingOnesSoughtAgain)
 
 TEST_F(TextureProvider, BareNamesSearchTheEditPackagesOrElseTheFallbackPackages)
 {
-    EXPECT_EQ(QN_FALLBACK_UI_PACKAGES, (QStringList{QStringLiteral("Extension"), QStringLiteral("DeusExUI"),
-                                                    QStringLiteral("DXFonts"), QStringLiteral("Engine"),
-                                                    QStringLiteral("DeusEx")}));
+    EXPECT_EQ(QN_FALLBACK_UI_PACKAGES,
+              (QStringList{QStringLiteral("Extension"), QStringLiteral("DeusExUI"), QStringLiteral("DXFonts"),
+                           QStringLiteral("Engine"), QStringLiteral("DeusEx")}));
     // Core has no file and Engine no Button: DeusExUI's wins.
     const auto configured = Provider({QStringLiteral("Core"), QStringLiteral("Engine"), QStringLiteral("DeusExUI")});
     EXPECT_EQ(GreyOf(*configured, QStringLiteral("Button")), 30);
@@ -325,13 +331,12 @@ TEST_F(TextureProvider, BareNamesSearchTheEditPackagesOrElseTheFallbackPackages)
     // With EditPackages the fallback list is never tried.
     const auto engineOnly = Provider({QStringLiteral("Engine")});
     EXPECT_EQ(GreyOf(*engineOnly, QStringLiteral("Button")), -1);
-    EXPECT_EQ(mDiagnostics,
-              (std::vector<TDiagnostic>{
-                  {QStringLiteral("Texture"), QStringLiteral("Nothing"),
-                   QStringLiteral("Texture \"Nothing\" was not found in fallback UI packages.")},
-                  {QStringLiteral("Texture"), QStringLiteral("Button"),
-                   QStringLiteral("Texture \"Button\" was not found in configured EditPackages.")},
-              }));
+    EXPECT_EQ(mDiagnostics, (std::vector<TDiagnostic>{
+                                {QStringLiteral("Texture"), QStringLiteral("Nothing"),
+                                 QStringLiteral("Texture \"Nothing\" was not found in fallback UI packages.")},
+                                {QStringLiteral("Texture"), QStringLiteral("Button"),
+                                 QStringLiteral("Texture \"Button\" was not found in configured EditPackages.")},
+                            }));
 
     const auto tidy = Provider({QStringLiteral(" DeusExUI.u "), QString(), QStringLiteral("deusexui"),
                                 QStringLiteral("Engine"), QStringLiteral("  ")});
@@ -380,15 +385,16 @@ TEST_F(TextureProvider, FontsAreCachedAndFailuresReportedOnce)
         EXPECT_FALSE(provider->TryGetFont(QStringLiteral("Small"), font));
         EXPECT_FALSE(provider->TryGetFont(QStringLiteral("Fonts(1)"), font));
     }
-    EXPECT_EQ(mDiagnostics, (std::vector<TDiagnostic>{
-                                {QStringLiteral("Font"), QStringLiteral("Font'Previews.Small'"),
-                                 QStringLiteral("Font \"Small\" was not found in Previews.utx.")},
-                                {QStringLiteral("Font"), QStringLiteral("Font'Nope.Small'"),
-                                 QStringLiteral("Unreal package \"Nope\" was not found.")},
-                                {QStringLiteral("Font"), QStringLiteral("Small"),
-                                 QStringLiteral("Font \"Small\" was not found in configured EditPackages.")},
-                                {QStringLiteral("Font"), QStringLiteral("Fonts(1)"), QStringLiteral("Invalid font reference.")},
-                            }));
+    EXPECT_EQ(mDiagnostics,
+              (std::vector<TDiagnostic>{
+                  {QStringLiteral("Font"), QStringLiteral("Font'Previews.Small'"),
+                   QStringLiteral("Font \"Small\" was not found in Previews.utx.")},
+                  {QStringLiteral("Font"), QStringLiteral("Font'Nope.Small'"),
+                   QStringLiteral("Unreal package \"Nope\" was not found.")},
+                  {QStringLiteral("Font"), QStringLiteral("Small"),
+                   QStringLiteral("Font \"Small\" was not found in configured EditPackages.")},
+                  {QStringLiteral("Font"), QStringLiteral("Fonts(1)"), QStringLiteral("Invalid font reference.")},
+              }));
 }
 
 TEST_F(TextureProvider, ProceduralPreviewsWithTheirDependencies)
@@ -406,7 +412,7 @@ TEST_F(TextureProvider, ProceduralPreviewsWithTheirDependencies)
         {"Previews.Puddle", true, QString(), {32, 32, false, false, false}},
         {"Previews.Frost", true, QString(), {16, 16, false, false, false}},
         {"Broken.Far", true, QString(), {16, 16, false, false, false}}, // dependencies in another package
-        {"Previews.Src", false, QString(), {}}, // an ordinary texture
+        {"Previews.Src", false, QString(), {}},                         // an ordinary texture
         {"Broken.DryWet", false, QStringLiteral("WetTexture has no SourceTexture reference."), {}},
         {"Broken.Cold", false, QStringLiteral("IceTexture has no SourceTexture or GlassTexture reference."), {}},
         {"Broken.Lost", false, QStringLiteral("Unreal package \"Gone\" was not found."), {}},
@@ -419,7 +425,8 @@ TEST_F(TextureProvider, ProceduralPreviewsWithTheirDependencies)
         std::unique_ptr<TQNProceduralTexturePreview> preview;
         TQNWindowTextureInfo info{7, 7, true, true, true};
         QString error = QStringLiteral("stale");
-        EXPECT_EQ(provider->TryCreateProceduralPreview(QString::fromLatin1(c.Reference), preview, info, error), c.bCreated);
+        EXPECT_EQ(provider->TryCreateProceduralPreview(QString::fromLatin1(c.Reference), preview, info, error),
+                  c.bCreated);
         EXPECT_EQ(preview != nullptr, c.bCreated);
         EXPECT_EQ(error, c.Error);
         EXPECT_EQ(info, c.Info);
@@ -427,7 +434,8 @@ TEST_F(TextureProvider, ProceduralPreviewsWithTheirDependencies)
     EXPECT_TRUE(mDiagnostics.empty()); // previews report nothing
 
     // The wet preview is the factory's over the texture and its SourceTexture, both as read.
-    const auto reader = std::make_unique<TQNUnrealPackageReader>(mRoot.filePath(QStringLiteral("textures/Previews.utx")));
+    const auto reader =
+        std::make_unique<TQNUnrealPackageReader>(mRoot.filePath(QStringLiteral("textures/Previews.utx")));
     std::unique_ptr<TQNUnrealTextureSourceData> wet;
     std::unique_ptr<TQNUnrealTextureSourceData> src;
     QString error;
@@ -437,7 +445,8 @@ TEST_F(TextureProvider, ProceduralPreviewsWithTheirDependencies)
     ASSERT_TRUE(TryCreateProceduralTexturePreview(wet.get(), src.get(), nullptr, 30.0, expected, error));
     std::unique_ptr<TQNProceduralTexturePreview> served;
     TQNWindowTextureInfo info;
-    ASSERT_TRUE(provider->TryCreateProceduralPreview(QStringLiteral("Previews.Puddle"), served, info, error)) << error.toStdString();
+    ASSERT_TRUE(provider->TryCreateProceduralPreview(QStringLiteral("Previews.Puddle"), served, info, error))
+        << error.toStdString();
     EXPECT_EQ(served->Pixels(), expected->Pixels());
     EXPECT_EQ(served->Palette(), expected->Palette());
 }

@@ -85,7 +85,8 @@ QByteArray TexturePackage(const TTextureRecipe& Recipe)
     return w.Build();
 }
 
-std::unique_ptr<TQNUnrealTextureImage> LoadTexture(const QByteArray& Package, QString& Error, bool bMaskedVariant = false,
+std::unique_ptr<TQNUnrealTextureImage> LoadTexture(const QByteArray& Package, QString& Error,
+                                                   bool bMaskedVariant = false,
                                                    const QString& Path = QStringLiteral("Tex"))
 {
     const auto reader = OpenBytes(Package, QStringLiteral("MyPkg.utx"));
@@ -113,13 +114,17 @@ TEST(TextureDecoding, ExactBytesPerFormat)
     };
     const Case cases[] = {
         // Palette entries are stored R | G << 8 | B << 16 | A << 24; alpha only with bAlphaTexture.
-        {"P8 opaque", utfP8, QByteArray::fromHex("00010203"), 4, 1, false, false, "1e140aff ff0000ff 000000ff ffffffff", false},
-        {"P8 alpha texture", utfP8, QByteArray::fromHex("00010203"), 4, 1, false, true, "1e140aff 80000080 00000000 ffffffff", true},
-        {"P8 masked", utfP8, QByteArray::fromHex("00010203"), 4, 1, true, false, "00000000 ff0000ff 000000ff ffffffff", true},
+        {"P8 opaque", utfP8, QByteArray::fromHex("00010203"), 4, 1, false, false, "1e140aff ff0000ff 000000ff ffffffff",
+         false},
+        {"P8 alpha texture", utfP8, QByteArray::fromHex("00010203"), 4, 1, false, true,
+         "1e140aff 80000080 00000000 ffffffff", true},
+        {"P8 masked", utfP8, QByteArray::fromHex("00010203"), 4, 1, true, false, "00000000 ff0000ff 000000ff ffffffff",
+         true},
         {"P8 beyond the palette is grey", utfP8, QByteArray::fromHex("c8"), 1, 1, false, false, "c8c8c8ff", false},
         {"P8 beyond the palette with alpha", utfP8, QByteArray::fromHex("c8"), 1, 1, false, true, "00000000", true},
         {"P8 extra byte ignored", utfP8, QByteArray::fromHex("0303ff"), 2, 1, false, false, "ffffffff ffffffff", false},
-        {"RGB8", utfRGB8, QByteArray::fromHex("ff0000 00ff00 102030"), 3, 1, false, false, "0000ffff 00ff00ff 302010ff", false},
+        {"RGB8", utfRGB8, QByteArray::fromHex("ff0000 00ff00 102030"), 3, 1, false, false, "0000ffff 00ff00ff 302010ff",
+         false},
         {"RGBA8 stored R G B A", utfBGRA8, QByteArray::fromHex("ff000080 ffffff00 40608040"), 3, 1, false, false,
          "00008080 00000000 20181040", true},
         // c0 = red > c1 = blue: four colours; indices 0 1 2 3 along each row.
@@ -129,9 +134,11 @@ TEST(TextureDecoding, ExactBytesPerFormat)
         {"DXT1 three colours", utfDXT1, QByteArray::fromHex("e007e007e4e4e4e4"), 4, 1, false, false,
          "00ff00ff 00ff00ff 00ff00ff 00000000", true},
         {"RGBA32_S limits", utfRGBA32S,
-         QByteArray::fromHex("ffffff7f 00000040 ffffffff ffffff7f" "00000080 00000000 01000000 00000040"), 2, 1, false, false,
-         "0080ffff 00000080", true},
-        {"MONO bit mask", utfMono, QByteArray::fromHex("01 03 05"), 3, 1, false, false, "ffffffff 1e140aff ffffffff", false},
+         QByteArray::fromHex("ffffff7f 00000040 ffffffff ffffff7f"
+                             "00000080 00000000 01000000 00000040"),
+         2, 1, false, false, "0080ffff 00000080", true},
+        {"MONO bit mask", utfMono, QByteArray::fromHex("01 03 05"), 3, 1, false, false, "ffffffff 1e140aff ffffffff",
+         false},
         {"MONO run list masked", utfMono, QByteArray::fromHex("00 03 82 01"), 3, 1, true, false,
          "ffffffff ffffffff 00000000", true},
     };
@@ -154,7 +161,10 @@ TEST(TextureDecoding, MonoWithoutPaletteDrawsOpaqueBlack)
 TEST(TextureDecoding, DXT1BlocksCoverSixBySixAndDropTheEdge)
 {
     // 2 x 2 blocks (32 bytes): each block one colour (all indices 0), drawn row of blocks by row.
-    const QByteArray blocks = QByteArray::fromHex("00f8000000000000" "e007000000000000" "1f00000000000000" "ffff000000000000");
+    const QByteArray blocks = QByteArray::fromHex("00f8000000000000"
+                                                  "e007000000000000"
+                                                  "1f00000000000000"
+                                                  "ffff000000000000");
     const TDecoded decoded = Decode(utfDXT1, blocks, 6, 6);
     ASSERT_EQ(decoded.Error, QString());
     EXPECT_EQ(decoded.Bitmap.Pixel(3, 3), 0xFFFF0000u); // red
@@ -175,13 +185,19 @@ TEST(TextureDecoding, ShortPixelDataFailsBeforeTheBitmapIsAllocated)
     };
     const Case cases[] = {
         {utfP8, QByteArray(15, '\0'), 4, 4, QStringLiteral("The P8 texture mipmap is smaller than its dimensions.")},
-        {utfRGB8, QByteArray(47, '\0'), 4, 4, QStringLiteral("The RGB8 texture mipmap is smaller than its dimensions.")},
-        {utfBGRA8, QByteArray(63, '\0'), 4, 4, QStringLiteral("The RGBA8 texture mipmap is smaller than its dimensions.")},
-        {utfP8, QByteArray(16, '\0'), 16383, 16383, QStringLiteral("The P8 texture mipmap is smaller than its dimensions.")},
-        {utfBGRA8, QByteArray(16, '\0'), 16383, 16383, QStringLiteral("The RGBA8 texture mipmap is smaller than its dimensions.")},
+        {utfRGB8, QByteArray(47, '\0'), 4, 4,
+         QStringLiteral("The RGB8 texture mipmap is smaller than its dimensions.")},
+        {utfBGRA8, QByteArray(63, '\0'), 4, 4,
+         QStringLiteral("The RGBA8 texture mipmap is smaller than its dimensions.")},
+        {utfP8, QByteArray(16, '\0'), 16383, 16383,
+         QStringLiteral("The P8 texture mipmap is smaller than its dimensions.")},
+        {utfBGRA8, QByteArray(16, '\0'), 16383, 16383,
+         QStringLiteral("The RGBA8 texture mipmap is smaller than its dimensions.")},
         {utfDXT1, QByteArray(16, '\0'), 16383, 16383, QStringLiteral("The DXT1 texture mipmap is truncated.")},
-        {utfRGBA32S, QByteArray(16, '\0'), 4096, 4096, QStringLiteral("TEXF_RGBA32_S: размер данных не равен PixelCount * 16.")},
-        {utfMono, QByteArray::fromHex("01 01 ff"), 16383, 16383, QStringLiteral("TEXF_MONO: обрезанная битовая маска.")},
+        {utfRGBA32S, QByteArray(16, '\0'), 4096, 4096,
+         QStringLiteral("TEXF_RGBA32_S: размер данных не равен PixelCount * 16.")},
+        {utfMono, QByteArray::fromHex("01 01 ff"), 16383, 16383,
+         QStringLiteral("TEXF_MONO: обрезанная битовая маска.")},
         {utfMono, QByteArray::fromHex("00 01 ff ff"), 16383, 16383, QStringLiteral("TEXF_MONO: обрезанный RLE-поток.")},
         {7, QByteArray(64, '\0'), 4, 4, QStringLiteral("Unsupported Unreal texture format: 7")},
     };
@@ -256,7 +272,8 @@ TEST(TextureDecoding, Rgba32SChannelsFollowTheFloatingPointRule)
     for (std::int64_t k = 0; k <= 256; ++k)
         for (std::int64_t d = -2; d <= 2; ++d)
             values.push_back(std::int32_t(std::clamp<std::int64_t>(k * 2147483647 / 256 + d, 0, 2147483647)));
-    for (std::int64_t v = std::numeric_limits<std::int32_t>::min(); v <= std::numeric_limits<std::int32_t>::max(); v += 4099)
+    for (std::int64_t v = std::numeric_limits<std::int32_t>::min(); v <= std::numeric_limits<std::int32_t>::max();
+         v += 4099)
         values.push_back(std::int32_t(v));
     while (values.size() % 4)
         values.push_back(0);
@@ -265,7 +282,8 @@ TEST(TextureDecoding, Rgba32SChannelsFollowTheFloatingPointRule)
         data.I32(v);
     std::vector<TRgba8> pixels;
     QString error;
-    ASSERT_TRUE(DecodeRgba32SToRgba8(data.Data(), std::int64_t(values.size() / 4), pmClampNegativeToZero, pixels, error));
+    ASSERT_TRUE(
+        DecodeRgba32SToRgba8(data.Data(), std::int64_t(values.size() / 4), pmClampNegativeToZero, pixels, error));
     for (size_t i = 0; i < values.size(); ++i) {
         const TRgba8& p = pixels[i / 4];
         const std::uint8_t got = (&p.R)[i % 4];
@@ -292,7 +310,9 @@ TEST(TextureLoading, DecodesTheFirstReadableMipInEveryLayout)
         recipe.Version = version;
         recipe.Palette = {0xFF0000FFu, 0xFF00FF00u};
         // The first mip has no width: the second one is decoded.
-        recipe.Mips = {{QByteArray::fromHex("00000000"), 0, 2}, {QByteArray::fromHex("0001"), 2, 1}, {QByteArray::fromHex("01"), 1, 1}};
+        recipe.Mips = {{QByteArray::fromHex("00000000"), 0, 2},
+                       {QByteArray::fromHex("0001"), 2, 1},
+                       {QByteArray::fromHex("01"), 1, 1}};
         QString error;
         const auto image = LoadTexture(TexturePackage(recipe), error);
         ASSERT_NE(image, nullptr) << error.toStdString();
@@ -354,9 +374,9 @@ TEST(TextureLoading, MetadataWithoutDecoding)
         int Format;
     };
     const Case cases[] = {
-        {"UI.Icons.Tex8", 4, 4, "Texture", 0},     {"TexDXT1", 8, 4, "Texture", 3},
-        {"Every.TexRGB8", 2, 2, "Texture", 4},     {"TexRGBA8", 2, 2, "Texture", 5},
-        {"TexRGBA32S", 2, 1, "Texture", 18},       {"TexMono", 8, 1, "Texture", 19},
+        {"UI.Icons.Tex8", 4, 4, "Texture", 0}, {"TexDXT1", 8, 4, "Texture", 3},
+        {"Every.TexRGB8", 2, 2, "Texture", 4}, {"TexRGBA8", 2, 2, "Texture", 5},
+        {"TexRGBA32S", 2, 1, "Texture", 18},   {"TexMono", 8, 1, "Texture", 19},
         {"Fire", 32, 16, "FireTexture", 0},
     };
     for (const Case& c : cases) {
@@ -374,7 +394,8 @@ TEST(TextureLoading, MetadataWithoutDecoding)
         EXPECT_EQ(format, c.Format);
         std::unique_ptr<TQNUnrealTextureImage> image;
         if (QString::fromLatin1(c.ClassName) == u"Texture") {
-            EXPECT_TRUE(reader->TryLoadTexture(QString::fromLatin1(c.Path), false, image, error)) << error.toStdString();
+            EXPECT_TRUE(reader->TryLoadTexture(QString::fromLatin1(c.Path), false, image, error))
+                << error.toStdString();
         }
     }
     int width = 0;
@@ -426,8 +447,8 @@ TEST(TextureLoading, ProceduralTexturesResolveTheirSizeFromProperties)
     EXPECT_EQ(clamped->mVClamp, 32);
 
     EXPECT_EQ(fire(9, 6, 0, error), nullptr);
-    EXPECT_EQ(error,
-              QStringLiteral("Procedural texture \"Tex\" stores no pixel mipmap and has no valid USize/VSize metadata."));
+    EXPECT_EQ(error, QStringLiteral(
+                         "Procedural texture \"Tex\" stores no pixel mipmap and has no valid USize/VSize metadata."));
 }
 
 TEST(TextureLoading, SourcesKeepPixelsPaletteAndLastTagWins)

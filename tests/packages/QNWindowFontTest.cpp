@@ -21,9 +21,10 @@ QByteArray FontPackage(int Version, const TFontData& Data)
     TQNTestPackageWriter w(Version, QStringLiteral("FontPkg"));
     const int exported = w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture")),
                                      QStringLiteral("Page0"), 0, w.TextureData(w.Properties().Bytes(), {}));
-    const int skins = w.AddImport(QStringLiteral("Core"), QStringLiteral("Package"), w.ImportPackage(QStringLiteral("Other")),
-                                  QStringLiteral("Skins"));
-    const int imported = w.AddImport(QStringLiteral("Engine"), QStringLiteral("Texture"), skins, QStringLiteral("Page1"));
+    const int skins = w.AddImport(QStringLiteral("Core"), QStringLiteral("Package"),
+                                  w.ImportPackage(QStringLiteral("Other")), QStringLiteral("Skins"));
+    const int imported =
+        w.AddImport(QStringLiteral("Engine"), QStringLiteral("Texture"), skins, QStringLiteral("Page1"));
     w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Font")), QStringLiteral("Big"), 0,
                 Data(w, exported, imported));
     return w.Build();
@@ -78,7 +79,7 @@ TEST(WindowFont, GlyphLookupAcrossPages)
         {300, true, QStringLiteral("Texture'Pkg.Second'"), {1, 2, 3, 4}},
         {0, true, QStringLiteral("Texture'Pkg.First'"), {}},
         {301, false, QString(), {}}, // page 1 has 45 glyphs
-        {512, true, QString(), {}}, // a page without texture
+        {512, true, QString(), {}},  // a page without texture
         {513, false, QString(), {}},
         {600, false, QString(), {}}, // no page 2 glyph 88
         {900, false, QString(), {}}, // no page 3
@@ -132,15 +133,17 @@ TEST(FontLoading, LayoutsByVersion)
         int ExpectedKerning;
     };
     const Case cases[] = {
-        {61, 0, 0, 0},    {68, 0, 0, 0},   {69, 0, 3, 0}, {118, 7, 2, 0}, // before 119 the kerning is not stored
+        {61, 0, 0, 0},    {68, 0, 0, 0},  {69, 0, 3, 0}, {118, 7, 2, 0}, // before 119 the kerning is not stored
         {119, -3, 0, -3}, {120, 9, 0, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Version);
-        const TLoaded loaded = LoadFont(FontPackage(c.Version, [&](TQNTestPackageWriter& W, int Exported, int Imported) {
-            return W.FontData(W.Properties().Bytes(), {{Exported, Glyphs(3)}, {0, Glyphs(2, 100)}, {Imported, Glyphs(1)}},
-                              3, c.Kerning, c.RemapCount);
-        }));
+        const TLoaded loaded =
+            LoadFont(FontPackage(c.Version, [&](TQNTestPackageWriter& W, int Exported, int Imported) {
+                return W.FontData(W.Properties().Bytes(),
+                                  {{Exported, Glyphs(3)}, {0, Glyphs(2, 100)}, {Imported, Glyphs(1)}}, 3, c.Kerning,
+                                  c.RemapCount);
+            }));
         ASSERT_EQ(loaded.Error, QString());
         const TQNWindowFont& font = *loaded.Font;
         EXPECT_EQ(font.PageCount(), 3);
@@ -185,18 +188,20 @@ TEST(FontLoading, BrokenFontsFailWithTheirMessageAndNoFont)
         QString Error;
     };
     const Case cases[] = {
-        {"not there", 64, cut(0), QStringLiteral("Small"), QStringLiteral("Font \"Small\" was not found in FontPkg.utx.")},
+        {"not there", 64, cut(0), QStringLiteral("Small"),
+         QStringLiteral("Font \"Small\" was not found in FontPkg.utx.")},
         {"version 121", 121, cut(0), QStringLiteral("Big"),
-         QStringLiteral("Font \"Big\" uses package version 121, but this preview reader currently supports the UE1 font "
-                        "layout used by Deus Ex (versions up to 120).")},
+         QStringLiteral(
+             "Font \"Big\" uses package version 121, but this preview reader currently supports the UE1 font "
+             "layout used by Deus Ex (versions up to 120).")},
         {"negative CharactersPerPage", 64, raw([](TQNTestBytes& B) { B.U8(0).I32(-1); }), QStringLiteral("Big"),
          QStringLiteral("A font has a negative CharactersPerPage value.")},
-        {"glyph count 65537", 64, raw([](TQNTestBytes& B) { B.U8(1).Compact(0).Compact(65537); }), QStringLiteral("Big"),
-         QStringLiteral("Invalid font glyph count: 65537")},
-        {"negative glyph count", 64, raw([](TQNTestBytes& B) { B.U8(1).Compact(0).Compact(-1); }), QStringLiteral("Big"),
-         QStringLiteral("Invalid font glyph count: -1")},
-        {"pages beyond the data", 64, raw([](TQNTestBytes& B) { B.U8(3).Compact(0).Compact(0); }), QStringLiteral("Big"),
-         QStringLiteral("Unexpected end of Unreal package.")},
+        {"glyph count 65537", 64, raw([](TQNTestBytes& B) { B.U8(1).Compact(0).Compact(65537); }),
+         QStringLiteral("Big"), QStringLiteral("Invalid font glyph count: 65537")},
+        {"negative glyph count", 64, raw([](TQNTestBytes& B) { B.U8(1).Compact(0).Compact(-1); }),
+         QStringLiteral("Big"), QStringLiteral("Invalid font glyph count: -1")},
+        {"pages beyond the data", 64, raw([](TQNTestBytes& B) { B.U8(3).Compact(0).Compact(0); }),
+         QStringLiteral("Big"), QStringLiteral("Unexpected end of Unreal package.")},
         {"remap table cut short", 100, cut(6, 4), QStringLiteral("Big"),
          QStringLiteral("Invalid stream range while reading font character remap.")},
         {"remap flag cut short", 100, cut(2, 4), QStringLiteral("Big"),

@@ -33,8 +33,7 @@ inline TQNConversationScanItem EventRow(const QString& ACaption, const QString& 
 // browser sets it up.
 class TEventListTree {
 public:
-    explicit TEventListTree(int AWidth = 900, int ARowCount = 3)
-        : mModel(ARowCount, 4)
+    explicit TEventListTree(int AWidth = 900, int ARowCount = 3) : mModel(ARowCount, 4)
     {
         TQNConversationEventListRenderer::ConfigureTree(&mTree);
         mTree.setModel(&mModel);
@@ -61,8 +60,8 @@ inline QColor PixelAt(const QImage& Image, int X, int Y)
 // Channels within ATolerance of each other (gradients and blends round a little).
 inline bool Near(const QColor& A, const QColor& B, int ATolerance = 2)
 {
-    return std::abs(A.red() - B.red()) <= ATolerance && std::abs(A.green() - B.green()) <= ATolerance
-        && std::abs(A.blue() - B.blue()) <= ATolerance;
+    return std::abs(A.red() - B.red()) <= ATolerance && std::abs(A.green() - B.green()) <= ATolerance &&
+           std::abs(A.blue() - B.blue()) <= ATolerance;
 }
 
 // The event list the way the browser wires it: the delegate's size hint is MeasureItem and the

@@ -37,8 +37,8 @@ TEST(EventListHeights, LineHeightsScaleWithHalvesRoundedAwayFromZero)
         EXPECT_EQ(R::LineHeight(c.PixelsPerInch), c.Line);
         EXPECT_EQ(R::ChoiceLineHeight(c.PixelsPerInch), c.Choice);
     }
-    EXPECT_EQ(R::ScaleValue(3, 48), 2); // 1.5
-    EXPECT_EQ(R::ScaleValue(5, 48), 3); // 2.5
+    EXPECT_EQ(R::ScaleValue(3, 48), 2);    // 1.5
+    EXPECT_EQ(R::ScaleValue(5, 48), 3);    // 2.5
     EXPECT_EQ(R::ScaleValue(-17, 144), 1); // never below 1
 }
 
@@ -51,14 +51,23 @@ TEST(EventListHeights, FixedHeightCaptionsAtTwoResolutions)
         int At144;
     };
     const Case cases[] = {
-        {"End", 20, 30},          {"end", 20, 30},           {"Check Object", 20, 30}, {"Trade", 20, 30},
-        {"Transfer Object", 36, 54}, {"Trigger", 36, 54},    {"Add Credits", 36, 54},  {"CHECK PERSONA", 36, 54},
-        {"Move Camera", 48, 72},  {"Jump", 52, 78},          {"Animation", 72, 108},
+        {"End", 20, 30},
+        {"end", 20, 30},
+        {"Check Object", 20, 30},
+        {"Trade", 20, 30},
+        {"Transfer Object", 36, 54},
+        {"Trigger", 36, 54},
+        {"Add Credits", 36, 54},
+        {"CHECK PERSONA", 36, 54},
+        {"Move Camera", 48, 72},
+        {"Jump", 52, 78},
+        {"Animation", 72, 108},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Caption);
         // A long body changes nothing for these.
-        const TQNConversationScanItem row = EventRow(QString::fromLatin1(c.Caption), Repeated(QStringLiteral("x"), 30, QStringLiteral("\r\n")));
+        const TQNConversationScanItem row =
+            EventRow(QString::fromLatin1(c.Caption), Repeated(QStringLiteral("x"), 30, QStringLiteral("\r\n")));
         EXPECT_EQ(R::MeasureItem(&list.Tree(), row, 96), c.At96);
         EXPECT_EQ(R::MeasureItem(&list.Tree(), row, 144), c.At144);
     }
@@ -108,8 +117,8 @@ TEST(EventListHeights, WrappedTextGrowsTheRowUpToTheBound)
         SCOPED_TRACE(ppi);
         int previous = 0;
         for (int words : {1, 40, 120, 400}) {
-            const TQNConversationScanItem row =
-                EventRow(QStringLiteral("Add Note"), Repeated(QStringLiteral("conversation"), words, QStringLiteral(" ")));
+            const TQNConversationScanItem row = EventRow(
+                QStringLiteral("Add Note"), Repeated(QStringLiteral("conversation"), words, QStringLiteral(" ")));
             const int height = R::MeasureItem(&list.Tree(), row, ppi);
             EXPECT_GE(height, previous) << words;
             EXPECT_LE(height, R::ScaleValue(254, ppi));
@@ -120,7 +129,8 @@ TEST(EventListHeights, WrappedTextGrowsTheRowUpToTheBound)
         }
         EXPECT_EQ(previous, R::ScaleValue(254, ppi));
         // A word longer than the width breaks inside itself instead of running out of the row.
-        const TQNConversationScanItem longWord = EventRow(QStringLiteral("Add Note"), Repeated(QStringLiteral("x"), 400, QString()));
+        const TQNConversationScanItem longWord =
+            EventRow(QStringLiteral("Add Note"), Repeated(QStringLiteral("x"), 400, QString()));
         EXPECT_GT(R::MeasureItem(&list.Tree(), longWord, ppi), R::ScaleValue(36, ppi));
         // A 300-line comment is cut at the bound.
         const TQNConversationScanItem comment =
@@ -243,8 +253,8 @@ TEST(EventListColors, HeaderAndLabelColours)
         QColor Header;
     };
     const Case cases[] = {
-        {"Speech", false, QColor(0, 0, 128)}, {"Choice", false, QColor(0, 0, 0)},
-        {"Jump", false, QColor(0, 0, 0)},     {"Speech", true, QColor(255, 255, 255)},
+        {"Speech", false, QColor(0, 0, 128)},  {"Choice", false, QColor(0, 0, 0)},
+        {"Jump", false, QColor(0, 0, 0)},      {"Speech", true, QColor(255, 255, 255)},
         {"Jump", true, QColor(255, 255, 255)},
     };
     for (const Case& c : cases) {
@@ -300,8 +310,8 @@ TEST(EventListTexts, NpcText)
         const char* To;
         const char* Expected;
     };
-    for (const Case& c : {Case{"Paul", "JC", "Paul -> JC"}, Case{"Paul", "", "Paul"}, Case{"", "JC", "JC"},
-                          Case{"", "", ""}}) {
+    for (const Case& c :
+         {Case{"Paul", "JC", "Paul -> JC"}, Case{"Paul", "", "Paul"}, Case{"", "JC", "JC"}, Case{"", "", ""}}) {
         TQNConversationScanItem row = EventRow(QStringLiteral("Speech"));
         row.SpeakerName = QString::fromLatin1(c.Speaker);
         row.SpeakingToName = QString::fromLatin1(c.To);
@@ -323,7 +333,8 @@ TEST(EventListTexts, BodyTexts)
 
     TQNConversationScanItem random = EventRow(
         QStringLiteral("Random Label"),
-        QStringLiteral("Target Labels:\r\nA\r\nB\r\n Cycle Events: True\r\nOnly Cycle Once: False\r\nRandom after Cycle: True"));
+        QStringLiteral(
+            "Target Labels:\r\nA\r\nB\r\n Cycle Events: True\r\nOnly Cycle Once: False\r\nRandom after Cycle: True"));
     EXPECT_EQ(R::RandomOptionsText(random),
               QStringLiteral("Cycle Events: True\r\nOnly Cycle Once: False\r\nRandom after Cycle: True"));
     random.RandomOptionsText = QStringLiteral("own");
@@ -362,7 +373,10 @@ protected:
         return image;
     }
     // A point inside the row, away from every text: bottom right of the description column.
-    QPoint Empty() const { return {R::ClientWidth(&mList.Tree()) - R::ScrollBarPad(&mList.Tree()) - 10, kRowHeight - 5}; }
+    QPoint Empty() const
+    {
+        return {R::ClientWidth(&mList.Tree()) - R::ScrollBarPad(&mList.Tree()) - 10, kRowHeight - 5};
+    }
 
     TEventListTree mList{900, 3};
 };
@@ -395,9 +409,9 @@ TEST_F(EventListPainting, FrameClosesOnlyTheLastRow)
     for (int index : {0, 1, 2}) {
         SCOPED_TRACE(index);
         const QImage image = Paint(row, {}, index);
-        EXPECT_EQ(PixelAt(image, 300, 0), black); // top
-        EXPECT_EQ(PixelAt(image, 0, 30), black); // left
-        EXPECT_EQ(PixelAt(image, right - 1, 30), black); // right
+        EXPECT_EQ(PixelAt(image, 300, 0), black);              // top
+        EXPECT_EQ(PixelAt(image, 0, 30), black);               // left
+        EXPECT_EQ(PixelAt(image, right - 1, 30), black);       // right
         EXPECT_EQ(PixelAt(image, right, 30), QColor(1, 2, 3)); // nothing beyond the row
         EXPECT_EQ(PixelAt(image, 300, kRowHeight - 1), index == 2 ? black : background);
     }
@@ -442,8 +456,7 @@ TEST_F(EventListPainting, LabelTintAndLinkGradient)
 
 TEST_F(EventListPainting, SelectedChoiceDrawsFlagLinesYellowAndOthersWhite)
 {
-    TQNConversationScanItem row =
-        EventRow(QStringLiteral("Choice"), QStringLiteral("- Yes\r\nFlags: A=True"));
+    TQNConversationScanItem row = EventRow(QStringLiteral("Choice"), QStringLiteral("- Yes\r\nFlags: A=True"));
     const QImage image = Paint(row, {true, false});
     const int actionLeft = R::ColumnLeft(&mList.Tree(), 0, R::ColAction);
     int white = 0;
@@ -512,7 +525,8 @@ TEST_F(EventListPainting, PainterStateIsKept)
 
 TEST(EventListView, RowsTakeTheMeasuredHeightsAndDrawThemselves)
 {
-    TQNConversationScanItem speech = EventRow(QStringLiteral("Speech"), QStringLiteral("Hello.\r\nAudio File: Sound'A.B'"));
+    TQNConversationScanItem speech =
+        EventRow(QStringLiteral("Speech"), QStringLiteral("Hello.\r\nAudio File: Sound'A.B'"));
     speech.SpeakerName = QStringLiteral("PaulDenton");
     speech.SoundReference = QStringLiteral("Sound'A.B'");
     TQNConversationScanItem labelled = EventRow(QStringLiteral("Set Flags"), QStringLiteral("F=True"));
@@ -527,7 +541,8 @@ TEST(EventListView, RowsTakeTheMeasuredHeightsAndDrawThemselves)
 
     const QImage image = view.viewport()->grab().toImage();
     const int right = R::ClientWidth(&view) - R::ScrollBarPad(&view);
-    const QColor backgrounds[] = {QColor(192, 220, 192), QColor(0, 0, 128), QColor(240, 240, 240), QColor(255, 255, 255)};
+    const QColor backgrounds[] = {QColor(192, 220, 192), QColor(0, 0, 128), QColor(240, 240, 240),
+                                  QColor(255, 255, 255)};
     int top = 0;
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);

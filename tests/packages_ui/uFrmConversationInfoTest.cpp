@@ -154,8 +154,8 @@ TEST_F(ConversationInfoRawDump, EachWayToTheDump)
 {
     QString dump;
     QString error;
-    ASSERT_TRUE(TQNConversationsReader::TryBuildObjectPropertiesTextByIndex(mPath, mConversation.ObjectIndex, dump,
-                                                                            error));
+    ASSERT_TRUE(
+        TQNConversationsReader::TryBuildObjectPropertiesTextByIndex(mPath, mConversation.ObjectIndex, dump, error));
     ASSERT_TRUE(dump.contains(QStringLiteral("ObjectClassName = Conversation\r\n")));
 
     // By index.
@@ -170,7 +170,8 @@ TEST_F(ConversationInfoRawDump, EachWayToTheDump)
     EXPECT_EQ(RawPart(BuildConversationInfoText(own)), QStringLiteral("Held = 1"));
     // Neither index nor reference: nothing to dump.
     byReference.ObjectReference.clear();
-    EXPECT_EQ(RawPart(BuildConversationInfoText(byReference)), QStringLiteral("<Raw property dump is not available.>\r\n"));
+    EXPECT_EQ(RawPart(BuildConversationInfoText(byReference)),
+              QStringLiteral("<Raw property dump is not available.>\r\n"));
 }
 
 TEST_F(ConversationInfoRawDump, FailuresBecomeTheErrorLine)
@@ -199,7 +200,8 @@ TEST_F(ConversationInfoRawDump, FailuresBecomeTheErrorLine)
         else
             EXPECT_FALSE(TQNConversationsReader::TryBuildObjectPropertiesText(c.File, c.Reference, dump, error));
         ASSERT_FALSE(error.isEmpty());
-        EXPECT_EQ(RawPart(BuildConversationInfoText(row)), QStringLiteral("<Raw property dump error: ") + error + QStringLiteral(">\r\n"));
+        EXPECT_EQ(RawPart(BuildConversationInfoText(row)),
+                  QStringLiteral("<Raw property dump error: ") + error + QStringLiteral(">\r\n"));
     }
 }
 

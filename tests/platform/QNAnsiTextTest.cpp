@@ -20,7 +20,10 @@ TEST(AnsiText, EveryByteRoundTrips)
 
 TEST(AnsiText, DecodesCodePageSpecificBytes)
 {
-    struct Case { unsigned char byte; char16_t unit; };
+    struct Case {
+        unsigned char byte;
+        char16_t unit;
+    };
     const Case cases[] = {
         {0x80, 0x20AC}, {0x81, 0x0081}, {0x8D, 0x008D}, {0x8F, 0x008F}, {0x90, 0x0090},
         {0x92, 0x2019}, {0x9D, 0x009D}, {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE9, 0x00E9},
@@ -97,10 +100,24 @@ TEST(AnsiText, ByteOrderMarksChooseTheEncodingAndAreDropped)
     };
     const Case cases[] = {
         {"no mark: Windows-1252", QByteArray("caf\xE9 \x80"), QString::fromUtf8("café €")},
-        {"UTF-8", QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9"), QString::fromUtf8("café")},
-        {"UTF-16 LE", QByteArray("\xFF\xFE" "a\0\xE9\0", 6), QString::fromUtf8("aé")},
-        {"UTF-16 BE", QByteArray("\xFE\xFF" "\0a\0\xE9", 6), QString::fromUtf8("aé")},
-        {"a lone mark byte stays Windows-1252", QByteArray("\xEF" "a"), QString::fromUtf8("ïa")},
+        {"UTF-8",
+         QByteArray("\xEF\xBB\xBF"
+                    "caf\xC3\xA9"),
+         QString::fromUtf8("café")},
+        {"UTF-16 LE",
+         QByteArray("\xFF\xFE"
+                    "a\0\xE9\0",
+                    6),
+         QString::fromUtf8("aé")},
+        {"UTF-16 BE",
+         QByteArray("\xFE\xFF"
+                    "\0a\0\xE9",
+                    6),
+         QString::fromUtf8("aé")},
+        {"a lone mark byte stays Windows-1252",
+         QByteArray("\xEF"
+                    "a"),
+         QString::fromUtf8("ïa")},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

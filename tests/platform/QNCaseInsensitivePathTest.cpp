@@ -24,7 +24,10 @@ TEST(CaseInsensitivePath, ResolvesEachComponentInAnyCase)
     Touch(root + QStringLiteral("/system/deusex.INI"));
     Touch(root + QStringLiteral("/DeusEx/Classes/Actor.uc"));
 
-    struct Case { const char* relative; const char* expected; };
+    struct Case {
+        const char* relative;
+        const char* expected;
+    };
     const Case cases[] = {
         {"System/DeusEx.ini", "/system/deusex.INI"},
         {"system/deusex.INI", "/system/deusex.INI"},

@@ -53,9 +53,8 @@ TEST(IniFile, ReadsWithPrivateProfileRules)
     };
     const Case integers[] = {
         {"frmmain.left", 120}, // any case; the first of two keys wins; spaces trimmed
-        {"Hex", 31},           {"CHex", 16},  {"Negative", -7},
-        {"Junk", -1},          {"Huge", -1},  {"Empty", -1},
-        {"Text", -1},          {"Missing", -1},
+        {"Hex", 31},           {"CHex", 16},  {"Negative", -7}, {"Junk", -1},
+        {"Huge", -1},          {"Empty", -1}, {"Text", -1},     {"Missing", -1},
     };
     for (const Case& c : integers) {
         SCOPED_TRACE(c.Key);
@@ -87,8 +86,8 @@ TEST(IniFile, WritesChangeOnlyTheirLines)
     ini.EraseSection(QStringLiteral("b"));
     ini.EraseSection(QStringLiteral("missing"));
     EXPECT_EQ(ini.SectionNames(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
-    EXPECT_EQ(ini.KeyNames(QStringLiteral("A")), (QStringList{QStringLiteral("X"), QStringLiteral("Unknown"),
-                                                              QStringLiteral("New")}));
+    EXPECT_EQ(ini.KeyNames(QStringLiteral("A")),
+              (QStringList{QStringLiteral("X"), QStringLiteral("Unknown"), QStringLiteral("New")}));
 
     TQNIniFile fresh;
     fresh.WriteInteger(QStringLiteral("S"), QStringLiteral("K"), -3);

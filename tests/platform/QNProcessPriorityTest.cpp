@@ -77,7 +77,8 @@ TEST(ProcessPriority, RefusedWithoutTheRightToRaiseIt)
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "100: no unprivileged user, 101: raised, 102: priority changed, 103: other error";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "100: no unprivileged user, 101: raised, 102: priority changed, 103: other error";
     EXPECT_FALSE(QNSystemErrorText(EACCES).isEmpty());
 }
 

@@ -1,7 +1,7 @@
 #include "QNAnsiText.h"
 #include "QNIniFile.h"
 #include "QNSaveFile.h"
-#include "../support/QNFileSizeLimit.h"
+#include "QNFileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>

@@ -56,8 +56,9 @@ TEST(BufferedFileStream, ReadsWhatTheFileHoldsAcrossBufferEdges)
     EXPECT_EQ(stream.Position(), size);
     EXPECT_EQ(stream.BytesLeft(), 0);
 
-    for (std::int64_t at : {std::int64_t(0), std::int64_t(size - 1), std::int64_t(TQNBufferedFileStream::kBufferSize - 2),
-                            std::int64_t(5), std::int64_t(size / 2)}) {
+    for (std::int64_t at :
+         {std::int64_t(0), std::int64_t(size - 1), std::int64_t(TQNBufferedFileStream::kBufferSize - 2),
+          std::int64_t(5), std::int64_t(size / 2)}) {
         SCOPED_TRACE(at);
         stream.SetPosition(at);
         char b[4] = {};

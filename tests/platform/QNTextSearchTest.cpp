@@ -64,7 +64,10 @@ TEST(TextSearch, FindsHitsByCaseWordAndDirection)
         {"whole word backward", "foo Food", "foo", TQNSearchWholeWord | TQNSearchBackwards, 0},
         {"whole word at the ends", "foo", "foo", TQNSearchWholeWord, 0},
         {"punctuation is a word break", "(foo).x", "foo", TQNSearchWholeWord, 1},
-        {"bytes beyond ASCII are word breaks", "\xC3\xA9" "foo", "foo", TQNSearchWholeWord, 2},
+        {"bytes beyond ASCII are word breaks",
+         "\xC3\xA9"
+         "foo",
+         "foo", TQNSearchWholeWord, 2},
         {"pattern longer than text", "ab", "abc", 0, -1},
         {"empty pattern", "abc", "", 0, -1},
         {"repeated letters", "aaaab", "aab", 0, 2},

@@ -16,7 +16,10 @@
 
 class TQNTestWav {
 public:
-    TQNTestWav(int AFormat, int AChannels, int ARate, int ABits) : mFormat(AFormat), mChannels(AChannels), mRate(ARate), mBits(ABits) {}
+    TQNTestWav(int AFormat, int AChannels, int ARate, int ABits)
+        : mFormat(AFormat), mChannels(AChannels), mRate(ARate), mBits(ABits)
+    {
+    }
 
     // Appends one sample in the file's encoding.
     TQNTestWav& Sample(double Value)

@@ -22,7 +22,8 @@ TEST(QNAudioDecoder, WaveEncodingsDecodeToTheSameSamples)
             wav.Sample(value).Sample(-value);
         TQNDecodedAudio audio;
         QString error;
-        ASSERT_TRUE(QNDecodeAudio(wav.Build(), audio, error)) << c.Format << "/" << c.Bits << ": " << error.toStdString();
+        ASSERT_TRUE(QNDecodeAudio(wav.Build(), audio, error))
+            << c.Format << "/" << c.Bits << ": " << error.toStdString();
         EXPECT_EQ(audio.SampleRate, 11025);
         EXPECT_EQ(audio.ChannelCount, 2);
         ASSERT_EQ(audio.FrameCount(), 5);
@@ -63,7 +64,8 @@ TEST(QNAudioDecoder, HostileWavesAreRefusedWithAReason)
         {"chunk size past the end", hugeChunk, "The WAV format chunk is missing."},
         {"header only", good.left(12), "The WAV format chunk is missing."},
         {"fmt cut", good.left(good.indexOf("fmt ") + 12), "The WAV format chunk is too short."},
-        {"not audio", QByteArray("hello world"), "The sound format is not recognised (WAV, MP3 and Ogg Vorbis are played)."},
+        {"not audio", QByteArray("hello world"),
+         "The sound format is not recognised (WAV, MP3 and Ogg Vorbis are played)."},
         {"empty", QByteArray(), "The sound data is empty."},
     };
     for (const TCase& c : cases) {

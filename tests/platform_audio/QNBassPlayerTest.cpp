@@ -16,9 +16,17 @@ TEST(QNSecondsToMs, RoundsHalvesToEvenAndClamps)
         int Ms;
     };
     const TCase cases[] = {
-        {0.0025, 2},  {0.0035, 4},    {0.0015, 2},  {1.2344, 1234}, {1.2346, 1235}, {-0.5, 0},
-        {0, 0},       {1e12, INT_MAX}, {std::numeric_limits<double>::infinity(), INT_MAX},
-        {std::numeric_limits<double>::quiet_NaN(), 0}, {-std::numeric_limits<double>::infinity(), 0},
+        {0.0025, 2},
+        {0.0035, 4},
+        {0.0015, 2},
+        {1.2344, 1234},
+        {1.2346, 1235},
+        {-0.5, 0},
+        {0, 0},
+        {1e12, INT_MAX},
+        {std::numeric_limits<double>::infinity(), INT_MAX},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {-std::numeric_limits<double>::infinity(), 0},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(QNSecondsToMs(c.Seconds), c.Ms) << c.Seconds;
@@ -66,7 +74,7 @@ TEST_F(QNBassPlayerTest, StateTable)
     EXPECT_TRUE(mPlayer.IsPaused());
     EXPECT_TRUE(mOutput->IsSuspended());
     EXPECT_EQ(mOutput->Pull(3), std::vector<float>(3, 0.0f)); // silence while paused
-    ASSERT_TRUE(mPlayer.Play(false, mError)); // resumes where it paused
+    ASSERT_TRUE(mPlayer.Play(false, mError));                 // resumes where it paused
     std::vector<float> out = mOutput->Pull(2);
     EXPECT_NEAR(out[0], 0.5f, 1e-3);
     ASSERT_TRUE(mPlayer.Stop(mError));

@@ -1,7 +1,7 @@
 #include "QNCodeEditor.h"
 #include "QNTextSearch.h"
 
-#include "../support/QNTestMarkers.h"
+#include "QNAnnotatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,11 @@ protected:
         mEditor.show();
     }
     // Text with "|" at the caret.
-    void SetTextAndCaret(QString Text)
+    void SetTextAndCaret(const QString& Text)
     {
-        const TQNBufferCoord caret = TakeMarker(Text);
-        mEditor.SetText(Text);
-        mEditor.SetCaretXY(caret);
+        const TQNAnnotatedText text(Text);
+        mEditor.SetText(text.Text);
+        mEditor.SetCaretXY({text.Column(), text.Line()});
     }
     TQNCodeEditor mEditor;
 };

@@ -1,7 +1,7 @@
 #include "QNCodeEditor.h"
 #include "QNHighlighterBase.h"
 
-#include "../support/QNTestMarkers.h"
+#include "QNAnnotatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -83,14 +83,15 @@ protected:
 
 TEST_F(CodeEditor, LinesCaretAndSelectionCountUtf16Units)
 {
-    QString text = QString::fromUtf8("first line\nnä€😀 x|y\r\nlast");
-    const TQNBufferCoord marker = TakeMarker(text);
-    mEditor.SetText(text);
+    const TQNAnnotatedText text("first line\nnä€😀 x|y\r\nlast");
+    const TQNBufferCoord marker{text.Column(), text.Line()};
+    mEditor.SetText(text.Text);
     EXPECT_EQ(mEditor.LineCount(), 3);
     EXPECT_EQ(mEditor.LineText(2), QString::fromUtf8("nä€😀 xy"));
     EXPECT_EQ(mEditor.LineText(3), QStringLiteral("last"));
     EXPECT_EQ(mEditor.LineText(4), QString());
-    EXPECT_EQ(mEditor.Lines(), (QStringList{QStringLiteral("first line"), QString::fromUtf8("nä€😀 xy"), QStringLiteral("last")}));
+    EXPECT_EQ(mEditor.Lines(),
+              (QStringList{QStringLiteral("first line"), QString::fromUtf8("nä€😀 xy"), QStringLiteral("last")}));
 
     mEditor.SetCaretXY(marker);
     EXPECT_EQ(mEditor.CaretXY(), (TQNBufferCoord{8, 2}));
@@ -254,7 +255,8 @@ TEST_F(CodeEditor, HandlersChainAndCanTakeAKey)
         if (Key == Qt::Key_Q)
             Key = 0;
     });
-    const int second = mEditor.KeyDownHandlers().Add([&](TQNCodeEditor&, int&, Qt::KeyboardModifiers) { calls.push_back(2); });
+    const int second =
+        mEditor.KeyDownHandlers().Add([&](TQNCodeEditor&, int&, Qt::KeyboardModifiers) { calls.push_back(2); });
     QTest::keyClick(&mEditor, Qt::Key_X);
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
     EXPECT_EQ(mEditor.Text(), QStringLiteral("xabc"));
@@ -271,9 +273,8 @@ TEST_F(CodeEditor, HandlersChainAndCanTakeAKey)
     mEditor.KeyDownHandlers().Remove(second);
 
     std::vector<Qt::MouseButton> buttons;
-    mEditor.MouseDownHandlers().Add([&](TQNCodeEditor&, Qt::MouseButton B, Qt::KeyboardModifiers, const QPoint&) {
-        buttons.push_back(B);
-    });
+    mEditor.MouseDownHandlers().Add(
+        [&](TQNCodeEditor&, Qt::MouseButton B, Qt::KeyboardModifiers, const QPoint&) { buttons.push_back(B); });
     const QPoint p = mEditor.RowColumnToPixels({2, 1}) + QPoint(1, 2);
     QTest::mouseClick(mEditor.viewport(), Qt::LeftButton, Qt::ControlModifier, p);
     EXPECT_EQ(buttons, (std::vector<Qt::MouseButton>{Qt::LeftButton}));
@@ -372,11 +373,6 @@ TEST(CodeEditorPlugins, AreToldOfEditsAndPaintsAndGoWithTheEditor)
 
 namespace {
 
-inline void PrintTo(const QString& Text, std::ostream* Stream)
-{
-    *Stream << '"' << Text.toStdString() << '"';
-}
-
 // Everything an editor tells of edits: plug-in calls, OnChange and QsciScintilla's signals.
 // It must outlive the editor, whose going the plug-in notes.
 struct TEditTrace {
@@ -399,9 +395,8 @@ TEST(CodeEditorEdits, BatchedEditsTellWhatSingleNotificationsTell)
 {
     using TEdit = std::function<void(TQNCodeEditor&)>;
     const auto raw = [](unsigned long Message, unsigned long WParam = 0, const char* Text = nullptr) {
-        return [=](TQNCodeEditor& E) {
-            Text ? E.SendScintilla(Message, WParam, Text) : E.SendScintilla(Message, WParam);
-        };
+        return
+            [=](TQNCodeEditor& E) { Text ? E.SendScintilla(Message, WParam, Text) : E.SendScintilla(Message, WParam); };
     };
     const auto select = [](TQNBufferCoord From, TQNBufferCoord To) {
         return [=](TQNCodeEditor& E) { E.SetSelection(From, To); };
@@ -414,29 +409,55 @@ TEST(CodeEditorEdits, BatchedEditsTellWhatSingleNotificationsTell)
         TEdit Batched;              // through the editor
     };
     const std::vector<TCase> cases = {
-        {"a character", "ab\ncd", {select({2, 1}, {2, 1})}, raw(QsciScintillaBase::SCI_REPLACESEL, 0, "x"),
+        {"a character",
+         "ab\ncd",
+         {select({2, 1}, {2, 1})},
+         raw(QsciScintillaBase::SCI_REPLACESEL, 0, "x"),
          [](TQNCodeEditor& E) { E.SetSelText(QStringLiteral("x")); }},
-        {"lines", "ab\ncd", {select({2, 1}, {2, 1})}, raw(QsciScintillaBase::SCI_REPLACESEL, 0, "1\n2\n3"),
-         [](TQNCodeEditor& E) { E.ReplaceRange({2, 1}, {2, 1}, QStringLiteral("1\n2\n3")); }},
-        {"lines over lines", "ab\ncd\nef\ngh", {select({2, 1}, {2, 3})},
+        {"lines",
+         "ab\ncd",
+         {select({2, 1}, {2, 1})},
+         raw(QsciScintillaBase::SCI_REPLACESEL, 0, "1\n2\n3"),
+         [](TQNCodeEditor& E) {
+             E.ReplaceRange({2, 1}, {2, 1}, QStringLiteral("1\n2\n3"));
+         }},
+        {"lines over lines",
+         "ab\ncd\nef\ngh",
+         {select({2, 1}, {2, 3})},
          raw(QsciScintillaBase::SCI_REPLACESEL, 0, "1\n2\n3\n4"),
          [](TQNCodeEditor& E) { E.SetSelText(QStringLiteral("1\n2\n3\n4")); }},
-        {"a LF after a CR joins it", "a\rb", {select({2, 1}, {2, 1})}, raw(QsciScintillaBase::SCI_REPLACESEL, 0, "\n"),
-         [](TQNCodeEditor& E) { E.ReplaceRange({2, 1}, {2, 1}, QStringLiteral("\n")); }},
-        {"a CR before a LF", "a\nb", {select({2, 1}, {2, 1})}, raw(QsciScintillaBase::SCI_REPLACESEL, 0, "\r"),
+        {"a LF after a CR joins it",
+         "a\rb",
+         {select({2, 1}, {2, 1})},
+         raw(QsciScintillaBase::SCI_REPLACESEL, 0, "\n"),
+         [](TQNCodeEditor& E) {
+             E.ReplaceRange({2, 1}, {2, 1}, QStringLiteral("\n"));
+         }},
+        {"a CR before a LF",
+         "a\nb",
+         {select({2, 1}, {2, 1})},
+         raw(QsciScintillaBase::SCI_REPLACESEL, 0, "\r"),
          [](TQNCodeEditor& E) { E.insert(QStringLiteral("\r")); }},
-        {"Backspace at a line start", "ab\ncd", {select({1, 2}, {1, 2})}, raw(QsciScintillaBase::SCI_DELETEBACK),
+        {"Backspace at a line start",
+         "ab\ncd",
+         {select({1, 2}, {1, 2})},
+         raw(QsciScintillaBase::SCI_DELETEBACK),
          [](TQNCodeEditor& E) { QTest::keyClick(&E, Qt::Key_Backspace); }},
-        {"a key over a selection", "ab\ncd\nef", {select({2, 1}, {2, 3})}, raw(QsciScintillaBase::SCI_REPLACESEL, 0, "z"),
+        {"a key over a selection",
+         "ab\ncd\nef",
+         {select({2, 1}, {2, 3})},
+         raw(QsciScintillaBase::SCI_REPLACESEL, 0, "z"),
          [](TQNCodeEditor& E) { QTest::keyClick(&E, Qt::Key_Z); }},
-        {"undo of several changes", "ab\ncd",
+        {"undo of several changes",
+         "ab\ncd",
          {[](TQNCodeEditor& E) {
              E.BeginUndoBlock();
              E.ReplaceRange({1, 1}, {3, 1}, QStringLiteral("x\ny"));
              E.ReplaceRange({1, 2}, {1, 2}, QStringLiteral("\n\n"));
              E.EndUndoBlock();
          }},
-         raw(QsciScintillaBase::SCI_UNDO), [](TQNCodeEditor& E) { E.undo(); }},
+         raw(QsciScintillaBase::SCI_UNDO),
+         [](TQNCodeEditor& E) { E.undo(); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,7 +1,7 @@
 #include "QNCodeEditor.h"
 #include "QNCompletionProposal.h"
 
-#include "../support/QNTestMarkers.h"
+#include "QNAnnotatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +31,17 @@ protected:
         });
         mProposal.SetOnChange([this](int Index) { mChanges << Index; });
         mProposal.SetOnAfterCodeCompletion([this](const QString& Value, int Index, QChar EndChar) {
-            mCompleted << QStringLiteral("%1@%2%3").arg(Value).arg(Index).arg(EndChar.isNull() ? QString() : QString(EndChar));
+            mCompleted << QStringLiteral("%1@%2%3").arg(Value).arg(Index).arg(EndChar.isNull() ? QString()
+                                                                                               : QString(EndChar));
         });
     }
 
     // Sets the text with a "|" caret marker.
     void SetText(QString Text)
     {
-        const TQNBufferCoord caret = TakeMarker(Text);
-        mEditor.SetText(Text);
-        mEditor.SetCaretXY(caret);
+        const TQNAnnotatedText text(Text);
+        mEditor.SetText(text.Text);
+        mEditor.SetCaretXY({text.Column(), text.Line()});
     }
     void Key(int KeyCode, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
     {

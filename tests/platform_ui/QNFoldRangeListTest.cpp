@@ -8,17 +8,17 @@
 TEST(FoldRangeList, PairsMarksOfOneTypeAndDropsLoneOnes)
 {
     TQNFoldRangeList list;
-    list.StopFoldRange(1, 99);     // stop before any start: dropped
-    list.StartFoldRange(2, 5);     // function 2..8
-    list.StartFoldRange(3, 8);     // brace 3..4
+    list.StopFoldRange(1, 99); // stop before any start: dropped
+    list.StartFoldRange(2, 5); // function 2..8
+    list.StartFoldRange(3, 8); // brace 3..4
     list.StopFoldRange(4, 8);
-    list.StartFoldRange(4, 8);     // "} else {" : brace 4..6
+    list.StartFoldRange(4, 8); // "} else {" : brace 4..6
     list.StopFoldRange(6, 8);
     list.StopFoldRange(8, 5);
-    list.StartFoldRange(9, 4);     // unclosed: dropped
-    list.StartFoldRange(10, 7);    // start and stop on one line: no region
+    list.StartFoldRange(9, 4);  // unclosed: dropped
+    list.StartFoldRange(10, 7); // start and stop on one line: no region
     list.StopFoldRange(10, 7);
-    list.StartFoldRange(0, 1);     // no such line
+    list.StartFoldRange(0, 1); // no such line
     const std::vector<TQNFoldRegion> expected = {{2, 8, 5}, {3, 4, 8}, {4, 6, 8}};
     EXPECT_EQ(list.Regions(), expected);
 

@@ -5,6 +5,14 @@
 
 #include <ctime>
 
+// The sanitizer builds run several times slower, so their limits widen instead of the checks
+// being dropped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int QNTestTimeScale = 10;
+#else
+inline constexpr int QNTestTimeScale = 1;
+#endif
+
 class TQNProcessorTimer {
 public:
     void Restart() { mStart = std::clock(); }

@@ -10,8 +10,8 @@
 #include "QNUnrealPackageReader.h"
 
 struct TQNConversationReadResult {
-    int Rows = 0; // rows and dumps that came out
-    int Errors = 0; // reads that raised the package code's error
+    int Rows = 0;            // rows and dumps that came out
+    int Errors = 0;          // reads that raised the package code's error
     bool bRepeatable = true; // every conversation read twice gave equal rows
 };
 

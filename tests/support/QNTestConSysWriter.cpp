@@ -2,10 +2,7 @@
 
 #include "QNAnsiText.h"
 
-TQNTestConSysWriter::TQNTestConSysWriter(TQNTestPackageWriter& AWriter)
-    : mWriter(AWriter)
-{
-}
+TQNTestConSysWriter::TQNTestConSysWriter(TQNTestPackageWriter& AWriter) : mWriter(AWriter) {}
 
 void TQNTestConSysWriter::Text(TQNTestProperties& Properties, const QString& AName, const QString& AText)
 {
@@ -50,12 +47,15 @@ int TQNTestConSysWriter::Linked(const std::vector<TLink>& ALinks, const QString&
         if (i + 1 == ALinks.size() && ALoopTo >= 0)
             next = indices[size_t(ALoopTo)];
         const TFill& fill = ALinks[i].Fill;
-        SetObject(indices[i], [&](TQNTestProperties& P) {
-            if (fill)
-                fill(P);
-            if (next)
-                P.Object(ANextName, next);
-        }, ALinks[i].Trailing);
+        SetObject(
+            indices[i],
+            [&](TQNTestProperties& P) {
+                if (fill)
+                    fill(P);
+                if (next)
+                    P.Object(ANextName, next);
+            },
+            ALinks[i].Trailing);
     }
     return indices.empty() ? 0 : indices.front();
 }
@@ -64,8 +64,10 @@ int TQNTestConSysWriter::ItemChain(const std::vector<int>& ATargets, int ALoopTo
 {
     std::vector<TLink> links;
     for (int target : ATargets)
-        links.push_back({QStringLiteral("ConItem"), QStringLiteral("ConItem%1").arg(mWriter.ExportCount() + int(links.size()) + 1),
-                         [target](TQNTestProperties& P) { P.Object(QStringLiteral("conObject"), target); }, {}});
+        links.push_back({QStringLiteral("ConItem"),
+                         QStringLiteral("ConItem%1").arg(mWriter.ExportCount() + int(links.size()) + 1),
+                         [target](TQNTestProperties& P) { P.Object(QStringLiteral("conObject"), target); },
+                         {}});
     return Linked(links, QStringLiteral("next"), ALoopTo);
 }
 
@@ -78,8 +80,8 @@ int TQNTestConSysWriter::MissionList(const QString& AObjectName, const std::vect
     });
 }
 
-int TQNTestConSysWriter::ConversationList(const QString& AObjectName, std::optional<int> ANumber, const QString& ADescription,
-                                          const std::vector<int>& AConversations)
+int TQNTestConSysWriter::ConversationList(const QString& AObjectName, std::optional<int> ANumber,
+                                          const QString& ADescription, const std::vector<int>& AConversations)
 {
     const int first = ItemChain(AConversations);
     return Object(QStringLiteral("ConversationList"), AObjectName, [&](TQNTestProperties& P) {
@@ -113,7 +115,8 @@ int TQNTestConSysWriter::FlagChain(const std::vector<TFlag>& AFlags, int ALoopTo
 {
     std::vector<TLink> links;
     for (const TFlag& flag : AFlags)
-        links.push_back({QStringLiteral("ConFlagRef"), QStringLiteral("ConFlagRef%1").arg(mWriter.ExportCount() + int(links.size()) + 1),
+        links.push_back({QStringLiteral("ConFlagRef"),
+                         QStringLiteral("ConFlagRef%1").arg(mWriter.ExportCount() + int(links.size()) + 1),
                          [flag](TQNTestProperties& P) {
                              if (!flag.Name.isEmpty())
                                  P.Name(QStringLiteral("flagName"), flag.Name);
@@ -139,7 +142,8 @@ int TQNTestConSysWriter::ChoiceChain(const std::vector<TChoice>& AChoices)
 {
     std::vector<TLink> links;
     for (const TChoice& choice : AChoices)
-        links.push_back({QStringLiteral("ConChoice"), QStringLiteral("ConChoice%1").arg(mWriter.ExportCount() + int(links.size()) + 1),
+        links.push_back({QStringLiteral("ConChoice"),
+                         QStringLiteral("ConChoice%1").arg(mWriter.ExportCount() + int(links.size()) + 1),
                          [choice](TQNTestProperties& P) {
                              Text(P, QStringLiteral("choiceText"), choice.Text);
                              if (!choice.Label.isEmpty())
@@ -162,7 +166,8 @@ int TQNTestConSysWriter::EventChain(const std::vector<TEvent>& AEvents, int ALoo
 {
     std::vector<TLink> links;
     for (const TEvent& event : AEvents)
-        links.push_back({event.ClassName, event.ClassName + QString::number(mWriter.ExportCount() + int(links.size()) + 1),
+        links.push_back({event.ClassName,
+                         event.ClassName + QString::number(mWriter.ExportCount() + int(links.size()) + 1),
                          [event](TQNTestProperties& P) {
                              if (!event.Label.isEmpty())
                                  Text(P, QStringLiteral("label"), event.Label);
@@ -209,83 +214,140 @@ QByteArray QNTestConversationPackage(int AVersion, const QString& APackageName,
     using P = TQNTestProperties;
     const int skill = w.AddImport(QStringLiteral("Core"), QStringLiteral("Class"),
                                   w.ImportPackage(QStringLiteral("DeusEx")), QStringLiteral("SkillComputer"));
-    const int otherConversation = c.Conversation(QStringLiteral("OtherCon"), {QStringLiteral("Other"), {}, {}, {}, 0, 0});
+    const int otherConversation =
+        c.Conversation(QStringLiteral("OtherCon"), {QStringLiteral("Other"), {}, {}, {}, 0, 0});
     const int choiceFlags = c.FlagChain({{QStringLiteral("Met"), true, 0}, {QStringLiteral("Angry"), false, 3}});
-    const int choices = c.ChoiceChain({{QStringLiteral("Yes."), QStringLiteral("Agree"), skill, 2, 40, choiceFlags, true},
-                                       {QStringLiteral("No."), {}, 0, -1, -1, 0, false}});
+    const int choices =
+        c.ChoiceChain({{QStringLiteral("Yes."), QStringLiteral("Agree"), skill, 2, 40, choiceFlags, true},
+                       {QStringLiteral("No."), {}, 0, -1, -1, 0, false}});
     const int checkFlags = c.FlagChain({{QStringLiteral("Met"), true, 0}});
     const int setFlags = c.FlagChain({{QStringLiteral("Done"), true, 7}});
     const std::vector<TEvent> events = {
-        {QStringLiteral("ConEventSpeech"), QStringLiteral("Start"), [&, speech = c.Speech(QStringLiteral("Hello there."), 12)](P& p) {
+        {QStringLiteral("ConEventSpeech"),
+         QStringLiteral("Start"),
+         [&, speech = c.Speech(QStringLiteral("Hello there."), 12)](P& p) {
              TQNTestConSysWriter::Text(p, QStringLiteral("speakerName"), QStringLiteral("Paul"));
              TQNTestConSysWriter::Text(p, QStringLiteral("speakingToName"), QStringLiteral("JCDenton"));
              p.Object(QStringLiteral("conSpeech"), speech);
-         }, {}},
-        {QStringLiteral("ConEventChoice"), {}, [&](P& p) {
+         },
+         {}},
+        {QStringLiteral("ConEventChoice"),
+         {},
+         [&](P& p) {
              p.Object(QStringLiteral("ChoiceList"), choices);
              p.Bool(QStringLiteral("bClearScreen"), true);
-         }, {}},
-        {QStringLiteral("ConEventComment"), {}, [](P& p) { TQNTestConSysWriter::Text(p, QStringLiteral("commentText"), QStringLiteral("A note.")); }, {}},
-        {QStringLiteral("ConEventJump"), {}, [&](P& p) {
+         },
+         {}},
+        {QStringLiteral("ConEventComment"),
+         {},
+         [](P& p) { TQNTestConSysWriter::Text(p, QStringLiteral("commentText"), QStringLiteral("A note.")); },
+         {}},
+        {QStringLiteral("ConEventJump"),
+         {},
+         [&](P& p) {
              TQNTestConSysWriter::Text(p, QStringLiteral("jumpLabel"), QStringLiteral("Agree"));
              p.Object(QStringLiteral("jumpCon"), otherConversation);
              p.Int(QStringLiteral("conID"), 3);
-         }, {}},
-        {QStringLiteral("ConEventCheckFlag"), {}, [&](P& p) {
+         },
+         {}},
+        {QStringLiteral("ConEventCheckFlag"),
+         {},
+         [&](P& p) {
              p.Object(QStringLiteral("flagRef"), checkFlags);
              TQNTestConSysWriter::Text(p, QStringLiteral("setLabel"), QStringLiteral("Start"));
-         }, {}},
-        {QStringLiteral("ConEventSetFlag"), QStringLiteral("Agree"), [&](P& p) { p.Object(QStringLiteral("flagRef"), setFlags); }, {}},
-        {QStringLiteral("ConEventCheckObject"), {}, [&](P& p) {
+         },
+         {}},
+        {QStringLiteral("ConEventSetFlag"),
+         QStringLiteral("Agree"),
+         [&](P& p) { p.Object(QStringLiteral("flagRef"), setFlags); },
+         {}},
+        {QStringLiteral("ConEventCheckObject"),
+         {},
+         [&](P& p) {
              TQNTestConSysWriter::Text(p, QStringLiteral("objectName"), QStringLiteral("Key"));
              TQNTestConSysWriter::Text(p, QStringLiteral("failLabel"), QStringLiteral("NoKey"));
              p.Object(QStringLiteral("checkObject"), skill);
-         }, {}},
-        {QStringLiteral("ConEventTransferObject"), {}, [&](P& p) {
+         },
+         {}},
+        {QStringLiteral("ConEventTransferObject"),
+         {},
+         [&](P& p) {
              TQNTestConSysWriter::Text(p, QStringLiteral("objectName"), QStringLiteral("Key"));
              TQNTestConSysWriter::Text(p, QStringLiteral("fromName"), QStringLiteral("Paul"));
              TQNTestConSysWriter::Text(p, QStringLiteral("toName"), QStringLiteral("JCDenton"));
              p.Object(QStringLiteral("giveObject"), skill);
              p.Int(QStringLiteral("transferCount"), 2);
-         }, {}},
-        {QStringLiteral("ConEventMoveCamera"), {}, [](P& p) {
-             p.Byte(QStringLiteral("cameraType"), 1).Byte(QStringLiteral("cameraPosition"), 6).Byte(QStringLiteral("cameraTransition"), 1);
+         },
+         {}},
+        {QStringLiteral("ConEventMoveCamera"),
+         {},
+         [](P& p) {
+             p.Byte(QStringLiteral("cameraType"), 1)
+                 .Byte(QStringLiteral("cameraPosition"), 6)
+                 .Byte(QStringLiteral("cameraTransition"), 1);
              TQNTestConSysWriter::Text(p, QStringLiteral("cameraActorName"), QStringLiteral("Paul"));
-         }, {}},
-        {QStringLiteral("ConEventRandomLabel"), {}, [](P& p) { p.Bool(QStringLiteral("bCycleEvents"), true); },
+         },
+         {}},
+        {QStringLiteral("ConEventRandomLabel"),
+         {},
+         [](P& p) { p.Bool(QStringLiteral("bCycleEvents"), true); },
          TQNTestConSysWriter::RandomLabelData(1, {QStringLiteral("Start"), QStringLiteral("Agree")})},
-        {QStringLiteral("ConEventTrigger"), {}, [](P& p) { p.Name(QStringLiteral("triggerTag"), QStringLiteral("Alarm")); }, {}},
-        {QStringLiteral("ConEventAnimation"), {}, [](P& p) {
+        {QStringLiteral("ConEventTrigger"),
+         {},
+         [](P& p) { p.Name(QStringLiteral("triggerTag"), QStringLiteral("Alarm")); },
+         {}},
+        {QStringLiteral("ConEventAnimation"),
+         {},
+         [](P& p) {
              TQNTestConSysWriter::Text(p, QStringLiteral("eventOwnerName"), QStringLiteral("Paul"));
              p.Name(QStringLiteral("sequence"), QStringLiteral("Wave"));
              p.Bool(QStringLiteral("bFinishAnim"), true);
-         }, {}},
-        {QStringLiteral("ConEventAddGoal"), {}, [](P& p) {
+         },
+         {}},
+        {QStringLiteral("ConEventAddGoal"),
+         {},
+         [](P& p) {
              p.Bool(QStringLiteral("bPrimaryGoal"), true);
              p.Name(QStringLiteral("goalName"), QStringLiteral("FindKey"));
              TQNTestConSysWriter::Text(p, QStringLiteral("goalText"), QStringLiteral("Find the key."));
-         }, {}},
-        {QStringLiteral("ConEventAddNote"), {}, [](P& p) { TQNTestConSysWriter::Text(p, QStringLiteral("noteText"), QStringLiteral("Code 0451.")); }, {}},
-        {QStringLiteral("ConEventAddSkillPoints"), {}, [](P& p) {
+         },
+         {}},
+        {QStringLiteral("ConEventAddNote"),
+         {},
+         [](P& p) { TQNTestConSysWriter::Text(p, QStringLiteral("noteText"), QStringLiteral("Code 0451.")); },
+         {}},
+        {QStringLiteral("ConEventAddSkillPoints"),
+         {},
+         [](P& p) {
              p.Int(QStringLiteral("pointsToAdd"), 50);
              TQNTestConSysWriter::Text(p, QStringLiteral("awardMessage"), QStringLiteral("Well done"));
-         }, {}},
+         },
+         {}},
         {QStringLiteral("ConEventAddCredits"), {}, [](P& p) { p.Int(QStringLiteral("creditsToAdd"), 100); }, {}},
-        {QStringLiteral("ConEventCheckPersona"), {}, [](P& p) {
-             p.Byte(QStringLiteral("personaType"), 0).Byte(QStringLiteral("condition"), 3).Int(QStringLiteral("value"), 500);
+        {QStringLiteral("ConEventCheckPersona"),
+         {},
+         [](P& p) {
+             p.Byte(QStringLiteral("personaType"), 0)
+                 .Byte(QStringLiteral("condition"), 3)
+                 .Int(QStringLiteral("value"), 500);
              TQNTestConSysWriter::Text(p, QStringLiteral("jumpLabel"), QStringLiteral("Rich"));
-         }, {}},
-        {QStringLiteral("ConEventTrade"), {}, [](P& p) { TQNTestConSysWriter::Text(p, QStringLiteral("eventOwnerName"), QStringLiteral("Smuggler")); }, {}},
+         },
+         {}},
+        {QStringLiteral("ConEventTrade"),
+         {},
+         [](P& p) { TQNTestConSysWriter::Text(p, QStringLiteral("eventOwnerName"), QStringLiteral("Smuggler")); },
+         {}},
         {QStringLiteral("ConEventDance"), {}, {}, {}},
         {QStringLiteral("ConEventEnd"), {}, {}, {}},
     };
     // The chain's end points back at its third event: the walk must stop there.
     const int eventList = c.EventChain(events, 2);
     const int requiredFlags = c.FlagChain({{QStringLiteral("Met"), true, 0}, {QStringLiteral("Angry"), false, 0}});
-    const int conversation = c.Conversation(QStringLiteral("MeetPaul"), {QStringLiteral("MeetPaul"), QStringLiteral("First meeting"),
-                                                                        QStringLiteral("Paul"), QStringLiteral("Mission01"),
-                                                                        requiredFlags, eventList});
-    const int mission7 = c.ConversationList(QStringLiteral("Mission07List"), 7, QStringLiteral("Hong Kong"), {conversation});
+    const int conversation = c.Conversation(
+        QStringLiteral("MeetPaul"), {QStringLiteral("MeetPaul"), QStringLiteral("First meeting"),
+                                     QStringLiteral("Paul"), QStringLiteral("Mission01"), requiredFlags, eventList});
+    const int mission7 =
+        c.ConversationList(QStringLiteral("Mission07List"), 7, QStringLiteral("Hong Kong"), {conversation});
     const int missionAbsent = c.ConversationList(QStringLiteral("IntroList"), std::nullopt, {}, {otherConversation});
     c.MissionList(QStringLiteral("Missions"), {mission7, missionAbsent});
     if (AddMore)

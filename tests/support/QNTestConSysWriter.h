@@ -65,7 +65,7 @@ public:
         QString Label;
         int SkillNeeded = 0; // object index
         int SkillLevel = -1; // written when 0 or more
-        int SoundID = -1; // written when 0 or more
+        int SoundID = -1;    // written when 0 or more
         int FlagRef = 0;
         bool bDisplayAsSpeech = false;
     };

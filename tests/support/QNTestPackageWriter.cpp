@@ -106,10 +106,7 @@ QByteArray QNTestCompact(std::int64_t Value)
 
 // ----- TQNTestProperties -----
 
-TQNTestProperties::TQNTestProperties(TQNTestPackageWriter& AWriter)
-    : mWriter(AWriter)
-{
-}
+TQNTestProperties::TQNTestProperties(TQNTestPackageWriter& AWriter) : mWriter(AWriter) {}
 
 TQNTestProperties& TQNTestProperties::Tag(const QString& AName, int AType, QByteArrayView AValue, int AArrayIndex,
                                           const QString& AStructName)
@@ -117,12 +114,24 @@ TQNTestProperties& TQNTestProperties::Tag(const QString& AName, int AType, QByte
     const qsizetype size = AValue.size();
     int sizeCode = 7;
     switch (size) {
-    case 1: sizeCode = 0; break;
-    case 2: sizeCode = 1; break;
-    case 4: sizeCode = 2; break;
-    case 12: sizeCode = 3; break;
-    case 16: sizeCode = 4; break;
-    default: sizeCode = size <= 0xFF ? 5 : size <= 0xFFFF ? 6 : 7; break;
+    case 1:
+        sizeCode = 0;
+        break;
+    case 2:
+        sizeCode = 1;
+        break;
+    case 4:
+        sizeCode = 2;
+        break;
+    case 12:
+        sizeCode = 3;
+        break;
+    case 16:
+        sizeCode = 4;
+        break;
+    default:
+        sizeCode = size <= 0xFF ? 5 : size <= 0xFFFF ? 6 : 7;
+        break;
     }
     mBytes.Compact(mWriter.Name(AName));
     mBytes.U8(unsigned(AType) | unsigned(sizeCode) << 4 | (AArrayIndex != 0 ? 0x80u : 0u));
@@ -140,7 +149,9 @@ TQNTestProperties& TQNTestProperties::Tag(const QString& AName, int AType, QByte
         else if (AArrayIndex < 0x4000)
             mBytes.U8(0x80u | unsigned(AArrayIndex >> 8)).U8(unsigned(AArrayIndex));
         else
-            mBytes.U8(0xC0u | unsigned(AArrayIndex >> 24)).U8(unsigned(AArrayIndex >> 16)).U8(unsigned(AArrayIndex >> 8))
+            mBytes.U8(0xC0u | unsigned(AArrayIndex >> 24))
+                .U8(unsigned(AArrayIndex >> 16))
+                .U8(unsigned(AArrayIndex >> 8))
                 .U8(unsigned(AArrayIndex));
     }
     mBytes.Bytes(AValue);
@@ -225,8 +236,7 @@ QByteArray TQNTestProperties::Bytes() const
 // ----- TQNTestPackageWriter -----
 
 TQNTestPackageWriter::TQNTestPackageWriter(int AVersion, const QString& APackageName)
-    : mVersion(AVersion)
-    , mPackageName(APackageName)
+    : mVersion(AVersion), mPackageName(APackageName)
 {
     Name(QStringLiteral("None"));
 }
@@ -272,7 +282,8 @@ int TQNTestPackageWriter::ImportClass(const QString& APackageName, const QString
     const auto it = mImportedObjects.constFind(key);
     if (it != mImportedObjects.constEnd())
         return it.value();
-    const int index = AddImport(QStringLiteral("Core"), QStringLiteral("Class"), ImportPackage(APackageName), AClassName);
+    const int index =
+        AddImport(QStringLiteral("Core"), QStringLiteral("Class"), ImportPackage(APackageName), AClassName);
     mImportedObjects.insert(key, index);
     return index;
 }
@@ -349,7 +360,8 @@ TQNTestExportData TQNTestPackageWriter::SoundData(const QByteArray& AProperties,
     return {bytes.Data(), {}};
 }
 
-TQNTestExportData TQNTestPackageWriter::FontData(const QByteArray& AProperties, const std::vector<TQNTestFontPage>& APages,
+TQNTestExportData TQNTestPackageWriter::FontData(const QByteArray& AProperties,
+                                                 const std::vector<TQNTestFontPage>& APages,
                                                  std::int32_t ACharactersPerPage, std::int32_t AKerning,
                                                  int ARemapCount) const
 {
@@ -468,9 +480,14 @@ QByteArray QNTestMp3Payload(QByteArrayView FrameHeader, qsizetype TotalSize, int
 {
     TQNTestBytes bytes;
     if (TagSize >= 0)
-        bytes.Ascii("ID3").U8(3).U8(0).U8(0)
-            .U8(unsigned(TagSize >> 21) & 0x7F).U8(unsigned(TagSize >> 14) & 0x7F)
-            .U8(unsigned(TagSize >> 7) & 0x7F).U8(unsigned(TagSize) & 0x7F)
+        bytes.Ascii("ID3")
+            .U8(3)
+            .U8(0)
+            .U8(0)
+            .U8(unsigned(TagSize >> 21) & 0x7F)
+            .U8(unsigned(TagSize >> 14) & 0x7F)
+            .U8(unsigned(TagSize >> 7) & 0x7F)
+            .U8(unsigned(TagSize) & 0x7F)
             .Zeros(TagSize);
     bytes.Bytes(FrameHeader);
     if (bytes.Size() < TotalSize)

@@ -25,8 +25,8 @@ QByteArray QNTestEveryKindPackage(int Version, const QString& PackageName)
     std::vector<std::uint32_t> colours;
     for (std::uint32_t i = 0; i < 16; ++i)
         colours.push_back(i * 16 | (255 - i * 16) << 8 | (i * 8) << 16 | std::uint32_t(i * 17) << 24);
-    const int palette =
-        w.AddExport(paletteClass, QStringLiteral("Pal"), 0, TQNTestPackageWriter::PaletteData(w.Properties().Bytes(), colours));
+    const int palette = w.AddExport(paletteClass, QStringLiteral("Pal"), 0,
+                                    TQNTestPackageWriter::PaletteData(w.Properties().Bytes(), colours));
 
     auto texture = [&](const QString& Name, int Group, int Format, std::vector<TQNTestMip> Mips, bool bMasked = false) {
         TQNTestProperties properties = w.Properties();
@@ -45,14 +45,31 @@ QByteArray QNTestEveryKindPackage(int Version, const QString& PackageName)
             true);
     // Block one in four-colour mode (c0 > c1), block two in three-colour mode (c0 <= c1).
     texture(QStringLiteral("TexDXT1"), ui, 3,
-            {{QByteArray::fromHex("00f81f00e4e4e4e4" "1f0000f8ffffffff"), 8, 4, 3, 2}});
+            {{QByteArray::fromHex("00f81f00e4e4e4e4"
+                                  "1f0000f8ffffffff"),
+              8, 4, 3, 2}});
     texture(QStringLiteral("TexRGB8"), 0, 4, {{QByteArray::fromHex("ff000000ff000000ff808080"), 2, 2, 1, 1}});
-    texture(QStringLiteral("TexRGBA8"), 0, 5, {{QByteArray::fromHex("ff000080" "00ff00ff" "0000ff00" "ffffffff"), 2, 2, 1, 1}});
+    texture(QStringLiteral("TexRGBA8"), 0, 5,
+            {{QByteArray::fromHex("ff000080"
+                                  "00ff00ff"
+                                  "0000ff00"
+                                  "ffffffff"),
+              2, 2, 1, 1}});
     texture(QStringLiteral("TexRGBA32S"), 0, 18,
-            {{QByteArray::fromHex("ffffff7f" "00000040" "ffffffff" "ffffff7f"
-                                  "00000000" "ffffff7f" "00000080" "00000040"),
+            {{QByteArray::fromHex("ffffff7f"
+                                  "00000040"
+                                  "ffffffff"
+                                  "ffffff7f"
+                                  "00000000"
+                                  "ffffff7f"
+                                  "00000080"
+                                  "00000040"),
               2, 1, 1, 0}});
-    texture(QStringLiteral("TexMono"), 0, 19, {{QByteArray::fromHex("01" "05" "a5"), 8, 1, 3, 0}});
+    texture(QStringLiteral("TexMono"), 0, 19,
+            {{QByteArray::fromHex("01"
+                                  "05"
+                                  "a5"),
+              8, 1, 3, 0}});
 
     const int fireClass = w.ImportClass(QStringLiteral("Fire"), QStringLiteral("FireTexture"));
     TQNTestProperties fire = w.Properties();
@@ -104,8 +121,9 @@ QByteArray QNTestPreviewPackage(int Version, const QString& PackageName)
     std::vector<std::uint32_t> colours;
     for (std::uint32_t i = 0; i < 16; ++i)
         colours.push_back(i * 16 | (255 - i * 16) << 8 | (i * 4) << 16 | 0xFF000000u);
-    const int palette = w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Palette")),
-                                    QStringLiteral("Pal"), 0, TQNTestPackageWriter::PaletteData(w.Properties().Bytes(), colours));
+    const int palette =
+        w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Palette")), QStringLiteral("Pal"), 0,
+                    TQNTestPackageWriter::PaletteData(w.Properties().Bytes(), colours));
 
     auto pattern = [](int Size, int Step) {
         QByteArray pixels(Size * Size, '\0');
@@ -116,8 +134,9 @@ QByteArray QNTestPreviewPackage(int Version, const QString& PackageName)
     auto texture = [&](const QString& Name, int Size, int Step) {
         TQNTestProperties properties = w.Properties();
         properties.Object(QStringLiteral("Palette"), palette);
-        return w.AddExport(textureClass, Name, 0,
-                           w.TextureData(properties.Bytes(), {{pattern(Size, Step), std::uint32_t(Size), std::uint32_t(Size), 4, 4}}));
+        return w.AddExport(
+            textureClass, Name, 0,
+            w.TextureData(properties.Bytes(), {{pattern(Size, Step), std::uint32_t(Size), std::uint32_t(Size), 4, 4}}));
     };
     const int src = texture(QStringLiteral("Src"), 16, 1);
     const int glass = texture(QStringLiteral("Glass"), 16, 3);
@@ -137,7 +156,9 @@ QByteArray QNTestPreviewPackage(int Version, const QString& PackageName)
                 w.TextureData(fire.Bytes(), {}, sparks));
 
     TQNTestProperties wave = w.Properties();
-    wave.Object(QStringLiteral("Palette"), palette).Int(QStringLiteral("NumDrops"), 3).Byte(QStringLiteral("WaveAmp"), 200);
+    wave.Object(QStringLiteral("Palette"), palette)
+        .Int(QStringLiteral("NumDrops"), 3)
+        .Byte(QStringLiteral("WaveAmp"), 200);
     wave.Tag(QStringLiteral("Drops"), 10, QByteArray::fromHex("0100020300000040"), 0, QStringLiteral("ADrop"));
     wave.Tag(QStringLiteral("Drops"), 10, QByteArray::fromHex("0680050510002001"), 1, QStringLiteral("ADrop"));
     wave.Tag(QStringLiteral("Drops"), 10, QByteArray::fromHex("1040000000000040"), 2, QStringLiteral("ADrop"));
@@ -146,8 +167,8 @@ QByteArray QNTestPreviewPackage(int Version, const QString& PackageName)
 
     TQNTestProperties wet = w.Properties();
     wet.Byte(QStringLiteral("UBits"), 5).Byte(QStringLiteral("VBits"), 5).Object(QStringLiteral("SourceTexture"), src);
-    wet.Int(QStringLiteral("NumDrops"), 1).Tag(QStringLiteral("Drops"), 10, QByteArray::fromHex("0c00040400060008"), 0,
-                                               QStringLiteral("ADrop"));
+    wet.Int(QStringLiteral("NumDrops"), 1)
+        .Tag(QStringLiteral("Drops"), 10, QByteArray::fromHex("0c00040400060008"), 0, QStringLiteral("ADrop"));
     w.AddExport(w.ImportClass(QStringLiteral("Fire"), QStringLiteral("WetTexture")), QStringLiteral("Puddle"), 0,
                 w.TextureData(wet.Bytes(), {}));
 
@@ -160,6 +181,7 @@ QByteArray QNTestPreviewPackage(int Version, const QString& PackageName)
 
     w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Font")), QStringLiteral("Big"), 0,
                 w.FontData(w.Properties().Bytes(),
-                           {{src, {{0, 0, 8, 12}, {8, 0, 6, 12}, {0, 12, 7, 4}}}, {0, {{1, 2, 3, 4}, {5, 6, 7, 8}}}}, 3, 2, 4));
+                           {{src, {{0, 0, 8, 12}, {8, 0, 6, 12}, {0, 12, 7, 4}}}, {0, {{1, 2, 3, 4}, {5, 6, 7, 8}}}}, 3,
+                           2, 4));
     return w.Build();
 }

@@ -117,7 +117,8 @@ TEST(ConversationTree, MissionCaptionsAndTheirOrder)
     for (const auto& mission : tree[1]->Children)
         missions.append(mission->Caption);
     // "?" sorts after the digits; captions compare as text, so 123 lies between 12 and 13.
-    EXPECT_EQ(missions, QStringList({"Mission 00", "Mission 03", "Mission 12", "Mission 123", "Mission 13", "Mission ?"}));
+    EXPECT_EQ(missions,
+              QStringList({"Mission 00", "Mission 03", "Mission 12", "Mission 123", "Mission 13", "Mission ?"}));
     EXPECT_EQ(tree[1]->Children.back()->MissionNumber, -1);
 }
 
@@ -152,7 +153,8 @@ TEST(ConversationTree, KeysAndKindNames)
     TQNConversationScanItem row = ConversationRow("MeetPaul", 7, "Paul");
     row.ObjectIndex = 42;
     EXPECT_EQ(QNConversationDetailKey(row), "/g/System/Con.u#42");
-    const QStringList names{QNConversationTreeNodeKindName(ugcgnkPackage), QNConversationTreeNodeKindName(ugcgnkMission),
+    const QStringList names{QNConversationTreeNodeKindName(ugcgnkPackage),
+                            QNConversationTreeNodeKindName(ugcgnkMission),
                             QNConversationTreeNodeKindName(ugcgnkSpeaker),
                             QNConversationTreeNodeKindName(ugcgnkRequiredFlags),
                             QNConversationTreeNodeKindName(ugcgnkConversation),

@@ -64,14 +64,11 @@ TEST(QNGameFontPreviewText, MeasuringLinesAndText)
         int Height;
     };
     const TCase cases[] = {
-        {0, "AB", 8, 9},
-        {2, "AB", 10, 9},  // no kerning after the last byte
-        {2, "A", 5, 7},
-        {-4, "AB", 4, 9},  // A: 5 - 4 = 1, B last: 3
-        {-9, "AAB", 3, 9}, // a negative advance counts 0
-        {0, "\x01", 0, 9}, // an empty glyph: width 0, no height: the default line height
-        {0, "", 0, 9},
-        {1, "A\xC8", 6, 7}, // 0xC8 has an empty glyph (found, no "?"): 5 + 1, then 0
+        {0, "AB", 8, 9},   {2, "AB", 10, 9},   // no kerning after the last byte
+        {2, "A", 5, 7},    {-4, "AB", 4, 9},   // A: 5 - 4 = 1, B last: 3
+        {-9, "AAB", 3, 9},                     // a negative advance counts 0
+        {0, "\x01", 0, 9},                     // an empty glyph: width 0, no height: the default line height
+        {0, "", 0, 9},     {1, "A\xC8", 6, 7}, // 0xC8 has an empty glyph (found, no "?"): 5 + 1, then 0
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Line);

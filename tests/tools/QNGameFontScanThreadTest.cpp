@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST(QNCalcWorkerThreadCount, FollowsProcessorsWithinLimits)
         int Expected;
     };
     const TCase cases[] = {
-        {0, 8, 0},  {-3, 8, 0}, {1, 1, 1},  {10, 1, 1},  {10, 2, 1},  {10, 4, 3},
+        {0, 8, 0},  {-3, 8, 0},  {1, 1, 1},  {10, 1, 1}, {10, 2, 1}, {10, 4, 3},
         {10, 7, 6}, {10, 32, 6}, {2, 32, 2}, {5, 0, 1},  {1, 8, 1},
     };
     for (const TCase& c : cases)
@@ -69,20 +70,19 @@ TEST_F(QNPackageListTest, MasksFromCoreSystemRelativeToTheIniFolder)
     Touch("Sounds/Ambient.uax");
     Touch("Maps/Sub/Deep.dxr");
     Touch("Elsewhere/Far.u");
-    const QString ini = WriteIni(
-        "[Core.System]\r\n"
-        "; comment\r\n"
-        "Paths=*.u\r\n"
-        "paths = ..\\textures\\*.UTX\r\n"
-        "Paths=../Sounds/*.uax\r\n"
-        "Paths=..\\Maps\\*.dxr\r\n"           // no subfolders
-        "Paths=<Broken>\\*.u\r\n"            // ignored
-        "Paths=C:\\Games\\DeusEx\\*.u\r\n"   // a drive: skipped
-        "Paths=\r\n"
-        "Paths=*.u\r\n"                      // the same files again
-        "[Engine.Engine]\r\n"
-        "Paths=../Elsewhere/*.u\r\n");       // other section
-    EXPECT_EQ(QNReadPackagePathMasksFromIni(ini).size(), 7); // the empty value is left out
+    const QString ini = WriteIni("[Core.System]\r\n"
+                                 "; comment\r\n"
+                                 "Paths=*.u\r\n"
+                                 "paths = ..\\textures\\*.UTX\r\n"
+                                 "Paths=../Sounds/*.uax\r\n"
+                                 "Paths=..\\Maps\\*.dxr\r\n"        // no subfolders
+                                 "Paths=<Broken>\\*.u\r\n"          // ignored
+                                 "Paths=C:\\Games\\DeusEx\\*.u\r\n" // a drive: skipped
+                                 "Paths=\r\n"
+                                 "Paths=*.u\r\n" // the same files again
+                                 "[Engine.Engine]\r\n"
+                                 "Paths=../Elsewhere/*.u\r\n"); // other section
+    EXPECT_EQ(QNReadPackagePathMasksFromIni(ini).size(), 7);    // the empty value is left out
     EXPECT_EQ(Relative(QNCollectResourcePackageFiles(Root(), ini)),
               QStringList({"Sounds/Ambient.uax", "System/core.U", "System/Engine.u", "Textures/Menu.utx"}));
 }
@@ -96,12 +96,11 @@ TEST_F(QNPackageListTest, RootedMaskTakenAsItIs)
 
 TEST_F(QNPackageListTest, DefaultFoldersWhenMasksFindNothing)
 {
-    for (const char* file : {"Root.u", "System/A.u", "system64/B.utx", "Textures/C.utx", "Sounds/D.uax",
-                             "Music/E.umx", "Maps/F.unr", "Maps/G.dxr", "System/H.usm", "System/I.usa",
-                             "System/J.int", "Other/K.u"})
+    for (const char* file : {"Root.u", "System/A.u", "system64/B.utx", "Textures/C.utx", "Sounds/D.uax", "Music/E.umx",
+                             "Maps/F.unr", "Maps/G.dxr", "System/H.usm", "System/I.usa", "System/J.int", "Other/K.u"})
         Touch(file);
-    const QStringList expected = {"Maps/F.unr", "Maps/G.dxr", "Music/E.umx", "Root.u", "Sounds/D.uax", "System/A.u",
-                                  "System/H.usm", "System/I.usa", "system64/B.utx", "Textures/C.utx"};
+    const QStringList expected = {"Maps/F.unr", "Maps/G.dxr",   "Music/E.umx",  "Root.u",         "Sounds/D.uax",
+                                  "System/A.u", "System/H.usm", "System/I.usa", "system64/B.utx", "Textures/C.utx"};
     EXPECT_EQ(Relative(QNCollectResourcePackageFiles(Root(), WriteIni("[Core.System]\nPaths=*.nothing\n"))), expected);
     EXPECT_EQ(Relative(QNCollectResourcePackageFiles(Root(), QString())), expected);
     EXPECT_EQ(Relative(QNCollectResourcePackageFiles(Root(), Root() + "/System/Missing.ini")), expected);
@@ -295,12 +294,16 @@ TEST_F(QNGameFontScanTest, StopMidScanMakesNoFurtherCalls)
         WriteFile(mGame.Root() + QStringLiteral("/Maps/Map%1.dxr").arg(i), QNTestEveryKindPackage(64));
     auto scan = std::make_unique<TQNGameFontScanThread>(mGame.Root(), QString(), 2);
     scan->SetProcessorCount(2);
-    scan->SetPackageHook([](const QString&, TQNGameFontScanThread::THookPoint) { QThread::msleep(10); });
+    QSemaphore scanning;
+    scan->SetPackageHook([&scanning](const QString&, TQNGameFontScanThread::THookPoint) {
+        scanning.release();
+        QThread::msleep(10);
+    });
     int calls = 0;
     scan->SetProgressHandler([&](TQNGameFontScanThread*) { ++calls; });
     scan->SetCompletedHandler([&](TQNGameFontScanThread*) { ++calls; });
     scan->start();
-    QThread::msleep(30);
+    ASSERT_TRUE(scanning.tryAcquire(1, 10000)); // a worker is inside a package
     scan->Stop();
     EXPECT_TRUE(scan->isFinished());
     EXPECT_LT(scan->GetCompletedPackageCount(), 46);

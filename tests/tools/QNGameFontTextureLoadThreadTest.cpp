@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QSemaphore>
+
+#include <memory>
 
 namespace {
 
@@ -15,9 +18,10 @@ protected:
 
     void SetUp() override
     {
-        mLoader.SetCompletedHandler([this](TQNGameFontTextureLoadThread*, std::shared_ptr<TQNGameFontTextureLoadBatch> Batch) {
-            mBatches.append(Batch);
-        });
+        mLoader.SetCompletedHandler(
+            [this](TQNGameFontTextureLoadThread*, std::shared_ptr<TQNGameFontTextureLoadBatch> Batch) {
+                mBatches.append(Batch);
+            });
     }
 
     void Queue(const QStringList& References, quint32 Generation, bool bMasked = false)
@@ -46,8 +50,9 @@ protected:
 TEST_F(QNTextureLoaderTest, BatchHoldsStaticAnimatedAndFailedTextures)
 {
     mLoader.start();
-    Queue({"Texture'Previews.Src'", "Texture'Previews.Flame'", "Texture'Previews.Missing'", "Texture'Previews.Missing'"},
-          1, true);
+    Queue(
+        {"Texture'Previews.Src'", "Texture'Previews.Flame'", "Texture'Previews.Missing'", "Texture'Previews.Missing'"},
+        1, true);
     WaitForBatches(1);
     ASSERT_EQ(mBatches.size(), 1);
     const TQNGameFontTextureLoadBatch& batch = *mBatches[0];
@@ -62,7 +67,7 @@ TEST_F(QNTextureLoaderTest, BatchHoldsStaticAnimatedAndFailedTextures)
     ASSERT_NE(flame->ProceduralPreview, nullptr);
     EXPECT_EQ(flame->Bitmap.Width(), flame->TextureInfo.Width);
     EXPECT_TRUE(flame->TextureInfo.bMasked); // the masked variant was asked for
-    ASSERT_EQ(batch.Errors.size(), 1); // the same failure twice is recorded once
+    ASSERT_EQ(batch.Errors.size(), 1);       // the same failure twice is recorded once
     EXPECT_EQ(batch.Errors[0].Reference, "Texture'Previews.Missing'");
     EXPECT_FALSE(batch.Errors[0].MessageText.isEmpty());
     EXPECT_EQ(QNNormalizeTextureReference("  Texture'Previews.Src' "), "texture'previews.src'");
@@ -83,14 +88,19 @@ TEST_F(QNTextureLoaderTest, OnlyTheNewestOfTwoQueuedRequestsRuns)
 TEST_F(QNTextureLoaderTest, SupersededRequestDeliversNothing)
 {
     mLoader.SetProcessorCount(2);
-    mLoader.SetTextureHook([](const QString&) { QThread::msleep(30); });
+    // Shared with the hook: workers of the superseded request may still be inside it when the test ends.
+    auto decoding = std::make_shared<QSemaphore>();
+    mLoader.SetTextureHook([decoding](const QString&) {
+        decoding->release();
+        QThread::msleep(30);
+    });
     mLoader.start();
     QStringList many;
     for (int i = 0; i < 20; ++i)
         many.append("Texture'Previews.Src'");
     Queue(many, 1);
-    QThread::msleep(40);
-    Queue({}, 2); // an empty request cancels and posts nothing
+    ASSERT_TRUE(decoding->tryAcquire(1, 10000)); // the first request is being decoded
+    Queue({}, 2);                                // an empty request cancels and posts nothing
     WaitForBatches(1, 1500);
     EXPECT_TRUE(mBatches.isEmpty());
     EXPECT_EQ(mLoader.LatestGeneration(), 2u);
@@ -103,9 +113,11 @@ TEST_F(QNTextureLoaderTest, SupersededRequestDeliversNothing)
 
 TEST_F(QNTextureLoaderTest, ShutdownWakesAWaitingLoaderAndDropsLateBatches)
 {
+    QSemaphore posted;
+    mLoader.SetBatchPostedHook([&posted](quint32) { posted.release(); });
     mLoader.start();
     Queue({"Texture'Previews.Src'"}, 1);
-    QThread::msleep(500); // the batch is posted, not yet delivered
+    ASSERT_TRUE(posted.tryAcquire(1, 10000)); // the batch is posted, not yet delivered
     // A loader left asleep never ends (Shutdown would wait for ever); the ceiling only bounds that.
     QElapsedTimer timer;
     timer.start();
@@ -123,13 +135,13 @@ TEST_F(QNTextureLoaderTest, BrokenExportsInASharedPackageFailOnTheirOwn)
     TQNTestPackageWriter w(64, QStringLiteral("Mixed"));
     const int textureClass = w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture"));
     auto texture = [&](const char* Name, const QByteArray& Pixels, std::uint32_t Size) {
-        const std::vector<TQNTestMip> mips = Pixels.isNull() ? std::vector<TQNTestMip>{}
-                                                              : std::vector<TQNTestMip>{{Pixels, Size, Size, 1, 1}};
+        const std::vector<TQNTestMip> mips =
+            Pixels.isNull() ? std::vector<TQNTestMip>{} : std::vector<TQNTestMip>{{Pixels, Size, Size, 1, 1}};
         w.AddExport(textureClass, QLatin1String(Name), 0, w.TextureData(w.Properties().Bytes(), mips));
     };
     texture("First", QByteArray(4, '\x10'), 2);
     texture("Short", QByteArray(3, '\x20'), 4); // 3 pixel bytes for 4 x 4
-    texture("Bare", QByteArray(), 0); // no mip at all
+    texture("Bare", QByteArray(), 0);           // no mip at all
     texture("Last", QByteArray(16, '\x30'), 4);
     WriteFile(mGame.System() + QStringLiteral("/Mixed.utx"), w.Build());
 

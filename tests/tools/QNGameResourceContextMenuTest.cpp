@@ -17,16 +17,16 @@ protected:
     TQNGameResourceKind mKind = grkFont;
     QString mReference = "  Font'Menu.Menu.Title'  ";
     int mCalls = 0;
-    TQNGameResourceContextMenu mMenu{nullptr, [this](QObject* Sender, QWidget* ASource, TQNGameResourceKind& Kind,
-                                                     QString& Reference) {
-                                         ++mCalls;
-                                         EXPECT_EQ(Sender, &mMenu);
-                                         if (ASource != &mFonts)
-                                             return false;
-                                         Kind = mKind;
-                                         Reference = mReference;
-                                         return true;
-                                     }};
+    TQNGameResourceContextMenu mMenu{
+        nullptr, [this](QObject* Sender, QWidget* ASource, TQNGameResourceKind& Kind, QString& Reference) {
+            ++mCalls;
+            EXPECT_EQ(Sender, &mMenu);
+            if (ASource != &mFonts)
+                return false;
+            Kind = mKind;
+            Reference = mReference;
+            return true;
+        }};
 
     void SetUp() override { QGuiApplication::clipboard()->setText("before"); }
     void OpenFor(QWidget* ASource)

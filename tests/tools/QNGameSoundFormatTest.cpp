@@ -15,8 +15,8 @@ TEST(QNGameSoundFormatTest, PlaybackTimes)
     const struct {
         int Ms;
         const char* Text;
-    } cases[] = {{-5, "00:00.00"}, {0, "00:00.00"}, {61234, "01:01.23"}, {1500, "00:01.50"},
-                 {3600000, "60:00.00"}, {59999, "00:59.99"}};
+    } cases[] = {{-5, "00:00.00"},   {0, "00:00.00"},       {61234, "01:01.23"},
+                 {1500, "00:01.50"}, {3600000, "60:00.00"}, {59999, "00:59.99"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Ms);
         EXPECT_EQ(QNFormatPlaybackTime(c.Ms), QString::fromLatin1(c.Text));
@@ -92,14 +92,10 @@ TEST(QNGameSoundFormatTest, ExportExtensionComesOnlyFromTheSoundData)
         const char* FileType;
         const char* Name;
     } cases[] = {
-        {qnsfWave, "../../x", "Pkg_Snd.wav"},
-        {qnsfOgg, "OGG", "Pkg_Snd.ogg"},
-        {qnsfMp3, "", "Pkg_Snd.mp3"},
-        {qnsfUnknown, "XYZ", "Pkg_Snd.xyz"},
-        {qnsfUnknown, "../..", "Pkg_Snd.bin"},
-        {qnsfUnknown, "a/b", "Pkg_Snd.bin"},
-        {qnsfUnknown, "  ", "Pkg_Snd.bin"},
-        {qnsfUnknown, "TOOLONGTYPE", "Pkg_Snd.bin"},
+        {qnsfWave, "../../x", "Pkg_Snd.wav"},  {qnsfOgg, "OGG", "Pkg_Snd.ogg"},
+        {qnsfMp3, "", "Pkg_Snd.mp3"},          {qnsfUnknown, "XYZ", "Pkg_Snd.xyz"},
+        {qnsfUnknown, "../..", "Pkg_Snd.bin"}, {qnsfUnknown, "a/b", "Pkg_Snd.bin"},
+        {qnsfUnknown, "  ", "Pkg_Snd.bin"},    {qnsfUnknown, "TOOLONGTYPE", "Pkg_Snd.bin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.FileType);

@@ -1,4 +1,5 @@
 #include "QNGameSoundTree.h"
+#include "QNIdentifiers.h"
 #include "QNResourceReferences.h"
 #include "uFrmGameFontBrowser.h"
 
@@ -60,11 +61,11 @@ protected:
 TEST_F(QNGameSoundTreeTest, GroupsAndSortsWithoutFilter)
 {
     // Packages in publishing order; "<Root>" first, then groups and sounds by caption, case ignored.
-    EXPECT_EQ(Build(QString()), QStringList({"Ambient (4)", "  alpha", "    Ambient.alpha.Zap", "  Water",
-                                             "    Ambient.Water.Drip", "  Wind", "    Ambient.Wind.breeze",
-                                             "    Ambient.Wind.Howl", "Doors (4)", "  <Root>", "    Doors.Door",
-                                             "    Doors.door_open", "  Metal", "    Doors.Metal.Door",
-                                             "  Metal.door", "    Doors.Metal.door.open"}));
+    EXPECT_EQ(Build(QString()),
+              QStringList({"Ambient (4)", "  alpha", "    Ambient.alpha.Zap", "  Water", "    Ambient.Water.Drip",
+                           "  Wind", "    Ambient.Wind.breeze", "    Ambient.Wind.Howl", "Doors (4)", "  <Root>",
+                           "    Doors.Door", "    Doors.door_open", "  Metal", "    Doors.Metal.Door", "  Metal.door",
+                           "    Doors.Metal.door.open"}));
     EXPECT_EQ(mTree.SoundCount(), 8);
     // Sound nodes carry the index of their item and sit in tree order.
     const auto nodes = mTree.SoundNodes();
@@ -87,8 +88,8 @@ TEST_F(QNGameSoundTreeTest, UnknownPackageAndMergedCases)
 
 TEST_F(QNGameSoundTreeTest, FilterCountsOnlyMatchingSounds)
 {
-    EXPECT_EQ(Build(QStringLiteral("  wind ")), QStringList({"Ambient (2)", "  Wind", "    Ambient.Wind.breeze",
-                                                              "    Ambient.Wind.Howl"}));
+    EXPECT_EQ(Build(QStringLiteral("  wind ")),
+              QStringList({"Ambient (2)", "  Wind", "    Ambient.Wind.breeze", "    Ambient.Wind.Howl"}));
     EXPECT_EQ(Build(QStringLiteral("OGG")), QStringList({"Ambient (1)", "  Water", "    Ambient.Water.Drip"}));
     EXPECT_EQ(Build(QStringLiteral("stereo")).size(), 3); // the audio facts are searched too
     EXPECT_TRUE(Build(QStringLiteral("nothing like it")).isEmpty());
@@ -117,10 +118,14 @@ TEST(QNSoundSearchTest, FindMatchInText)
         qsizetype Start;
         qsizetype Expected; // -1: none
     } cases[] = {
-        {"door", false, true, "door_open", 0, -1},     {"door", false, true, "door.open", 0, 0},
-        {"door", false, true, "a_door x DOOR", 0, 9},   {"door", true, false, "DOOR door", 0, 5},
-        {"door", false, false, "DOOR door", 1, 5},     {"door", false, false, "door", -3, 0},
-        {"", false, false, "anything", 0, -1},         {"x", false, false, "", 0, -1},
+        {"door", false, true, "door_open", 0, -1},
+        {"door", false, true, "door.open", 0, 0},
+        {"door", false, true, "a_door x DOOR", 0, 9},
+        {"door", true, false, "DOOR door", 0, 5},
+        {"door", false, false, "DOOR door", 1, 5},
+        {"door", false, false, "door", -3, 0},
+        {"", false, false, "anything", 0, -1},
+        {"x", false, false, "", 0, -1},
         {"\u00c9t\u00e9", false, false, "\u00e9T\u00c9", 0, 0},
     };
     for (const auto& c : cases) {
@@ -135,9 +140,10 @@ TEST(QNSoundSearchTest, FindMatchInText)
     }
     EXPECT_FALSE(TQNSoundSearch(QStringLiteral("x"), false, false).ItemMatches(nullptr));
     EXPECT_TRUE(TQNSoundSearch().ItemMatches(nullptr));
-    EXPECT_TRUE(QNSoundSearchCharIsWordChar(u'_'));
-    EXPECT_FALSE(QNSoundSearchCharIsWordChar(u'.'));
-    EXPECT_FALSE(QNSoundSearchCharIsWordChar(QChar(0x00e9)));
+    // "Whole word" ends words where identifiers end: "_" belongs to a word, "." and non-ASCII letters do not.
+    EXPECT_TRUE(QNIsIdentifierChar(u'_'));
+    EXPECT_FALSE(QNIsIdentifierChar(u'.'));
+    EXPECT_FALSE(QNIsIdentifierChar(QChar(0x00e9)));
     EXPECT_EQ(SoundGroupDisplayName(QStringLiteral("  ")), "<Root>");
 }
 

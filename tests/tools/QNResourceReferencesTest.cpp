@@ -44,8 +44,8 @@ TEST(QNResourceReferences, SplittingPaths)
         {"Pkg.Group.Name", "Pkg", "Group", "Name"},
         {"Pkg.G1.G2.Name", "Pkg", "G1.G2", "Name"},
         {"Pkg.Name", "Pkg", "", "Name"},
-        {"Name", "File", "", "Name"},    // no dot: the package file names the package
-        {".Name", "File", "", "Name"},   // empty package
+        {"Name", "File", "", "Name"},                 // no dot: the package file names the package
+        {".Name", "File", "", "Name"},                // empty package
         {"Pkg.Group.", "Pkg", "Group", "Pkg.Group."}, // trailing dot: the whole path
     };
     for (const TCase& test : cases) {
@@ -89,13 +89,13 @@ TEST(QNResourceReferences, ItemMatching)
 TEST(QNResourceReferences, ResolutionInEditPackagesOrder)
 {
     const QList<TQNResourceNameParts> items{
-        {"Core", "", "Name"},          // 0: not an EditPackages package
-        {"Engine", "Menu", "Name"},    // 1
-        {"Engine", "Other", "Title"},  // 2
-        {"DeusEx", "Menu", "Name"},    // 3
-        {"DeusEx", "Menu", "Title"},   // 4
-        {"DeusEx", "A.B", "Deep"},     // 5
-        {"Extra", "Menu", "Solo"},     // 6: scanned, not in EditPackages
+        {"Core", "", "Name"},         // 0: not an EditPackages package
+        {"Engine", "Menu", "Name"},   // 1
+        {"Engine", "Other", "Title"}, // 2
+        {"DeusEx", "Menu", "Name"},   // 3
+        {"DeusEx", "Menu", "Title"},  // 4
+        {"DeusEx", "A.B", "Deep"},    // 5
+        {"Extra", "Menu", "Solo"},    // 6: scanned, not in EditPackages
     };
     const QStringList editPackages{" DeusEx ", "Engine"};
     const auto known = [&](const QString& AName) {
@@ -113,17 +113,17 @@ TEST(QNResourceReferences, ResolutionInEditPackagesOrder)
         qsizetype Index;
     };
     const TCase cases[] = {
-        {"Texture'Engine.Menu.Name'", 1},  // full reference: its package only
-        {"Texture'core.name'", 0},         // a full one finds any scanned package, in any case
+        {"Texture'Engine.Menu.Name'", 1}, // full reference: its package only
+        {"Texture'core.name'", 0},        // a full one finds any scanned package, in any case
         {"Texture'Extra.Menu.Solo'", 6},
-        {"Menu.Name", 3},                  // short: EditPackages order, DeusEx first
-        {"Name", 3},                       // name alone: any group, first package with one
+        {"Menu.Name", 3}, // short: EditPackages order, DeusEx first
+        {"Name", 3},      // name alone: any group, first package with one
         {"Title", 4},
-        {"Other.Title", 2},                // only Engine has it
-        {"Solo", -1},                      // Extra is not an EditPackages package
-        {"Menu.Menu.Name", -1},            // "Menu" is no package: relative path within each package
-        {"A.B.Deep", 5},                   // first part no package: two groups matched as a whole
-        {"Font'DeusEx.Menu.Title'", 4},    // another class word: the path all the same
+        {"Other.Title", 2},             // only Engine has it
+        {"Solo", -1},                   // Extra is not an EditPackages package
+        {"Menu.Menu.Name", -1},         // "Menu" is no package: relative path within each package
+        {"A.B.Deep", 5},                // first part no package: two groups matched as a whole
+        {"Font'DeusEx.Menu.Title'", 4}, // another class word: the path all the same
         {"Texture''", -1},
         {"", -1},
     };
@@ -139,7 +139,8 @@ TEST(QNResourceReferences, DynamicLoadObjectCode)
               "Texture(DynamicLoadObject(\"Pkg.Group.Name\", class'Texture'))");
     EXPECT_EQ(QNBuildDynamicLoadObjectCode("Font", " Font'Pkg.Name' "),
               "Font(DynamicLoadObject(\"Pkg.Name\", class'Font'))");
-    EXPECT_EQ(QNBuildDynamicLoadObjectCode("Sound", "Pkg.Wind"), "Sound(DynamicLoadObject(\"Pkg.Wind\", class'Sound'))");
+    EXPECT_EQ(QNBuildDynamicLoadObjectCode("Sound", "Pkg.Wind"),
+              "Sound(DynamicLoadObject(\"Pkg.Wind\", class'Sound'))");
     EXPECT_EQ(QNBuildDynamicLoadObjectCode("Sound", "Sound'%1.%2'"),
               "Sound(DynamicLoadObject(\"%1.%2\", class'Sound'))");
     EXPECT_EQ(QNBuildDynamicLoadObjectCode("Sound", "Sound''"), "");

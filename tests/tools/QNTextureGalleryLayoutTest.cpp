@@ -39,12 +39,10 @@ TEST(QNTextureGalleryLayoutTest, DisplayModesAndTileImageSizes)
         const TQNGameFontListItem* Item;
         QSize Expected;
     } cases[] = {
-        {tdmTiled64, &wide, {64, 64}},       // stretched to the square whatever the shape
-        {tdmTiled512, &thin, {512, 512}},
-        {tdmScale100, &wide, {256, 32}},
-        {tdmScale200, &wide, {512, 64}},
-        {tdmScale50, &thin, {1, 2}},         // never 0; 1.5 rounds to 2
-        {tdmScale50, &unknown, {32, 32}},    // unknown sizes count as 64
+        {tdmTiled64, &wide, {64, 64}}, // stretched to the square whatever the shape
+        {tdmTiled512, &thin, {512, 512}},   {tdmScale100, &wide, {256, 32}},
+        {tdmScale200, &wide, {512, 64}},    {tdmScale50, &thin, {1, 2}}, // never 0; 1.5 rounds to 2
+        {tdmScale50, &unknown, {32, 32}},                                // unknown sizes count as 64
         {tdmScale200, nullptr, {128, 128}},
     };
     for (const auto& c : cases) {
@@ -56,8 +54,8 @@ TEST(QNTextureGalleryLayoutTest, DisplayModesAndTileImageSizes)
 TEST(QNTextureGalleryLayoutTest, PackagesGroupsAndFilteredOrder)
 {
     const QList<TQNGameFontListItem> items{
-        Item("Zeta", "Walls", "b"),      Item("alpha", "Floors", "x"), Item("Alpha", "", "Root2"),
-        Item("Alpha", "floors", "y"),    Item("Alpha", "", "root1"),   Item("Zeta", "Walls", "A"),
+        Item("Zeta", "Walls", "b"),   Item("alpha", "Floors", "x"), Item("Alpha", "", "Root2"),
+        Item("Alpha", "floors", "y"), Item("Alpha", "", "root1"),   Item("Zeta", "Walls", "A"),
         Item("", "", "NoPackage"),
     };
     EXPECT_EQ(QNTexturePackageNames(items), (QStringList{"alpha", "Zeta"}));
@@ -143,15 +141,12 @@ TEST(QNTextureGalleryLayoutTest, WheelArithmetic)
     const struct {
         int Position, Delta, Range, Client, Expected;
     } cases[] = {
-        {500, -120, 2000, 400, 644},  // a notch down scrolls 144
-        {500, 120, 2000, 400, 356},
-        {500, -240, 2000, 400, 788},
-        {500, -1, 2000, 400, 501},    // one unit of a fine wheel: 1.2 rounds to 1
-        {500, 1, 2000, 400, 499},
-        {500, -60, 2000, 400, 572},   // half a notch
-        {1590, -120, 2000, 400, 1600}, // never past range less client height
-        {50, 120, 2000, 400, 0},
-        {0, -120, 300, 400, 0},       // content shorter than the client
+        {500, -120, 2000, 400, 644}, // a notch down scrolls 144
+        {500, 120, 2000, 400, 356},    {500, -240, 2000, 400, 788},
+        {500, -1, 2000, 400, 501},                                 // one unit of a fine wheel: 1.2 rounds to 1
+        {500, 1, 2000, 400, 499},      {500, -60, 2000, 400, 572}, // half a notch
+        {1590, -120, 2000, 400, 1600},                             // never past range less client height
+        {50, 120, 2000, 400, 0},       {0, -120, 300, 400, 0},     // content shorter than the client
         {500, 0, 2000, 400, 500},
     };
     for (const auto& c : cases) {

@@ -19,8 +19,7 @@ TEST(QNConvertBitmapForUpload, UnpremultipliesWithRounding)
         {{10, 20, 30, 255}, true, {30, 20, 10, 255}}, // copied
         {{10, 20, 30, 0}, true, {0, 0, 0, 0}},        // transparent black whatever the colour
         {{10, 20, 30, 0}, false, {30, 20, 10, 255}},  // no source alpha: opaque
-        {{1, 2, 3, 1}, true, {255, 255, 255, 1}},
-        {{50, 100, 150, 200}, true, {191, 128, 64, 200}},
+        {{1, 2, 3, 1}, true, {255, 255, 255, 1}},     {{50, 100, 150, 200}, true, {191, 128, 64, 200}},
     };
     for (const TCase& c : cases) {
         TQNBitmap32 bitmap(1, 1);
@@ -54,7 +53,9 @@ TEST(QNWindowOpenGLTextureKey, FullWidthIdentitySizeAndVariant)
     EXPECT_TRUE(key.endsWith("|7x3|A"));
     EXPECT_TRUE(QNWindowOpenGLTextureKey(bitmap, false).endsWith("|7x3|O"));
     // Two bitmaps whose addresses share their low 32 bits must not share a key.
-    const auto low = [](quintptr Value) { return QNWindowOpenGLTextureKey(reinterpret_cast<const void*>(Value), 7, 3, true); };
+    const auto low = [](quintptr Value) {
+        return QNWindowOpenGLTextureKey(reinterpret_cast<const void*>(Value), 7, 3, true);
+    };
     if constexpr (sizeof(quintptr) == 8) {
         EXPECT_NE(low(quintptr(0x0000000100001000ull)), low(quintptr(0x0000000200001000ull)));
     }

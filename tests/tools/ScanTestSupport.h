@@ -3,6 +3,7 @@
 // to its end on the test's event loop.
 
 #include "QNGameFontScanThread.h"
+#include "QNQtPrinters.h"
 #include "QNTestConSysWriter.h"
 #include "QNTestPackageWriter.h"
 #include "QNTestSamplePackages.h"
@@ -13,13 +14,6 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Stream)
-{
-    *Stream << '"' << Text.toStdString() << '"';
-}
 
 inline void WriteFile(const QString& Path, const QByteArray& Bytes)
 {

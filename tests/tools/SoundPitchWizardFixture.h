@@ -100,7 +100,8 @@ protected:
         return *mForm;
     }
 
-    template <typename T> T* Control(const char* Name) const
+    template <typename T>
+    T* Control(const char* Name) const
     {
         T* control = mForm->findChild<T*>(QLatin1StringView(Name));
         EXPECT_NE(control, nullptr) << Name;
@@ -131,8 +132,8 @@ protected:
     static void SendMouse(QWidget* Target, QEvent::Type Type, QPoint At, Qt::MouseButton Button = Qt::LeftButton)
     {
         const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton
-                                      : Type == QEvent::MouseMove       ? Qt::MouseButtons(Button)
-                                                                        : Qt::MouseButtons(Button);
+                                      : Type == QEvent::MouseMove        ? Qt::MouseButtons(Button)
+                                                                         : Qt::MouseButtons(Button);
         QMouseEvent event(Type, QPointF(At), QPointF(Target->mapToGlobal(At)),
                           Type == QEvent::MouseMove ? Qt::NoButton : Button, held, Qt::NoModifier);
         QApplication::sendEvent(Target, &event);

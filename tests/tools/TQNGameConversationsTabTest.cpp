@@ -31,8 +31,8 @@ const QString kSpeechSound = QStringLiteral("Sound'DeusExConAudioMission01.ConAu
 
 QModelIndex FindNode(const QAbstractItemModel* AModel, const QString& ACaption)
 {
-    const QModelIndexList found = AModel->match(AModel->index(0, 0), Qt::DisplayRole, ACaption, 1,
-                                                Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList found =
+        AModel->match(AModel->index(0, 0), Qt::DisplayRole, ACaption, 1, Qt::MatchExactly | Qt::MatchRecursive);
     return found.value(0);
 }
 
@@ -151,9 +151,8 @@ TEST_F(ConversationsTabTest, FocusingAnEventMarksTheRowsLinkedThroughItsLabel)
 {
     Select("MeetPaul");
     TQNConversationEventListView* list = mTab->EventList();
-    const int agree = EventRow(*mTab, mItems, [](const TQNConversationScanItem& ARow) {
-        return ARow.EventLabel == "Agree";
-    });
+    const int agree =
+        EventRow(*mTab, mItems, [](const TQNConversationScanItem& ARow) { return ARow.EventLabel == "Agree"; });
     ASSERT_GE(agree, 0);
     for (int row = 0; row < mTab->EventModel()->rowCount(); ++row)
         EXPECT_FALSE(list->IsLinked(mTab->EventModel()->index(row, 0))) << "nothing focused yet";
@@ -172,7 +171,8 @@ TEST_F(ConversationsTabTest, FocusingAnEventMarksTheRowsLinkedThroughItsLabel)
     EXPECT_TRUE(bLinkedThroughLineBreaks); // the link that ";" splitting missed
 
     // The other way round: focusing a jumping row marks the labelled one.
-    const int jump = EventRow(*mTab, mItems, [](const TQNConversationScanItem& ARow) { return ARow.Caption == "Jump"; });
+    const int jump =
+        EventRow(*mTab, mItems, [](const TQNConversationScanItem& ARow) { return ARow.Caption == "Jump"; });
     ASSERT_GE(jump, 0);
     list->setCurrentIndex(mTab->EventModel()->index(jump, 0));
     EXPECT_TRUE(list->IsLinked(mTab->EventModel()->index(agree, 0)));
@@ -204,9 +204,8 @@ TEST_F(ConversationsTabTest, APackageRemovedAfterTheScanShowsItsErrorAndIsReadAg
 TEST_F(ConversationsTabTest, SpeechAudioPlaysOnlyFromTheSoundList)
 {
     Select("MeetPaul");
-    const int speech = EventRow(*mTab, mItems, [](const TQNConversationScanItem& ARow) {
-        return ARow.SoundReference == kSpeechSound;
-    });
+    const int speech = EventRow(
+        *mTab, mItems, [](const TQNConversationScanItem& ARow) { return ARow.SoundReference == kSpeechSound; });
     ASSERT_GE(speech, 0);
     TQNConversationEventListView* list = mTab->EventList();
     const QModelIndex index = mTab->EventModel()->index(speech, 0);
@@ -223,18 +222,16 @@ TEST_F(ConversationsTabTest, SpeechAudioPlaysOnlyFromTheSoundList)
     TQNGameSoundListItem sound;
     sound.Reference = kSpeechSound;
     QStringList played;
-    mTab->SetSoundAccess(
-        [&](const QString& AReference) { return AReference == kSpeechSound ? &sound : nullptr; },
-        [&](const TQNGameSoundListItem& AItem) { played.append(AItem.Reference); });
+    mTab->SetSoundAccess([&](const QString& AReference) { return AReference == kSpeechSound ? &sound : nullptr; },
+                         [&](const TQNGameSoundListItem& AItem) { played.append(AItem.Reference); });
     mTab->UpdateConversationInformation();
     EXPECT_EQ(mInfo.text(), "Audio: " + kSpeechSound);
     emit list->doubleClicked(index);
     EXPECT_EQ(played, QStringList{kSpeechSound});
 
     // A row without sound plays nothing; its copy is the object reference.
-    const int comment = EventRow(*mTab, mItems, [](const TQNConversationScanItem& ARow) {
-        return ARow.Caption == "Comment";
-    });
+    const int comment =
+        EventRow(*mTab, mItems, [](const TQNConversationScanItem& ARow) { return ARow.Caption == "Comment"; });
     ASSERT_GE(comment, 0);
     list->setCurrentIndex(mTab->EventModel()->index(comment, 0));
     mTab->PlayConversationItem(mItems[mTab->EventModel()->ItemIndexes()[comment]]);

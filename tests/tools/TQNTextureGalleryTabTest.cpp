@@ -51,7 +51,8 @@ TEST_F(TQNTextureGalleryTabOffscreenTest, PendingTextureIsSelectedInTheGalleryWi
     mBrowser.ShowTexture(mGame.Root(), {"Every"}, QString(), "Every.Nothing");
     ASSERT_TRUE(QTest::qWaitFor([this] { return mBrowser.PendingResourceKind() == gfprkNone; }));
     QTest::qWait(100);
-    EXPECT_EQ(mBrowser.StatusLabel(1)->text().toStdString(), "Texture Every.Nothing was not found in the EditPackages search order.");
+    EXPECT_EQ(mBrowser.StatusLabel(1)->text().toStdString(),
+              "Texture Every.Nothing was not found in the EditPackages search order.");
 }
 
 TEST_F(TQNTextureGalleryTabOffscreenTest, RightClickOnATileOpensTheResourceMenuForIt)

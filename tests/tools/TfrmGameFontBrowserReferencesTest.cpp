@@ -37,7 +37,7 @@ TEST_F(TfrmGameFontBrowserReferencesTest, ResolutionOverTheScannedLists)
     ASSERT_TRUE(mBrowser.TryResolveTextureItem("Texture'Every.UI.Icons.Tex8'", index));
     EXPECT_EQ(mBrowser.TextureItems()[index].ObjectName, "Tex8");
     EXPECT_FALSE(mBrowser.TryResolveTextureItem("Texture'Every.Icons.Tex8'", index)); // both groups needed
-    EXPECT_TRUE(mBrowser.TryResolveTextureItem("Font'Every.Tex8'", index)); // any group, any class word
+    EXPECT_TRUE(mBrowser.TryResolveTextureItem("Font'Every.Tex8'", index));           // any group, any class word
     ASSERT_TRUE(mBrowser.TryResolveSoundItem(mBrowser.SoundItems()[1].Reference.toUpper(), index));
     EXPECT_EQ(index, 1);
 }

@@ -31,9 +31,9 @@ QByteArray HostilePackage()
 {
     TQNTestPackageWriter writer(64, QStringLiteral("Evil"));
     const int soundClass = writer.ImportClass(QStringLiteral("Engine"), QStringLiteral("Sound"));
-    writer.AddExport(soundClass, QStringLiteral("Thing"), 0,
-                     writer.SoundData(writer.Properties().Bytes(), QStringLiteral("../../evil"),
-                                      QByteArray("raw bytes")));
+    writer.AddExport(
+        soundClass, QStringLiteral("Thing"), 0,
+        writer.SoundData(writer.Properties().Bytes(), QStringLiteral("../../evil"), QByteArray("raw bytes")));
     return writer.Build();
 }
 

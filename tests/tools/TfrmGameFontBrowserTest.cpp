@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSemaphore>
+
+#include <memory>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <atomic>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -160,10 +162,9 @@ TEST_F(TfrmGameFontBrowserTest, SecondBrowserTakesOverAFinishedScan)
     EXPECT_TRUE(picker.ConversationDetailCaches().empty());
     // Each tab states what it took over, as after a scan of its own: the Fonts tab the error
     // taken over with it, the gallery its first package (decoded by its own loader).
-    const QStringList taken{"Unexpected end of Unreal package.",
-                            "Every  |  <ALL>  |  7 texture(s)  |  Loading visible textures...",
-                            "3 serialized sound(s)  |  Double-click a sound to play it.",
-                            "Package: DeusExConText (0 event row(s))"};
+    const QStringList taken{
+        "Unexpected end of Unreal package.", "Every  |  <ALL>  |  7 texture(s)  |  Loading visible textures...",
+        "3 serialized sound(s)  |  Double-click a sound to play it.", "Package: DeusExConText (0 event row(s))"};
     for (int tab = 0; tab < 4; ++tab)
         EXPECT_EQ(picker.StatusLabel(tab)->text(), taken[tab]) << tab;
     EXPECT_EQ(picker.LastResourceError(), mBrowser.LastResourceError());
@@ -249,15 +250,13 @@ TEST_F(TfrmGameFontBrowserTest, LateBatchOfASupersededRequestChangesNothing)
     mBrowser.ShowBrowser(mGame.Root(), {"Previews"}, Ini());
     ASSERT_TRUE(WaitUntilLoaded());
     mLog.clear();
-    std::atomic<int> decoded{0};
-    mBrowser.TextureLoader(gftlGlyphPages)->SetTextureHook([&](const QString&) { ++decoded; });
+    // Shared with the hook: the worker calls it after posting, so it may still run when the test ends.
+    auto posted = std::make_shared<QSemaphore>();
+    mBrowser.TextureLoader(gftlGlyphPages)->SetBatchPostedHook([posted](quint32) { posted->release(); });
     QSignalSpy loaded(&mBrowser, &TfrmGameFontBrowser::GlyphPagesLoaded);
     ASSERT_TRUE(mBrowser.QueueTextureLoad(gftlGlyphPages, {"Texture'Previews.Src'", "Texture'Previews.Gone'"}, true));
-    // Let the loader finish and hand its batch over; the event loop has not delivered it yet.
-    const QDeadlineTimer deadline(10000);
-    while (decoded.load() < 2 && !deadline.hasExpired())
-        QThread::msleep(5);
-    QThread::msleep(300);
+    // The loader finished and handed its batch over; the event loop has not delivered it yet.
+    ASSERT_TRUE(posted->tryAcquire(1, 10000));
     mBrowser.CancelTextureLoad(gftlGlyphPages);
     EXPECT_FALSE(mBrowser.IsTextureLoading(gftlGlyphPages));
     QTest::qWait(300);
@@ -282,7 +281,11 @@ TEST(TfrmGameFontBrowserLifetime, DestroyedWhileScanningAndLoading)
     // Two workers at 50 ms a texture: finishing the queue would take 100 s, far past the ceiling
     // below, which a busy machine cannot reach while the loads are cut short.
     browser->TextureLoader(gftlGallery)->SetProcessorCount(2);
-    browser->TextureLoader(gftlGallery)->SetTextureHook([](const QString&) { QThread::msleep(50); });
+    QSemaphore decoding;
+    browser->TextureLoader(gftlGallery)->SetTextureHook([&decoding](const QString&) {
+        decoding.release();
+        QThread::msleep(50);
+    });
     browser->ShowBrowser(game.Root(), {"Previews"}, QString());
     QCoreApplication::processEvents();
     ASSERT_TRUE(browser->IsFontScanActive());
@@ -290,7 +293,7 @@ TEST(TfrmGameFontBrowserLifetime, DestroyedWhileScanningAndLoading)
     for (int i = 0; i < 4000; ++i)
         references.append(QStringLiteral("Texture'Previews.Missing%1'").arg(i));
     ASSERT_TRUE(browser->QueueTextureLoad(gftlGallery, references, false));
-    QThread::msleep(60);
+    ASSERT_TRUE(decoding.tryAcquire(1, 10000)); // the loader is busy
     QElapsedTimer timer;
     timer.start();
     browser.reset();

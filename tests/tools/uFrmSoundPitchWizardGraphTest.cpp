@@ -156,11 +156,11 @@ TEST_F(CurveGraph, HintBoxStaysInsideThePaintBox)
         QPoint TopLeft;
     };
     const Case cases[] = {
-        {{10, 10}, {0, 0, 400, 300}, {26, 28}},      // where it wants to be
-        {{380, 10}, {0, 0, 400, 300}, {284, 28}},    // right side 4 pixels inside
-        {{10, 290}, {0, 0, 400, 300}, {26, 268}},    // bottom side 4 pixels inside
-        {{10, 10}, {0, 0, 50, 20}, {-66, -12}},      // too small: the far limits win
-        {{-30, -30}, {0, 0, 50, 20}, {2, 2}},        // unless the anchor lies before the near ones
+        {{10, 10}, {0, 0, 400, 300}, {26, 28}},   // where it wants to be
+        {{380, 10}, {0, 0, 400, 300}, {284, 28}}, // right side 4 pixels inside
+        {{10, 290}, {0, 0, 400, 300}, {26, 268}}, // bottom side 4 pixels inside
+        {{10, 10}, {0, 0, 50, 20}, {-66, -12}},   // too small: the far limits win
+        {{-30, -30}, {0, 0, 50, 20}, {2, 2}},     // unless the anchor lies before the near ones
     };
     for (const Case& c : cases) {
         form.UpdateDragHint(c.Mouse.x(), c.Mouse.y(), point);

@@ -97,8 +97,8 @@ TEST_F(SoundPitchWizardTest, DurationEdit)
         const char* Shown;
     };
     const Case cases[] = {
-        {"3,5", 3.5, "3.50"}, {" 3.5 ", 3.5, "3.50"}, {"abc", 8, "8.00"},
-        {"1000", 600, "600.00"}, {"0", 0.1, "0.10"}, {"", 8, "8.00"},
+        {"3,5", 3.5, "3.50"},    {" 3.5 ", 3.5, "3.50"}, {"abc", 8, "8.00"},
+        {"1000", 600, "600.00"}, {"0", 0.1, "0.10"},     {"", 8, "8.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Typed);
@@ -121,7 +121,8 @@ TEST_F(SoundPitchWizardTest, DurationShownWithTheUsersSeparatorAndTypedWithEithe
     edit->setText(QStringLiteral("3,5"));
     form.UpdateDurationFromEdit();
     EXPECT_EQ(edit->text(), QStringLiteral("3,50"));
-    EXPECT_EQ(Status(), QStringLiteral("Curve duration changed to 3,50 sec; point positions were scaled proportionally."));
+    EXPECT_EQ(Status(),
+              QStringLiteral("Curve duration changed to 3,50 sec; point positions were scaled proportionally."));
 }
 
 TEST_F(SoundPitchWizardTest, DurationChangeUnderATenThousandthIsStoredSilently)
@@ -147,7 +148,8 @@ TEST_F(SoundPitchWizardTest, DurationChangeScalesOrClipsThePoints)
     form.UpdateDurationFromEdit();
     EXPECT_EQ(Pairs(form.CurvePoints()), (std::vector<std::pair<double, int>>{{0, 64}, {1, 80}, {3, 90}, {4, 100}}));
     EXPECT_DOUBLE_EQ(form.NavigationTimeSec(), 3);
-    EXPECT_EQ(Status(), QStringLiteral("Curve duration changed to 4.00 sec; point positions were scaled proportionally."));
+    EXPECT_EQ(Status(),
+              QStringLiteral("Curve duration changed to 4.00 sec; point positions were scaled proportionally."));
 
     form.SetCurvePoints({{0, 64}, {2, 80}, {6, 90}, {8, 100}}, 3, 8);
     Control<QCheckBox>("chkAutoPositionDuration")->setChecked(false);
@@ -155,7 +157,8 @@ TEST_F(SoundPitchWizardTest, DurationChangeScalesOrClipsThePoints)
     form.UpdateDurationFromEdit();
     EXPECT_EQ(Pairs(form.CurvePoints()), (std::vector<std::pair<double, int>>{{0, 64}, {2, 80}, {4, 90}, {4, 100}}));
     EXPECT_EQ(form.SelectedPointIndex(), 3);
-    EXPECT_EQ(Status(), QStringLiteral("Curve duration changed to 4.00 sec; point positions were clipped to the new range."));
+    EXPECT_EQ(Status(),
+              QStringLiteral("Curve duration changed to 4.00 sec; point positions were clipped to the new range."));
     // The preview agrees with the generated code at the end: the last of the clipped points.
     EXPECT_EQ(form.PitchAtTime(4), 100);
 }
@@ -179,10 +182,13 @@ TEST_F(SoundPitchWizardTest, Presets)
         {3, copGenericCurveFunctions, true, cttSinusoidalInOut, 2, 5, "Preset applied: generic pulse."},
         {4, copGenericCurveFunctions, true, cttSinusoidalInOut, 4, 3, "Preset applied: generic ping-pong loop."},
         {5, copAmbientSoundPitchClass, true, cttLinear, 8, 2, "Preset applied: SoundPitch flat default pitch."},
-        {6, copAmbientSoundPitchClass, false, cttQuadraticIn, 6, 5, "Preset applied: SoundPitch gentle engine spool-up."},
-        {7, copAmbientSoundPitchClass, true, cttCubicInOut, 8, 4, "Preset applied: SoundPitch elevator motor start/stop."},
+        {6, copAmbientSoundPitchClass, false, cttQuadraticIn, 6, 5,
+         "Preset applied: SoundPitch gentle engine spool-up."},
+        {7, copAmbientSoundPitchClass, true, cttCubicInOut, 8, 4,
+         "Preset applied: SoundPitch elevator motor start/stop."},
         {8, copAmbientSoundPitchClass, true, cttSinusoidalInOut, 4, 7, "Preset applied: SoundPitch alarm siren sweep."},
-        {9, copAmbientSoundPitchClass, true, cttSmoothStep, 5, 8, "Preset applied: SoundPitch uneven machinery wobble."},
+        {9, copAmbientSoundPitchClass, true, cttSmoothStep, 5, 8,
+         "Preset applied: SoundPitch uneven machinery wobble."},
         {10, copAmbientSoundPitchClass, false, cttQuadraticOut, 12, 11,
          "Preset applied: SoundPitch 5-speed automatic acceleration."},
     };
@@ -192,7 +198,8 @@ TEST_F(SoundPitchWizardTest, Presets)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Index);
         // Start each from the other output preset and loop state.
-        form.SetOutputPreset(c.Output == copGenericCurveFunctions ? copAmbientSoundPitchClass : copGenericCurveFunctions);
+        form.SetOutputPreset(c.Output == copGenericCurveFunctions ? copAmbientSoundPitchClass
+                                                                  : copGenericCurveFunctions);
         Control<QCheckBox>("chkLoopPreview")->setChecked(!c.bLoop);
         form.SetNavigationTime(false, 1);
         presets->setCurrentIndex(c.Index);

@@ -45,8 +45,8 @@ TEST_F(QNWindowOpenGLTest, FrameIsBlackAndSolidFillsBlend)
         Surface.DrawSolid(QRect(20, 0, 10, 10), QColor(128, 128, 128), 255, wgbmModulated); // dst x src x 2
         Surface.DrawSolid(QRect(30, 0, 10, 10), QColor(100, 100, 100), 255, wgbmNormal);
         Surface.DrawSolid(QRect(30, 0, 10, 10), QColor(100, 0, 0), 255, wgbmTranslucent); // src + dst x (1 - src)
-        Surface.DrawSolid(QRect(40, 0, 10, 10), QColor(0, 255, 0), 100, wgbmMasked); // alpha test drops it
-        Surface.DrawSolid(QRect(50, 0, 10, 10), QColor(0, 255, 0), 200, wgbmMasked); // passes, drawn opaque
+        Surface.DrawSolid(QRect(40, 0, 10, 10), QColor(0, 255, 0), 100, wgbmMasked);      // alpha test drops it
+        Surface.DrawSolid(QRect(50, 0, 10, 10), QColor(0, 255, 0), 200, wgbmMasked);      // passes, drawn opaque
     });
     EXPECT_EQ(At(image, 60, 40), QColor(0, 0, 0));
     EXPECT_EQ(At(image, 5, 5), QColor(255, 0, 0));
@@ -106,8 +106,7 @@ TEST_F(QNWindowOpenGLTest, TexturesUploadOnceAndRefreshInPlace)
         Surface.DrawTexture(&bitmap, QRect(0, 0, 20, 20), QRect(0, 0, 2, 2), Qt::white, 255, true, false, wgbmAlpha);
         Surface.DrawTexture(&bitmap, QRect(20, 0, 20, 20), QRect(0, 0, 2, 2), Qt::white, 255, true, false, wgbmAlpha);
         EXPECT_EQ(Surface.TextureCacheCount(), 1);
-        Surface.DrawTexture(&bitmap, QRect(40, 0, 20, 20), QRect(0, 0, 2, 2), Qt::white, 255, false, false,
-                            wgbmNormal);
+        Surface.DrawTexture(&bitmap, QRect(40, 0, 20, 20), QRect(0, 0, 2, 2), Qt::white, 255, false, false, wgbmNormal);
         EXPECT_EQ(Surface.TextureCacheCount(), 2); // the opaque variant is its own texture
         // A tint modulates; a source rectangle picks a texel.
         Surface.DrawTexture(&bitmap, QRect(0, 30, 10, 10), QRect(1, 0, 1, 1), QColor(255, 0, 255), 255, true, false,
@@ -117,8 +116,8 @@ TEST_F(QNWindowOpenGLTest, TexturesUploadOnceAndRefreshInPlace)
     EXPECT_EQ(At(image, 12, 2), QColor(0, 255, 0));
     EXPECT_EQ(At(image, 2, 12), QColor(0, 0, 255));
     EXPECT_EQ(At(image, 12, 12), QColor(50, 50, 50)); // transparent: the background shows
-    EXPECT_EQ(At(image, 52, 12), QColor(0, 0, 0)); // opaque variant: transparent black drawn as black
-    EXPECT_EQ(At(image, 5, 35), QColor(0, 0, 0)); // green x magenta
+    EXPECT_EQ(At(image, 52, 12), QColor(0, 0, 0));    // opaque variant: transparent black drawn as black
+    EXPECT_EQ(At(image, 5, 35), QColor(0, 0, 0));     // green x magenta
 
     // New pixels of the same size are refreshed in place; a new size leaves the older texture.
     bitmap.SetPixel(0, 0, 255, 255, 0, 255);

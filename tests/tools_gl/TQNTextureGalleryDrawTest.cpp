@@ -61,7 +61,7 @@ TEST(TQNTextureGalleryDrawTest, TilesBackgroundAndUnavailableTiles)
     QImage frame = control->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(frame.pixelColor(2, 2), QColor(28, 28, 28)); // the dark checkerboard in the gap
     EXPECT_EQ(frame.pixelColor(14, 2), QColor(44, 44, 44));
-    EXPECT_EQ(frame.pixelColor(image.left() + 3, image.top() + 3), QColor(0, 255, 0)); // texel 0
+    EXPECT_EQ(frame.pixelColor(image.left() + 3, image.top() + 3), QColor(0, 255, 0));   // texel 0
     EXPECT_EQ(frame.pixelColor(image.left() + 11, image.top() + 3), QColor(16, 239, 4)); // texel 1
     // The label band: white name text somewhere on the name line.
     const TQNTextureTileGeometry geometry = QNTextureTileGeometry(tile, QSize(128, 128));

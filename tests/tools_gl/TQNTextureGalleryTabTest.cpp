@@ -124,7 +124,8 @@ TEST_F(TQNTextureGalleryTabTest, ClicksHintsWheelAndTheContextMenuHook)
     QTest::mouseClick(mTab->PreviewControl(), Qt::LeftButton, Qt::NoModifier, TileCentre(1));
     EXPECT_EQ(mTab->SelectedTextureIndex(), 1);
     EXPECT_EQ(mTab->SelectedTextureItem()->ObjectName, "Frost");
-    EXPECT_TRUE(mBrowser.StatusLabel(1)->text().contains("  |  Selected: Frost (")) << mBrowser.StatusLabel(1)->text().toStdString();
+    EXPECT_TRUE(mBrowser.StatusLabel(1)->text().contains("  |  Selected: Frost ("))
+        << mBrowser.StatusLabel(1)->text().toStdString();
     QTest::mouseClick(mTab->PreviewControl(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); // the gap keeps it
     EXPECT_EQ(mTab->SelectedTextureIndex(), 1);
 
@@ -235,8 +236,7 @@ TEST_F(TQNTextureGalleryTabTest, AnimationAdvancesOnlyOnTheActivePage)
 {
     SelectPackage("Previews");
     ASSERT_TRUE(WaitUntilIdle());
-    TQNGameFontTextureCacheItem* flame =
-        mBrowser.FindCachedTexture(gftlGallery, "texture'previews.flame'");
+    TQNGameFontTextureCacheItem* flame = mBrowser.FindCachedTexture(gftlGallery, "texture'previews.flame'");
     ASSERT_NE(flame, nullptr);
     ASSERT_NE(flame->ProceduralPreview, nullptr);
     EXPECT_FALSE(mTab->UpdateVisibleProceduralTextures(0)); // no time, no frame

@@ -100,7 +100,7 @@ TEST_F(TfrmGameFontBrowserFontsGLTest, PreviewSizeFollowsTextAndScale)
     EXPECT_EQ(mBrowser.PreviewControl()->width(), 4 * 100 * 8 + 32);
     EXPECT_GE(mBrowser.PreviewControl()->height(), 4 * (8 + 8) + 32);
     EXPECT_GT(mBrowser.PreviewControl()->width(), viewport->width()); // scrolled
-    mBrowser.PreviewTextEdit()->clear(); // back to the view's size
+    mBrowser.PreviewTextEdit()->clear();                              // back to the view's size
     QCoreApplication::processEvents();
     EXPECT_EQ(mBrowser.PreviewControl()->size(), viewport->size() - QSize(4, 4));
 }

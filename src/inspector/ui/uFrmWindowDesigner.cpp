@@ -40,7 +40,8 @@ constexpr int HierarchyColumnSlack = 4;
 
 const QString NativeInitializationText = QStringLiteral("Native/default initialization");
 const QString AllAssignmentsText = QStringLiteral("All assignments");
-const QString InfoFormat = QStringLiteral("%1 controls, %2 property assignments, %3 draw commands, %4 resource references");
+const QString InfoFormat =
+    QStringLiteral("%1 controls, %2 property assignments, %3 draw commands, %4 resource references");
 
 struct TColumnSpec {
     const char* Caption;
@@ -51,8 +52,8 @@ struct TColumnSpec {
 const TColumnSpec HierarchyColumns[] = {{"Window hierarchy", 270, TfrmWindowDesigner::MinHierarchyColumnWidth}};
 const TColumnSpec CreationTraceColumns[] = {
     {"#", 38, 32}, {"Step", 310, 140}, {"Source", 180, 100}, {"Condition", 210, 100}};
-const TColumnSpec PropertyHistoryColumns[] = {{"#", 38, 32},    {"Property", 135, 80}, {"Value", 210, 100},
-                                              {"State", 75, 60}, {"Source", 165, 100}, {"Condition", 210, 100}};
+const TColumnSpec PropertyHistoryColumns[] = {{"#", 38, 32},     {"Property", 135, 80}, {"Value", 210, 100},
+                                              {"State", 75, 60}, {"Source", 165, 100},  {"Condition", 210, 100}};
 const TColumnSpec DrawTraceColumns[] = {
     {"Phase", 105, 80}, {"Command", 150, 90}, {"Arguments", 330, 130}, {"Source", 165, 90}, {"Condition", 210, 100}};
 const TColumnSpec ResourcesColumns[] = {
@@ -84,12 +85,11 @@ void ConfigureTree(QTreeView* Tree, const TColumnSpec (&Columns)[N])
         Tree->setColumnWidth(static_cast<int>(column), Columns[column].Width);
     }
     header->setMinimumSectionSize(smallest);
-    QObject::connect(header, &QHeaderView::sectionResized, header,
-                     [header, minimums](int Section, int, int NewSize) {
-                         if (Section >= 0 && Section < static_cast<int>(minimums.size())
-                             && NewSize < minimums[static_cast<std::size_t>(Section)])
-                             header->resizeSection(Section, minimums[static_cast<std::size_t>(Section)]);
-                     });
+    QObject::connect(header, &QHeaderView::sectionResized, header, [header, minimums](int Section, int, int NewSize) {
+        if (Section >= 0 && Section < static_cast<int>(minimums.size()) &&
+            NewSize < minimums[static_cast<std::size_t>(Section)])
+            header->resizeSection(Section, minimums[static_cast<std::size_t>(Section)]);
+    });
 }
 
 // The hierarchy as the classic tree draws it: dotted lines joining each row to its parent and
@@ -578,8 +578,7 @@ void TfrmWindowDesigner::CreateControls()
     vstPropertyHistory->setModel(mPropertyHistoryModel);
     mDrawTraceModel = new TListModel<TQNWindowDrawNodeData>(Captions(DrawTraceColumns), DrawTraceText, vstDrawTrace);
     vstDrawTrace->setModel(mDrawTraceModel);
-    mResourcesModel =
-        new TListModel<TQNWindowResourceNodeData>(Captions(ResourcesColumns), ResourceText, vstResources);
+    mResourcesModel = new TListModel<TQNWindowResourceNodeData>(Captions(ResourcesColumns), ResourceText, vstResources);
     vstResources->setModel(mResourcesModel);
 
     connect(vstHierarchy->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -757,9 +756,8 @@ void TfrmWindowDesigner::RebuildPropertyHistory()
     std::erase_if(assignments, [](const TQNWindowPropertyAssignment* Assignment) {
         return !Assignment || IsInternalPropertyName(Assignment->PropertyName);
     });
-    std::stable_sort(assignments.begin(), assignments.end(), [](const auto* Left, const auto* Right) {
-        return Left->Sequence < Right->Sequence;
-    });
+    std::stable_sort(assignments.begin(), assignments.end(),
+                     [](const auto* Left, const auto* Right) { return Left->Sequence < Right->Sequence; });
     mPropertyHistoryModel->SetRows(std::vector<TQNWindowHistoryNodeData>(assignments.begin(), assignments.end()));
 }
 
@@ -804,9 +802,9 @@ void TfrmWindowDesigner::AddResourceCandidate(const TQNWindowDesignNode& ANode, 
                                               const TQNWindowSourceBinding* ABinding, QSet<QString>& AKeys)
 {
     const QString valueText = QNWindowTrimmedText(AValue.DisplayText());
-    if (valueText.isEmpty() || valueText.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0
-        || valueText.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
-        || valueText.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+    if (valueText.isEmpty() || valueText.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0 ||
+        valueText.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+        valueText.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return;
     const QString lowerValue = valueText.toLower();
     const QString lowerSource = ASourceName.toLower();
@@ -964,6 +962,6 @@ QString TfrmWindowDesigner::DrawArgumentsText(const TQNWindowDrawCommand& AComma
 bool TfrmWindowDesigner::IsInternalPropertyName(const QString& AName)
 {
     const QString name = QNWindowTrimmedText(AName).toLower();
-    return name.startsWith(QLatin1String("bnative")) || name.startsWith(QLatin1String("bscript"))
-           || name.startsWith(QLatin1String("layout"));
+    return name.startsWith(QLatin1String("bnative")) || name.startsWith(QLatin1String("bscript")) ||
+           name.startsWith(QLatin1String("layout"));
 }

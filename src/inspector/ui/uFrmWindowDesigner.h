@@ -37,10 +37,10 @@ using TQNWindowNavigateEvent =
 // One row of the Resources tab: a texture, font, sound, mesh or class that a control's property
 // or draw command refers to.
 struct TQNWindowResourceItem {
-    QString ResourceType;  // "Texture", "Font", "Sound", "Mesh" or "Class"
-    QString ReferenceText; // the value as written
-    QString OwnerName;     // node name + ": " + node class name
-    QString SourceName;    // the property name, or the draw command's kind name
+    QString ResourceType;                            // "Texture", "Font", "Sound", "Mesh" or "Class"
+    QString ReferenceText;                           // the value as written
+    QString OwnerName;                               // node name + ": " + node class name
+    QString SourceName;                              // the property name, or the draw command's kind name
     const TQNWindowSourceBinding* Binding = nullptr; // borrowed from the model; may be null
 };
 

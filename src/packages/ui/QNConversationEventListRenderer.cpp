@@ -113,26 +113,27 @@ struct TFixedHeight {
     int Height;
 };
 constexpr TFixedHeight kFixedHeights[] = {
-    {QLatin1StringView("End"), 20},          {QLatin1StringView("Check Object"), 20},
-    {QLatin1StringView("Trade"), 20},        {QLatin1StringView("Transfer Object"), 36},
-    {QLatin1StringView("Trigger"), 36},      {QLatin1StringView("Add Credits"), 36},
+    {QLatin1StringView("End"), 20},           {QLatin1StringView("Check Object"), 20},
+    {QLatin1StringView("Trade"), 20},         {QLatin1StringView("Transfer Object"), 36},
+    {QLatin1StringView("Trigger"), 36},       {QLatin1StringView("Add Credits"), 36},
     {QLatin1StringView("Check Persona"), 36}, {QLatin1StringView("Move Camera"), 48},
-    {QLatin1StringView("Jump"), 52},         {QLatin1StringView("Animation"), 72},
+    {QLatin1StringView("Jump"), 52},          {QLatin1StringView("Animation"), 72},
 };
 
 // The font of one body line: a little larger for speech and for the flag lines of a choice.
 QFont BodyLineFont(const TQNConversationScanItem& Row, const QString& Line, int PixelsPerInch)
 {
-    const bool bLarge = IsCaption(Row, QLatin1StringView("Speech"))
-        || (IsCaption(Row, QLatin1StringView("Choice"))
-            && Line.trimmed().startsWith(QLatin1StringView("Flags:"), Qt::CaseInsensitive));
+    const bool bLarge = IsCaption(Row, QLatin1StringView("Speech")) ||
+                        (IsCaption(Row, QLatin1StringView("Choice")) &&
+                         Line.trimmed().startsWith(QLatin1StringView("Flags:"), Qt::CaseInsensitive));
     return TQNConversationEventListRenderer::EventFont(bLarge ? 9 : 8, PixelsPerInch);
 }
 
 int BodyLineHeight(const TQNConversationScanItem& Row, int PixelsPerInch)
 {
-    return IsCaption(Row, QLatin1StringView("Choice")) ? TQNConversationEventListRenderer::ChoiceLineHeight(PixelsPerInch)
-                                                        : TQNConversationEventListRenderer::LineHeight(PixelsPerInch);
+    return IsCaption(Row, QLatin1StringView("Choice"))
+               ? TQNConversationEventListRenderer::ChoiceLineHeight(PixelsPerInch)
+               : TQNConversationEventListRenderer::LineHeight(PixelsPerInch);
 }
 
 // The one text layout of the list: the text's line breaks kept, lines broken at words and
@@ -517,7 +518,8 @@ int TQNConversationEventListRenderer::MeasureItem(const QTreeView* ATree, const 
     } else if (IsCaption(ARow, QLatin1StringView("Random Label"))) {
         const QString labels = ARow.RandomLabelsText.isEmpty() ? ARow.TargetLabelsText : ARow.RandomLabelsText;
         const int npcLeft = ColumnLeft(ATree, 0, ColNpc);
-        height = std::max(measure(labels, bodyWidth) + scaled(28), measure(RandomOptionsText(ARow), clientRight - npcLeft));
+        height =
+            std::max(measure(labels, bodyWidth) + scaled(28), measure(RandomOptionsText(ARow), clientRight - npcLeft));
         if (labels.trimmed().isEmpty())
             height = std::max(height, scaled(38));
     } else if (IsCaption(ARow, QLatin1StringView("Choice"))) {
@@ -565,7 +567,8 @@ void TQNConversationEventListRenderer::DrawTextInRect(QPainter& ACanvas, const Q
         const bool bNextFits = !bLast && layout.lineAt(i + 1).rect().bottom() <= ARect.height();
         if ((AFlags & tfEndEllipsis) && !bLast && !bNextFits) {
             // The text goes on below the rectangle: this line ends it, with an ellipsis.
-            const QString rest = OneLine(layout.text().mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' ')));
+            const QString rest =
+                OneLine(layout.text().mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' ')));
             ACanvas.drawText(QPointF(origin.x(), origin.y() + line.y() + line.ascent()),
                              metrics.elidedText(rest, Qt::ElideRight, ARect.width()));
             break;
@@ -637,7 +640,8 @@ void TQNConversationEventListRenderer::DrawLabelBlock(QPainter& ACanvas, const Q
         ACanvas.fillRect(ARect, gradient);
     }
     if (!ARow.EventLabel.isEmpty())
-        DrawTextInRect(ACanvas, ARow.EventLabel, Edges(ARect.left() + 2, ARect.top() + 2, RightOf(ARect), BottomOf(ARect)),
+        DrawTextInRect(ACanvas, ARow.EventLabel,
+                       Edges(ARect.left() + 2, ARect.top() + 2, RightOf(ARect), BottomOf(ARect)),
                        EventFont(8, APixelsPerInch, true), EventLabelTextColor(AColors, AState.bSelected),
                        tfSingleLine | tfEndEllipsis);
 }
@@ -723,8 +727,9 @@ void TQNConversationEventListRenderer::PaintItem(const QTreeView* ATree, QPainte
         if (at >= 0)
             rest.remove(at, flags.size());
         bodyLines(rest, descriptionRect, bodyColor);
-    } else if (IsCaption(ARow, QLatin1StringView("Check Object")) || IsCaption(ARow, QLatin1StringView("Transfer Object"))
-               || IsCaption(ARow, QLatin1StringView("Move Camera")) || IsCaption(ARow, QLatin1StringView("Animation"))) {
+    } else if (IsCaption(ARow, QLatin1StringView("Check Object")) ||
+               IsCaption(ARow, QLatin1StringView("Transfer Object")) ||
+               IsCaption(ARow, QLatin1StringView("Move Camera")) || IsCaption(ARow, QLatin1StringView("Animation"))) {
         bodyLines(body, descriptionRect, bodyColor);
     } else if (IsCaption(ARow, QLatin1StringView("Add Goal"))) {
         DrawTextInRect(canvas, AddGoalNameLineText(ARow), bodyRect, small, bodyColor, tfWordWrap | tfEndEllipsis);
@@ -739,11 +744,12 @@ void TQNConversationEventListRenderer::PaintItem(const QTreeView* ATree, QPainte
             DrawTextInRect(canvas, QStringLiteral("Goal Completed"), descriptionRect, small, bodyColor, oneLine);
     } else if (IsCaption(ARow, QLatin1StringView("Jump"))) {
         bodyLines(body, bodyRect, bodyColor);
-        const QString link = body.contains(QLatin1StringView("Jump to Conversation:")) ? QStringLiteral("Jump to Conversation")
-                                                                                       : QStringLiteral("Jump to Event");
-        DrawTextInRect(canvas, link, labelRect.adjusted(5, 20, -5, -5), EventFont(8, APixelsPerInch, false, false, true),
-                       BodyLineTextColor(ARow, QStringLiteral("Jump"), colors.JumpLink, colors, AState.bSelected),
-                       oneLine);
+        const QString link = body.contains(QLatin1StringView("Jump to Conversation:"))
+                                 ? QStringLiteral("Jump to Conversation")
+                                 : QStringLiteral("Jump to Event");
+        DrawTextInRect(
+            canvas, link, labelRect.adjusted(5, 20, -5, -5), EventFont(8, APixelsPerInch, false, false, true),
+            BodyLineTextColor(ARow, QStringLiteral("Jump"), colors.JumpLink, colors, AState.bSelected), oneLine);
     } else if (IsCaption(ARow, QLatin1StringView("Random Label"))) {
         DrawTextInRect(canvas, QStringLiteral("Target Labels"), Edges(actionLeft, top + scaled(12), npcLeft, bottom),
                        small, bodyColor, oneLine);

@@ -120,9 +120,9 @@ public:
 
     // Drawing steps of a row; each leaves the painter's state as it found it.
     enum TTextFlag : unsigned {
-        tfSingleLine = 1, // one line, cut at the rectangle
-        tfEndEllipsis = 2, // "..." where the text is cut
-        tfWordWrap = 4, // wrapped at words, and inside words longer than the width
+        tfSingleLine = 1,     // one line, cut at the rectangle
+        tfEndEllipsis = 2,    // "..." where the text is cut
+        tfWordWrap = 4,       // wrapped at words, and inside words longer than the width
         tfVerticalCenter = 8, // a single line centred in the rectangle's height (else at its top)
     };
     // The text in the font and colour, top left in ARect and clipped to it. Wrapped text that

@@ -89,8 +89,9 @@ bool QNDecodeAudio(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorTe
     case TQNAudioContainer::Unknown:
         break;
     }
-    ErrorText = Data.isEmpty() ? QStringLiteral("The sound data is empty.")
-                               : QStringLiteral("The sound format is not recognised (WAV, MP3 and Ogg Vorbis are played).");
+    ErrorText = Data.isEmpty()
+                    ? QStringLiteral("The sound data is empty.")
+                    : QStringLiteral("The sound format is not recognised (WAV, MP3 and Ogg Vorbis are played).");
     return false;
 }
 
@@ -189,8 +190,8 @@ bool QNDecodeWave(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorTex
         } else if (bits == 16) {
             value = std::int16_t(p[0] | p[1] << 8) / 32768.0f;
         } else if (bits == 24) {
-            const std::int32_t v = std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 |
-                                                std::uint32_t(p[2]) << 24) >> 8;
+            const std::int32_t v =
+                std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 24) >> 8;
             value = float(v) / 8388608.0f;
         } else {
             std::int32_t v;
@@ -273,7 +274,8 @@ bool QNDecodeMp3(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText
         if (result == MPG123_DONE || result == MPG123_NEED_MORE)
             break;
         if (Audio.Samples.empty()) {
-            ErrorText = QStringLiteral("The MP3 data is damaged: %1").arg(QString::fromUtf8(mpg123_strerror(mh.Handle)));
+            ErrorText =
+                QStringLiteral("The MP3 data is damaged: %1").arg(QString::fromUtf8(mpg123_strerror(mh.Handle)));
             return false;
         }
         break; // damage after good frames: what was decoded is played

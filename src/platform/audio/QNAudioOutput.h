@@ -29,11 +29,11 @@ public:
 
     TState State() const;
     void Play(bool bRestart); // from the start, or on from where it stands
-    void Pause(); // only while playing
-    void Stop(); // back to the start
+    void Pause();             // only while playing
+    void Stop();              // back to the start
     void SetLoop(bool bValue);
     void SetVolume(float AValue); // 0..1
-    void SetRate(double ARate); // playback rate: 1 plays at the sound's own speed; above 0
+    void SetRate(double ARate);   // playback rate: 1 plays at the sound's own speed; above 0
     double Rate() const;
     // The source frame reached, 0..FrameCount (fractional while resampling).
     double PositionFrames() const;

@@ -37,7 +37,7 @@ public:
     // Settings kept across streams and applied to each new one.
     virtual bool SetLoop(bool bValue, QString& ErrorText);
     virtual bool SetVolumePosition(int AValue, QString& ErrorText); // 0..255, 255 full volume
-    virtual bool SetPitchPosition(int AValue, QString& ErrorText); // 0..255, 64 unchanged, 128 an octave up
+    virtual bool SetPitchPosition(int AValue, QString& ErrorText);  // 0..255, 64 unchanged, 128 an octave up
     bool Loop() const { return bLoop; }
     int VolumePosition() const { return mVolumePosition; }
     int PitchPosition() const { return mPitchPosition; }

@@ -30,9 +30,11 @@ unsigned long U(long Value)
 }
 
 // Style changes are ours; their notifications would only cost time.
-constexpr unsigned long FullModEventMask = QsciScintillaBase::SC_MODEVENTMASKALL & ~QsciScintillaBase::SC_MOD_CHANGESTYLE;
+constexpr unsigned long FullModEventMask =
+    QsciScintillaBase::SC_MODEVENTMASKALL & ~QsciScintillaBase::SC_MOD_CHANGESTYLE;
 // Within an edit batch: only the notes taken before each change.
-constexpr unsigned long BatchModEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+constexpr unsigned long BatchModEventMask =
+    QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 // Asked before QScintilla's own factory (the last installed is asked first). Without assistive
 // technology running, an editor gets a plain accessible: QScintilla's would count the
@@ -134,8 +136,7 @@ QString TQNCodeEditor::LineText(int Line) const
         return {};
     const long start = SendScintilla(SCI_POSITIONFROMLINE, U(Line - 1));
     const long end = SendScintilla(SCI_GETLINEENDPOSITION, U(Line - 1));
-    const auto* bytes = reinterpret_cast<const char*>(
-        SendScintilla(SCI_GETRANGEPOINTER, U(start), end - start));
+    const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, U(start), end - start));
     return QString::fromUtf8(bytes, end - start);
 }
 
@@ -346,8 +347,8 @@ void TQNCodeEditor::InvalidateLine(int Line)
 {
     if (Line < 1 || Line > LineCount())
         return;
-    const int y = static_cast<int>(
-        SendScintilla(SCI_POINTYFROMPOSITION, 0UL, SendScintilla(SCI_POSITIONFROMLINE, U(Line - 1))));
+    const int y =
+        static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, SendScintilla(SCI_POSITIONFROMLINE, U(Line - 1))));
     viewport()->update(0, y, viewport()->width(), LineHeight());
 }
 

@@ -25,8 +25,8 @@ qsizetype SearchFoldedText(std::string_view Window, const QString& Pattern, bool
 {
     const QString text = QString::fromUtf8(Window.data(), static_cast<qsizetype>(Window.size()));
     const qsizetype length = Pattern.size();
-    qsizetype index = bBackwards ? text.lastIndexOf(Pattern, -1, Qt::CaseInsensitive)
-                                 : text.indexOf(Pattern, 0, Qt::CaseInsensitive);
+    qsizetype index =
+        bBackwards ? text.lastIndexOf(Pattern, -1, Qt::CaseInsensitive) : text.indexOf(Pattern, 0, Qt::CaseInsensitive);
     while (index >= 0) {
         const bool bBefore = index == 0 || !IsIdentifierChar(text[index - 1]);
         const bool bAfter = index + length >= text.size() || !IsIdentifierChar(text[index + length]);

@@ -25,9 +25,9 @@ constexpr TSystemColorRole kSystemColorRoles[] = {
     {12, QPalette::Active, QPalette::Dark},           // application workspace
     {13, QPalette::Active, QPalette::Highlight},
     {14, QPalette::Active, QPalette::HighlightedText},
-    {15, QPalette::Active, QPalette::Button},   // button face
-    {16, QPalette::Active, QPalette::Mid},      // button shadow
-    {17, QPalette::Disabled, QPalette::Text},   // grey text
+    {15, QPalette::Active, QPalette::Button}, // button face
+    {16, QPalette::Active, QPalette::Mid},    // button shadow
+    {17, QPalette::Disabled, QPalette::Text}, // grey text
     {18, QPalette::Active, QPalette::ButtonText},
     {20, QPalette::Active, QPalette::Light},    // button highlight
     {21, QPalette::Active, QPalette::Shadow},   // 3D dark shadow

@@ -1,6 +1,7 @@
 #include "QNCompletionProposal.h"
 
 #include "QNCodeEditor.h"
+#include "QNTextSearch.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -23,11 +24,11 @@ namespace {
 constexpr int FormBorder = 1;
 constexpr int GripperSize = 12;
 
-// The word the default input is taken from: ASCII letters, digits and "_".
+// The word the default input is taken from: identifier characters, as the editor search's whole
+// words (the platform layer's one test; src/language's QNIsIdentifierChar is out of its reach).
 bool IsWordChar(QChar C)
 {
-    const char16_t c = C.unicode();
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    return C.unicode() < 0x80 && QNIsIdentifierByte(static_cast<unsigned char>(C.unicode()));
 }
 
 Qt::WindowFlags FormFlags(bool bShadow)
@@ -84,10 +85,7 @@ public:
     {
     }
 
-    int rowCount(const QModelIndex& Parent) const override
-    {
-        return Parent.isValid() ? 0 : mProposal->FilteredCount();
-    }
+    int rowCount(const QModelIndex& Parent) const override { return Parent.isValid() ? 0 : mProposal->FilteredCount(); }
 
     QVariant data(const QModelIndex& Index, int Role) const override
     {
@@ -201,8 +199,8 @@ void TQNCompletionProposal::AddEditor(TQNCodeEditor* AEditor)
     }
     TEditorHook hook;
     hook.Editor = AEditor;
-    hook.KeyHandlerId = AEditor->KeyDownHandlers().Add(
-        [this](TQNCodeEditor& Editor, int& Key, Qt::KeyboardModifiers Modifiers) {
+    hook.KeyHandlerId =
+        AEditor->KeyDownHandlers().Add([this](TQNCodeEditor& Editor, int& Key, Qt::KeyboardModifiers Modifiers) {
             HandleEditorKeyDown(Editor, Key, Modifiers);
         });
     hook.CaretConnection = connect(AEditor, &QsciScintilla::cursorPositionChanged, this,
@@ -417,13 +415,13 @@ void TQNCompletionProposal::ApplyLook()
     palette.setColor(QPalette::Base, mLook.ClBackground);
     palette.setColor(QPalette::Text, mLook.FontColor);
     list->setPalette(palette);
-    list->setStyleSheet(QStringLiteral("QListView { background: %1; border: none; }"
-                                       "QScrollBar:vertical { background: %2; width: 12px; margin: 0; }"
-                                       "QScrollBar::handle:vertical { background: %3; min-height: 24px; margin: 2px; }"
-                                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                            .arg(CssColor(mLook.ClBackground), CssColor(mLook.ClTitleBackground),
-                                 CssColor(mLook.ClSelect)));
+    list->setStyleSheet(
+        QStringLiteral("QListView { background: %1; border: none; }"
+                       "QScrollBar:vertical { background: %2; width: 12px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %3; min-height: 24px; margin: 2px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(CssColor(mLook.ClBackground), CssColor(mLook.ClTitleBackground), CssColor(mLook.ClSelect)));
     mForm->Gripper()->setVisible(mLook.Resizeable && mLook.ShowGripper);
     mForm->update();
     bLookApplied = true;
@@ -510,8 +508,8 @@ bool TQNCompletionProposal::Complete(QChar EndChar)
         Close();
         return false;
     }
-    const QString value = (mOptions & scoUseInsertList) && index < mInsertList.size() ? mInsertList.at(index)
-                                                                                     : mItemList.at(index);
+    const QString value =
+        (mOptions & scoUseInsertList) && index < mInsertList.size() ? mInsertList.at(index) : mItemList.at(index);
     Close();
     const TQNBufferCoord begin{mCompletionStart, mCompletionLine};
     TQNBufferCoord end = editor->CaretXY();

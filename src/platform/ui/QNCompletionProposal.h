@@ -195,8 +195,8 @@ private:
     QPointer<TQNCodeEditor> mEditor;
     std::vector<TEditorHook> mHooks;
     TQNCompletionType mDefaultType = ctCode;
-    TQNCompletionOptions mOptions = scoLimitToMatchedText | scoEndCharCompletion | scoCompleteWithTab |
-                                    scoCompleteWithEnter;
+    TQNCompletionOptions mOptions =
+        scoLimitToMatchedText | scoEndCharCompletion | scoCompleteWithTab | scoCompleteWithEnter;
     QKeySequence mShortCut = QKeySequence(Qt::CTRL | Qt::Key_Space);
     QString mEndOfTokenChr = QStringLiteral("()[]. ");
     TQNCompletionProposalLook mLook;
@@ -208,7 +208,7 @@ private:
     int mCompletionLine = 0; // caret line the list was shown for
     QString mShownInput;     // the input and caret column when the list was shown
     int mShownCaretColumn = 1;
-    std::vector<int> mRows;  // physical indexes of the shown rows
+    std::vector<int> mRows; // physical indexes of the shown rows
 
     TQNExecuteEvent mOnExecute;
     TQNPaintItemEvent mOnPaintItem;

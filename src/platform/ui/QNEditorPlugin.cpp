@@ -2,22 +2,12 @@
 
 TQNEditorPlugin::~TQNEditorPlugin() = default;
 
-void TQNEditorPlugin::AfterPaint(QPainter&, const QRect&, int, int)
-{
-}
+void TQNEditorPlugin::AfterPaint(QPainter&, const QRect&, int, int) {}
 
-void TQNEditorPlugin::LinesInserted(int, int)
-{
-}
+void TQNEditorPlugin::LinesInserted(int, int) {}
 
-void TQNEditorPlugin::LinesDeleted(int, int)
-{
-}
+void TQNEditorPlugin::LinesDeleted(int, int) {}
 
-void TQNEditorPlugin::LinePut(int)
-{
-}
+void TQNEditorPlugin::LinePut(int) {}
 
-void TQNEditorPlugin::LinesChanged()
-{
-}
+void TQNEditorPlugin::LinesChanged() {}

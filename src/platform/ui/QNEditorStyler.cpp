@@ -9,9 +9,7 @@
 
 #include <algorithm>
 
-TQNEditorStyler::TQNEditorStyler(QsciScintillaBase& Control) : mControl(Control)
-{
-}
+TQNEditorStyler::TQNEditorStyler(QsciScintillaBase& Control) : mControl(Control) {}
 
 long TQNEditorStyler::Send(unsigned Message, unsigned long WParam, long LParam) const
 {
@@ -82,8 +80,8 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
     const long endStyled = Send(QsciScintillaBase::SCI_GETENDSTYLED);
     const int lineCount = static_cast<int>(Send(QsciScintillaBase::SCI_GETLINECOUNT));
     int line = static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(endStyled)));
-    const int lastLine = static_cast<int>(
-        Send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::clamp(EndBytePos, 0L, docLength))));
+    const int lastLine = static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                               static_cast<unsigned long>(std::clamp(EndBytePos, 0L, docLength))));
     mLineRanges.resize(static_cast<std::size_t>(lineCount), 0);
     mValidLimit = std::min(mValidLimit, lineCount);
 

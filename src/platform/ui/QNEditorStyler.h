@@ -46,7 +46,7 @@ private:
     int mValidLimit = 0;          // lines below it hold styles of the text as it was scanned
     // Edited lines not rescanned yet: sorted, disjoint spans of first and last line.
     std::vector<std::pair<int, int>> mDirtyLines;
-    long mPendingStart = -1;      // start of the styles collected in mPending
+    long mPendingStart = -1; // start of the styles collected in mPending
     std::string mPending;
     std::vector<int> mOffsets;
 };

@@ -3,9 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TQNPaintBox::TQNPaintBox(QWidget* Parent) : QWidget(Parent)
-{
-}
+TQNPaintBox::TQNPaintBox(QWidget* Parent) : QWidget(Parent) {}
 
 void TQNPaintBox::paintEvent(QPaintEvent*)
 {

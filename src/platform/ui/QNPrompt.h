@@ -20,8 +20,7 @@ enum TQNPromptButton : unsigned {
     pbNo = 8,
 };
 
-using TQNPromptHandler =
-    std::function<TQNPromptButton(TQNPromptKind Kind, const QString& Text, unsigned Buttons)>;
+using TQNPromptHandler = std::function<TQNPromptButton(TQNPromptKind Kind, const QString& Text, unsigned Buttons)>;
 
 // Asks the user. Without a handler of its own a modal message box on the active window asks;
 // closing it without a choice answers Cancel, else No, else the only button offered.

@@ -21,4 +21,3 @@ bool QNShowInFileManager(const QString& AFileName);
 TQNShowInFileManagerHandler SetQNShowInFileManagerHandler(TQNShowInFileManagerHandler Handler);
 
 using TQNScopedShowInFileManagerHandler = TQNScopedHandler<TQNShowInFileManagerHandler, &SetQNShowInFileManagerHandler>;
-

@@ -178,7 +178,8 @@ QString TGameTreeFixture::WriteFile(const QString& RelativePath, const QString& 
 QString TGameTreeFixture::WriteScript(const QString& PackageFolder, const QString& FileName, const QString& Text,
                                       const QString& ClassesFolder)
 {
-    const QString path = WriteFile(PackageFolder + QLatin1Char('/') + ClassesFolder + QLatin1Char('/') + FileName, Text);
+    const QString path =
+        WriteFile(PackageFolder + QLatin1Char('/') + ClassesFolder + QLatin1Char('/') + FileName, Text);
     mScripts.insert(QFileInfo(FileName).completeBaseName().toLower(), path);
     mClassesFolders.insert(PackageFolder.toLower(), QFileInfo(path).absolutePath());
     return path;

@@ -18,17 +18,16 @@
 // With bMixedCase the folders and files are written in other cases (SYSTEM, deusex.INI,
 // core, ENGINE/classes, pawn.UC, ...), as a game folder copied from Windows may be.
 
+#include "QNQtPrinters.h"
+
 #include <QHash>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <ostream>
+#include <cstddef>
 
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& Text, std::ostream* Stream)
-{
-    *Stream << '"' << Text.toStdString() << '"';
-}
+// A project index always holds the compiler's built-in symbols as one file of its own.
+constexpr std::size_t kBuiltinFileCount = 1;
 
 class TGameTreeFixture {
 public:

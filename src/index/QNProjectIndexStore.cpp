@@ -1,0 +1,319 @@
+#include "QNProjectIndexPrivate.h"
+
+#include "QNAnsiText.h"
+#include "QNParser.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QStringList>
+
+#include <new>
+
+using namespace QNProjectIndexDetail;
+
+// ---------------------------------------------------------------------------------------
+// Parsed files
+
+void TQNProjectIndex::AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
+{
+    if (!ParsedFile)
+        return;
+    mEventManagerSupportState = -1;
+    ++mParsedFilesStamp;
+    // The name is expanded once here; the key and the folder come from the expanded name.
+    const QString sourceFileName = ParsedFile->SourceFileName;
+    const bool bHasFolder = HasFolderPart(sourceFileName);
+    const QString expanded = ExpandFileName(sourceFileName);
+    const QString key = TQNLexer::NormalizeIdentifier(expanded);
+    if (key.isEmpty())
+        return;
+    const auto [slot, bNew] = mFiles.try_emplace(key);
+    if (!bNew)
+        RemoveClassMappingsForFileKey(key);
+    slot->second = std::move(ParsedFile); // frees the previous parse, whose names are unmapped above
+    mFilesToName.insert(slot->second.get());
+    AddClassMappingsForFile(key, expanded, slot->second.get());
+    if (bHasFolder)
+        RememberClassDirectory(ExpandedFileFolder(expanded));
+}
+
+void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const QString& SourceText)
+{
+    TQNParser parser;
+    AddParsedFile(parser.ParseText(AFileName, SourceText));
+    // Texts the program pushes are those of the files it opens and saves; the background
+    // indexer hands its parses straight to AddParsedFile, from files listed before.
+    if (HasFolderPart(AFileName))
+        NoteFileInFolderListing(ExpandFileName(AFileName), true);
+}
+
+bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, const QString& SourceText) const
+{
+    const TQNParsedFile* file = GetParsedFile(AFileName);
+    return file && file->SourceFileName == AFileName && file->SourceTextLength == SourceText.size() &&
+           file->SourceTextHash == qHash(SourceText);
+}
+
+bool TQNProjectIndex::AddOrUpdateFileFromDisk(const QString& AFileName, QString* Error)
+{
+    if (Error)
+        Error->clear();
+    if (AFileName.isEmpty() || !QFileInfo(AFileName).isFile())
+        return false;
+    QString text;
+    if (!TryReadAnsiTextFile(AFileName, text, Error))
+        return false;
+    AddOrUpdateFile(AFileName, text);
+    return true;
+}
+
+void TQNProjectIndex::AddClassMappingsForFile(const QString& FileKey, const QString& ExpandedFileName,
+                                              const TQNParsedFile* ParsedFile)
+{
+    QStringList classNames;
+    QStringList typeNames;
+    for (const auto& symbol : ParsedFile->Symbols) {
+        if (symbol->Kind != uskClass && symbol->Kind != uskStruct && symbol->Kind != uskEnum)
+            continue;
+        const QString& name = symbol->NormalizedName;
+        if (name.isEmpty())
+            continue;
+        mTypeSymbols.insert(name, symbol.get());
+        mTypeFiles.insert(name, ParsedFile);
+        typeNames.append(name);
+        // The parser's normalised name is the key when the name needs no qualifier stripped.
+        if (IsUnqualifiedTypeName(symbol->Name))
+            RememberKnownTypeEntry(name, symbol->Name, ExpandedFileName, symbol->Kind);
+        else
+            RememberKnownTypeName(symbol->Name, ExpandedFileName, symbol->Kind);
+        if (symbol->Kind == uskClass) {
+            mClassSymbols.insert(name, symbol.get());
+            mClassFiles.insert(name, ParsedFile);
+            classNames.append(name);
+        }
+    }
+    if (!classNames.isEmpty())
+        mFileClassNames.insert(FileKey, classNames);
+    if (!typeNames.isEmpty())
+        mFileTypeNames.insert(FileKey, typeNames);
+}
+
+void TQNProjectIndex::RemoveClassMappingsForFileKey(const QString& FileKey)
+{
+    // Another file may have declared the same name since; its entry stays.
+    const TQNParsedFile* file = FindFileByKey(FileKey);
+    ForgetNamedSymbolsOfFile(file);
+    for (const QString& name : mFileClassNames.take(FileKey)) {
+        if (mClassFiles.value(name) != file)
+            continue;
+        mClassSymbols.remove(name);
+        mClassFiles.remove(name);
+    }
+    for (const QString& name : mFileTypeNames.take(FileKey)) {
+        if (mTypeFiles.value(name) != file)
+            continue;
+        mTypeSymbols.remove(name);
+        mTypeFiles.remove(name);
+    }
+}
+
+void TQNProjectIndex::RemoveKnownEntriesOfFile(const QString& FileKey, const QString& ExpandedFileName)
+{
+    const auto namesThisFile = [&](const QString& KnownFileName) {
+        return KnownFileName.compare(ExpandedFileName, Qt::CaseInsensitive) == 0;
+    };
+    for (const QString& name : mFileClassNames.value(FileKey))
+        if (namesThisFile(mKnownClassFiles.value(name)))
+            mKnownClassFiles.remove(name);
+    for (const QString& name : mFileTypeNames.value(FileKey)) {
+        if (!namesThisFile(mKnownTypeFiles.value(name)))
+            continue;
+        ++mKnownTypesStamp;
+        mKnownTypeFiles.remove(name);
+        mKnownTypeNames.remove(name);
+        mKnownTypeKinds.remove(name);
+    }
+}
+
+void TQNProjectIndex::RemoveFile(const QString& AFileName)
+{
+    if (AFileName.isEmpty())
+        return;
+    mEventManagerSupportState = -1;
+    ++mParsedFilesStamp;
+    const QString expanded = ExpandFileName(AFileName);
+    const QString key = NormalizeFileKey(expanded);
+    if (key.isEmpty())
+        return;
+    RemoveKnownEntriesOfFile(key, expanded);
+    RemoveClassMappingsForFileKey(key);
+    mScannedTypeFiles.remove(key);
+    mTypeScanExhausted = false;
+    mFiles.erase(key);
+    if (HasFolderPart(expanded))
+        NoteFileInFolderListing(expanded, false);
+}
+
+const TQNParsedFile* TQNProjectIndex::FindFileByKey(const QString& FileKey) const
+{
+    const auto it = mFiles.find(FileKey);
+    return it == mFiles.end() ? nullptr : it->second.get();
+}
+
+bool TQNProjectIndex::LoadFileOnDemand(const QString& Path)
+{
+    if (FindFileByKey(NormalizeFileKey(Path)))
+        return true; // already indexed: never replaced behind the back of its borrowers
+    try {
+        return AddOrUpdateFileFromDisk(Path);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool TQNProjectIndex::EnsureClassIndexed(const QString& ClassName)
+{
+    return EnsureClassIndexedInternal(ClassName);
+}
+
+bool TQNProjectIndex::EnsureClassIndexedInternal(const QString& ClassName)
+{
+    const QString name = QNExtractClassNameFromQualifiedName(ClassName);
+    QString key;
+    if (!TryGetLoadableNameKey(name, key))
+        return false;
+    if (mClassSymbols.contains(key))
+        return true;
+
+    const QString knownPath = ExistingFilePath(mKnownClassFiles.value(key));
+    if (!knownPath.isEmpty())
+        return LoadFileOnDemand(knownPath) && mClassSymbols.contains(key);
+
+    const QString fileName = name + kScriptExtension;
+    for (const QString& directory : std::as_const(mKnownClassDirectoryOrder)) {
+        const QString candidate = FindListedFile(directory, fileName);
+        if (!candidate.isEmpty())
+            return LoadFileOnDemand(candidate) && mClassSymbols.contains(key);
+    }
+    return false;
+}
+
+bool TQNProjectIndex::EnsureTypeIndexed(const QString& TypeName)
+{
+    return EnsureTypeIndexedInternal(TypeName);
+}
+
+bool TQNProjectIndex::EnsureTypeIndexedInternal(const QString& TypeName)
+{
+    const QString name = QNExtractClassNameFromQualifiedName(QNCleanTypeNameForCompatibility(TypeName));
+    QString key;
+    if (!TryGetLoadableNameKey(name, key))
+        return false;
+    if (mTypeSymbols.contains(key))
+        return true;
+    if (!mKnownTypeFiles.contains(key))
+        ScanKnownTypeDefinitionsUntilFound(name);
+
+    const QString knownPath = ExistingFilePath(mKnownTypeFiles.value(key));
+    if (!knownPath.isEmpty())
+        return LoadFileOnDemand(knownPath) && mTypeSymbols.contains(key);
+    return EnsureClassIndexedInternal(name);
+}
+
+const TQNParsedFile* TQNProjectIndex::GetParsedFile(const QString& AFileName) const
+{
+    return FindFileByKey(NormalizeFileKey(AFileName));
+}
+
+bool TQNProjectIndex::FindParsedFileByFileName(const QString& AFileName, const TQNParsedFile*& ParsedFile) const
+{
+    ParsedFile = GetParsedFile(AFileName);
+    return ParsedFile != nullptr;
+}
+
+bool TQNProjectIndex::FindSymbolAtDeclaration(const QString& AFileName, std::int32_t Line, std::int32_t Column,
+                                              const TQNSymbol*& Symbol) const
+{
+    Symbol = nullptr;
+    const TQNParsedFile* file = GetParsedFile(AFileName);
+    if (!file)
+        return false;
+    for (const auto& symbol : file->Symbols) {
+        if (symbol->Line == Line && symbol->Column <= Column && Column <= symbol->Column + symbol->Name.size()) {
+            Symbol = symbol.get();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Compiler built-ins
+
+void TQNProjectIndex::AddCompilerBuiltinSymbols()
+{
+    if (FindFileByKey(NormalizeFileKey(kQNCompilerBuiltinsFileName)))
+        return;
+    AddParsedFile(QNCreateCompilerBuiltinParsedFile());
+}
+
+TQNToken TQNProjectIndex::MakeCompilerBuiltinToken(std::int32_t Line, std::int32_t Column)
+{
+    return QNMakeCompilerBuiltinToken(Line, Column);
+}
+
+void TQNProjectIndex::AddCompilerBuiltinTypeCompletionItem(TQNCompletionItemList* Items, QSet<QString>* SeenNames,
+                                                           const QString& AName)
+{
+    QNAddCompilerBuiltinTypeCompletionItem(Items, SeenNames, AName);
+}
+
+void TQNProjectIndex::AddCompilerBuiltinTypeCompletionItems(TQNCompletionItemList* Items, QSet<QString>* SeenNames)
+{
+    QNAddCompilerBuiltinTypeCompletionItems(Items, SeenNames);
+}
+
+void TQNProjectIndex::AddCompilerBuiltinAssignmentCompletionItems(const QString& ExpectedTypeName,
+                                                                  TQNCompletionItemList* Items)
+{
+    QNAddCompilerBuiltinAssignmentCompletionItems(ExpectedTypeName, Items);
+}
+
+QString TQNProjectIndex::GetCompilerBuiltinContainerName(const QString& TypeName)
+{
+    return QNGetCompilerBuiltinContainerName(TypeName);
+}
+
+bool TQNProjectIndex::IsCompilerBuiltinContainerTypeName(const QString& TypeName)
+{
+    return QNIsCompilerBuiltinContainerTypeName(TypeName);
+}
+
+bool TQNProjectIndex::TryGetCompilerBuiltinGenericArgumentType(const QString& TypeName, int ArgumentIndex,
+                                                               QString& ArgumentTypeName)
+{
+    return QNTryGetCompilerBuiltinGenericArgumentType(TypeName, ArgumentIndex, ArgumentTypeName);
+}
+
+bool TQNProjectIndex::FindCompilerBuiltinContainerMemberSignature(const QString& TypeName, const QString& MemberName,
+                                                                  QString& SignatureText, QString& ReturnTypeName)
+{
+    return QNFindCompilerBuiltinContainerMemberSignature(TypeName, MemberName, SignatureText, ReturnTypeName);
+}
+
+QString TQNProjectIndex::GetCompilerBuiltinContainerMemberDocComment(const QString& TypeName, const QString& MemberName)
+{
+    return QNGetCompilerBuiltinContainerMemberDocComment(TypeName, MemberName);
+}
+
+void TQNProjectIndex::AddCompilerBuiltinMemberCompletionItem(TQNCompletionItemList* Items, const QString& MemberName,
+                                                             const QString& InsertText, const QString& OwnerTypeText)
+{
+    QNAddCompilerBuiltinMemberCompletionItem(Items, MemberName, InsertText, OwnerTypeText);
+}
+
+bool TQNProjectIndex::AddCompilerBuiltinContainerMemberCompletionItems(const QString& TypeName,
+                                                                       TQNCompletionItemList* Items)
+{
+    return QNAddCompilerBuiltinContainerMemberCompletionItems(TypeName, Items);
+}
