@@ -59,7 +59,7 @@ void SqueezeText(QString& Text)
 }
 
 // Makes equal texts of one file share one allocation (type texts of several words are built
-// per declaration; single words are shared already, see QNShareableText.h).
+// per declaration; single words are shared already, see QNTextPool.h).
 class TEqualTexts {
 public:
     void Share(QString& Text)
