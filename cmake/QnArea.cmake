@@ -1,6 +1,11 @@
 # One static library per source area. Sources are picked up by glob so that adding a
 # unit needs no CMake edit; CONFIGURE_DEPENDS re-globs on every build.
 set(QN_WARNINGS -Wall -Wextra)
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC takes every source of a batch for a header and then warns about each test fixture kept
+  # in an anonymous namespace; no source is ever included by another, so nothing is shared.
+  list(APPEND QN_WARNINGS -Wno-subobject-linkage)
+endif()
 
 function(qn_add_area name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
