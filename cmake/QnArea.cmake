@@ -7,10 +7,15 @@ if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND QN_WARNINGS -Wno-subobject-linkage)
 endif()
 
+# SEPARATE_UNITS: the area's hot paths are compiled file by file outside the sanitizer builds,
+# since GCC inlines less inside one large batch (the parser ran about 6% more instructions).
 function(qn_add_area name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE_UNITS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(qn_${name} STATIC ${sources})
+  if(ARG_SEPARATE_UNITS AND NOT (QN_ASAN OR QN_TSAN))
+    set_target_properties(qn_${name} PROPERTIES UNITY_BUILD OFF)
+  endif()
   target_include_directories(qn_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(qn_${name} PRIVATE ${QN_WARNINGS})
   target_link_libraries(qn_${name} PUBLIC ${ARG_DEPS})
