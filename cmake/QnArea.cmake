@@ -1,11 +1,21 @@
 # One static library per source area. Sources are picked up by glob so that adding a
 # unit needs no CMake edit; CONFIGURE_DEPENDS re-globs on every build.
 set(QN_WARNINGS -Wall -Wextra)
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC takes every source of a batch for a header and then warns about each test fixture kept
+  # in an anonymous namespace; no source is ever included by another, so nothing is shared.
+  list(APPEND QN_WARNINGS -Wno-subobject-linkage)
+endif()
 
+# SEPARATE_UNITS: the area's hot paths are compiled file by file outside the sanitizer builds,
+# since GCC inlines less inside one large batch (the parser ran about 6% more instructions).
 function(qn_add_area name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE_UNITS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(qn_${name} STATIC ${sources})
+  if(ARG_SEPARATE_UNITS AND NOT (QN_ASAN OR QN_TSAN))
+    set_target_properties(qn_${name} PROPERTIES UNITY_BUILD OFF)
+  endif()
   target_include_directories(qn_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(qn_${name} PRIVATE ${QN_WARNINGS})
   target_link_libraries(qn_${name} PUBLIC ${ARG_DEPS})
@@ -33,7 +43,12 @@ function(qn_add_area_tests name)
     target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   endif()
   set_target_properties(test_${name} PROPERTIES AUTOMOC ON)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(QN_TEST_PER_PROGRAM)
+    add_test(NAME test_${name} COMMAND test_${name})
+    set_tests_properties(test_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800)
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # One Google Benchmark program per hot path.

@@ -13,8 +13,6 @@ namespace {
 
 using TScanner = TQNResolverScanner;
 
-const QString kLineBreak = QStringLiteral("\r\n");
-
 bool SameName(const QString& A, const QString& B)
 {
     return A.compare(B, Qt::CaseInsensitive) == 0;
@@ -30,7 +28,7 @@ bool IsTagOfEnum(const TQNSymbol& Tag, const TQNSymbol& Enum)
 
 QString WithDocLine(const QString& DocComment, const char* Line)
 {
-    return (DocComment + kLineBreak + QLatin1String(Line)).trimmed();
+    return (DocComment + QLatin1String("\r\n") + QLatin1String(Line)).trimmed();
 }
 
 QString NameAndType(const QString& Name, const QString& TypeName)

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int ClientWidth = 612;
-constexpr int ClientHeight = 395;
-constexpr int MinClientWidth = 620;
-constexpr int MinClientHeight = 420;
+constexpr int HelpClientWidth = 612;
+constexpr int HelpClientHeight = 395;
+constexpr int HelpMinClientWidth = 620;
+constexpr int HelpMinClientHeight = 420;
 constexpr int BottomRowHeight = 44;
 constexpr int TextPixels = 13;
 
@@ -40,8 +40,8 @@ TfrmKeyboardHelp::TfrmKeyboardHelp(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("frmKeyboardHelp"));
     setWindowTitle(QStringLiteral("Keyboard Shortcuts"));
-    setMinimumSize(MinClientWidth, MinClientHeight);
-    resize(qMax(ClientWidth, MinClientWidth), qMax(ClientHeight, MinClientHeight));
+    setMinimumSize(HelpMinClientWidth, HelpMinClientHeight);
+    resize(qMax(HelpClientWidth, HelpMinClientWidth), qMax(HelpClientHeight, HelpMinClientHeight));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -33,10 +33,10 @@ TfrmSettings* frmSettings = nullptr;
 
 namespace {
 
-constexpr int ClientWidth = 900;
-constexpr int ClientHeight = 592;
-constexpr int MinClientWidth = 780;
-constexpr int MinClientHeight = 560;
+constexpr int SettingsClientWidth = 900;
+constexpr int SettingsClientHeight = 592;
+constexpr int SettingsMinClientWidth = 780;
+constexpr int SettingsMinClientHeight = 560;
 constexpr int RowPanelHeight = 48;
 constexpr int PageListWidth = 190;
 constexpr int SplitterWidth = 4;
@@ -128,7 +128,7 @@ void CreatePage(const QString& Name, const QString& Title, QWidget*& Page, QVBox
     Layout->addWidget(label);
 }
 
-int FontPointSize(const QFont& AFont)
+int SettingsFontPointSize(const QFont& AFont)
 {
     return AFont.pointSize() > 0 ? AFont.pointSize() : QFontInfo(AFont).pointSize();
 }
@@ -153,8 +153,8 @@ TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Settings"));
-    resize(ClientWidth, ClientHeight);
-    setMinimumSize(MinClientWidth, MinClientHeight);
+    resize(SettingsClientWidth, SettingsClientHeight);
+    setMinimumSize(SettingsMinClientWidth, SettingsMinClientHeight);
     CreateControls();
 
     mPreviewLineNumbers = std::make_unique<TQNSynEditLineNumbers>();
@@ -232,7 +232,7 @@ void TfrmSettings::CreateControls()
     splSettings->addWidget(lstSettings);
     splSettings->addWidget(pcSettings);
     splSettings->setStretchFactor(1, 1);
-    splSettings->setSizes({PageListWidth, ClientWidth - PageListWidth - SplitterWidth});
+    splSettings->setSizes({PageListWidth, SettingsClientWidth - PageListWidth - SplitterWidth});
     root->addWidget(splSettings, 1);
 
     auto* pnlButtons = new QWidget(this);
@@ -507,7 +507,7 @@ void TfrmSettings::UpdateFontControls()
     {
         const QScopedValueRollback<bool> updating(bUpdatingControls, true);
         SelectFontName(mEditorFont.family());
-        cmbFontSize->setCurrentText(QString::number(FontPointSize(mEditorFont)));
+        cmbFontSize->setCurrentText(QString::number(SettingsFontPointSize(mEditorFont)));
         chkBold->setChecked(mEditorFont.bold());
         chkItalic->setChecked(mEditorFont.italic());
         chkUnderline->setChecked(mEditorFont.underline());
@@ -557,7 +557,7 @@ void TfrmSettings::RestoreFontSizeText()
     if (TryReadFontSize(size))
         return;
     const QScopedValueRollback<bool> updating(bUpdatingControls, true);
-    cmbFontSize->setCurrentText(QString::number(FontPointSize(mEditorFont)));
+    cmbFontSize->setCurrentText(QString::number(SettingsFontPointSize(mEditorFont)));
 }
 
 bool TfrmSettings::eventFilter(QObject* Watched, QEvent* Event)

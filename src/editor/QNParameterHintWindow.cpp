@@ -28,11 +28,6 @@ bool IsQuote(QChar C)
     return C == QLatin1Char('"') || C == QLatin1Char('\'');
 }
 
-bool IsLineBreak(QChar C)
-{
-    return C == QLatin1Char('\r') || C == QLatin1Char('\n');
-}
-
 // Line breaks of every kind become one space each; then trimmed.
 QString NormalizeParameter(QString Text)
 {
@@ -180,7 +175,7 @@ QStringList TQNParameterHintWindow::SplitParameterList(const QString& Text)
     while (i < n) {
         const QChar c = Text.at(i);
         if (bLineComment) {
-            if (IsLineBreak(c))
+            if (QNIsLineBreak(c))
                 bLineComment = false;
             ++i;
             continue;
@@ -228,7 +223,7 @@ QStringList TQNParameterHintWindow::SplitParameterList(const QString& Text)
             if (at(next) == QLatin1Char('/') && at(next + 1) == QLatin1Char('/')) {
                 // A comment after the comma describes the parameter before it.
                 int end = next;
-                while (end < n && !IsLineBreak(Text.at(end)))
+                while (end < n && !QNIsLineBreak(Text.at(end)))
                     ++end;
                 AddParameter(parameters, parameter + QLatin1Char(' ') + Text.mid(next, end - next));
                 start = end + 1;

@@ -40,11 +40,6 @@ constexpr int BracketCode(unsigned char C)
     }
 }
 
-bool Before(const TQNBufferCoord& A, const TQNBufferCoord& B)
-{
-    return A.Line < B.Line || (A.Line == B.Line && A.Char < B.Char);
-}
-
 const TQNBracketPairColors& PairColors(const TQNBraceMatchingColors& Colors, int PairIndex)
 {
     switch (PairIndex) {
@@ -232,7 +227,7 @@ bool TQNSynEditActiveBracketPlugin::FindActivePair(TQNBufferCoord& OpenPosition,
     if (!mSynEdit->FindMatchingBracket(open, close) || close.Char <= 0)
         return false;
     const TQNBufferCoord caret = mSynEdit->CaretXY();
-    if (!Before(open, caret) || Before(close, caret))
+    if (!QNIsBefore(open, caret) || QNIsBefore(close, caret))
         return false;
     OpenPosition = open;
     ClosePosition = close;

@@ -39,18 +39,13 @@ bool IsIdentChar(QChar C)
     return QNIsIdentifierChar(C);
 }
 
-bool IsBlank(QChar C)
-{
-    return C == QLatin1Char(' ') || C == QLatin1Char('\t');
-}
-
 // The identifier run ending at or before position P (1-based) after skipping blanks; its
 // first position goes to Start. Empty when there is none.
 QString IdentifierEndingAt(const QString& S, int P, bool bSkipBlanks, int* Start = nullptr)
 {
     int end = std::min(P, static_cast<int>(S.size()));
     if (bSkipBlanks) {
-        while (end >= 1 && IsBlank(S.at(end - 1)))
+        while (end >= 1 && QNIsBlank(S.at(end - 1)))
             --end;
     }
     int begin = end;
@@ -363,7 +358,7 @@ void TQNSynEditCodeInsight::CollectItems(TQNCompletionItemList& Items, QString& 
     }
     const bool bCharBeforeCaret = column > 1 && line.size() >= column - 1;
     const QChar before = bCharBeforeCaret ? line.at(column - 2) : QChar();
-    if (bCharBeforeCaret && (IsBlank(before) || before == QLatin1Char('#') || before == QLatin1Char('=')) &&
+    if (bCharBeforeCaret && (QNIsBlank(before) || before == QLatin1Char('#') || before == QLatin1Char('=')) &&
         !QNInputState().ControlDown())
         return;
 
@@ -604,7 +599,7 @@ void TQNSynEditCodeInsight::SplitDisplayText(const QString& DisplayText, QString
     }
     Prefix = DisplayText.left(split);
     qsizetype restStart = split + 2;
-    while (restStart < DisplayText.size() && IsBlank(DisplayText.at(restStart)))
+    while (restStart < DisplayText.size() && QNIsBlank(DisplayText.at(restStart)))
         ++restStart;
     Rest = DisplayText.mid(restStart);
 }

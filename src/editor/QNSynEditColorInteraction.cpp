@@ -53,14 +53,9 @@ bool IsUnrealIdentifierCharacter(char16_t C)
     return QNIsIdentifierChar(QChar(C));
 }
 
-bool IsBlank(char16_t C)
-{
-    return C == u' ' || C == u'\t';
-}
-
 int SkipSpaces(const QString& S, int Column)
 {
-    while (IsBlank(CharAt(S, Column)))
+    while (QNIsBlank(CharAt(S, Column)))
         ++Column;
     return Column;
 }
@@ -181,7 +176,7 @@ bool TryFindColorPrefix(const QString& S, int ParenColumn, int& PrefixColumn)
 {
     static const QString word = QStringLiteral("color");
     int end = ParenColumn - 1;
-    while (IsBlank(CharAt(S, end)))
+    while (QNIsBlank(CharAt(S, end)))
         --end;
     const int start = end - static_cast<int>(word.size()) + 1;
     if (start < 1 || S.mid(start - 1, word.size()).compare(word, Qt::CaseInsensitive) != 0)
@@ -196,7 +191,7 @@ bool TryFindColorPrefix(const QString& S, int ParenColumn, int& PrefixColumn)
 bool HasUnrealIdentifierBeforeParenthesis(const QString& S, int ParenColumn)
 {
     int column = ParenColumn - 1;
-    while (IsBlank(CharAt(S, column)))
+    while (QNIsBlank(CharAt(S, column)))
         --column;
     return IsUnrealIdentifierCharacter(CharAt(S, column));
 }

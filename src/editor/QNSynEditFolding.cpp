@@ -6,7 +6,7 @@
 
 namespace {
 
-bool IsBlank(QChar C)
+bool IsControlOrSpace(QChar C)
 {
     return C.unicode() <= 32;
 }
@@ -15,7 +15,7 @@ bool IsBlank(QChar C)
 QStringView TrimLeft(QStringView S)
 {
     qsizetype i = 0;
-    while (i < S.size() && IsBlank(S[i]))
+    while (i < S.size() && IsControlOrSpace(S[i]))
         ++i;
     return S.mid(i);
 }
@@ -24,7 +24,7 @@ QStringView Trim(QStringView S)
 {
     S = TrimLeft(S);
     qsizetype n = S.size();
-    while (n > 0 && IsBlank(S[n - 1]))
+    while (n > 0 && IsControlOrSpace(S[n - 1]))
         --n;
     return S.left(n);
 }

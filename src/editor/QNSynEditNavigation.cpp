@@ -21,11 +21,6 @@ namespace {
 
 constexpr int UnderlineRaise = 2; // pixels between the line's bottom and the underline
 
-bool IsBlank(QChar C)
-{
-    return C == QLatin1Char(' ') || C == QLatin1Char('\t');
-}
-
 // Texture classes of Unreal and Unreal 227 whose objects a reference may name.
 bool IsTextureTypeWord(const QString& Word)
 {
@@ -96,7 +91,7 @@ bool TryGetResourceReferenceAt(const QString& LineText, int Column, TQNResourceN
         return false;
 
     int wordEnd = open - 1;
-    while (wordEnd >= 1 && IsBlank(S[wordEnd - 1]))
+    while (wordEnd >= 1 && QNIsBlank(S[wordEnd - 1]))
         --wordEnd;
     if (wordEnd < 1)
         return false;

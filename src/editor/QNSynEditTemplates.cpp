@@ -1,5 +1,6 @@
 #include "QNSynEditTemplates.h"
 
+#include "QNIdentifiers.h"
 #include "QNProjectIndex.h"
 #include "QNSymbols.h"
 #include "uFrmTemplatePicker.h"
@@ -11,11 +12,6 @@ const QString ClassPlaceholder = QStringLiteral("$CLASS$");
 const QString StatePlaceholder = QStringLiteral("$STATE$");
 const QString FunctionPlaceholder = QStringLiteral("$FUNCTION$");
 const QString CaretPlaceholder = QStringLiteral("$CARET$");
-
-bool IsLineBreak(QChar C)
-{
-    return C == QLatin1Char('\r') || C == QLatin1Char('\n');
-}
 
 // The caret line's leading spaces and tabs.
 QString LineIndent(const QString& Line)
@@ -69,11 +65,11 @@ QString QNApplyIndentToTemplate(const QString& ATemplate, const QString& AIndent
     for (qsizetype i = 0; i < ATemplate.size(); ++i) {
         const QChar c = ATemplate[i];
         result += c;
-        if (!IsLineBreak(c))
+        if (!QNIsLineBreak(c))
             continue;
         if (c == QLatin1Char('\r') && i + 1 < ATemplate.size() && ATemplate[i + 1] == QLatin1Char('\n'))
             result += ATemplate[++i];
-        if (i + 1 < ATemplate.size() && !IsLineBreak(ATemplate[i + 1]))
+        if (i + 1 < ATemplate.size() && !QNIsLineBreak(ATemplate[i + 1]))
             result += AIndent;
     }
     return result;

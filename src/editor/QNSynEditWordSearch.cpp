@@ -8,11 +8,6 @@
 
 namespace {
 
-bool Before(const TQNBufferCoord& A, const TQNBufferCoord& B)
-{
-    return A.Line < B.Line || (A.Line == B.Line && A.Char < B.Char);
-}
-
 } // namespace
 
 TQNSynEditWordSearch::TQNSynEditWordSearch(TQNCodeEditor& AEditor) : mEditor(AEditor)
@@ -234,12 +229,12 @@ void TQNSynEditWordSearch::FindNextMatch(bool bForward)
     }
     if (target < 0 && bForward) {
         const auto it = std::find_if(matches.begin(), matches.end(), [&](const TQNWordSearchMatch& m) {
-            return Before(reference, {m.Column, m.Line});
+            return QNIsBefore(reference, {m.Column, m.Line});
         });
         target = it == matches.end() ? 0 : static_cast<int>(it - matches.begin());
     } else if (target < 0) {
         const auto it = std::find_if(matches.rbegin(), matches.rend(), [&](const TQNWordSearchMatch& m) {
-            return Before({m.Column, m.Line}, reference);
+            return QNIsBefore({m.Column, m.Line}, reference);
         });
         target = it == matches.rend() ? count - 1 : static_cast<int>(matches.rend() - it) - 1;
     }

@@ -9,7 +9,7 @@ namespace {
 constexpr char16_t CR = u'\r';
 constexpr char16_t LF = u'\n';
 
-bool IsBlank(char16_t C)
+bool IsCppBlank(char16_t C)
 {
     return C == u' ' || C == u'\t' || C == 11 || C == 12;
 }
@@ -97,10 +97,10 @@ public:
                 ConsumeNewLine();
                 continue;
             }
-            if (IsBlank(c)) {
+            if (IsCppBlank(c)) {
                 do
                     ++mPos;
-                while (mPos < mLength && IsBlank(mText[mPos]));
+                while (mPos < mLength && IsCppBlank(mText[mPos]));
                 continue;
             }
             if (c == u'#' && mAtLineStart) {

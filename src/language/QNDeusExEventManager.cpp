@@ -23,11 +23,6 @@ bool IsReceiverChar(QChar ch)
     return QNIsIdentifierChar(ch) || ch == u'.';
 }
 
-bool IsBlank(QChar ch)
-{
-    return ch == QLatin1Char(' ') || ch == QLatin1Char('\t');
-}
-
 bool LiteralContains(bool bFlag, const TQNToken& Token, std::int32_t ALine, std::int32_t AColumn)
 {
     return bFlag && Token.Line == ALine && !Token.Text.isEmpty() && Token.Column <= AColumn &&
@@ -106,12 +101,12 @@ QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLi
     qsizetype i = qsizetype(FunctionColumn) - 2; // 0-based index of the character before the name
     if (i >= SourceLineText.size())
         i = SourceLineText.size() - 1;
-    while (i >= 0 && IsBlank(SourceLineText[i]))
+    while (i >= 0 && QNIsBlank(SourceLineText[i]))
         --i;
     if (i < 0 || SourceLineText[i] != QLatin1Char('.'))
         return {};
     --i;
-    while (i >= 0 && IsBlank(SourceLineText[i]))
+    while (i >= 0 && QNIsBlank(SourceLineText[i]))
         --i;
     const qsizetype last = i;
     while (i >= 0 && IsReceiverChar(SourceLineText[i]))

@@ -41,6 +41,27 @@ inline bool QNIsIdentifierChar(QChar C)
     return QNIsIdentifierChar(C.unicode());
 }
 
+// A blank inside a line: space or tab.
+constexpr bool QNIsBlank(char16_t C)
+{
+    return C == u' ' || C == u'\t';
+}
+
+inline bool QNIsBlank(QChar C)
+{
+    return QNIsBlank(C.unicode());
+}
+
+constexpr bool QNIsLineBreak(char16_t C)
+{
+    return C == u'\r' || C == u'\n';
+}
+
+inline bool QNIsLineBreak(QChar C)
+{
+    return QNIsLineBreak(C.unicode());
+}
+
 // A whole name: not empty, an identifier start, then identifier characters only.
 //
 // Class and type names reach the index's on-demand loading from editor text (class'...',

@@ -76,7 +76,7 @@ QStringView Trim(QStringView S)
     return TrimRight(TrimLeft(S));
 }
 
-bool IsBlank(QStringView S)
+bool IsBlankText(QStringView S)
 {
     return TrimLeft(S).isEmpty();
 }
@@ -341,9 +341,9 @@ QString NormalizeDocCommentLines(const std::vector<QStringView>& Lines)
 {
     size_t first = 0;
     size_t last = Lines.size();
-    while (first < last && IsBlank(Lines[first]))
+    while (first < last && IsBlankText(Lines[first]))
         ++first;
-    while (last > first && IsBlank(Lines[last - 1]))
+    while (last > first && IsBlankText(Lines[last - 1]))
         --last;
     if (first == last)
         return {};
@@ -928,7 +928,7 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     const TQNOwnerName function{nameToken.Text, nameToken.LowerText};
     AddParametersFromTokens(parameters, function);
     QString declaration = ExtractDeclarationTextFromSource(LeadToken, closeToken);
-    if (IsBlank(declaration))
+    if (IsBlankText(declaration))
         declaration = TokenListToText(header, 0, qsizetype(header.size()) - 1) + QLatin1Char('(') +
                       TokenListToText(parameters, 0, qsizetype(parameters.size()) - 1) + QLatin1Char(')');
     symbol->DeclarationText = declaration;
@@ -989,7 +989,7 @@ bool TQNParser::TokenStartsSourceLine(const TQNToken& Token, const TQNToken& Ope
         return false;
     const QStringView line = GetSourceLine(Token.Line);
     const qsizetype before = std::min<qsizetype>(Token.Column - 1, line.size());
-    return IsBlank(line.left(before));
+    return IsBlankText(line.left(before));
 }
 
 void TQNParser::ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& OpenBraceToken,
@@ -1521,7 +1521,7 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
         if (from > to)
             continue;
         const QString cleaned = StripDefaultPropertiesComments(line.mid(from - 1, to - from + 1), bInBlockComment);
-        if (IsBlank(cleaned))
+        if (IsBlankText(cleaned))
             continue;
 
         qsizetype i = 0;

@@ -26,20 +26,20 @@
 
 namespace {
 
-constexpr int ClientWidth = 820;
-constexpr int ClientHeight = 396;
-constexpr int MinimumWidth = 760;
-constexpr int MinimumHeight = 320;
-constexpr int FontPixels = 12;
-constexpr int TopPanelHeight = 33;
-constexpr int BottomPanelHeight = 42;
-constexpr int PanelBorder = 8;
+constexpr int DescendantsClientWidth = 820;
+constexpr int DescendantsClientHeight = 396;
+constexpr int DescendantsMinimumWidth = 760;
+constexpr int DescendantsMinimumHeight = 320;
+constexpr int DescendantsFontPixels = 12;
+constexpr int DescendantsTopPanelHeight = 33;
+constexpr int DescendantsBottomPanelHeight = 42;
+constexpr int DescendantsPanelBorder = 8;
 constexpr int ClassColumnWidth = 200;
 constexpr int ParentColumnWidth = 180;
 constexpr int PackageColumnWidth = 140;
 constexpr int SourceColumnMinimum = 180;
 // The first three columns and the list's margins, taken from the width left to the source file.
-constexpr int FixedColumnsAllowance = 520 + 12;
+constexpr int DescendantsFixedColumnsAllowance = 520 + 12;
 constexpr QChar KeySeparator = QChar(1);
 
 enum TColumn { ClassColumn, ParentColumn, PackageColumn, SourceColumn, ColumnCount };
@@ -192,14 +192,14 @@ void TfrmClassDescendants::CreateControls()
     setObjectName(QStringLiteral("frmClassDescendants"));
     setWindowTitle(QStringLiteral("Class Descendants"));
     QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(FontPixels);
+    font.setPixelSize(DescendantsFontPixels);
     setFont(font);
 
     pnlTop = new QWidget(this);
-    pnlTop->setFixedHeight(TopPanelHeight);
+    pnlTop->setFixedHeight(DescendantsTopPanelHeight);
     lblSearch = new QLabel(QStringLiteral("Find:"), pnlTop);
     QFont searchFont(QStringLiteral("Segoe UI"));
-    searchFont.setPixelSize(FontPixels);
+    searchFont.setPixelSize(DescendantsFontPixels);
     searchFont.setBold(true);
     lblSearch->setFont(searchFont);
     edtDescendantSearch = new QLineEdit(pnlTop);
@@ -217,7 +217,7 @@ void TfrmClassDescendants::CreateControls()
     btnDescendantSearchNext->setToolTip(
         QStringLiteral("Find next visible item. Enter in the search field also works."));
     auto* top = new QHBoxLayout(pnlTop);
-    top->setContentsMargins(PanelBorder, 0, PanelBorder, 0);
+    top->setContentsMargins(DescendantsPanelBorder, 0, DescendantsPanelBorder, 0);
     top->addWidget(lblSearch);
     top->addWidget(edtDescendantSearch, 1);
     top->addWidget(chkDescendantSearchMatchCase);
@@ -244,7 +244,7 @@ void TfrmClassDescendants::CreateControls()
     host->addWidget(vstDescendants);
 
     pnlBottom = new QWidget(this);
-    pnlBottom->setFixedHeight(BottomPanelHeight);
+    pnlBottom->setFixedHeight(DescendantsBottomPanelHeight);
     lblBaseClass = new QLabel(QStringLiteral("Descendants of:"), pnlBottom);
     QFont boldFont = font;
     boldFont.setBold(true);
@@ -257,7 +257,7 @@ void TfrmClassDescendants::CreateControls()
     labels->addWidget(lblBaseClass);
     labels->addWidget(lblInfo);
     auto* bottom = new QHBoxLayout(pnlBottom);
-    bottom->setContentsMargins(PanelBorder, 0, PanelBorder, 0);
+    bottom->setContentsMargins(DescendantsPanelBorder, 0, DescendantsPanelBorder, 0);
     bottom->addLayout(labels, 1);
     bottom->addWidget(btnCheckMenu);
     bottom->addWidget(btnClose);
@@ -289,8 +289,8 @@ void TfrmClassDescendants::CreateControls()
     mCheckCommandsPainter = new TClassicMenuPainter(this);
     mCheckCommandsPainter->SetMenu(pmCheckCommands);
 
-    setMinimumSize(MinimumWidth, MinimumHeight);
-    resize(ClientWidth, ClientHeight);
+    setMinimumSize(DescendantsMinimumWidth, DescendantsMinimumHeight);
+    resize(DescendantsClientWidth, DescendantsClientHeight);
 
     const auto refilter = [this] {
         if (!bUpdatingSearchControls)
@@ -623,8 +623,8 @@ void TfrmClassDescendants::UpdateColumnWidths()
     mHeader->resizeSection(ParentColumn, ParentColumnWidth);
     mHeader->resizeSection(PackageColumn, PackageColumnWidth);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    mHeader->resizeSection(SourceColumn,
-                           std::max(SourceColumnMinimum, pnlTreeHost->width() - FixedColumnsAllowance - scrollBar));
+    mHeader->resizeSection(SourceColumn, std::max(SourceColumnMinimum,
+                                                  pnlTreeHost->width() - DescendantsFixedColumnsAllowance - scrollBar));
 }
 
 void TfrmClassDescendants::UpdateDescendantsPopup()

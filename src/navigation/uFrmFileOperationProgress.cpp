@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int ClientWidth = 680;
-constexpr int ClientHeight = 190;
-constexpr int MinimumWidth = 620;
-constexpr int MinimumHeight = 220;
-constexpr int FontPixels = 12;
+constexpr int ProgressClientWidth = 680;
+constexpr int ProgressClientHeight = 190;
+constexpr int ProgressMinimumWidth = 620;
+constexpr int ProgressMinimumHeight = 220;
+constexpr int ProgressFontPixels = 12;
 constexpr int Border = 12;
 
 } // namespace
@@ -29,7 +29,7 @@ TfrmFileOperationProgress::TfrmFileOperationProgress(QWidget* AOwner) : QDialog(
     setWindowTitle(QStringLiteral("File Operation"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(FontPixels);
+    font.setPixelSize(ProgressFontPixels);
     setFont(font);
 
     lblOperation = new QLabel(this);
@@ -63,8 +63,8 @@ TfrmFileOperationProgress::TfrmFileOperationProgress(QWidget* AOwner) : QDialog(
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
 
-    setMinimumSize(MinimumWidth, MinimumHeight);
-    resize(ClientWidth, std::max(ClientHeight, MinimumHeight));
+    setMinimumSize(ProgressMinimumWidth, ProgressMinimumHeight);
+    resize(ProgressClientWidth, std::max(ProgressClientHeight, ProgressMinimumHeight));
 }
 
 TfrmFileOperationProgress::~TfrmFileOperationProgress() = default;

@@ -26,18 +26,18 @@
 
 namespace {
 
-constexpr int ClientWidth = 416;
-constexpr int ClientHeight = 289;
-constexpr int FontPixels = 12;
-constexpr int TopPanelHeight = 36;
-constexpr int BottomPanelHeight = 128;
-constexpr int SearchPanelHeight = 56;
+constexpr int ReferencesClientWidth = 416;
+constexpr int ReferencesClientHeight = 289;
+constexpr int ReferencesFontPixels = 12;
+constexpr int ReferencesTopPanelHeight = 36;
+constexpr int ReferencesBottomPanelHeight = 128;
+constexpr int ReferencesSearchPanelHeight = 56;
 constexpr int FilterPanelHeight = 28;
-constexpr int PanelBorder = 8;
+constexpr int ReferencesPanelBorder = 8;
 constexpr int ActionButtonHeight = 28;
-constexpr int ColumnCount = 4;
+constexpr int ReferencesColumnCount = 4;
 // "Kind / File", "Line", "Column", "Text": width and minimum width.
-constexpr int ColumnWidths[ColumnCount] = {118, 52, 62, 260};
+constexpr int ReferencesColumnWidths[ReferencesColumnCount] = {118, 52, 62, 260};
 constexpr int TreeIndent = 16;
 const QColor SearchFailedColor(0xFF, 0xE6, 0xE6);
 
@@ -84,7 +84,7 @@ public:
 
     QModelIndex index(int Row, int Column, const QModelIndex& Parent) const override
     {
-        if (Row < 0 || Column < 0 || Column >= ColumnCount)
+        if (Row < 0 || Column < 0 || Column >= ReferencesColumnCount)
             return {};
         if (!Parent.isValid())
             return Row < int(mRows.size()) ? createIndex(Row, Column, quintptr(0)) : QModelIndex();
@@ -107,7 +107,7 @@ public:
             return 0;
         return int(mRows[std::size_t(Parent.row())].References.size());
     }
-    int columnCount(const QModelIndex&) const override { return ColumnCount; }
+    int columnCount(const QModelIndex&) const override { return ReferencesColumnCount; }
     QVariant data(const QModelIndex& Index, int Role) const override
     {
         if (!Index.isValid())
@@ -143,10 +143,10 @@ public:
     }
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override
     {
-        if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 || Section >= ColumnCount)
+        if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 || Section >= ReferencesColumnCount)
             return {};
-        static const QString captions[ColumnCount] = {QStringLiteral("Kind / File"), QStringLiteral("Line"),
-                                                      QStringLiteral("Column"), QStringLiteral("Text")};
+        static const QString captions[ReferencesColumnCount] = {QStringLiteral("Kind / File"), QStringLiteral("Line"),
+                                                                QStringLiteral("Column"), QStringLiteral("Text")};
         return captions[Section];
     }
     const TQNReferenceItem* Reference(const QModelIndex& Index) const
@@ -173,13 +173,13 @@ TfrmFindReferences::TfrmFindReferences(QWidget* Parent) : QDialog(Parent)
     setWindowTitle(QStringLiteral("Find References"));
     setModal(false);
     QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(FontPixels);
+    font.setPixelSize(ReferencesFontPixels);
     setFont(font);
     CreateControls();
     AddTreeColumns();
     ConfigureReferenceTreeStyle();
     ConfigureSearchPanel();
-    resize(ClientWidth, ClientHeight);
+    resize(ReferencesClientWidth, ReferencesClientHeight);
     UpdateTreeColumnWidths();
     UpdateSummary();
     UpdateButtons();
@@ -204,9 +204,10 @@ void TfrmFindReferences::CreateControls()
 
     pnlTop = new QWidget(this);
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
-    pnlTop->setFixedHeight(TopPanelHeight);
+    pnlTop->setFixedHeight(ReferencesTopPanelHeight);
     auto* topLayout = new QHBoxLayout(pnlTop);
-    topLayout->setContentsMargins(PanelBorder, PanelBorder, PanelBorder, PanelBorder);
+    topLayout->setContentsMargins(ReferencesPanelBorder, ReferencesPanelBorder, ReferencesPanelBorder,
+                                  ReferencesPanelBorder);
     lblSearchTarget = new QLabel(QStringLiteral("References to:"), pnlTop);
     lblSearchTarget->setObjectName(QStringLiteral("lblSearchTarget"));
     lblSearchTarget->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -234,7 +235,7 @@ void TfrmFindReferences::CreateControls()
     pnlSearch = searchFrame;
     pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
     auto* searchLayout = new QGridLayout(pnlSearch);
-    searchLayout->setContentsMargins(PanelBorder, 4, PanelBorder, 2);
+    searchLayout->setContentsMargins(ReferencesPanelBorder, 4, ReferencesPanelBorder, 2);
     searchLayout->setHorizontalSpacing(6);
     searchLayout->setVerticalSpacing(2);
     lblSearch = new QLabel(QStringLiteral("Find:"), pnlSearch);
@@ -268,7 +269,7 @@ void TfrmFindReferences::CreateControls()
     pnlFilters = new QWidget(pnlBottom);
     pnlFilters->setObjectName(QStringLiteral("pnlFilters"));
     auto* filterLayout = new QHBoxLayout(pnlFilters);
-    filterLayout->setContentsMargins(PanelBorder, 0, PanelBorder, 0);
+    filterLayout->setContentsMargins(ReferencesPanelBorder, 0, ReferencesPanelBorder, 0);
     const auto addFilter = [&](const char* Caption, const char* Hint) {
         auto* box = new QCheckBox(QString::fromLatin1(Caption), pnlFilters);
         box->setChecked(true);
@@ -289,7 +290,8 @@ void TfrmFindReferences::CreateControls()
     pnlActions = new QWidget(pnlBottom);
     pnlActions->setObjectName(QStringLiteral("pnlActions"));
     auto* actionLayout = new QHBoxLayout(pnlActions);
-    actionLayout->setContentsMargins(PanelBorder, PanelBorder, PanelBorder, PanelBorder);
+    actionLayout->setContentsMargins(ReferencesPanelBorder, ReferencesPanelBorder, ReferencesPanelBorder,
+                                     ReferencesPanelBorder);
     lblInfo = new QLabel(pnlActions);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -350,17 +352,17 @@ void TfrmFindReferences::ConfigureReferenceTreeStyle()
     vstReferences->setSelectionMode(QAbstractItemView::SingleSelection);
     vstReferences->header()->setStretchLastSection(false);
     vstReferences->header()->setMinimumSectionSize(44);
-    for (int column = 0; column < ColumnCount; ++column)
-        vstReferences->setColumnWidth(column, ColumnWidths[column]);
+    for (int column = 0; column < ReferencesColumnCount; ++column)
+        vstReferences->setColumnWidth(column, ReferencesColumnWidths[column]);
 }
 
 void TfrmFindReferences::ConfigureSearchPanel()
 {
     pnlSearch->setVisible(true);
-    pnlSearch->setFixedHeight(SearchPanelHeight);
+    pnlSearch->setFixedHeight(ReferencesSearchPanelHeight);
     pnlFilters->setVisible(true);
     pnlFilters->setFixedHeight(FilterPanelHeight);
-    pnlBottom->setFixedHeight(BottomPanelHeight);
+    pnlBottom->setFixedHeight(ReferencesBottomPanelHeight);
     edtSearch->clear();
     btnSearchPrevious->setToolTip(QStringLiteral("Find previous match. Shift+Enter in the search field also works."));
     btnSearchNext->setToolTip(QStringLiteral("Find next match. Enter in the search field also works."));
@@ -369,7 +371,7 @@ void TfrmFindReferences::ConfigureSearchPanel()
 
 void TfrmFindReferences::UpdateTreeColumnWidths()
 {
-    if (!vstReferences || mModel->columnCount({}) < ColumnCount)
+    if (!vstReferences || mModel->columnCount({}) < ReferencesColumnCount)
         return;
     const int hostWidth = pnlTreeHost->contentsRect().width();
     int text = vstReferences->columnWidth(3);

@@ -37,11 +37,11 @@
 
 namespace {
 
-constexpr int ClientWidth = 900;
-constexpr int ClientHeight = 592;
-constexpr int MinimumWidth = 800;
-constexpr int MinimumHeight = 452;
-constexpr int FontPixels = 12;
+constexpr int DirectoryClientWidth = 900;
+constexpr int DirectoryClientHeight = 592;
+constexpr int DirectoryMinimumWidth = 800;
+constexpr int DirectoryMinimumHeight = 452;
+constexpr int DirectoryFontPixels = 12;
 constexpr int FolderTreeWidth = 300;
 constexpr int SplitterWidth = 4;
 constexpr int SplitterMinimum = 180;
@@ -54,7 +54,7 @@ constexpr int TypeColumnMinimum = 90;
 constexpr int ModifiedColumnWidth = 170;
 constexpr int ModifiedColumnMinimum = 120;
 // Type and Modified columns and the list's margins, taken from the width left to Name.
-constexpr int FixedColumnsAllowance = 308;
+constexpr int DirectoryFixedColumnsAllowance = 308;
 
 enum TDirectoryRole { PathRole = Qt::UserRole, LoadedRole, OpenIconRole, ClosedIconRole };
 enum TContentColumn { NameColumn, TypeColumn, ModifiedColumn };
@@ -174,7 +174,7 @@ void TfrmSelectDirectory::CreateControls()
     setObjectName(QStringLiteral("frmSelectDirectory"));
     setWindowTitle(QStringLiteral("Select Destination Folder"));
     QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(FontPixels);
+    font.setPixelSize(DirectoryFontPixels);
     setFont(font);
 
     const auto makeNavigationButton = [this](const QString& Name, const QString& Text, const QString& Hint) {
@@ -241,7 +241,7 @@ void TfrmSelectDirectory::CreateControls()
     splMain->addWidget(pnlContents);
     splMain->setStretchFactor(0, 0);
     splMain->setStretchFactor(1, 1);
-    splMain->setSizes({FolderTreeWidth, ClientWidth - FolderTreeWidth});
+    splMain->setSizes({FolderTreeWidth, DirectoryClientWidth - FolderTreeWidth});
 
     lblInfo = new QLabel(QStringLiteral("No folder selected"), this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
@@ -281,8 +281,8 @@ void TfrmSelectDirectory::CreateControls()
     layout->addWidget(splMain, 1);
     layout->addLayout(bottom);
 
-    setMinimumSize(MinimumWidth, MinimumHeight);
-    resize(ClientWidth, ClientHeight);
+    setMinimumSize(DirectoryMinimumWidth, DirectoryMinimumHeight);
+    resize(DirectoryClientWidth, DirectoryClientHeight);
 
     connect(btnNavigateBack, &QToolButton::clicked, this, [this] { NavigateBack(); });
     connect(btnNavigateForward, &QToolButton::clicked, this, [this] { NavigateForward(); });
@@ -668,8 +668,8 @@ void TfrmSelectDirectory::UpdateColumnWidths()
     QHeaderView* header = vstContents->header();
     header->resizeSection(TypeColumn, TypeColumnWidth);
     header->resizeSection(ModifiedColumn, ModifiedColumnWidth);
-    header->resizeSection(NameColumn,
-                          std::max(NameColumnMinimum, pnlContents->width() - scrollBar - FixedColumnsAllowance));
+    header->resizeSection(
+        NameColumn, std::max(NameColumnMinimum, pnlContents->width() - scrollBar - DirectoryFixedColumnsAllowance));
 }
 
 bool TfrmSelectDirectory::eventFilter(QObject* Watched, QEvent* Event)

@@ -25,17 +25,17 @@
 
 namespace {
 
-constexpr int ClientWidth = 860;
-constexpr int ClientHeight = 520;
-constexpr int FontPixels = 12;
-constexpr int SearchPanelHeight = 56;
-constexpr int BottomPanelHeight = 44;
-constexpr int PanelBorder = 8;
+constexpr int PickerClientWidth = 860;
+constexpr int PickerClientHeight = 520;
+constexpr int PickerFontPixels = 12;
+constexpr int PickerSearchPanelHeight = 56;
+constexpr int PickerBottomPanelHeight = 44;
+constexpr int PickerPanelBorder = 8;
 constexpr int ButtonWidth = 96;
 constexpr int ButtonHeight = 28;
-constexpr int ColumnCount = 5;
+constexpr int PickerColumnCount = 5;
 // "Kind", "Name", "Owner", "Line", "File".
-constexpr int ColumnWidths[ColumnCount] = {90, 200, 190, 70, 260};
+constexpr int PickerColumnWidths[PickerColumnCount] = {90, 200, 190, 70, 260};
 constexpr int FixedColumnsWidth = 550;
 constexpr int MinFileColumnWidth = 160;
 
@@ -89,7 +89,7 @@ struct TLowerTexts {
 };
 
 // "0" for classes up to "5" for operators, "9" for any other kind.
-char16_t KindRank(TQNSymbolKind Kind)
+char16_t PickerKindRank(TQNSymbolKind Kind)
 {
     switch (Kind) {
     case uskClass:
@@ -135,7 +135,7 @@ void AppendJoined(QString& Out, QChar Separator, std::initializer_list<QStringVi
 // rank|name|owner|path|line, lower case.
 void AppendSortText(QString& Out, const TQNCompletionItem& Item, const TLowerTexts& Lower)
 {
-    const QChar rank(KindRank(Item.Kind));
+    const QChar rank(PickerKindRank(Item.Kind));
     char digits[16];
     const char* const end = std::to_chars(digits, digits + sizeof digits, Item.Line).ptr;
     char16_t line[16];
@@ -167,7 +167,7 @@ public:
     }
 
     int rowCount(const QModelIndex& Parent) const override { return Parent.isValid() ? 0 : int(mRows.size()); }
-    int columnCount(const QModelIndex& Parent) const override { return Parent.isValid() ? 0 : ColumnCount; }
+    int columnCount(const QModelIndex& Parent) const override { return Parent.isValid() ? 0 : PickerColumnCount; }
     QVariant data(const QModelIndex& Index, int Role) const override
     {
         if (!Index.isValid() || (Role != Qt::DisplayRole && Role != Qt::ToolTipRole) ||
@@ -189,11 +189,11 @@ public:
     }
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override
     {
-        if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 || Section >= ColumnCount)
+        if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 || Section >= PickerColumnCount)
             return {};
-        static const QString captions[ColumnCount] = {QStringLiteral("Kind"), QStringLiteral("Name"),
-                                                      QStringLiteral("Owner"), QStringLiteral("Line"),
-                                                      QStringLiteral("File")};
+        static const QString captions[PickerColumnCount] = {QStringLiteral("Kind"), QStringLiteral("Name"),
+                                                            QStringLiteral("Owner"), QStringLiteral("Line"),
+                                                            QStringLiteral("File")};
         return captions[Section];
     }
     // The rows are the dialog's filtered list: it changes between the two calls.
@@ -209,10 +209,10 @@ TfrmSymbolPicker::TfrmSymbolPicker(QWidget* Parent) : QDialog(Parent)
     setObjectName(QStringLiteral("frmSymbolPicker"));
     setWindowTitle(QStringLiteral("Go to Symbol"));
     QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(FontPixels);
+    font.setPixelSize(PickerFontPixels);
     setFont(font);
     CreateControls();
-    resize(ClientWidth, ClientHeight);
+    resize(PickerClientWidth, PickerClientHeight);
     UpdateTreeColumnWidths();
 }
 
@@ -235,9 +235,9 @@ void TfrmSymbolPicker::CreateControls()
 
     auto* pnlSearch = new QWidget(this);
     pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
-    pnlSearch->setFixedHeight(SearchPanelHeight);
+    pnlSearch->setFixedHeight(PickerSearchPanelHeight);
     auto* searchLayout = new QVBoxLayout(pnlSearch);
-    searchLayout->setContentsMargins(PanelBorder, PanelBorder, PanelBorder, PanelBorder);
+    searchLayout->setContentsMargins(PickerPanelBorder, PickerPanelBorder, PickerPanelBorder, PickerPanelBorder);
     searchLayout->setSpacing(2);
     lblSearch = new QLabel(QStringLiteral("Search by name, kind, owner, or file:"), pnlSearch);
     edtSearch = new QLineEdit(pnlSearch);
@@ -258,16 +258,16 @@ void TfrmSymbolPicker::CreateControls()
     vstSymbols->setSelectionMode(QAbstractItemView::SingleSelection);
     vstSymbols->header()->setStretchLastSection(false);
     vstSymbols->header()->setMinimumSectionSize(50);
-    for (int column = 0; column < ColumnCount; ++column)
-        vstSymbols->setColumnWidth(column, ColumnWidths[column]);
+    for (int column = 0; column < PickerColumnCount; ++column)
+        vstSymbols->setColumnWidth(column, PickerColumnWidths[column]);
     hostLayout->addWidget(vstSymbols);
     layout->addWidget(pnlTreeHost, 1);
 
     auto* pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    pnlBottom->setFixedHeight(BottomPanelHeight);
+    pnlBottom->setFixedHeight(PickerBottomPanelHeight);
     auto* bottomLayout = new QHBoxLayout(pnlBottom);
-    bottomLayout->setContentsMargins(PanelBorder, PanelBorder, PanelBorder, PanelBorder);
+    bottomLayout->setContentsMargins(PickerPanelBorder, PickerPanelBorder, PickerPanelBorder, PickerPanelBorder);
     lblInfo = new QLabel(QStringLiteral("Enter - go, Esc - close, Up/Down - select symbol"), pnlBottom);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -344,7 +344,7 @@ QString TfrmSymbolPicker::SymbolKindText(TQNSymbolKind Kind)
 
 QString TfrmSymbolPicker::MakeKindRankText(TQNSymbolKind Kind)
 {
-    return QString(QChar(KindRank(Kind)));
+    return QString(QChar(PickerKindRank(Kind)));
 }
 
 QString TfrmSymbolPicker::MakeSearchText(const TQNSymbolPickerItem& Item)
@@ -629,9 +629,10 @@ void TfrmSymbolPicker::resizeEvent(QResizeEvent* Event)
 
 void TfrmSymbolPicker::UpdateTreeColumnWidths()
 {
-    for (int column = 0; column < ColumnCount - 1; ++column)
-        vstSymbols->setColumnWidth(column, ColumnWidths[column]);
+    for (int column = 0; column < PickerColumnCount - 1; ++column)
+        vstSymbols->setColumnWidth(column, PickerColumnWidths[column]);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vstSymbols);
     const int host = vstSymbols->parentWidget()->contentsRect().width();
-    vstSymbols->setColumnWidth(ColumnCount - 1, std::max(MinFileColumnWidth, host - FixedColumnsWidth - scrollBar - 8));
+    vstSymbols->setColumnWidth(PickerColumnCount - 1,
+                               std::max(MinFileColumnWidth, host - FixedColumnsWidth - scrollBar - 8));
 }

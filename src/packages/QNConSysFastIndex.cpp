@@ -14,11 +14,6 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString& AMessage)
-{
-    throw EQNUnrealPackageError(AMessage);
-}
-
 using TField = TQNConSysPropertyField;
 using TObject = TQNConSysObject;
 
@@ -226,7 +221,7 @@ public:
     }
 
 private:
-    [[noreturn]] static void EndOfData() { Fail(QStringLiteral("Unexpected end of Unreal package.")); }
+    [[noreturn]] static void EndOfData() { QNThrowPackageError(QStringLiteral("Unexpected end of Unreal package.")); }
 
     QByteArrayView mData;
     qsizetype mPosition = 0;
@@ -241,7 +236,7 @@ QString DecodeStringPropertyData(QByteArrayView APayload)
     std::int32_t length = 0;
     int consumed = 0;
     if (!TQNUnrealPackageReader::TryDecodeCompactIndex(APayload, 0, length, consumed))
-        Fail(QStringLiteral("Invalid string data in an Unreal conversation property."));
+        QNThrowPackageError(QStringLiteral("Invalid string data in an Unreal conversation property."));
     const QByteArrayView text = APayload.sliced(consumed);
     if (length < 0) {
         qsizetype n = qsizetype(std::min<std::int64_t>(-std::int64_t(length) * 2, text.size()));
@@ -498,7 +493,7 @@ void TQNConSysFastIndexBuilder::ParseExportData(int AExportIndex, TQNConSysObjec
     for (;;) {
         const std::int32_t nameIndex = cursor.Compact();
         if (nameIndex < 0 || nameIndex >= mapSize)
-            Fail(QStringLiteral("Invalid ConSys property name index."));
+            QNThrowPackageError(QStringLiteral("Invalid ConSys property name index."));
         const TQNConSysPropertyKind kind = mPropertyKindsByNameIndex[size_t(nameIndex)];
         if (kind == cspkNone) {
             if (Record.Kind == csoConEventRandomLabel && cursor.Left() > 0)
@@ -548,11 +543,11 @@ void TQNConSysFastIndexBuilder::ParseExportData(int AExportIndex, TQNConSysObjec
             continue;
         }
         if (size < 0 || size > cursor.Left())
-            Fail(QStringLiteral("Invalid ConSys property payload size."));
+            QNThrowPackageError(QStringLiteral("Invalid ConSys property payload size."));
         const qsizetype start = cursor.Position();
         qsizetype end = 0;
         if (__builtin_add_overflow(start, qsizetype(size), &end))
-            Fail(QStringLiteral("Invalid ConSys property payload range."));
+            QNThrowPackageError(QStringLiteral("Invalid ConSys property payload range."));
         switch (type) {
         case uptByte:
             if (field.Value == TQNConSysPropertyField::fvByte)
@@ -676,7 +671,7 @@ TQNConSysFastConversationCache::TQNConSysFastConversationCache(std::unique_ptr<T
     : mPackageFileName(APackageFileName), mPackageReader(std::move(APackageReader)), mBuilder(std::move(ABuilder))
 {
     if (!mPackageReader)
-        Fail(QStringLiteral("ConSys conversation cache requires a package reader."));
+        QNThrowPackageError(QStringLiteral("ConSys conversation cache requires a package reader."));
     mPackageReader->EnableMemoryBackedRangeReads(false);
     if (!mBuilder)
         mBuilder = std::make_unique<TQNConSysFastIndexBuilder>(mPackageReader.get(), mPackageFileName);

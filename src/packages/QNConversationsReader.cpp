@@ -12,11 +12,6 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString& AMessage)
-{
-    throw EQNUnrealPackageError(AMessage);
-}
-
 // A record filled the way the fallback reads objects: through the general property reader's
 // getters, so the first property of a name (array index 0) counts, whatever its tag type, and
 // the getters' defaults apply (a missing mission number is 0 here).
@@ -99,13 +94,13 @@ bool GuardedDump(QString& Text, QString& ErrorText, TBody&& Body)
 void CheckFileName(const QString& APackageFileName)
 {
     if (APackageFileName.trimmed().isEmpty())
-        Fail(QStringLiteral("Conversation package file name is empty."));
+        QNThrowPackageError(QStringLiteral("Conversation package file name is empty."));
 }
 
 void CheckObjectIndex(int AObjectIndex)
 {
     if (AObjectIndex <= 0)
-        Fail(QStringLiteral("Conversation object index is invalid."));
+        QNThrowPackageError(QStringLiteral("Conversation object index is invalid."));
 }
 
 } // namespace
@@ -249,13 +244,13 @@ bool TQNConversationsReader::TryBuildObjectPropertiesText(const QString& APackag
     return GuardedDump(Text, ErrorText, [&] {
         CheckFileName(APackageFileName);
         if (AObjectReference.trimmed().isEmpty())
-            Fail(QStringLiteral("Conversation object reference is empty."));
+            QNThrowPackageError(QStringLiteral("Conversation object reference is empty."));
         TQNUnrealPackageReader reader(APackageFileName);
         for (int i = 0; i < reader.ExportCount(); ++i)
             if (reader.GetExportObjectReferenceByIndex(i).compare(AObjectReference, Qt::CaseInsensitive) == 0)
                 return DumpExport(reader, i, Text, ErrorText);
-        Fail(QStringLiteral("Conversation object \"%1\" was not found in %2.")
-                 .arg(AObjectReference, QFileInfo(APackageFileName).fileName()));
+        QNThrowPackageError(QStringLiteral("Conversation object \"%1\" was not found in %2.")
+                                .arg(AObjectReference, QFileInfo(APackageFileName).fileName()));
     });
 }
 

@@ -8,3 +8,9 @@ class EQNUnrealPackageError : public EQNException {
 public:
     using EQNException::EQNException;
 };
+
+// The readers' one way to stop at a format fault.
+[[noreturn]] inline void QNThrowPackageError(const QString& AMessage)
+{
+    throw EQNUnrealPackageError(AMessage);
+}

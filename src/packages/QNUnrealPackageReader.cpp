@@ -23,11 +23,6 @@ constexpr std::int64_t kMinExportEntrySize = 12;
 // real objects carry tens, and static arrays of the language stay far below this.
 constexpr int kMaxPropertyCount = 65536;
 
-[[noreturn]] void Fail(const QString& AMessage)
-{
-    throw EQNUnrealPackageError(AMessage);
-}
-
 // Assembles a compact index from up to five bytes given by NextByte (which raises or reports
 // the end). The magnitude is gathered in 64 bits: the fifth byte brings bits 27 to 34, which a
 // 32-bit accumulator would shift into the sign.
@@ -56,7 +51,7 @@ bool DecodeCompact(TNextByte NextByte, std::int32_t& Value)
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        Fail(QStringLiteral("Invalid compact index: the value does not fit 32 bits."));
+        QNThrowPackageError(QStringLiteral("Invalid compact index: the value does not fit 32 bits."));
     Value = std::int32_t(value);
     return true;
 }
@@ -79,7 +74,8 @@ TQNUnrealPackageReader::TQNUnrealPackageReader(const QString& AFileName)
     mPackageName = QFileInfo(mFileName).completeBaseName();
     const QFileInfo info(mFileName);
     if (!info.exists() || info.isDir())
-        Fail(QStringLiteral("Unreal package was not found: %1").arg(QDir::toNativeSeparators(mFileName)));
+        QNThrowPackageError(
+            QStringLiteral("Unreal package was not found: %1").arg(QDir::toNativeSeparators(mFileName)));
     OpenAndLoad(std::make_unique<TQNBufferedFileStream>(mFileName));
 }
 
@@ -107,10 +103,10 @@ void TQNUnrealPackageReader::LoadTables()
 {
     TQNStream& stream = *mStream;
     if (stream.Size() < kQNUnrealPackageHeaderSize)
-        Fail(QStringLiteral("The file is too small to be an Unreal package."));
+        QNThrowPackageError(QStringLiteral("The file is too small to be an Unreal package."));
     stream.SetPosition(0);
     if (ReadCardinal(stream) != kQNUnrealPackageTag)
-        Fail(QStringLiteral("The file has an invalid Unreal package tag."));
+        QNThrowPackageError(QStringLiteral("The file has an invalid Unreal package tag."));
     mVersion = ReadWord(stream);
     mLicenseeVersion = ReadWord(stream);
     mPackageFlags = ReadCardinal(stream);
@@ -165,7 +161,7 @@ void TQNUnrealPackageReader::LoadTables()
         entry.ObjectFlags = ReadCardinal(stream);
         entry.SerialSize = ReadCompactIndex(stream);
         if (entry.SerialSize < 0 || entry.SerialSize > kQNMaxExportSerialSize)
-            Fail(QStringLiteral("Invalid export serial size: %1").arg(entry.SerialSize));
+            QNThrowPackageError(QStringLiteral("Invalid export serial size: %1").arg(entry.SerialSize));
         if (entry.SerialSize > 0) {
             entry.SerialOffset = ReadCompactIndex(stream);
             CheckStreamRange(stream, exportData, entry.SerialOffset, entry.SerialSize);
@@ -209,9 +205,9 @@ void TQNUnrealPackageReader::EnableMemoryBackedRangeReads(bool bForce)
 void TQNUnrealPackageReader::ReadBuffer(TQNStream& AStream, void* Buffer, std::int64_t Count)
 {
     if (Count < 0)
-        Fail(QStringLiteral("A negative read size was requested."));
+        QNThrowPackageError(QStringLiteral("A negative read size was requested."));
     if (Count > 0 && AStream.Read(Buffer, Count) != Count)
-        Fail(QStringLiteral("Unexpected end of Unreal package."));
+        QNThrowPackageError(QStringLiteral("Unexpected end of Unreal package."));
 }
 
 std::uint8_t TQNUnrealPackageReader::ReadByte(TQNStream& AStream)
@@ -277,7 +273,7 @@ bool TQNUnrealPackageReader::TryDecodeCompactIndex(QByteArrayView Data, std::int
 void TQNUnrealPackageReader::CheckCount(const QString& AName, std::int64_t Count, std::int64_t MaximumCount)
 {
     if (Count < 0 || Count > MaximumCount)
-        Fail(QStringLiteral("Invalid %1 count: %2").arg(AName).arg(Count));
+        QNThrowPackageError(QStringLiteral("Invalid %1 count: %2").arg(AName).arg(Count));
 }
 
 void TQNUnrealPackageReader::CheckStreamRange(const TQNStream& AStream, const QString& AContext, std::int64_t Offset,
@@ -285,7 +281,7 @@ void TQNUnrealPackageReader::CheckStreamRange(const TQNStream& AStream, const QS
 {
     const std::int64_t streamSize = AStream.Size();
     if (Offset < 0 || Size < 0 || Offset > streamSize || Size > streamSize - Offset)
-        Fail(QStringLiteral("Invalid stream range while reading %1.").arg(AContext));
+        QNThrowPackageError(QStringLiteral("Invalid stream range while reading %1.").arg(AContext));
 }
 
 // ----- Names, paths and references -----
@@ -566,13 +562,13 @@ int TQNUnrealPackageReader::GetExportSerialSizeByIndex(int ExportIndex) const
 void TQNUnrealPackageReader::CheckExportIndex(int ExportIndex) const
 {
     if (ExportIndex < 0 || ExportIndex >= int(mExports.size()))
-        Fail(QStringLiteral("Invalid Unreal export index."));
+        QNThrowPackageError(QStringLiteral("Invalid Unreal export index."));
     const TQNPackageExportEntry& entry = mExports[size_t(ExportIndex)];
     if (entry.SerialSize <= 0)
-        Fail(QStringLiteral("The Unreal export has no serialized data."));
+        QNThrowPackageError(QStringLiteral("The Unreal export has no serialized data."));
     const std::int64_t size = bMemoryBackedRangeReads ? mPackageBytes.size() : mStream->Size();
     if (entry.SerialOffset < 0 || entry.SerialOffset > size || entry.SerialSize > size - entry.SerialOffset)
-        Fail(QStringLiteral("Invalid stream range while reading an export data block."));
+        QNThrowPackageError(QStringLiteral("Invalid stream range while reading an export data block."));
 }
 
 std::unique_ptr<TQNStream> TQNUnrealPackageReader::CreateExportRangeStream(int ExportIndex)
@@ -630,10 +626,10 @@ void TQNUnrealPackageReader::ReadProperties(TQNStream& AStream, TQNTextureProper
     static const QString palette = QStringLiteral("Palette");
     for (int count = 0;; ++count) {
         if (count == kMaxPropertyCount)
-            Fail(QStringLiteral("An Unreal object has more than %1 properties.").arg(kMaxPropertyCount));
+            QNThrowPackageError(QStringLiteral("An Unreal object has more than %1 properties.").arg(kMaxPropertyCount));
         const QString name = GetName(ReadCompactIndex(AStream));
         if (name.isEmpty())
-            Fail(QStringLiteral("An Unreal object contains an invalid property name index."));
+            QNThrowPackageError(QStringLiteral("An Unreal object contains an invalid property name index."));
         if (name.compare(none, Qt::CaseInsensitive) == 0)
             return;
         const std::uint8_t info = ReadByte(AStream);
@@ -644,7 +640,8 @@ void TQNUnrealPackageReader::ReadProperties(TQNStream& AStream, TQNTextureProper
         if (type == uptStruct) {
             structName = GetName(ReadCompactIndex(AStream));
             if (structName.isEmpty())
-                Fail(QStringLiteral("Unreal property \"%1\" has an invalid struct name index.").arg(name));
+                QNThrowPackageError(
+                    QStringLiteral("Unreal property \"%1\" has an invalid struct name index.").arg(name));
         }
         std::int64_t size = 0;
         switch (sizeCode) {
@@ -705,7 +702,7 @@ void TQNUnrealPackageReader::ReadProperties(TQNStream& AStream, TQNTextureProper
         }
 
         if (size < 0 || size > AStream.BytesLeft())
-            Fail(QStringLiteral("Invalid size of Unreal property %1.").arg(name));
+            QNThrowPackageError(QStringLiteral("Invalid size of Unreal property %1.").arg(name));
         const bool bFormat =
             bCollectTextureProperties && type == uptByte && size >= 1 && name.compare(format, Qt::CaseInsensitive) == 0;
         const bool bPalette = bCollectTextureProperties && !bFormat && type == uptObject && size >= 1 &&
@@ -735,7 +732,7 @@ void TQNUnrealPackageReader::ReadProperties(TQNStream& AStream, TQNTextureProper
         case uptObject:
         case uptClass:
             if (!TryDecodeCompactIndex(value, 0, index, consumed))
-                Fail(QStringLiteral("Invalid compact index in an Unreal property."));
+                QNThrowPackageError(QStringLiteral("Invalid compact index in an Unreal property."));
             property.mObjectIndex = index;
             if (index != 0) {
                 property.mObjectClassName = GetObjectClassNameByIndex(index);
@@ -744,13 +741,13 @@ void TQNUnrealPackageReader::ReadProperties(TQNStream& AStream, TQNTextureProper
             break;
         case uptName:
             if (!TryDecodeCompactIndex(value, 0, index, consumed))
-                Fail(QStringLiteral("Invalid compact index in an Unreal property."));
+                QNThrowPackageError(QStringLiteral("Invalid compact index in an Unreal property."));
             property.mNameValue = GetName(index);
             break;
         case uptString:
         case uptStr: {
             if (!TryDecodeCompactIndex(value, 0, index, consumed))
-                Fail(QStringLiteral("Invalid string data in an Unreal property."));
+                QNThrowPackageError(QStringLiteral("Invalid string data in an Unreal property."));
             const QByteArrayView text = QByteArrayView(value).sliced(consumed);
             if (index > 0) {
                 property.mStringValue = AnsiWithoutFinalZero(text.first(std::min<qsizetype>(index, text.size())));
@@ -781,7 +778,7 @@ bool TQNUnrealPackageReader::TryReadExportProperties(int ExportIndex, std::uniqu
     ErrorText.clear();
     return Guarded(TOutOfMemory::Report, ErrorText, [&] {
         if (ExportIndex < 0 || ExportIndex >= int(mExports.size()))
-            Fail(QStringLiteral("Invalid Unreal export index."));
+            QNThrowPackageError(QStringLiteral("Invalid Unreal export index."));
         auto data = std::make_unique<TQNUnrealObjectData>();
         data->mPackageFileName = mFileName;
         data->mObjectIndex = ExportIndex + 1;

@@ -19,11 +19,6 @@ constexpr int kMaxFontRemapCount = 65536;
 constexpr std::int64_t kGlyphSize = 16;
 constexpr std::int64_t kRemapEntrySize = 2;
 
-[[noreturn]] void Fail(const QString& AMessage)
-{
-    throw EQNUnrealPackageError(AMessage);
-}
-
 } // namespace
 
 bool TQNUnrealPackageReader::TryLoadFont(const QString& AObjectPath, std::unique_ptr<TQNWindowFont>& Font,
@@ -76,7 +71,7 @@ bool TQNUnrealPackageReader::TryLoadFont(const QString& AObjectPath, std::unique
 
         const std::int32_t charactersPerPage = ReadInteger(*stream);
         if (charactersPerPage < 0)
-            Fail(QStringLiteral("A font has a negative CharactersPerPage value."));
+            QNThrowPackageError(QStringLiteral("A font has a negative CharactersPerPage value."));
         font->SetCharactersPerPage(charactersPerPage);
 
         if (mVersion >= kFirstVersionWithKerning) {

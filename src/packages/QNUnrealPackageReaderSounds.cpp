@@ -9,11 +9,6 @@ namespace {
 // Sound exports of packages from this version on carry a u32 (not used) before the size.
 constexpr int kFirstVersionWithSoundField = 63;
 
-[[noreturn]] void Fail(const QString& AMessage)
-{
-    throw EQNUnrealPackageError(AMessage);
-}
-
 } // namespace
 
 TQNUnrealPackageReader::TSoundHeader TQNUnrealPackageReader::ReadSoundHeader(TQNStream& AStream) const
@@ -26,9 +21,9 @@ TQNUnrealPackageReader::TSoundHeader TQNUnrealPackageReader::ReadSoundHeader(TQN
         ReadCardinal(AStream);
     header.DataSize = ReadCompactIndex(AStream);
     if (header.DataSize < 0 || header.DataSize > kQNMaxExportSerialSize)
-        Fail(QStringLiteral("Invalid serialized sound data size: %1.").arg(header.DataSize));
+        QNThrowPackageError(QStringLiteral("Invalid serialized sound data size: %1.").arg(header.DataSize));
     if (header.DataSize > AStream.BytesLeft())
-        Fail(QStringLiteral("The serialized Sound payload is truncated."));
+        QNThrowPackageError(QStringLiteral("The serialized Sound payload is truncated."));
     return header;
 }
 
@@ -97,10 +92,11 @@ bool TQNUnrealPackageReader::TryGetSoundMetadataByExportIndex(int ExportIndex, Q
     ErrorText.clear();
     const bool bRead = Guarded(TOutOfMemory::Report, ErrorText, [&] {
         if (ExportIndex < 0 || ExportIndex >= int(mExports.size()))
-            Fail(QStringLiteral("Invalid Unreal sound export index."));
+            QNThrowPackageError(QStringLiteral("Invalid Unreal sound export index."));
         SoundClassName = GetExportClassName(ExportIndex);
         if (!IsSoundClassName(SoundClassName))
-            Fail(QStringLiteral("Export #%1 is \"%2\", not Sound.").arg(ExportIndex).arg(SoundClassName));
+            QNThrowPackageError(
+                QStringLiteral("Export #%1 is \"%2\", not Sound.").arg(ExportIndex).arg(SoundClassName));
         const std::unique_ptr<TQNStream> stream = CreateExportRangeStream(ExportIndex);
         SkipStateFrame(*stream, mExports[size_t(ExportIndex)]);
         TQNTextureProperties unused;

@@ -15,11 +15,6 @@ constexpr std::uint32_t kTextureSizeMask = 0x3FFF;
 // The mip entries of packages from this version on carry the absolute offset of their size fields.
 constexpr int kFirstVersionWithMipOffsets = 63;
 
-[[noreturn]] void Fail(const QString& AMessage)
-{
-    throw EQNUnrealPackageError(AMessage);
-}
-
 } // namespace
 
 bool TQNUnrealPackageReader::ReadPalette(int PaletteObjectIndex, TQNPaletteColors& Colors)
@@ -59,7 +54,7 @@ bool TQNUnrealPackageReader::WalkMipMaps(TQNStream& AStream, const TQNPackageExp
             sizeFieldsOffset = std::int64_t(ReadCardinal(AStream)) - ExportEntry.SerialOffset;
         const std::int32_t dataSize = ReadCompactIndex(AStream);
         if (dataSize < 0)
-            Fail(QStringLiteral("A texture has a negative mipmap size."));
+            QNThrowPackageError(QStringLiteral("A texture has a negative mipmap size."));
         const std::int64_t dataOffset = AStream.Position();
         if (mVersion < kFirstVersionWithMipOffsets)
             sizeFieldsOffset = dataOffset + dataSize;
@@ -92,7 +87,7 @@ bool TQNUnrealPackageReader::WalkMipMaps(TQNStream& AStream, const TQNPackageExp
         return false;
     const std::int64_t left = AStream.BytesLeft();
     if (left > kQNMaxExportSerialSize)
-        Fail(QStringLiteral("Texture trailing data exceeds the supported size."));
+        QNThrowPackageError(QStringLiteral("Texture trailing data exceeds the supported size."));
     TrailingData->resize(qsizetype(left));
     ReadBuffer(AStream, TrailingData->data(), left);
     return found;
@@ -273,10 +268,11 @@ bool TQNUnrealPackageReader::TryGetTextureMetadataByExportIndex(int ExportIndex,
     ErrorText.clear();
     const bool bRead = Guarded(TOutOfMemory::Report, ErrorText, [&] {
         if (ExportIndex < 0 || ExportIndex >= int(mExports.size()))
-            Fail(QStringLiteral("Invalid Unreal texture export index."));
+            QNThrowPackageError(QStringLiteral("Invalid Unreal texture export index."));
         TextureClassName = GetExportClassName(ExportIndex);
         if (!IsTextureClassName(TextureClassName))
-            Fail(QStringLiteral("Export #%1 is \"%2\", not Texture.").arg(ExportIndex).arg(TextureClassName));
+            QNThrowPackageError(
+                QStringLiteral("Export #%1 is \"%2\", not Texture.").arg(ExportIndex).arg(TextureClassName));
         const std::unique_ptr<TQNStream> stream = CreateExportRangeStream(ExportIndex);
         const TQNPackageExportEntry& entry = mExports[size_t(ExportIndex)];
         SkipStateFrame(*stream, entry);
@@ -291,10 +287,10 @@ bool TQNUnrealPackageReader::TryGetTextureMetadataByExportIndex(int ExportIndex,
         if (IsProceduralTextureClassName(TextureClassName)) {
             if (TryResolveProceduralTextureDimensions(list, Width, Height))
                 return true;
-            Fail(QStringLiteral("Procedural texture \"%1\" has no readable dimensions.")
-                     .arg(GetExportObjectReferenceByIndex(ExportIndex)));
+            QNThrowPackageError(QStringLiteral("Procedural texture \"%1\" has no readable dimensions.")
+                                    .arg(GetExportObjectReferenceByIndex(ExportIndex)));
         }
-        Fail(
+        QNThrowPackageError(
             QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(GetExportObjectReferenceByIndex(ExportIndex)));
     });
     if (!bRead)

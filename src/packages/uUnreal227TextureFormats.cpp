@@ -42,7 +42,8 @@ bool DecodeMonoBits(QByteArrayView Data, std::int64_t PixelCount, std::vector<st
     return true;
 }
 
-bool DecodeMono(QByteArrayView Data, std::int64_t PixelCount, std::vector<std::uint8_t>& Values, QString& ErrorText)
+bool DecodeMonoValues(QByteArrayView Data, std::int64_t PixelCount, std::vector<std::uint8_t>& Values,
+                      QString& ErrorText)
 {
     Values.clear();
     ErrorText.clear();
@@ -157,13 +158,13 @@ bool DecodeRgba32SToRgba8(QByteArrayView Data, std::int64_t PixelCount, TRgba32S
 
 bool DecodeMonoToMask(QByteArrayView Data, std::int64_t PixelCount, std::vector<std::uint8_t>& Mask, QString& ErrorText)
 {
-    return DecodeMono(Data, PixelCount, Mask, ErrorText);
+    return DecodeMonoValues(Data, PixelCount, Mask, ErrorText);
 }
 
 bool DecodeMonoToP8(QByteArrayView Data, std::int64_t PixelCount, std::vector<std::uint8_t>& Indices,
                     QString& ErrorText)
 {
-    if (!DecodeMono(Data, PixelCount, Indices, ErrorText))
+    if (!DecodeMonoValues(Data, PixelCount, Indices, ErrorText))
         return false;
     const std::uint8_t index = ByteAt(Data, 1);
     for (std::uint8_t& value : Indices)

@@ -9,7 +9,6 @@
 namespace {
 
 const QString kGenericBlockFallback = QStringLiteral("QuarnelGenericCurve");
-const QString kDefaultClassName = QStringLiteral("SPW_AmbientPitch");
 // How often the generated class refreshes SoundPitch, in seconds.
 constexpr double kPitchUpdateInterval = 0.05;
 
@@ -593,5 +592,5 @@ QString QNSuggestedCurveClassName(const QString& ASoundReference)
     return QNMakeUnrealIdentifier(
         QStringLiteral("SPW_") +
             QNMakeUnrealIdentifier(QNEscapeUnrealObjectReference(ASoundReference), QStringLiteral("AmbientPitch")),
-        kDefaultClassName);
+        QNDefaultCurveClassName());
 }

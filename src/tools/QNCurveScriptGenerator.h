@@ -98,3 +98,8 @@ QString QNEscapeUnrealObjectReference(const QString& AReference);
 // The class name suggested for a preview sound: "SPW_" + the sound's path as an identifier;
 // "SPW_AmbientPitch" without a sound.
 QString QNSuggestedCurveClassName(const QString& ASoundReference);
+// The class name the wizard starts with and names fall back to.
+inline QString QNDefaultCurveClassName()
+{
+    return QStringLiteral("SPW_AmbientPitch");
+}

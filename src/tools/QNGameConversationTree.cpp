@@ -9,11 +9,6 @@ namespace {
 
 constexpr QChar kKeySeparator(0x1F);
 
-char16_t FoldAscii(char16_t C)
-{
-    return C >= u'a' && C <= u'z' ? char16_t(C - (u'a' - u'A')) : C;
-}
-
 // Inserts into a list kept sorted by QNCompareTextAscii; nothing when an equal text is there.
 void InsertSorted(QStringList& AList, const QString& AText)
 {
@@ -91,17 +86,6 @@ QString QNConversationDetailKey(const TQNConversationScanItem& ARow)
     return ARow.PackageFileName + QLatin1Char('#') + QString::number(ARow.ObjectIndex);
 }
 
-int QNCompareTextAscii(const QString& A, const QString& B)
-{
-    const qsizetype count = std::min(A.size(), B.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const char16_t a = FoldAscii(A[i].unicode());
-        const char16_t b = FoldAscii(B[i].unicode());
-        if (a != b)
-            return a < b ? -1 : 1;
-    }
-    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
-}
 
 void TQNGameConversationTreeNode::AddConversationKey(const QString& AKey)
 {

@@ -11,6 +11,7 @@
 // Names and captions compare the way the browser compares them everywhere: case-insensitively
 // over the ASCII letters only. Pure functions and plain data; QtCore only, any thread.
 
+#include "QNAsciiText.h"
 #include "QNConversationsReader.h"
 
 #include <QString>
@@ -46,13 +47,6 @@ inline QString QNNoRequiredFlagsText()
 inline QString QNUnknownSpeakerText()
 {
     return QStringLiteral("<Unknown speaker>");
-}
-
-// Ordinal comparison after folding a-z to upper case: <0, 0, >0.
-int QNCompareTextAscii(const QString& A, const QString& B);
-inline bool QNSameTextAscii(const QString& A, const QString& B)
-{
-    return A.size() == B.size() && QNCompareTextAscii(A, B) == 0;
 }
 
 class TQNGameConversationTreeNode;

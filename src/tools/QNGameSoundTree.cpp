@@ -1,5 +1,6 @@
 #include "QNGameSoundTree.h"
 
+#include "QNAsciiText.h"
 #include "QNGameSoundFormat.h"
 #include "QNIdentifiers.h"
 #include "QNResourceReferences.h"
@@ -10,26 +11,6 @@
 namespace {
 
 const QString kUnknownPackage = QStringLiteral("<Unknown package>");
-
-char16_t FoldAscii(char16_t ACh)
-{
-    return ACh >= u'a' && ACh <= u'z' ? char16_t(ACh - (u'a' - u'A')) : ACh;
-}
-
-// Ordinal comparison with the ASCII letters folded to upper case; other characters as they are.
-int CompareTextAscii(const QString& A, const QString& B)
-{
-    const qsizetype n = std::min(A.size(), B.size());
-    const char16_t* a = reinterpret_cast<const char16_t*>(A.constData());
-    const char16_t* b = reinterpret_cast<const char16_t*>(B.constData());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = FoldAscii(a[i]);
-        const char16_t y = FoldAscii(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
-}
 
 bool IsWordCharAt(const QString& AText, qsizetype AIndex)
 {
@@ -146,7 +127,7 @@ TQNGameSoundTreeNode* TQNGameSoundTree::FindOrAddPackage(const QString& APackage
     if (name.isEmpty())
         name = kUnknownPackage;
     for (const auto& package : mPackages)
-        if (CompareTextAscii(package->PackageName, name) == 0)
+        if (QNCompareTextAscii(package->PackageName, name) == 0)
             return package.get();
     auto node = std::make_unique<TQNGameSoundTreeNode>(ugstnkPackage);
     node->Caption = name;
@@ -161,7 +142,7 @@ TQNGameSoundTreeNode* TQNGameSoundTree::FindOrAddGroup(TQNGameSoundTreeNode* APa
 {
     const QString name = AGroupName.trimmed();
     for (const auto& group : APackage->Children)
-        if (CompareTextAscii(group->GroupName, name) == 0)
+        if (QNCompareTextAscii(group->GroupName, name) == 0)
             return group.get();
     auto node = std::make_unique<TQNGameSoundTreeNode>(ugstnkGroup);
     node->PackageName = APackage->PackageName;
@@ -227,7 +208,7 @@ void TQNGameSoundTree::Sort(const QList<TQNGameSoundListItem>& AItems)
             // "<Root>", the empty group, first.
             if (A->GroupName.isEmpty() != B->GroupName.isEmpty())
                 return A->GroupName.isEmpty();
-            return CompareTextAscii(A->Caption, B->Caption) < 0;
+            return QNCompareTextAscii(A->Caption, B->Caption) < 0;
         });
         int count = 0;
         for (size_t g = 0; g < groups.size(); ++g) {
@@ -240,7 +221,7 @@ void TQNGameSoundTree::Sort(const QList<TQNGameSoundListItem>& AItems)
                 keyed.emplace_back(item.ObjectName + QChar(u'\x0001') + item.Reference, std::move(sound));
             }
             std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto& A, const auto& B) { return CompareTextAscii(A.first, B.first) < 0; });
+                             [](const auto& A, const auto& B) { return QNCompareTextAscii(A.first, B.first) < 0; });
             for (size_t s = 0; s < keyed.size(); ++s) {
                 keyed[s].second->Row = int(s);
                 group->Children[s] = std::move(keyed[s].second);

@@ -35,10 +35,8 @@ TQNSoundPitchWizardSavedState GSoundPitchWizardState;
 
 namespace {
 
-const QString kDefaultClassName = QStringLiteral("SPW_AmbientPitch");
 constexpr double kMinDurationSec = 0.1;
 constexpr double kMaxDurationSec = 600.0;
-constexpr double kSamePointSeconds = 0.001;
 
 
 struct TCurvePreset {
@@ -193,7 +191,7 @@ TfrmSoundPitchWizard::TfrmSoundPitchWizard(QWidget* AOwner, std::unique_ptr<TQNB
     resize(ClientWidth, ClientHeight);
     setMinimumSize(720, 500);
 
-    edtClassName->setText(kDefaultClassName);
+    edtClassName->setText(QNDefaultCurveClassName());
     PopulateOutputPresets();
     PopulateFunctionExportModes();
     PopulateInterpolationModes();
@@ -930,7 +928,8 @@ void TfrmSoundPitchWizard::ConfigureSound(const QString& ASoundReference, const 
                                           int AVolumePosition)
 {
     const QString className = edtClassName->text().trimmed();
-    const bool bFollowsSound = className.isEmpty() || className.compare(kDefaultClassName, Qt::CaseInsensitive) == 0 ||
+    const bool bFollowsSound = className.isEmpty() ||
+                               className.compare(QNDefaultCurveClassName(), Qt::CaseInsensitive) == 0 ||
                                className.compare(SuggestedClassName(), Qt::CaseInsensitive) == 0;
     StopPreview(false);
     mSoundReference = ASoundReference;

@@ -75,6 +75,8 @@ public:
     static constexpr int ClientHeight = 600;
     static constexpr int NavigationBarHeight = 42;
     static constexpr int PresetCount = 11;
+    // Two curve points closer in time than this are one point.
+    static constexpr double kSamePointSeconds = 0.001;
 
     // Without a player the form plays through the default audio device.
     explicit TfrmSoundPitchWizard(QWidget* AOwner = nullptr, std::unique_ptr<TQNBassPlayer> APlayer = nullptr);

@@ -23,7 +23,6 @@ constexpr int kTopMargin = 16;
 constexpr int kRightMargin = 16;
 constexpr int kBottomMargin = 30;
 constexpr int kHitRadius = 8;
-constexpr double kSamePointSeconds = 0.001;
 
 int Round(double AValue)
 {

@@ -8,15 +8,11 @@
 #include "GameTreeFixture.h"
 #include "QNSymbolResolver.h"
 #include "QNAnnotatedText.h"
+#include "QNTestStrings.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-
-inline QString S(const char* Text)
-{
-    return QString::fromLatin1(Text);
-}
 
 inline const char* const kInsightActorScript = R"(class Actor extends Object native;
 

@@ -3,6 +3,7 @@
 #include "QNProjectIndex.h"
 #include "QNResolverScanner.h"
 #include "QNAnnotatedText.h"
+#include "QNTestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 namespace {
 
 using TInsight = TQNDefaultPropertiesInsight;
-
-QString S(const char* Text)
-{
-    return QString::fromLatin1(Text);
-}
 
 // The edited script; "@" is the block line each test fills in.
 const char* const kTrooperScript = R"(class Trooper extends Pawn;

@@ -2,6 +2,7 @@
 #include "QNResolverScanner.h"
 #include "QNSymbolResolver.h"
 #include "QNAnnotatedText.h"
+#include "QNTestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 namespace {
 
 using TScanner = TQNResolverScanner;
-
-QString S(const char* Text)
-{
-    return QString::fromLatin1(Text);
-}
 
 // A detector over the identifier under the caret: its name, or "-" when it does not hold.
 using TDetector = std::function<bool(const QString& S, int Start, int End, QString& Name)>;

@@ -1,16 +1,12 @@
 #include "GameTreeFixture.h"
 #include "QNResolverTypes.h"
+#include "QNTestStrings.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using TTypes = TQNResolverTypes;
-
-QString S(const char* Text)
-{
-    return QString::fromLatin1(Text);
-}
 
 } // namespace
 

@@ -2,15 +2,11 @@
 #include "QNParser.h"
 #include "QNSymbolResolver.h"
 #include "QNAnnotatedText.h"
+#include "QNTestStrings.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString S(const char* Text)
-{
-    return QString::fromLatin1(Text);
-}
 
 const char* const kWeaponScript = R"(class Weapon extends Actor;
 

@@ -5,17 +5,13 @@
 #include "QNScriptCheckerTestSupport.h"
 #include "QNSymbolResolver.h"
 #include "QNAnnotatedText.h"
+#include "QNTestStrings.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString S(const char* Text)
-{
-    return QString::fromLatin1(Text);
-}
 
 // In the manner of 227's Engine.Actor: modifiers before the types, C++ in the class and in
 // a struct.

@@ -39,7 +39,7 @@ QStringList LogLines(const TfrmMain& Window)
     return lines;
 }
 
-const QString SampleRoot = QDir::cleanPath(QStringLiteral(QN_SAMPLES_DIR "/DeusExSample"));
+const QString SettingsSampleRoot = QDir::cleanPath(QStringLiteral(QN_SAMPLES_DIR "/DeusExSample"));
 
 // Each test has a settings folder of its own: the file beside the "executable" and the
 // per-user folder.
@@ -92,11 +92,11 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
         std::function<void(const TQNIniFile&)> Saved;
     };
     const Case cases[] = {
-        {"legacy root, removed on save", QStringLiteral("[Quarnel]\nRoot=%1\n").arg(SampleRoot),
-         [](TfrmMain& w) { EXPECT_EQ(w.RootDirectoryName(), SampleRoot); },
+        {"legacy root, removed on save", QStringLiteral("[Quarnel]\nRoot=%1\n").arg(SettingsSampleRoot),
+         [](TfrmMain& w) { EXPECT_EQ(w.RootDirectoryName(), SettingsSampleRoot); },
          [](const TQNIniFile& ini) {
              EXPECT_FALSE(ini.SectionExists(QStringLiteral("Quarnel")));
-             EXPECT_EQ(Main(ini, "frmMain.RootDirectoryName"), SampleRoot);
+             EXPECT_EQ(Main(ini, "frmMain.RootDirectoryName"), SettingsSampleRoot);
          }},
         {"new key wins over the legacy one, even empty",
          QStringLiteral("[frmMain]\nfrmMain.GameIniFileName=\n[Quarnel]\nGameIniFileName=Unreal.ini\n"),

@@ -37,7 +37,7 @@
 
 namespace {
 
-const QString SampleRoot = QStringLiteral(QN_SAMPLES_DIR "/DeusExSample");
+const QString SampleGameRoot = QStringLiteral(QN_SAMPLES_DIR "/DeusExSample");
 
 } // namespace
 
@@ -59,11 +59,11 @@ TEST(ToolsController, GameContextIsRootIniAndPackagesOrTheMissingRootMessage)
         EXPECT_TRUE(context.PackageNames.isEmpty());
     }
     prompts.clear();
-    TfrmMain window({QStringLiteral("-root=") + SampleRoot});
+    TfrmMain window({QStringLiteral("-root=") + SampleGameRoot});
     TQNToolGameContext context;
     ASSERT_TRUE(window.ToolsController()->TryGetGameContext(context));
     EXPECT_TRUE(prompts.isEmpty());
-    EXPECT_EQ(QDir(context.RootDirectoryName).canonicalPath(), QDir(SampleRoot).canonicalPath());
+    EXPECT_EQ(QDir(context.RootDirectoryName).canonicalPath(), QDir(SampleGameRoot).canonicalPath());
     EXPECT_TRUE(context.GameIniFileName.endsWith(QStringLiteral("/System/DeusEx.ini")));
     EXPECT_EQ(context.PackageNames,
               (QStringList{QStringLiteral("Core"), QStringLiteral("Engine"), QStringLiteral("SampleMod")}));
@@ -187,7 +187,7 @@ TEST(ToolsGameFontBrowser, MenuOpensOneBrowserLoggingToBuildOutputWithItsSetting
     QTemporaryDir folder;
     TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")),
                                    folder.filePath(QStringLiteral("user")));
-    TfrmMain window({QStringLiteral("-root=") + SampleRoot});
+    TfrmMain window({QStringLiteral("-root=") + SampleGameRoot});
     QAction* item = window.findChild<QAction*>(QStringLiteral("mnuToolsGameFontBrowser"));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), QStringLiteral("Game Font/&Texture Browser..."));
@@ -198,7 +198,7 @@ TEST(ToolsGameFontBrowser, MenuOpensOneBrowserLoggingToBuildOutputWithItsSetting
     EXPECT_TRUE(browser->isVisible());
     EXPECT_EQ(browser->parentWidget(), &window);
     EXPECT_EQ(browser->StyleSourceSynEdit(), window.TemplateEditor());
-    EXPECT_EQ(QDir(browser->RootDirectoryName()).canonicalPath(), QDir(SampleRoot).canonicalPath());
+    EXPECT_EQ(QDir(browser->RootDirectoryName()).canonicalPath(), QDir(SampleGameRoot).canonicalPath());
     EXPECT_EQ(browser->EditPackageNames(),
               (QStringList{QStringLiteral("Core"), QStringLiteral("Engine"), QStringLiteral("SampleMod")}));
     EXPECT_FALSE(window.BottomPanel()->isHidden()) << "a log line brings Build Output up";

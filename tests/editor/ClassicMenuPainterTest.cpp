@@ -23,7 +23,8 @@ constexpr int ShortcutGap = 24;
 constexpr int ArrowReserve = 16;
 constexpr int MinItemHeight = 20;
 
-QStyleOptionMenuItem Item(const QString& Text, QStyleOptionMenuItem::MenuItemType Type = QStyleOptionMenuItem::Normal)
+QStyleOptionMenuItem MenuItem(const QString& Text,
+                              QStyleOptionMenuItem::MenuItemType Type = QStyleOptionMenuItem::Normal)
 {
     QStyleOptionMenuItem option;
     option.text = Text;
@@ -70,8 +71,8 @@ TEST(ClassicMenuPainter, MeasuresItemsAsTheClassicMenuDoes)
     const int h = QFontMetrics(font).height();
     const int popupHeight = std::max(h + 6, MinItemHeight);
 
-    QStyleOptionMenuItem sub = Item(QStringLiteral("&Recent"), QStyleOptionMenuItem::SubMenu);
-    QStyleOptionMenuItem checked = Item(QStringLiteral("Wrap"));
+    QStyleOptionMenuItem sub = MenuItem(QStringLiteral("&Recent"), QStyleOptionMenuItem::SubMenu);
+    QStyleOptionMenuItem checked = MenuItem(QStringLiteral("Wrap"));
     checked.checkType = QStyleOptionMenuItem::NonExclusive;
     checked.checked = true;
     struct Case {
@@ -82,11 +83,11 @@ TEST(ClassicMenuPainter, MeasuresItemsAsTheClassicMenuDoes)
     };
     const Case cases[] = {
         {"plain",
-         Item(QStringLiteral("&Open")),
+         MenuItem(QStringLiteral("&Open")),
          false,
          {Width(font, QStringLiteral("Open")) + Gutter + PadLeft + 1 + PadRight, popupHeight}},
         {"tab shortcut",
-         Item(QStringLiteral("Save\tCtrl+S")),
+         MenuItem(QStringLiteral("Save\tCtrl+S")),
          false,
          {Width(font, QStringLiteral("Save")) + Gutter + PadLeft + 1 + PadRight +
               Width(font, QStringLiteral("Ctrl+S")) + ShortcutGap,
@@ -100,24 +101,24 @@ TEST(ClassicMenuPainter, MeasuresItemsAsTheClassicMenuDoes)
          false,
          {Width(font, QStringLiteral("Wrap")) + Gutter + PadLeft + 1 + PadRight, popupHeight}},
         {"default bold",
-         Item(QStringLiteral("Run"), QStyleOptionMenuItem::DefaultItem),
+         MenuItem(QStringLiteral("Run"), QStyleOptionMenuItem::DefaultItem),
          false,
          {Width(bold, QStringLiteral("Run")) + Gutter + PadLeft + 1 + PadRight,
           std::max(QFontMetrics(bold).height() + 6, MinItemHeight)}},
-        {"separator", Item(QString(), QStyleOptionMenuItem::Separator), false, {24, 8}},
-        {"dash caption", Item(QStringLiteral("  -  ")), false, {24, 8}},
+        {"separator", MenuItem(QString(), QStyleOptionMenuItem::Separator), false, {24, 8}},
+        {"dash caption", MenuItem(QStringLiteral("  -  ")), false, {24, 8}},
         {"top level",
-         Item(QStringLiteral("&File")),
+         MenuItem(QStringLiteral("&File")),
          true,
          {Width(font, QStringLiteral("File")) + 2 * 2, std::max(h + 2 * 4, MinItemHeight - 1)}},
-        {"top-level separator", Item(QStringLiteral("-")), true, {8, MinItemHeight}},
+        {"top-level separator", MenuItem(QStringLiteral("-")), true, {8, MinItemHeight}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(painter.MeasureItem(c.Option, c.bTopLevel), c.Expected);
     }
     // A glyph taller than the text makes the row taller.
-    QStyleOptionMenuItem big = Item(QStringLiteral("Big"));
+    QStyleOptionMenuItem big = MenuItem(QStringLiteral("Big"));
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::red);
     big.icon = QIcon(pixmap);
@@ -192,7 +193,7 @@ TEST(ClassicMenuPainter, AMenuFreedFirstIsForgotten)
 TEST(ClassicMenuPainter, SelectedRowIsFramedInNavy)
 {
     TClassicMenuPainter painter;
-    QStyleOptionMenuItem option = Item(QStringLiteral("Close"));
+    QStyleOptionMenuItem option = MenuItem(QStringLiteral("Close"));
     option.state |= QStyle::State_Selected;
     const QImage image = DrawRow(painter, option);
     EXPECT_EQ(image.pixelColor(0, 0), QColor(10, 36, 106));
@@ -201,7 +202,7 @@ TEST(ClassicMenuPainter, SelectedRowIsFramedInNavy)
     EXPECT_EQ(image.pixelColor(190, 18), QColor(182, 190, 211));
 
     // Not selected: the gutter and text gradients.
-    const QImage plain = DrawRow(painter, Item(QStringLiteral("Close")));
+    const QImage plain = DrawRow(painter, MenuItem(QStringLiteral("Close")));
     EXPECT_EQ(plain.pixelColor(0, 5), QColor(212, 208, 200)) << "gutter starts in the face colour";
     EXPECT_EQ(plain.pixelColor(25, 5), QColor(233, 228, 220)) << "text area starts light";
 }
@@ -209,11 +210,11 @@ TEST(ClassicMenuPainter, SelectedRowIsFramedInNavy)
 TEST(ClassicMenuPainter, SeparatorBandAndEmbossedDisabledText)
 {
     TClassicMenuPainter painter;
-    const QImage separator = DrawRow(painter, Item(QStringLiteral(" - ")), 200, 8);
+    const QImage separator = DrawRow(painter, MenuItem(QStringLiteral(" - ")), 200, 8);
     EXPECT_EQ(separator.pixelColor(25, 3), QColor(169, 166, 160)) << "band starts at the gutter's end";
     EXPECT_EQ(separator.pixelColor(25, 0), QColor(233, 228, 220)) << "row background above the band";
 
-    QStyleOptionMenuItem disabled = Item(QStringLiteral("WWWW"));
+    QStyleOptionMenuItem disabled = MenuItem(QStringLiteral("WWWW"));
     disabled.state = QStyle::State_None;
     const QImage image = DrawRow(painter, disabled);
     const QRect text(25, 0, 175, 22);
@@ -229,7 +230,7 @@ TEST(ClassicMenuPainter, AnIconWinsOverTheTick)
     const QRect gutter(0, 0, 25, 22);
     auto dark = [](const QColor& c) { return qGray(c.rgb()) < 60; };
 
-    QStyleOptionMenuItem ticked = Item(QStringLiteral("Wrap"));
+    QStyleOptionMenuItem ticked = MenuItem(QStringLiteral("Wrap"));
     ticked.checkType = QStyleOptionMenuItem::NonExclusive;
     ticked.checked = true;
     EXPECT_TRUE(HasPixel(DrawRow(painter, ticked), gutter, dark)) << "a tick";
@@ -255,14 +256,14 @@ TEST(ClassicMenuPainter, AnIconWinsOverTheTick)
 TEST(ClassicMenuPainter, TopLevelItemSunkenWhenSelected)
 {
     TClassicMenuPainter painter;
-    QStyleOptionMenuItem option = Item(QStringLiteral("&File"));
+    QStyleOptionMenuItem option = MenuItem(QStringLiteral("&File"));
     option.state |= QStyle::State_Selected;
     const QImage image = DrawRow(painter, option, 40, 20, QStyle::CE_MenuBarItem);
     EXPECT_EQ(image.pixelColor(0, 10), QColor(128, 128, 128));
     EXPECT_EQ(image.pixelColor(10, 0), QColor(128, 128, 128));
     EXPECT_EQ(image.pixelColor(39, 10), QColor(255, 255, 255));
     EXPECT_EQ(image.pixelColor(10, 19), QColor(255, 255, 255));
-    const QImage plain = DrawRow(painter, Item(QStringLiteral("&File")), 40, 20, QStyle::CE_MenuBarItem);
+    const QImage plain = DrawRow(painter, MenuItem(QStringLiteral("&File")), 40, 20, QStyle::CE_MenuBarItem);
     EXPECT_EQ(plain.pixelColor(0, 10), QColor(212, 208, 200));
 }
 

@@ -23,8 +23,8 @@ public:
 	INT Health;
 	void execSpawn( FFrame& Stack, RESULT_DECL );
 	void Tick( FLOAT DeltaTime );
-	void SetLocation( INT X, FVector Where );
-	void SetLocation( FLOAT X, FVector Where );
+	void SetLocation( INT X, FVector WhereCpp );
+	void SetLocation( FLOAT X, FVector WhereCpp );
 	void Hit( AActor* Other );
 	void Hit( UObject* Other );
 	void Pair( INT A );
@@ -59,7 +59,7 @@ QString SourcePath()
     return QDir::temp().filePath(QStringLiteral("QNCppIndexTest/Src/UnActor.cpp"));
 }
 
-QString Where(const TQNCppSymbol* Symbol)
+QString WhereCpp(const TQNCppSymbol* Symbol)
 {
     if (!Symbol)
         return QStringLiteral("<none>");
@@ -92,11 +92,11 @@ TEST_F(CppProjectIndex, NativeIndexAndExecNameLeadToTheDefinitionInTheSource)
 {
     TQNCppSymbol* symbol = nullptr;
     ASSERT_TRUE(mIndex.FindExecImplementationByNativeIndex(512, QStringLiteral("Actor"), symbol));
-    EXPECT_EQ(Where(symbol), QStringLiteral("AActor::execSpawn/2 def line 1"));
+    EXPECT_EQ(WhereCpp(symbol), QStringLiteral("AActor::execSpawn/2 def line 1"));
     EXPECT_EQ(symbol->SourceFileName, SourcePath());
 
     ASSERT_TRUE(mIndex.FindExecImplementation(QStringLiteral("Spawn"), QStringLiteral("Actor"), symbol));
-    EXPECT_EQ(Where(symbol), QStringLiteral("AActor::execSpawn/2 def line 1"));
+    EXPECT_EQ(WhereCpp(symbol), QStringLiteral("AActor::execSpawn/2 def line 1"));
 
     EXPECT_FALSE(mIndex.FindExecImplementationByNativeIndex(513, QStringLiteral("Actor"), symbol));
     EXPECT_FALSE(mIndex.FindExecImplementationByNativeIndex(-1, QStringLiteral("Actor"), symbol));
@@ -107,17 +107,17 @@ TEST_F(CppProjectIndex, NativeIndexAndExecNameLeadToTheDefinitionInTheSource)
 TEST_F(CppProjectIndex, OwnerScoresFollowTheClassChain)
 {
     // APawn has no Tick: AActor's (899) beats UObject's (898).
-    EXPECT_EQ(Where(Callable("Tick", "APawn", 1)), QStringLiteral("AActor::Tick/1 line 15"));
-    EXPECT_EQ(Where(Callable("Describe", "APawn", -1)), QStringLiteral("UObject::Describe/1 line 8"));
+    EXPECT_EQ(WhereCpp(Callable("Tick", "APawn", 1)), QStringLiteral("AActor::Tick/1 line 15"));
+    EXPECT_EQ(WhereCpp(Callable("Describe", "APawn", -1)), QStringLiteral("UObject::Describe/1 line 8"));
     // Through a typedef of the owner.
-    EXPECT_EQ(Where(Callable("Tick", "ActorAlias", 1)), QStringLiteral("AActor::Tick/1 line 15"));
+    EXPECT_EQ(WhereCpp(Callable("Tick", "ActorAlias", 1)), QStringLiteral("AActor::Tick/1 line 15"));
     // A count that no declaration has.
     EXPECT_EQ(Callable("Tick", "APawn", 3), nullptr);
     // No owner wanted: methods never count, free functions do.
     EXPECT_EQ(Callable("Tick", "", -1), nullptr);
-    EXPECT_EQ(Where(Callable("appFree", "", 1)), QStringLiteral("::appFree/1 def line 6"));
+    EXPECT_EQ(WhereCpp(Callable("appFree", "", 1)), QStringLiteral("::appFree/1 def line 6"));
     // An unrelated owner falls back to free functions only.
-    EXPECT_EQ(Where(Callable("appFree", "FFoo", 1)), QStringLiteral("::appFree/1 def line 6"));
+    EXPECT_EQ(WhereCpp(Callable("appFree", "FFoo", 1)), QStringLiteral("::appFree/1 def line 6"));
     EXPECT_EQ(Callable("Tick", "FFoo", 1), nullptr);
 }
 
@@ -141,7 +141,7 @@ TEST_F(CppProjectIndex, ArgumentTypesChooseTheOverload)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name + (QLatin1Char(' ') + c.Types.join(QLatin1Char(','))).toStdString());
-        EXPECT_EQ(Where(Callable(c.Name, "AActor", -1, c.Types)), QLatin1StringView(c.Expected));
+        EXPECT_EQ(WhereCpp(Callable(c.Name, "AActor", -1, c.Types)), QLatin1StringView(c.Expected));
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(CppProjectIndex, FieldsParentsAndAliases)
 {
     TQNCppSymbol* symbol = nullptr;
     ASSERT_TRUE(mIndex.FindField(QStringLiteral("Health"), QStringLiteral("APawn"), symbol));
-    EXPECT_EQ(Where(symbol), QStringLiteral("AActor::Health/-1 line 13"));
+    EXPECT_EQ(WhereCpp(symbol), QStringLiteral("AActor::Health/-1 line 13"));
     EXPECT_FALSE(mIndex.FindField(QStringLiteral("Health"), QString(), symbol));
     ASSERT_TRUE(mIndex.FindField(QStringLiteral("GActorCount"), QString(), symbol));
     EXPECT_TRUE(symbol->OwnerName.isEmpty());
@@ -182,7 +182,7 @@ TEST_F(CppProjectIndex, ConflictingAliasesAndCyclicParentsStopCleanly)
     EXPECT_EQ(Callable("Tick", "ActorAlias", 1), nullptr);
     // A cycle of parents never hangs: an owner outside the cycle is never an ancestor.
     EXPECT_EQ(Callable("Tick", "ALoopA", 1), nullptr);
-    EXPECT_EQ(Where(Callable("Spin", "ALoopA", 0)), QStringLiteral("ALoopB::Spin/0 line 3"));
+    EXPECT_EQ(WhereCpp(Callable("Spin", "ALoopA", 0)), QStringLiteral("ALoopB::Spin/0 line 3"));
 }
 
 TEST_F(CppProjectIndex, PushedTextReplacesEveryRecordOfTheFile)
@@ -196,7 +196,7 @@ TEST_F(CppProjectIndex, PushedTextReplacesEveryRecordOfTheFile)
     ASSERT_TRUE(mIndex.FindExecImplementation(QStringLiteral("Spawn"), QStringLiteral("Actor"), symbol));
     EXPECT_FALSE(symbol->bIsDefinition);
     ASSERT_TRUE(mIndex.FindExecImplementationByNativeIndex(600, QStringLiteral("AActor"), symbol));
-    EXPECT_EQ(Where(symbol), QStringLiteral("AActor::execJump/2 def line 3"));
+    EXPECT_EQ(WhereCpp(symbol), QStringLiteral("AActor::execJump/2 def line 3"));
     EXPECT_EQ(mIndex.FileCount(), 2u);
 }
 

@@ -1,6 +1,7 @@
 #include "GameTreeFixture.h"
 #include "QNAnnotatedText.h"
 #include "QNProjectIndex.h"
+#include "QNTestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -140,11 +141,6 @@ protected:
     QString mChildFile;
     std::vector<std::int32_t> mLines;
 };
-
-QString S(const char* Text)
-{
-    return QString::fromLatin1(Text);
-}
 
 } // namespace
 

@@ -8,9 +8,11 @@ namespace {
 
 // "class Probe extends Window;" with the declarations, an InitWindow of the statements, the
 // other functions and the defaults; the script is returned through Script.
-std::unique_ptr<TQNWindowDesignModel> AnalyzeProbe(TWindowGame& Game, const QString& Declarations,
-                                                   const QString& InitWindow, const QString& Functions = QString(),
-                                                   const QString& Defaults = QString(), QString* Script = nullptr)
+std::unique_ptr<TQNWindowDesignModel> AnalyzeProbeWithFunctions(TWindowGame& Game, const QString& Declarations,
+                                                                const QString& InitWindow,
+                                                                const QString& Functions = QString(),
+                                                                const QString& Defaults = QString(),
+                                                                QString* Script = nullptr)
 {
     const QString text = QStringLiteral("class Probe extends Window;\n\n") + Declarations +
                          QStringLiteral("\nevent InitWindow()\n{\n") + InitWindow + QStringLiteral("\n}\n\n") +
@@ -66,10 +68,10 @@ TEST(WindowAnalyzerExecution, ConditionsDecideOnKnownValuesOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Condition);
         QString script;
-        auto model = AnalyzeProbe(game, S("var Window winA, winB, winEmpty;\nvar bool bOn, bOff;\nvar string Name;\n"),
-                                  S("winA = NewChild(class'Window');\nif (") + S(c.Condition) +
-                                      S(")\n    Result = 1;\nelse\n    Other = 1;"),
-                                  QString(), S("bOn=True\nFive=5\nTwo=2\nName=\"abc\""), &script);
+        auto model = AnalyzeProbeWithFunctions(
+            game, S("var Window winA, winB, winEmpty;\nvar bool bOn, bOff;\nvar string Name;\n"),
+            S("winA = NewChild(class'Window');\nif (") + S(c.Condition) + S(")\n    Result = 1;\nelse\n    Other = 1;"),
+            QString(), S("bOn=True\nFive=5\nTwo=2\nName=\"abc\""), &script);
         const TQNWindowDesignNode& self = Node(*model, QString());
         const QString result = S(c.Result);
         EXPECT_EQ(Prop(self, S("result")), result == S("run") ? S("1") : S("<unset>"));
@@ -89,10 +91,11 @@ TEST(WindowAnalyzerExecution, ARuntimeSkipIsReportedOncePerPlaceHoweverOftenItIs
 {
     TWindowGame game;
     QString script;
-    auto model = AnalyzeProbe(game, S(""), S("for (i = 0; i < 5; i++)\n    Mark();\nMark();"),
-                              S("function Mark()\n{\n    if (bRuntime)\n        Marked = 1;\n    while (Other.Busy)\n"
-                                "        Looped = 1;\n}\n"),
-                              QString(), &script);
+    auto model = AnalyzeProbeWithFunctions(
+        game, S(""), S("for (i = 0; i < 5; i++)\n    Mark();\nMark();"),
+        S("function Mark()\n{\n    if (bRuntime)\n        Marked = 1;\n    while (Other.Busy)\n"
+          "        Looped = 1;\n}\n"),
+        QString(), &script);
     EXPECT_EQ(Diagnostics(*model),
               QStringList({DiagnosticAt("Information", kBranchSkip + S("bRuntime"), script, S("Marked")),
                            DiagnosticAt("Information", kLoopSkip + S("Other.Busy"), script, S("(Other.Busy)"))}));
@@ -101,11 +104,12 @@ TEST(WindowAnalyzerExecution, ARuntimeSkipIsReportedOncePerPlaceHoweverOftenItIs
 TEST(WindowAnalyzerExecution, SwitchCasesRunByTheirLabels)
 {
     TWindowGame game;
-    auto model = AnalyzeProbe(game, S(""),
-                              S("switch (Mode)\n{\n    case 1:\n        One = 1;\n        break;\n    case 2:\n"
-                                "    case 3:\n        TwoOrThree = 1;\n        break;\n    default:\n"
-                                "        Other = 1;\n}"),
-                              QString(), S("Mode=3"));
+    auto model =
+        AnalyzeProbeWithFunctions(game, S(""),
+                                  S("switch (Mode)\n{\n    case 1:\n        One = 1;\n        break;\n    case 2:\n"
+                                    "    case 3:\n        TwoOrThree = 1;\n        break;\n    default:\n"
+                                    "        Other = 1;\n}"),
+                                  QString(), S("Mode=3"));
     const TQNWindowDesignNode& self = Node(*model, QString());
     EXPECT_EQ(Prop(self, S("one")), S("<unset>"));
     EXPECT_EQ(Prop(self, S("twoorthree")), S("1"));
@@ -132,7 +136,7 @@ TEST(WindowAnalyzerExecution, LoopsRunTheirPassesWithBreakContinueAndReturn)
     TWindowGame game;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Body);
-        auto model = AnalyzeProbe(game, S("var int Count, i;\n"), S(c.Body));
+        auto model = AnalyzeProbeWithFunctions(game, S("var int Count, i;\n"), S(c.Body));
         const TQNWindowDesignNode& self = Node(*model, QString());
         EXPECT_EQ(Prop(self, S("count")), S(c.Expected));
         EXPECT_EQ(self.GetProperty(S("i")).NumberValue, c.LastI);
@@ -144,10 +148,10 @@ TEST(WindowAnalyzerExecution, AnEndlessLoopStopsAtItsLimitWithOneWarning)
 {
     TWindowGame game;
     QString script;
-    auto model =
-        AnalyzeProbe(game, S("var int Count;\n"),
-                     S("while (true)\n    Count += 1;\nfor (i = 0; i < 2; i++)\n    while (true)\n        Again += 1;"),
-                     QString(), QString(), &script);
+    auto model = AnalyzeProbeWithFunctions(
+        game, S("var int Count;\n"),
+        S("while (true)\n    Count += 1;\nfor (i = 0; i < 2; i++)\n    while (true)\n        Again += 1;"), QString(),
+        QString(), &script);
     const TQNWindowDesignNode& self = Node(*model, QString());
     EXPECT_EQ(self.GetProperty(S("count")).NumberValue, 1024);
     // The inner loop meets its limit on each outer pass; it is reported once.
@@ -162,10 +166,10 @@ TEST(WindowAnalyzerExecution, NestedLoopsShareTheAnalysisBudgetOfPasses)
 {
     TWindowGame game;
     QString script;
-    auto model = AnalyzeProbe(game, S(""),
-                              S("for (a = 0; a < 1000; a++)\n    for (b = 0; b < 1000; b++)\n"
-                                "        for (c = 0; c < 1000; c++)\n            Count += 1;"),
-                              QString(), QString(), &script);
+    auto model = AnalyzeProbeWithFunctions(game, S(""),
+                                           S("for (a = 0; a < 1000; a++)\n    for (b = 0; b < 1000; b++)\n"
+                                             "        for (c = 0; c < 1000; c++)\n            Count += 1;"),
+                                           QString(), QString(), &script);
     const QStringList diagnostics = Diagnostics(*model);
     ASSERT_EQ(diagnostics.size(), 1);
     EXPECT_EQ(diagnostics[0],
@@ -198,7 +202,7 @@ TEST(WindowAnalyzerExecution, MutationsComputeOverKnownNumbersOnly)
     TWindowGame game;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Statement);
-        auto model = AnalyzeProbe(game, S("var float N;\n"), S(c.Statement), QString(), S("N=3"));
+        auto model = AnalyzeProbeWithFunctions(game, S("var float N;\n"), S(c.Statement), QString(), S("N=3"));
         const TQNWindowDesignNode& self = Node(*model, QString());
         EXPECT_EQ(KindAndText(self, S("n")), S(c.Expected));
         EXPECT_EQ(self.GetProperty(S("n")).NumberValue, c.Number);
@@ -210,12 +214,13 @@ TEST(WindowAnalyzerExecution, MutationsComputeOverKnownNumbersOnly)
 TEST(WindowAnalyzerExecution, AssignmentsRecordPropertiesWindowsAndSymbols)
 {
     TWindowGame game;
-    auto model = AnalyzeProbe(game, S("var Window winA, winB, winC;\nvar int Width2;\nvar int Y;\n"),
-                              S("local int L;\nlocal Window winLocal;\n"
-                                "winB = NewChild(class'Window');\nwinA = winB;\nwinC = None;\nwinLocal = self;\n"
-                                "L = Unresolved;\nY = Unresolved;\nWidth2 = L;\nwinB.Width = 40;\n"
-                                "winC.Height = 5;\nSelf.Height = 30;\nTextColor.R = 9;\n"
-                                "if (winA == winB)\n    Same = 1;\nif (winLocal == self)\n    Mine = 1;"));
+    auto model =
+        AnalyzeProbeWithFunctions(game, S("var Window winA, winB, winC;\nvar int Width2;\nvar int Y;\n"),
+                                  S("local int L;\nlocal Window winLocal;\n"
+                                    "winB = NewChild(class'Window');\nwinA = winB;\nwinC = None;\nwinLocal = self;\n"
+                                    "L = Unresolved;\nY = Unresolved;\nWidth2 = L;\nwinB.Width = 40;\n"
+                                    "winC.Height = 5;\nSelf.Height = 30;\nTextColor.R = 9;\n"
+                                    "if (winA == winB)\n    Same = 1;\nif (winLocal == self)\n    Mine = 1;"));
     const TQNWindowDesignNode& self = Node(*model, QString());
     EXPECT_EQ(KindAndText(self, S("wina")), S("Known winb"));
     EXPECT_EQ(KindAndText(self, S("winc")), S("Known None"));
@@ -237,13 +242,14 @@ TEST(WindowAnalyzerExecution, HelpersRunOnTheirWindowWithBoundParametersAndResto
                                 "optional Window Partner)\n{\n    local int Temp;\n    Temp = Size * 2;\n"
                                 "    SetSize(Temp, Size);\n    Seen = bWide;\n    if (Partner == None)\n"
                                 "        NoPartner = 1;\n}\n\nfunction Window Me()\n{\n    return self;\n}\n"));
-    auto model = AnalyzeProbe(game, S("var Window winPanel, winMe;\nvar int Count, Size;\n"),
-                              S("Size = 77;\nwinPanel = NewChild(class'Panel');\nwinPanel.Setup(5);\n"
-                                "winMe = winPanel.Me();\nCount = GetCount();\nTwice = Panel(winPanel).Me();\n"
-                                "Shadow(5);\nAfterSize = Size;\nAfterTemp = Temp;"),
-                              S("function int GetCount()\n{\n    return 4;\n}\n\n"
-                                "function Shadow(int Size)\n{\n    local int Temp;\n    Temp = 3;\n"
-                                "    InnerSize = Size + Temp;\n}\n"));
+    auto model =
+        AnalyzeProbeWithFunctions(game, S("var Window winPanel, winMe;\nvar int Count, Size;\n"),
+                                  S("Size = 77;\nwinPanel = NewChild(class'Panel');\nwinPanel.Setup(5);\n"
+                                    "winMe = winPanel.Me();\nCount = GetCount();\nTwice = Panel(winPanel).Me();\n"
+                                    "Shadow(5);\nAfterSize = Size;\nAfterTemp = Temp;"),
+                                  S("function int GetCount()\n{\n    return 4;\n}\n\n"
+                                    "function Shadow(int Size)\n{\n    local int Temp;\n    Temp = 3;\n"
+                                    "    InnerSize = Size + Temp;\n}\n"));
     const TQNWindowDesignNode& self = Node(*model, QString());
     const TQNWindowDesignNode& panel = Node(*model, S("winpanel"));
     EXPECT_EQ(Prop(panel, S("width")), S("5 * 2"));
@@ -267,11 +273,12 @@ TEST(WindowAnalyzerExecution, HelpersRunOnTheirWindowWithBoundParametersAndResto
 TEST(WindowAnalyzerExecution, AHelpersResultIsTheValueOnlyWhenTheRightHandSideIsTheCall)
 {
     TWindowGame game;
-    auto model = AnalyzeProbe(game, S("var int Sum, Cast, Plain;\nvar Window winA;\n"),
-                              S("Sum = GetA() + 1;\nCast = int(GetA());\nPlain = (GetA());\n"
-                                "winA = Window(MakeChild());"),
-                              S("function int GetA()\n{\n    return 4;\n}\n\nfunction Window MakeChild()\n{\n"
-                                "    local Window w;\n    w = NewChild(class'Window');\n    return w;\n}\n"));
+    auto model =
+        AnalyzeProbeWithFunctions(game, S("var int Sum, Cast, Plain;\nvar Window winA;\n"),
+                                  S("Sum = GetA() + 1;\nCast = int(GetA());\nPlain = (GetA());\n"
+                                    "winA = Window(MakeChild());"),
+                                  S("function int GetA()\n{\n    return 4;\n}\n\nfunction Window MakeChild()\n{\n"
+                                    "    local Window w;\n    w = NewChild(class'Window');\n    return w;\n}\n"));
     const TQNWindowDesignNode& self = Node(*model, QString());
     EXPECT_EQ(KindAndText(self, S("sum")), S("Symbolic GetA() + 1"));
     EXPECT_EQ(KindAndText(self, S("cast")), S("Known 4"));
@@ -303,11 +310,11 @@ TEST(WindowAnalyzerExecution, RecursionIsCutPerNodeAndFunction)
 {
     TWindowGame game;
     QString script;
-    auto model =
-        AnalyzeProbe(game, S(""), S("Ping();\nSelfCall();\nAfter = 1;"),
-                     S("function Ping()\n{\n    Pong();\n}\n\nfunction Pong()\n{\n    Ping();\n    Ponged = 1;\n}\n\n"
-                       "function SelfCall()\n{\n    SelfCall();\n    Called = 1;\n}\n"),
-                     QString(), &script);
+    auto model = AnalyzeProbeWithFunctions(
+        game, S(""), S("Ping();\nSelfCall();\nAfter = 1;"),
+        S("function Ping()\n{\n    Pong();\n}\n\nfunction Pong()\n{\n    Ping();\n    Ponged = 1;\n}\n\n"
+          "function SelfCall()\n{\n    SelfCall();\n    Called = 1;\n}\n"),
+        QString(), &script);
     EXPECT_EQ(Diagnostics(*model),
               QStringList({DiagnosticAt("Warning", S("Recursive window method call was stopped: Probe.Ping"), script,
                                         S("Ping()\n{"))}));

@@ -1,6 +1,7 @@
 #include "QNWindowExpressionEvaluator.h"
 
 #include "QNQtPrinters.h"
+#include "QNTestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,6 @@ void ExpectValue(const TQNWindowPropertyValue& Value, const EvaluationCase& Case
     if (Case.Boolean) {
         EXPECT_EQ(boolean, *Case.Boolean);
     }
-}
-
-QString S(const char* Text)
-{
-    return QString::fromUtf8(Text);
 }
 
 } // namespace

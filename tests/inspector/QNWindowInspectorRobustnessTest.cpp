@@ -14,7 +14,7 @@
 namespace {
 
 // Processor time, generous for slow debug and sanitizer builds; a quadratic or exponential path takes far longer.
-constexpr qint64 MaxMilliseconds = 10000 * QNTestTimeScale;
+constexpr qint64 MaxInspectMilliseconds = 10000 * QNTestTimeScale;
 
 QString RandomTokenSoup(std::mt19937& Rng, int Tokens)
 {
@@ -76,7 +76,7 @@ TEST(WindowInspectorRobustness, RandomTokenSoupAndRandomText)
         ParseAndEvaluate(QStringLiteral("function F() {") + RandomTokenSoup(rng, 1 + int(rng() % 400)));
         ParseAndEvaluate(QStringLiteral("function F() {") + RandomText(rng, 1 + int(rng() % 200)));
     }
-    EXPECT_LT(timer.ElapsedMs(), MaxMilliseconds);
+    EXPECT_LT(timer.ElapsedMs(), MaxInspectMilliseconds);
 }
 
 TEST(WindowInspectorRobustness, VeryDeepNestingAndLongChainsAreBoundedInStackAndTime)
@@ -118,6 +118,6 @@ TEST(WindowInspectorRobustness, VeryDeepNestingAndLongChainsAreBoundedInStackAnd
         ParseAndEvaluate(QStringLiteral("function F() {") + body + QStringLiteral("}"));
         // The body alone as one expression, as a default value could be.
         TQNWindowExpressionEvaluator().Evaluate(body);
-        EXPECT_LT(timer.ElapsedMs(), MaxMilliseconds);
+        EXPECT_LT(timer.ElapsedMs(), MaxInspectMilliseconds);
     }
 }

@@ -12,17 +12,13 @@
 #include "GameTreeFixture.h"
 #include "QNProjectIndex.h"
 #include "QNWindowDesignAnalyzer.h"
+#include "QNTestStrings.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-inline QString S(const char* Text)
-{
-    return QString::fromUtf8(Text);
-}
 
 class TWindowGame {
 public:

@@ -5,7 +5,7 @@
 
 namespace {
 
-TQNCppTokenList Lex(const QString& Text)
+TQNCppTokenList LexCpp(const QString& Text)
 {
     TQNCppTokenList tokens;
     TQNCppLexer::Tokenize(Text, &tokens);
@@ -38,7 +38,7 @@ TEST(CppTypeSystem, ExtractsTypeNameElementAndDepths)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Range.toStdString());
-        const TQNCppTokenList tokens = Lex(c.Range);
+        const TQNCppTokenList tokens = LexCpp(c.Range);
         TQNCppTypeInfo type;
         EXPECT_TRUE(QNCppExtractTypeInfo(tokens, 0, std::int32_t(tokens.size()) - 1, type));
         EXPECT_EQ(type.TypeName, c.TypeName);
@@ -52,7 +52,7 @@ TEST(CppTypeSystem, ExtractsTypeNameElementAndDepths)
 
 TEST(CppTypeSystem, ExtractionFailsCleanly)
 {
-    const TQNCppTokenList tokens = Lex(u"const virtual"_qs);
+    const TQNCppTokenList tokens = LexCpp(u"const virtual"_qs);
     TQNCppTypeInfo type;
     type.SetTypeName(u"Stale"_qs);
     type.PointerDepth = 3;
@@ -75,7 +75,7 @@ TEST(CppTypeSystem, IndexedTypeOfArraysAndTemplates)
     EXPECT_EQ(element.TypeName, u"INT"_qs);
     EXPECT_FALSE(element.bIsArray);
 
-    const TQNCppTokenList tokens = Lex(u"TArray<AActor*>"_qs);
+    const TQNCppTokenList tokens = LexCpp(u"TArray<AActor*>"_qs);
     TQNCppTypeInfo list;
     ASSERT_TRUE(QNCppExtractTypeInfo(tokens, 0, 4, list));
     const TQNCppTypeInfo item = list.IndexedType();
@@ -103,7 +103,7 @@ TEST(CppTypeSystem, WordTablesIgnoreCase)
 
 TEST(CppTypeSystem, FindMatchingBackward)
 {
-    const TQNCppTokenList tokens = Lex(u"a ( b ( c ) d ) )"_qs);
+    const TQNCppTokenList tokens = LexCpp(u"a ( b ( c ) d ) )"_qs);
     EXPECT_EQ(QNCppFindMatchingBackward(tokens, 7, u"(", u")"), 1);
     EXPECT_EQ(QNCppFindMatchingBackward(tokens, 5, u"(", u")"), 3);
     EXPECT_EQ(QNCppFindMatchingBackward(tokens, 8, u"(", u")"), -1);

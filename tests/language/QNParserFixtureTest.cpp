@@ -7,13 +7,13 @@
 
 namespace {
 
-std::unique_ptr<TQNParsedFile> Parse(const QString& text)
+std::unique_ptr<TQNParsedFile> ParseSentryDrone(const QString& text)
 {
     TQNParser parser;
     return parser.ParseText(QStringLiteral("SentryDrone.uc"), text);
 }
 
-const TQNSymbol* Find(const TQNParsedFile& file, TQNSymbolKind kind, const QString& name)
+const TQNSymbol* FindIn(const TQNParsedFile& file, TQNSymbolKind kind, const QString& name)
 {
     for (const auto& symbol : file.Symbols)
         if (symbol->Kind == kind && symbol->Name == name)
@@ -31,7 +31,7 @@ protected:
     {
         QFile f(QStringLiteral(QN_TEST_DATA_DIR "/SentryDrone.uc"));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return Parse(QString::fromLatin1(f.readAll()));
+        return ParseSentryDrone(QString::fromLatin1(f.readAll()));
     }
 };
 
@@ -172,20 +172,20 @@ TEST_F(ParserFixture, FoldRanges)
 TEST_F(ParserFixture, MembersValuesAndCalls)
 {
     const auto file = ParseFixture();
-    const TQNSymbol* classSymbol = Find(*file, uskClass, "SentryDrone");
+    const TQNSymbol* classSymbol = FindIn(*file, uskClass, "SentryDrone");
     ASSERT_TRUE(classSymbol);
     EXPECT_TRUE(classSymbol->DeclarationText.endsWith("\tabstract;"));
-    EXPECT_EQ(Find(*file, uskVariable, "IgnoredClasses")->TypeName, "transient array<class<Actor>>");
-    EXPECT_EQ(Find(*file, uskVariable, "AlarmCounts")->TypeName, "map<name, array<int>>");
-    EXPECT_EQ(Find(*file, uskVariable, "LastNoise")->TypeName, "NoiseRecord"); // not swallowed by ">>"
-    EXPECT_EQ(Find(*file, uskVariable, "When")->OwnerStateName, "NoiseRecord");
-    EXPECT_EQ(Find(*file, uskVariable, "Time")->OwnerStateName, "Stamp");
-    EXPECT_EQ(Find(*file, uskVariable, "Mode")->DocComment, "current behaviour");
-    EXPECT_EQ(Find(*file, uskFunction, "HandleLoudNoise")->DocComment,
+    EXPECT_EQ(FindIn(*file, uskVariable, "IgnoredClasses")->TypeName, "transient array<class<Actor>>");
+    EXPECT_EQ(FindIn(*file, uskVariable, "AlarmCounts")->TypeName, "map<name, array<int>>");
+    EXPECT_EQ(FindIn(*file, uskVariable, "LastNoise")->TypeName, "NoiseRecord"); // not swallowed by ">>"
+    EXPECT_EQ(FindIn(*file, uskVariable, "When")->OwnerStateName, "NoiseRecord");
+    EXPECT_EQ(FindIn(*file, uskVariable, "Time")->OwnerStateName, "Stamp");
+    EXPECT_EQ(FindIn(*file, uskVariable, "Mode")->DocComment, "current behaviour");
+    EXPECT_EQ(FindIn(*file, uskFunction, "HandleLoudNoise")->DocComment,
               "Called when something loud happens nearby.\r\nSwitches the drone into its alert state.");
-    EXPECT_EQ(Find(*file, uskLocalVariable, "Nav")->OwnerStateName, "Patrolling");
-    EXPECT_EQ(Find(*file, uskTextureResource, "SentryDroneGlow")->ResourceGroupName, "Effects");
-    EXPECT_FALSE(Find(*file, uskVariable, "UpdateHover"));
+    EXPECT_EQ(FindIn(*file, uskLocalVariable, "Nav")->OwnerStateName, "Patrolling");
+    EXPECT_EQ(FindIn(*file, uskTextureResource, "SentryDroneGlow")->ResourceGroupName, "Effects");
+    EXPECT_FALSE(FindIn(*file, uskVariable, "UpdateHover"));
 
     QStringList values;
     for (const auto& v : file->DefaultValues)

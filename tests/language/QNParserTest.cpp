@@ -1,6 +1,7 @@
 #include "QNAnnotatedText.h"
 #include "QNParser.h"
 #include "QNProcessorTimer.h"
+#include "QNTestStrings.h"
 
 #include <QFile>
 #include <QStringList>
@@ -59,11 +60,6 @@ const TQNFoldRange* FindRange(const TQNParsedFile& file, TQNFoldKind kind, const
         if (range->Kind == kind && range->Name == name)
             return range.get();
     return nullptr;
-}
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
 }
 
 } // namespace

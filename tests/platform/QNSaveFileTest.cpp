@@ -13,7 +13,7 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString& FileName)
+QByteArray ReadSavedBytes(const QString& FileName)
 {
     QFile file(FileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -56,11 +56,11 @@ TEST(SaveFile, AWriteFailingPartWayLeavesTheOldFile)
         }
         EXPECT_FALSE(bWritten);
         EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write \"%1\": ").arg(name))) << error.toStdString();
-        EXPECT_EQ(ReadBytes(name), old);
+        EXPECT_EQ(ReadSavedBytes(name), old);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("target.txt")})
             << "no temporary file left behind";
         ASSERT_TRUE(c.Write(error)) << error.toStdString();
-        EXPECT_EQ(ReadBytes(name).size(), c.Name == std::string("settings file") ? 4096 + 7 : 4096);
+        EXPECT_EQ(ReadSavedBytes(name).size(), c.Name == std::string("settings file") ? 4096 + 7 : 4096);
     }
 }
 

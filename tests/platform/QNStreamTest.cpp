@@ -17,7 +17,7 @@ QByteArray Pattern(qsizetype Size)
     return bytes;
 }
 
-QString WriteFile(const QTemporaryDir& Dir, const QByteArray& Bytes)
+QString WriteDataFile(const QTemporaryDir& Dir, const QByteArray& Bytes)
 {
     const QString path = Dir.filePath(QStringLiteral("data.bin"));
     QFile file(path);
@@ -49,7 +49,7 @@ TEST(BufferedFileStream, ReadsWhatTheFileHoldsAcrossBufferEdges)
     QTemporaryDir dir;
     const qsizetype size = TQNBufferedFileStream::kBufferSize * 3 + 123;
     const QByteArray bytes = Pattern(size);
-    TQNBufferedFileStream stream(WriteFile(dir, bytes));
+    TQNBufferedFileStream stream(WriteDataFile(dir, bytes));
     EXPECT_EQ(stream.Size(), size);
     // Small reads straddle the buffer's edges; a large one bypasses the buffer.
     EXPECT_EQ(ReadInChunks(stream, {1, 3, 4093, 5, TQNBufferedFileStream::kBufferSize + 17, 2}), bytes);
@@ -71,7 +71,7 @@ TEST(BufferedFileStream, ReadsWhatTheFileHoldsAcrossBufferEdges)
 TEST(BufferedFileStream, PositionsPastTheEndReadNothingAndNegativeOnesAreRefused)
 {
     QTemporaryDir dir;
-    TQNBufferedFileStream stream(WriteFile(dir, Pattern(10)));
+    TQNBufferedFileStream stream(WriteDataFile(dir, Pattern(10)));
     EXPECT_EQ(stream.Seek(5, TQNSeekOrigin::End), 15);
     char b = 0;
     EXPECT_EQ(stream.Read(&b, 1), 0);
@@ -85,7 +85,7 @@ TEST(BufferedFileStream, PositionsPastTheEndReadNothingAndNegativeOnesAreRefused
 TEST(BufferedFileStream, AFileThatShrinksGivesShortReads)
 {
     QTemporaryDir dir;
-    const QString path = WriteFile(dir, Pattern(1000));
+    const QString path = WriteDataFile(dir, Pattern(1000));
     TQNBufferedFileStream stream(path);
     QFile::resize(path, 100);
     QByteArray buffer(1000, '\0');

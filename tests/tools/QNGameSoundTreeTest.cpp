@@ -23,7 +23,7 @@ TQNGameSoundListItem Sound(const QString& AReference, TQNUnrealSoundFormat AForm
 }
 
 // The tree as lines: "Package (n)", "  Group", "    Sound".
-QStringList Lines(const TQNGameSoundTree& ATree)
+QStringList TreeLines(const TQNGameSoundTree& ATree)
 {
     QStringList lines;
     for (const auto& package : ATree.Packages()) {
@@ -54,7 +54,7 @@ protected:
     QStringList Build(const QString& AText, bool bMatchCase = false, bool bWholeWord = false)
     {
         mTree.Rebuild(mItems, TQNSoundSearch(AText, bMatchCase, bWholeWord));
-        return Lines(mTree);
+        return TreeLines(mTree);
     }
 };
 

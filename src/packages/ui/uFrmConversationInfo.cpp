@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kInfoLineBreak = QStringLiteral("\r\n");
 
 class TInfoText {
 public:
@@ -21,7 +21,7 @@ public:
             Line(QString());
         Line(QLatin1Char('[') + ACaption + QLatin1Char(']'));
     }
-    void Line(const QString& AText) { mText += AText + kCrLf; }
+    void Line(const QString& AText) { mText += AText + kInfoLineBreak; }
     // "Name = value"; a value of several lines as "Name:" and each line behind a tab.
     void Field(const QString& AName, const QString& AValue)
     {

@@ -4,7 +4,7 @@
 
 namespace {
 
-TQNBeepHandler& Handler()
+TQNBeepHandler& BeepHandler()
 {
     static TQNBeepHandler handler;
     return handler;
@@ -14,15 +14,15 @@ TQNBeepHandler& Handler()
 
 void QNBeep()
 {
-    if (Handler())
-        Handler()();
+    if (BeepHandler())
+        BeepHandler()();
     else
         QApplication::beep();
 }
 
 TQNBeepHandler SetQNBeepHandler(TQNBeepHandler Value)
 {
-    TQNBeepHandler previous = std::move(Handler());
-    Handler() = std::move(Value);
+    TQNBeepHandler previous = std::move(BeepHandler());
+    BeepHandler() = std::move(Value);
     return previous;
 }

@@ -1,4 +1,5 @@
 #include "QNCodeEditor.h"
+#include "QNCodeEditorPrivate.h"
 
 #include "QNEditorStyler.h"
 #include "QNHighlighterBase.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <utility>
 
+using QNCodeEditorPrivate::U;
+
 namespace {
 
 constexpr int GutterTextMargin = 0;
@@ -24,10 +27,6 @@ constexpr int SymbolMargin = 1;
 constexpr int FoldMargin = 2;
 constexpr int MarginCount = 5;
 
-unsigned long U(long Value)
-{
-    return static_cast<unsigned long>(std::max(0L, Value));
-}
 
 // Style changes are ours; their notifications would only cost time.
 constexpr unsigned long FullModEventMask =

@@ -44,6 +44,12 @@ struct TQNBufferCoord {
     friend bool operator==(const TQNBufferCoord&, const TQNBufferCoord&) = default;
 };
 
+// Earlier in the buffer: by line, then by character.
+inline bool QNIsBefore(const TQNBufferCoord& A, const TQNBufferCoord& B)
+{
+    return A.Line < B.Line || (A.Line == B.Line && A.Char < B.Char);
+}
+
 enum TQNStatusChange : unsigned {
     scCaretX = 1,
     scCaretY = 2,

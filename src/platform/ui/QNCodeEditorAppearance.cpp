@@ -2,18 +2,17 @@
 // another editor. The colours go to the control as Scintilla messages; styles and folding
 // reset some of them, so ApplyStyles and SetCodeFolding send them again.
 #include "QNCodeEditor.h"
+#include "QNCodeEditorPrivate.h"
 
 #include <algorithm>
+
+using QNCodeEditorPrivate::U;
 
 namespace {
 
 constexpr int FoldMarkerFirst = QsciScintillaBase::SC_MARKNUM_FOLDEREND; // 25..31: the fold markers
 constexpr int FoldMarkerLast = QsciScintillaBase::SC_MARKNUM_FOLDEROPEN;
 
-unsigned long U(long Value)
-{
-    return static_cast<unsigned long>(std::max(0L, Value));
-}
 
 // Scintilla takes colours without alpha; a selection is always drawn fully opaque.
 QColor Opaque(const QColor& Color)

@@ -1,17 +1,16 @@
 // The searching side of TQNCodeEditor: text search from the caret over the control's own
 // UTF-8 buffer, and bracket matching with its one highlighted pair.
 #include "QNCodeEditor.h"
+#include "QNCodeEditorPrivate.h"
 
 #include "QNTextSearch.h"
 
 #include <algorithm>
 
+using QNCodeEditorPrivate::U;
+
 namespace {
 
-unsigned long U(long Value)
-{
-    return static_cast<unsigned long>(std::max(0L, Value));
-}
 
 bool IsIdentifierChar(QChar C)
 {

@@ -5,7 +5,7 @@
 
 namespace {
 
-TQNFileDialogHandler& Handler()
+TQNFileDialogHandler& FileDialogHandler()
 {
     static TQNFileDialogHandler handler;
     return handler;
@@ -35,7 +35,8 @@ bool AskWithFileDialog(const TQNFileDialogRequest& Request, QString& FileName)
 bool QNRunFileDialog(const TQNFileDialogRequest& Request, QString& FileName)
 {
     FileName.clear();
-    const bool bChosen = Handler() ? Handler()(Request, FileName) : AskWithFileDialog(Request, FileName);
+    const bool bChosen =
+        FileDialogHandler() ? FileDialogHandler()(Request, FileName) : AskWithFileDialog(Request, FileName);
     if (!bChosen || FileName.isEmpty()) {
         FileName.clear();
         return false;
@@ -45,7 +46,7 @@ bool QNRunFileDialog(const TQNFileDialogRequest& Request, QString& FileName)
 
 TQNFileDialogHandler SetQNFileDialogHandler(TQNFileDialogHandler Value)
 {
-    TQNFileDialogHandler previous = std::move(Handler());
-    Handler() = std::move(Value);
+    TQNFileDialogHandler previous = std::move(FileDialogHandler());
+    FileDialogHandler() = std::move(Value);
     return previous;
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-TQNInputQueryHandler& Handler()
+TQNInputQueryHandler& InputQueryHandler()
 {
     static TQNInputQueryHandler handler;
     return handler;
@@ -15,8 +15,8 @@ TQNInputQueryHandler& Handler()
 
 bool QNInputQuery(const QString& ACaption, const QString& APrompt, QString& Value)
 {
-    if (Handler())
-        return Handler()(ACaption, APrompt, Value);
+    if (InputQueryHandler())
+        return InputQueryHandler()(ACaption, APrompt, Value);
     bool bOk = false;
     const QString answer =
         QInputDialog::getText(QApplication::activeWindow(), ACaption, APrompt, QLineEdit::Normal, Value, &bOk);
@@ -27,7 +27,7 @@ bool QNInputQuery(const QString& ACaption, const QString& APrompt, QString& Valu
 
 TQNInputQueryHandler SetQNInputQueryHandler(TQNInputQueryHandler Value)
 {
-    TQNInputQueryHandler previous = std::move(Handler());
-    Handler() = std::move(Value);
+    TQNInputQueryHandler previous = std::move(InputQueryHandler());
+    InputQueryHandler() = std::move(Value);
     return previous;
 }

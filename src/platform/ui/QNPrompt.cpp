@@ -5,7 +5,7 @@
 
 namespace {
 
-TQNPromptHandler& Handler()
+TQNPromptHandler& PromptHandler()
 {
     static TQNPromptHandler handler;
     return handler;
@@ -70,14 +70,14 @@ TQNPromptButton QNPrompt(TQNPromptKind Kind, const QString& Text, unsigned Butto
 {
     if (Buttons == pbNone)
         Buttons = pbOk;
-    if (Handler())
-        return Handler()(Kind, Text, Buttons);
+    if (PromptHandler())
+        return PromptHandler()(Kind, Text, Buttons);
     return AskWithMessageBox(Kind, Text, Buttons);
 }
 
 TQNPromptHandler SetQNPromptHandler(TQNPromptHandler Handler_)
 {
-    TQNPromptHandler previous = std::move(Handler());
-    Handler() = std::move(Handler_);
+    TQNPromptHandler previous = std::move(PromptHandler());
+    PromptHandler() = std::move(Handler_);
     return previous;
 }

@@ -12,7 +12,7 @@ namespace {
 // a moment.
 constexpr int ShowItemsTimeoutMs = 5000;
 
-TQNShowInFileManagerHandler& Handler()
+TQNShowInFileManagerHandler& ShowInFileManagerHandler()
 {
     static TQNShowInFileManagerHandler handler;
     return handler;
@@ -43,14 +43,14 @@ bool ShowOnDesktop(const QString& AFileName)
 
 bool QNShowInFileManager(const QString& AFileName)
 {
-    if (Handler())
-        return Handler()(AFileName);
+    if (ShowInFileManagerHandler())
+        return ShowInFileManagerHandler()(AFileName);
     return ShowOnDesktop(AFileName);
 }
 
 TQNShowInFileManagerHandler SetQNShowInFileManagerHandler(TQNShowInFileManagerHandler Value)
 {
-    TQNShowInFileManagerHandler previous = std::move(Handler());
-    Handler() = std::move(Value);
+    TQNShowInFileManagerHandler previous = std::move(ShowInFileManagerHandler());
+    ShowInFileManagerHandler() = std::move(Value);
     return previous;
 }
