@@ -141,7 +141,7 @@ TQNMethodNavigatorComboBox::TQNMethodNavigatorComboBox(QWidget* Parent) : QCombo
             mOnSelect(*this);
     });
     // The field shows while the focus is anywhere inside the box.
-    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateNativeEditVisibility(); });
+    mFocusConnection = connect(qApp, &QApplication::focusChanged, this, [this] { UpdateNativeEditVisibility(); });
     ApplySyntaxPalette();
     UpdateOwnerDrawItemHeight();
     UpdateNativeEditVisibility();
@@ -149,6 +149,7 @@ TQNMethodNavigatorComboBox::TQNMethodNavigatorComboBox(QWidget* Parent) : QCombo
 
 TQNMethodNavigatorComboBox::~TQNMethodNavigatorComboBox()
 {
+    disconnect(mFocusConnection);
     SetHighlighter(nullptr);
 }
 

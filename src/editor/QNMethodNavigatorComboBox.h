@@ -124,6 +124,8 @@ private:
     bool bRelayoutPending = false;
     bool bSettingItemIndex = false;
     bool bCloseUpPending = false; // the list is hidden, the close-up not yet told
+    // Cut in the destructor: ~QWidget still moves the focus once this box is only a QWidget.
+    QMetaObject::Connection mFocusConnection;
 
     TNotifyEvent mOnEnter;
     TNotifyEvent mOnExit;

@@ -329,7 +329,9 @@ void TQNSynEditCodeSearch::SetSearchEditColor(const QColor& Color)
 
 bool TQNSynEditCodeSearch::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched != mSearchEdit || Event->type() != QEvent::KeyPress)
+    // The type first: the field is still filtered while ~QWidget tears it down, and comparing the
+    // pointer would take that half-destroyed widget for a QLineEdit.
+    if (Event->type() != QEvent::KeyPress || Watched != mSearchEdit)
         return QObject::eventFilter(Watched, Event);
     const auto* key = static_cast<QKeyEvent*>(Event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -131,6 +131,12 @@ void TQNConversationEventListView::SetRowSource(TRowFunc ARow, TLinkedFunc ALink
     connect(header(), &QHeaderView::sectionResized, this, [this] { RemeasureRows(); });
 }
 
+void TQNConversationEventListView::ClearRowSource()
+{
+    mRow = nullptr;
+    mLinked = nullptr;
+}
+
 const TQNConversationScanItem* TQNConversationEventListView::RowAt(const QModelIndex& Index) const
 {
     return mRow && Index.isValid() ? mRow(Index) : nullptr;

@@ -72,6 +72,8 @@ public:
 
     // Also installs the row delegate (after any set-up that put another one in).
     void SetRowSource(TRowFunc ARow, TLinkedFunc ALinked);
+    // Rows are drawn empty from now on (the source is going away).
+    void ClearRowSource();
     const TQNConversationScanItem* RowAt(const QModelIndex& Index) const;
     bool IsLinked(const QModelIndex& Index) const;
     // The pixels per inch rows are measured and painted at.

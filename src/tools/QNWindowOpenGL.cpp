@@ -542,6 +542,9 @@ TQNOpenGLPreviewControl::TQNOpenGLPreviewControl(QWidget* AParent) : QOpenGLWidg
 TQNOpenGLPreviewControl::~TQNOpenGLPreviewControl()
 {
     Release();
+    // ~QOpenGLWidget destroys the context when this control is only a QOpenGLWidget.
+    if (QOpenGLContext* glContext = context())
+        disconnect(glContext, &QOpenGLContext::aboutToBeDestroyed, this, &TQNOpenGLPreviewControl::Release);
 }
 
 void TQNOpenGLPreviewControl::Release()

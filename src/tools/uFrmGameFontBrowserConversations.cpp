@@ -71,7 +71,14 @@ TQNGameConversationsTab::TQNGameConversationsTab(TQNConversationScanItemList& It
     mConversationPopupPainter->Apply();
 }
 
-TQNGameConversationsTab::~TQNGameConversationsTab() = default;
+TQNGameConversationsTab::~TQNGameConversationsTab()
+{
+    // ~QWidget deletes the models and views after this tab's own part is gone, and the views
+    // still measure rows and move their current index meanwhile: they stop calling back first.
+    vstConversationEvents->ClearRowSource();
+    vstConversations->selectionModel()->disconnect(this);
+    vstConversationEvents->selectionModel()->disconnect(this);
+}
 
 void TQNGameConversationsTab::SetInfoLabel(QLabel* ALabel)
 {

@@ -91,7 +91,8 @@ protected:
 private:
     class TDelegate : public QStyledItemDelegate {
     public:
-        explicit TDelegate(const TEventListView& AView) : mView(AView) {}
+        // The view deletes it with its children.
+        explicit TDelegate(TEventListView& AView) : QStyledItemDelegate(&AView), mView(AView) {}
         QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& Index) const override
         {
             return QSize(1, TQNConversationEventListRenderer::MeasureItem(&mView, mView.mRows[size_t(Index.row())],

@@ -114,7 +114,7 @@ private:
 };
 
 struct TQNCompletionProposal::TEditorHook {
-    QPointer<TQNCodeEditor> Editor;
+    QPointer<QObject> Editor; // a QObject, like mEditor
     int KeyHandlerId = 0;
     QMetaObject::Connection CaretConnection;
     QMetaObject::Connection DestroyedConnection;
@@ -181,7 +181,7 @@ TQNCompletionProposal::~TQNCompletionProposal()
         QObject::disconnect(hook.CaretConnection);
         QObject::disconnect(hook.DestroyedConnection);
         if (hook.Editor)
-            hook.Editor->KeyDownHandlers().Remove(hook.KeyHandlerId);
+            static_cast<TQNCodeEditor*>(hook.Editor.data())->KeyDownHandlers().Remove(hook.KeyHandlerId);
     }
     mHooks.clear();
     delete mForm.data();
@@ -232,7 +232,7 @@ bool TQNCompletionProposal::RemoveEditor(TQNCodeEditor* AEditor)
 void TQNCompletionProposal::ForgetEditor(QObject* AEditor)
 {
     std::erase_if(mHooks, [AEditor](const TEditorHook& Hook) { return Hook.Editor == AEditor || !Hook.Editor; });
-    if (!mEditor || mEditor.data() == AEditor)
+    if (!mEditor || mEditor == AEditor)
         Close();
 }
 
@@ -320,7 +320,7 @@ void TQNCompletionProposal::PaintRow(int Index, QPainter& Canvas, const QRect& R
 
 void TQNCompletionProposal::Execute()
 {
-    TQNCodeEditor* editor = mEditor;
+    TQNCodeEditor* editor = Editor();
     if (!editor)
         return;
     if (bShown)
@@ -387,13 +387,13 @@ void TQNCompletionProposal::ShowForm()
             Complete();
         });
     }
-    QWidget* top = mEditor ? mEditor->window() : nullptr;
+    QWidget* top = mEditor ? Editor()->window() : nullptr;
     if (top && mForm->parentWidget() != top)
         mForm->setParent(top, FormFlags(mLook.PaintFormShadow));
     mForm->setAttribute(Qt::WA_ShowWithoutActivating);
     PlaceForm();
     mShownInput = mCurrentString;
-    mShownCaretColumn = mEditor ? mEditor->CaretXY().Char : mCompletionStart;
+    mShownCaretColumn = mEditor ? Editor()->CaretXY().Char : mCompletionStart;
     const bool bWasShown = bShown;
     bShown = true;
     mForm->show();
@@ -429,7 +429,8 @@ void TQNCompletionProposal::ApplyLook()
 
 void TQNCompletionProposal::PlaceForm()
 {
-    if (!mForm || !mEditor)
+    TQNCodeEditor* editor = Editor();
+    if (!mForm || !editor)
         return;
     // Style sheets are costly to apply: only a changed look is applied again.
     if (!bLookApplied)
@@ -439,9 +440,9 @@ void TQNCompletionProposal::PlaceForm()
     const QSize size(std::max(60, mLook.Width), rows * rowHeight + 2 * FormBorder);
 
     const TQNBufferCoord start{mCompletionStart, mCompletionLine};
-    const QPoint local = mEditor->RowColumnToPixels(start);
-    const QPoint lineTop = mEditor->viewport()->mapToGlobal(local);
-    const int lineHeight = mEditor->LineHeight();
+    const QPoint local = editor->RowColumnToPixels(start);
+    const QPoint lineTop = editor->viewport()->mapToGlobal(local);
+    const int lineHeight = editor->LineHeight();
     QPoint pos(lineTop.x(), lineTop.y() + lineHeight);
     const QScreen* screen = QGuiApplication::screenAt(lineTop);
     if (!screen)
@@ -500,7 +501,7 @@ void TQNCompletionProposal::MoveSelection(int Delta)
 
 bool TQNCompletionProposal::Complete(QChar EndChar)
 {
-    TQNCodeEditor* editor = mEditor;
+    TQNCodeEditor* editor = Editor();
     if (!bShown || !editor)
         return false;
     const int index = SelectedIndex();
@@ -631,14 +632,14 @@ bool TQNCompletionProposal::eventFilter(QObject* Watched, QEvent* Event)
         break;
     }
     case QEvent::FocusOut:
-        if (Watched != mEditor.data())
+        if (Watched != mEditor)
             break;
         if (mForm && QApplication::activeWindow() == mForm.data()) {
             // A platform that activates the list anyway: the editor takes its focus back.
             QTimer::singleShot(0, this, [this] {
                 if (mEditor && bShown) {
-                    mEditor->activateWindow();
-                    mEditor->setFocus(Qt::OtherFocusReason);
+                    Editor()->activateWindow();
+                    Editor()->setFocus(Qt::OtherFocusReason);
                 }
             });
             break;
@@ -646,12 +647,12 @@ bool TQNCompletionProposal::eventFilter(QObject* Watched, QEvent* Event)
         Close();
         break;
     case QEvent::Hide:
-        if (Watched == mEditor.data())
+        if (Watched == mEditor)
             Close();
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        if (mEditor && Watched == mEditor->window())
+        if (mEditor && Watched == Editor()->window())
             Close();
         break;
     default:

@@ -112,7 +112,7 @@ public:
     bool RemoveEditor(TQNCodeEditor* AEditor);
     int EditorCount() const;
     // The editor Execute works on and the list is shown for.
-    TQNCodeEditor* Editor() const { return mEditor; }
+    TQNCodeEditor* Editor() const { return static_cast<TQNCodeEditor*>(mEditor.data()); }
     void SetEditor(TQNCodeEditor* AEditor);
 
     // --- Settings ---------------------------------------------------------------------------
@@ -192,7 +192,9 @@ private:
     const QString& MatchText(int Index) const;
     void ForgetEditor(QObject* AEditor);
 
-    QPointer<TQNCodeEditor> mEditor;
+    // Editors are held as QObjects: they are compared while ~QWidget destroys them (their
+    // destroyed signal, their last events), when they are no longer TQNCodeEditors.
+    QPointer<QObject> mEditor;
     std::vector<TEditorHook> mHooks;
     TQNCompletionType mDefaultType = ctCode;
     TQNCompletionOptions mOptions =
