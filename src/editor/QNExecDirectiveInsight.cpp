@@ -1,5 +1,7 @@
 #include "QNExecDirectiveInsight.h"
 
+#include "QNIdentifiers.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
@@ -430,15 +432,10 @@ void CollectSafeExecItems(const TQNExecTokenList& Tokens, int CurrentIndex, TQNC
 
 } // namespace
 
-bool IsWhiteSpaceChar(QChar C)
-{
-    return C == QLatin1Char(' ') || C == QLatin1Char('\t');
-}
-
 int FirstNonSpacePosition(const QString& S)
 {
     for (int i = 0; i < S.size(); ++i) {
-        if (!IsWhiteSpaceChar(S.at(i)))
+        if (!QNIsBlank(S.at(i)))
             return i + 1;
     }
     return 0;
@@ -448,10 +445,10 @@ TQNExecTokenList TokenizeExecPrefix(const QString& S, int FromColumn, int ToColu
 {
     TQNExecTokenList tokens;
     const int last = std::min(ToColumn, static_cast<int>(S.size()));
-    bEndsWithWhiteSpace = last >= 1 && IsWhiteSpaceChar(S.at(last - 1));
+    bEndsWithWhiteSpace = last >= 1 && QNIsBlank(S.at(last - 1));
     int p = std::max(1, FromColumn);
     while (p <= last) {
-        while (p <= last && IsWhiteSpaceChar(S.at(p - 1)))
+        while (p <= last && QNIsBlank(S.at(p - 1)))
             ++p;
         if (p > last)
             break;
@@ -464,7 +461,7 @@ TQNExecTokenList TokenizeExecPrefix(const QString& S, int FromColumn, int ToColu
                     quote = QChar();
             } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
                 quote = c;
-            } else if (IsWhiteSpaceChar(c)) {
+            } else if (QNIsBlank(c)) {
                 break;
             }
             ++p;

@@ -8,11 +8,6 @@
 
 namespace {
 
-bool IsBlank(QChar C)
-{
-    return C == QLatin1Char(' ') || C == QLatin1Char('\t');
-}
-
 // The character at a 1-based position, NUL outside the line.
 QChar CharAt(const QString& S, int Position)
 {
@@ -123,7 +118,7 @@ bool QNGetIdentifierRangeAt(const QString& S, int Column, int& StartColumn, int&
 int QNNextNonSpacePosition(const QString& S, int Start)
 {
     int p = Start < 1 ? 1 : Start;
-    while (p <= S.size() && IsBlank(S.at(p - 1)))
+    while (p <= S.size() && QNIsBlank(S.at(p - 1)))
         ++p;
     return p;
 }
@@ -131,7 +126,7 @@ int QNNextNonSpacePosition(const QString& S, int Start)
 int QNPreviousNonSpacePosition(const QString& S, int Start)
 {
     int p = Start > S.size() ? int(S.size()) : Start;
-    while (p >= 1 && IsBlank(S.at(p - 1)))
+    while (p >= 1 && QNIsBlank(S.at(p - 1)))
         --p;
     return p < 0 ? 0 : p;
 }
@@ -250,7 +245,7 @@ bool QNTryParseObjectResourceAt(const QString& S, int IdentifierStartColumn, int
             open = p;
             break;
         }
-        if (IsBlank(c) || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',') ||
+        if (QNIsBlank(c) || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',') ||
             c == QLatin1Char(';') || c == QLatin1Char('='))
             return false;
     }
@@ -285,7 +280,7 @@ bool QNLineIsExecDirective(const QString& S)
     const int p = QNNextNonSpacePosition(S, 1);
     if (p + 4 > S.size() || QStringView(S).mid(p - 1, 5).compare(QLatin1StringView("#exec"), Qt::CaseInsensitive) != 0)
         return false;
-    return p + 5 > S.size() || IsBlank(S.at(p + 4));
+    return p + 5 > S.size() || QNIsBlank(S.at(p + 4));
 }
 
 bool QNTryGetExecDirectiveWords(const QString& S, QString& CommandName, QString& ActionName)

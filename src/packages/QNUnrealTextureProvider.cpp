@@ -296,6 +296,19 @@ bool TQNUnrealTextureProvider::LoadTextureItem(const QString& ATextureReference,
     return true;
 }
 
+const TQNUnrealTextureProvider::TQNTextureCacheItem*
+TQNUnrealTextureProvider::CachedOrLoadedTexture(std::unordered_map<QString, TQNTextureCacheItem>& Cache,
+                                                const QString& Key, const QString& ATextureReference,
+                                                bool bMaskedVariant)
+{
+    return CachedOrLoaded(
+        Cache, mFailedTextureReferences, Key,
+        [&](TQNTextureCacheItem& Item, QString& Error) {
+            return LoadTextureItem(ATextureReference, bMaskedVariant, Item, Error);
+        },
+        [&](const QString& Error) { return ReportDiagnostic(kTextureKind, ATextureReference, Error); });
+}
+
 bool TQNUnrealTextureProvider::TryGetTextureInternal(const QString& ATextureReference, bool bMaskedVariant,
                                                      const TQNBitmap32*& Bitmap, TQNWindowTextureInfo& TextureInfo)
 {
@@ -304,12 +317,7 @@ bool TQNUnrealTextureProvider::TryGetTextureInternal(const QString& ATextureRefe
     const QString key = BuildTextureCacheKey(ATextureReference, bMaskedVariant);
     if (key.isEmpty())
         return false;
-    const TQNTextureCacheItem* item = CachedOrLoaded(
-        mTextureCache, mFailedTextureReferences, key,
-        [&](TQNTextureCacheItem& Item, QString& Error) {
-            return LoadTextureItem(ATextureReference, bMaskedVariant, Item, Error);
-        },
-        [&](const QString& Error) { return ReportDiagnostic(kTextureKind, ATextureReference, Error); });
+    const TQNTextureCacheItem* item = CachedOrLoadedTexture(mTextureCache, key, ATextureReference, bMaskedVariant);
     if (!item)
         return false;
     Bitmap = &item->Image->mBitmap;
@@ -332,12 +340,7 @@ bool TQNUnrealTextureProvider::TryTakeTextureVariant(const QString& ATextureRefe
     }
     // The failures alone go through the cache; a decoded item is handed over, not kept.
     std::unordered_map<QString, TQNTextureCacheItem> handedOver;
-    const TQNTextureCacheItem* item = CachedOrLoaded(
-        handedOver, mFailedTextureReferences, key,
-        [&](TQNTextureCacheItem& Item, QString& Error) {
-            return LoadTextureItem(ATextureReference, bMaskedVariant, Item, Error);
-        },
-        [&](const QString& Error) { return ReportDiagnostic(kTextureKind, ATextureReference, Error); });
+    const TQNTextureCacheItem* item = CachedOrLoadedTexture(handedOver, key, ATextureReference, bMaskedVariant);
     if (!item)
         return false;
     TQNTextureCacheItem& taken = handedOver.at(key);

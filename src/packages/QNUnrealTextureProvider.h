@@ -119,6 +119,11 @@ private:
     // Decodes a texture variant into Item; false with the message.
     bool LoadTextureItem(const QString& ATextureReference, bool bMaskedVariant, TQNTextureCacheItem& Item,
                          QString& ErrorText);
+    // The item for Key in Cache, decoded into it when absent; a failure is remembered and reported
+    // once, as for every cached resource.
+    const TQNTextureCacheItem* CachedOrLoadedTexture(std::unordered_map<QString, TQNTextureCacheItem>& Cache,
+                                                     const QString& Key, const QString& ATextureReference,
+                                                     bool bMaskedVariant);
     // Raises OnDiagnostic; an empty message becomes "<type> "<reference>" was not found.". The
     // message reported.
     QString ReportDiagnostic(const QString& AResourceType, const QString& AReference,

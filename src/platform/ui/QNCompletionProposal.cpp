@@ -229,6 +229,12 @@ bool TQNCompletionProposal::RemoveEditor(TQNCodeEditor* AEditor)
     return false;
 }
 
+TQNCodeEditor* TQNCompletionProposal::Editor() const
+{
+    // Held as a QObject so that it can be compared while the editor is destroyed.
+    return static_cast<TQNCodeEditor*>(mEditor.data());
+}
+
 void TQNCompletionProposal::ForgetEditor(QObject* AEditor)
 {
     std::erase_if(mHooks, [AEditor](const TEditorHook& Hook) { return Hook.Editor == AEditor || !Hook.Editor; });

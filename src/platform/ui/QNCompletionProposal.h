@@ -112,7 +112,7 @@ public:
     bool RemoveEditor(TQNCodeEditor* AEditor);
     int EditorCount() const;
     // The editor Execute works on and the list is shown for.
-    TQNCodeEditor* Editor() const { return static_cast<TQNCodeEditor*>(mEditor.data()); }
+    TQNCodeEditor* Editor() const;
     void SetEditor(TQNCodeEditor* AEditor);
 
     // --- Settings ---------------------------------------------------------------------------
