@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -42,7 +43,8 @@ bool IsCheckableScript(const TQNSynEditDocument& ADocument)
     return name.startsWith(QLatin1Char('<')) || name.endsWith(QStringLiteral(".uc"), Qt::CaseInsensitive);
 }
 
-// Places the close glyph at the panel's top right whenever the panel is resized.
+// Runs Place whenever the watched widget is resized: the close glyph's place at the panel's top
+// right, the package list's column widths.
 class TCloseButtonPlacer : public QObject {
 public:
     TCloseButtonPlacer(QObject* Parent, std::function<void()> Place) : QObject(Parent), mPlace(std::move(Place)) {}
@@ -103,6 +105,10 @@ void TQNMainBuildController::ConfigureBottomOutputPanel()
             frame->AppendLine(line);
     }
     ConfigureUccPackageTree();
+    // The list is often filled while hidden: its columns follow its width when it is shown too.
+    if (m.vstUccPackages)
+        m.vstUccPackages->viewport()->installEventFilter(
+            new TCloseButtonPlacer(m.vstUccPackages, [this] { UpdateUccPackageColumnWidths(); }));
 }
 
 void TQNMainBuildController::ConfigureBottomOutputCloseButton()

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 class QWidget;
 class TQNCodeSearchCloseButton;
@@ -95,7 +96,8 @@ public:
     void UpdateUccPackageBackupInfo(const QString& PackageName, const QString& SystemDirectoryName);
     enum TQNBackupResult { brNothingDone, brBackedUp, brNoPackageFile, brFailed };
     TQNBackupResult BackupUccPackageOutputFile(const TQNUccBuildContext& BuildContext);
-    void DeleteUccPackageOutputFiles(const TQNUccBuildContext& BuildContext);
+    // True when the compiled package was there and is gone.
+    bool DeleteUccPackageOutputFiles(const TQNUccBuildContext& BuildContext);
     void RestoreSelectedUccPackageBackup();
     void RunCheckedPackagesBuild(bool bShowOutputPage);
     void StopCurrentPackageBuild();
@@ -126,14 +128,27 @@ private:
     // The build's and the restore's guard against a list filled for another game: true (and
     // the list refreshed, with a warning) when the context's root is not the list's.
     bool RefreshWhenRootChanged(const TQNUccProjectContext& Context);
-    // The context of a build or restore: false, told in the log, when there is none or the
-    // list was for another game (then refreshed).
-    bool TryGetCommandProjectContext(TQNUccProjectContext& Context);
+    // The game root, System folder and INI; ucc.exe is named there whether or not it exists.
+    bool TryGetUccGameContext(TQNUccProjectContext& Context, QString& ErrorMessage) const;
+    // The context of a build (bNeedCompiler: with ucc.exe) or restore: false, told in the log,
+    // when there is none or the list was for another game (then refreshed).
+    bool TryGetCommandProjectContext(TQNUccProjectContext& Context, bool bNeedCompiler);
     // Offers every modified document for saving; each one left unsaved is named in the log.
     void SaveModifiedDocumentsForBuild();
     void vstUccPackagesChecked(int Row);
+    // The compiler of a build did not start: every package deleted for it comes back from its
+    // backup, told in the log.
+    void RestorePackagesDeletedForBuild();
+
+    // A compiled package deleted for the running build, with the backup it was copied to.
+    struct TQNDeletedPackage {
+        QString PackageFileName;
+        QString BackupFileName;
+    };
 
     TfrmMain* mMainForm;
     TQNCodeSearchCloseButton* mBottomOutputCloseButton = nullptr; // child of the bottom panel
     QString mUccPackageListRootDirectoryName;
+    std::vector<TQNDeletedPackage> mPackagesDeletedForBuild; // until the build's run is over
+    bool bBuildStartFailed = false;                          // the runner reported a start failure
 };

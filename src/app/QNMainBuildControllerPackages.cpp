@@ -7,6 +7,7 @@
 #include "QNFileCopy.h"
 #include "QNGameIni.h"
 #include "QNMainProjectController.h"
+#include "QNMainSettings.h"
 #include "QNPrompt.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
@@ -24,12 +25,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,6 +43,7 @@ constexpr int PackageColumnWidth = 170;
 constexpr int StatusColumnWidth = 200;
 constexpr int BackupColumnWidth = 300;
 constexpr int MinimumDirectoryColumnWidth = 180;
+const QColor PackagesErrorColor(0xC0, 0x00, 0x00);
 
 // A file of the System folder found in any case, or its name as the game would write it.
 QString SystemFileName(const QString& SystemDirectoryName, const QString& FileName)
@@ -72,6 +76,11 @@ TQNUccBuildContext MakeBuildContext(const TQNUccProjectContext& Project, const Q
     return context;
 }
 
+QString NotStartedLine()
+{
+    return QStringLiteral("> ucc.exe did not run: the compiler could not be started.");
+}
+
 std::unique_ptr<TQNUccPackageListItem> MakeErrorRow(const QString& Name, const QString& Message)
 {
     auto item = std::make_unique<TQNUccPackageListItem>();
@@ -102,6 +111,11 @@ void TQNMainBuildController::ConfigureUccPackageTree()
     m.vstUccPackages->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m.vstUccPackages->header()->setStretchLastSection(false);
     m.vstUccPackages->header()->setMinimumSectionSize(100);
+    if (m.lblUccPackagesError) {
+        QPalette palette = m.lblUccPackagesError->palette();
+        palette.setColor(QPalette::WindowText, PackagesErrorColor);
+        m.lblUccPackagesError->setPalette(palette);
+    }
 
     struct TButton {
         QPushButton* Button;
@@ -166,6 +180,17 @@ bool TQNMainBuildController::TryGetUccProjectRootFromActiveDocument(QString& Roo
 
 bool TQNMainBuildController::TryGetUccProjectContext(TQNUccProjectContext& Context, QString& ErrorMessage) const
 {
+    if (!TryGetUccGameContext(Context, ErrorMessage))
+        return false;
+    if (!FileExists(Context.UccFileName)) {
+        ErrorMessage = QStringLiteral("ucc.exe was not found: ") + Context.UccFileName;
+        return false;
+    }
+    return true;
+}
+
+bool TQNMainBuildController::TryGetUccGameContext(TQNUccProjectContext& Context, QString& ErrorMessage) const
+{
     Context = {};
     ErrorMessage.clear();
     QString root;
@@ -181,10 +206,6 @@ bool TQNMainBuildController::TryGetUccProjectContext(TQNUccProjectContext& Conte
         return false;
     }
     Context.UccFileName = SystemFileName(Context.SystemDirectoryName, QStringLiteral("ucc.exe"));
-    if (!FileExists(Context.UccFileName)) {
-        ErrorMessage = QStringLiteral("ucc.exe was not found: ") + Context.UccFileName;
-        return false;
-    }
     return true;
 }
 
@@ -197,8 +218,19 @@ void TQNMainBuildController::RefreshUccPackageList()
     std::vector<std::unique_ptr<TQNUccPackageListItem>> items;
     TQNUccProjectContext context;
     QString error;
-    const bool bContext = TryGetUccProjectContext(context, error);
+    // Without the compiler the packages are still listed: they can be checked, and their
+    // backups restored.
+    const bool bContext = TryGetUccGameContext(context, error);
     mUccPackageListRootDirectoryName = bContext ? context.RootDirectoryName : QString();
+    QString pageError = error;
+    if (bContext && !FileExists(context.UccFileName))
+        pageError = QStringLiteral("ucc.exe was not found: %1. Packages cannot be rebuilt until it is there; "
+                                   "backups can still be restored.")
+                        .arg(context.UccFileName);
+    if (m.lblUccPackagesError) {
+        m.lblUccPackagesError->setText(pageError);
+        m.lblUccPackagesError->setVisible(!pageError.isEmpty());
+    }
     if (!bContext) {
         items.push_back(MakeErrorRow(QStringLiteral("Error"), error));
     } else {
@@ -363,20 +395,23 @@ TQNMainBuildController::BackupUccPackageOutputFile(const TQNUccBuildContext& Bui
     return brBackedUp;
 }
 
-void TQNMainBuildController::DeleteUccPackageOutputFiles(const TQNUccBuildContext& BuildContext)
+bool TQNMainBuildController::DeleteUccPackageOutputFiles(const TQNUccBuildContext& BuildContext)
 {
     TfraBuildOutput* output = Output();
     if (!output || !QFileInfo(BuildContext.SystemDirectoryName).isDir())
-        return;
+        return false;
     const QString package = GetUccPackageOutputFileName(BuildContext);
     if (!FileExists(package)) {
         output->AppendLine(QStringLiteral("> Delete skipped: ") + package + QStringLiteral(" was not found"));
-        return;
+        return false;
     }
     output->AppendLine(QStringLiteral("> Delete: ") + package);
     QFile file(package);
-    if (!file.remove())
+    if (!file.remove()) {
         output->AppendLine(QStringLiteral("Warning: could not delete old package file: ") + file.errorString());
+        return false;
+    }
+    return true;
 }
 
 bool TQNMainBuildController::RefreshWhenRootChanged(const TQNUccProjectContext& Context)
@@ -391,10 +426,10 @@ bool TQNMainBuildController::RefreshWhenRootChanged(const TQNUccProjectContext& 
     return true;
 }
 
-bool TQNMainBuildController::TryGetCommandProjectContext(TQNUccProjectContext& Context)
+bool TQNMainBuildController::TryGetCommandProjectContext(TQNUccProjectContext& Context, bool bNeedCompiler)
 {
     QString error;
-    if (!TryGetUccProjectContext(Context, error)) {
+    if (!(bNeedCompiler ? TryGetUccProjectContext(Context, error) : TryGetUccGameContext(Context, error))) {
         Output()->AppendLine(QStringLiteral("Error: ") + error);
         return false;
     }
@@ -427,7 +462,7 @@ void TQNMainBuildController::RestoreSelectedUccPackageBackup()
     }
     const QString name = item->PackageName;
     TQNUccProjectContext project;
-    if (!TryGetCommandProjectContext(project))
+    if (!TryGetCommandProjectContext(project, false))
         return;
     const TQNUccBuildContext context = MakeBuildContext(project, name);
     const QString backup = GetUccPackageBackupFileName(context);
@@ -462,6 +497,8 @@ void TQNMainBuildController::RunCheckedPackagesBuild(bool bShowOutputPage)
     if (m.mUccPackageItems && m.mUccPackageItems->Count() == 0)
         RefreshUccPackageList();
     const QStringList packages = CollectCheckedUccPackages();
+    mPackagesDeletedForBuild.clear();
+    bBuildStartFailed = false;
     output->Clear();
     output->AppendLine(QStringLiteral("> Rebuild Checked Packages"));
     if (packages.isEmpty()) {
@@ -471,37 +508,54 @@ void TQNMainBuildController::RunCheckedPackagesBuild(bool bShowOutputPage)
     SaveModifiedDocumentsForBuild();
 
     TQNUccProjectContext project;
-    if (!TryGetCommandProjectContext(project))
+    if (!TryGetCommandProjectContext(project, true))
         return;
     output->AppendLine(QStringLiteral("> Root dir: ") + project.RootDirectoryName);
     output->AppendLine(QStringLiteral("> System dir: ") + project.SystemDirectoryName);
     output->AppendLine(QStringLiteral("> UCC: ") + project.UccFileName);
     output->AppendLine(QStringLiteral("> INI: ") + project.IniFileName);
-    for (const QString& name : packages) {
-        const TQNUccBuildContext context = MakeBuildContext(project, name);
-        output->AppendLine(QStringLiteral("> Checked package: ") + name);
-        if (BackupUccPackageOutputFile(context) == brFailed) {
-            // Without a copy the compiled package is not deleted: it stays as it was.
-            output->AppendLine(QStringLiteral("Error: ") + GetUccPackageOutputFileName(context) +
-                               QStringLiteral(" was kept, since no backup of it could be made: ") + name +
-                               QStringLiteral(" is not rebuilt."));
-            continue;
-        }
-        DeleteUccPackageOutputFiles(context);
-    }
-    RefreshUccPackageList();
-
+    // No package is touched unless the compiler can start: deleted for a run that never comes,
+    // the packages would be missing from the game.
     if (!runner) {
         output->AppendLine(QStringLiteral("Error: UCC compiler runner is not available."));
         output->SetRunning(false);
         return;
     }
+    QString reason;
+    if (!runner->CanStart(project.UccFileName, project.SystemDirectoryName, reason)) {
+        ShowBuildOutput();
+        output->AppendLine(QStringLiteral("Error: the compiler could not be started: ") + reason + QStringLiteral("."));
+        output->AppendLine(QStringLiteral("> No package was backed up or deleted."));
+        output->AppendLine(QStringLiteral("> The settings key frmMain.UccLauncher in %1 names the command that runs "
+                                          "ucc.exe (now \"%2\"); empty runs ucc.exe itself.")
+                               .arg(QNSettingsFiles().WriteFileName, runner->Launcher()));
+        return;
+    }
+    for (const QString& name : packages) {
+        const TQNUccBuildContext context = MakeBuildContext(project, name);
+        output->AppendLine(QStringLiteral("> Checked package: ") + name);
+        // Named before the delete, as found on disk, so that a restore gives back the same file.
+        const QString package = GetUccPackageOutputFileName(context);
+        if (BackupUccPackageOutputFile(context) == brFailed) {
+            // Without a copy the compiled package is not deleted: it stays as it was.
+            output->AppendLine(QStringLiteral("Error: ") + package +
+                               QStringLiteral(" was kept, since no backup of it could be made: ") + name +
+                               QStringLiteral(" is not rebuilt."));
+            continue;
+        }
+        if (DeleteUccPackageOutputFiles(context))
+            mPackagesDeletedForBuild.push_back({package, GetUccPackageBackupFileName(context)});
+    }
+    RefreshUccPackageList();
+
     m.mLastUccWorkingDirectoryName = project.SystemDirectoryName;
     output->AppendLine(QStringLiteral("> Working dir: ") + project.SystemDirectoryName);
     if (!runner->Launcher().isEmpty())
         output->AppendLine(QStringLiteral("> Launcher: ") + runner->Launcher());
     output->SetRunning(true);
     if (!runner->Start(project.UccFileName, {QStringLiteral("make")}, project.SystemDirectoryName)) {
+        // Its error event has told why and restored what was deleted.
+        output->AppendLine(NotStartedLine());
         output->SetRunning(false);
         return;
     }
@@ -554,8 +608,13 @@ void TQNMainBuildController::HandleUccExit(std::uint32_t AExitCode)
     TfraBuildOutput* output = Output();
     if (!output)
         return;
+    // The run is over: what it deleted stays deleted unless it never started.
+    mPackagesDeletedForBuild.clear();
     output->AppendLine(QString());
-    output->AppendLine(QStringLiteral("> ucc.exe exited with code ") + QString::number(AExitCode));
+    // A start failure has no exit code of its own to show.
+    output->AppendLine(std::exchange(bBuildStartFailed, false)
+                           ? NotStartedLine()
+                           : QStringLiteral("> ucc.exe exited with code ") + QString::number(AExitCode));
     output->AppendUccDiagnosticsSummary();
     output->SetRunning(false);
 }
@@ -567,7 +626,32 @@ void TQNMainBuildController::HandleUccError(const QString& AMessage)
     if (!output)
         return;
     output->AppendLine(QStringLiteral("Error: ") + AMessage);
+    bBuildStartFailed = true;
+    RestorePackagesDeletedForBuild();
     output->SetRunning(false);
+}
+
+void TQNMainBuildController::RestorePackagesDeletedForBuild()
+{
+    const std::vector<TQNDeletedPackage> deleted = std::exchange(mPackagesDeletedForBuild, {});
+    if (deleted.empty())
+        return;
+    TfraBuildOutput* output = Output();
+    if (output)
+        output->AppendLine(QStringLiteral("> The compiler could not be started: the packages deleted for this build "
+                                          "are restored from their backups."));
+    for (const TQNDeletedPackage& package : deleted) {
+        QString error;
+        const bool bRestored = QNTryCopyFileOver(package.BackupFileName, package.PackageFileName, error);
+        if (!output)
+            continue;
+        if (bRestored)
+            output->AppendLine(QStringLiteral("> Restore backup: ") + package.BackupFileName + QStringLiteral(" -> ") +
+                               package.PackageFileName);
+        else
+            output->AppendLine(QStringLiteral("Error: could not restore package backup: ") + error);
+    }
+    RefreshUccPackageList();
 }
 
 void TQNMainBuildController::HandleBuildOutputSendInput(const QString& AText)

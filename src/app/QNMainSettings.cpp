@@ -515,6 +515,13 @@ bool SaveSettings(QString* Error)
     for (const char* key : {"Left", "Top", "Height", "Width", "bMaximized"})
         file.DeleteKey(main, QString::fromLatin1(key));
 
+    // On a first run the per-user folder does not exist yet.
+    const QString folder = QFileInfo(gSettingsFiles.WriteFileName).absolutePath();
+    if (gSettingsFiles.bPerUser && !QDir().mkpath(folder)) {
+        if (Error)
+            *Error = QStringLiteral("Cannot create the folder \"%1\" for the settings file.").arg(folder);
+        return false;
+    }
     if (!file.Save(gSettingsFiles.WriteFileName, Error))
         return false;
     // From now on the per-user file holds everything.

@@ -2,7 +2,9 @@
 
 #include "QNAnsiText.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QTimer>
 
@@ -32,6 +34,43 @@ QString TQNUccCompiler::DefaultLauncher()
 #else
     return QStringLiteral("wine");
 #endif
+}
+
+bool TQNUccCompiler::CanStart(const QString& AExecutableFileName, const QString& AWorkingDirectoryName,
+                              QString& AReason) const
+{
+    AReason.clear();
+    const QFileInfo compiler(AExecutableFileName);
+    if (!compiler.isFile()) {
+        AReason = QStringLiteral("ucc.exe was not found: ") + AExecutableFileName;
+        return false;
+    }
+    const QStringList launcher = QProcess::splitCommand(mLauncher);
+    if (launcher.isEmpty()) {
+        if (compiler.isExecutable())
+            return true;
+        AReason = QStringLiteral("%1 cannot be run by itself, and no launcher is set").arg(AExecutableFileName);
+        return false;
+    }
+    // Found as the process start finds it: a bare name along PATH, a relative path from the
+    // folder the process starts in.
+    const QString& program = launcher.first();
+    QString found;
+    if (!program.contains(QLatin1Char('/')))
+        found = QStandardPaths::findExecutable(program);
+    else
+        found = QDir(AWorkingDirectoryName.isEmpty() ? QDir::currentPath() : AWorkingDirectoryName)
+                    .absoluteFilePath(program);
+    const QFileInfo info(found);
+    if (found.isEmpty() || !info.exists()) {
+        AReason = QStringLiteral("the launcher \"%1\" was not found").arg(program);
+        return false;
+    }
+    if (!info.isFile() || !info.isExecutable()) {
+        AReason = QStringLiteral("the launcher \"%1\" is not a program that can be run").arg(found);
+        return false;
+    }
+    return true;
 }
 
 bool TQNUccCompiler::Start(const QString& AExecutableFileName, const QStringList& AArguments,

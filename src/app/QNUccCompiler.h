@@ -54,6 +54,11 @@ public:
     void SetLauncher(const QString& ACommandLine) { mLauncher = ACommandLine.trimmed(); }
     const QString& Launcher() const { return mLauncher; }
 
+    // Whether Start could start the compiler now: it exists, and the launcher (when set) is an
+    // executable file, found along PATH when named without a folder; without a launcher the
+    // compiler itself must be executable. False with the reason, a sentence part such as
+    // "the launcher \"wine\" was not found". Touches nothing and reports no event.
+    bool CanStart(const QString& AExecutableFileName, const QString& AWorkingDirectoryName, QString& AReason) const;
     // Starts a run. False, with no event, while a run is going on; false after one error event
     // (and no exit event) when no file exists at AExecutableFileName. A launcher that cannot
     // be started gives an error event and then the exit event, from the event loop.

@@ -109,6 +109,8 @@ public:
     QListWidget* CheckResultsList() const { return ListBoxCheckResults; }
     QTreeView* PackageTree() const { return vstUccPackages; }
     TQNUccPackageListModel* PackageItems() const { return mUccPackageItems; }
+    // Why the Packages page cannot list or build, in full above the list; hidden when all is well.
+    QLabel* PackagesErrorLabel() const { return lblUccPackagesError; }
     QMenu* BuildMenu() const { return mnuBuild; }
     // Where the class-tree splitter stands and how high the bottom output panel is when shown
     // (stored settings; the panels take them when they are built).
@@ -383,6 +385,7 @@ private:
     QListWidget* ListBoxCheckResults = nullptr;
     QWidget* BuildOutputHostPanel = nullptr;
     QWidget* PackagesHostPanel = nullptr;
+    QLabel* lblUccPackagesError = nullptr;
     QTreeView* vstUccPackages = nullptr;
     QWidget* pnlUccPackagesButtons = nullptr;
     QPushButton* btnRefreshUccPackages = nullptr;

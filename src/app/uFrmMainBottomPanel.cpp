@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -87,6 +88,14 @@ void TfrmMain::CreateBottomPanel()
     PackagesHostPanel->setObjectName(QStringLiteral("PackagesHostPanel"));
     FillingLayout(tsPackages)->addWidget(PackagesHostPanel);
     QVBoxLayout* packagesLayout = FillingLayout(PackagesHostPanel);
+    lblUccPackagesError = new QLabel(PackagesHostPanel);
+    lblUccPackagesError->setObjectName(QStringLiteral("lblUccPackagesError"));
+    lblUccPackagesError->setWordWrap(true);
+    lblUccPackagesError->setTextFormat(Qt::PlainText);
+    lblUccPackagesError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblUccPackagesError->setContentsMargins(6, 4, 6, 4);
+    lblUccPackagesError->hide();
+    packagesLayout->addWidget(lblUccPackagesError);
     vstUccPackages = new QTreeView(PackagesHostPanel);
     vstUccPackages->setObjectName(QStringLiteral("vstUccPackages"));
     packagesLayout->addWidget(vstUccPackages, 1);

@@ -42,6 +42,29 @@ void SetPaletteColor(QPalette& Palette, QPalette::ColorRole Role, const QColor& 
         Palette.setColor(group, Role, Color);
 }
 
+// What a view's header was set up with, carried over to the classic header that replaces it:
+// the sections' sizes, resize modes, order and visibility, the sort mark and the header-wide
+// options, and the few options its saved state leaves out.
+struct TClassicHeaderOptions {
+    QByteArray State;
+    int MaximumSectionSize = 0;
+    bool bFirstSectionMovable = true;
+    Qt::TextElideMode ElideMode = Qt::ElideRight;
+};
+
+TClassicHeaderOptions TakeHeaderOptions(const QHeaderView& Header)
+{
+    return {Header.saveState(), Header.maximumSectionSize(), Header.isFirstSectionMovable(), Header.textElideMode()};
+}
+
+void GiveHeaderOptions(QHeaderView& Header, const TClassicHeaderOptions& Options)
+{
+    Header.restoreState(Options.State);
+    Header.setMaximumSectionSize(Options.MaximumSectionSize);
+    Header.setFirstSectionMovable(Options.bFirstSectionMovable);
+    Header.setTextElideMode(Options.ElideMode);
+}
+
 } // namespace
 
 TQNClassicListColors QNVTDefaultClassicColors()
@@ -106,9 +129,10 @@ void QNVTSetupClassicListTree(QAbstractItemView* ATree, bool bShowHeader)
     QHeaderView* header = nullptr;
     if (auto* tree = qobject_cast<QTreeView*>(ATree)) {
         if (!qobject_cast<TQNClassicHeaderView*>(tree->header())) {
+            const TClassicHeaderOptions options = TakeHeaderOptions(*tree->header());
             auto* classic = new TQNClassicHeaderView(tree);
-            classic->setStretchLastSection(tree->header()->stretchLastSection());
             tree->setHeader(classic);
+            GiveHeaderOptions(*classic, options);
         }
         header = tree->header();
         tree->setIndentation(0);
@@ -119,9 +143,10 @@ void QNVTSetupClassicListTree(QAbstractItemView* ATree, bool bShowHeader)
         tree->setUniformRowHeights(true);
     } else if (auto* table = qobject_cast<QTableView*>(ATree)) {
         if (!qobject_cast<TQNClassicHeaderView*>(table->horizontalHeader())) {
+            const TClassicHeaderOptions options = TakeHeaderOptions(*table->horizontalHeader());
             auto* classic = new TQNClassicHeaderView(table);
-            classic->setStretchLastSection(table->horizontalHeader()->stretchLastSection());
             table->setHorizontalHeader(classic);
+            GiveHeaderOptions(*classic, options);
         }
         header = table->horizontalHeader();
         table->verticalHeader()->hide();
@@ -132,7 +157,7 @@ void QNVTSetupClassicListTree(QAbstractItemView* ATree, bool bShowHeader)
     if (!header)
         return;
     if (bShowHeader) {
-        header->setSectionResizeMode(QHeaderView::Interactive);
+        // The columns' own resize modes stay: a fixed column is not made resizable.
         header->setSectionsClickable(true);
         header->show();
     } else {

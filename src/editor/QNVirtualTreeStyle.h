@@ -31,9 +31,10 @@ constexpr int QNVTClassicHeaderHeight = 22;
 constexpr int QNVTClassicCellMargin = 4;
 
 // Applies the look: classic colours and font (Verdana, 13 pixels), the classic delegate and
-// header (shown with resizable sections, or hidden with its sizing left alone), no indentation,
-// root decoration, expand on double click or in-place editing, full-row selection, tab stop.
-// Nothing for null.
+// header (shown with clickable sections, or hidden), no indentation, root decoration, expand on
+// double click or in-place editing, full-row selection, tab stop. A header that is replaced by
+// the classic one hands on its options (section sizes and resize modes, order, sort mark, ...);
+// only its visibility is set here. Nothing for null.
 void QNVTSetupClassicListTree(QAbstractItemView* ATree, bool bShowHeader);
 
 // Fills the cell with the selection colour (selected row) or the background and narrows

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -125,7 +126,26 @@ TEST_F(TPackageBuild, TheListShowsEditPackagesWithTheirState)
         EXPECT_EQ(Packages().flags(Packages().index(i, 0)) & Qt::ItemIsUserCheckable, Qt::ItemIsUserCheckable);
     }
     EXPECT_TRUE(Packages().Item(0)->BackupText.startsWith(QStringLiteral("core.U.QUARNEL.BAK, ")));
+    EXPECT_FALSE(Window().PackagesErrorLabel()->isVisibleTo(Window().PackageTree()->parentWidget()))
+        << "nothing to say above the list";
     EXPECT_EQ(Packages().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Backup (if any)"));
+}
+
+// Mended: a list filled while hidden kept the narrow Directory column it was given then.
+TEST_F(TPackageBuild, TheDirectoryColumnFillsTheListAtEveryWidth)
+{
+    Window().ShowPackagesOutput();
+    Window().show();
+    const QTreeView& tree = *Window().PackageTree();
+    for (const int width : {1000, 1500}) {
+        SCOPED_TRACE(width);
+        Window().resize(width, 800);
+        EXPECT_TRUE(FakeUcc::WaitUntil([&] {
+            return tree.viewport()->width() > 680 && tree.columnWidth(3) == tree.viewport()->width() - 680;
+        })) << tree.viewport()->width()
+            << " " << tree.columnWidth(3);
+        EXPECT_EQ(tree.columnWidth(0), 170);
+    }
 }
 
 TEST_F(TPackageBuild, NothingCheckedStartsNothing)
@@ -280,6 +300,7 @@ TEST_F(TPackageBuild, WithoutAGameOneErrorRowAndAnErrorLine)
     ASSERT_EQ(Packages().Count(), 1);
     EXPECT_EQ(Packages().Item(0)->PackageName, QStringLiteral("Error"));
     EXPECT_EQ(Packages().Item(0)->StatusText, error);
+    EXPECT_EQ(Window().PackagesErrorLabel()->text(), error) << "the whole message, above the list";
     EXPECT_FALSE(Packages().flags(Packages().index(0, 0)) & Qt::ItemIsUserCheckable) << "no check box";
     EXPECT_FALSE(Packages().setData(Packages().index(0, 0), Qt::Checked, Qt::CheckStateRole));
     EXPECT_FALSE(Window().HasCheckedUccPackages());
@@ -288,6 +309,112 @@ TEST_F(TPackageBuild, WithoutAGameOneErrorRowAndAnErrorLine)
     Build().RestoreSelectedUccPackageBackup();
     EXPECT_EQ(Log(),
               (QStringList{QStringLiteral("Warning: select a package with available backup first."), QString()}));
+}
+
+// Mended: a launcher that could not start left the checked packages deleted, without a word.
+TEST_F(TPackageBuild, ACompilerThatCannotStartTouchesNoPackage)
+{
+    Game.Write(QStringLiteral("System/plain-file"), "not a program");
+    const struct {
+        const char* Case;
+        QString Launcher;
+        QString Reason;
+    } cases[] = {
+        {"launcher missing", QStringLiteral("no-such-launcher-q7 --flag"),
+         QStringLiteral("the launcher \"no-such-launcher-q7\" was not found")},
+        {"launcher not executable", Game.System(QStringLiteral("plain-file")),
+         QStringLiteral("the launcher \"%1\" is not a program that can be run")
+             .arg(Game.System(QStringLiteral("plain-file")))},
+        {"compiler not executable by itself", QString(),
+         Game.System(QStringLiteral("ucc.exe")) + QStringLiteral(" cannot be run by itself, and no launcher is set")},
+    };
+    Check(QStringLiteral("MyMod"));
+    ASSERT_TRUE(QFile::setPermissions(Game.System(QStringLiteral("ucc.exe")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Window().UccCompiler()->SetLauncher(c.Launcher);
+        Window().RunCheckedPackagesBuild(true);
+        const QStringList log = Log();
+        const qsizetype error =
+            log.indexOf(QStringLiteral("Error: the compiler could not be started: ") + c.Reason + QStringLiteral("."));
+        ASSERT_GE(error, 0) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(log[error - 1], QStringLiteral("> INI: ") + Game.System(QStringLiteral("DeusEx.ini")));
+        EXPECT_EQ(log[error + 1], QStringLiteral("> No package was backed up or deleted."));
+        EXPECT_TRUE(log[error + 2].startsWith(QStringLiteral("> The settings key frmMain.UccLauncher in ")));
+        EXPECT_EQ(log.size(), error + 4) << "nothing after it";
+        EXPECT_FALSE(Window().UccCompiler()->Running());
+        EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "mymod package");
+        EXPECT_FALSE(Game.Exists(QStringLiteral("System/MyMod.u.quarnel.bak")));
+        EXPECT_EQ(Window().OutputPages()->currentWidget()->objectName(), QStringLiteral("tsBuildOutput"));
+    }
+}
+
+// Mended: a compiler that failed to start after the deletes left the game without its packages.
+TEST_F(TPackageBuild, AFailedStartAfterTheDeletesRestoresThePackages)
+{
+    // A launcher that passes every check before the deletes, and then cannot be started.
+    Game.Write(QStringLiteral("System/broken-launcher"), "#!/no/such/interpreter-q7\n");
+    ASSERT_TRUE(QFile::setPermissions(Game.System(QStringLiteral("broken-launcher")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    Window().UccCompiler()->SetLauncher(Game.System(QStringLiteral("broken-launcher")));
+    Check(QStringLiteral("MyMod"));
+    Check(QStringLiteral("Missing"));
+    Window().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForExit());
+    const QStringList log = Log();
+    const qsizetype run = log.indexOf(QStringLiteral("> Run: ucc.exe make"));
+    ASSERT_GT(run, 0) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("> Delete: ") + Game.System(QStringLiteral("MyMod.u"))));
+    ASSERT_GE(log.size(), run + 2) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log[run + 1].startsWith(QStringLiteral("Error: ") + Game.System(QStringLiteral("broken-launcher")) +
+                                        QStringLiteral(" could not be started")))
+        << log[run + 1].toStdString();
+    EXPECT_EQ(log.mid(run + 2, 4),
+              (QStringList{QStringLiteral("> The compiler could not be started: the packages deleted "
+                                          "for this build are restored from their backups."),
+                           QStringLiteral("> Restore backup: ") + Game.System(QStringLiteral("MyMod.u.quarnel.bak")) +
+                               QStringLiteral(" -> ") + Game.System(QStringLiteral("MyMod.u")),
+                           QString(), QStringLiteral("> ucc.exe did not run: the compiler could not be started.")}))
+        << "only what was deleted comes back; no exit code is shown";
+    EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "mymod package");
+    EXPECT_FALSE(Game.Exists(QStringLiteral("System/Missing.u")));
+    EXPECT_EQ(Game.Read(QStringLiteral("System/Core.u")), "core package");
+}
+
+// Mended: without ucc.exe the page showed one cut-off error row instead of the packages.
+TEST_F(TPackageBuild, WithoutTheCompilerThePackagesAreListedAndCanBeRestored)
+{
+    ASSERT_TRUE(QFile::remove(Game.System(QStringLiteral("ucc.exe"))));
+    Game.Write(QStringLiteral("System/MyMod.u.quarnel.bak"), "backed up");
+    Window().ShowPackagesOutput();
+    ASSERT_EQ(Packages().Count(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FALSE(Packages().Item(row)->bError) << row;
+    const QLabel& label = *Window().PackagesErrorLabel();
+    EXPECT_TRUE(label.isVisibleTo(Window().PackageTree()->parentWidget()));
+    EXPECT_TRUE(label.wordWrap()) << "shown in full, not cut off";
+    EXPECT_TRUE(
+        label.text().startsWith(QStringLiteral("ucc.exe was not found: ") + Game.System(QStringLiteral("ucc.exe"))))
+        << label.text().toStdString();
+
+    Check(QStringLiteral("MyMod"));
+    Window().RunCheckedPackagesBuild(true);
+    EXPECT_EQ(Log().mid(1),
+              (QStringList{QStringLiteral("Error: ucc.exe was not found: ") + Game.System(QStringLiteral("ucc.exe")),
+                           QString()}));
+    EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "mymod package");
+
+    Window().PackageTree()->setCurrentIndex(Packages().index(Packages().FindPackageRow(QStringLiteral("MyMod")), 0));
+    Build().RestoreSelectedUccPackageBackup();
+    EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "backed up");
+    EXPECT_TRUE(Log().contains(QStringLiteral("> Restore backup: ") +
+                               Game.System(QStringLiteral("MyMod.u.quarnel.bak")) + QStringLiteral(" -> ") +
+                               Game.System(QStringLiteral("MyMod.u"))));
+
+    Game.WriteUcc(QStringLiteral("exit 0"));
+    Window().RefreshUccPackageList();
+    EXPECT_FALSE(label.isVisibleTo(Window().PackageTree()->parentWidget()));
 }
 
 // Mended: a failed backup was followed by the delete, so no copy of the package was left.

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTemporaryDir>
 
@@ -426,6 +427,41 @@ TEST_F(Settings, AFolderThatCannotBeWrittenFallsBackToThePerUserFile)
         EXPECT_EQ(Main(saved, "frmMain.GameIniFileName"), QStringLiteral("Seeded.ini"));
     }
     QFile::setPermissions(installFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Mended: the per-user folder was never created, so a first run lost every setting at close.
+TEST_F(Settings, AFirstRunCreatesThePerUserFolder)
+{
+    // The user's own configuration folder, as the program finds it, sandboxed and not there yet.
+    const QString config = mFolder.filePath(QStringLiteral("home/.config"));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool bHadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QString oldName = QCoreApplication::applicationName();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    QCoreApplication::setApplicationName(QStringLiteral("Quarnel"));
+    const auto restore = qScopeGuard([&] {
+        QCoreApplication::setApplicationName(oldName);
+        if (bHadConfig)
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    });
+    // /proc cannot take a new file, not even from the superuser.
+    TQNScopedSettingsPlaces places(QStringLiteral("/proc/self/quarnel.ini"), QString());
+    const QString userFile = config + QStringLiteral("/Quarnel/Quarnel.ini");
+    QStringList errors;
+    TQNScopedPromptHandler prompts([&](TQNPromptKind, const QString& Text, unsigned) {
+        errors << Text;
+        return pbOk;
+    });
+    {
+        TfrmMain window({});
+        EXPECT_EQ(QNSettingsFiles().WriteFileName, userFile);
+        window.show();
+        ASSERT_TRUE(window.close());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Main(Read(userFile), "frmMain.GameIniFileName"), QStringLiteral("DeusEx.ini"));
 }
 
 // A write error at close is reported; closing goes on and the old file stays as it was.

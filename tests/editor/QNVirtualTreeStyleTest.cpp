@@ -62,7 +62,7 @@ TEST_F(ClassicList, SetupGivesTheClassicLook)
     EXPECT_EQ(mTree.focusPolicy(), Qt::StrongFocus);
     ASSERT_NE(qobject_cast<TQNClassicHeaderView*>(mTree.header()), nullptr);
     EXPECT_FALSE(mTree.header()->isHidden());
-    EXPECT_EQ(mTree.header()->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_EQ(mTree.header()->sectionResizeMode(0), QHeaderView::Fixed) << "the column keeps its own resize mode";
     EXPECT_EQ(mTree.header()->sizeHint().height(), 22);
     ASSERT_NE(qobject_cast<TQNClassicListDelegate*>(mTree.itemDelegate()), nullptr);
     QStyleOptionViewItem option;
@@ -78,6 +78,43 @@ TEST_F(ClassicList, SetupGivesTheClassicLook)
     EXPECT_TRUE(mTree.header()->isHidden());
     EXPECT_EQ(mTree.header()->sectionResizeMode(1), QHeaderView::Stretch);
     QNVTSetupClassicListTree(nullptr, true);
+}
+
+// Mended: replacing the header lost its column sizing, and showing it made every column
+// resizable again.
+TEST_F(ClassicList, TheReplacedHeaderKeepsItsOptions)
+{
+    for (const bool bShowHeader : {false, true}) {
+        SCOPED_TRACE(bShowHeader ? "shown" : "hidden");
+        QTreeView tree;
+        tree.setModel(&mModel);
+        QTableView table;
+        table.setModel(&mModel);
+        for (QAbstractItemView* view :
+             {static_cast<QAbstractItemView*>(&tree), static_cast<QAbstractItemView*>(&table)}) {
+            SCOPED_TRACE(view == &tree ? "tree" : "table");
+            QHeaderView* before = view == &tree ? tree.header() : table.horizontalHeader();
+            before->setMinimumSectionSize(30);
+            before->setSectionResizeMode(0, QHeaderView::Fixed);
+            before->resizeSection(0, 77);
+            before->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+            before->setStretchLastSection(false);
+            before->setSortIndicator(1, Qt::DescendingOrder);
+            before->setMaximumSectionSize(500);
+            QNVTSetupClassicListTree(view, bShowHeader);
+            QHeaderView* header = view == &tree ? tree.header() : table.horizontalHeader();
+            ASSERT_NE(qobject_cast<TQNClassicHeaderView*>(header), nullptr);
+            EXPECT_EQ(header->isHidden(), !bShowHeader);
+            EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Fixed);
+            EXPECT_EQ(header->sectionSize(0), 77);
+            EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
+            EXPECT_EQ(header->minimumSectionSize(), 30);
+            EXPECT_EQ(header->maximumSectionSize(), 500);
+            EXPECT_FALSE(header->stretchLastSection());
+            EXPECT_EQ(header->sortIndicatorSection(), 1);
+            EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        }
+    }
 }
 
 TEST_F(ClassicList, TablesGetTheLookToo)
