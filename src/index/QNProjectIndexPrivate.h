@@ -247,20 +247,16 @@ bool WalkScopeChain(TQNProjectIndex& Index, const QString& ClassName, const QStr
     });
 }
 
-// The first symbol of that name that Accept takes along the scope chain.
+// The first symbol of that name that Accept takes along the scope chain (see WalkScopeChain).
 template <class TAccept>
 bool FindMemberAlongScopeChain(TQNProjectIndex& Index, const QString& ClassName, const QString& StateName,
                                const QString& MemberName, TAccept&& Accept, const TQNSymbol*& Symbol)
 {
-    Symbol = nullptr;
-    const QString wanted = TQNLexer::NormalizeIdentifier(MemberName);
-    return WalkScopeChain(Index, ClassName, StateName,
-                          [&](const QString& OwnerKey, const QString& StateKey, const TQNParsedFile* File) {
-                              Symbol = FindFirstSymbol(File, wanted, [&](const TQNSymbol* Candidate) {
-                                  return Accept(Candidate) && SymbolIsInScope(Candidate, OwnerKey, StateKey);
-                              });
-                              return Symbol != nullptr;
-                          });
+    if (!StateName.isEmpty() && FindMemberAlongStateChain(Index, ClassName, StateName, MemberName, Accept, Symbol))
+        return true;
+    return FindMemberAlongClassChain(
+        Index, ClassName, MemberName,
+        [&](const TQNSymbol* Candidate) { return Accept(Candidate) && !IsStateFunction(Candidate); }, Symbol);
 }
 
 // The entry of a name in a class or type table; on a miss with loading on, Ensure may load
