@@ -387,8 +387,8 @@ void TQNFindReferencesCollector::CollectCallableDeclarationIdentities(const TQNS
     Identities.push_back(Target);
     if (!mIndex || Target.Kind != uskFunction || Target.bStatic)
         return;
-    // What a call from the target's own place would reach once the target were gone: a state
-    // function's parent states, then the class chain outside states.
+    // The functions the target overrides are those a name looked up from its own place meets
+    // after it: along a state function's chain of states, then the class chain outside states.
     TQNSymbolRefList functions;
     mIndex->CollectFunctionsInScope(Target.OwnerClassName, Target.OwnerStateName, Target.NormalizedName, &functions);
     for (const TQNSymbol* symbol : functions) {
