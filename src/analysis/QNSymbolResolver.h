@@ -104,7 +104,8 @@ public:
     // file); the symbol belongs to the live parse.
     bool FindLocalOrParameterInLiveText(const QString& AFileName, const QStringList* Lines, const QString& Name,
                                         const QString& FunctionName, int Line, const TQNSymbol*& Symbol);
-    // Local or parameter, then a member of the class chain, then a class of that name.
+    // Local or parameter, then what code in the class and the state at the line sees of that
+    // name (the index's FindSymbolInScope), then a class of that name.
     bool FindScopedIdentifierDeclaration(const TQNParsedFile* ParsedFile, const QString& ClassName,
                                          const QString& FunctionName, const QString& Identifier, int Line,
                                          const TQNSymbol*& Symbol);

@@ -344,7 +344,8 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
         if (TScanner::TryGetSuperClassBeforeDot(S, D, name)) {
             ResolveResult.BaseIdentifier = QStringLiteral("Super");
             ResolveResult.BaseTypeName = name;
-            return mIndex->FindFunctionInClassOrParents(name, identifier, symbol) && found(symbol);
+            // From a state, Super(C) starts in C's state of the same name when C has one.
+            return mIndex->FindFunctionInScope(name, stateName, identifier, symbol) && found(symbol);
         }
         const QString baseIdentifier = TScanner::GetIdentifierBeforePosition(S, D - 1);
         ResolveResult.BaseIdentifier = baseIdentifier;

@@ -89,8 +89,9 @@ bool TQNSymbolResolver::FindScopedIdentifierDeclaration(const TQNParsedFile* Par
 {
     return FindLocalOrParameter(ParsedFile, FunctionName, Identifier, Line, Symbol) ||
            FindLocalOrParameterByLineScope(ParsedFile, Identifier, Line, Symbol) ||
-           (mIndex && (mIndex->FindSymbolInClassOrParents(ClassName, Identifier, Symbol) ||
-                       mIndex->FindClass(Identifier, Symbol)));
+           (mIndex &&
+            (mIndex->FindSymbolInScope(ClassName, CurrentStateFromFoldRanges(ParsedFile, Line), Identifier, Symbol) ||
+             mIndex->FindClass(Identifier, Symbol)));
 }
 
 bool TQNSymbolResolver::FindNearestLocalOrParameterType(const TQNParsedFile* ParsedFile, const QString& Identifier,
@@ -245,8 +246,9 @@ bool TQNSymbolResolver::ResolveCallType(const TQNParsedFile* ParsedFile, const Q
         return !TypeName.isEmpty();
     }
     const int dot = TScanner::GetPreviousNonSpacePosition(S, start - 1);
-    QString ownerType = ClassName;
+    bool bFound = false;
     if (dot >= 1 && TScanner::CharIs(S, dot, '.')) {
+        QString ownerType;
         if (!ResolveExpressionType(ParsedFile, S, dot - 1, ClassName, FunctionName, Line, Depth + 1, ownerType))
             return false;
         QString signature;
@@ -255,8 +257,11 @@ bool TQNSymbolResolver::ResolveCallType(const TQNParsedFile* ParsedFile, const Q
             TypeName = TTypes::CleanTypeName(returnType);
             return !TypeName.isEmpty();
         }
+        bFound = mIndex->FindFunctionInClassOrParents(ownerType, callee, symbol);
+    } else {
+        bFound = mIndex->FindFunctionInScope(ClassName, CurrentStateFromFoldRanges(ParsedFile, Line), callee, symbol);
     }
-    if (mIndex->FindFunctionInClassOrParents(ownerType, callee, symbol))
+    if (bFound)
         TypeName = TTypes::CleanTypeName(symbol->TypeName);
     return !TypeName.isEmpty();
 }

@@ -282,7 +282,7 @@ bool TQNSymbolResolver::ResolveCallableSignature(const TQNParsedFile* ParsedFile
             return mIndex->FindStaticFunctionInClassOrParents(name, Callee, symbol) && signatureOf(symbol);
         }
         if (TScanner::TryGetSuperClassBeforeDot(S, D, name))
-            return mIndex->FindFunctionInClassOrParents(name, Callee, symbol) && signatureOf(symbol);
+            return mIndex->FindFunctionInScope(name, stateName, Callee, symbol) && signatureOf(symbol);
         const QString baseIdentifier = TScanner::GetIdentifierBeforePosition(S, D - 1);
         if (baseIdentifier.compare(u"super", Qt::CaseInsensitive) == 0)
             return mIndex->FindSuperFunctionForContext(className, stateName, Callee, symbol) && signatureOf(symbol);
@@ -302,7 +302,7 @@ bool TQNSymbolResolver::ResolveCallableSignature(const TQNParsedFile* ParsedFile
         return true;
     if (TryFindTypeSymbol(ParsedFile, Callee, symbol))
         return mIndex->BuildSymbolHint(symbol, SignatureText, DocComment);
-    return mIndex->FindFunctionInClassOrParents(className, Callee, symbol) && signatureOf(symbol);
+    return mIndex->FindFunctionInScope(className, stateName, Callee, symbol) && signatureOf(symbol);
 }
 
 bool TQNSymbolResolver::ResolveMemberBaseType(const TQNParsedFile* ParsedFile, const QString& S, int DotPosition,

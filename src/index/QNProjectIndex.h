@@ -152,6 +152,11 @@ public:
     // ends in False. May load classes on demand.
     bool IsClassSameOrChildOf(const QString& CandidateName, const QString& ExpectedName);
     bool IsStructSameOrChildOf(const QString& CandidateName, const QString& ExpectedName);
+    // The state of that class is the ancestor's state or inherits from it: the ancestor lies
+    // on its chain of parent states and same-named states of parent classes. False when a
+    // state name is empty.
+    bool IsStateSameOrChildOf(const QString& ClassName, const QString& StateName, const QString& AncestorClassName,
+                              const QString& AncestorStateName);
     // Equal cleaned names, or a class or struct of the candidate's chain; intrinsic types are
     // compatible only with themselves.
     bool TypeIsCompatible(const QString& ExpectedTypeName, const QString& CandidateTypeName);
@@ -201,7 +206,8 @@ public:
     bool FindSymbolInClass(const QString& ClassName, const QString& SymbolName, const TQNSymbol*& Symbol);
     // The nearest declaration along the class chain.
     bool FindSymbolInClassOrParents(const QString& ClassName, const QString& SymbolName, const TQNSymbol*& Symbol);
-    // Members of a class (its chain), a struct (its struct chain) or an enum (its tags).
+    // Members of a class (its chain outside states), a struct (its struct chain) or an enum
+    // (its tags).
     bool FindSymbolInTypeOrParents(const QString& TypeName, const QString& SymbolName, const TQNSymbol*& Symbol);
     bool FindEnumTagInEnum(const QString& EnumName, const QString& TagName, const TQNSymbol*& Symbol);
     // False also when two enums of the index have a tag of that name.
@@ -218,6 +224,19 @@ public:
     // The function that super.F() calls from that class and state (may be empty).
     bool FindSuperFunctionForContext(const QString& ClassName, const QString& StateName, const QString& FunctionName,
                                      const TQNSymbol*& Symbol);
+    // A name used by code in that class and state (empty outside states), looked up as the
+    // compiler does: the state's functions, those of its parent states and of the same-named
+    // states of parent classes, then the class chain outside states (states' functions are
+    // never seen from outside their chain). FindSymbolInScope takes any class member,
+    // FindFunctionInScope functions and operators only.
+    bool FindSymbolInScope(const QString& ClassName, const QString& StateName, const QString& SymbolName,
+                           const TQNSymbol*& Symbol);
+    bool FindFunctionInScope(const QString& ClassName, const QString& StateName, const QString& FunctionName,
+                             const TQNSymbol*& Symbol);
+    // Every function and operator of that name along the same chain, nearest first: a
+    // function before those it overrides. Empties the list first.
+    void CollectFunctionsInScope(const QString& ClassName, const QString& StateName, const QString& FunctionName,
+                                 TQNSymbolRefList* Functions);
     // The last defaultproperties assignment of the property (in the class / nearest class).
     bool FindDefaultValueInClass(const QString& ClassName, const QString& PropertyName, const TQNSymbol*& Symbol);
     bool FindDefaultValueInClassOrParents(const QString& ClassName, const QString& PropertyName,

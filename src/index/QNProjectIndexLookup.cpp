@@ -46,6 +46,18 @@ bool TQNProjectIndex::IsStructSameOrChildOf(const QString& CandidateName, const 
     return false;
 }
 
+bool TQNProjectIndex::IsStateSameOrChildOf(const QString& ClassName, const QString& StateName,
+                                           const QString& AncestorClassName, const QString& AncestorStateName)
+{
+    const QString ancestorClass = ClassKey(AncestorClassName);
+    const QString ancestorState = TQNLexer::NormalizeIdentifier(AncestorStateName);
+    if (StateName.isEmpty() || ancestorClass.isEmpty() || ancestorState.isEmpty())
+        return false;
+    return WalkStateChain(*this, ClassName, StateName, [&](const QString& OwnerKey, const QString& StateKey, auto) {
+        return OwnerKey == ancestorClass && StateKey == ancestorState;
+    });
+}
+
 bool TQNProjectIndex::TypeIsCompatible(const QString& ExpectedTypeName, const QString& CandidateTypeName)
 {
     const QString expected = QNCleanTypeNameForCompatibility(ExpectedTypeName);
@@ -227,12 +239,13 @@ bool TQNProjectIndex::FindSymbolInTypeOrParents(const QString& TypeName, const Q
         return false;
     const TQNSymbol* type = nullptr;
     if (!FindType(TypeName, type))
-        return FindSymbolInClassOrParents(TypeName, SymbolName, Symbol);
+        return FindSymbolInScope(TypeName, QString(), SymbolName, Symbol);
 
     const QString wanted = TQNLexer::NormalizeIdentifier(SymbolName);
     switch (type->Kind) {
     case uskClass:
-        return FindSymbolInClassOrParents(type->Name, SymbolName, Symbol);
+        // A member used through a value of the class: its states' functions are not members.
+        return FindSymbolInScope(type->Name, QString(), SymbolName, Symbol);
     case uskEnum: {
         const TQNParsedFile* file = nullptr;
         const QString enumName = type->NormalizedName;
@@ -367,6 +380,41 @@ bool TQNProjectIndex::FindSuperFunctionForContext(const QString& ClassName, cons
         return true;
     // The fallback starts above the class where the super search started, not in it.
     return FindFunctionInClassOrParents(GetParentClassName(superClass), FunctionName, Symbol);
+}
+
+bool TQNProjectIndex::FindSymbolInScope(const QString& ClassName, const QString& StateName, const QString& SymbolName,
+                                        const TQNSymbol*& Symbol)
+{
+    return FindMemberAlongScopeChain(*this, ClassName, StateName, SymbolName, &TQNProjectIndex::SymbolIsClassMember,
+                                     Symbol);
+}
+
+bool TQNProjectIndex::FindFunctionInScope(const QString& ClassName, const QString& StateName,
+                                          const QString& FunctionName, const TQNSymbol*& Symbol)
+{
+    return FindMemberAlongScopeChain(*this, ClassName, StateName, FunctionName,
+                                     &TQNProjectIndex::SymbolIsCallableMember, Symbol);
+}
+
+void TQNProjectIndex::CollectFunctionsInScope(const QString& ClassName, const QString& StateName,
+                                              const QString& FunctionName, TQNSymbolRefList* Functions)
+{
+    if (!Functions)
+        return;
+    Functions->clear();
+    const QString wanted = TQNLexer::NormalizeIdentifier(FunctionName);
+    if (wanted.isEmpty())
+        return;
+    // Loading a class on the way adds a file but never replaces one: what is collected stays valid.
+    WalkScopeChain(*this, ClassName, StateName,
+                   [&](const QString& OwnerKey, const QString& StateKey, const TQNParsedFile* File) {
+                       if (File)
+                           for (const auto& symbol : File->Symbols)
+                               if (symbol->NormalizedName == wanted && SymbolIsCallableMember(symbol.get()) &&
+                                   SymbolIsInScope(symbol.get(), OwnerKey, StateKey))
+                                   Functions->push_back(symbol.get());
+                       return false;
+                   });
 }
 
 bool TQNProjectIndex::FindDefaultValueInClass(const QString& ClassName, const QString& PropertyName,

@@ -214,6 +214,51 @@ bool FindMemberAlongStateChain(TQNProjectIndex& Index, const QString& ClassName,
                           });
 }
 
+// A function or operator declared in a state: code outside that state's chain never sees it.
+inline bool IsStateFunction(const TQNSymbol* Symbol)
+{
+    return TQNProjectIndex::SymbolIsCallableMember(Symbol) && !Symbol->OwnerStateName.isEmpty();
+}
+
+// Whether code in that scope sees the symbol as declared right there: in a state (StateKey
+// not empty) its own members; outside states the members the class owns but its states'
+// functions.
+inline bool SymbolIsInScope(const TQNSymbol* Symbol, const QString& OwnerKey, const QString& StateKey)
+{
+    if (!StateKey.isEmpty())
+        return SymbolIsInState(Symbol, OwnerKey, StateKey);
+    return Symbol->NormalizedOwnerClassName == OwnerKey && !IsStateFunction(Symbol);
+}
+
+// Calls Step(owner class key, state key, owner's parsed file or null) along the scopes in
+// which the compiler looks up a name used by code in that class and state: the state chain
+// (see WalkStateChain), then the class and its ancestors outside states (an empty state
+// key). Code outside states (an empty state name) starts at the class.
+template <class TStep>
+bool WalkScopeChain(TQNProjectIndex& Index, const QString& ClassName, const QString& StateName, TStep&& Step)
+{
+    if (!StateName.isEmpty() && WalkStateChain(Index, ClassName, StateName, Step))
+        return true;
+    return WalkClassChain(Index, ClassName, [&](const QString& Current) {
+        const TQNParsedFile* file = nullptr;
+        if (!Index.FindParsedFileByClass(Current, file))
+            file = nullptr;
+        return Step(ClassKey(Current), QString(), file);
+    });
+}
+
+// The first symbol of that name that Accept takes along the scope chain (see WalkScopeChain).
+template <class TAccept>
+bool FindMemberAlongScopeChain(TQNProjectIndex& Index, const QString& ClassName, const QString& StateName,
+                               const QString& MemberName, TAccept&& Accept, const TQNSymbol*& Symbol)
+{
+    if (!StateName.isEmpty() && FindMemberAlongStateChain(Index, ClassName, StateName, MemberName, Accept, Symbol))
+        return true;
+    return FindMemberAlongClassChain(
+        Index, ClassName, MemberName,
+        [&](const TQNSymbol* Candidate) { return Accept(Candidate) && !IsStateFunction(Candidate); }, Symbol);
+}
+
 // The entry of a name in a class or type table; on a miss with loading on, Ensure may load
 // the name's script and the table is asked once more.
 template <class T, class TEnsure>

@@ -359,12 +359,25 @@ bool TQNFindReferencesCollector::FindReferencesSymbolMatches(const TQNSymbolIden
         return false;
     if (Target.Matches(Symbol))
         return true;
-    // Operators never take part: an override is a function of the same name in the class chain.
+    // Operators never take part: an override is a function of the same name in the class chain,
+    // or in a state whose chain of parent states, and then its class chain, leads to the other.
     if (Target.Kind != uskFunction || Symbol->Kind != uskFunction || Symbol->NormalizedName != Target.NormalizedName ||
-        !Target.OwnerStateName.isEmpty() || !Symbol->OwnerStateName.isEmpty() || Target.bStatic || Symbol->bStatic)
+        Target.bStatic || Symbol->bStatic)
         return false;
-    return ClassIsSameOrDescendantOf(Target.OwnerClassName, Symbol->OwnerClassName) ||
-           ClassIsSameOrDescendantOf(Symbol->OwnerClassName, Target.OwnerClassName);
+    return ScopeIsSameOrDescendantOf(Target.OwnerClassName, Target.OwnerStateName, Symbol->OwnerClassName,
+                                     Symbol->OwnerStateName) ||
+           ScopeIsSameOrDescendantOf(Symbol->OwnerClassName, Symbol->OwnerStateName, Target.OwnerClassName,
+                                     Target.OwnerStateName);
+}
+
+bool TQNFindReferencesCollector::ScopeIsSameOrDescendantOf(const QString& ClassName, const QString& StateName,
+                                                           const QString& AncestorClassName,
+                                                           const QString& AncestorStateName)
+{
+    // Code in a state falls back on its class's chain; code outside states never reaches a state.
+    if (AncestorStateName.isEmpty())
+        return ClassIsSameOrDescendantOf(ClassName, AncestorClassName);
+    return mIndex && mIndex->IsStateSameOrChildOf(ClassName, StateName, AncestorClassName, AncestorStateName);
 }
 
 void TQNFindReferencesCollector::CollectCallableDeclarationIdentities(const TQNSymbolIdentity& Target,
@@ -372,34 +385,22 @@ void TQNFindReferencesCollector::CollectCallableDeclarationIdentities(const TQNS
 {
     Identities.clear();
     Identities.push_back(Target);
-    if (!mIndex || Target.Kind != uskFunction || !Target.OwnerStateName.isEmpty() || Target.bStatic)
+    if (!mIndex || Target.Kind != uskFunction || Target.bStatic)
         return;
-    QSet<QString> visited;
-    QString current = Target.OwnerClassName;
-    while (!current.isEmpty()) {
-        const QString classKey = TQNLexer::NormalizeIdentifier(current);
-        if (visited.contains(classKey))
-            break;
-        visited.insert(classKey);
-        mIndex->EnsureClassIndexed(current);
-        const TQNParsedFile* file = nullptr;
-        if (mIndex->FindParsedFileByClass(current, file)) {
-            for (const auto& symbol : file->Symbols) {
-                if (symbol->Kind != uskFunction || symbol->NormalizedName != Target.NormalizedName ||
-                    !symbol->OwnerStateName.isEmpty() || symbol->bStatic != Target.bStatic ||
-                    TQNLexer::NormalizeIdentifier(symbol->OwnerClassName) != classKey)
-                    continue;
-                const TQNSymbolIdentity identity = TQNSymbolIdentity::FromSymbol(symbol.get());
-                const bool bKnown =
-                    std::any_of(Identities.cbegin(), Identities.cend(), [&](const TQNSymbolIdentity& Other) {
-                        return Other.SourceFileName == identity.SourceFileName && Other.Line == identity.Line &&
-                               Other.Column == identity.Column;
-                    });
-                if (!bKnown)
-                    Identities.push_back(identity);
-            }
-        }
-        current = mIndex->GetParentClassName(current);
+    // The functions the target overrides are those a name looked up from its own place meets
+    // after it: along a state function's chain of states, then the class chain outside states.
+    TQNSymbolRefList functions;
+    mIndex->CollectFunctionsInScope(Target.OwnerClassName, Target.OwnerStateName, Target.NormalizedName, &functions);
+    for (const TQNSymbol* symbol : functions) {
+        if (symbol->Kind != uskFunction || symbol->bStatic)
+            continue;
+        const TQNSymbolIdentity identity = TQNSymbolIdentity::FromSymbol(symbol);
+        const bool bKnown = std::any_of(Identities.cbegin(), Identities.cend(), [&](const TQNSymbolIdentity& Other) {
+            return Other.SourceFileName == identity.SourceFileName && Other.Line == identity.Line &&
+                   Other.Column == identity.Column;
+        });
+        if (!bKnown)
+            Identities.push_back(identity);
     }
 }
 

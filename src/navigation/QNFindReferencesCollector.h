@@ -82,13 +82,20 @@ public:
     void CollectEventManagerCallbackRegistrationReferences(const TQNSymbolIdentity& Target,
                                                            TQNReferenceItemList& Items);
 
-    // The target first, then (for a function outside states and not static) the functions of
-    // that name it overrides up the class chain, each declaration once.
+    // The target first, then (for a function that is not static) the functions of that name
+    // it overrides: up its state's chain when it is in a state, then up the class chain
+    // outside states; each declaration once.
     void CollectCallableDeclarationIdentities(const TQNSymbolIdentity& Target, TQNSymbolIdentityList& Identities);
-    // The symbol is the target, or a function overriding it or overridden by it (outside
-    // states, neither static).
+    // The symbol is the target, or a function overriding it or overridden by it (neither
+    // static). A function in a state overrides those of its parent states, of the same-named
+    // states of parent classes and, outside states, of its class chain.
     bool FindReferencesSymbolMatches(const TQNSymbolIdentity& Target, const TQNSymbol* Symbol);
     bool ClassIsSameOrDescendantOf(const QString& ClassName, const QString& AncestorClassName);
+    // Code in that class and state (empty outside states) reaches the ancestor's scope when it
+    // looks a name up: the ancestor is the class chain outside states, or a state on the
+    // state's chain.
+    bool ScopeIsSameOrDescendantOf(const QString& ClassName, const QString& StateName, const QString& AncestorClassName,
+                                   const QString& AncestorStateName);
 
     // Appends the declaration item of the identity, unless one is at that place already.
     void AddDeclarationReference(const TQNSymbolIdentity& Identity, TQNReferenceItemList& Items);

@@ -116,9 +116,10 @@ TEST_F(FindReferencesCommands, FindReferencesShowsResultsThatEditsMakeOutdated)
     ASSERT_TRUE(mMessages.isEmpty()) << mMessages.join(QLatin1Char('\n')).toStdString();
     ASSERT_NE(Results(), nullptr);
     EXPECT_TRUE(mWindow->HasFindReferenceResults());
-    EXPECT_EQ(Results()->ResultCount(), 10);
+    // Pawn's own Tick in state Idle overrides it too.
+    EXPECT_EQ(Results()->ResultCount(), 11);
     EXPECT_EQ(Results()->SearchTargetLabel()->text(),
-              QStringLiteral("References to: Engine.Pawn.Tick (function) - 10 result(s) in 4 file(s)"));
+              QStringLiteral("References to: Engine.Pawn.Tick (function) - 11 result(s) in 4 file(s)"));
 
     // Any edit in any document marks them outdated; F12 still shows them.
     Active()->SynEdit()->insertAt(QStringLiteral("// edited\n"), 0, 0);
@@ -131,7 +132,7 @@ TEST_F(FindReferencesCommands, FindReferencesShowsResultsThatEditsMakeOutdated)
     // Refresh finds the moved declarations again: every place one line further down.
     Commands().ProcessFindReferencesRefresh(*Results());
     EXPECT_FALSE(Results()->ResultsStale());
-    EXPECT_EQ(Results()->ResultCount(), 10);
+    EXPECT_EQ(Results()->ResultCount(), 11);
     EXPECT_TRUE(mMessages.isEmpty());
 }
 

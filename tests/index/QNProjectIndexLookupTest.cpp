@@ -180,6 +180,68 @@ TEST_F(ProjectIndexLookup, FindsMembersThroughClassStructAndEnumChains)
     EXPECT_EQ(symbol->DefaultValueText, QStringLiteral("400"));
 }
 
+TEST_F(ProjectIndexLookup, NamesFromCodeInAStateOrOutsideStates)
+{
+    // GamePawn: Idle (Bump), Hunting extends Idle (Touch); Pawn: Idle (Timer), Touch;
+    // Actor: Touch, Timer, Idle (Touch), Active extends Idle (Tick).
+    struct Case {
+        const char* what;
+        const char* cls;
+        const char* state;
+        const char* name;
+        const char* owner; // nullptr: not found
+    };
+    const Case cases[] = {
+        {"the state's own function", "GamePawn", "Hunting", "Touch", "GamePawn.Hunting"},
+        {"through the parent state to a parent class's same-named state", "GamePawn", "Hunting", "Timer", "Pawn.Idle"},
+        {"same-named states up to the first that has it", "GamePawn", "Idle", "Touch", "Actor.Idle"},
+        {"a state inherited from a parent class", "GamePawn", "Active", "Tick", "Actor.Active"},
+        {"the class chain after the state chain", "GamePawn", "Idle", "Health", "Actor"},
+        {"outside states: past a state's function", "Pawn", "", "Timer", "Actor"},
+        {"outside states: no state-only function", "GamePawn", "", "Bump", nullptr},
+        {"unknown state: the class chain", "GamePawn", "Nowhere", "Touch", "Pawn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString cls = QString::fromLatin1(c.cls);
+        const QString state = QString::fromLatin1(c.state);
+        const QString name = QString::fromLatin1(c.name);
+        const TQNSymbol* symbol = nullptr;
+        EXPECT_EQ(Owner(mIndex.FindSymbolInScope(cls, state, name, symbol) ? symbol : nullptr),
+                  c.owner ? QString::fromLatin1(c.owner) : QStringLiteral("<none>"));
+        if (symbol && symbol->Kind == uskVariable)
+            EXPECT_FALSE(mIndex.FindFunctionInScope(cls, state, name, symbol));
+        else
+            EXPECT_EQ(Owner(mIndex.FindFunctionInScope(cls, state, name, symbol) ? symbol : nullptr),
+                      c.owner ? QString::fromLatin1(c.owner) : QStringLiteral("<none>"));
+    }
+    // A member through a value of the class is looked up outside states.
+    const TQNSymbol* symbol = nullptr;
+    ASSERT_TRUE(mIndex.FindSymbolInTypeOrParents(QStringLiteral("Pawn"), QStringLiteral("Timer"), symbol));
+    EXPECT_EQ(Owner(symbol), QStringLiteral("Actor"));
+
+    // Every function of the name along the chain, a function before what it overrides.
+    TQNSymbolRefList functions;
+    mIndex.CollectFunctionsInScope(QStringLiteral("GamePawn"), QStringLiteral("Hunting"), QStringLiteral("touch"),
+                                   &functions);
+    QStringList owners;
+    for (const TQNSymbol* function : functions)
+        owners << Owner(function);
+    EXPECT_EQ(owners, QStringList({QStringLiteral("GamePawn.Hunting"), QStringLiteral("Actor.Idle"),
+                                   QStringLiteral("Pawn"), QStringLiteral("Actor")}));
+
+    EXPECT_TRUE(mIndex.IsStateSameOrChildOf(QStringLiteral("GamePawn"), QStringLiteral("Hunting"),
+                                            QStringLiteral("Actor"), QStringLiteral("idle")));
+    EXPECT_TRUE(mIndex.IsStateSameOrChildOf(QStringLiteral("GamePawn"), QStringLiteral("Idle"),
+                                            QStringLiteral("GamePawn"), QStringLiteral("Idle")));
+    EXPECT_FALSE(mIndex.IsStateSameOrChildOf(QStringLiteral("GamePawn"), QStringLiteral("Idle"),
+                                             QStringLiteral("GamePawn"), QStringLiteral("Hunting")));
+    EXPECT_FALSE(mIndex.IsStateSameOrChildOf(QStringLiteral("Actor"), QStringLiteral("Idle"), QStringLiteral("Pawn"),
+                                             QStringLiteral("Idle")));
+    EXPECT_FALSE(mIndex.IsStateSameOrChildOf(QStringLiteral("GamePawn"), QString(), QStringLiteral("GamePawn"),
+                                             QStringLiteral("Idle")));
+}
+
 TEST_F(ProjectIndexLookup, EnumTagsAndNamesAcrossTheIndex)
 {
     const TQNSymbol* symbol = nullptr;

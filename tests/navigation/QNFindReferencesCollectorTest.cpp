@@ -67,6 +67,7 @@ TEST_F(FindReferences, FunctionWithOverridesInTwoPackages)
     const QStringList expected = Sorted({
         P("Declaration", "Actor", "function |Tick(float DeltaTime)"),
         P("Declaration", "Pawn", "function |Tick(float DeltaTime)\n{\n    // Tick"),
+        P("Declaration", "Pawn", "    function |Tick(float DeltaTime)\n    {\n        Global"),
         P("Call", "Pawn", "Super.|Tick(DeltaTime);\n    Health = 1;"),
         P("Call", "Pawn", "Global.|Tick(DeltaTime);"),
         P("Declaration", "ScoutPawn", "function |Tick(float DeltaTime)"),
@@ -99,15 +100,25 @@ TEST_F(FindReferences, OverrideFindsItsAncestorsButNotItsSiblings)
     EXPECT_EQ(QFileInfo(mItems[2].FileName).fileName(), QStringLiteral("Actor.uc"));
 }
 
-TEST_F(FindReferences, StaticAndStateFunctionsOnlyThemselves)
+TEST_F(FindReferences, StaticFunctionOnlyItselfStateFunctionWithWhatItOverrides)
 {
     EXPECT_EQ(
         Find(mGame.Identity(QStringLiteral("Actor"), uskFunction, QStringLiteral("Helper")), QStringLiteral("Helper")),
         Sorted({P("Declaration", "Actor", "function int |Helper("), P("Call", "Pawn", "|Helper(Health);"),
                 P("Call", "ScoutPawn", "|Helper(1);")}));
+    // Pawn's Tick in state Idle overrides Pawn's and Actor's; ScoutPawn's and GuardPawn's Tick
+    // override only those, so they and the calls that reach them are left out.
     EXPECT_EQ(Find(mGame.Identity(QStringLiteral("Pawn"), uskFunction, QStringLiteral("Tick"), QStringLiteral("Idle")),
                    QStringLiteral("Tick")),
-              QStringList{P("Declaration", "Pawn", "    function |Tick(float DeltaTime)\n    {\n        Global")});
+              Sorted({
+                  P("Declaration", "Pawn", "    function |Tick(float DeltaTime)\n    {\n        Global"),
+                  P("Declaration", "Pawn", "function |Tick(float DeltaTime)\n{\n    // Tick"),
+                  P("Declaration", "Actor", "function |Tick(float DeltaTime)"),
+                  P("Call", "Pawn", "Super.|Tick(DeltaTime);\n    Health = 1;"),
+                  P("Call", "Pawn", "Global.|Tick(DeltaTime);"),
+                  P("Call", "ScoutPawn", "Super.|Tick(DeltaTime);"),
+                  P("Call", "GuardPawn", "P.|Tick(DeltaTime);"),
+              }));
 }
 
 TEST_F(FindReferences, VariableReadsAndWrites)
@@ -234,7 +245,7 @@ TEST_F(FindReferences, OpenDocumentTextUnderAnotherCaseSpellingIsScannedOnce)
     const auto inPawn = std::count_if(mItems.cbegin(), mItems.cend(), [](const TQNReferenceItem& Item) {
         return QFileInfo(Item.FileName).fileName().compare(QStringLiteral("Pawn.uc"), Qt::CaseInsensitive) == 0;
     });
-    EXPECT_EQ(inPawn, 4) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(inPawn, 5) << found.join(QLatin1Char('\n')).toStdString();
     const auto tickCall = std::find_if(mItems.cbegin(), mItems.cend(), [](const TQNReferenceItem& Item) {
         return Item.LineText.trimmed() == QStringLiteral("Tick(1);");
     });
@@ -267,7 +278,7 @@ TEST_F(FindReferences, UnreadableScriptIsReportedAndSkipped)
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), locked));
     const QStringList found =
         Find(mGame.Identity(QStringLiteral("Actor"), uskFunction, QStringLiteral("Tick")), QStringLiteral("Tick"));
-    EXPECT_EQ(found.size(), 10);
+    EXPECT_EQ(found.size(), 11);
     ASSERT_EQ(mLog.size(), 1);
     EXPECT_TRUE(
         mLog[0].startsWith(QStringLiteral("Warning: Find References could not read ") + locked + QStringLiteral(": ")))

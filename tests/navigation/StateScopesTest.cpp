@@ -1,0 +1,275 @@
+// Names used in and around states resolve as the compiler resolves them, and go to
+// declaration, the parameter hint and Find References agree on one small game:
+//
+//   Base       function Foo(int A)
+//   Sub        extends Base: state Quiet with its own Foo(int B), state Loud extends Quiet,
+//              state Still without a Foo, calls outside states
+//   SubSub     extends Sub: state Quiet without a Foo, a Foo(int C) outside states
+//   Stranger   unrelated: a Foo(int D) only in its state Quiet
+//
+// Calls are marked "@1".."@9" (per script) before the name; declarations by a marker of
+// their own before the name.
+
+#include "GameTreeFixture.h"
+#include "QNAnnotatedText.h"
+#include "QNFindReferencesCollector.h"
+#include "QNProjectIndex.h"
+#include "QNSymbolResolver.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kBase = R"(class Base extends Object;
+
+function #Foo(int A)
+{
+}
+)";
+
+const char* const kSub = R"(class Sub extends Base;
+
+state Quiet
+{
+    function $Foo(int B)
+    {
+        Global.@1Foo(B);
+        Super.@2Foo(B);
+    }
+Begin:
+    @3Foo(1);
+}
+
+state Loud extends Quiet
+{
+    function Shout()
+    {
+        @4Foo(2);
+    }
+}
+
+state Still
+{
+    function Wait()
+    {
+        @5Foo(3);
+    }
+}
+
+function Run()
+{
+    @6Foo(4);
+    self.@7Foo(5);
+}
+)";
+
+const char* const kSubSub = R"(class SubSub extends Sub;
+
+state Quiet
+{
+    function Listen()
+    {
+        @1Foo(6);
+        Super(Sub).@2Foo(7);
+        Super.@3Foo(8);
+    }
+}
+
+function %Foo(int C)
+{
+    @4Foo(9);
+}
+)";
+
+const char* const kStranger = R"(class Stranger extends Object;
+
+state Quiet
+{
+    function &Foo(int D)
+    {
+    }
+}
+
+function Call(Sub Other)
+{
+    Other.@1Foo(1);
+    @2Foo(2);
+}
+)";
+
+constexpr QStringView kMarkers = u"@#$%&";
+
+struct TScript {
+    const char* ClassName;
+    const char* Text;
+};
+const TScript kScripts[] = {{"Base", kBase}, {"Sub", kSub}, {"SubSub", kSubSub}, {"Stranger", kStranger}};
+
+// The declaration each marker stands before, with its signature as the hint shows it.
+struct TDeclaration {
+    char Marker;
+    const char* ClassName;
+    const char* Signature;
+};
+const TDeclaration kDeclarations[] = {
+    {'#', "Base", "function Foo(int A)"},
+    {'$', "Sub", "function Foo(int B)"},
+    {'%', "SubSub", "function Foo(int C)"},
+    {'&', "Stranger", "function Foo(int D)"},
+};
+
+class StateScopes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mTree.WriteIni(QStringLiteral("System/DeusEx.ini"), {QStringLiteral("EditPackages=Game")});
+        for (const TScript& script : kScripts) {
+            const TQNAnnotatedText text(QString::fromLatin1(script.Text), kMarkers);
+            mTree.WriteScript(QStringLiteral("Game"), QString::fromLatin1(script.ClassName) + QStringLiteral(".uc"),
+                              text.Text);
+        }
+        mIndex.RememberEditPackageDirectoriesForRoot(mTree.Root());
+        for (const TScript& script : kScripts)
+            ASSERT_TRUE(mIndex.AddOrUpdateFileFromDisk(Path(script.ClassName)));
+    }
+
+    QString Path(const char* ClassName) const { return mTree.ScriptPath(QString::fromLatin1(ClassName)); }
+    static TQNAnnotatedText Script(const char* ClassName)
+    {
+        for (const TScript& script : kScripts)
+            if (qstrcmp(script.ClassName, ClassName) == 0)
+                return TQNAnnotatedText(QString::fromLatin1(script.Text), kMarkers);
+        throw std::logic_error("no such script");
+    }
+    static const TDeclaration* DeclarationOf(char Marker)
+    {
+        for (const TDeclaration& declaration : kDeclarations)
+            if (declaration.Marker == Marker)
+                return &declaration;
+        return nullptr;
+    }
+    // "Kind File.uc:Line:Column" of a place.
+    static QString Place(const char* Kind, const char* ClassName, const TQNTextPoint& Point)
+    {
+        return QStringLiteral("%1 %2.uc:%3:%4")
+            .arg(QString::fromLatin1(Kind), QString::fromLatin1(ClassName))
+            .arg(Point.Line)
+            .arg(Point.Column);
+    }
+    static QString DeclarationPlace(char Marker)
+    {
+        const TDeclaration* declaration = DeclarationOf(Marker);
+        return Place("Declaration", declaration->ClassName, Script(declaration->ClassName).Point(QChar(Marker)));
+    }
+    static QString CallPlace(const char* ClassName, int Number)
+    {
+        return Place("Call", ClassName, Script(ClassName).Numbered(Number));
+    }
+    static QString Describe(const TQNSymbol* Symbol)
+    {
+        if (!Symbol)
+            return QStringLiteral("nothing");
+        return Place("Declaration", QFileInfo(Symbol->SourceFileName).completeBaseName().toLatin1().constData(),
+                     {0, Symbol->Line, Symbol->Column});
+    }
+
+    TGameTreeFixture mTree;
+    TQNProjectIndex mIndex;
+};
+
+struct TCallCase {
+    const char* ClassName;
+    int Call;
+    char Declaration; // its marker, or 0 for nothing
+};
+
+const TCallCase kCallCases[] = {
+    {"Sub", 1, '#'},      // Global skips the state
+    {"Sub", 2, '#'},      // super from a state without a parent state: the parent class
+    {"Sub", 3, '$'},      // state code: the state's own Foo
+    {"Sub", 4, '$'},      // a state extending another: the parent state's Foo
+    {"Sub", 5, '#'},      // a state without a Foo: the class chain
+    {"Sub", 6, '#'},      // outside states: never a state's function
+    {"Sub", 7, '#'},      // a member through a value: never a state's function
+    {"SubSub", 1, '$'},   // the same-named state of the parent class before the class's own Foo
+    {"SubSub", 2, '$'},   // Super(Sub) from state Quiet: Sub's state Quiet
+    {"SubSub", 3, '$'},   // super from a state the parent class also has
+    {"SubSub", 4, '%'},   // outside states
+    {"Stranger", 1, '#'}, // through a value of Sub
+    {"Stranger", 2, 0},   // outside states, and only a state has a Foo
+};
+
+} // namespace
+
+TEST_F(StateScopes, DeclarationAndParameterHintAgree)
+{
+    TQNSymbolResolver resolver(&mIndex);
+    for (const TCallCase& item : kCallCases) {
+        SCOPED_TRACE(QStringLiteral("%1 @%2").arg(QString::fromLatin1(item.ClassName)).arg(item.Call).toStdString());
+        const TQNAnnotatedText script = Script(item.ClassName);
+        const TQNTextPoint call = script.Numbered(item.Call);
+        const QString path = Path(item.ClassName);
+
+        TQNResolveResult result;
+        resolver.FindDeclarationAt(path, &script.Lines, call.Line, call.Column, result);
+        EXPECT_EQ(Describe(result.Symbol),
+                  item.Declaration ? DeclarationPlace(item.Declaration) : QStringLiteral("nothing"));
+
+        QString signature;
+        int parameter = -1;
+        const bool bHint =
+            resolver.FindCallableParameterHintAt(path, &script.Lines, call.Line, call.Column + 4, signature, parameter);
+        EXPECT_EQ(bHint, item.Declaration != 0);
+        EXPECT_EQ(signature,
+                  item.Declaration ? QString::fromLatin1(DeclarationOf(item.Declaration)->Signature) : QString());
+    }
+}
+
+TEST_F(StateScopes, FindReferencesTakesStateFunctionsAsOverrides)
+{
+    struct TTarget {
+        char Declaration;
+        QStringList Expected;
+    };
+    QStringList everyCallButStrangers;
+    for (int call = 1; call <= 7; ++call)
+        everyCallButStrangers << CallPlace("Sub", call);
+    for (int call = 1; call <= 3; ++call)
+        everyCallButStrangers << CallPlace("SubSub", call);
+    const TTarget targets[] = {
+        // Base's Foo: every override, in states too, and every call resolved to one of them.
+        {'#', QStringList{DeclarationPlace('#'), DeclarationPlace('$'), DeclarationPlace('%'), CallPlace("SubSub", 4),
+                          CallPlace("Stranger", 1)} +
+                  everyCallButStrangers},
+        // Sub's state function: what it overrides and what overrides it, not SubSub's Foo
+        // outside states, which a call in state Quiet never reaches.
+        {'$',
+         QStringList{DeclarationPlace('#'), DeclarationPlace('$'), CallPlace("Stranger", 1)} + everyCallButStrangers},
+        {'%', QStringList{DeclarationPlace('#'), DeclarationPlace('%'), CallPlace("SubSub", 4), CallPlace("Sub", 6),
+                          CallPlace("Sub", 7), CallPlace("Sub", 1), CallPlace("Sub", 2), CallPlace("Sub", 5),
+                          CallPlace("Stranger", 1)}},
+        {'&', QStringList{DeclarationPlace('&')}},
+    };
+    for (const TTarget& target : targets) {
+        SCOPED_TRACE(target.Declaration);
+        const TDeclaration* declaration = DeclarationOf(target.Declaration);
+        const TQNTextPoint point = Script(declaration->ClassName).Point(QChar(target.Declaration));
+        const TQNSymbol* symbol = nullptr;
+        ASSERT_TRUE(mIndex.FindSymbolAtDeclaration(Path(declaration->ClassName), point.Line, point.Column, symbol));
+
+        TQNFindReferencesCollector collector(&mIndex, {}, {});
+        TQNReferenceItemList items;
+        collector.CollectIdentifierReferences(TQNSymbolIdentity::FromSymbol(symbol), QStringLiteral("Foo"), items);
+        QStringList found;
+        for (const TQNReferenceItem& item : items)
+            found << Place(QNReferenceKindToText(item.Kind).toLatin1().constData(),
+                           QFileInfo(item.FileName).completeBaseName().toLatin1().constData(),
+                           {0, item.Line, item.Column});
+        found.sort();
+        QStringList expected = target.Expected;
+        expected.sort();
+        EXPECT_EQ(found, expected);
+    }
+}
