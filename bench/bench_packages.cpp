@@ -67,6 +67,31 @@ void BM_PackageOpenAndListExports(benchmark::State& state)
 }
 BENCHMARK(BM_PackageOpenAndListExports)->Unit(benchmark::kMillisecond);
 
+// A sound package of 20,000 sounds in 50 groups (without payloads: the lookup alone is measured),
+// every sound then found by its reference, as a browser reading every sound by path does.
+void BM_FindEverySoundByReference(benchmark::State& state)
+{
+    TQNTestPackageWriter w(68, QStringLiteral("Sounds"));
+    const int sound = w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Sound"));
+    std::vector<int> groups;
+    for (int i = 0; i < 50; ++i)
+        groups.push_back(w.AddGroup(QStringLiteral("Group%1").arg(i)));
+    for (int i = 0; i < 20000; ++i)
+        w.AddExport(sound, QStringLiteral("Sound%1").arg(i), groups[size_t(i % 50)], {});
+    const QByteArray bytes = w.Build();
+    QStringList references;
+    TQNUnrealPackageReader(bytes, QStringLiteral("Sounds.uax")).CollectSoundReferences(&references);
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        TQNUnrealPackageReader reader(bytes, QStringLiteral("Sounds.uax"));
+        for (const QString& reference : std::as_const(references))
+            found += reader.FindSoundExport(reference) >= 0;
+    }
+    state.SetItemsProcessed(found);
+    state.counters["sounds"] = double(references.size());
+}
+BENCHMARK(BM_FindEverySoundByReference)->Unit(benchmark::kMillisecond);
+
 // The pixel bytes of every mip of a 1024 x 1024 texture in the format.
 std::vector<std::pair<int, QByteArray>> MipChain(int Format)
 {

@@ -94,6 +94,10 @@ int main(int argc, char** argv)
         WriteSeed(decoders, QStringLiteral("mono-mask"), TextureInput(5, 8, 2, 1, 4, QByteArray::fromHex("0103a55a")));
     ok &= WriteSeed(decoders, QStringLiteral("mono-runs"),
                     TextureInput(5, 16, 1, 0, 0, QByteArray::fromHex("0007830805")));
+    // A size beyond the decoding limit, and one at it.
+    ok &= WriteSeed(decoders, QStringLiteral("mono-huge"),
+                    TextureInput(5, 16383, 16383, 0, 0, QByteArray::fromHex("0001ffffffff")));
+    ok &= WriteSeed(decoders, QStringLiteral("dxt1-limit"), TextureInput(1, 8192, 8192, 0, 0, QByteArray(64, '\x55')));
     // Previews: a fire with sparks of several kinds (property slot 0, NumSparks), a wave with
     // drops (slot 5, NumDrops), a wet and an ice texture over themselves.
     const QByteArray sparks = QByteArray::fromHex("05"
@@ -114,6 +118,21 @@ int main(int argc, char** argv)
     ok &= WriteSeed(decoders, QStringLiteral("preview-ice"), PreviewInput(3, 0, 0, Pattern(64), {{13, 1}}));
     for (int version : {64, 69, 120})
         ok &= WriteSeed(reader, QStringLiteral("previews-%1.u").arg(version), QNTestPreviewPackage(version));
+    {
+        // A script package: a class (class index 0, data that is no property list) and an
+        // object of it; a MONO texture of run-length coded data; sounds of one name in two groups.
+        TQNTestPackageWriter w(64, QStringLiteral("Classes"));
+        const int thing = w.AddExport(0, QStringLiteral("Thing"), 0, {TQNTestBytes().Compact(3).Zeros(12).Data(), {}});
+        w.AddExport(thing, QStringLiteral("Thing0"), 0, {w.Properties().Int(QStringLiteral("Count"), 2).Bytes(), {}});
+        w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture")), QStringLiteral("Mono"), 0,
+                    w.TextureData(w.Properties().Byte(QStringLiteral("Format"), 19).Bytes(),
+                                  {{QByteArray::fromHex("0001ff81ff7f"), 64, 4, 6, 2}}));
+        const int sound = w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Sound"));
+        for (const char* group : {"A", "B"})
+            w.AddExport(sound, QStringLiteral("Beep"), w.AddGroup(QString::fromLatin1(group)),
+                        w.SoundData(w.Properties().Bytes(), QStringLiteral("WAV"), QNTestWavPayload(1, 8000, 8, 16)));
+        ok &= WriteSeed(reader, QStringLiteral("classes.u"), w.Build());
+    }
     // Conversation packages: the sample in two versions, one the fast index cannot read (so
     // the fallback walks it) and a small one of each root shape.
     const QString conversations = QDir(root).filePath(QStringLiteral("conversations"));

@@ -256,6 +256,11 @@ private:
     bool AssignmentIsCallResult(const TQNWindowCodeStatement& Statement, const TQNWindowCodeCall& Call);
     void AssignFunctionResult(const TRun& Run, const TQNWindowCodeStatement& Statement,
                               const TQNWindowFunctionResult& Result);
+    // Stores what a call gives back (its result, or an out parameter's final value) in the
+    // caller's variable TargetText; a declared variable of the landing node also becomes its
+    // property, bound to the statement as the property key + DescriptionSuffix.
+    void AssignCallOutput(const TRun& Run, const TQNWindowCodeStatement& Statement, const QString& TargetText,
+                          const TQNWindowFunctionResult& Result, const QString& DescriptionSuffix);
     void ApplyExecutionAssignment(const TRun& Run, const TQNWindowCodeStatement& Statement);
     void ApplyRuntimeMutation(TQNWindowDesignNode* Node, TQNWindowExecutionEnvironment* Environment,
                               const TLocalNames* LocalNames, const QString& MutationText, const QString& ClassName);

@@ -7,6 +7,7 @@
 #include "QNTypeNames.h"
 #include "QNWindowReferenceText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,6 +23,14 @@ QString ExtractParameterTypeName(const QString& TypeText)
     return QNLastWordExcept(TypeText,
                             {QLatin1StringView("optional"), QLatin1StringView("out"), QLatin1StringView("coerce"),
                              QLatin1StringView("skip"), QLatin1StringView("const"), QLatin1StringView("local")});
+}
+
+// Whether a parameter's declared type carries the out modifier.
+bool IsOutParameter(const QString& TypeText)
+{
+    const QStringList words = TypeText.simplified().split(QLatin1Char(' '));
+    return std::any_of(words.begin(), words.end(),
+                       [](const QString& Word) { return IsNamed(Word, QLatin1StringView("out")); });
 }
 
 // The comparison operators of conditions, in the order they are looked for.
@@ -602,6 +611,25 @@ bool TQNWindowDesignAnalyzer::TryExecuteWindowHelperFunction(const TRun& Run, co
 
     const TQNWindowFunctionResult result = ExecuteFunctionWithResult(target, targetEnvironment, function);
 
+    // The final values of the out parameters, taken before the callee's names are put back;
+    // each goes to the caller's variable that its argument names.
+    std::vector<std::pair<QString, TQNWindowFunctionResult>> outValues;
+    for (std::size_t p = 0; p < parameters.size() && p < static_cast<std::size_t>(Call.Arguments.size()); ++p) {
+        if (!IsOutParameter(parameters[p]->TypeName))
+            continue;
+        const QString key = QNNormalizeWindowReference(parameters[p]->Name);
+        TQNWindowFunctionResult value;
+        value.bHasReturnValue = true;
+        if (const auto it = targetEnvironment->Values.find(key); it != targetEnvironment->Values.end())
+            value.Value = it->second;
+        if (const auto it = targetEnvironment->WindowVariables.find(key);
+            it != targetEnvironment->WindowVariables.end()) {
+            value.bHasWindowValue = true;
+            value.WindowValue = it->second;
+        }
+        outValues.emplace_back(Call.Arguments.at(static_cast<qsizetype>(p)), value);
+    }
+
     for (const QString& key : std::as_const(scope.MissingValues))
         targetEnvironment->Values.erase(key);
     for (auto& [key, value] : scope.SavedValues)
@@ -610,6 +638,8 @@ bool TQNWindowDesignAnalyzer::TryExecuteWindowHelperFunction(const TRun& Run, co
         targetEnvironment->WindowVariables.erase(key);
     for (auto& [key, window] : scope.SavedWindows)
         targetEnvironment->WindowVariables.insert_or_assign(key, window);
+    for (const auto& [argument, value] : outValues)
+        AssignCallOutput(Run, Statement, argument, value, QStringLiteral(" out argument"));
 
     if (!Statement.AssignmentTarget.isEmpty() && AssignmentIsCallResult(Statement, Call)) {
         bResultAssigned = true;
@@ -645,8 +675,15 @@ bool TQNWindowDesignAnalyzer::AssignmentIsCallResult(const TQNWindowCodeStatemen
 void TQNWindowDesignAnalyzer::AssignFunctionResult(const TRun& Run, const TQNWindowCodeStatement& Statement,
                                                    const TQNWindowFunctionResult& Result)
 {
+    AssignCallOutput(Run, Statement, Statement.AssignmentTarget, Result, QStringLiteral(" function result"));
+}
+
+void TQNWindowDesignAnalyzer::AssignCallOutput(const TRun& Run, const TQNWindowCodeStatement& Statement,
+                                               const QString& TargetText, const TQNWindowFunctionResult& Result,
+                                               const QString& DescriptionSuffix)
+{
     TQNWindowExecutionEnvironment* environment = Run.Environment;
-    const QString key = ResolveAssignmentTarget(Statement.AssignmentTarget, Run.Node, Run.ClassName, environment);
+    const QString key = ResolveAssignmentTarget(TargetText, Run.Node, Run.ClassName, environment);
     if (key.isEmpty())
         return;
     if (Result.bHasWindowValue)
@@ -662,9 +699,9 @@ void TQNWindowDesignAnalyzer::AssignFunctionResult(const TRun& Run, const TQNWin
     const TQNSymbol* variable = nullptr;
     if (mProjectIndex->FindSymbolInClassOrParents(target.Node->ClassName, target.Root, variable) &&
         variable->Kind == uskVariable)
-        target.Node->SetProperty(target.PropertyKey, Result.Value,
-                                 CreateStatementBinding(&Statement, wsbkPropertyAssignment,
-                                                        target.PropertyKey + QStringLiteral(" function result")));
+        target.Node->SetProperty(
+            target.PropertyKey, Result.Value,
+            CreateStatementBinding(&Statement, wsbkPropertyAssignment, target.PropertyKey + DescriptionSuffix));
 }
 
 // --- Assignments and mutations ------------------------------------------------------------------------

@@ -491,34 +491,53 @@ bool TQNUnrealPackageReader::IsSoundClassName(const QString& AClassName)
     return AClassName.compare(QLatin1String("Sound"), Qt::CaseInsensitive) == 0;
 }
 
-int TQNUnrealPackageReader::FindExportOfKind(const QString& AObjectPath, bool (*IsKind)(const QString&)) const
+int TQNUnrealPackageReader::FindExportOfKind(const QString& AObjectPath, TExportKind Kind) const
 {
     const QString requested = NormalizeObjectPath(AObjectPath);
     if (requested.isEmpty())
         return -1;
-    for (int i = 0; i < int(mExports.size()); ++i) {
-        if (!IsKind(GetExportClassName(i)))
-            continue;
-        const QString path = NormalizeObjectPath(BuildObjectPath(i + 1));
-        if (NormalizedPathMatches(path, requested, GetObjectName(i + 1)))
-            return i;
+    std::optional<QHash<QString, int>>& lookup = mExportLookups[Kind];
+    if (!lookup) {
+        // The keys under which PathMatches finds an export: its whole normalised path, the
+        // part after each dot (a request naming the path's tail), and its name (a request
+        // without dot). Exports are entered in file order, so the first one of a key stays.
+        static constexpr bool (*kIsKind[ekKindCount])(const QString&) = {&IsTextureClassName, &IsFontClassName,
+                                                                         &IsSoundClassName};
+        QHash<QString, int> keys;
+        const auto add = [&keys](const QString& Key, int ExportIndex) {
+            if (!Key.isEmpty() && !keys.contains(Key))
+                keys.insert(Key, ExportIndex);
+        };
+        for (int i = 0; i < int(mExports.size()); ++i) {
+            if (!kIsKind[Kind](GetExportClassName(i)))
+                continue;
+            const QString path = NormalizeObjectPath(BuildObjectPath(i + 1)).toCaseFolded();
+            add(path, i);
+            for (qsizetype dot = path.indexOf(QLatin1Char('.')); dot >= 0;
+                 dot = path.indexOf(QLatin1Char('.'), dot + 1))
+                add(path.mid(dot + 1), i);
+            const QString name = GetObjectName(i + 1);
+            if (!name.contains(QLatin1Char('.')))
+                add(name.toCaseFolded(), i);
+        }
+        lookup = std::move(keys);
     }
-    return -1;
+    return lookup->value(requested.toCaseFolded(), -1);
 }
 
 int TQNUnrealPackageReader::FindTextureExport(const QString& AObjectPath) const
 {
-    return FindExportOfKind(AObjectPath, &IsTextureClassName);
+    return FindExportOfKind(AObjectPath, ekTexture);
 }
 
 int TQNUnrealPackageReader::FindFontExport(const QString& AObjectPath) const
 {
-    return FindExportOfKind(AObjectPath, &IsFontClassName);
+    return FindExportOfKind(AObjectPath, ekFont);
 }
 
 int TQNUnrealPackageReader::FindSoundExport(const QString& AObjectPath) const
 {
-    return FindExportOfKind(AObjectPath, &IsSoundClassName);
+    return FindExportOfKind(AObjectPath, ekSound);
 }
 
 // ----- Exports by index -----
@@ -787,6 +806,12 @@ bool TQNUnrealPackageReader::TryReadExportProperties(int ExportIndex, std::uniqu
         data->mObjectPath = GetExportObjectPathByIndex(ExportIndex);
         data->mObjectReference = GetExportObjectReferenceByIndex(ExportIndex);
         const std::unique_ptr<TQNStream> stream = CreateExportRangeStream(ExportIndex);
+        // A class object (class index 0) begins with its compiled structure: reading tags
+        // there would give errors or garbage.
+        if (mExports[size_t(ExportIndex)].ClassIndex == 0)
+            QNThrowPackageError(
+                QStringLiteral("\"%1\" is a class: its data does not begin with tagged properties.")
+                    .arg(mPackageName.isEmpty() ? data->mObjectPath : mPackageName + u'.' + data->mObjectPath));
         SkipStateFrame(*stream, mExports[size_t(ExportIndex)]);
         TQNTextureProperties unused;
         ReadProperties(*stream, unused, false, &data->mProperties);

@@ -26,9 +26,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 class TQNWindowFont;
@@ -138,7 +140,8 @@ public:
     QString GetObjectReferenceByIndex(int ObjectIndex) const;
 
     // A new object data with the export's properties, or false with the message (every
-    // exception is caught).
+    // exception is caught). A class export (class index 0) has no tagged properties at the
+    // head of its data and is refused with a message saying so.
     bool TryReadExportProperties(int ExportIndex, std::unique_ptr<TQNUnrealObjectData>& ObjectData, QString& ErrorText);
 
     // Append, in export order, the references of the exports whose class name equals
@@ -254,7 +257,9 @@ private:
     void OpenAndLoad(std::unique_ptr<TQNStream> AStream);
     void LoadTables();
     void CheckExportIndex(int ExportIndex) const;
-    int FindExportOfKind(const QString& AObjectPath, bool (*IsKind)(const QString&)) const;
+    // The kinds FindExportOfKind looks up, each with its own lookup table.
+    enum TExportKind { ekTexture, ekFont, ekSound, ekKindCount };
+    int FindExportOfKind(const QString& AObjectPath, TExportKind Kind) const;
     void CollectReferencesOfKind(bool (*IsKind)(const QString&), const QString& ClassWord,
                                  QStringList* References) const;
     // The package's file name without folder, for messages.
@@ -313,6 +318,11 @@ private:
     mutable bool bNameDictionaryBuilt = false;
     std::vector<TQNPackageImportEntry> mImports;
     std::vector<TQNPackageExportEntry> mExports;
+    // Per export kind: every case-folded text a request can match (the normalised path, each
+    // part of it after a dot, the object name) to the first export of the kind that it
+    // matches; built on the first lookup of the kind, so that a lookup costs one hash probe
+    // instead of a walk that rebuilds every export's path.
+    mutable std::array<std::optional<QHash<QString, int>>, ekKindCount> mExportLookups;
 };
 
 template <typename TBody>

@@ -22,6 +22,11 @@ enum TQNUnrealTextureFormat : int {
     utfMono = 19,
 };
 
+// The most pixels a texture is decoded to: 8192 x 8192, a 256 MiB bitmap. The largest textures
+// games use (4096 x 4096) fit well below it, while the 14-bit size fields could claim 16383 x
+// 16383, over a gigabyte, from a few megabytes of run-length coded data.
+constexpr std::int64_t kQNMaxDecodedTexturePixels = std::int64_t(8192) * 8192;
+
 // Palette colours as stored: R | G << 8 | B << 16 | A << 24.
 using TQNPaletteColors = std::vector<std::uint32_t>;
 

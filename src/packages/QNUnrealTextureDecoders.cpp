@@ -53,6 +53,17 @@ TPixelTable BuildP8Table(const TQNPaletteColors& Palette, bool bMasked, bool bAl
     return table;
 }
 
+// Refuses a size above the decoding limit, before a decoder allocates for it.
+void CheckDecodedSize(int Width, int Height)
+{
+    if (PixelCount(Width, Height) > kQNMaxDecodedTexturePixels)
+        throw EQNUnrealPackageError(
+            QStringLiteral("The texture is too large to decode: %1 x %2 pixels, more than the %3 pixels allowed.")
+                .arg(Width)
+                .arg(Height)
+                .arg(kQNMaxDecodedTexturePixels));
+}
+
 void DrawIndices(const std::uint8_t* Indices, const TPixelTable& Table, TQNBitmap32& Bitmap)
 {
     const std::int64_t count = PixelCount(Bitmap.Width(), Bitmap.Height());
@@ -79,6 +90,7 @@ inline std::array<unsigned, 3> Expand565(unsigned C)
 void DecodeP8(QByteArrayView PixelData, int Width, int Height, const TQNPaletteColors& Palette, bool bMasked,
               bool bAlphaTexture, TQNBitmap32& Bitmap)
 {
+    CheckDecodedSize(Width, Height);
     CheckCovered(PixelData, PixelCount(Width, Height), "P8");
     const TPixelTable table = BuildP8Table(Palette, bMasked, bAlphaTexture);
     Bitmap.SetSizeForOverwrite(Width, Height); // every pixel is written below
@@ -87,6 +99,7 @@ void DecodeP8(QByteArrayView PixelData, int Width, int Height, const TQNPaletteC
 
 void DecodeRGB8(QByteArrayView PixelData, int Width, int Height, TQNBitmap32& Bitmap)
 {
+    CheckDecodedSize(Width, Height);
     const std::int64_t count = PixelCount(Width, Height);
     CheckCovered(PixelData, count * 3, "RGB8");
     Bitmap.SetSizeForOverwrite(Width, Height); // every pixel is written below
@@ -103,6 +116,7 @@ void DecodeRGB8(QByteArrayView PixelData, int Width, int Height, TQNBitmap32& Bi
 
 void DecodeRGBA8(QByteArrayView PixelData, int Width, int Height, TQNBitmap32& Bitmap)
 {
+    CheckDecodedSize(Width, Height);
     const std::int64_t count = PixelCount(Width, Height);
     CheckCovered(PixelData, count * 4, "RGBA8");
     Bitmap.SetSizeForOverwrite(Width, Height); // every pixel is written below
@@ -120,6 +134,7 @@ void DecodeRGBA8(QByteArrayView PixelData, int Width, int Height, TQNBitmap32& B
 
 void DecodeDXT1(QByteArrayView PixelData, int Width, int Height, TQNBitmap32& Bitmap, bool& bHasAlpha)
 {
+    CheckDecodedSize(Width, Height);
     const int blocksX = (std::max(Width, 0) + 3) / 4;
     const int blocksY = (std::max(Height, 0) + 3) / 4;
     if (std::int64_t(PixelData.size()) < std::int64_t(blocksX) * blocksY * 8)
@@ -165,6 +180,7 @@ void DecodeDXT1(QByteArrayView PixelData, int Width, int Height, TQNBitmap32& Bi
 
 void DecodeRGBA32S(QByteArrayView PixelData, int Width, int Height, TQNBitmap32& Bitmap)
 {
+    CheckDecodedSize(Width, Height);
     std::vector<TRgba8> pixels;
     QString error;
     if (!DecodeRgba32SToRgba8(PixelData, PixelCount(Width, Height), pmClampNegativeToZero, pixels, error))
@@ -180,6 +196,7 @@ void DecodeRGBA32S(QByteArrayView PixelData, int Width, int Height, TQNBitmap32&
 void DecodeMono(QByteArrayView PixelData, int Width, int Height, const TQNPaletteColors& Palette, bool bMasked,
                 bool bAlphaTexture, TQNBitmap32& Bitmap)
 {
+    CheckDecodedSize(Width, Height);
     std::vector<std::uint8_t> indices;
     QString error;
     if (!DecodeMonoToP8(PixelData, PixelCount(Width, Height), indices, error))

@@ -13,7 +13,8 @@
 #include <QByteArrayView>
 
 // Decodes Width x Height pixels (each 0 .. 16383) of the given format into Bitmap and tells
-// whether the result carries alpha. Formats: 0 P8, 3 DXT1, 4 RGB8, 5 (bytes R, G, B, A),
+// whether the result carries alpha. Every decoder refuses more than kQNMaxDecodedTexturePixels
+// pixels before it allocates anything. Formats: 0 P8, 3 DXT1, 4 RGB8, 5 (bytes R, G, B, A),
 // 18 RGBA32_S, 19 MONO; any other raises "Unsupported Unreal texture format: %d". bMasked makes
 // palette index 0 transparent; bAlphaTexture takes palette alpha as it is stored.
 void DecodeTexture(int Format, QByteArrayView PixelData, int Width, int Height, const TQNPaletteColors& Palette,

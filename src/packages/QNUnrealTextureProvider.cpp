@@ -289,11 +289,44 @@ bool TQNUnrealTextureProvider::LoadTextureItem(const QString& ATextureReference,
             return Reader.TryLoadTexture(AObjectPath, bMaskedVariant, Item.Image, LoadError);
         },
         ErrorText);
-    if (!bLoaded || !Item.Image)
+    if (!bLoaded || !Item.Image) {
+        if (const QString missing = MissingSourcePackageText(ATextureReference); !missing.isEmpty())
+            ErrorText = ErrorText.isEmpty() ? missing : ErrorText + u' ' + missing;
         return false;
+    }
     const TQNUnrealTextureImage& image = *Item.Image;
     Item.Info = {image.mBitmap.Width(), image.mBitmap.Height(), image.bMasked, false, image.bHasAlpha};
     return true;
+}
+
+QString TQNUnrealTextureProvider::MissingSourcePackageText(const QString& ATextureReference)
+{
+    QString text;
+    QString ignored;
+    TryLoadByReference(
+        ATextureReference, kTextureKind,
+        [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& Error) {
+            const int exportIndex = Reader.FindTextureExport(AObjectPath);
+            std::unique_ptr<TQNUnrealObjectData> data;
+            if (exportIndex < 0 || !IsProceduralTextureClassName(Reader.GetExportClassNameByIndex(exportIndex)) ||
+                !Reader.TryReadExportProperties(exportIndex, data, Error))
+                return false;
+            for (const QString& property : {QStringLiteral("SourceTexture"), QStringLiteral("GlassTexture")}) {
+                const QString reference = data->GetObjectReferenceProperty(property);
+                QString packageName;
+                QString objectPath;
+                QString fileName;
+                if (TryParseObjectReference(reference, packageName, objectPath) && !packageName.isEmpty() &&
+                    !TryFindPackageFile(packageName, fileName)) {
+                    text = QStringLiteral("Its %1 %2 is in the package \"%3\", which was not found.")
+                               .arg(property, reference, packageName);
+                    break;
+                }
+            }
+            return true;
+        },
+        ignored);
+    return text;
 }
 
 const TQNUnrealTextureProvider::TQNTextureCacheItem*

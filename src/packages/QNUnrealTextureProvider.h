@@ -119,6 +119,10 @@ private:
     // Decodes a texture variant into Item; false with the message.
     bool LoadTextureItem(const QString& ATextureReference, bool bMaskedVariant, TQNTextureCacheItem& Item,
                          QString& ErrorText);
+    // When the texture is procedural and its SourceTexture or GlassTexture lies in a package
+    // that is not on disk, a sentence naming that package, else nothing: the reason a texture
+    // drawn from it cannot be shown.
+    QString MissingSourcePackageText(const QString& ATextureReference);
     // The item for Key in Cache, decoded into it when absent; a failure is remembered and reported
     // once, as for every cached resource.
     const TQNTextureCacheItem* CachedOrLoadedTexture(std::unordered_map<QString, TQNTextureCacheItem>& Cache,

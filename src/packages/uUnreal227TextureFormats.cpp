@@ -1,6 +1,7 @@
 #include "uUnreal227TextureFormats.h"
 
 #include "QNUnrealPackageError.h"
+#include "QNUnrealTextureData.h"
 
 #include <algorithm>
 #include <limits>
@@ -51,7 +52,7 @@ bool DecodeMonoValues(QByteArrayView Data, std::int64_t PixelCount, std::vector<
         return MakeError(QStringLiteral("TEXF_MONO: число пикселей равно нулю."), ErrorText);
     if (Data.size() < 2)
         return MakeError(QStringLiteral("TEXF_MONO: отсутствует двухбайтовый заголовок."), ErrorText);
-    if (PixelCount > kMaxInt32)
+    if (PixelCount > std::min(kMaxInt32, kQNMaxDecodedTexturePixels))
         return MakeError(QStringLiteral("TEXF_MONO: число пикселей слишком велико."), ErrorText);
     const std::int64_t coded = Data.size() - 2;
     if (ByteAt(Data, 0) != 0) {

@@ -41,8 +41,8 @@ bool DecodeRgba32SToRgba8(QByteArrayView Data, std::int64_t PixelCount, TRgba32S
                           std::vector<TRgba8>& Pixels, QString& ErrorText);
 
 // One byte per pixel: 1 for a set pixel, else 0. Data is the two-byte header (coding, palette
-// index of set pixels) and the coded pixels. False with a message on a zero or too large pixel
-// count, a missing header or truncated or broken coded data; Mask is then empty. The output is
+// index of set pixels) and the coded pixels. False with a message on a zero pixel count or one
+// above kQNMaxDecodedTexturePixels, a missing header or truncated or broken coded data; Mask is then empty. The output is
 // allocated only once the data is long enough to cover PixelCount.
 bool DecodeMonoToMask(QByteArrayView Data, std::int64_t PixelCount, std::vector<std::uint8_t>& Mask,
                       QString& ErrorText);

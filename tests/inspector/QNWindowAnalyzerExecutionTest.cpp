@@ -269,6 +269,37 @@ TEST(WindowAnalyzerExecution, HelpersRunOnTheirWindowWithBoundParametersAndResto
     EXPECT_EQ(KindAndText(self, S("aftertemp")), S("Symbolic Temp"));
 }
 
+// A helper's out parameters reach the caller's variables when it returns: locals that place a
+// child, class variables that become properties, a window, and a name shared by both sides.
+// Parameters without out leave the caller's variables alone.
+TEST(WindowAnalyzerExecution, OutParametersOfAHelperReachTheCaller)
+{
+    TWindowGame game;
+    game.AddClass(S("Panel"), S("class Panel extends Window;\n\nfunction Measure(out int Width, int Unused)\n{\n"
+                                "    Width = 40;\n    Unused = 9;\n}\n"));
+    auto model = AnalyzeProbeWithFunctions(
+        game, S("var Window winClient, winPanel, winFound;\nvar int Left, Top, Kept, PanelWidth;\n"),
+        S("local int leftWidth, topHeight, extra;\n"
+          "GetOffsetWidths(leftWidth, topHeight, extra);\nwinClient = NewChild(class'Window');\n"
+          "winClient.SetPos(leftWidth, topHeight + extra);\nGetOffsetWidths(Left, Top, Kept);\nKept = 5;\n"
+          "Keep(Kept);\nwinPanel = NewChild(class'Panel');\nwinPanel.Measure(PanelWidth, Kept);\n"
+          "FindPanel(winFound);"),
+        S("function GetOffsetWidths(out int leftWidth, out int TopHeight, optional out int Bottom)\n{\n"
+          "    leftWidth = 10;\n    TopHeight = 20;\n    Bottom = TopHeight - 17;\n}\n\n"
+          "function Keep(int Kept)\n{\n    Kept = 99;\n}\n\n"
+          "function FindPanel(out Window w)\n{\n    w = winPanel;\n}\n"));
+    const TQNWindowDesignNode& self = Node(*model, QString());
+    const TQNWindowDesignNode& client = Node(*model, S("winclient"));
+    EXPECT_EQ(client.GetProperty(S("x")).NumberValue, 10);
+    EXPECT_EQ(client.GetProperty(S("y")).NumberValue, 23);
+    EXPECT_EQ(History(self, S("left")), QStringList({S("0"), S("10 [left out argument]")}));
+    EXPECT_EQ(self.GetProperty(S("top")).NumberValue, 20);
+    EXPECT_EQ(self.GetProperty(S("kept")).NumberValue, 5);
+    EXPECT_EQ(self.GetProperty(S("panelwidth")).NumberValue, 40);
+    EXPECT_EQ(KindAndText(self, S("winfound")), S("Known winpanel"));
+    EXPECT_EQ(Prop(self, S("leftwidth")), S("<unset>"));
+}
+
 // A helper's result stood for the whole right-hand side: x = GetA() + 1 stored GetA's value.
 TEST(WindowAnalyzerExecution, AHelpersResultIsTheValueOnlyWhenTheRightHandSideIsTheCall)
 {

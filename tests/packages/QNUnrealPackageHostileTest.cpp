@@ -189,7 +189,8 @@ TEST(HostilePackages, EachFailsWithItsMessage)
         {"state frame cut short",
          [&] {
              TQNTestPackageWriter s(64);
-             s.AddExport(0, QStringLiteral("X"), 0, {QByteArray::fromHex("0102"), {}}, 0x02000000u);
+             s.AddExport(s.ImportClass(QStringLiteral("Engine"), QStringLiteral("Thing")), QStringLiteral("X"), 0,
+                         {QByteArray::fromHex("0102"), {}}, 0x02000000u);
              return PropertiesError(s.Build());
          },
          QStringLiteral("Unexpected end of Unreal package.")},

@@ -1,4 +1,5 @@
 #include "PackageTestSupport.h"
+#include "QNProcessorTimer.h"
 #include "QNTestSamplePackages.h"
 
 #include <QDir>
@@ -213,6 +214,30 @@ TEST(PackageReader, RequestsFindAnExportByPathOrReference)
         reader->PathMatches(QStringLiteral("Group.Tex"), QStringLiteral("mypkg/group/tex"), QStringLiteral("Tex")));
 }
 
+// Each lookup once walked every export, building and normalising its path: finding each of
+// 8,000 sounds took seconds. The first export of a name still wins for a bare name.
+TEST(PackageReader, LookingUpEveryExportByPathStaysLinear)
+{
+    constexpr int kSounds = 8000;
+    TQNTestPackageWriter w(64, QStringLiteral("Sounds"));
+    const int sound = w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Sound"));
+    const int ambient = w.AddGroup(QStringLiteral("Ambient"));
+    for (int i = 0; i < kSounds; ++i)
+        w.AddExport(sound, QStringLiteral("S%1").arg(i), ambient, {});
+    const int again = w.AddExport(sound, QStringLiteral("S0"), w.AddGroup(QStringLiteral("Other")), {});
+    const auto reader = OpenBytes(w.Build(), QStringLiteral("Sounds.uax"));
+    const TQNProcessorTimer timer;
+    int misses = 0;
+    for (int i = 0; i < kSounds; ++i)
+        misses += reader->FindSoundExport(QStringLiteral("Sound'Sounds.Ambient.S%1'").arg(i)) != ambient + i;
+    EXPECT_EQ(misses, 0);
+    EXPECT_LT(timer.ElapsedMs(), 2000 * QNTestTimeScale);
+    EXPECT_EQ(reader->FindSoundExport(QStringLiteral("s0")), ambient);
+    EXPECT_EQ(reader->FindSoundExport(QStringLiteral("other.S0")), again - 1);
+    EXPECT_EQ(reader->FindSoundExport(QStringLiteral("Ambient")), -1);
+    EXPECT_EQ(reader->FindTextureExport(QStringLiteral("S1")), -1);
+}
+
 TEST(PackageReader, CollectorsListReferencesByKind)
 {
     const TLookupPackage package(QStringLiteral("Pkg"));
@@ -304,7 +329,8 @@ TEST(PackageReader, PropertyEncodingsAtTheirEdges)
         TQNTestBytes props;
         props.Compact(name).Bytes(c.Tag).Compact(w.Name(QStringLiteral("None")));
         TQNTestPackageWriter copy = w;
-        copy.AddExport(0, QStringLiteral("X"), 0, {props.Data(), {}});
+        copy.AddExport(copy.ImportClass(QStringLiteral("Engine"), QStringLiteral("Thing")), QStringLiteral("X"), 0,
+                       {props.Data(), {}});
         const auto reader = OpenBytes(copy.Build());
         std::unique_ptr<TQNUnrealObjectData> data;
         QString error;
@@ -328,7 +354,8 @@ TEST(PackageReader, BoolTagsCarryTheirValueInTheInfoByte)
     props.Compact(w.Name(QStringLiteral("bB"))).U8(0x53).U8(9);
     props.Compact(w.Name(QStringLiteral("N"))).U8(0x01).U8(42);
     props.Compact(w.Name(QStringLiteral("None")));
-    w.AddExport(0, QStringLiteral("X"), 0, {props.Data(), {}});
+    w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Thing")), QStringLiteral("X"), 0,
+                {props.Data(), {}});
     const auto reader = OpenBytes(w.Build());
     std::unique_ptr<TQNUnrealObjectData> data;
     QString error;
@@ -359,6 +386,34 @@ TEST(PackageReader, ExportsWithoutDataHaveNoStream)
     EXPECT_EQ(data, nullptr);
     EXPECT_FALSE(reader->TryReadExportProperties(5, data, error));
     EXPECT_EQ(error, QStringLiteral("Invalid Unreal export index."));
+}
+
+// A class object's data begins with its compiled structure, not with tags: whether those bytes
+// happen to read as tags or not, the export is refused as a class.
+TEST(PackageReader, ClassExportsAreRefusedAsPropertyLists)
+{
+    TQNTestPackageWriter w(64, QStringLiteral("Engine"));
+    const QByteArray tagsByChance = w.Properties().Name(QStringLiteral("Core"), QStringLiteral("GameInfo")).Bytes();
+    w.AddExport(0, QStringLiteral("Triggers"), 0, {tagsByChance, {}});
+    w.AddExport(0, QStringLiteral("Broken"), 0, {TQNTestBytes().Compact(5000).Zeros(8).Data(), {}});
+    w.AddExport(0, QStringLiteral("Framed"), 0, {QByteArray::fromHex("0102"), {}}, kQNObjectFlagHasStack);
+    const int trigger = w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Triggers")),
+                                    QStringLiteral("Trigger0"), 0, {tagsByChance, {}});
+    const auto reader = OpenBytes(w.Build(), QStringLiteral("Engine.u"));
+    std::unique_ptr<TQNUnrealObjectData> data;
+    QString error;
+    for (int i = 0; i < 3; ++i) {
+        const QString name = reader->GetExportObjectNameByIndex(i);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(reader->TryReadExportProperties(i, data, error));
+        EXPECT_EQ(
+            error,
+            QStringLiteral("\"Engine.%1\" is a class: its data does not begin with tagged properties.").arg(name));
+        EXPECT_EQ(data, nullptr);
+    }
+    // An object of that class reads its tags.
+    ASSERT_TRUE(reader->TryReadExportProperties(trigger - 1, data, error)) << error.toStdString();
+    EXPECT_EQ(data->GetNameProperty(QStringLiteral("Core")), QStringLiteral("GameInfo"));
 }
 
 TEST(PackageReader, FilesOpenFromDiskAndMemoryBackedReadsGiveTheSameData)

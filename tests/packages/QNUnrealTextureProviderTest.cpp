@@ -267,6 +267,34 @@ TEST_F(TextureProvider, EachFailureIsReportedOncePerKey)
     EXPECT_EQ(mDiagnostics.size(), 2u);
 }
 
+// A procedural texture without pixels of its own is drawn from its source: when that lies in a
+// package missing from the game, the message names the package, not only the missing pixels.
+TEST_F(TextureProvider, TexturesWhoseSourcePackageIsMissingNameIt)
+{
+    const auto provider = Provider();
+    const TDiagnostic expected[] = {
+        {QStringLiteral("Texture"), QStringLiteral("Broken.Lost"),
+         QStringLiteral("Texture \"Lost\" has no readable mipmaps. Its SourceTexture Texture'Gone.Tex' is in the "
+                        "package \"Gone\", which was not found.")},
+        {QStringLiteral("Texture"), QStringLiteral("Broken.Far"),
+         QStringLiteral("Texture \"Far\" has no readable mipmaps.")}, // its sources are there
+        {QStringLiteral("Texture"), QStringLiteral("Broken.DryWet"),
+         QStringLiteral("Texture \"DryWet\" has no readable mipmaps.")},
+    };
+    for (const TDiagnostic& d : expected) {
+        const TQNBitmap32* bitmap = nullptr;
+        TQNWindowTextureInfo info;
+        EXPECT_FALSE(provider->TryGetTexture(d.Reference, bitmap, info));
+        TQNBitmap32 taken;
+        EXPECT_FALSE(provider->TryTakeTextureVariant(d.Reference, true, taken, info));
+    }
+    ASSERT_EQ(mDiagnostics.size(), 6u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(mDiagnostics[2 * i], expected[i]);
+        EXPECT_EQ(mDiagnostics[2 * i + 1].Message, expected[i].Message);
+    }
+}
+
 // Taking hands the decoded bitmap over without keeping it; failures share the cache (and the
 // one report) with the borrowing calls; a variant cached already is copied.
 TEST_F(TextureProvider, TakenTexturesAreHandedOverAndFailuresReportedOnce)

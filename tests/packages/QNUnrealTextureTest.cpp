@@ -183,22 +183,22 @@ TEST(TextureDecoding, ShortPixelDataFailsBeforeTheBitmapIsAllocated)
         int Height;
         QString Error;
     };
+    // 8192 x 8192 is the largest size decoded: the data's length decides there.
     const Case cases[] = {
         {utfP8, QByteArray(15, '\0'), 4, 4, QStringLiteral("The P8 texture mipmap is smaller than its dimensions.")},
         {utfRGB8, QByteArray(47, '\0'), 4, 4,
          QStringLiteral("The RGB8 texture mipmap is smaller than its dimensions.")},
         {utfBGRA8, QByteArray(63, '\0'), 4, 4,
          QStringLiteral("The RGBA8 texture mipmap is smaller than its dimensions.")},
-        {utfP8, QByteArray(16, '\0'), 16383, 16383,
+        {utfP8, QByteArray(16, '\0'), 8192, 8192,
          QStringLiteral("The P8 texture mipmap is smaller than its dimensions.")},
-        {utfBGRA8, QByteArray(16, '\0'), 16383, 16383,
+        {utfBGRA8, QByteArray(16, '\0'), 8192, 8192,
          QStringLiteral("The RGBA8 texture mipmap is smaller than its dimensions.")},
-        {utfDXT1, QByteArray(16, '\0'), 16383, 16383, QStringLiteral("The DXT1 texture mipmap is truncated.")},
+        {utfDXT1, QByteArray(16, '\0'), 8192, 8192, QStringLiteral("The DXT1 texture mipmap is truncated.")},
         {utfRGBA32S, QByteArray(16, '\0'), 4096, 4096,
          QStringLiteral("TEXF_RGBA32_S: размер данных не равен PixelCount * 16.")},
-        {utfMono, QByteArray::fromHex("01 01 ff"), 16383, 16383,
-         QStringLiteral("TEXF_MONO: обрезанная битовая маска.")},
-        {utfMono, QByteArray::fromHex("00 01 ff ff"), 16383, 16383, QStringLiteral("TEXF_MONO: обрезанный RLE-поток.")},
+        {utfMono, QByteArray::fromHex("01 01 ff"), 8192, 8192, QStringLiteral("TEXF_MONO: обрезанная битовая маска.")},
+        {utfMono, QByteArray::fromHex("00 01 ff ff"), 8192, 8192, QStringLiteral("TEXF_MONO: обрезанный RLE-поток.")},
         {7, QByteArray(64, '\0'), 4, 4, QStringLiteral("Unsupported Unreal texture format: 7")},
     };
     for (const Case& c : cases) {
@@ -209,6 +209,44 @@ TEST(TextureDecoding, ShortPixelDataFailsBeforeTheBitmapIsAllocated)
         EXPECT_TRUE(decoded.Bitmap.IsEmpty());
         EXPECT_LT(LargestAllocation(), 64u * 1024u);
     }
+}
+
+// A 16383 x 16383 MONO texture of run-length coded data covers its size with 2 MB of data; it
+// would decode to 1.3 GB.
+TEST(TextureDecoding, SizesAboveTheDecodingLimitAreRefusedBeforeAllocating)
+{
+    const int formats[] = {utfP8, utfDXT1, utfRGB8, utfBGRA8, utfRGBA32S, utfMono};
+    for (int format : formats) {
+        SCOPED_TRACE(format);
+        for (const auto& [width, height] : {std::pair(8192, 8193), std::pair(16383, 16383)}) {
+            ResetLargestAllocation();
+            const TDecoded decoded = Decode(format, QByteArray(64, '\0'), width, height);
+            EXPECT_EQ(decoded.Error, QStringLiteral("The texture is too large to decode: %1 x %2 pixels, more than the "
+                                                    "67108864 pixels allowed.")
+                                         .arg(width)
+                                         .arg(height));
+            EXPECT_TRUE(decoded.Bitmap.IsEmpty());
+            EXPECT_LT(LargestAllocation(), 64u * 1024u);
+        }
+    }
+
+    const std::int64_t pixels = std::int64_t(16383) * 16383;
+    QByteArray runs = QByteArray::fromHex("0001") + QByteArray(qsizetype(pixels / 127 + 1), '\xff');
+    TTextureRecipe recipe;
+    recipe.Format = utfMono;
+    recipe.Mips = {{runs, 16383, 16383}};
+    const QByteArray package = TexturePackage(recipe);
+    ResetLargestAllocation();
+    QString error;
+    EXPECT_EQ(LoadTexture(package, error), nullptr);
+    EXPECT_EQ(error, QStringLiteral("The texture is too large to decode: 16383 x 16383 pixels, more than the 67108864 "
+                                    "pixels allowed."));
+    EXPECT_LT(LargestAllocation(), std::size_t(4 * package.size()));
+    // The Unreal 227 decoder on its own refuses the count too.
+    std::vector<std::uint8_t> values;
+    EXPECT_FALSE(DecodeMonoToP8(runs, pixels, values, error));
+    EXPECT_EQ(error, QStringLiteral("TEXF_MONO: число пикселей слишком велико."));
+    EXPECT_LT(LargestAllocation(), std::size_t(4 * package.size()));
 }
 
 TEST(TextureDecoding, Unreal227Formats)

@@ -121,4 +121,23 @@ TEST(QNAudioDecoder, Mp3FixtureDecodes)
     EXPECT_GT(audio.FrameCount(), 0);
 }
 
+// A sound over the length limit was refused while its decoded samples, up to half a gigabyte,
+// stayed in the caller's audio object.
+TEST(QNAudioDecoder, ARefusedSoundKeepsNoSamples)
+{
+    const QByteArray wav = MonoWav(8000, std::vector<double>(2000, 0.25));
+    const QByteArray ogg = EncodeOggVorbis(2, 22050, 4410);
+    const QByteArray mp3 = ReadMp3Fixture();
+    for (const QByteArray* sound : {&wav, &ogg, &mp3}) {
+        SCOPED_TRACE(int(QNDetectAudioContainer(*sound)));
+        TQNDecodedAudio audio;
+        QString error;
+        ASSERT_TRUE(QNDecodeAudio(*sound, audio, error, 1000000)) << error.toStdString();
+        EXPECT_FALSE(QNDecodeAudio(*sound, audio, error, 1000));
+        EXPECT_EQ(error, QStringLiteral("The sound is too long to be played."));
+        EXPECT_EQ(audio.Samples.capacity(), 0u);
+        EXPECT_EQ(audio.ChannelCount, 0);
+    }
+}
+
 } // namespace

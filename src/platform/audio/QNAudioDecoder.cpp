@@ -40,9 +40,9 @@ bool CheckShape(int SampleRate, int Channels, QString& ErrorText)
     return true;
 }
 
-bool CheckLength(std::int64_t Samples, QString& ErrorText)
+bool CheckLength(std::int64_t Samples, std::int64_t MaxSamples, QString& ErrorText)
 {
-    if (Samples > QN_MAX_DECODED_AUDIO_SAMPLES) {
+    if (Samples > MaxSamples) {
         ErrorText = QStringLiteral("The sound is too long to be played.");
         return false;
     }
@@ -60,6 +60,19 @@ bool Finish(TQNDecodedAudio& Audio, QString& ErrorText)
     return true;
 }
 
+// A failed decode keeps nothing: the samples read before the failure can be hundreds of
+// megabytes, and the caller's audio object may live on.
+bool ReleasedOnFailure(bool bDecoded, TQNDecodedAudio& Audio)
+{
+    if (!bDecoded)
+        Audio = TQNDecodedAudio();
+    return bDecoded;
+}
+
+bool DecodeWave(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText, std::int64_t MaxSamples);
+bool DecodeMp3(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText, std::int64_t MaxSamples);
+bool DecodeOggVorbis(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText, std::int64_t MaxSamples);
+
 } // namespace
 
 TQNAudioContainer QNDetectAudioContainer(QByteArrayView Data)
@@ -75,17 +88,17 @@ TQNAudioContainer QNDetectAudioContainer(QByteArrayView Data)
     return TQNAudioContainer::Unknown;
 }
 
-bool QNDecodeAudio(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText)
+bool QNDecodeAudio(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText, std::int64_t MaxSamples)
 {
     Audio = TQNDecodedAudio();
     ErrorText.clear();
     switch (QNDetectAudioContainer(Data)) {
     case TQNAudioContainer::Wave:
-        return QNDecodeWave(Data, Audio, ErrorText);
+        return QNDecodeWave(Data, Audio, ErrorText, MaxSamples);
     case TQNAudioContainer::Mp3:
-        return QNDecodeMp3(Data, Audio, ErrorText);
+        return QNDecodeMp3(Data, Audio, ErrorText, MaxSamples);
     case TQNAudioContainer::OggVorbis:
-        return QNDecodeOggVorbis(Data, Audio, ErrorText);
+        return QNDecodeOggVorbis(Data, Audio, ErrorText, MaxSamples);
     case TQNAudioContainer::Unknown:
         break;
     }
@@ -95,10 +108,27 @@ bool QNDecodeAudio(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorTe
     return false;
 }
 
+bool QNDecodeWave(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText, std::int64_t MaxSamples)
+{
+    return ReleasedOnFailure(DecodeWave(Data, Audio, ErrorText, MaxSamples), Audio);
+}
+
+bool QNDecodeMp3(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText, std::int64_t MaxSamples)
+{
+    return ReleasedOnFailure(DecodeMp3(Data, Audio, ErrorText, MaxSamples), Audio);
+}
+
+bool QNDecodeOggVorbis(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText, std::int64_t MaxSamples)
+{
+    return ReleasedOnFailure(DecodeOggVorbis(Data, Audio, ErrorText, MaxSamples), Audio);
+}
+
 // ---------------------------------------------------------------------------------------------
 // WAV
 
-bool QNDecodeWave(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText)
+namespace {
+
+bool DecodeWave(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText, std::int64_t MaxSamples)
 {
     Audio = TQNDecodedAudio();
     if (!(Tag(Data, 0, "RIFF") && Tag(Data, 8, "WAVE"))) {
@@ -163,7 +193,7 @@ bool QNDecodeWave(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorTex
         return false;
     }
     const std::int64_t sampleCount = dataSize / bytesPerSample;
-    if (!CheckLength(sampleCount, ErrorText))
+    if (!CheckLength(sampleCount, MaxSamples, ErrorText))
         return false;
     Audio.SampleRate = sampleRate;
     Audio.ChannelCount = channels;
@@ -206,8 +236,6 @@ bool QNDecodeWave(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorTex
 // ---------------------------------------------------------------------------------------------
 // MP3
 
-namespace {
-
 struct TMpg123Handle {
     mpg123_handle* Handle = nullptr;
     ~TMpg123Handle()
@@ -219,9 +247,7 @@ struct TMpg123Handle {
     }
 };
 
-} // namespace
-
-bool QNDecodeMp3(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText)
+bool DecodeMp3(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText, std::int64_t MaxSamples)
 {
     Audio = TQNDecodedAudio();
     static std::once_flag initialised;
@@ -263,7 +289,7 @@ bool QNDecodeMp3(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText
         }
         if (done > 0 && Audio.ChannelCount > 0) {
             const size_t count = done / sizeof(float);
-            if (!CheckLength(std::int64_t(Audio.Samples.size() + count), ErrorText))
+            if (!CheckLength(std::int64_t(Audio.Samples.size() + count), MaxSamples, ErrorText))
                 return false;
             const size_t at = Audio.Samples.size();
             Audio.Samples.resize(at + count);
@@ -291,8 +317,6 @@ bool QNDecodeMp3(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText
 
 // ---------------------------------------------------------------------------------------------
 // Ogg Vorbis
-
-namespace {
 
 struct TMemorySource {
     QByteArrayView Data;
@@ -333,9 +357,7 @@ long MemoryTell(void* Source)
     return long(static_cast<TMemorySource*>(Source)->Position);
 }
 
-} // namespace
-
-bool QNDecodeOggVorbis(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText)
+bool DecodeOggVorbis(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText, std::int64_t MaxSamples)
 {
     Audio = TQNDecodedAudio();
     TMemorySource source{Data, 0};
@@ -375,7 +397,8 @@ bool QNDecodeOggVorbis(QByteArrayView Data, TQNDecodedAudio& Audio, QString& Err
         const vorbis_info* current = ov_info(&file, -1);
         if (!current || current->channels != Audio.ChannelCount)
             break; // a chained stream of another shape: what came before is played
-        if (!CheckLength(std::int64_t(Audio.Samples.size()) + std::int64_t(frames) * Audio.ChannelCount, ErrorText))
+        if (!CheckLength(std::int64_t(Audio.Samples.size()) + std::int64_t(frames) * Audio.ChannelCount, MaxSamples,
+                         ErrorText))
             return false;
         const size_t at = Audio.Samples.size();
         Audio.Samples.resize(at + size_t(frames) * size_t(Audio.ChannelCount));
@@ -388,3 +411,5 @@ bool QNDecodeOggVorbis(QByteArrayView Data, TQNDecodedAudio& Audio, QString& Err
     }
     return Finish(Audio, ErrorText);
 }
+
+} // namespace

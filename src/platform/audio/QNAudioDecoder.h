@@ -27,8 +27,14 @@ enum class TQNAudioContainer { Unknown, Wave, Mp3, OggVorbis };
 // By the bytes' own signature: "RIFF....WAVE", "OggS", an ID3v2 tag or an MPEG frame sync.
 TQNAudioContainer QNDetectAudioContainer(QByteArrayView Data);
 
-// True with the samples, or false with a reason (a sentence without the leading context).
-bool QNDecodeAudio(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText);
-bool QNDecodeWave(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText);
-bool QNDecodeMp3(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText);
-bool QNDecodeOggVorbis(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText);
+// True with the samples, or false with a reason (a sentence without the leading context) and
+// Audio empty, its memory given back. A sound of more than MaxSamples samples is refused with
+// "The sound is too long to be played.".
+bool QNDecodeAudio(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText,
+                   std::int64_t MaxSamples = QN_MAX_DECODED_AUDIO_SAMPLES);
+bool QNDecodeWave(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText,
+                  std::int64_t MaxSamples = QN_MAX_DECODED_AUDIO_SAMPLES);
+bool QNDecodeMp3(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText,
+                 std::int64_t MaxSamples = QN_MAX_DECODED_AUDIO_SAMPLES);
+bool QNDecodeOggVorbis(QByteArrayView Data, TQNDecodedAudio& Audio, QString& ErrorText,
+                       std::int64_t MaxSamples = QN_MAX_DECODED_AUDIO_SAMPLES);
