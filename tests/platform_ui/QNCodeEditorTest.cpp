@@ -162,6 +162,48 @@ TEST_F(CodeEditor, UndoBlockUndoesSeveralEditsAsOne)
     EXPECT_TRUE(changes & scReadOnly);
 }
 
+TEST_F(CodeEditor, ReturnKeepsTheLeadingBlanksOfTheCaretLineInOneUndoStep)
+{
+    // Before: the caret "|" or a selection "[[..]]"; after: where the caret lands.
+    const struct {
+        const char* Before;
+        const char* After;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } cases[] = {
+        {"    foo|", "    foo\n    |", Qt::Key_Return, Qt::NoModifier},
+        {"\t  if (x) {|\n\t  }", "\t  if (x) {\n\t  |\n\t  }", Qt::Key_Return, Qt::NoModifier},
+        {"foo|", "foo\n|", Qt::Key_Return, Qt::NoModifier},
+        // Inside the indentation only the blanks before the caret are repeated.
+        {"  |  bar", "  \n  |  bar", Qt::Key_Return, Qt::NoModifier},
+        {"    a[[bc]]d", "    a\n    |d", Qt::Key_Return, Qt::ShiftModifier},
+        {"    x|", "    x\n    |", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Before);
+        const TQNAnnotatedText before(c.Before, u"|[");
+        const TQNAnnotatedText after(c.After);
+        mEditor.SetText(before.Text);
+        if (before.RangeCount() > 0) {
+            const TQNTextRange range = before.Range();
+            mEditor.SetSelection({range.Begin.Column, range.Begin.Line}, {range.End.Column, range.End.Line});
+        } else {
+            mEditor.SetCaretXY({before.Column(), before.Line()});
+        }
+        QTest::keyClick(&mEditor, c.Key, c.Modifiers);
+        EXPECT_EQ(mEditor.Text(), after.Text);
+        EXPECT_EQ(mEditor.CaretXY(), (TQNBufferCoord{after.Column(), after.Line()}));
+        mEditor.undo();
+        EXPECT_EQ(mEditor.Text(), before.Text) << "one undo step";
+    }
+
+    mEditor.SetText(QStringLiteral("    x"));
+    mEditor.SetCaretXY({6, 1});
+    mEditor.SetReadOnly(true);
+    QTest::keyClick(&mEditor, Qt::Key_Return);
+    EXPECT_EQ(mEditor.Text(), QStringLiteral("    x"));
+}
+
 TEST_F(CodeEditor, StylesFromTheHighlighterAndRestylesOnlyWhatChanged)
 {
     TTestHighlighter h;

@@ -818,9 +818,35 @@ bool TQNCodeEditor::KeyTakenByHandlers(TQNKeyHandlers& Handlers, QKeyEvent* Even
 void TQNCodeEditor::keyPressEvent(QKeyEvent* Event)
 {
     RunEditBatch([&] {
-        if (!KeyTakenByHandlers(mKeyDownHandlers, Event))
-            QsciScintilla::keyPressEvent(Event);
+        if (KeyTakenByHandlers(mKeyDownHandlers, Event))
+            return;
+        const bool bLineBreak = (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
+                                !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        if (bLineBreak && !isReadOnly()) {
+            LineBreakKeepingIndent();
+            Event->accept();
+            return;
+        }
+        QsciScintilla::keyPressEvent(Event);
     });
+}
+
+void TQNCodeEditor::LineBreakKeepingIndent()
+{
+    // The blanks that begin the line, up to the caret (the start of a selection, which the
+    // break replaces): the rest of the line keeps its own.
+    const TQNBufferCoord at = SelAvail() ? BlockBegin() : CaretXY();
+    const QString line = LineText(at.Line);
+    qsizetype blanks = 0;
+    while (blanks < at.Char - 1 && blanks < line.size() &&
+           (line.at(blanks) == QLatin1Char(' ') || line.at(blanks) == QLatin1Char('\t')))
+        ++blanks;
+    const QByteArray indent = line.left(blanks).toUtf8();
+    BeginUndoBlock();
+    SendScintilla(SCI_NEWLINE);
+    if (!indent.isEmpty())
+        SendScintilla(SCI_ADDTEXT, U(indent.size()), indent.constData());
+    EndUndoBlock();
 }
 
 void TQNCodeEditor::inputMethodEvent(QInputMethodEvent* Event)

@@ -322,6 +322,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
+    // Return and Enter: the line break keeps the leading blanks of the caret's line, and undo
+    // takes both back in one step.
+    void LineBreakKeepingIndent();
     void HandleModified(int Position, int ModificationType, int LinesAdded);
     // The after-change work of one insertion or deletion at a 0-based line.
     void TextChangedAt(int Line, int LinesAdded);
