@@ -326,12 +326,17 @@ QPoint TQNCodeEditor::RowColumnToPixels(const TQNBufferCoord& Pos) const
             static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos))};
 }
 
+int TQNCodeEditor::MarginsWidth() const
+{
+    int width = 0;
+    for (int margin = 0; margin < MarginCount; ++margin)
+        width += static_cast<int>(SendScintilla(SCI_GETMARGINWIDTHN, U(margin)));
+    return width;
+}
+
 bool TQNCodeEditor::PixelsToRowColumn(const QPoint& Point, TQNBufferCoord& Pos) const
 {
-    int marginsWidth = 0;
-    for (int margin = 0; margin < MarginCount; ++margin)
-        marginsWidth += static_cast<int>(SendScintilla(SCI_GETMARGINWIDTHN, U(margin)));
-    if (Point.x() < marginsWidth || Point.y() < 0)
+    if (Point.x() < MarginsWidth() || Point.y() < 0)
         return false;
     const long pos = SendScintilla(SCI_POSITIONFROMPOINT, U(Point.x()), long(Point.y()));
     const long line = SendScintilla(SCI_LINEFROMPOSITION, U(pos));
@@ -905,6 +910,7 @@ void TQNCodeEditor::mouseMoveEvent(QMouseEvent* Event)
 void TQNCodeEditor::paintEvent(QPaintEvent* Event)
 {
     QsciScintilla::paintEvent(Event);
+    PaintSchemeExtras(Event->rect());
     if (mOnPaintTransient) {
         QPainter painter(viewport());
         mOnPaintTransient(*this, painter, ttAfter);
