@@ -3,6 +3,7 @@
 
 #include "QNEditorStyler.h"
 #include "QNHighlighterBase.h"
+#include "QNLigatureFreeFont.h"
 #include "QNUtf8Columns.h"
 
 #include <QAccessible>
@@ -478,7 +479,9 @@ void TQNCodeEditor::SetEditorColors(const QColor& Text, const QColor& Background
 
 void TQNCodeEditor::ApplyStyles()
 {
-    const QByteArray family = mFont.family().toUtf8();
+    // The control makes its fonts from the family alone: without ligatures, it gets a copy of
+    // the font that has none.
+    const QByteArray family = (bLigatures ? mFont.family() : QNLigatureFreeFamily(mFont.family())).toUtf8();
     const int size = mFont.pointSize() > 0 ? mFont.pointSize() : 10;
     const QColor defaultFore = mTextColor;
     const QColor defaultBack = mBackgroundColor.isValid() ? mBackgroundColor : QColor(Qt::black);

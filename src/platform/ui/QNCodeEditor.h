@@ -210,8 +210,8 @@ public:
     // on any background.
     void SetSchemeColors(const TQNEditorSchemeColors& Value);
     const TQNEditorSchemeColors& SchemeColors() const { return mSchemeColors; }
-    // Ligatures on or off. Off asks for QFont::PreferNoShaping; QScintilla builds its own fonts
-    // from family and size, so the control shows a font's ligatures either way.
+    // Ligatures on or off. Off asks the font for QFont::PreferNoShaping (for those who draw
+    // with EditorFont) and draws the text with a copy of the font without ligature features.
     void SetLigatures(bool bEnabled);
     bool Ligatures() const { return bLigatures; }
     // Font, text and background colours, scheme colours, ligatures, right edge and indentation
