@@ -114,10 +114,12 @@ void TQNMainEditorController::ApplyEditorAppearance(bool bLigaturesEnabled, int 
 {
     if (mMainForm->mDocumentManager) {
         mMainForm->mDocumentManager->ApplyEditorAppearance(bLigaturesEnabled, ColorSchemeIndex);
-        return;
+    } else {
+        SetSynEditLigatures(mMainForm->SynEditTemplate, bLigaturesEnabled);
+        ApplySynEditColorScheme(mMainForm->SynEditTemplate, mMainForm->SynUnrealSyn1.get(), ColorSchemeIndex);
     }
-    SetSynEditLigatures(mMainForm->SynEditTemplate, bLigaturesEnabled);
-    ApplySynEditColorScheme(mMainForm->SynEditTemplate, mMainForm->SynUnrealSyn1.get(), ColorSchemeIndex);
+    // The box's background and plain text follow the new scheme at once, as its tokens do.
+    ConfigureMethodNavigator();
 }
 
 TQNCodeEditor* TQNMainEditorController::GetActiveEditor() const

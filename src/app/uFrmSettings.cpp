@@ -1,6 +1,7 @@
 #include "uFrmSettings.h"
 
 #include "QNCodeEditor.h"
+#include "QNLigatureFreeFont.h"
 #include "QNModalRunner.h"
 #include "QNPrompt.h"
 #include "QNSynEditCodeSearch.h"
@@ -459,7 +460,8 @@ void TfrmSettings::RefreshFontList()
     const QSignalBlocker blocker(lstFontNames);
     lstFontNames->clear();
     for (const QString& family : QFontDatabase::families()) {
-        if (!QFontDatabase::isPrivateFamily(family) && IsUsableEditorFont(family))
+        // The editor's own ligature-free copies of fonts are no choice of the user's.
+        if (!QFontDatabase::isPrivateFamily(family) && !QNIsLigatureFreeCopy(family) && IsUsableEditorFont(family))
             lstFontNames->addItem(family);
     }
 }

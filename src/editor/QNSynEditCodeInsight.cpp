@@ -15,6 +15,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -262,7 +263,8 @@ void TQNSynEditCodeInsight::ConfigureProposal()
     mProposal->SetOnChange([this](int Index) { HandleProposalChange(Index); });
     mProposal->SetOnShow([this] { HandleProposalShow(); });
     mProposal->SetOnClose([this] { HandleProposalClose(); });
-    mProposal->SetOnAfterCodeCompletion([this](const QString&, int Index, QChar) { HandleAfterCodeCompletion(Index); });
+    mProposal->SetOnAfterCodeCompletion(
+        [this](const QString& Value, int Index, QChar) { HandleAfterCodeCompletion(Value, Index); });
     mProposal->SetOnItemHint([this](int Index) { return ProposalHintForIndex(Index); });
     ApplyProposalStyle();
 }
@@ -491,8 +493,9 @@ void TQNSynEditCodeInsight::HandleProposalClose()
     QToolTip::hideText();
 }
 
-void TQNSynEditCodeInsight::HandleAfterCodeCompletion(int Index)
+void TQNSynEditCodeInsight::HandleAfterCodeCompletion(const QString& Value, int Index)
 {
+    mParenTypeOver = {0, 0};
     if (!mSynEdit)
         return;
     const int delta = Index >= 0 && Index < static_cast<int>(mProposalCaretDeltas.size())
@@ -502,6 +505,26 @@ void TQNSynEditCodeInsight::HandleAfterCodeCompletion(int Index)
     const int column = CaretColumnAfterInsertion(mSynEdit->LineText(caret.Line), caret.Char, delta);
     if (column != caret.Char)
         mSynEdit->SetCaretXY({column, caret.Line});
+    // A call inserted with its parentheses: the "(" typed next out of habit is the one that is
+    // already there.
+    if (Value.endsWith(QStringLiteral("()")))
+        mParenTypeOver = mSynEdit->CaretXY();
+}
+
+bool TQNSynEditCodeInsight::TypeOverInsertedParenthesis()
+{
+    const TQNBufferCoord at = std::exchange(mParenTypeOver, TQNBufferCoord{0, 0});
+    if (at.Line < 1 || !mSynEdit || mSynEdit->SelAvail() || !(mSynEdit->CaretXY() == at))
+        return false;
+    const QString line = mSynEdit->LineText(at.Line);
+    auto charAt = [&line](int Column) { return Column >= 1 && Column <= line.size() ? line.at(Column - 1) : QChar(); };
+    if (charAt(at.Char - 1) == QLatin1Char('(') && charAt(at.Char) == QLatin1Char(')'))
+        return true; // between the parentheses already
+    if (charAt(at.Char - 2) == QLatin1Char('(') && charAt(at.Char - 1) == QLatin1Char(')')) {
+        mSynEdit->SetCaretXY({at.Char - 1, at.Line}); // after "()": into them
+        return true;
+    }
+    return false;
 }
 
 // ---- pure routines ----------------------------------------------------------------------------
@@ -761,6 +784,22 @@ bool TQNSynEditCodeInsight::TryGetDefaultPropertiesValueCompletionInputContext(c
     StartColumn = start;
     CurrentInput = end >= start ? S.mid(start - 1, end - start + 1) : QString();
     return true;
+}
+
+bool TQNSynEditCodeInsight::CaretIsOnCalleeName(const QString& S, int Column)
+{
+    // The identifier under the caret, else the one ending right before it.
+    int end = std::clamp(Column, 1, static_cast<int>(S.size()) + 1) - 1; // 0-based
+    if (end >= S.size() || !IsIdentChar(S.at(end))) {
+        if (end == 0 || !IsIdentChar(S.at(end - 1)))
+            return false;
+        --end;
+    }
+    while (end < S.size() && IsIdentChar(S.at(end)))
+        ++end;
+    while (end < S.size() && QNIsBlank(S.at(end)))
+        ++end;
+    return end < S.size() && S.at(end) == QLatin1Char('(');
 }
 
 int TQNSynEditCodeInsight::CaretColumnAfterInsertion(const QString& Line, int CaretColumn, int Delta)

@@ -142,6 +142,9 @@ public:
     static int FindDefaultPropertiesCompletionAssignmentPosition(const QString& S, int Column);
     static bool TryGetDefaultPropertiesValueCompletionInputContext(const QString& S, int Column, int& StartColumn,
                                                                    QString& CurrentInput);
+    // The caret at Column is on a called name (in it or right after it, "(" next after blanks),
+    // not in the call's arguments.
+    static bool CaretIsOnCalleeName(const QString& S, int Column);
     // The caret column after an insertion moved it by Delta (-1 only lands before a closing
     // double quote or parenthesis).
     static int CaretColumnAfterInsertion(const QString& Line, int CaretColumn, int Delta);
@@ -171,7 +174,11 @@ private:
     void HandleProposalShow();
     void HandleProposalChange(int Index);
     void HandleProposalClose();
-    void HandleAfterCodeCompletion(int Index);
+    void HandleAfterCodeCompletion(const QString& Value, int Index);
+    // For a "(" typed at the caret a completion left after inserting a call's "()": puts the
+    // caret between the parentheses and says the "(" is not to be inserted. Forgets the place
+    // in any case: only the first key after the completion types over.
+    bool TypeOverInsertedParenthesis();
     bool IsProposalItemClipped(const QString& Text) const;
 
     void HandleEditorKeyDown(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Modifiers);
@@ -192,6 +199,7 @@ private:
     QTimer* mParameterHintInvokeTimer = nullptr; // child object
     QPointer<TQNParameterHintWindow> mParameterHintWindow;
     TQNBufferCoord mHoverBufferCoord{0, 0};
+    TQNBufferCoord mParenTypeOver{0, 0}; // the caret after a completion inserted "()"; line 0: none
     QPoint mHoverScreenPoint;
     QString mCurrentFileName;
     QString mLastHintText;

@@ -62,6 +62,15 @@ void TQNSynEditCodeInsight::QueueParameterHintForCaret(int Delay)
 
 void TQNSynEditCodeInsight::HandleEditorKeyDown(TQNCodeEditor&, int& Key, Qt::KeyboardModifiers Modifiers)
 {
+    if (Key == Qt::Key_ParenLeft && TypeOverInsertedParenthesis()) {
+        Key = 0;
+        QueueParameterHintForCaret(CallHintDelay);
+        return;
+    }
+    // Shift or AltGr on their own come before the "(" they type.
+    if (Key != Qt::Key_Shift && Key != Qt::Key_Control && Key != Qt::Key_Alt && Key != Qt::Key_AltGr &&
+        Key != Qt::Key_Meta)
+        mParenTypeOver = {0, 0};
     if (!bShowParameterHints || Key == Qt::Key_Escape || Key == Qt::Key_Return || Key == Qt::Key_Enter ||
         Key == Qt::Key_Tab) {
         HideParameterHint();
@@ -93,6 +102,7 @@ void TQNSynEditCodeInsight::HandleEditorMouseCursor(TQNCodeEditor&, const TQNBuf
 
 void TQNSynEditCodeInsight::HandleEditorMouseDown()
 {
+    mParenTypeOver = {0, 0};
     HideParameterHint();
 }
 
@@ -189,11 +199,16 @@ void TQNSynEditCodeInsight::ShowParameterHintAtBufferCoord(const TQNBufferCoord&
             const QStringList lines = mSynEdit->Lines();
             const TQNBufferCoord caret = mSynEdit->CaretXY();
             // On the caret's line the call being typed wins wherever the mouse is.
-            const int firstColumn = Pos.Line == caret.Line ? caret.Char : Pos.Char;
-            bFound = mResolver->FindCallableParameterHintAt(mCurrentFileName, &lines, Pos.Line, firstColumn, hintText,
-                                                            activeParameter, docComment) ||
-                     mResolver->FindCallableParameterHintAt(mCurrentFileName, &lines, Pos.Line, Pos.Char, hintText,
-                                                            activeParameter, docComment);
+            const bool bCaretLine = Pos.Line == caret.Line;
+            const bool bAtCaret =
+                bCaretLine && mResolver->FindCallableParameterHintAt(mCurrentFileName, &lines, Pos.Line, caret.Char,
+                                                                     hintText, activeParameter, docComment);
+            bFound = bAtCaret || mResolver->FindCallableParameterHintAt(mCurrentFileName, &lines, Pos.Line, Pos.Char,
+                                                                        hintText, activeParameter, docComment);
+            // The mouse is in no argument: a hover marks a parameter only for the caret standing
+            // inside the call's parentheses.
+            if (bFound && bRequireMouse && (!bAtCaret || CaretIsOnCalleeName(lines.value(caret.Line - 1), caret.Char)))
+                activeParameter = -1;
             if (!bFound) {
                 activeParameter = -1;
                 bFound = mResolver->FindDefaultValueHintAt(mCurrentFileName, &lines, Pos.Line, Pos.Char, hintText,

@@ -2,6 +2,7 @@
 #include "QNCodeEditor.h"
 #include "QNMainSettings.h"
 #include "QNMainToolsController.h"
+#include "QNMethodNavigatorComboBox.h"
 #include "QNModalRunner.h"
 #include "QNPrompt.h"
 #include "QNProjectIndexerWorker.h"
@@ -131,6 +132,25 @@ TEST_F(SettingsCommand, OkAppliesToEveryEditorAndWritesTheFileAtOnce)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("SynUnrealSyn1.ColorScheme=") + GetSynEditColorSchemeName(scheme)))
         << text.toStdString();
+}
+
+TEST_F(SettingsCommand, TheMethodBoxFollowsANewSchemeAtOnce)
+{
+    const int scheme = FindSynEditColorSchemeIndex(QStringLiteral("Solarized light"));
+    ASSERT_GT(scheme, 0);
+    TQNMethodNavigatorComboBox* box = mWindow.MethodNavigatorComboBox();
+    ASSERT_NE(box, nullptr);
+    Run([scheme](TfrmSettings& Dialog) {
+        Dialog.ColorSchemeBox()->setCurrentIndex(scheme);
+        Dialog.OkButton()->click();
+    });
+    const TQNSynEditColorScheme s = GetSynEditColorScheme(scheme);
+    EXPECT_EQ(box->SyntaxBackgroundColor(), s.EditorBackground);
+    EXPECT_EQ(box->SyntaxDefaultTextColor(), s.EditorForeground);
+    // Painted so: the closed box's text area, right of its grey hint, on the scheme's background.
+    box->setEditText(QString());
+    const QImage image = box->grab().toImage();
+    EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() / 2).rgb(), s.EditorBackground.rgb());
 }
 
 // The editor's Ctrl+click on an event-manager argument reaches the references commands.

@@ -180,6 +180,32 @@ TEST_F(CodeInsightHints, OnTheCaretLineTheCallBeingTypedWins)
     EXPECT_EQ(Hint().ActiveParameterIndex(), 1);
 }
 
+TEST_F(CodeInsightHints, AHoverMarksAParameterOnlyForTheCaretInsideTheCall)
+{
+    // The mouse rests on the "^"; the caret is at "|".
+    const struct {
+        const char* Body;
+        int Active;
+    } cases[] = {
+        {"    Trace(Health, ^Owner);\n    |", -1}, {"    ^Trace(Health, Owner);\n    |", -1},
+        {"    ^Tra|ce(Health, Owner);", -1},       {"    ^Trace(|Health, Owner);", 0},
+        {"    ^Trace(Health, Ow|ner);", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        const TQNAnnotatedText body(Script(QString::fromLatin1(c.Body)), u"|^");
+        mEditor.SetText(body.Text);
+        mEditor.SetCaretXY({body.Column(), body.Line()});
+        const TQNBufferCoord mouse{body.Point(u'^').Column, body.Point(u'^').Line};
+        mInput.Cursor = ScreenPointOf(mouse);
+        mInsight.ShowParameterHintAtBufferCoord(mouse, ScreenPointOf(mouse), true);
+        ASSERT_TRUE(HintShown());
+        EXPECT_TRUE(Hint().HintText().contains(QStringLiteral("Trace"))) << Hint().HintText().toStdString();
+        EXPECT_EQ(Hint().ActiveParameterIndex(), c.Active);
+        mInsight.HideParameterHint();
+    }
+}
+
 TEST_F(CodeInsightHints, ADefaultValueShowsWithoutABoldLine)
 {
     SetText(Script(QStringLiteral("    Mode = Default.Health;\n    |")));

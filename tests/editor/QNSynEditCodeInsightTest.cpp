@@ -47,6 +47,46 @@ TEST_F(CodeInsight, AFunctionWithParametersPutsTheCaretBetweenTheParentheses)
     EXPECT_EQ(mEditor.CaretXY().Char, 12) << "no parameters: the caret goes after the parentheses";
 }
 
+TEST_F(CodeInsight, TypingTheParenthesisACompletedCallHasGivesOneAndTheHint)
+{
+    // Accepted with Tab or Return and "(" typed next, or completed by typing "(" itself.
+    const struct {
+        const char* Body;
+        Qt::Key Accept;
+        const char* Line;
+        int Column;
+    } cases[] = {
+        {"    Tou|", Qt::Key_Tab, "    Touch()", 11},
+        {"    Rese|", Qt::Key_Return, "    Reset()", 11},
+        {"    Tou|", Qt::Key_ParenLeft, "    Touch()", 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        SCOPED_TRACE(c.Accept);
+        SetText(Script(QString::fromLatin1(c.Body)));
+        Complete();
+        ASSERT_TRUE(Proposal().Visible());
+        Key(c.Accept);
+        if (c.Accept != Qt::Key_ParenLeft)
+            Key(Qt::Key_ParenLeft);
+        EXPECT_EQ(CaretLine(), QString::fromLatin1(c.Line));
+        EXPECT_EQ(mEditor.CaretXY().Char, c.Column);
+        ASSERT_TRUE(WaitUntil([this] { return mInsight.ParameterHintVisible(); }, 1000));
+        EXPECT_TRUE(
+            mInsight.ParameterHintWindow()->HintText().contains(QString::fromLatin1(c.Line).trimmed().chopped(2)))
+            << mInsight.ParameterHintWindow()->HintText().toStdString();
+        mInsight.HideParameterHint();
+    }
+
+    // Only the key right after the completion types over.
+    SetText(Script(QStringLiteral("    Tou|")));
+    Complete();
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_A);
+    Key(Qt::Key_ParenLeft);
+    EXPECT_EQ(CaretLine(), QStringLiteral("    Touch(a()"));
+}
+
 TEST_F(CodeInsight, AfterABlankHashOrEqualsOnlyWithCtrl)
 {
     for (const char* body : {"    x = |", "    x =|", "    x =\t|", "    x #|"}) {

@@ -162,6 +162,134 @@ TEST_F(CodeEditor, UndoBlockUndoesSeveralEditsAsOne)
     EXPECT_TRUE(changes & scReadOnly);
 }
 
+TEST_F(CodeEditor, ReturnKeepsTheLeadingBlanksOfTheCaretLineInOneUndoStep)
+{
+    // Before: the caret "|" or a selection "[[..]]"; after: where the caret lands.
+    const struct {
+        const char* Before;
+        const char* After;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } cases[] = {
+        {"    foo|", "    foo\n    |", Qt::Key_Return, Qt::NoModifier},
+        {"\t  if (x) {|\n\t  }", "\t  if (x) {\n\t  |\n\t  }", Qt::Key_Return, Qt::NoModifier},
+        {"foo|", "foo\n|", Qt::Key_Return, Qt::NoModifier},
+        // Inside the indentation only the blanks before the caret are repeated.
+        {"  |  bar", "  \n  |  bar", Qt::Key_Return, Qt::NoModifier},
+        {"    a[[bc]]d", "    a\n    |d", Qt::Key_Return, Qt::ShiftModifier},
+        {"    x|", "    x\n    |", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Before);
+        const TQNAnnotatedText before(c.Before, u"|[");
+        const TQNAnnotatedText after(c.After);
+        mEditor.SetText(before.Text);
+        if (before.RangeCount() > 0) {
+            const TQNTextRange range = before.Range();
+            mEditor.SetSelection({range.Begin.Column, range.Begin.Line}, {range.End.Column, range.End.Line});
+        } else {
+            mEditor.SetCaretXY({before.Column(), before.Line()});
+        }
+        QTest::keyClick(&mEditor, c.Key, c.Modifiers);
+        EXPECT_EQ(mEditor.Text(), after.Text);
+        EXPECT_EQ(mEditor.CaretXY(), (TQNBufferCoord{after.Column(), after.Line()}));
+        mEditor.undo();
+        EXPECT_EQ(mEditor.Text(), before.Text) << "one undo step";
+    }
+
+    mEditor.SetText(QStringLiteral("    x"));
+    mEditor.SetCaretXY({6, 1});
+    mEditor.SetReadOnly(true);
+    QTest::keyClick(&mEditor, Qt::Key_Return);
+    EXPECT_EQ(mEditor.Text(), QStringLiteral("    x"));
+}
+
+namespace {
+
+// Every channel of the pixel within Tolerance of Expected.
+::testing::AssertionResult PixelNear(const QImage& Image, int X, int Y, const QColor& Expected, int Tolerance = 4)
+{
+    const QColor c = Image.pixelColor(X, Y);
+    if (std::abs(c.red() - Expected.red()) <= Tolerance && std::abs(c.green() - Expected.green()) <= Tolerance &&
+        std::abs(c.blue() - Expected.blue()) <= Tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << X << "," << Y << " is " << c.name().toStdString() << ", not "
+                                         << Expected.name().toStdString();
+}
+
+QColor Mix(const QColor& A, const QColor& B, double T)
+{
+    return QColor::fromRgbF(A.redF() + (B.redF() - A.redF()) * T, A.greenF() + (B.greenF() - A.greenF()) * T,
+                            A.blueF() + (B.blueF() - A.blueF()) * T);
+}
+
+} // namespace
+
+TEST_F(CodeEditor, TheGutterShowsTheGradientAndAFoldedHeaderItsCollapsedLine)
+{
+    mEditor.SetText(QStringLiteral("first\n{\n  inner\n}\nlast"));
+    mEditor.SetGutterShowLineNumbers(true);
+    mEditor.SetCodeFolding(true);
+    mEditor.SetOnScanForFoldRanges([](TQNCodeEditor&, TQNFoldRangeList& Ranges, const QStringList&, int, int) {
+        Ranges.StartFoldRange(2, 1);
+        Ranges.StopFoldRange(4, 1);
+    });
+    mEditor.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, 1UL, long(QsciScintillaBase::SC_FOLDACTION_CONTRACT));
+    int gutter = 0;
+    for (unsigned long margin = 0; margin < 5; ++margin)
+        gutter += static_cast<int>(mEditor.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, margin));
+    ASSERT_GT(gutter, 20);
+
+    const QColor paper = QColor::fromRgb(0x202020);
+    const struct {
+        QColor Back, Start, End;
+    } gutters[] = {
+        {QColor::fromRgb(0x000000), QColor::fromRgb(0x535353), QColor::fromRgb(0x000000)}, // black, dark
+        {QColor::fromRgb(0x080C18), QColor::fromRgb(0x16213A), QColor::fromRgb(0x080C18)}, // dark
+        {QColor::fromRgb(0xF3F3F3), QColor::fromRgb(0xFFFFFF), QColor::fromRgb(0xC8C8C8)}, // light
+    };
+    for (const auto& g : gutters) {
+        SCOPED_TRACE(g.Start.name().toStdString());
+        mEditor.SetEditorColors(QColor::fromRgb(0xE0E0E0), paper);
+        TQNEditorSchemeColors colors;
+        colors.GutterBackground = g.Back;
+        colors.GutterForeground = QColor::fromRgb(0x808080);
+        colors.GutterGradientStart = g.Start;
+        colors.GutterGradientEnd = g.End;
+        colors.FolderBarLines = QColor::fromRgb(0x8080FF);
+        colors.CollapsedLine = QColor::fromRgb(0xFF0000);
+        mEditor.SetSchemeColors(colors);
+        const QImage image = mEditor.viewport()->grab().toImage();
+
+        // Below the text, left to right from the start colour to the end colour.
+        const int y = image.height() - 3;
+        for (const int x : {0, gutter / 2, gutter - 1})
+            EXPECT_TRUE(PixelNear(image, x, y, Mix(g.Start, g.End, (x + 0.5) / gutter)));
+        EXPECT_TRUE(PixelNear(image, gutter + 10, y, paper, 0));
+        // The line numbers are still drawn on it.
+        const int numberTop = mEditor.RowColumnToPixels({1, 1}).y();
+        int inked = 0;
+        for (int yy = numberTop; yy < numberTop + mEditor.LineHeight(); ++yy) {
+            for (int x = 0; x < gutter / 2; ++x)
+                inked += PixelNear(image, x, yy, Mix(g.Start, g.End, (x + 0.5) / gutter), 24) ? 0 : 1;
+        }
+        EXPECT_GT(inked, 0);
+
+        // The folded header's last pixel row carries the collapsed-line colour across the text.
+        const int below = mEditor.RowColumnToPixels({1, 2}).y() + mEditor.LineHeight() - 1;
+        EXPECT_TRUE(PixelNear(image, gutter + 40, below, colors.CollapsedLine, 0));
+        EXPECT_TRUE(PixelNear(image, image.width() - 30, below, colors.CollapsedLine, 0));
+        EXPECT_TRUE(PixelNear(image, image.width() - 30, below - 1, paper, 0));
+    }
+
+    // Gradient colours equal to the gutter's: the flat gutter the control draws.
+    TQNEditorSchemeColors flat;
+    flat.GutterBackground = flat.GutterGradientStart = flat.GutterGradientEnd = QColor::fromRgb(0x336699);
+    mEditor.SetSchemeColors(flat);
+    const QImage image = mEditor.viewport()->grab().toImage();
+    EXPECT_TRUE(PixelNear(image, 0, image.height() - 3, flat.GutterBackground, 0));
+}
+
 TEST_F(CodeEditor, StylesFromTheHighlighterAndRestylesOnlyWhatChanged)
 {
     TTestHighlighter h;

@@ -3,6 +3,7 @@
 
 #include "QNEditorStyler.h"
 #include "QNHighlighterBase.h"
+#include "QNLigatureFreeFont.h"
 #include "QNUtf8Columns.h"
 
 #include <QAccessible>
@@ -326,12 +327,17 @@ QPoint TQNCodeEditor::RowColumnToPixels(const TQNBufferCoord& Pos) const
             static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos))};
 }
 
+int TQNCodeEditor::MarginsWidth() const
+{
+    int width = 0;
+    for (int margin = 0; margin < MarginCount; ++margin)
+        width += static_cast<int>(SendScintilla(SCI_GETMARGINWIDTHN, U(margin)));
+    return width;
+}
+
 bool TQNCodeEditor::PixelsToRowColumn(const QPoint& Point, TQNBufferCoord& Pos) const
 {
-    int marginsWidth = 0;
-    for (int margin = 0; margin < MarginCount; ++margin)
-        marginsWidth += static_cast<int>(SendScintilla(SCI_GETMARGINWIDTHN, U(margin)));
-    if (Point.x() < marginsWidth || Point.y() < 0)
+    if (Point.x() < MarginsWidth() || Point.y() < 0)
         return false;
     const long pos = SendScintilla(SCI_POSITIONFROMPOINT, U(Point.x()), long(Point.y()));
     const long line = SendScintilla(SCI_LINEFROMPOSITION, U(pos));
@@ -473,7 +479,9 @@ void TQNCodeEditor::SetEditorColors(const QColor& Text, const QColor& Background
 
 void TQNCodeEditor::ApplyStyles()
 {
-    const QByteArray family = mFont.family().toUtf8();
+    // The control makes its fonts from the family alone: without ligatures, it gets a copy of
+    // the font that has none.
+    const QByteArray family = (bLigatures ? mFont.family() : QNLigatureFreeFamily(mFont.family())).toUtf8();
     const int size = mFont.pointSize() > 0 ? mFont.pointSize() : 10;
     const QColor defaultFore = mTextColor;
     const QColor defaultBack = mBackgroundColor.isValid() ? mBackgroundColor : QColor(Qt::black);
@@ -818,9 +826,35 @@ bool TQNCodeEditor::KeyTakenByHandlers(TQNKeyHandlers& Handlers, QKeyEvent* Even
 void TQNCodeEditor::keyPressEvent(QKeyEvent* Event)
 {
     RunEditBatch([&] {
-        if (!KeyTakenByHandlers(mKeyDownHandlers, Event))
-            QsciScintilla::keyPressEvent(Event);
+        if (KeyTakenByHandlers(mKeyDownHandlers, Event))
+            return;
+        const bool bLineBreak = (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
+                                !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        if (bLineBreak && !isReadOnly()) {
+            LineBreakKeepingIndent();
+            Event->accept();
+            return;
+        }
+        QsciScintilla::keyPressEvent(Event);
     });
+}
+
+void TQNCodeEditor::LineBreakKeepingIndent()
+{
+    // The blanks that begin the line, up to the caret (the start of a selection, which the
+    // break replaces): the rest of the line keeps its own.
+    const TQNBufferCoord at = SelAvail() ? BlockBegin() : CaretXY();
+    const QString line = LineText(at.Line);
+    qsizetype blanks = 0;
+    while (blanks < at.Char - 1 && blanks < line.size() &&
+           (line.at(blanks) == QLatin1Char(' ') || line.at(blanks) == QLatin1Char('\t')))
+        ++blanks;
+    const QByteArray indent = line.left(blanks).toUtf8();
+    BeginUndoBlock();
+    SendScintilla(SCI_NEWLINE);
+    if (!indent.isEmpty())
+        SendScintilla(SCI_ADDTEXT, U(indent.size()), indent.constData());
+    EndUndoBlock();
 }
 
 void TQNCodeEditor::inputMethodEvent(QInputMethodEvent* Event)
@@ -879,6 +913,7 @@ void TQNCodeEditor::mouseMoveEvent(QMouseEvent* Event)
 void TQNCodeEditor::paintEvent(QPaintEvent* Event)
 {
     QsciScintilla::paintEvent(Event);
+    PaintSchemeExtras(Event->rect());
     if (mOnPaintTransient) {
         QPainter painter(viewport());
         mOnPaintTransient(*this, painter, ttAfter);

@@ -71,13 +71,13 @@ struct TQNEditorSchemeColors {
     QColor SelectionForeground;
     QColor GutterBackground;
     QColor GutterForeground;
-    // Kept for the settings; the gutter has no gradient here and is filled with its background.
+    // The gutter is drawn as a gradient from left to right when both are valid and one of them
+    // differs from the gutter's background.
     QColor GutterGradientStart;
     QColor GutterGradientEnd;
     QColor RightEdge;
     QColor IndentGuide;
-    // The line under a folded region is drawn in the text colour by the control; kept for the
-    // settings.
+    // The line under a folded header; invalid: the control's own, in the text colour.
     QColor CollapsedLine;
     QColor FolderBarLines; // fold margin lines and boxes
     friend bool operator==(const TQNEditorSchemeColors&, const TQNEditorSchemeColors&) = default;
@@ -210,8 +210,8 @@ public:
     // on any background.
     void SetSchemeColors(const TQNEditorSchemeColors& Value);
     const TQNEditorSchemeColors& SchemeColors() const { return mSchemeColors; }
-    // Ligatures on or off. Off asks for QFont::PreferNoShaping; QScintilla builds its own fonts
-    // from family and size, so the control shows a font's ligatures either way.
+    // Ligatures on or off. Off asks the font for QFont::PreferNoShaping (for those who draw
+    // with EditorFont) and draws the text with a copy of the font without ligature features.
     void SetLigatures(bool bEnabled);
     bool Ligatures() const { return bLigatures; }
     // Font, text and background colours, scheme colours, ligatures, right edge and indentation
@@ -322,6 +322,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
+    // Return and Enter: the line break keeps the leading blanks of the caret's line, and undo
+    // takes both back in one step.
+    void LineBreakKeepingIndent();
     void HandleModified(int Position, int ModificationType, int LinesAdded);
     // The after-change work of one insertion or deletion at a 0-based line.
     void TextChangedAt(int Line, int LinesAdded);
@@ -347,6 +350,16 @@ private:
     void ApplyStyles();
     // Re-sends the scheme colours; the control resets some of them with the styles and folding.
     void ApplySchemeColors();
+    // What the control cannot draw of the scheme, over a paint of Clip: the gutter's gradient
+    // and the lines under folded headers.
+    void PaintSchemeExtras(const QRect& Clip);
+    // The colour the control fills the gutter with.
+    QColor GutterBackColor() const;
+    bool GutterGradientShown() const;
+    void PaintGutterGradient(QPainter& Painter, const QRect& Clip);
+    void PaintCollapsedLines(QPainter& Painter, const QRect& Clip);
+    // Width of the margins left of the text, in pixels.
+    int MarginsWidth() const;
     void ApplyFoldLevels();
     void ScheduleFoldScan(int FirstLine, int LastLine);
     void UpdateGutterTexts();

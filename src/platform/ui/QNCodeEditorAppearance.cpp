@@ -4,6 +4,9 @@
 #include "QNCodeEditor.h"
 #include "QNCodeEditorPrivate.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+
 #include <algorithm>
 
 using QNCodeEditorPrivate::U;
@@ -31,6 +34,13 @@ void TQNCodeEditor::SetSchemeColors(const TQNEditorSchemeColors& Value)
     viewport()->update();
 }
 
+QColor TQNCodeEditor::GutterBackColor() const
+{
+    if (mSchemeColors.GutterBackground.isValid())
+        return Opaque(mSchemeColors.GutterBackground);
+    return mBackgroundColor.isValid() ? mBackgroundColor : QColor(Qt::black);
+}
+
 void TQNCodeEditor::ApplySchemeColors()
 {
     const TQNEditorSchemeColors& c = mSchemeColors;
@@ -54,7 +64,7 @@ void TQNCodeEditor::ApplySchemeColors()
 
     // Number, text and symbol margins draw with the line-number style; the fold margin has
     // colours of its own (two, for its chequered pattern: both the gutter colour, for a flat fill).
-    const QColor gutterBack = c.GutterBackground.isValid() ? c.GutterBackground : paper;
+    const QColor gutterBack = GutterBackColor();
     SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_LINENUMBER), gutterBack);
     if (c.GutterForeground.isValid())
         SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_LINENUMBER), c.GutterForeground);
@@ -67,12 +77,107 @@ void TQNCodeEditor::ApplySchemeColors()
             SendScintilla(SCI_MARKERSETBACKSELECTED, U(marker), c.FolderBarLines);
         }
     }
+    // The line under a folded header is ours when the scheme has a colour for it: the control
+    // draws it in the text colour.
+    SendScintilla(SCI_SETFOLDFLAGS, c.CollapsedLine.isValid() || !mCodeFolding
+                                        ? 0UL
+                                        : static_cast<unsigned long>(SC_FOLDFLAG_LINEAFTER_CONTRACTED));
     if (c.RightEdge.isValid())
         SendScintilla(SCI_SETEDGECOLOUR, c.RightEdge);
     if (c.IndentGuide.isValid()) {
         SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_INDENTGUIDE), c.IndentGuide);
         SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_INDENTGUIDE), paper);
     }
+}
+
+bool TQNCodeEditor::GutterGradientShown() const
+{
+    const QColor& start = mSchemeColors.GutterGradientStart;
+    const QColor& end = mSchemeColors.GutterGradientEnd;
+    const QRgb back = GutterBackColor().rgb();
+    return start.isValid() && end.isValid() && (start.rgb() != back || end.rgb() != back);
+}
+
+void TQNCodeEditor::PaintSchemeExtras(const QRect& Clip)
+{
+    const bool bGradient = GutterGradientShown();
+    const bool bCollapsedLines = mCodeFolding && mSchemeColors.CollapsedLine.isValid();
+    if (!bGradient && !bCollapsedLines)
+        return;
+    QPainter painter(viewport());
+    if (bGradient)
+        PaintGutterGradient(painter, Clip);
+    if (bCollapsedLines)
+        PaintCollapsedLines(painter, Clip);
+}
+
+void TQNCodeEditor::PaintGutterGradient(QPainter& Painter, const QRect& Clip)
+{
+    const QColor start = Opaque(mSchemeColors.GutterGradientStart);
+    const QColor end = Opaque(mSchemeColors.GutterGradientEnd);
+    const QColor back = GutterBackColor();
+    const int width = MarginsWidth();
+    const QRect area = QRect(0, 0, width, viewport()->height()) & Clip;
+    if (area.isEmpty())
+        return;
+    QLinearGradient gradient(0, 0, width, 0);
+    gradient.setColorAt(0, start);
+    gradient.setColorAt(1, end);
+    // The control has just filled the gutter with its one background colour and drawn the
+    // numbers and fold marks on it. Two blends turn that background into the gradient and
+    // keep what is drawn on it: a dark gutter goes to black (the difference with its colour)
+    // and the gradient is screened onto it; a light one goes to white (dodged by its
+    // complement) and the gradient is multiplied into it.
+    Painter.save();
+    const bool bDark = (start.lightness() + end.lightness()) / 2 < 128;
+    if (bDark) {
+        if (back.rgb() != QColor(Qt::black).rgb()) {
+            Painter.setCompositionMode(QPainter::CompositionMode_Difference);
+            Painter.fillRect(area, back);
+        }
+        Painter.setCompositionMode(QPainter::CompositionMode_Screen);
+    } else {
+        if (back.rgb() != QColor(Qt::white).rgb()) {
+            Painter.setCompositionMode(QPainter::CompositionMode_ColorDodge);
+            Painter.fillRect(area, QColor(255 - back.red(), 255 - back.green(), 255 - back.blue()));
+        }
+        Painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    }
+    Painter.fillRect(area, gradient);
+    Painter.restore();
+}
+
+void TQNCodeEditor::PaintCollapsedLines(QPainter& Painter, const QRect& Clip)
+{
+    const int left = std::max(MarginsWidth(), Clip.left());
+    const int right = std::min(viewport()->width() - 1, Clip.right());
+    if (left > right)
+        return;
+    Painter.save();
+    Painter.setPen(Opaque(mSchemeColors.CollapsedLine));
+    const int height = LineHeight();
+    // The rows on screen (a folded region takes none), each header once however many rows it
+    // wraps into.
+    const long firstRow = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long lastRow = firstRow + SendScintilla(SCI_LINESONSCREEN);
+    const long lineCount = SendScintilla(SCI_GETLINECOUNT);
+    long previous = -1;
+    for (long row = firstRow; row <= lastRow; ++row) {
+        const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, U(row));
+        if (line == previous || line >= lineCount)
+            continue;
+        previous = line;
+        if (!(SendScintilla(SCI_GETFOLDLEVEL, U(line)) & SC_FOLDLEVELHEADERFLAG) ||
+            SendScintilla(SCI_GETFOLDEXPANDED, U(line)))
+            continue;
+        // Where the control would draw it: the last pixel row of the header's last row.
+        const long top = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, SendScintilla(SCI_POSITIONFROMLINE, U(line)));
+        const int y =
+            static_cast<int>(top) + height * static_cast<int>(std::max(1L, SendScintilla(SCI_WRAPCOUNT, U(line)))) - 1;
+        if (y >= Clip.top() && y <= Clip.bottom())
+            Painter.drawLine(left, y, right, y);
+    }
+    Painter.restore();
 }
 
 void TQNCodeEditor::SetLigatures(bool bEnabled)
