@@ -66,9 +66,10 @@ enum class TWord : std::uint8_t {
 // The word of an identifier's characters, in any case; None for any other text.
 TWord ClassifyIdentifierChars(QStringView Chars);
 
-inline TWord ClassifyWord(const TQNToken& Token)
+// The word of a token of Lexer's current text, read with or without its texts.
+inline TWord ClassifyWord(const TQNLexer& Lexer, const TQNToken& Token)
 {
-    return Token.Kind == utkIdentifier ? ClassifyIdentifierChars(Token.LowerText) : TWord::None;
+    return Token.Kind == utkIdentifier ? ClassifyIdentifierChars(Lexer.TokenChars(Token)) : TWord::None;
 }
 
 inline bool IsFunctionKeyword(TWord Word)
