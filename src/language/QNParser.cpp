@@ -486,15 +486,15 @@ bool IsSkippedControl(QChar c)
     return c.unicode() >= 1 && c.unicode() <= 32;
 }
 
-// The next run of word characters after characters 1 to 32, lower-cased; I moves past it.
-QString ReadLowerWord(QStringView S, qsizetype& I)
+// The next run of word characters after characters 1 to 32 (a view into S); I moves past it.
+QStringView ReadWord(QStringView S, qsizetype& I)
 {
     while (I < S.size() && IsSkippedControl(S[I]))
         ++I;
     const qsizetype start = I;
     while (I < S.size() && QNIsIdentifierChar(S[I]))
         ++I;
-    return S.mid(start, I - start).toString().toLower();
+    return S.mid(start, I - start);
 }
 
 // The value token after "Key =" in a directive, searched from the start of the list.
@@ -543,12 +543,13 @@ TQNParser::TQNParser()
     mLexer.ShareWordsOfShortTexts();
     // Sized for the usual declarations: an indexer makes a parser per file, and these would
     // otherwise regrow in each.
-    mDeclarationTokens.reserve(32);
-    mHeaderTokens.reserve(16);
-    mParameterTokens.reserve(32);
-    mBlockTokens.reserve(16);
+    // Small enough for the allocator's fast path.
+    mDeclarationTokens.reserve(12);
+    mHeaderTokens.reserve(12);
+    mParameterTokens.reserve(12);
+    mBlockTokens.reserve(8);
     mSegments.reserve(8);
-    mCommentLines.reserve(16);
+    mCommentLines.reserve(8);
 }
 
 TQNParser::~TQNParser() = default;
@@ -1547,8 +1548,16 @@ QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, 
 {
     if (StartToken.Line < 1 || EndToken.Line < StartToken.Line)
         return {};
-    QString text;
     const qsizetype endColumn = qsizetype(EndToken.Column) + TokenLength(mLexer, EndToken) - 1;
+    if (StartToken.Line == EndToken.Line) {
+        // Most declarations stand on one line: one allocation of the exact size.
+        const QStringView line = GetSourceLine(StartToken.Line);
+        const qsizetype from = std::max<qsizetype>(StartToken.Column, 1);
+        const qsizetype to = std::min<qsizetype>(endColumn, line.size());
+        const QStringView piece = from > to ? QStringView() : TrimRight(line.mid(from - 1, to - from + 1));
+        return piece.isEmpty() ? QString() : piece.toString();
+    }
+    QString text;
     for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
         const QStringView line = GetSourceLine(l);
         if (line.isEmpty())
@@ -1582,13 +1591,14 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
             continue;
 
         qsizetype i = 0;
-        const QString firstWord = ReadLowerWord(cleaned, i);
-        const QString secondWord = ReadLowerWord(cleaned, i);
-        if (firstWord == QLatin1String("begin") && !secondWord.isEmpty()) {
+        // Word characters are ASCII: comparing in any case is comparing lower-cased.
+        const QStringView firstWord = ReadWord(cleaned, i);
+        const QStringView secondWord = ReadWord(cleaned, i);
+        if (firstWord.compare(QLatin1StringView("begin"), Qt::CaseInsensitive) == 0 && !secondWord.isEmpty()) {
             ++objectDepth;
             continue;
         }
-        if (firstWord == QLatin1String("end") && !secondWord.isEmpty()) {
+        if (firstWord.compare(QLatin1StringView("end"), Qt::CaseInsensitive) == 0 && !secondWord.isEmpty()) {
             if (objectDepth > 0)
                 --objectDepth;
             continue;
