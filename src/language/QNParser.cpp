@@ -541,9 +541,8 @@ bool TryNormalizeDirectiveValueToken(const TQNToken& SourceToken, TQNToken& Valu
 TQNParser::TQNParser()
 {
     mLexer.ShareWordsOfShortTexts();
-    // Sized for the usual declarations: an indexer makes a parser per file, and these would
-    // otherwise regrow in each.
-    // Small enough for the allocator's fast path.
+    // Sized for the usual declarations (an indexer makes a parser per file, and these would
+    // otherwise regrow in each), and small enough for the allocator's fast path.
     mDeclarationTokens.reserve(12);
     mHeaderTokens.reserve(12);
     mParameterTokens.reserve(12);
