@@ -978,7 +978,7 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     if (IsBlankText(declaration))
         declaration = TokenListToText(mLexer, header, 0, qsizetype(header.size()) - 1) + QLatin1Char('(') +
                       TokenListToText(mLexer, parameters, 0, qsizetype(parameters.size()) - 1) + QLatin1Char(')');
-    symbol->DeclarationText = declaration;
+    symbol->DeclarationText = std::move(declaration);
     symbol->DocComment = MergeDocComments(ExtractLeadingDocComment(LeadToken), ExtractTrailingDocComment(closeToken));
 
     TQNToken next = NextToken();
