@@ -116,49 +116,35 @@ QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLi
     return SourceLineText.mid(i + 1, last - i);
 }
 
-QString TQNDeusExEventManager::ArgumentText(const std::vector<TQNToken>& Tokens)
-{
-    if (Tokens.size() == 1)
-        return Tokens.front().Text; // shared, not copied
-    QString text;
-    for (size_t i = 0; i < Tokens.size(); ++i) {
-        if (i > 0 && Tokens[i - 1].Kind != utkSymbol && Tokens[i].Kind != utkSymbol)
-            text += QLatin1Char(' ');
-        text += Tokens[i].Text;
-    }
-    return text;
-}
-
 bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCallArgument>& Arguments)
 {
     Arguments.clear();
-    const TQNToken open = Lexer.NextToken(false);
-    if (!open.IsSymbol(QLatin1StringView("("))) {
+    // Tokens are read without their texts: an argument keeps its first token and its text,
+    // the texts of its tokens joined (a space between two that are not symbols).
+    TQNToken open = Lexer.NextTokenWithoutText();
+    if (open.Kind != utkSymbol || Lexer.TokenChars(open) != u"(") {
         Lexer.UngetToken(open);
         return false;
     }
     int parenDepth = 1;
     int squareDepth = 0;
     int braceDepth = 0;
-    // Sized for the usual calls (a few arguments of a few tokens): no regrowth while reading.
+    // Sized for the usual calls (a few arguments): no regrowth while reading.
     Arguments.reserve(4);
-    std::vector<TQNToken> current;
-    current.reserve(8);
+    TQNCallArgument current;
+    TQNTokenKind previousKind = utkUnknown;
     const auto closeArgument = [&] {
-        TQNCallArgument argument;
-        argument.Text = ArgumentText(current);
-        argument.bHasToken = !current.empty();
-        argument.FirstToken = current.empty() ? TQNToken::Empty() : current.front();
-        Arguments.push_back(std::move(argument));
-        current.clear();
+        Arguments.push_back(std::move(current));
+        current = TQNCallArgument();
+        previousKind = utkUnknown;
     };
     for (;;) {
-        TQNToken token = Lexer.NextToken(false);
+        TQNToken token = Lexer.NextTokenWithoutText();
         if (token.Kind == utkEndOfFile)
             return false;
+        const QStringView chars = Lexer.TokenChars(token);
         // Every symbol that matters is one character: test it once instead of text by text.
-        const char16_t symbol =
-            token.Kind == utkSymbol && token.Text.size() == 1 ? token.Text.front().unicode() : char16_t(0);
+        const char16_t symbol = token.Kind == utkSymbol && chars.size() == 1 ? chars.front().unicode() : char16_t(0);
         switch (symbol) {
         case u';':
             // No argument list holds a ";", and a "}" at brace depth 0 closes the enclosing
@@ -200,7 +186,18 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
         default:
             break;
         }
-        current.push_back(std::move(token));
+        if (!current.bHasToken) {
+            // A one-token argument shares the token's text.
+            Lexer.FillTokenText(token);
+            current.Text = token.Text;
+            current.FirstToken = std::move(token);
+            current.bHasToken = true;
+        } else {
+            if (previousKind != utkSymbol && token.Kind != utkSymbol)
+                current.Text += QLatin1Char(' ');
+            current.Text += chars;
+        }
+        previousKind = token.Kind;
     }
 }
 

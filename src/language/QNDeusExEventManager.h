@@ -89,6 +89,5 @@ public:
 
 private:
     static bool NormalizeNameToken(const TQNToken& Token, TQNToken& Result);
-    static QString ArgumentText(const std::vector<TQNToken>& Tokens);
     static bool ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCallArgument>& Arguments);
 };

@@ -186,13 +186,6 @@ TQNToken TQNLexer::NextTokenWithoutText()
     return token;
 }
 
-QStringView TQNLexer::TokenChars(const TQNToken& Token) const
-{
-    if (!Token.Text.isEmpty() || Token.EndPos < Token.StartPos || Token.StartPos < 1 || Token.EndPos > mSourceLength)
-        return Token.Text;
-    return QStringView(mData + Token.StartPos - 1, Token.EndPos - Token.StartPos + 1);
-}
-
 void TQNLexer::FillTokenText(TQNToken& Token)
 {
     if (!Token.Text.isEmpty() || Token.Kind == utkUnknown || Token.Kind == utkEndOfFile ||
@@ -267,6 +260,7 @@ TQNToken TQNLexer::NextToken(bool bIncludeComments)
     if (!mUndoTokens.empty()) {
         token = std::move(mUndoTokens.back());
         mUndoTokens.pop_back();
+        FillTokenText(token);
         return token;
     }
     ReadToken(token, bIncludeComments);

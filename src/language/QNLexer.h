@@ -64,9 +64,9 @@ public:
     // Starts over on a new text and empties the push-back stack.
     void Reset(const QString& ASourceText);
 
-    // The next token; a pushed-back token is returned first, whatever bIncludeComments is.
-    // Without bIncludeComments, comments are read and dropped. At the end of the text every
-    // call returns an end token.
+    // The next token; a pushed-back token is returned first, whatever bIncludeComments is (its
+    // texts made if it was read without them). Without bIncludeComments, comments are read and
+    // dropped. At the end of the text every call returns an end token.
     TQNToken NextToken(bool bIncludeComments = false);
     // NextToken followed by UngetToken of the result.
     TQNToken PeekToken(bool bIncludeComments = false);
@@ -80,7 +80,13 @@ public:
     TQNToken NextTokenWithoutText();
     // The characters of a token of the current text: its Text when set, else the source
     // characters between StartPos and EndPos (empty for an end token).
-    QStringView TokenChars(const TQNToken& Token) const;
+    QStringView TokenChars(const TQNToken& Token) const
+    {
+        if (!Token.Text.isEmpty() || Token.EndPos < Token.StartPos || Token.StartPos < 1 ||
+            Token.EndPos > mSourceLength)
+            return Token.Text;
+        return QStringView(mData + Token.StartPos - 1, Token.EndPos - Token.StartPos + 1);
+    }
     // Sets Text and LowerText of a token of the current text that came without them, to what
     // NextToken would have given; a token that has its texts is left alone.
     void FillTokenText(TQNToken& Token);
@@ -88,6 +94,10 @@ public:
     // The one rule by which the program compares UnrealScript names: the whole string
     // lower-cased per character (so the length never changes). Thread-safe.
     static QString NormalizeIdentifier(const QString& S);
+
+    // Short texts too take their words from the thread's store, as long ones always do: for a
+    // lexer that reads file after file (a parser), whose thread meets the same words again.
+    void ShareWordsOfShortTexts() { mPoolWords = true; }
 
     const QString& SourceText() const { return mSourceText; }
     std::int32_t SourceLength() const { return mSourceLength; }

@@ -20,28 +20,39 @@ namespace {
 
 using TSegment = std::pair<qsizetype, qsizetype>; // first token, one past the last
 
+// Most tokens are read without their texts (TQNLexer::NextTokenWithoutText) and only looked
+// at through the lexer; a token gets its texts (FillTokenText) when they are kept.
+
 // The character of a one-character symbol token, else 0.
-char16_t SymbolChar(const TQNToken& Token)
+char16_t SymbolChar(const TQNLexer& Lexer, const TQNToken& Token)
 {
-    if (Token.Kind != utkSymbol || Token.Text.size() != 1)
+    if (Token.Kind != utkSymbol)
         return 0;
-    return Token.Text.at(0).unicode();
+    const QStringView chars = Lexer.TokenChars(Token);
+    return chars.size() == 1 ? chars.front().unicode() : char16_t(0);
 }
 
 // How many angle brackets a symbol closes: ">>" and ">>>" are lexed as one token but close
 // two and three, as in array<class<Actor>>.
-int ClosingAngleCount(const TQNToken& Token)
+int ClosingAngleCount(const TQNLexer& Lexer, const TQNToken& Token)
 {
     if (Token.Kind != utkSymbol)
         return 0;
-    const qsizetype n = Token.Text.size();
+    const QStringView chars = Lexer.TokenChars(Token);
+    const qsizetype n = chars.size();
     if (n < 1 || n > 3)
         return 0;
-    for (QChar c : Token.Text) {
+    for (QChar c : chars) {
         if (c != QLatin1Char('>'))
             return 0;
     }
     return int(n);
+}
+
+// The length of a token's text, made or not.
+qsizetype TokenLength(const TQNLexer& Lexer, const TQNToken& Token)
+{
+    return Lexer.TokenChars(Token).size();
 }
 
 bool IsEndToken(const TQNToken& Token)
@@ -105,11 +116,11 @@ const QString kCrLf = QStringLiteral("\r\n");
 const TQNOwnerName kNoOwner;
 
 // No space before closers, separators and openers; none after openers and ".".
-bool NoSpaceBefore(const TQNToken& Token)
+bool NoSpaceBefore(const TQNLexer& Lexer, const TQNToken& Token)
 {
-    if (ClosingAngleCount(Token) > 0)
+    if (ClosingAngleCount(Lexer, Token) > 0)
         return true;
-    switch (SymbolChar(Token)) {
+    switch (SymbolChar(Lexer, Token)) {
     case u']':
     case u')':
     case u',':
@@ -124,9 +135,9 @@ bool NoSpaceBefore(const TQNToken& Token)
     }
 }
 
-bool NoSpaceAfter(const TQNToken& Token)
+bool NoSpaceAfter(const TQNLexer& Lexer, const TQNToken& Token)
 {
-    switch (SymbolChar(Token)) {
+    switch (SymbolChar(Lexer, Token)) {
     case u'[':
     case u'(':
     case u'<':
@@ -139,7 +150,8 @@ bool NoSpaceAfter(const TQNToken& Token)
 
 // Prefix followed by the texts of Tokens[First..Last] joined (indices outside the list are
 // skipped), built in one allocation.
-QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last, QStringView Prefix = {})
+QString TokenListToText(TQNLexer& Lexer, std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last,
+                        QStringView Prefix = {})
 {
     First = std::max<qsizetype>(First, 0);
     Last = std::min<qsizetype>(Last, qsizetype(Tokens.size()) - 1);
@@ -147,28 +159,32 @@ QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qs
     // nearly every declaration.
     qsizetype length = Prefix.size();
     qsizetype count = 0;
-    const TQNToken* previous = nullptr;
+    TQNToken* previous = nullptr;
     for (qsizetype i = First; i <= Last; ++i) {
-        const TQNToken& token = Tokens[size_t(i)];
-        if (token.Text.isEmpty())
+        TQNToken& token = Tokens[size_t(i)];
+        const qsizetype size = TokenLength(Lexer, token);
+        if (size == 0)
             continue;
-        length += token.Text.size() + (previous && !NoSpaceBefore(token) && !NoSpaceAfter(*previous) ? 1 : 0);
+        length += size + (previous && !NoSpaceBefore(Lexer, token) && !NoSpaceAfter(Lexer, *previous) ? 1 : 0);
         previous = &token;
         ++count;
     }
     // Most type texts are one word: share the token's text instead of copying it.
-    if (count == 1 && Prefix.isEmpty())
+    if (count == 1 && Prefix.isEmpty()) {
+        Lexer.FillTokenText(*previous);
         return previous->Text;
+    }
     QString text(length, Qt::Uninitialized);
     QChar* out = std::copy(Prefix.begin(), Prefix.end(), text.data());
     previous = nullptr;
     for (qsizetype i = First; i <= Last; ++i) {
-        const TQNToken& token = Tokens[size_t(i)];
-        if (token.Text.isEmpty())
+        TQNToken& token = Tokens[size_t(i)];
+        const QStringView chars = Lexer.TokenChars(token);
+        if (chars.isEmpty())
             continue;
-        if (previous && !NoSpaceBefore(token) && !NoSpaceAfter(*previous))
+        if (previous && !NoSpaceBefore(Lexer, token) && !NoSpaceAfter(Lexer, *previous))
             *out++ = QLatin1Char(' ');
-        out = std::copy(token.Text.cbegin(), token.Text.cend(), out);
+        out = std::copy(chars.begin(), chars.end(), out);
         previous = &token;
     }
     return text;
@@ -176,7 +192,8 @@ QString TokenListToText(const std::vector<TQNToken>& Tokens, qsizetype First, qs
 
 
 // Splits at commas outside every pair of parentheses, angle, square brackets and braces.
-void SplitDeclarationSegments(const std::vector<TQNToken>& Tokens, std::vector<TSegment>& segments)
+void SplitDeclarationSegments(const TQNLexer& Lexer, const std::vector<TQNToken>& Tokens,
+                              std::vector<TSegment>& segments)
 {
     segments.clear();
     int paren = 0;
@@ -189,7 +206,7 @@ void SplitDeclarationSegments(const std::vector<TQNToken>& Tokens, std::vector<T
         const TQNToken& token = Tokens[size_t(i)];
         if (token.Kind != utkSymbol)
             continue;
-        switch (SymbolChar(token)) {
+        switch (SymbolChar(Lexer, token)) {
         case u'(':
             ++paren;
             break;
@@ -218,7 +235,7 @@ void SplitDeclarationSegments(const std::vector<TQNToken>& Tokens, std::vector<T
             }
             break;
         default:
-            angle -= ClosingAngleCount(token);
+            angle -= ClosingAngleCount(Lexer, token);
             break;
         }
     }
@@ -227,11 +244,11 @@ void SplitDeclarationSegments(const std::vector<TQNToken>& Tokens, std::vector<T
 
 // The last "=" of the segment outside parentheses, square brackets and braces (a value in
 // an inline enum or a struct literal holds its own), or -1.
-qsizetype FindAssignmentIndex(const std::vector<TQNToken>& Tokens, const TSegment& Segment)
+qsizetype FindAssignmentIndex(const TQNLexer& Lexer, const std::vector<TQNToken>& Tokens, const TSegment& Segment)
 {
     int depth = 0;
     for (qsizetype i = Segment.second - 1; i >= Segment.first; --i) {
-        switch (SymbolChar(Tokens[size_t(i)])) {
+        switch (SymbolChar(Lexer, Tokens[size_t(i)])) {
         case u')':
         case u']':
         case u'}':
@@ -254,12 +271,13 @@ qsizetype FindAssignmentIndex(const std::vector<TQNToken>& Tokens, const TSegmen
 }
 
 // Walking back from From to Lowest: the first identifier at square-bracket depth 0, or -1.
-qsizetype FindLastIdentifierIndex(const std::vector<TQNToken>& Tokens, qsizetype Lowest, qsizetype From)
+qsizetype FindLastIdentifierIndex(const TQNLexer& Lexer, const std::vector<TQNToken>& Tokens, qsizetype Lowest,
+                                  qsizetype From)
 {
     int depth = 0;
     for (qsizetype i = From; i >= Lowest; --i) {
         const TQNToken& token = Tokens[size_t(i)];
-        const char16_t c = SymbolChar(token);
+        const char16_t c = SymbolChar(Lexer, token);
         if (c == u']')
             ++depth;
         else if (c == u'[')
@@ -271,20 +289,20 @@ qsizetype FindLastIdentifierIndex(const std::vector<TQNToken>& Tokens, qsizetype
 }
 
 // The name of a declarator or parameter segment: searched before its "=", or from its end.
-qsizetype FindDeclaratorNameIndex(const std::vector<TQNToken>& Tokens, const TSegment& Segment)
+qsizetype FindDeclaratorNameIndex(const TQNLexer& Lexer, const std::vector<TQNToken>& Tokens, const TSegment& Segment)
 {
-    const qsizetype assignment = FindAssignmentIndex(Tokens, Segment);
+    const qsizetype assignment = FindAssignmentIndex(Lexer, Tokens, Segment);
     const qsizetype from = assignment >= 0 ? assignment - 1 : Segment.second - 1;
-    return FindLastIdentifierIndex(Tokens, Segment.first, from);
+    return FindLastIdentifierIndex(Lexer, Tokens, Segment.first, from);
 }
 
 // The tokens between the nearest function keyword before the name and the name.
-QString ExtractReturnTypeText(const std::vector<TQNToken>& Header, qsizetype NameIndex)
+QString ExtractReturnTypeText(TQNLexer& Lexer, std::vector<TQNToken>& Header, qsizetype NameIndex)
 {
     for (qsizetype i = NameIndex - 1; i >= 0; --i) {
-        if (IsFunctionKeyword(ClassifyWord(Header[size_t(i)]))) {
+        if (IsFunctionKeyword(ClassifyWord(Lexer, Header[size_t(i)]))) {
             if (NameIndex - i > 1)
-                return Trimmed(TokenListToText(Header, i + 1, NameIndex - 1));
+                return Trimmed(TokenListToText(Lexer, Header, i + 1, NameIndex - 1));
             return {};
         }
     }
@@ -468,22 +486,23 @@ bool IsSkippedControl(QChar c)
     return c.unicode() >= 1 && c.unicode() <= 32;
 }
 
-// The next run of word characters after characters 1 to 32, lower-cased; I moves past it.
-QString ReadLowerWord(QStringView S, qsizetype& I)
+// The next run of word characters after characters 1 to 32 (a view into S); I moves past it.
+QStringView ReadWord(QStringView S, qsizetype& I)
 {
     while (I < S.size() && IsSkippedControl(S[I]))
         ++I;
     const qsizetype start = I;
     while (I < S.size() && QNIsIdentifierChar(S[I]))
         ++I;
-    return S.mid(start, I - start).toString().toLower();
+    return S.mid(start, I - start);
 }
 
 // The value token after "Key =" in a directive, searched from the start of the list.
-bool TryGetDirectiveValueToken(const std::vector<TQNToken>& Tokens, QLatin1StringView KeyName, TQNToken& ValueToken)
+bool TryGetDirectiveValueToken(const TQNLexer& Lexer, const std::vector<TQNToken>& Tokens, QLatin1StringView KeyName,
+                               TQNToken& ValueToken)
 {
     for (size_t i = 0; i + 2 < Tokens.size(); ++i) {
-        if (Tokens[i].IsIdentifier(KeyName) && SymbolChar(Tokens[i + 1]) == u'=') {
+        if (Tokens[i].IsIdentifier(KeyName) && SymbolChar(Lexer, Tokens[i + 1]) == u'=') {
             ValueToken = Tokens[i + 2];
             return true;
         }
@@ -519,7 +538,19 @@ bool TryNormalizeDirectiveValueToken(const TQNToken& SourceToken, TQNToken& Valu
 
 } // namespace
 
-TQNParser::TQNParser() = default;
+TQNParser::TQNParser()
+{
+    mLexer.ShareWordsOfShortTexts();
+    // Sized for the usual declarations (an indexer makes a parser per file, and these would
+    // otherwise regrow in each), and small enough for the allocator's fast path.
+    mDeclarationTokens.reserve(12);
+    mHeaderTokens.reserve(12);
+    mParameterTokens.reserve(12);
+    mBlockTokens.reserve(8);
+    mSegments.reserve(8);
+    mCommentLines.reserve(8);
+}
+
 TQNParser::~TQNParser() = default;
 
 std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, const QString& SourceText)
@@ -598,8 +629,9 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
 
 bool TQNParser::IsFunctionLeadToken(const TQNToken& Token)
 {
-    const TWord word = ClassifyWord(Token);
-    return IsFunctionLeadWord(word) || (word == TWord::Simulated && !(ClassifyWord(PeekToken()) == TWord::State));
+    const TWord word = ClassifyWord(mLexer, Token);
+    return IsFunctionLeadWord(word) ||
+           (word == TWord::Simulated && !(ClassifyWord(mLexer, PeekToken()) == TWord::State));
 }
 
 bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
@@ -624,14 +656,17 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
         TQNToken token = NextToken();
         if (IsEndToken(token))
             return;
-        const char16_t symbol = SymbolChar(token);
+        const char16_t symbol = SymbolChar(mLexer, token);
         if (bStopAtCloseBrace && symbol == u'}') {
             UngetToken(token);
             return;
         }
-        const TWord word = ClassifyWord(token);
-        if (word == TWord::EventManagerCall && TryParseEventManagerCall(token))
-            continue;
+        const TWord word = ClassifyWord(mLexer, token);
+        if (word == TWord::EventManagerCall) {
+            mLexer.FillTokenText(token); // a call site keeps its token
+            if (TryParseEventManagerCall(token))
+                continue;
+        }
 
         switch (word) {
         case TWord::Class:
@@ -650,7 +685,7 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
             break;
         }
         // "simulated" leads a state when "state" follows, else a function.
-        const bool bSimulatedState = word == TWord::Simulated && (ClassifyWord(PeekToken()) == TWord::State);
+        const bool bSimulatedState = word == TWord::Simulated && (ClassifyWord(mLexer, PeekToken()) == TWord::State);
         if (IsFunctionLeadWord(word) || (word == TWord::Simulated && !bSimulatedState)) {
             ParseFunctionDeclaration(token);
             continue;
@@ -660,7 +695,8 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
             ParseStateDeclaration(token, Depth);
             continue;
         }
-        if (token.Kind == utkIdentifier && !mState.Name.isEmpty() && SymbolChar(PeekToken()) == u':') {
+        if (token.Kind == utkIdentifier && !mState.Name.isEmpty() && SymbolChar(mLexer, PeekToken()) == u':') {
+            mLexer.FillTokenText(token);
             ParseStateLabelDeclaration(token);
             continue;
         }
@@ -696,22 +732,24 @@ QString TQNParser::ReadDottedName(const TQNToken& FirstToken)
     QString name = FirstToken.Text;
     for (;;) {
         TQNToken dot = NextToken();
-        if (SymbolChar(dot) != u'.') {
+        if (SymbolChar(mLexer, dot) != u'.') {
             UngetToken(dot);
             return name;
         }
-        const TQNToken part = NextToken();
+        TQNToken part = NextToken();
         if (part.Kind != utkIdentifier)
             return name;
+        mLexer.FillTokenText(part);
         name = part.Text;
     }
 }
 
 void TQNParser::ParseClassDeclaration(const TQNToken& ClassToken)
 {
-    const TQNToken nameToken = NextToken();
+    TQNToken nameToken = NextToken();
     TQNSymbol* symbol = nullptr;
     if (nameToken.Kind == utkIdentifier) {
+        mLexer.FillTokenText(nameToken);
         mClass = {nameToken.Text, nameToken.LowerText};
         mParsedFile->ClassName = nameToken.Text;
         symbol = mParsedFile->AddSymbol(uskClass, nameToken.Text, QString(), {mClass, kNoOwner, kNoOwner},
@@ -723,18 +761,20 @@ void TQNParser::ParseClassDeclaration(const TQNToken& ClassToken)
     bool bParentSeen = false;
     // "class" followed at once by ";" (as in Other.Class; in state code) has no header to
     // read on; reading to the next ";" would swallow the following declaration.
-    if (SymbolChar(nameToken) != u';' && !IsEndToken(nameToken)) {
+    if (SymbolChar(mLexer, nameToken) != u';' && !IsEndToken(nameToken)) {
         for (;;) {
             TQNToken token = NextToken();
             if (IsEndToken(token))
                 break;
             endToken = token;
-            if (SymbolChar(token) == u';')
+            if (SymbolChar(mLexer, token) == u';')
                 break;
-            const TWord word = ClassifyWord(token);
+            const TWord word = ClassifyWord(mLexer, token);
             if (word != TWord::Extends && word != TWord::Expands && word != TWord::Within)
                 continue;
-            const TQNToken first = NextToken();
+            TQNToken first = NextToken();
+            if (first.Kind == utkIdentifier)
+                mLexer.FillTokenText(first);
             const QString name = first.Kind == utkIdentifier ? ReadDottedName(first) : QString();
             if (word == TWord::Within) {
                 mParsedFile->WithinClassName = name;
@@ -756,19 +796,22 @@ void TQNParser::ParseImportDeclaration()
 {
     TTokenList& tokens = mDeclarationTokens;
     ReadTokensUntilSemicolon(tokens);
-    for (const TQNToken& token : tokens) {
-        if (token.Kind == utkIdentifier)
-            mParsedFile->AddSymbol(uskImport, token.Text, QString(), {mClass, mState, kNoOwner}, mSourceFileName,
-                                   token);
+    for (TQNToken& token : tokens) {
+        if (token.Kind != utkIdentifier)
+            continue;
+        mLexer.FillTokenText(token);
+        mParsedFile->AddSymbol(uskImport, token.Text, QString(), {mClass, mState, kNoOwner}, mSourceFileName, token);
     }
 }
 
 void TQNParser::ParseConstDeclaration()
 {
-    const TQNToken nameToken = NextToken();
-    if (nameToken.Kind == utkIdentifier)
+    TQNToken nameToken = NextToken();
+    if (nameToken.Kind == utkIdentifier) {
+        mLexer.FillTokenText(nameToken);
         mParsedFile->AddSymbol(uskConst, nameToken.Text, QString(), {mClass, mState, kNoOwner}, mSourceFileName,
                                nameToken);
+    }
     SkipUntilSemicolon();
 }
 
@@ -778,12 +821,12 @@ void TQNParser::ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind K
     AddVariablesFromTokens(mDeclarationTokens, Kind, Function, AnchorToken);
 }
 
-void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind, const TQNOwnerName& Function,
+void TQNParser::AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, const TQNOwnerName& Function,
                                        const TQNToken& AnchorToken)
 {
     AddInlineEnumSymbolsFromTokens(Tokens);
     std::vector<TSegment>& segments = mSegments;
-    SplitDeclarationSegments(Tokens, segments);
+    SplitDeclarationSegments(mLexer, Tokens, segments);
     const QStringView keyword = Kind == uskLocalVariable ? QStringView(u"local ") : QStringView(u"var ");
     QString typeText;
     // The keyword, then for later declarators the type of the first when it starts with no
@@ -793,47 +836,49 @@ void TQNParser::AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind K
         const TSegment& segment = segments[s];
         if (segment.first >= segment.second)
             continue;
-        const qsizetype nameIndex = FindDeclaratorNameIndex(Tokens, segment);
+        const qsizetype nameIndex = FindDeclaratorNameIndex(mLexer, Tokens, segment);
         if (nameIndex < 0)
             continue;
         if (s == 0) {
-            typeText = TokenListToText(Tokens, segment.first, nameIndex - 1);
+            typeText = TokenListToText(mLexer, Tokens, segment.first, nameIndex - 1);
         } else if (prefix.isEmpty() && !typeText.isEmpty() && !IsTrimChar(typeText.front())) {
             prefix = keyword.toString() + typeText + QLatin1Char(' ');
         }
-        const TQNToken& nameToken = Tokens[size_t(nameIndex)];
+        TQNToken& nameToken = Tokens[size_t(nameIndex)];
+        mLexer.FillTokenText(nameToken);
         TQNSymbol* symbol = mParsedFile->AddSymbol(Kind, nameToken.Text, typeText, {mClass, mState, Function},
                                                    mSourceFileName, nameToken);
         symbol->DocComment =
             MergeDocComments(ExtractLeadingDocComment(AnchorToken), ExtractTrailingDocComment(nameToken));
         if (s == 0 || !prefix.isEmpty()) {
             symbol->DeclarationText =
-                Trimmed(TokenListToText(Tokens, segment.first, segment.second - 1, s == 0 ? keyword : prefix));
+                Trimmed(TokenListToText(mLexer, Tokens, segment.first, segment.second - 1, s == 0 ? keyword : prefix));
         } else {
-            const QString declaration =
-                Trimmed(typeText + QLatin1Char(' ') + TokenListToText(Tokens, segment.first, segment.second - 1));
+            const QString declaration = Trimmed(typeText + QLatin1Char(' ') +
+                                                TokenListToText(mLexer, Tokens, segment.first, segment.second - 1));
             symbol->DeclarationText = Trimmed(keyword.toString() + declaration);
         }
     }
 }
 
-void TQNParser::AddInlineEnumSymbolsFromTokens(const TTokenList& Tokens)
+void TQNParser::AddInlineEnumSymbolsFromTokens(TTokenList& Tokens)
 {
     const size_t n = Tokens.size();
     for (size_t i = 0; i + 1 < n; ++i) {
-        if (ClassifyWord(Tokens[i]) != TWord::Enum || Tokens[i + 1].Kind != utkIdentifier)
+        if (ClassifyWord(mLexer, Tokens[i]) != TWord::Enum || Tokens[i + 1].Kind != utkIdentifier)
             continue;
+        mLexer.FillTokenText(Tokens[i + 1]);
         const QString enumName = Tokens[i + 1].Text;
         mParsedFile->AddSymbol(uskEnum, enumName, QString(), {mClass, mState, kNoOwner}, mSourceFileName,
                                Tokens[i + 1]);
         size_t j = i + 2;
-        while (j < n && SymbolChar(Tokens[j]) != u'{')
+        while (j < n && SymbolChar(mLexer, Tokens[j]) != u'{')
             ++j;
         int depth = 0;
         bool bInValue = false;
         for (; j < n; ++j) {
-            const TQNToken& token = Tokens[j];
-            const char16_t c = SymbolChar(token);
+            TQNToken& token = Tokens[j];
+            const char16_t c = SymbolChar(mLexer, token);
             if (c == u'{') {
                 ++depth;
             } else if (c == u'}') {
@@ -844,6 +889,7 @@ void TQNParser::AddInlineEnumSymbolsFromTokens(const TTokenList& Tokens)
             } else if (c == u',') {
                 bInValue = false;
             } else if (depth == 1 && !bInValue && token.Kind == utkIdentifier) {
+                mLexer.FillTokenText(token);
                 mParsedFile->AddSymbol(uskEnumTag, token.Text, enumName, {mClass, mState, kNoOwner}, mSourceFileName,
                                        token);
             }
@@ -857,7 +903,7 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     TTokenList& header = mHeaderTokens;
     header.clear();
     header.push_back(LeadToken);
-    const TWord leadWord = ClassifyWord(LeadToken);
+    const TWord leadWord = ClassifyWord(mLexer, LeadToken);
     bool bStatic = leadWord == TWord::Static;
     qsizetype keywordIndex = IsFunctionKeyword(leadWord) ? 0 : -1;
     qsizetype precedenceEnd = -1; // the ")" after operator(N)
@@ -866,15 +912,15 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
         TQNToken token = NextToken();
         if (IsEndToken(token))
             return;
-        if (keywordIndex >= 0 && SymbolChar(token) == u'(') {
+        if (keywordIndex >= 0 && SymbolChar(mLexer, token) == u'(') {
             // operator(N): the precedence, not the parameter list.
             const bool bAfterOperator =
-                keywordIndex == qsizetype(header.size()) - 1 && ClassifyWord(header.back()) == TWord::Operator;
+                keywordIndex == qsizetype(header.size()) - 1 && ClassifyWord(mLexer, header.back()) == TWord::Operator;
             if (bAfterOperator) {
                 TQNToken number = NextToken();
                 if (number.Kind == utkInteger) {
                     TQNToken close = NextToken();
-                    if (SymbolChar(close) == u')') {
+                    if (SymbolChar(mLexer, close) == u')') {
                         header.push_back(std::move(token));
                         header.push_back(std::move(number));
                         header.push_back(std::move(close));
@@ -888,7 +934,7 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
             openToken = std::move(token);
             break;
         }
-        const TWord word = ClassifyWord(token);
+        const TWord word = ClassifyWord(mLexer, token);
         if (word == TWord::Static)
             bStatic = true;
         if (IsFunctionKeyword(word))
@@ -898,7 +944,7 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
 
     // Operators are named by their symbol (or word, as Dot) right before the parameter list;
     // the return type lies between the keyword (and its precedence) and that name.
-    const bool bOperator = IsOperatorKeyword(ClassifyWord(header[size_t(keywordIndex)]));
+    const bool bOperator = IsOperatorKeyword(ClassifyWord(mLexer, header[size_t(keywordIndex)]));
     qsizetype nameIndex = -1;
     QString returnType;
     if (bOperator) {
@@ -906,12 +952,12 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
         nameIndex = qsizetype(header.size()) - 1;
         if (nameIndex < typeStart)
             return;
-        returnType = Trimmed(TokenListToText(header, typeStart, nameIndex - 1));
+        returnType = Trimmed(TokenListToText(mLexer, header, typeStart, nameIndex - 1));
     } else {
-        nameIndex = FindLastIdentifierIndex(header, 0, qsizetype(header.size()) - 1);
+        nameIndex = FindLastIdentifierIndex(mLexer, header, 0, qsizetype(header.size()) - 1);
         if (nameIndex < 0)
             return;
-        returnType = ExtractReturnTypeText(header, nameIndex);
+        returnType = ExtractReturnTypeText(mLexer, header, nameIndex);
     }
 
     TTokenList& parameters = mParameterTokens;
@@ -920,7 +966,8 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     if (closeToken.Kind == utkUnknown)
         return;
 
-    const TQNToken& nameToken = header[size_t(nameIndex)];
+    TQNToken& nameToken = header[size_t(nameIndex)];
+    mLexer.FillTokenText(nameToken);
     TQNSymbol* symbol = mParsedFile->AddSymbol(bOperator ? uskOperator : uskFunction, nameToken.Text, returnType,
                                                {mClass, mState, kNoOwner}, mSourceFileName, nameToken);
     symbol->bStatic = bStatic;
@@ -929,13 +976,13 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     AddParametersFromTokens(parameters, function);
     QString declaration = ExtractDeclarationTextFromSource(LeadToken, closeToken);
     if (IsBlankText(declaration))
-        declaration = TokenListToText(header, 0, qsizetype(header.size()) - 1) + QLatin1Char('(') +
-                      TokenListToText(parameters, 0, qsizetype(parameters.size()) - 1) + QLatin1Char(')');
-    symbol->DeclarationText = declaration;
+        declaration = TokenListToText(mLexer, header, 0, qsizetype(header.size()) - 1) + QLatin1Char('(') +
+                      TokenListToText(mLexer, parameters, 0, qsizetype(parameters.size()) - 1) + QLatin1Char(')');
+    symbol->DeclarationText = std::move(declaration);
     symbol->DocComment = MergeDocComments(ExtractLeadingDocComment(LeadToken), ExtractTrailingDocComment(closeToken));
 
     TQNToken next = NextToken();
-    const char16_t c = SymbolChar(next);
+    const char16_t c = SymbolChar(mLexer, next);
     if (c == u';')
         return;
     if (c == u'{') {
@@ -945,17 +992,19 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     UngetToken(next);
 }
 
-void TQNParser::AddParametersFromTokens(const TTokenList& Tokens, const TQNOwnerName& Function)
+void TQNParser::AddParametersFromTokens(TTokenList& Tokens, const TQNOwnerName& Function)
 {
-    SplitDeclarationSegments(Tokens, mSegments);
+    SplitDeclarationSegments(mLexer, Tokens, mSegments);
     for (const TSegment& segment : mSegments) {
         if (segment.first >= segment.second)
             continue;
-        const qsizetype nameIndex = FindDeclaratorNameIndex(Tokens, segment);
+        const qsizetype nameIndex = FindDeclaratorNameIndex(mLexer, Tokens, segment);
         if (nameIndex < 0)
             continue;
-        const TQNToken& nameToken = Tokens[size_t(nameIndex)];
-        mParsedFile->AddSymbol(uskParameter, nameToken.Text, TokenListToText(Tokens, segment.first, nameIndex - 1),
+        TQNToken& nameToken = Tokens[size_t(nameIndex)];
+        mLexer.FillTokenText(nameToken);
+        mParsedFile->AddSymbol(uskParameter, nameToken.Text,
+                               TokenListToText(mLexer, Tokens, segment.first, nameIndex - 1),
                                {mClass, mState, Function}, mSourceFileName, nameToken);
     }
 }
@@ -967,7 +1016,7 @@ TQNToken TQNParser::ReadTokensInsideParentheses(const TQNToken& OpenToken, TToke
         TQNToken token = NextToken();
         if (IsEndToken(token))
             return TQNToken::Empty();
-        const char16_t c = SymbolChar(token);
+        const char16_t c = SymbolChar(mLexer, token);
         if (c == u'(') {
             ++depth;
         } else if (c == u')') {
@@ -999,7 +1048,8 @@ void TQNParser::ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& 
     const TQNOwnerName savedFunction = std::exchange(mFunction, Function);
     int depth = 1;
     TQNToken pendingBlockStart; // utkUnknown while none
-    std::vector<TQNToken> blocks;
+    TTokenList& blocks = mBlockTokens;
+    blocks.clear();
     TQNToken closeToken;
     // Most statement tokens are only looked at: their texts are made only for the few kept.
     for (;;) {
@@ -1008,10 +1058,11 @@ void TQNParser::ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& 
             break;
         const QStringView chars = mLexer.TokenChars(token);
         const TWord word = token.Kind == utkIdentifier ? ClassifyIdentifierChars(chars) : TWord::None;
-        if (word != TWord::None)
-            mLexer.FillTokenText(token);
-        if (word == TWord::EventManagerCall && TryParseEventManagerCall(token))
-            continue;
+        if (word == TWord::EventManagerCall) {
+            mLexer.FillTokenText(token); // a call site keeps its token
+            if (TryParseEventManagerCall(token))
+                continue;
+        }
         if (IsControlBlockLeadWord(word)) {
             pendingBlockStart = std::move(token);
             continue;
@@ -1022,19 +1073,15 @@ void TQNParser::ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& 
             const char16_t c = token.Kind == utkSymbol && chars.size() == 1 ? chars.front().unicode() : 0;
             if (c == u'{') {
                 ++depth;
-                if (pendingBlockStart.Kind == utkUnknown) {
-                    mLexer.FillTokenText(token);
-                    blocks.push_back(std::move(token));
-                } else {
-                    blocks.push_back(std::move(pendingBlockStart));
-                }
+                blocks.push_back(std::move(pendingBlockStart.Kind == utkUnknown ? token : pendingBlockStart));
             } else if (c == u'}') {
-                mLexer.FillTokenText(token);
                 if (depth > 1 && !blocks.empty()) {
-                    const TQNToken start = std::move(blocks.back());
+                    TQNToken start = std::move(blocks.back());
                     blocks.pop_back();
-                    if (token.Line > start.Line)
+                    if (token.Line > start.Line) {
+                        mLexer.FillTokenText(start); // the range is named by it
                         mParsedFile->AddFoldRange(ufkBraceBlock, start.Text, mSourceFileName, start, token);
+                    }
                 }
                 if (--depth == 0) {
                     closeToken = std::move(token);
@@ -1047,7 +1094,7 @@ void TQNParser::ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& 
         pendingBlockStart = TQNToken::Empty();
     }
     mFunction = savedFunction;
-    if (SymbolChar(closeToken) == u'}')
+    if (SymbolChar(mLexer, closeToken) == u'}')
         mParsedFile->AddFoldRange(ufkFunction, Function.Name, mSourceFileName, LeadToken, closeToken);
 }
 
@@ -1058,15 +1105,16 @@ void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
         TQNToken token = NextToken();
         if (IsEndToken(token))
             return;
-        if (ClassifyWord(token) == TWord::State)
+        if (ClassifyWord(mLexer, token) == TWord::State)
             continue;
-        if (SymbolChar(token) == u'(') {
+        if (SymbolChar(mLexer, token) == u'(') {
             SkipParenBlock(token); // editable state: state() Name
             continue;
         }
         if (token.Kind != utkIdentifier)
             continue;
         nameToken = std::move(token);
+        mLexer.FillTokenText(nameToken);
         break;
     }
 
@@ -1083,7 +1131,7 @@ void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
         }
         if (ReadParentName(token, false, parentName))
             continue;
-        if (SymbolChar(token) != u'{')
+        if (SymbolChar(mLexer, token) != u'{')
             continue;
         addSymbol();
         ParseNestedBody(ufkState, nameToken, LeadToken, Depth);
@@ -1095,14 +1143,16 @@ void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
 // a dotted name); anything else is left for the caller. False when Token is no such word.
 bool TQNParser::ReadParentName(const TQNToken& Token, bool bDotted, QString& ParentName)
 {
-    const TWord word = ClassifyWord(Token);
+    const TWord word = ClassifyWord(mLexer, Token);
     if (word != TWord::Extends && word != TWord::Expands)
         return false;
     TQNToken parent = NextToken();
-    if (parent.Kind == utkIdentifier)
+    if (parent.Kind == utkIdentifier) {
+        mLexer.FillTokenText(parent);
         ParentName = bDotted ? ReadDottedName(parent) : parent.Text;
-    else
+    } else {
         UngetToken(parent);
+    }
     return true;
 }
 
@@ -1114,14 +1164,14 @@ void TQNParser::ParseNestedBody(TQNFoldKind Kind, const TQNToken& NameToken, con
     ParseTopLevel(true, Depth + 1);
     const TQNToken closeToken = NextToken();
     mState = savedState;
-    if (SymbolChar(closeToken) == u'}')
+    if (SymbolChar(mLexer, closeToken) == u'}')
         mParsedFile->AddFoldRange(Kind, NameToken.Text, mSourceFileName, StartToken, closeToken);
 }
 
 void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
 {
     TQNToken colon = NextToken();
-    if (SymbolChar(colon) != u':') {
+    if (SymbolChar(mLexer, colon) != u':') {
         UngetToken(colon);
         return;
     }
@@ -1134,12 +1184,13 @@ void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
 void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
 {
     TQNToken nameToken = NextToken();
-    while (IsStructModifier(ClassifyWord(nameToken)))
+    while (IsStructModifier(ClassifyWord(mLexer, nameToken)))
         nameToken = NextToken();
     if (nameToken.Kind != utkIdentifier) {
         SkipUntilSemicolon();
         return;
     }
+    mLexer.FillTokenText(nameToken);
 
     QString parentName;
     for (;;) {
@@ -1148,7 +1199,7 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
             return;
         if (ReadParentName(token, true, parentName))
             continue;
-        if (SymbolChar(token) != u'{')
+        if (SymbolChar(mLexer, token) != u'{')
             continue;
 
         TQNSymbol* symbol = mParsedFile->AddSymbol(uskStruct, nameToken.Text, parentName, {mClass, mState, kNoOwner},
@@ -1164,11 +1215,12 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
 
 void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
 {
-    const TQNToken nameToken = NextToken();
+    TQNToken nameToken = NextToken();
     if (nameToken.Kind != utkIdentifier) {
         SkipUntilSemicolon();
         return;
     }
+    mLexer.FillTokenText(nameToken);
     TQNSymbol* symbol = mParsedFile->AddSymbol(uskEnum, nameToken.Text, QString(), {mClass, mState, kNoOwner},
                                                mSourceFileName, nameToken);
     symbol->DocComment = ExtractLeadingDocComment(EnumToken);
@@ -1178,15 +1230,15 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
         const TQNToken token = NextToken();
         if (IsEndToken(token))
             return;
-        if (SymbolChar(token) == u'{')
+        if (SymbolChar(mLexer, token) == u'{')
             break;
     }
     bool bInValue = false;
     for (;;) {
-        const TQNToken token = NextToken();
+        TQNToken token = NextToken();
         if (IsEndToken(token))
             return;
-        const char16_t c = SymbolChar(token);
+        const char16_t c = SymbolChar(mLexer, token);
         if (c == u'}') {
             mParsedFile->AddFoldRange(ufkEnum, nameToken.Text, mSourceFileName, EnumToken, token);
             return;
@@ -1195,9 +1247,11 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
             bInValue = true;
         else if (c == u',')
             bInValue = false;
-        else if (!bInValue && token.Kind == utkIdentifier)
+        else if (!bInValue && token.Kind == utkIdentifier) {
+            mLexer.FillTokenText(token);
             mParsedFile->AddSymbol(uskEnumTag, token.Text, nameToken.Text, {mClass, mState, kNoOwner}, mSourceFileName,
                                    token);
+        }
     }
 }
 
@@ -1219,12 +1273,12 @@ void TQNParser::ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Ki
 {
     mParsedFile->AddSymbol(Kind, Name, QString(), {mClass, mState, kNoOwner}, mSourceFileName, KeywordToken);
     TQNToken open = NextToken();
-    if (SymbolChar(open) != u'{') {
+    if (SymbolChar(mLexer, open) != u'{') {
         UngetToken(open);
         return;
     }
     const TQNToken closeToken = SkipBraceBlock(open);
-    if (SymbolChar(closeToken) != u'}')
+    if (SymbolChar(mLexer, closeToken) != u'}')
         return;
     if (Kind == uskDefaultProperties)
         AddDefaultPropertyAssignments(open, closeToken);
@@ -1237,7 +1291,7 @@ void TQNParser::ParseCppBitmaskDeclaration()
         const TQNToken token = NextToken();
         if (IsEndToken(token))
             return;
-        const char16_t c = SymbolChar(token);
+        const char16_t c = SymbolChar(mLexer, token);
         if (c == u'(')
             SkipParenBlock(token);
         else if (c == u'{')
@@ -1248,13 +1302,13 @@ void TQNParser::ParseCppBitmaskDeclaration()
         const TQNToken token = NextToken();
         if (IsEndToken(token))
             return;
-        const char16_t c = SymbolChar(token);
+        const char16_t c = SymbolChar(mLexer, token);
         if (c == u'{') {
             ++depth;
         } else if (c == u'}') {
             if (--depth == 0)
                 return;
-        } else if (depth == 1 && ClassifyWord(token) == TWord::Var) {
+        } else if (depth == 1 && ClassifyWord(mLexer, token) == TWord::Var) {
             ParseVarDeclaration(token, uskVariable, kNoOwner);
         }
     }
@@ -1262,9 +1316,11 @@ void TQNParser::ParseCppBitmaskDeclaration()
 
 void TQNParser::ParseDirective(const TQNToken& HashToken)
 {
-    TTokenList tokens;
+    // Directive lines are few: their tokens come with their texts.
+    TTokenList& tokens = mDeclarationTokens;
+    tokens.clear();
     for (;;) {
-        TQNToken token = NextToken();
+        TQNToken token = mLexer.NextToken(false);
         if (IsEndToken(token))
             break;
         if (token.Line != HashToken.Line) {
@@ -1297,7 +1353,7 @@ void TQNParser::ReadUntilSemicolon(TTokenList* Tokens)
         TQNToken token = NextToken();
         if (IsEndToken(token))
             return;
-        switch (SymbolChar(token)) {
+        switch (SymbolChar(mLexer, token)) {
         case u'(':
         case u'[':
         case u'<':
@@ -1319,7 +1375,7 @@ void TQNParser::ReadUntilSemicolon(TTokenList* Tokens)
                 return;
             break;
         default:
-            brackets -= ClosingAngleCount(token);
+            brackets -= ClosingAngleCount(mLexer, token);
             break;
         }
         if (Tokens)
@@ -1351,10 +1407,8 @@ TQNToken TQNParser::SkipBlock(const TQNToken& OpenToken, char16_t Open, char16_t
         if (c == Open) {
             ++depth;
         } else if (c == Close) {
-            if (depth == 1) {
-                mLexer.FillTokenText(token);
+            if (depth == 1)
                 return token;
-            }
             --depth;
         }
     }
@@ -1384,7 +1438,8 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
     const std::int32_t lineAbove = AnchorToken.Line - 1;
     if (lineAbove >= 1) {
         const QStringView trimmed = TrimLeft(GetSourceLine(lineAbove));
-        std::vector<QStringView> lines;
+        std::vector<QStringView>& lines = mCommentLines;
+        lines.clear();
         if (trimmed.startsWith(u"//")) {
             for (std::int32_t line = lineAbove; line >= 1; --line) {
                 const QStringView text = TrimLeft(GetSourceLine(line));
@@ -1424,7 +1479,8 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
 QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
 {
     const QStringView line = GetSourceLine(AnchorToken.Line);
-    const qsizetype start = qsizetype(AnchorToken.Column) + AnchorToken.Text.size() - 1; // 0-based, after the anchor
+    // 0-based, after the anchor
+    const qsizetype start = qsizetype(AnchorToken.Column) + TokenLength(mLexer, AnchorToken) - 1;
     if (line.size() < start + 1)
         return {};
     // Several anchors on one line: a scan from an earlier anchor that passed this one outside
@@ -1467,7 +1523,8 @@ QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
             break;
         }
         if (next == QLatin1Char('*')) {
-            std::vector<QStringView> lines;
+            std::vector<QStringView>& lines = mCommentLines;
+            lines.clear();
             const std::int32_t lineCount = std::int32_t(mLineStarts.size());
             for (std::int32_t l = AnchorToken.Line; l <= lineCount; ++l) {
                 const QStringView text = l == AnchorToken.Line ? line.mid(i) : GetSourceLine(l);
@@ -1490,8 +1547,16 @@ QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, 
 {
     if (StartToken.Line < 1 || EndToken.Line < StartToken.Line)
         return {};
+    const qsizetype endColumn = qsizetype(EndToken.Column) + TokenLength(mLexer, EndToken) - 1;
+    if (StartToken.Line == EndToken.Line) {
+        // Most declarations stand on one line: one allocation of the exact size.
+        const QStringView line = GetSourceLine(StartToken.Line);
+        const qsizetype from = std::max<qsizetype>(StartToken.Column, 1);
+        const qsizetype to = std::min<qsizetype>(endColumn, line.size());
+        const QStringView piece = from > to ? QStringView() : TrimRight(line.mid(from - 1, to - from + 1));
+        return piece.isEmpty() ? QString() : piece.toString();
+    }
     QString text;
-    const qsizetype endColumn = qsizetype(EndToken.Column) + EndToken.Text.size() - 1;
     for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
         const QStringView line = GetSourceLine(l);
         if (line.isEmpty())
@@ -1525,13 +1590,14 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
             continue;
 
         qsizetype i = 0;
-        const QString firstWord = ReadLowerWord(cleaned, i);
-        const QString secondWord = ReadLowerWord(cleaned, i);
-        if (firstWord == QLatin1String("begin") && !secondWord.isEmpty()) {
+        // Word characters are ASCII: comparing in any case is comparing lower-cased.
+        const QStringView firstWord = ReadWord(cleaned, i);
+        const QStringView secondWord = ReadWord(cleaned, i);
+        if (firstWord.compare(QLatin1StringView("begin"), Qt::CaseInsensitive) == 0 && !secondWord.isEmpty()) {
             ++objectDepth;
             continue;
         }
-        if (firstWord == QLatin1String("end") && !secondWord.isEmpty()) {
+        if (firstWord.compare(QLatin1StringView("end"), Qt::CaseInsensitive) == 0 && !secondWord.isEmpty()) {
             if (objectDepth > 0)
                 --objectDepth;
             continue;
@@ -1592,13 +1658,13 @@ void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
     TQNToken rawValue;
     TQNToken valueToken;
     QString valueText;
-    if (!TryGetDirectiveValueToken(Tokens, key, rawValue) ||
+    if (!TryGetDirectiveValueToken(mLexer, Tokens, key, rawValue) ||
         !TryNormalizeDirectiveValueToken(rawValue, valueToken, valueText))
         return;
     QString groupText;
     TQNToken rawGroup;
     TQNToken groupToken;
-    if (!TryGetDirectiveValueToken(Tokens, QLatin1StringView("group"), rawGroup) ||
+    if (!TryGetDirectiveValueToken(mLexer, Tokens, QLatin1StringView("group"), rawGroup) ||
         !TryNormalizeDirectiveValueToken(rawGroup, groupToken, groupText))
         groupText.clear();
 

@@ -48,8 +48,14 @@ private:
     // Declarator segments: first token and one past the last.
     using TSegmentList = std::vector<std::pair<qsizetype, qsizetype>>;
 
-    TQNToken NextToken() { return mLexer.NextToken(false); }
-    TQNToken PeekToken() { return mLexer.PeekToken(false); }
+    // Tokens come without their texts: most are only looked at (QNParser.cpp).
+    TQNToken NextToken() { return mLexer.NextTokenWithoutText(); }
+    TQNToken PeekToken()
+    {
+        TQNToken token = NextToken();
+        UngetToken(token);
+        return token;
+    }
     void UngetToken(const TQNToken& Token) { mLexer.UngetToken(Token); }
 
     bool IsFunctionLeadToken(const TQNToken& Token);
@@ -84,9 +90,9 @@ private:
     TQNToken ReadTokensInsideParentheses(const TQNToken& OpenToken, TTokenList& Tokens);
     bool TokenStartsSourceLine(const TQNToken& Token, const TQNToken& OpenToken) const;
 
-    void AddParametersFromTokens(const TTokenList& Tokens, const TQNOwnerName& Function);
-    void AddInlineEnumSymbolsFromTokens(const TTokenList& Tokens);
-    void AddVariablesFromTokens(const TTokenList& Tokens, TQNSymbolKind Kind, const TQNOwnerName& Function,
+    void AddParametersFromTokens(TTokenList& Tokens, const TQNOwnerName& Function);
+    void AddInlineEnumSymbolsFromTokens(TTokenList& Tokens);
+    void AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, const TQNOwnerName& Function,
                                 const TQNToken& AnchorToken);
 
     // Source-line operations: doc comments, declaration texts, default values, resources.
@@ -117,7 +123,9 @@ private:
     TTokenList mDeclarationTokens;
     TTokenList mHeaderTokens;
     TTokenList mParameterTokens;
+    TTokenList mBlockTokens; // the open blocks of a function body
     TSegmentList mSegments;
+    std::vector<QStringView> mCommentLines; // the lines of the doc comment being read
     // The owners of the symbols met now, each with its key (the name token's lower-case text).
     TQNOwnerName mClass;
     TQNOwnerName mState; // the state or struct

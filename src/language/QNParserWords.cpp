@@ -61,20 +61,13 @@ constexpr TWordEntry kWordTable[] = {
     {QLatin1StringView("aiclearevent"), TWord::EventManagerCall},
 };
 
-constexpr qsizetype kLongestWord = 20;
-
-// The table bucketed by length: most identifiers are rejected by an empty bucket or by the
-// first character of a few candidates.
+// The table bucketed by length: a candidate is compared with the few words of its length.
 struct TWordBuckets {
-    std::array<std::vector<TWordEntry>, kLongestWord + 1> ByLength;
-    // By length, a bit per first letter ('a' is bit 0) of the words of that length.
-    std::array<std::uint32_t, kLongestWord + 1> FirstLetters{};
+    std::array<std::vector<TWordEntry>, Detail::kLongestWord + 1> ByLength;
     TWordBuckets()
     {
-        for (const TWordEntry& entry : kWordTable) {
-            ByLength[entry.Text.size()].push_back(entry);
-            FirstLetters[entry.Text.size()] |= 1u << (entry.Text.front().unicode() - u'a');
-        }
+        for (const TWordEntry& entry : kWordTable)
+            ByLength[std::size_t(entry.Text.size())].push_back(entry);
     }
 };
 
@@ -86,20 +79,18 @@ const TWordBuckets& WordBuckets()
 
 } // namespace
 
-// Identifiers are ASCII, so setting bit 5 lowers a letter and makes no other identifier
-// character a letter.
-TWord ClassifyIdentifierChars(QStringView Chars)
+constexpr std::array<std::uint32_t, Detail::kLongestWord + 1> Detail::kFirstLetters = [] {
+    std::array<std::uint32_t, Detail::kLongestWord + 1> letters{};
+    for (const TWordEntry& entry : kWordTable)
+        letters[std::size_t(entry.Text.size())] |= 1u << (entry.Text.data()[0] - 'a');
+    return letters;
+}();
+
+TWord Detail::ClassifyCandidate(QStringView Chars)
 {
     const qsizetype n = Chars.size();
-    if (n == 0 || n > kLongestWord)
-        return TWord::None;
     const char16_t* text = Chars.utf16();
-    // Most identifiers fail on their length and first letter alone.
-    const char16_t first = char16_t(text[0] | 0x20);
-    const TWordBuckets& buckets = WordBuckets();
-    if (first < u'a' || first > u'z' || !(buckets.FirstLetters[n] & (1u << (first - u'a'))))
-        return TWord::None;
-    for (const TWordEntry& entry : buckets.ByLength[n]) {
+    for (const TWordEntry& entry : WordBuckets().ByLength[std::size_t(n)]) {
         const char* word = entry.Text.data();
         qsizetype i = 0;
         while (i < n && char16_t(text[i] | 0x20) == char16_t(word[i]))

@@ -7,6 +7,7 @@
 
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 
 namespace QNParserWords {
@@ -63,12 +64,31 @@ enum class TWord : std::uint8_t {
     EventManagerCall,
 };
 
-// The word of an identifier's characters, in any case; None for any other text.
-TWord ClassifyIdentifierChars(QStringView Chars);
+namespace Detail {
+constexpr qsizetype kLongestWord = 20;
+// By length, a bit per first letter ('a' is bit 0) of the words of that length.
+extern const std::array<std::uint32_t, kLongestWord + 1> kFirstLetters;
+TWord ClassifyCandidate(QStringView Chars);
+} // namespace Detail
 
-inline TWord ClassifyWord(const TQNToken& Token)
+// The word of an identifier's characters, in any case; None for any other text. Identifiers
+// are ASCII, so setting bit 5 lowers a letter and makes no other identifier character a
+// letter. Inline: most identifiers fail on their length and first letter alone.
+inline TWord ClassifyIdentifierChars(QStringView Chars)
 {
-    return Token.Kind == utkIdentifier ? ClassifyIdentifierChars(Token.LowerText) : TWord::None;
+    const qsizetype n = Chars.size();
+    if (n == 0 || n > Detail::kLongestWord)
+        return TWord::None;
+    const char16_t first = char16_t(Chars.front().unicode() | 0x20);
+    if (first < u'a' || first > u'z' || !(Detail::kFirstLetters[std::size_t(n)] & (1u << (first - u'a'))))
+        return TWord::None;
+    return Detail::ClassifyCandidate(Chars);
+}
+
+// The word of a token of Lexer's current text, read with or without its texts.
+inline TWord ClassifyWord(const TQNLexer& Lexer, const TQNToken& Token)
+{
+    return Token.Kind == utkIdentifier ? ClassifyIdentifierChars(Lexer.TokenChars(Token)) : TWord::None;
 }
 
 inline bool IsFunctionKeyword(TWord Word)

@@ -93,13 +93,13 @@ TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& Va
     symbol->Kind = uskExpression;
     symbol->SetName(Name);
     SetOwners(*symbol, OwnerClass, kNoOwner, kNoOwner);
-    symbol->SourceFileName = SourceFileName;
+    symbol->SourceFileName = QString(SourceFileName);
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;
     symbol->StartPos = Token.StartPos;
     symbol->EndPos = Token.EndPos;
-    symbol->DeclarationText = DeclarationText;
-    symbol->DefaultValueText = ValueText;
+    symbol->DeclarationText = QString(DeclarationText);
+    symbol->DefaultValueText = QString(ValueText);
     DefaultValues.push_back(std::move(symbol));
     return DefaultValues.back().get();
 }
@@ -109,8 +109,8 @@ TQNFoldRange* TQNParsedFile::AddFoldRange(TQNFoldKind Kind, const QString& Name,
 {
     auto range = std::make_unique<TQNFoldRange>();
     range->Kind = Kind;
-    range->Name = Name;
-    range->SourceFileName = SourceFileName;
+    range->Name = QString(Name); // copy-construct then move, as in SetOwners
+    range->SourceFileName = QString(SourceFileName);
     range->StartLine = StartToken.Line;
     range->StartColumn = StartToken.Column;
     range->StartPos = StartToken.StartPos;

@@ -12,6 +12,7 @@ constexpr std::size_t kInitialSlots = 1024; // power of two
 TQNTextPool::TQNTextPool(QString (*MakeForm)(const QString&))
     : mMakeForm(MakeForm), mSlots(kInitialSlots), mMask(kInitialSlots - 1)
 {
+    mEntries.reserve(kInitialSlots / 2);
 }
 
 TQNTextPool::~TQNTextPool() = default;
@@ -21,13 +22,15 @@ const TQNPooledText* TQNTextPool::FindOrAdd(const char16_t* Chars, std::int32_t 
     if (Length <= 0 || Length > kQNMaxPooledTextLength)
         return nullptr;
     std::size_t index = Hash & mMask;
-    for (; !mSlots[index].Text.isNull(); index = (index + 1) & mMask) {
-        const TQNPooledText& slot = mSlots[index];
-        if (slot.Hash == Hash && slot.Text.size() == Length &&
-            QNSameText(reinterpret_cast<const char16_t*>(slot.Text.constData()), Chars, Length))
-            return &slot;
+    for (; mSlots[index].Entry != 0; index = (index + 1) & mMask) {
+        if (mSlots[index].Hash != Hash)
+            continue;
+        const TQNPooledText& entry = mEntries[mSlots[index].Entry - 1];
+        if (entry.Text.size() == Length &&
+            QNSameText(reinterpret_cast<const char16_t*>(entry.Text.constData()), Chars, Length))
+            return &entry;
     }
-    if (mCount >= kMaxPooledTexts)
+    if (mEntries.size() >= kMaxPooledTexts)
         return nullptr;
     QString text(reinterpret_cast<const QChar*>(Chars), Length);
     QString form = mMakeForm ? mMakeForm(text) : text;
@@ -37,25 +40,24 @@ const TQNPooledText* TQNTextPool::FindOrAdd(const char16_t* Chars, std::int32_t 
         form = text; // one allocation for both
     else if (!form.data_ptr().isMutable())
         form = QString(form.constData(), Length); // a form made over characters it does not own
-    TQNPooledText& slot = mSlots[index];
-    slot = {std::move(text), std::move(form), Hash};
-    if (++mCount * 2 <= mSlots.size())
-        return &slot;
-    Grow();
-    return Find(Chars, Length, Hash);
+    mEntries.push_back({std::move(text), std::move(form), Hash});
+    mSlots[index] = {Hash, std::uint32_t(mEntries.size())};
+    if (mEntries.size() * 2 > mSlots.size())
+        Grow();
+    return &mEntries.back();
 }
 
 void TQNTextPool::Grow()
 {
-    std::vector<TQNPooledText> old(mSlots.size() * 2);
+    std::vector<TSlot> old(mSlots.size() * 2);
     old.swap(mSlots);
     mMask = mSlots.size() - 1;
-    for (TQNPooledText& slot : old) {
-        if (slot.Text.isNull())
+    for (const TSlot& slot : old) {
+        if (slot.Entry == 0)
             continue;
         std::size_t index = slot.Hash & mMask;
-        while (!mSlots[index].Text.isNull())
+        while (mSlots[index].Entry != 0)
             index = (index + 1) & mMask;
-        mSlots[index] = std::move(slot);
+        mSlots[index] = slot;
     }
 }

@@ -83,19 +83,29 @@ public:
     // until the next call. Inline for the common case, a hit at the first slot tried.
     const TQNPooledText* Find(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash)
     {
-        const TQNPooledText& slot = mSlots[Hash & mMask];
-        if (slot.Hash == Hash && slot.Text.size() == Length && Length > 0 &&
-            QNSameText(reinterpret_cast<const char16_t*>(slot.Text.constData()), Chars, Length))
-            return &slot;
+        const TSlot slot = mSlots[Hash & mMask];
+        if (slot.Hash == Hash && slot.Entry != 0) {
+            const TQNPooledText& entry = mEntries[slot.Entry - 1];
+            if (entry.Text.size() == Length &&
+                QNSameText(reinterpret_cast<const char16_t*>(entry.Text.constData()), Chars, Length))
+                return &entry;
+        }
         return FindOrAdd(Chars, Length, Hash);
     }
 
 private:
+    // Slots are small and the entries dense in order of first sight: a lookup touches one
+    // slot and, for the words met most (stored first), entries close together.
+    struct TSlot {
+        std::uint32_t Hash = 0;
+        std::uint32_t Entry = 0; // index in mEntries plus one; 0 for a free slot
+    };
+
     const TQNPooledText* FindOrAdd(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash);
     void Grow();
 
     QString (*mMakeForm)(const QString&);
-    std::vector<TQNPooledText> mSlots; // open addressing; a null Text marks a free slot
+    std::vector<TSlot> mSlots; // open addressing
     std::size_t mMask;
-    std::size_t mCount = 0;
+    std::vector<TQNPooledText> mEntries;
 };

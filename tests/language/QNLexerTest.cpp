@@ -241,6 +241,16 @@ TEST(Lexer, PushBack)
     EXPECT_EQ(again.StartPos, comment.StartPos);
     EXPECT_EQ(lexer.NextToken().Text, QStringLiteral("c"));
     EXPECT_EQ(lexer.NextToken().Kind, utkEndOfFile);
+
+    // A token read without its texts and pushed back comes back from NextToken with them.
+    lexer.Reset(QStringLiteral("Foo ("));
+    const TQNToken bare = lexer.NextTokenWithoutText();
+    EXPECT_TRUE(bare.Text.isEmpty());
+    lexer.UngetToken(bare);
+    const TQNToken foo = lexer.NextToken();
+    EXPECT_EQ(foo.Text, QStringLiteral("Foo"));
+    EXPECT_EQ(foo.LowerText, QStringLiteral("foo"));
+    EXPECT_EQ(foo.StartPos, 1);
 }
 
 TEST(Lexer, ResetStartsOverAndDropsPushedBackTokens)
