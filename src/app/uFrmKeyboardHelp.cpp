@@ -1,5 +1,6 @@
 #include "uFrmKeyboardHelp.h"
 
+#include "QNDesignFont.h"
 #include "QNModalRunner.h"
 
 #include <QFontDatabase>
@@ -18,20 +19,12 @@ constexpr int HelpMinClientHeight = 420;
 constexpr int BottomRowHeight = 44;
 constexpr int TextPixels = 13;
 
-// Consolas where it exists, else Courier New, else the system's fixed-width font: the help
+// Consolas where it exists, else Courier New, else the desktop's fixed-width font: the help
 // text lines up in columns only in a fixed-width face.
 QFont ShortcutsFont()
 {
-    for (const char* family : {"Consolas", "Courier New"}) {
-        if (QFontDatabase::hasFamily(QLatin1String(family))) {
-            QFont font{QString::fromLatin1(family)};
-            font.setPixelSize(TextPixels);
-            return font;
-        }
-    }
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(TextPixels);
-    return font;
+    const bool bConsolas = QFontDatabase::hasFamily(QStringLiteral("Consolas"));
+    return QNDesignFont(bConsolas ? QStringLiteral("Consolas") : QStringLiteral("Courier New"), TextPixels);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "uFrmMain.h"
 
 #include "ClassicMenuPainter.h"
+#include "QNDesignFont.h"
 #include "QNMainClassTreeController.h"
 #include "QNMainToolsController.h"
 
@@ -75,8 +76,7 @@ void TfrmMain::CreateClassTreePanel()
     // Carries the tree's font and text colour; never shown.
     lblTreeFont = new QLabel(TreePanel);
     lblTreeFont->setObjectName(QStringLiteral("lblTreeFont"));
-    QFont treeFont(QStringLiteral("Verdana"));
-    treeFont.setPixelSize(TreeFontPixels);
+    QFont treeFont = QNDesignFont(QStringLiteral("Verdana"), TreeFontPixels);
     lblTreeFont->setFont(treeFont);
     QPalette labelPalette = lblTreeFont->palette();
     labelPalette.setColor(QPalette::WindowText, Qt::black);

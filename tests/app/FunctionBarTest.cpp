@@ -11,13 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -192,7 +196,7 @@ TEST_F(FunctionBar, F1AndItsButtonShowTheHelpInAFixedWidthFont)
         else if (QFontDatabase::hasFamily(QStringLiteral("Courier New")))
             EXPECT_EQ(family, QStringLiteral("Courier New"));
         else
-            EXPECT_EQ(family, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+            EXPECT_EQ(family, QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
         return int(QDialog::Accepted);
     });
     QTest::keyClick(KeyTarget(), Qt::Key_F1);
