@@ -1,5 +1,6 @@
 #include "QNMainFunctionBarController.h"
 
+#include "ClassicMenuPainter.h"
 #include "QNCodeEditor.h"
 #include "QNMainFindReferences.h"
 #include "QNSynEditDocumentManager.h"
@@ -173,6 +174,11 @@ void TQNMainFunctionBarController::ConfigureActions()
                 [this] { ExecuteF9RebuildPackagesCommand(); });
         form.addAction(form.mF9RebuildPackagesAction);
     }
+    // Where the Build menu's rebuild command is enabled, Shift+F9 does the same: the menu shows
+    // the key beside it (the key stays this controller's).
+    if (form.actRebuildCheckedPackages && !form.actRebuildCheckedPackages->text().contains(QLatin1Char('\t')))
+        form.actRebuildCheckedPackages->setText(
+            QNMenuTextWithShortcut(form.actRebuildCheckedPackages->text(), QKeySequence(Qt::SHIFT | Qt::Key_F9)));
 }
 
 void TQNMainFunctionBarController::ConfigureFunctionKeyBar()

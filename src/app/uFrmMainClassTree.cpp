@@ -90,9 +90,11 @@ void TfrmMain::CreateClassTreePanel()
     mnuClassTreeOpenWindowDesigner = PopupClassTree->addAction(QStringLiteral("Open &Window Inspector"));
     mnuClassTreeOpenWindowDesigner->setObjectName(QStringLiteral("mnuClassTreeOpenWindowDesigner"));
     PopupClassTree->addSeparator();
-    mnuClassTreeFindReferences = PopupClassTree->addAction(QStringLiteral("Find &References"));
+    // F11 finds the references of the selected class while the tree has the focus.
+    mnuClassTreeFindReferences = PopupClassTree->addAction(
+        QNMenuTextWithShortcut(QStringLiteral("Find &References"), QKeySequence(Qt::Key_F11)));
     mnuClassTreeCollectDescendants = PopupClassTree->addAction(QStringLiteral("Collect &Descendants..."));
-    mnuClassTreeShowInExplorer = PopupClassTree->addAction(QStringLiteral("Show in &Explorer"));
+    mnuClassTreeShowInExplorer = PopupClassTree->addAction(QStringLiteral("Show in File &Manager"));
     PopupClassTree->addSeparator();
     mnuClassTreeFileOperations = PopupClassTree->addMenu(QStringLiteral("File &Operations"));
     mnuClassTreeCopyFile = mnuClassTreeFileOperations->addAction(QStringLiteral("&Copy File..."));

@@ -105,6 +105,7 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     lblTextureStatus->setText(QStringLiteral("No serialized game textures are available."));
     mSoundsTab = new TfrmGameFontBrowserSounds(this);
     pcBrowser->addTab(MakePage(mSoundsTab, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
+    btnRefreshSounds->setToolTip(QStringLiteral("Rescan game packages and reload Font, Texture and Sound exports."));
     tsConversations = new TQNGameConversationsTab(mConversationItems, mConversationDetailCaches);
     pcBrowser->addTab(MakePage(tsConversations, lblConversationInfo, btnRefreshConversations),
                       QStringLiteral("Conversations"));
