@@ -11,13 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDialog>
 #include <QApplication>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -242,6 +243,15 @@ TEST_F(FunctionBar, F1AndItsButtonShowTheHelpInAFixedWidthFont)
         EXPECT_EQ(help.ShortcutsView()->textCursor().position(), 0);
         EXPECT_FALSE(help.ShortcutsView()->textCursor().hasSelection());
         EXPECT_TRUE(help.ShortcutsView()->isReadOnly());
+        help.show();
+        QApplication::processEvents();
+        EXPECT_EQ(help.ShortcutsView()->horizontalScrollBar()->maximum(), 0) << "every line shows whole";
+        qreal widest = 0;
+        for (const QString& line : TQNMainFunctionBarController::FunctionKeyHelpLines())
+            widest = std::max(widest, QFontMetricsF(help.ShortcutsView()->font()).horizontalAdvance(line));
+        EXPECT_TRUE(help.width() == help.minimumWidth() || help.ShortcutsView()->viewport()->width() < widest + 24)
+            << "widened only as far as the longest line needs";
+        help.hide();
         const QString family = help.ShortcutsView()->font().family();
         if (QFontDatabase::hasFamily(QStringLiteral("Consolas")))
             EXPECT_EQ(family, QStringLiteral("Consolas"));
