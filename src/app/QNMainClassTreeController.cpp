@@ -270,7 +270,7 @@ void TQNMainClassTreeController::ExecuteFocusedClassShowInExplorer()
         return;
     // The file manager is asked over D-Bus with the file's URI: no shell, no command line.
     if (!QNShowInFileManager(QNExpandSourceFileName(fileName)))
-        QNPrompt(TQNPromptKind::Error, QStringLiteral("Explorer could not open the source file:\n") + fileName);
+        QNPrompt(TQNPromptKind::Error, QStringLiteral("The file manager could not open the source file:\n") + fileName);
 }
 
 void TQNMainClassTreeController::ExecuteFocusedClassFileTransfer(bool bMoveFiles)
@@ -330,7 +330,7 @@ void TQNMainClassTreeController::mnuClassTreeCollectDescendantsClick()
 
 void TQNMainClassTreeController::mnuClassTreeShowInExplorerClick()
 {
-    TfrmClassDescendants::RunGuardedCommand(QStringLiteral("Show in Explorer failed:"),
+    TfrmClassDescendants::RunGuardedCommand(QStringLiteral("Show in File Manager failed:"),
                                             [this] { ExecuteFocusedClassShowInExplorer(); });
 }
 

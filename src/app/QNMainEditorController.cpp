@@ -2,6 +2,7 @@
 #include "QNMainEditorController.h"
 
 #include "QNCodeEditor.h"
+#include "QNDesignFont.h"
 #include "QNEditorPageControl.h"
 #include "QNMainEditorTabs.h"
 #include "QNMethodNavigator.h"
@@ -53,8 +54,7 @@ void TQNMainEditorController::ConfigureBraceMatchingColors(TQNCodeEditor* AEdit)
 void TQNMainEditorController::ConfigureFunctionTipsFont()
 {
     TQNTipFont tip;
-    tip.Font = QFont(QStringLiteral("Fira Code"));
-    tip.Font.setPixelSize(FunctionTipFontPixels);
+    tip.Font = QNDesignFont(QStringLiteral("Fira Code"), FunctionTipFontPixels);
     tip.Color = QColor(223, 223, 223);
     SetOrvaneFunctionTipFont(&tip, QColor(Qt::green));
 }

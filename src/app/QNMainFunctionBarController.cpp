@@ -1,5 +1,6 @@
 #include "QNMainFunctionBarController.h"
 
+#include "ClassicMenuPainter.h"
 #include "QNCodeEditor.h"
 #include "QNMainFindReferences.h"
 #include "QNSynEditDocumentManager.h"
@@ -9,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -45,6 +48,19 @@ const TFunctionKeyButtonText FunctionKeyButtons[TQNMainFunctionBarController::Fu
 
 constexpr int F7Index = 6;
 constexpr int F9Index = 8;
+
+bool IsModifierKey(const QKeyEvent* Event)
+{
+    switch (Event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // A section title (no description) or a shortcut of the section above it.
 struct THelpRow {
@@ -158,6 +174,11 @@ void TQNMainFunctionBarController::ConfigureActions()
                 [this] { ExecuteF9RebuildPackagesCommand(); });
         form.addAction(form.mF9RebuildPackagesAction);
     }
+    // Where the Build menu's rebuild command is enabled, Shift+F9 does the same: the menu shows
+    // the key beside it (the key stays this controller's).
+    if (form.actRebuildCheckedPackages && !form.actRebuildCheckedPackages->text().contains(QLatin1Char('\t')))
+        form.actRebuildCheckedPackages->setText(
+            QNMenuTextWithShortcut(form.actRebuildCheckedPackages->text(), QKeySequence(Qt::SHIFT | Qt::Key_F9)));
 }
 
 void TQNMainFunctionBarController::ConfigureFunctionKeyBar()
@@ -189,6 +210,8 @@ void TQNMainFunctionBarController::ConfigureFunctionKeyBar()
     }
     form.CmdButtonsPanel->installEventFilter(this);
     form.installEventFilter(this);
+    // A dialog or another window taking the focus takes the held keys with it.
+    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateFunctionKeyBarModifiers(); });
     // F9 stays pressed while the bottom panel shows, whoever shows or hides it.
     if (form.PanelCheckResults)
         form.PanelCheckResults->installEventFilter(this);
@@ -213,8 +236,10 @@ void TQNMainFunctionBarController::UpdateFunctionKeyButtonLayout()
     int x = SeparatorWidth;
     for (int i = 0; i < FunctionKeyCount; ++i) {
         const int width = i == FunctionKeyCount - 1 ? buttonWidth + remainder : buttonWidth;
-        if (QToolButton* button = form.mFunctionKeyButtons[i])
+        if (QToolButton* button = form.mFunctionKeyButtons[i]) {
             button->setGeometry(x, 0, width, height);
+            FitFunctionKeyCaption(button);
+        }
         x += width;
         if (i < FunctionKeyCount - 1) {
             if (QFrame* separator = form.mFunctionKeySeparators[i])
@@ -333,7 +358,9 @@ void TQNMainFunctionBarController::UpdateFunctionKeyBarModifiers()
     if (!button)
         return;
     button->setChecked(IsBottomOutputVisible());
-    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    const Qt::KeyboardModifiers held = QApplication::activeWindow() == mMainForm
+                                           ? QGuiApplication::queryKeyboardModifiers()
+                                           : Qt::KeyboardModifiers(Qt::NoModifier);
     if (held & Qt::ControlModifier) {
         button->setText(QStringLiteral("F9 Check Script"));
         button->setToolTip(QStringLiteral("Ctrl+F9: open Check Results and check the current script."));
@@ -345,6 +372,22 @@ void TQNMainFunctionBarController::UpdateFunctionKeyBarModifiers()
         button->setText(QStringLiteral("F9 Check"));
         button->setToolTip(QStringLiteral("F9: show or hide the bottom output panel."));
     }
+    FitFunctionKeyCaption(button);
+}
+
+void TQNMainFunctionBarController::FitFunctionKeyCaption(QToolButton* AButton) const
+{
+    const QWidget* bar = mMainForm->CmdButtonsPanel;
+    if (!AButton || !bar)
+        return;
+    QFont font = bar->font();
+    const int room = AButton->width() - 2 * CaptionMargin;
+    int pixels = QFontInfo(font).pixelSize();
+    font.setPixelSize(pixels);
+    while (pixels > MinCaptionPixels && QFontMetricsF(font).horizontalAdvance(AButton->text()) > room)
+        font.setPixelSize(--pixels);
+    if (AButton->font() != font)
+        AButton->setFont(font);
 }
 
 bool TQNMainFunctionBarController::FormKeyDown(QKeyEvent* Event)
@@ -391,6 +434,11 @@ bool TQNMainFunctionBarController::eventFilter(QObject* Watched, QEvent* Event)
         if (Watched == mMainForm->PanelCheckResults)
             UpdateFunctionKeyBarModifiers();
         break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        if (Watched == mMainForm)
+            UpdateFunctionKeyBarModifiers();
+        break;
     case QEvent::ShortcutOverride:
         // F9 in every variant is the key handler's alone: claiming the override keeps the
         // actions' Ctrl+F9 and Shift+F9 shortcuts from running the command a second time.
@@ -400,12 +448,18 @@ bool TQNMainFunctionBarController::eventFilter(QObject* Watched, QEvent* Event)
         }
         break;
     case QEvent::KeyPress:
-        if (IsMainWindowKeyTarget(Watched) && FormKeyDown(static_cast<QKeyEvent*>(Event)))
-            return true;
+        if (IsMainWindowKeyTarget(Watched)) {
+            if (FormKeyDown(static_cast<QKeyEvent*>(Event)))
+                return true;
+        } else if (IsModifierKey(static_cast<QKeyEvent*>(Event))) {
+            UpdateFunctionKeyBarModifiers();
+        }
         break;
     case QEvent::KeyRelease:
         if (IsMainWindowKeyTarget(Watched))
             FormKeyUp(static_cast<QKeyEvent*>(Event));
+        else if (IsModifierKey(static_cast<QKeyEvent*>(Event)))
+            UpdateFunctionKeyBarModifiers();
         break;
     default:
         break;

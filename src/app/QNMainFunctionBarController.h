@@ -7,6 +7,9 @@
 // Key preview: the controller filters the application's key events and acts on those bound
 // for the main window before its focused control sees them. The F9 keys are handled there and
 // nowhere else, so that a press runs its command once even where an action shares the key.
+// The F9 caption follows Ctrl and Shift wherever they go down or up (a pop-up list or a dialog
+// may take the release) and is read again each time the focus moves; held keys count only
+// while the main window is the active one, since only then do they reach the bar's keys.
 // The bar's controls and the actions live in the main window; the controller holds none of
 // its own. UI thread only.
 
@@ -17,6 +20,7 @@
 class QAction;
 class QKeyEvent;
 class QKeySequence;
+class QToolButton;
 class TfrmMain;
 
 // The command of each bar button, kept in the button's "FunctionKeyCommand" property.
@@ -45,6 +49,10 @@ public:
     static constexpr int BarReservedWidth = 26;
     static constexpr int MinAvailableWidth = 12;
     static constexpr int HelpShortcutColumn = 20;
+    // Room a caption keeps from either edge of its button, and the smallest pixel size a
+    // caption is drawn in to fit (narrower buttons clip it).
+    static constexpr int CaptionMargin = 3;
+    static constexpr int MinCaptionPixels = 8;
     static constexpr char CommandProperty[] = "FunctionKeyCommand";
 
     explicit TQNMainFunctionBarController(TfrmMain* AMainForm);
@@ -71,8 +79,12 @@ public:
     // The package list filled when empty; with packages checked, Build Output shown and the
     // build started, else the Packages page shown.
     void ExecuteF9RebuildPackagesCommand();
-    // F9 button pressed while the bottom panel shows; caption and hint from the keys held now.
+    // F9 button pressed while the bottom panel shows; caption and hint from the keys held now
+    // (none while another window is active).
     void UpdateFunctionKeyBarModifiers();
+    // A caption wider than its button is drawn in a smaller size of the bar's font, so that it
+    // shows whole; one that fits keeps the bar's font.
+    void FitFunctionKeyCaption(QToolButton* AButton) const;
     // The main window's key events; true when the key was handled.
     bool FormKeyDown(QKeyEvent* Event);
     void FormKeyUp(QKeyEvent* Event);

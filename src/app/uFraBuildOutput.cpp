@@ -2,6 +2,7 @@
 
 #include "QNBeep.h"
 #include "QNCodeEditor.h"
+#include "QNDesignFont.h"
 #include "QNTextSearch.h"
 #include "QNUccOutputHighlighter.h"
 
@@ -100,7 +101,7 @@ void TfraBuildOutput::CreateControls()
 
     SynEditOutput = new TQNCodeEditor(this);
     SynEditOutput->setObjectName(QStringLiteral("SynEditOutput"));
-    QFont font(QStringLiteral("Consolas"));
+    QFont font(QNDesignFontFamily(QStringLiteral("Consolas")));
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(10); // 13 pixels on a 96-dpi screen
     SynEditOutput->SetEditorFont(font);
@@ -139,8 +140,7 @@ void TfraBuildOutput::CreateControls()
     inputLayout->addWidget(pnlOutputSearch, 1);
     lblOutputSearch = new QLabel(QStringLiteral("Find:"), pnlOutputSearch);
     lblOutputSearch->setObjectName(QStringLiteral("lblOutputSearch"));
-    QFont labelFont(QStringLiteral("Segoe UI"));
-    labelFont.setPixelSize(12);
+    QFont labelFont = QNDesignFont(QStringLiteral("Segoe UI"), 12);
     labelFont.setBold(true);
     lblOutputSearch->setFont(labelFont);
     lblOutputSearch->adjustSize();

@@ -1,13 +1,20 @@
 #include "uFrmKeyboardHelp.h"
 
+#include "QNDesignFont.h"
 #include "QNModalRunner.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,20 +25,12 @@ constexpr int HelpMinClientHeight = 420;
 constexpr int BottomRowHeight = 44;
 constexpr int TextPixels = 13;
 
-// Consolas where it exists, else Courier New, else the system's fixed-width font: the help
+// Consolas where it exists, else Courier New, else the desktop's fixed-width font: the help
 // text lines up in columns only in a fixed-width face.
 QFont ShortcutsFont()
 {
-    for (const char* family : {"Consolas", "Courier New"}) {
-        if (QFontDatabase::hasFamily(QLatin1String(family))) {
-            QFont font{QString::fromLatin1(family)};
-            font.setPixelSize(TextPixels);
-            return font;
-        }
-    }
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(TextPixels);
-    return font;
+    const bool bConsolas = QFontDatabase::hasFamily(QStringLiteral("Consolas"));
+    return QNDesignFont(bConsolas ? QStringLiteral("Consolas") : QStringLiteral("Courier New"), TextPixels);
 }
 
 } // namespace
@@ -75,5 +74,27 @@ void TfrmKeyboardHelp::Execute(const QStringList& ALines)
     QTextCursor cursor = memShortcuts->textCursor();
     cursor.movePosition(QTextCursor::Start);
     memShortcuts->setTextCursor(cursor);
+    FitWidthToLines(ALines);
     QNRunModal(*this);
+}
+
+void TfrmKeyboardHelp::FitWidthToLines(const QStringList& ALines)
+{
+    // A fixed-width face wider than the one the window was laid out for would push the ends of
+    // the longest lines under the right edge: the window widens to show every line whole, as
+    // far as the screen allows.
+    const QFontMetricsF metrics(memShortcuts->font());
+    qreal widest = 0;
+    for (const QString& line : ALines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Around the text: the memo's frame and its vertical scroll bar (the memo spans the window);
+    // inside, the document's margin on both sides and the caret's pixel.
+    const int around = 2 * memShortcuts->frameWidth() +
+                       memShortcuts->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memShortcuts);
+    const int text = qCeil(widest + 2 * memShortcuts->document()->documentMargin()) + 1;
+    int wanted = std::max(width(), around + text);
+    if (const QScreen* screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    if (wanted > width())
+        resize(wanted, height());
 }

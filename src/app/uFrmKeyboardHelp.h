@@ -21,6 +21,9 @@ public:
     QPushButton* CloseButton() const { return btnClose; }
 
 private:
+    // Widens the window so that the longest line shows whole (at most the screen's width).
+    void FitWidthToLines(const QStringList& ALines);
+
     QPlainTextEdit* memShortcuts = nullptr;
     QPushButton* btnClose = nullptr;
 };

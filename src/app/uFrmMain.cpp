@@ -1,6 +1,7 @@
 #include "uFrmMain.h"
 
 #include "QNCodeEditor.h"
+#include "QNDesignFont.h"
 #include "QNEditorPageControl.h"
 #include "QNMainBuildController.h"
 #include "QNMainClassTreeController.h"
@@ -64,8 +65,7 @@ TfrmMain::~TfrmMain()
 // The form as designed: controls, actions and menus, before anything is wired to them.
 void TfrmMain::CreateLayout()
 {
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(DesignFontPixels);
+    QFont font = QNDesignFont(QStringLiteral("Segoe UI"), DesignFontPixels);
     setFont(font);
     resize(DesignWidth, DesignHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -4,6 +4,7 @@
 #include "uFrmMain.h"
 
 #include "ClassicMenuPainter.h"
+#include "QNDesignFont.h"
 #include "QNMainClassTreeController.h"
 #include "QNMainToolsController.h"
 
@@ -75,8 +76,7 @@ void TfrmMain::CreateClassTreePanel()
     // Carries the tree's font and text colour; never shown.
     lblTreeFont = new QLabel(TreePanel);
     lblTreeFont->setObjectName(QStringLiteral("lblTreeFont"));
-    QFont treeFont(QStringLiteral("Verdana"));
-    treeFont.setPixelSize(TreeFontPixels);
+    QFont treeFont = QNDesignFont(QStringLiteral("Verdana"), TreeFontPixels);
     lblTreeFont->setFont(treeFont);
     QPalette labelPalette = lblTreeFont->palette();
     labelPalette.setColor(QPalette::WindowText, Qt::black);
@@ -90,9 +90,11 @@ void TfrmMain::CreateClassTreePanel()
     mnuClassTreeOpenWindowDesigner = PopupClassTree->addAction(QStringLiteral("Open &Window Inspector"));
     mnuClassTreeOpenWindowDesigner->setObjectName(QStringLiteral("mnuClassTreeOpenWindowDesigner"));
     PopupClassTree->addSeparator();
-    mnuClassTreeFindReferences = PopupClassTree->addAction(QStringLiteral("Find &References"));
+    // F11 finds the references of the selected class while the tree has the focus.
+    mnuClassTreeFindReferences = PopupClassTree->addAction(
+        QNMenuTextWithShortcut(QStringLiteral("Find &References"), QKeySequence(Qt::Key_F11)));
     mnuClassTreeCollectDescendants = PopupClassTree->addAction(QStringLiteral("Collect &Descendants..."));
-    mnuClassTreeShowInExplorer = PopupClassTree->addAction(QStringLiteral("Show in &Explorer"));
+    mnuClassTreeShowInExplorer = PopupClassTree->addAction(QStringLiteral("Show in File &Manager"));
     PopupClassTree->addSeparator();
     mnuClassTreeFileOperations = PopupClassTree->addMenu(QStringLiteral("File &Operations"));
     mnuClassTreeCopyFile = mnuClassTreeFileOperations->addAction(QStringLiteral("&Copy File..."));

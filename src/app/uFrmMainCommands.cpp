@@ -32,13 +32,6 @@ struct TActionRow {
     QKeySequence Shortcut;
 };
 
-// Shortcut text shown beside a pop-up item whose key the editor handles itself; the item takes
-// no shortcut, so the key is never claimed twice.
-QString WithShortcutText(const QString& Caption, const QKeySequence& Shortcut)
-{
-    return Shortcut.isEmpty() ? Caption : Caption + QLatin1Char('\t') + Shortcut.toString(QKeySequence::NativeText);
-}
-
 } // namespace
 
 void TfrmMain::CreateActions()
@@ -100,23 +93,23 @@ void TfrmMain::CreateActions()
         {&TfrmMain::actNavigateGoToDeclaration,
          "actNavigateGoToDeclaration",
          QStringLiteral("Go to &Declaration"),
-         {},
+         QStringLiteral("Open declaration for the symbol under the caret."),
          {}},
-        {&TfrmMain::actNavigateFindReferences,
-         "actNavigateFindReferences",
-         QStringLiteral("Find &References"),
-         {},
-         QKeySequence(Qt::Key_F11)},
-        {&TfrmMain::actNavigateShowFindReferences,
-         "actNavigateShowFindReferences",
+        {&TfrmMain::actNavigateFindReferences, "actNavigateFindReferences", QStringLiteral("Find &References"),
+         QStringLiteral("Find references for the focused editor symbol or selected class."), QKeySequence(Qt::Key_F11)},
+        {&TfrmMain::actNavigateShowFindReferences, "actNavigateShowFindReferences",
          QStringLiteral("Show Find References &Results"),
-         {},
+         QStringLiteral("Show the most recent Find References results without running a new search."),
          QKeySequence(Qt::Key_F12)},
-        {&TfrmMain::actEditorCopySymbolName, "actEditorCopySymbolName", QStringLiteral("Copy Symbol &Name"), {}, {}},
+        {&TfrmMain::actEditorCopySymbolName,
+         "actEditorCopySymbolName",
+         QStringLiteral("Copy Symbol &Name"),
+         QStringLiteral("Copy the symbol name under the caret."),
+         {}},
         {&TfrmMain::actEditorCopyFullClassName,
          "actEditorCopyFullClassName",
          QStringLiteral("Copy Full &Class Name"),
-         {},
+         QStringLiteral("Copy package-qualified class name for the current symbol."),
          {}},
     };
     for (const TActionRow& row : rows) {
@@ -248,7 +241,7 @@ void TfrmMain::CreatePopupEditor()
     PopupEditor->setObjectName(QStringLiteral("PopupEditor"));
     auto item = [this](const char* Name, const QString& Caption, const QKeySequence& Shortcut,
                        void (TQNMainEditorController::*Click)()) {
-        QAction* action = PopupEditor->addAction(WithShortcutText(Caption, Shortcut));
+        QAction* action = PopupEditor->addAction(QNMenuTextWithShortcut(Caption, Shortcut));
         action->setObjectName(QString::fromLatin1(Name));
         connect(action, &QAction::triggered, this, [this, Click] {
             if (mEditorController)
@@ -258,7 +251,7 @@ void TfrmMain::CreatePopupEditor()
     };
     // An item of its own that runs a window action.
     auto actionItem = [this](const char* Name, QAction* Action) {
-        QAction* action = PopupEditor->addAction(WithShortcutText(Action->text(), Action->shortcut()));
+        QAction* action = PopupEditor->addAction(QNMenuTextWithShortcut(Action->text(), Action->shortcut()));
         action->setObjectName(QString::fromLatin1(Name));
         action->setToolTip(Action->toolTip());
         connect(action, &QAction::triggered, Action, &QAction::trigger);

@@ -1,5 +1,6 @@
 #include "uFrmSaveModifiedDocuments.h"
 
+#include "QNDesignFont.h"
 #include "QNModalRunner.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
@@ -90,8 +91,7 @@ TfrmSaveModifiedDocuments::TfrmSaveModifiedDocuments(QWidget* AOwner) : QDialog(
 {
     setObjectName(QStringLiteral("frmSaveModifiedDocuments"));
     setWindowTitle(QStringLiteral("Save modified documents"));
-    QFont dialogFont(QStringLiteral("Segoe UI"));
-    dialogFont.setPixelSize(FontPixels);
+    QFont dialogFont = QNDesignFont(QStringLiteral("Segoe UI"), FontPixels);
     setFont(dialogFont);
     resize(ClientWidth, ClientHeight);
     setMinimumSize(MinimumClientWidth, MinimumClientHeight);

@@ -471,3 +471,9 @@ QString QNMenuCaptionOf(QString AText)
 {
     return AText.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
+
+QString QNMenuTextWithShortcut(const QString& ACaption, const QKeySequence& AShortcut)
+{
+    // The menu and the painter show what follows a tab as the item's key.
+    return AShortcut.isEmpty() ? ACaption : ACaption + QLatin1Char('\t') + AShortcut.toString(QKeySequence::NativeText);
+}

@@ -13,6 +13,7 @@
 // painter then forgets it). UI thread only.
 
 #include <QFont>
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -75,3 +76,8 @@ private:
 
 // A menu caption that shows the text as written: every "&" doubled, so none becomes a mnemonic.
 QString QNMenuCaptionOf(QString AText);
+
+// A menu item's text that shows the key of its command beside the caption, for an item whose
+// key another action or control handles (the item takes no shortcut, so the key is never
+// claimed twice). An empty key gives the caption alone.
+QString QNMenuTextWithShortcut(const QString& ACaption, const QKeySequence& AShortcut);

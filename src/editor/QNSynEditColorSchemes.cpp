@@ -14,8 +14,7 @@ namespace {
 constexpr int SchemeCount = 30;
 constexpr int None = -1; // an RGB value of -1 stands for "no colour"
 const QString DefaultDarkName = QStringLiteral("Default dark");
-const QString DefaultDarkDescription =
-    QStringLiteral("Original Quarnel colors from SynEditTemplate and SynUnrealSyn1.");
+const QString DefaultDarkDescription = QStringLiteral("Quarnel's original colors on a black background.");
 
 QColor Rgb(int Value)
 {

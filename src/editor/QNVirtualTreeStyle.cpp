@@ -1,6 +1,7 @@
 #include "QNVirtualTreeStyle.h"
 
 #include "QNClassicEdge.h"
+#include "QNDesignFont.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -15,9 +16,6 @@ namespace {
 
 const QString ClassicFontFamily = QStringLiteral("Verdana");
 constexpr int ClassicFontPixels = 13;
-// Inset of a header caption from the section's left and right edges.
-constexpr int HeaderTextLeft = 6;
-constexpr int HeaderTextRight = 4;
 
 QColor SystemColor(QPalette::ColorGroup Group, QPalette::ColorRole Role)
 {
@@ -114,8 +112,7 @@ void QNVTSetupClassicListTree(QAbstractItemView* ATree, bool bShowHeader)
     SetPaletteColor(palette, QPalette::Base, classic.Background);
     SetPaletteColor(palette, QPalette::Text, classic.Text);
     ATree->setPalette(palette);
-    QFont font(ClassicFontFamily);
-    font.setPixelSize(ClassicFontPixels);
+    QFont font = QNDesignFont(ClassicFontFamily, ClassicFontPixels);
     font.setBold(false);
     font.setItalic(false);
     ATree->setFont(font);
@@ -192,7 +189,7 @@ void QNVTDrawClassicHeader(const QAbstractItemView* ATree, QPainter* HeaderCanva
     HeaderCanvas->save();
     HeaderCanvas->fillRect(HeaderRect, QNVTEffectiveTreeBackgroundColor(ATree));
     QNDrawClassicEdge(*HeaderCanvas, HeaderRect, bPressed);
-    QRect textRect = HeaderRect.adjusted(HeaderTextLeft, 0, -HeaderTextRight, 0);
+    QRect textRect = HeaderRect.adjusted(QNVTClassicHeaderTextLeft, 0, -QNVTClassicHeaderTextRight, 0);
     if (bPressed)
         textRect.translate(1, 1);
     const QString caption =
@@ -241,13 +238,16 @@ void TQNClassicListDelegate::paint(QPainter* Painter, const QStyleOptionViewItem
     // The rest (check box, icon, elided text) as the style draws it, on our background.
     QStyleOptionViewItem opt = Option;
     initStyleOption(&opt, Index);
-    opt.rect = content;
+    const QStyle* style = tree->style() ? tree->style() : QApplication::style();
+    // The style keeps a focus-frame margin of its own around what it draws; the look's cell
+    // margin takes its place, or a column would hold less text than it was laid out for.
+    const int styleMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, tree) + 1;
+    opt.rect = content.adjusted(-styleMargin, 0, styleMargin, 0);
     opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
     opt.backgroundBrush = Qt::NoBrush;
     opt.showDecorationSelected = false;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         opt.palette.setColor(group, QPalette::Text, text);
-    const QStyle* style = tree->style() ? tree->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, Painter, tree);
     Painter->restore();
 }

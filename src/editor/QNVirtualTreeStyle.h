@@ -29,6 +29,10 @@ TQNClassicListColors QNVTDefaultClassicColors();
 constexpr int QNVTClassicRowHeight = 20;
 constexpr int QNVTClassicHeaderHeight = 22;
 constexpr int QNVTClassicCellMargin = 4;
+// Inset of a header caption from the section's left and right edges, and both together.
+constexpr int QNVTClassicHeaderTextLeft = 6;
+constexpr int QNVTClassicHeaderTextRight = 4;
+constexpr int QNVTClassicHeaderTextInsets = QNVTClassicHeaderTextLeft + QNVTClassicHeaderTextRight;
 
 // Applies the look: classic colours and font (Verdana, 13 pixels), the classic delegate and
 // header (shown with clickable sections, or hidden), no indentation, root decoration, expand on

@@ -1,5 +1,6 @@
 #include "uFrmGameFontColorDialog.h"
 
+#include "QNDesignFont.h"
 #include "QNModalRunner.h"
 #include "QNPaintBox.h"
 
@@ -212,8 +213,7 @@ TfrmGameFontColorDialog::TfrmGameFontColorDialog(QWidget* AOwner) : QDialog(AOwn
     setWindowTitle(QStringLiteral("Color Picker (Background Color)"));
     setFixedSize(ClientWidth, ClientHeight);
     setSizeGripEnabled(false);
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(12);
+    QFont font = QNDesignFont(QStringLiteral("Segoe UI"), 12);
     setFont(font);
     CreateControls();
     BindEvents();
@@ -338,7 +338,7 @@ void TfrmGameFontColorDialog::CreateControls()
     bold.setBold(true);
     title->setFont(bold);
     title->adjustSize();
-    QFont mono(QStringLiteral("Consolas"));
+    QFont mono(QNDesignFontFamily(QStringLiteral("Consolas")));
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(12);
     for (int row = 0; row < FormatRowCount; ++row) {

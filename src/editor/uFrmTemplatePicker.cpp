@@ -1,5 +1,6 @@
 #include "uFrmTemplatePicker.h"
 
+#include "QNDesignFont.h"
 #include "QNHighlighterBase.h"
 #include "QNModalRunner.h"
 #include "QNVirtualTreeStyle.h"
@@ -111,8 +112,7 @@ TfrmTemplatePicker::TfrmTemplatePicker(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("frmTemplatePicker"));
     setWindowTitle(QStringLiteral("Code Templates"));
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(FontPixels);
+    QFont font = QNDesignFont(QStringLiteral("Segoe UI"), FontPixels);
     setFont(font);
     CreateControls();
     resize(ClientWidth, ClientHeight);
@@ -164,8 +164,7 @@ void TfrmTemplatePicker::CreateControls()
 
     SynPreview = new TQNCodeEditor(splPreview);
     SynPreview->setObjectName(QStringLiteral("SynPreview"));
-    QFont previewFont(QStringLiteral("Cascadia Code"));
-    previewFont.setPixelSize(13);
+    QFont previewFont = QNDesignFont(QStringLiteral("Cascadia Code"), 13);
     SynPreview->SetEditorFont(previewFont);
     SynPreview->SetGutterShowLineNumbers(true);
     splPreview->addWidget(vstTemplates);

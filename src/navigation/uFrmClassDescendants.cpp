@@ -2,6 +2,7 @@
 
 #include "ClassicMenuPainter.h"
 #include "QNClassSourceFiles.h"
+#include "QNDesignFont.h"
 #include "QNException.h"
 #include "QNPrompt.h"
 #include "QNSortHeaderView.h"
@@ -191,15 +192,13 @@ void TfrmClassDescendants::CreateControls()
 {
     setObjectName(QStringLiteral("frmClassDescendants"));
     setWindowTitle(QStringLiteral("Class Descendants"));
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(DescendantsFontPixels);
+    QFont font = QNDesignFont(QStringLiteral("Verdana"), DescendantsFontPixels);
     setFont(font);
 
     pnlTop = new QWidget(this);
     pnlTop->setFixedHeight(DescendantsTopPanelHeight);
     lblSearch = new QLabel(QStringLiteral("Find:"), pnlTop);
-    QFont searchFont(QStringLiteral("Segoe UI"));
-    searchFont.setPixelSize(DescendantsFontPixels);
+    QFont searchFont = QNDesignFont(QStringLiteral("Segoe UI"), DescendantsFontPixels);
     searchFont.setBold(true);
     lblSearch->setFont(searchFont);
     edtDescendantSearch = new QLineEdit(pnlTop);

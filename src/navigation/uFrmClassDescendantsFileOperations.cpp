@@ -324,7 +324,7 @@ void TfrmClassDescendants::ExecuteSourceFileDelete(const QStringList& SourceFile
         return;
     if (QNPrompt(TQNPromptKind::Warning,
                  QStringLiteral("Permanently delete %1 source %2 used by %3 selected %4?\n\n"
-                                "The files will not be moved to the Recycle Bin.")
+                                "The files are deleted permanently and cannot be restored.")
                      .arg(files.size())
                      .arg(FileNoun(files.size()))
                      .arg(classCount)

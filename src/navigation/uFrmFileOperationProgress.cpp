@@ -1,5 +1,6 @@
 #include "uFrmFileOperationProgress.h"
 
+#include "QNDesignFont.h"
 #include "QNElidedLabel.h"
 
 #include <QApplication>
@@ -28,8 +29,7 @@ TfrmFileOperationProgress::TfrmFileOperationProgress(QWidget* AOwner) : QDialog(
     setObjectName(QStringLiteral("frmFileOperationProgress"));
     setWindowTitle(QStringLiteral("File Operation"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(ProgressFontPixels);
+    QFont font = QNDesignFont(QStringLiteral("Segoe UI"), ProgressFontPixels);
     setFont(font);
 
     lblOperation = new QLabel(this);

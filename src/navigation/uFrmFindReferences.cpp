@@ -1,6 +1,7 @@
 #include "uFrmFindReferences.h"
 
 #include "QNBeep.h"
+#include "QNDesignFont.h"
 #include "QNPrompt.h"
 #include "QNIdentifiers.h"
 #include "QNVirtualTreeStyle.h"
@@ -8,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +23,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -172,14 +175,19 @@ TfrmFindReferences::TfrmFindReferences(QWidget* Parent) : QDialog(Parent)
     setObjectName(QStringLiteral("frmFindReferences"));
     setWindowTitle(QStringLiteral("Find References"));
     setModal(false);
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(ReferencesFontPixels);
+    QFont font = QNDesignFont(QStringLiteral("Segoe UI"), ReferencesFontPixels);
     setFont(font);
     CreateControls();
     AddTreeColumns();
     ConfigureReferenceTreeStyle();
     ConfigureSearchPanel();
-    resize(ReferencesClientWidth, ReferencesClientHeight);
+    // Tall enough for the header and a dozen places, whatever the font's row height.
+    const int treeHeight = 2 * vstReferences->frameWidth() + vstReferences->header()->sizeHint().height() +
+                           OpeningVisibleRows * QNVTClassicRowHeight;
+    resize(ReferencesClientWidth,
+           std::max(ReferencesClientHeight, ReferencesTopPanelHeight + ReferencesBottomPanelHeight + treeHeight));
+    // The layout places the controls now, so the first column widths see the tree's real width.
+    layout()->activate();
     UpdateTreeColumnWidths();
     UpdateSummary();
     UpdateButtons();
@@ -532,6 +540,39 @@ void TfrmFindReferences::BuildTree()
         vstReferences->setFirstColumnSpanned(row, QModelIndex(), true);
         vstReferences->expand(mModel->index(row, 0, QModelIndex()));
     }
+    FitColumnsToContent();
+}
+
+void TfrmFindReferences::FitColumnsToContent()
+{
+    // Kind, line and column grow to show their widest text whole (file rows span the columns);
+    // the Text column gives up what they take, down to its minimum.
+    const QFontMetricsF metrics(vstReferences->font());
+    const auto width = [&metrics](const QString& Text) { return qCeil(metrics.horizontalAdvance(Text)); };
+    const int cellMargins = 2 * QNVTClassicCellMargin;
+    int needed[ReferencesColumnCount - 1] = {};
+    for (int column = 0; column < ReferencesColumnCount - 1; ++column)
+        needed[column] =
+            width(mModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + QNVTClassicHeaderTextInsets;
+    // A place's row is indented twice: once for the root, once for its file row.
+    const int kindIndent = 2 * vstReferences->indentation() + cellMargins;
+    for (const TReferenceModel::TVisibleGroup& row : mModel->Rows()) {
+        for (const TQNReferenceItem* item : row.References) {
+            needed[0] = std::max(needed[0], kindIndent + width(QNReferenceKindToText(item->Kind)));
+            needed[1] = std::max(needed[1], cellMargins + width(QString::number(item->Line)));
+            needed[2] = std::max(needed[2], cellMargins + width(QString::number(item->Column)));
+        }
+    }
+    int grown = 0;
+    for (int column = 0; column < ReferencesColumnCount - 1; ++column) {
+        const int current = vstReferences->columnWidth(column);
+        if (needed[column] > current) {
+            grown += needed[column] - current;
+            vstReferences->setColumnWidth(column, needed[column]);
+        }
+    }
+    if (grown > 0)
+        vstReferences->setColumnWidth(3, std::max(TextColumnMinWidth, vstReferences->columnWidth(3) - grown));
 }
 
 void TfrmFindReferences::BuildTreeKeepingReference(const QString& AFileName, int ALine, int AColumn)

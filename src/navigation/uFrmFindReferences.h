@@ -38,6 +38,8 @@ public:
     using TQNRefreshReferencesEvent = std::function<void(TfrmFindReferences& Sender)>;
 
     static constexpr int TextColumnMinWidth = 160;
+    // Places the tree shows at the window's opening size.
+    static constexpr int OpeningVisibleRows = 12;
 
     explicit TfrmFindReferences(QWidget* Parent = nullptr);
     ~TfrmFindReferences() override;
@@ -104,6 +106,7 @@ private:
     void ConfigureReferenceTreeStyle();
     void ConfigureSearchPanel();
     void UpdateTreeColumnWidths();
+    void FitColumnsToContent();
     void UpdateSummary();
     void UpdateButtons();
     void BuildTree();

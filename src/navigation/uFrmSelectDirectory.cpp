@@ -2,6 +2,7 @@
 
 #include "ClassicMenuPainter.h"
 #include "QNClassSourceFiles.h"
+#include "QNDesignFont.h"
 #include "QNException.h"
 #include "QNInputQuery.h"
 #include "QNModalRunner.h"
@@ -173,8 +174,7 @@ void TfrmSelectDirectory::CreateControls()
 {
     setObjectName(QStringLiteral("frmSelectDirectory"));
     setWindowTitle(QStringLiteral("Select Destination Folder"));
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(DirectoryFontPixels);
+    QFont font = QNDesignFont(QStringLiteral("Segoe UI"), DirectoryFontPixels);
     setFont(font);
 
     const auto makeNavigationButton = [this](const QString& Name, const QString& Text, const QString& Hint) {

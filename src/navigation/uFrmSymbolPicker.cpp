@@ -1,5 +1,6 @@
 #include "uFrmSymbolPicker.h"
 
+#include "QNDesignFont.h"
 #include "QNModalRunner.h"
 #include "QNProjectIndex.h"
 #include "QNVirtualTreeStyle.h"
@@ -208,8 +209,7 @@ TfrmSymbolPicker::TfrmSymbolPicker(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("frmSymbolPicker"));
     setWindowTitle(QStringLiteral("Go to Symbol"));
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(PickerFontPixels);
+    QFont font = QNDesignFont(QStringLiteral("Segoe UI"), PickerFontPixels);
     setFont(font);
     CreateControls();
     resize(PickerClientWidth, PickerClientHeight);

@@ -1,6 +1,7 @@
 #include "uFrmGameFontBrowser.h"
 
 #include "QNBassAudio.h"
+#include "QNDesignFont.h"
 #include "QNGameConversationTree.h"
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
@@ -68,8 +69,7 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     setWindowTitle(QStringLiteral("Game Font/Texture/Sound/Conversation Browser"));
     setMinimumWidth(900);
     resize(900, 544);
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(12);
+    QFont font = QNDesignFont(QStringLiteral("Segoe UI"), 12);
     setFont(font);
 
     auto* layout = new QVBoxLayout(this);
@@ -105,6 +105,7 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     lblTextureStatus->setText(QStringLiteral("No serialized game textures are available."));
     mSoundsTab = new TfrmGameFontBrowserSounds(this);
     pcBrowser->addTab(MakePage(mSoundsTab, lblSoundStatus, btnRefreshSounds), QStringLiteral("Sounds"));
+    btnRefreshSounds->setToolTip(QStringLiteral("Rescan game packages and reload Font, Texture and Sound exports."));
     tsConversations = new TQNGameConversationsTab(mConversationItems, mConversationDetailCaches);
     pcBrowser->addTab(MakePage(tsConversations, lblConversationInfo, btnRefreshConversations),
                       QStringLiteral("Conversations"));

@@ -1,6 +1,7 @@
 #include "uFrmSoundPitchWizard.h"
 
 #include "QNBassAudio.h"
+#include "QNDesignFont.h"
 #include "QNElidedLabel.h"
 #include "QNException.h"
 #include "QNPaintBox.h"
@@ -183,7 +184,7 @@ TfrmSoundPitchWizard::TfrmSoundPitchWizard(QWidget* AOwner, std::unique_ptr<TQNB
 {
     setObjectName(QStringLiteral("frmSoundPitchWizard"));
     setWindowTitle(QStringLiteral("Curve Editor"));
-    QFont formFont(QStringLiteral("Segoe UI"));
+    QFont formFont(QNDesignFontFamily(QStringLiteral("Segoe UI")));
     formFont.setPointSize(9);
     setFont(formFont);
     CreateControls();

@@ -132,9 +132,9 @@ TEST_F(ClassTreeController, PopupEnablesTheCommandsTheFocusedNodeAllows)
     QFile::remove(mGone);
 
     const QStringList every = {QStringLiteral("&Open Class"),
-                               QStringLiteral("Find &References"),
+                               QStringLiteral("Find &References\tF11"),
                                QStringLiteral("Collect &Descendants..."),
-                               QStringLiteral("Show in &Explorer"),
+                               QStringLiteral("Show in File &Manager"),
                                QStringLiteral("File &Operations"),
                                QStringLiteral("&Copy File..."),
                                QStringLiteral("&Move File..."),
@@ -273,11 +273,11 @@ TEST_F(ClassTreeController, DeleteThroughThePopupAndShowInTheFileManager)
     });
     TPromptScript prompts;
     window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
-    Command(*window, QStringLiteral("Show in &Explorer"))->trigger();
+    Command(*window, QStringLiteral("Show in File &Manager"))->trigger();
     EXPECT_EQ(shown, QStringList{mPawn});
     EXPECT_TRUE(prompts.Entries.empty());
-    Command(*window, QStringLiteral("Show in &Explorer"))->trigger();
-    EXPECT_EQ(prompts.LastText(), QStringLiteral("Explorer could not open the source file:\n") + mPawn);
+    Command(*window, QStringLiteral("Show in File &Manager"))->trigger();
+    EXPECT_EQ(prompts.LastText(), QStringLiteral("The file manager could not open the source file:\n") + mPawn);
 
     prompts.Answers = {pbYes, pbYes};
     Command(*window, QStringLiteral("&Delete File..."))->trigger();
@@ -366,7 +366,7 @@ TEST_F(ClassTreeController, FindReferencesOfTheFocusedClassFromThePopupAndF11InT
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->ClassTree()->LocateClass(QStringLiteral("Actor"));
-    Command(*window, QStringLiteral("Find &References"))->trigger();
+    Command(*window, QStringLiteral("Find &References\tF11"))->trigger();
     ASSERT_NE(window->FindReferencesForm(), nullptr);
     EXPECT_TRUE(window->HasFindReferenceResults());
     EXPECT_TRUE(window->FindReferencesForm()->windowTitle().contains(QStringLiteral("Actor")))

@@ -320,28 +320,37 @@ TEST_F(EditorCommands, NextAndPreviousTabWrapAround)
 // The window's commands through their keys and menus, as the user reaches them.
 TEST_F(EditorCommands, MenusAndShortcuts)
 {
+    // An item as the menu shows it: its caption, and after a tab the key it names or, without
+    // one, its action's shortcut.
+    const auto shown = [](const QAction* Item) {
+        if (Item->isSeparator())
+            return QStringLiteral("-");
+        if (Item->text().contains(QLatin1Char('\t')) || Item->shortcut().isEmpty())
+            return Item->text();
+        return Item->text() + QLatin1Char('\t') + Item->shortcut().toString(QKeySequence::NativeText);
+    };
     QStringList menus;
     for (QAction* menu : mWindow.menuBar()->actions()) {
         QStringList items;
         for (QAction* item : menu->menu()->actions())
-            items << (item->isSeparator() ? QStringLiteral("-")
-                                          : item->text() + QLatin1Char(' ') + item->shortcut().toString());
+            items << shown(item);
         menus << menu->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
     }
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("&File: &New Ctrl+N, &Open... Ctrl+O, -, &Save Ctrl+S, "
-                                                 "Save &As... Ctrl+Alt+S, Save &All Ctrl+Shift+S, -, "
-                                                 "&Close Tab Ctrl+W"),
-                                  QStringLiteral("&Navigate: << Back Alt+Left, Forward >> Alt+Right, "
-                                                 "Go to &Symbol... Ctrl+Shift+O, Go to &Declaration , "
-                                                 "Find &References F11, Show Find References &Results F12"),
-                                  QStringLiteral("&Build: Rebuild Checked Packages , Stop Build Ctrl+Pause, -, "
-                                                 "Reindex Project "),
-                                  QStringLiteral("&Options: &Settings... "),
-                                  QStringLiteral("&Tools: &Curve Editor... , Game Font/&Texture Browser... ")}));
+    EXPECT_EQ(menus,
+              (QStringList{QStringLiteral("&File: &New\tCtrl+N, &Open...\tCtrl+O, -, &Save\tCtrl+S, "
+                                          "Save &As...\tCtrl+Alt+S, Save &All\tCtrl+Shift+S, -, "
+                                          "&Close Tab\tCtrl+W"),
+                           QStringLiteral("&Navigate: << Back\tAlt+Left, Forward >>\tAlt+Right, "
+                                          "Go to &Symbol...\tCtrl+Shift+O, Go to &Declaration, "
+                                          "Find &References\tF11, Show Find References &Results\tF12"),
+                           QStringLiteral("&Build: Rebuild Checked Packages\tShift+F9, Stop Build\tCtrl+Pause, -, "
+                                          "Reindex Project"),
+                           QStringLiteral("&Options: &Settings..."),
+                           QStringLiteral("&Tools: &Curve Editor..., Game Font/&Texture Browser...")}));
 
     QStringList popup;
     for (QAction* item : mWindow.EditorPopupMenu()->actions())
-        popup << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        popup << shown(item);
     EXPECT_EQ(
         popup.join(QStringLiteral(", ")),
         QStringLiteral("&Undo\tCtrl+Z, &Redo\tCtrl+Shift+Z, -, Cu&t\tCtrl+X, &Copy\tCtrl+C, &Paste\tCtrl+V, "
@@ -349,6 +358,34 @@ TEST_F(EditorCommands, MenusAndShortcuts)
                        "Code &Completion\tCtrl+Space, &Templates...\tCtrl+J, "
                        "Parameter &Hint\tCtrl+Shift+Space, &Check Script\tCtrl+F9, -, Go to &Symbol...\tCtrl+Shift+O, "
                        "Go to &Declaration, Find &References\tF11, -, Copy Symbol &Name, Copy Full &Class Name"));
+
+    // The hints of the navigate and copy commands, also on the pop-up's items that run them.
+    struct THint {
+        const char* Action;
+        const char* Item;
+        const char* Hint;
+    };
+    const THint hints[] = {
+        {"actNavigateGoToDeclaration", "mnuEditorGoToDeclaration", "Open declaration for the symbol under the caret."},
+        {"actNavigateFindReferences", "mnuEditorFindReferences",
+         "Find references for the focused editor symbol or selected class."},
+        {"actNavigateShowFindReferences", nullptr,
+         "Show the most recent Find References results without running a new search."},
+        {"actEditorCopySymbolName", "mnuEditorCopySymbolName", "Copy the symbol name under the caret."},
+        {"actEditorCopyFullClassName", "mnuEditorCopyFullClassName",
+         "Copy package-qualified class name for the current symbol."},
+    };
+    for (const THint& h : hints) {
+        SCOPED_TRACE(h.Action);
+        const QAction* action = mWindow.findChild<QAction*>(QString::fromLatin1(h.Action));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->toolTip(), QString::fromLatin1(h.Hint));
+        EXPECT_EQ(action->statusTip(), QString::fromLatin1(h.Hint));
+        if (h.Item) {
+            EXPECT_EQ(mWindow.EditorPopupMenu()->findChild<QAction*>(QString::fromLatin1(h.Item))->toolTip(),
+                      QString::fromLatin1(h.Hint));
+        }
+    }
 
     mWindow.show();
     mWindow.activateWindow();

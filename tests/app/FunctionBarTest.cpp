@@ -12,12 +12,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -106,6 +111,58 @@ TEST_F(FunctionBar, F9CaptionFollowsTheHeldModifiers)
     }
 }
 
+TEST_F(FunctionBar, F9CaptionIsReadAgainWhereverTheKeysGoAndWhenTheFocusMoves)
+{
+    QTest::keyClick(KeyTarget(), Qt::Key_F24);
+    // Shift goes down in the window and up in a pop-up list (another window) that took the keys.
+    QWidget popupList;
+    popupList.show();
+    QTest::keyPress(KeyTarget(), Qt::Key_Shift, Qt::ShiftModifier);
+    ASSERT_EQ(Button(F9)->text(), QStringLiteral("F9 Rebuild"));
+    QTest::keyRelease(&popupList, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(Button(F9)->text(), QStringLiteral("F9 Check")) << "not left at the Shift caption";
+
+    // Ctrl held while a dialog has the focus does not reach the bar's keys.
+    QTest::keyPress(KeyTarget(), Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_EQ(Button(F9)->text(), QStringLiteral("F9 Check Script"));
+    QDialog dialog(&mWindow);
+    dialog.show();
+    dialog.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    EXPECT_EQ(Button(F9)->text(), QStringLiteral("F9 Check"));
+    EXPECT_EQ(Button(F9)->toolTip(), QStringLiteral("F9: show or hide the bottom output panel."));
+    dialog.hide();
+    mWindow.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &mWindow; }));
+    EXPECT_EQ(Button(F9)->text(), QStringLiteral("F9 Check Script")) << "back in the window, Ctrl still held";
+    QTest::keyRelease(KeyTarget(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(Button(F9)->text(), QStringLiteral("F9 Check"));
+}
+
+TEST_F(FunctionBar, CaptionsFitTheirButtonsAtTheWindowsWidth)
+{
+    QWidget* bar = mWindow.FunctionKeyBar();
+    const auto fits = [](const QToolButton* Button) {
+        return QFontMetricsF(Button->font()).horizontalAdvance(Button->text()) <=
+               Button->width() - 2 * TQNMainFunctionBarController::CaptionMargin;
+    };
+    bar->setFixedWidth(1130);
+    Controller().UpdateFunctionKeyButtonLayout();
+    for (int i = 0; i <= F12; ++i)
+        EXPECT_TRUE(fits(Button(i))) << Button(i)->text().toStdString();
+    struct TCase {
+        Qt::Key Key;
+        Qt::KeyboardModifier Modifier;
+    };
+    for (const TCase& c : {TCase{Qt::Key_Control, Qt::ControlModifier}, TCase{Qt::Key_Shift, Qt::ShiftModifier}}) {
+        QTest::keyPress(KeyTarget(), c.Key, c.Modifier);
+        EXPECT_TRUE(fits(Button(F9))) << Button(F9)->text().toStdString();
+        QTest::keyRelease(KeyTarget(), c.Key, Qt::NoModifier);
+    }
+    EXPECT_EQ(QFontInfo(Button(F9)->font()).pixelSize(), QFontInfo(bar->font()).pixelSize())
+        << "a caption that fits keeps the bar's size";
+}
+
 TEST_F(FunctionBar, F4SearchesBackwardsInTheEditorAndLeavesNoModifierHeld)
 {
     // Without an editor (a page that holds no document) nothing happens.
@@ -186,13 +243,22 @@ TEST_F(FunctionBar, F1AndItsButtonShowTheHelpInAFixedWidthFont)
         EXPECT_EQ(help.ShortcutsView()->textCursor().position(), 0);
         EXPECT_FALSE(help.ShortcutsView()->textCursor().hasSelection());
         EXPECT_TRUE(help.ShortcutsView()->isReadOnly());
+        help.show();
+        QApplication::processEvents();
+        EXPECT_EQ(help.ShortcutsView()->horizontalScrollBar()->maximum(), 0) << "every line shows whole";
+        qreal widest = 0;
+        for (const QString& line : TQNMainFunctionBarController::FunctionKeyHelpLines())
+            widest = std::max(widest, QFontMetricsF(help.ShortcutsView()->font()).horizontalAdvance(line));
+        EXPECT_TRUE(help.width() == help.minimumWidth() || help.ShortcutsView()->viewport()->width() < widest + 24)
+            << "widened only as far as the longest line needs";
+        help.hide();
         const QString family = help.ShortcutsView()->font().family();
         if (QFontDatabase::hasFamily(QStringLiteral("Consolas")))
             EXPECT_EQ(family, QStringLiteral("Consolas"));
         else if (QFontDatabase::hasFamily(QStringLiteral("Courier New")))
             EXPECT_EQ(family, QStringLiteral("Courier New"));
         else
-            EXPECT_EQ(family, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+            EXPECT_EQ(family, QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
         return int(QDialog::Accepted);
     });
     QTest::keyClick(KeyTarget(), Qt::Key_F1);

@@ -56,8 +56,7 @@ TEST(ColorSchemes, NamesAndLookup)
         SCOPED_TRACE(outside);
         EXPECT_EQ(NormalizeSynEditColorSchemeIndex(outside), 0);
         EXPECT_EQ(GetSynEditColorSchemeName(outside), "Default dark");
-        EXPECT_EQ(GetSynEditColorSchemeDescription(outside),
-                  "Original Quarnel colors from SynEditTemplate and SynUnrealSyn1.");
+        EXPECT_EQ(GetSynEditColorSchemeDescription(outside), "Quarnel's original colors on a black background.");
     }
     EXPECT_EQ(NormalizeSynEditColorSchemeIndex(29), 29);
     EXPECT_EQ(FindSynEditColorSchemeIndex("  tOKYO NiGHT \t"), 11);

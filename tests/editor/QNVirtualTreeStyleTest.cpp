@@ -1,8 +1,11 @@
 #include "QNVirtualTreeStyle.h"
 
+#include "QNDesignFont.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -10,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+#include <QtMath>
 
 namespace {
 
@@ -51,7 +55,7 @@ TEST_F(ClassicList, SetupGivesTheClassicLook)
     QNVTSetupClassicListTree(&mTree, true);
     EXPECT_EQ(mTree.palette().color(QPalette::Base), Classic);
     EXPECT_EQ(mTree.palette().color(QPalette::Text), QColor(Qt::black));
-    EXPECT_EQ(mTree.font().family(), QStringLiteral("Verdana"));
+    EXPECT_EQ(mTree.font().family(), QNDesignFontFamily(QStringLiteral("Verdana")));
     EXPECT_EQ(mTree.font().pixelSize(), 13);
     EXPECT_FALSE(mTree.font().bold());
     EXPECT_EQ(mTree.indentation(), 0);
@@ -260,6 +264,31 @@ TEST_F(ClassicList, DelegatePaintsSelectionAndTheModelsOwnTextColour)
         }
     }
     EXPECT_TRUE(bRedInk) << "an unselected row keeps the colour its model gives";
+}
+
+TEST_F(ClassicList, ACellAsWideAsItsTextAndMarginsShowsTheTextWhole)
+{
+    QNVTSetupClassicListTree(&mTree, false);
+    const QString text = QStringLiteral("Row 0");
+    const int advance = qCeil(QFontMetricsF(mTree.font()).horizontalAdvance(text));
+    mTree.setColumnWidth(0, advance + 2 * QNVTClassicCellMargin);
+    mTree.show();
+    QApplication::processEvents();
+    const QImage image = mTree.viewport()->grab().toImage();
+    const QRect cell = mTree.visualRect(mModel.index(0, 0));
+    int first = -1;
+    int last = -1;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 100) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+    // Ink from the margin on (a glyph's side bearing is a pixel or two) to the last digit: not
+    // pushed in by the style's own margin and cut to "Ro...".
+    EXPECT_GE(first - cell.left(), QNVTClassicCellMargin);
+    EXPECT_LE(first - cell.left(), QNVTClassicCellMargin + 2);
+    EXPECT_GE(last - cell.left(), QNVTClassicCellMargin + advance - 3);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // navigation and lifetime.
 #include "WindowDesignerTestSupport.h"
 
+#include "QNDesignFont.h"
 #include "QNVirtualTreeStyle.h"
 
 #include <QLabel>
@@ -148,7 +149,7 @@ TEST_F(WindowDesigner, StartsEmptyWithTheTablesColumnsInTheListLook)
         EXPECT_TRUE(qobject_cast<TQNClassicListDelegate*>(tree.Tree->itemDelegate()));
         EXPECT_TRUE(qobject_cast<TQNClassicHeaderView*>(tree.Tree->header()));
         EXPECT_FALSE(tree.Tree->header()->isHidden());
-        EXPECT_EQ(tree.Tree->font().family(), S("Verdana"));
+        EXPECT_EQ(tree.Tree->font().family(), QNDesignFontFamily(S("Verdana")));
         EXPECT_FALSE(tree.Tree->rootIsDecorated());
         EXPECT_EQ(tree.Tree->model()->rowCount(), 0);
         QStringList captions;

@@ -160,7 +160,7 @@ TEST_F(ClassFileOperations, DeleteNeedsTwoYesAnswers)
     mWindow.ExecuteCheckedFileDelete();
     ASSERT_EQ(prompts.Entries.size(), 3u);
     EXPECT_EQ(prompts.Entries[0].Text, QStringLiteral("Permanently delete 1 source file used by 1 selected class?\n\n"
-                                                      "The files will not be moved to the Recycle Bin."));
+                                                      "The files are deleted permanently and cannot be restored."));
     EXPECT_EQ(prompts.Entries[1].Text, QStringLiteral("Final confirmation:\n\nDelete these 1 file permanently?\n"
                                                       "This operation cannot be undone."));
     EXPECT_EQ(prompts.LastText(), QStringLiteral("Delete completed: 1 of 1 files."));

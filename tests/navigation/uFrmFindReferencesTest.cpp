@@ -4,15 +4,20 @@
 #include "QNBeep.h"
 #include "QNPrompt.h"
 #include "QNUnansweredPrompts.h"
+#include "QNVirtualTreeStyle.h"
 #include "uFrmFindReferences.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -253,4 +258,29 @@ TEST_F(FindReferencesWindow, NewResultsForTheSameNameKeepTheFocusedReference)
     EXPECT_EQ(Focused(), QStringLiteral("Pawn.uc:30"));
     mWindow.ShowReferences(QStringLiteral("Other"), QStringLiteral("function"), TwelveResults());
     EXPECT_EQ(Focused(), QStringLiteral("Pawn.uc:10"));
+}
+
+TEST_F(FindReferencesWindow, OpensShowingADozenPlacesWithEveryColumnWhole)
+{
+    QTreeView* tree = mWindow.ReferenceTree();
+    QApplication::processEvents();
+    EXPECT_GE(tree->viewport()->height(), TfrmFindReferences::OpeningVisibleRows * QNVTClassicRowHeight);
+    EXPECT_FALSE(tree->horizontalScrollBar()->isVisible()) << "the columns fit the tree at the opening size";
+
+    // The widest kind texts and large line and column numbers.
+    TQNReferenceItemList items;
+    for (TQNReferenceKind kind : {urkDeclaration, urkInheritance, urkEventScoreCallback, urkRead})
+        items.push_back(Item(kind, "/g/Mod/Classes/Big.uc", 12277, 123, "x = y;"));
+    mWindow.ShowReferences(QStringLiteral("y"), {}, items);
+    const QFontMetricsF metrics(tree->font());
+    const QModelIndex file = tree->model()->index(0, 0);
+    for (int row = 0; row < tree->model()->rowCount(file); ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QModelIndex cell = tree->model()->index(row, column, file);
+            const QString text = cell.data().toString();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_GE(tree->visualRect(cell).width(),
+                      qCeil(metrics.horizontalAdvance(text)) + 2 * QNVTClassicCellMargin);
+        }
+    }
 }

@@ -3,6 +3,7 @@
 // their growth and bounds, never by exact pixels.
 #include "EventListTestSupport.h"
 #include "QNConversationEventListHeader.h"
+#include "QNDesignFont.h"
 
 #include <gtest/gtest.h>
 
@@ -606,7 +607,7 @@ TEST(EventListTree, ConfigureTreeSetsColumnsLookAndOptions)
     EXPECT_EQ(tree.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(tree.frameShape(), QFrame::NoFrame);
     EXPECT_EQ(tree.palette().color(QPalette::Base), QColor(255, 255, 255));
-    EXPECT_EQ(tree.font().family(), QStringLiteral("Verdana"));
+    EXPECT_EQ(tree.font().family(), QNDesignFontFamily(QStringLiteral("Verdana")));
     EXPECT_EQ(tree.font().pixelSize(), 13);
     EXPECT_FALSE(tree.font().bold());
     EXPECT_FALSE(tree.rootIsDecorated());

@@ -53,9 +53,9 @@ protected:
 TEST_F(QNBassPlayerTest, StateTable)
 {
     EXPECT_FALSE(mPlayer.Play(true, mError));
-    EXPECT_EQ(mError, "No BASS stream is open.");
+    EXPECT_EQ(mError, "No sound is loaded for playback.");
     EXPECT_FALSE(mPlayer.Pause(mError));
-    EXPECT_EQ(mError, "No BASS stream is open.");
+    EXPECT_EQ(mError, "No sound is loaded for playback.");
     EXPECT_TRUE(mPlayer.Stop(mError));
     EXPECT_TRUE(mPlayer.IsStopped());
     EXPECT_FALSE(mPlayer.IsOpen());

@@ -104,6 +104,7 @@ TEST_F(TfrmGameFontBrowserTest, SameContextDoesNotRescanRefreshDoes)
     EXPECT_TRUE(mBrowser.IsFontListLoaded());
     EXPECT_EQ(mLog.filter("procedural texture rate").size(), 2); // the rate is logged at every open
 
+    EXPECT_EQ(mBrowser.RefreshButton(2)->toolTip(), "Rescan game packages and reload Font, Texture and Sound exports.");
     mBrowser.RefreshButton(1)->click();
     EXPECT_EQ(mBrowser.ScanSerial(), serial + 1);
     EXPECT_TRUE(mBrowser.FontItems().isEmpty()); // emptied for the new scan

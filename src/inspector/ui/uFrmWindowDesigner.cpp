@@ -1,5 +1,6 @@
 #include "uFrmWindowDesigner.h"
 
+#include "QNDesignFont.h"
 #include "QNVirtualTreeStyle.h"
 
 #include <QAbstractItemModel>
@@ -469,8 +470,7 @@ TfrmWindowDesigner::TfrmWindowDesigner(QWidget* AOwner) : QWidget(AOwner, Qt::Wi
     setObjectName(QStringLiteral("frmWindowDesigner"));
     setWindowTitle(QStringLiteral("Window Inspector"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(FontPixels);
+    QFont font = QNDesignFont(QStringLiteral("Segoe UI"), FontPixels);
     setFont(font);
     CreateControls();
     ConfigureTrees();

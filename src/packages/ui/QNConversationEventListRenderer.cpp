@@ -2,6 +2,7 @@
 
 #include "QNClassicEdge.h"
 #include "QNConversationEventListHeader.h"
+#include "QNDesignFont.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -20,7 +21,7 @@ namespace {
 
 const QString& FontName()
 {
-    static const QString name = QStringLiteral("Verdana");
+    static const QString name = QNDesignFontFamily(QStringLiteral("Verdana"));
     return name;
 }
 

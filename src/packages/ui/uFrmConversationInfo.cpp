@@ -2,6 +2,7 @@
 
 #include "QNCodeEditor.h"
 #include "QNConversationEventListRenderer.h"
+#include "QNDesignFont.h"
 #include "QNHighlighterBase.h"
 #include "QNModalRunner.h"
 
@@ -142,7 +143,7 @@ TfrmConversationInfo::TfrmConversationInfo(QWidget* AOwner) : QDialog(AOwner)
     setObjectName(QStringLiteral("frmConversationInfo"));
     resize(295, 506);
     QFont formFont = font();
-    formFont.setFamily(QStringLiteral("Tahoma"));
+    formFont.setFamily(QNDesignFontFamily(QStringLiteral("Tahoma")));
     setFont(formFont);
 
     pnlInfo = new QWidget(this);
@@ -196,7 +197,7 @@ void TfrmConversationInfo::FormCreate()
     synInfo->setIndentationsUseTabs(true);
     synInfo->setTabWidth(4);
     synInfo->setContextMenuPolicy(Qt::NoContextMenu);
-    QFont font(QStringLiteral("Consolas"));
+    QFont font(QNDesignFontFamily(QStringLiteral("Consolas")));
     font.setPointSize(10);
     font.setStyleHint(QFont::Monospace);
     font.setStyleStrategy(QFont::PreferAntialias);

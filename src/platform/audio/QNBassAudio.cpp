@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kNoStream = QStringLiteral("No BASS stream is open.");
+const QString kNoStream = QStringLiteral("No sound is loaded for playback.");
 
 } // namespace
 
@@ -132,7 +132,7 @@ bool TQNBassPlayer::SetPitchPosition(int AValue, QString& ErrorText)
     if (!mStream)
         return true;
     if (!(mBaseFrequency > 0)) {
-        ErrorText = QStringLiteral("BASS stream base frequency is unavailable.");
+        ErrorText = QStringLiteral("The sound's sample rate is unknown, so its pitch cannot be changed.");
         return false;
     }
     mStream->SetRate(double(Frequency()) / double(mBaseFrequency));
