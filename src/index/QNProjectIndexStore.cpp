@@ -16,25 +16,46 @@ using namespace QNProjectIndexDetail;
 
 void TQNProjectIndex::AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
 {
+    if (ParsedFile)
+        AddParsedFile(PrepareParsedFile(std::move(ParsedFile)));
+}
+
+TQNProjectIndex::TPreparedParsedFile TQNProjectIndex::PrepareParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
+{
+    TPreparedParsedFile prepared;
     if (!ParsedFile)
+        return prepared;
+    // The name is expanded once here; the key and the folder come from the expanded name.
+    const QString& sourceFileName = ParsedFile->SourceFileName;
+    prepared.ExpandedFileName = ExpandFileName(sourceFileName);
+    prepared.FileKey = TQNLexer::NormalizeIdentifier(prepared.ExpandedFileName);
+    if (HasFolderPart(sourceFileName))
+        prepared.FolderName = ExpandedFileFolder(prepared.ExpandedFileName);
+    for (const auto& symbol : ParsedFile->Symbols)
+        if ((symbol->Kind == uskClass || symbol->Kind == uskStruct || symbol->Kind == uskEnum) &&
+            !symbol->NormalizedName.isEmpty())
+            prepared.TypeSymbols.push_back(symbol.get());
+    prepared.ParsedFile = std::move(ParsedFile);
+    return prepared;
+}
+
+void TQNProjectIndex::AddParsedFile(TPreparedParsedFile Prepared)
+{
+    if (!Prepared.ParsedFile)
         return;
     mEventManagerSupportState = -1;
     ++mParsedFilesStamp;
-    // The name is expanded once here; the key and the folder come from the expanded name.
-    const QString sourceFileName = ParsedFile->SourceFileName;
-    const bool bHasFolder = HasFolderPart(sourceFileName);
-    const QString expanded = ExpandFileName(sourceFileName);
-    const QString key = TQNLexer::NormalizeIdentifier(expanded);
+    const QString& key = Prepared.FileKey;
     if (key.isEmpty())
         return;
     const auto [slot, bNew] = mFiles.try_emplace(key);
     if (!bNew)
         RemoveClassMappingsForFileKey(key);
-    slot->second = std::move(ParsedFile); // frees the previous parse, whose names are unmapped above
+    slot->second = std::move(Prepared.ParsedFile); // frees the previous parse, whose names are unmapped above
     mFilesToName.insert(slot->second.get());
-    AddClassMappingsForFile(key, expanded, slot->second.get());
-    if (bHasFolder)
-        RememberClassDirectory(ExpandedFileFolder(expanded));
+    AddClassMappingsForFile(key, Prepared.ExpandedFileName, slot->second.get(), Prepared.TypeSymbols);
+    if (!Prepared.FolderName.isEmpty())
+        RememberClassDirectory(Prepared.FolderName);
 }
 
 void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const QString& SourceText)
@@ -68,17 +89,14 @@ bool TQNProjectIndex::AddOrUpdateFileFromDisk(const QString& AFileName, QString*
 }
 
 void TQNProjectIndex::AddClassMappingsForFile(const QString& FileKey, const QString& ExpandedFileName,
-                                              const TQNParsedFile* ParsedFile)
+                                              const TQNParsedFile* ParsedFile,
+                                              const std::vector<const TQNSymbol*>& TypeSymbols)
 {
     QStringList classNames;
     QStringList typeNames;
-    for (const auto& symbol : ParsedFile->Symbols) {
-        if (symbol->Kind != uskClass && symbol->Kind != uskStruct && symbol->Kind != uskEnum)
-            continue;
+    for (const TQNSymbol* symbol : TypeSymbols) {
         const QString& name = symbol->NormalizedName;
-        if (name.isEmpty())
-            continue;
-        mTypeSymbols.insert(name, symbol.get());
+        mTypeSymbols.insert(name, symbol);
         mTypeFiles.insert(name, ParsedFile);
         typeNames.append(name);
         // The parser's normalised name is the key when the name needs no qualifier stripped.
@@ -87,7 +105,7 @@ void TQNProjectIndex::AddClassMappingsForFile(const QString& FileKey, const QStr
         else
             RememberKnownTypeName(symbol->Name, ExpandedFileName, symbol->Kind);
         if (symbol->Kind == uskClass) {
-            mClassSymbols.insert(name, symbol.get());
+            mClassSymbols.insert(name, symbol);
             mClassFiles.insert(name, ParsedFile);
             classNames.append(name);
         }
