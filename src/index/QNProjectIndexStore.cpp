@@ -31,10 +31,26 @@ TQNProjectIndex::TPreparedParsedFile TQNProjectIndex::PrepareParsedFile(std::uni
     prepared.FileKey = TQNLexer::NormalizeIdentifier(prepared.ExpandedFileName);
     if (HasFolderPart(sourceFileName))
         prepared.FolderName = ExpandedFileFolder(prepared.ExpandedFileName);
-    for (const auto& symbol : ParsedFile->Symbols)
-        if ((symbol->Kind == uskClass || symbol->Kind == uskStruct || symbol->Kind == uskEnum) &&
-            !symbol->NormalizedName.isEmpty())
-            prepared.TypeSymbols.push_back(symbol.get());
+    for (const auto& symbol : ParsedFile->Symbols) {
+        if ((symbol->Kind != uskClass && symbol->Kind != uskStruct && symbol->Kind != uskEnum) ||
+            symbol->NormalizedName.isEmpty())
+            continue;
+        TPreparedType& type = prepared.Types.emplace_back();
+        type.Symbol = symbol.get();
+        type.Kind = symbol->Kind;
+        type.Key = symbol->NormalizedName;
+        // The parser's normalised name is the known key when no qualifier is to be stripped.
+        if (IsUnqualifiedTypeName(symbol->Name)) {
+            type.KnownKey = type.Key;
+            type.KnownName = symbol->Name;
+        } else {
+            type.KnownName = QNExtractClassNameFromQualifiedName(symbol->Name);
+            type.KnownKey = TQNLexer::NormalizeIdentifier(type.KnownName);
+        }
+        prepared.TypeNames.append(type.Key);
+        if (type.Kind == uskClass)
+            prepared.ClassNames.append(type.Key);
+    }
     prepared.ParsedFile = std::move(ParsedFile);
     return prepared;
 }
@@ -53,7 +69,7 @@ void TQNProjectIndex::AddParsedFile(TPreparedParsedFile Prepared)
         RemoveClassMappingsForFileKey(key);
     slot->second = std::move(Prepared.ParsedFile); // frees the previous parse, whose names are unmapped above
     mFilesToName.insert(slot->second.get());
-    AddClassMappingsForFile(key, Prepared.ExpandedFileName, slot->second.get(), Prepared.TypeSymbols);
+    AddClassMappingsForFile(Prepared, slot->second.get());
     if (!Prepared.FolderName.isEmpty())
         RememberClassDirectory(Prepared.FolderName);
 }
@@ -88,32 +104,21 @@ bool TQNProjectIndex::AddOrUpdateFileFromDisk(const QString& AFileName, QString*
     return true;
 }
 
-void TQNProjectIndex::AddClassMappingsForFile(const QString& FileKey, const QString& ExpandedFileName,
-                                              const TQNParsedFile* ParsedFile,
-                                              const std::vector<const TQNSymbol*>& TypeSymbols)
+void TQNProjectIndex::AddClassMappingsForFile(TPreparedParsedFile& Prepared, const TQNParsedFile* ParsedFile)
 {
-    QStringList classNames;
-    QStringList typeNames;
-    for (const TQNSymbol* symbol : TypeSymbols) {
-        const QString& name = symbol->NormalizedName;
-        mTypeSymbols.insert(name, symbol);
-        mTypeFiles.insert(name, ParsedFile);
-        typeNames.append(name);
-        // The parser's normalised name is the key when the name needs no qualifier stripped.
-        if (IsUnqualifiedTypeName(symbol->Name))
-            RememberKnownTypeEntry(name, symbol->Name, ExpandedFileName, symbol->Kind);
-        else
-            RememberKnownTypeName(symbol->Name, ExpandedFileName, symbol->Kind);
-        if (symbol->Kind == uskClass) {
-            mClassSymbols.insert(name, symbol);
-            mClassFiles.insert(name, ParsedFile);
-            classNames.append(name);
+    for (const TPreparedType& type : Prepared.Types) {
+        mTypeSymbols.insert(type.Key, type.Symbol);
+        mTypeFiles.insert(type.Key, ParsedFile);
+        RememberKnownTypeEntry(type.KnownKey, type.KnownName, Prepared.ExpandedFileName, type.Kind);
+        if (type.Kind == uskClass) {
+            mClassSymbols.insert(type.Key, type.Symbol);
+            mClassFiles.insert(type.Key, ParsedFile);
         }
     }
-    if (!classNames.isEmpty())
-        mFileClassNames.insert(FileKey, classNames);
-    if (!typeNames.isEmpty())
-        mFileTypeNames.insert(FileKey, typeNames);
+    if (!Prepared.ClassNames.isEmpty())
+        mFileClassNames.insert(Prepared.FileKey, std::move(Prepared.ClassNames));
+    if (!Prepared.TypeNames.isEmpty())
+        mFileTypeNames.insert(Prepared.FileKey, std::move(Prepared.TypeNames));
 }
 
 void TQNProjectIndex::RemoveClassMappingsForFileKey(const QString& FileKey)
