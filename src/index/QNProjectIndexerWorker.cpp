@@ -28,6 +28,7 @@
 #include "QNProjectIndexerWorker.h"
 
 #include "QNAnsiText.h"
+#include "QNDeusExEventManager.h"
 #include "QNFilePath.h"
 #include "QNParser.h"
 #include "QNProjectIndex.h"
@@ -83,48 +84,53 @@ struct TQNFileOutcome {
     bool bCounted = false;                      // false when the file had vanished
 };
 
-// Gives back the spare capacity of a text built piece by piece. A text shared with another
-// field is left alone: squeezing it would make a copy.
-void SqueezeText(QString& Text)
-{
-    if (Text.isDetached() && Text.capacity() > Text.size())
-        Text.squeeze();
-}
-
-// Makes equal texts of one file share one allocation (type texts of several words are built
-// per declaration; single words are shared already, see QNTextPool.h).
-class TEqualTexts {
+// Trims the texts of the files one worker parses for their long stay in the index: a text
+// built piece by piece gives back its spare capacity, and equal texts share one allocation.
+// Type and declaration texts are built per declaration (single words are shared already, see
+// QNTextPool.h), and a game repeats the same parameters and locals in file after file.
+// Capped, so that hostile texts cannot grow it without bound.
+class TTextCompactor {
 public:
-    void Share(QString& Text)
+    void Compact(QString& Text)
     {
-        if (Text.isEmpty())
+        // A text held elsewhere too (a word from the thread's store) is shared already, and
+        // squeezing it would make a copy.
+        if (Text.isEmpty() || !Text.isDetached())
             return;
-        const auto it = mTexts.constFind(Text);
-        if (it == mTexts.constEnd())
+        if (Text.size() <= kMaxSharedLength) {
+            const auto it = mTexts.constFind(Text);
+            if (it != mTexts.constEnd()) {
+                Text = *it;
+                return;
+            }
+        }
+        if (Text.capacity() > Text.size())
+            Text.squeeze();
+        if (Text.size() <= kMaxSharedLength && mTexts.size() < kMaxSharedTexts)
             mTexts.insert(Text);
-        else
-            Text = *it;
     }
 
 private:
+    static constexpr qsizetype kMaxSharedLength = 200;
+    static constexpr qsizetype kMaxSharedTexts = 64 * 1024;
     QSet<QString> mTexts;
 };
 
 // Trims a finished parse for its long stay in the index (on the worker, not the owning
 // thread); no field changes its value.
-void CompactParsedFile(TQNParsedFile& ParsedFile)
+void CompactParsedFile(TQNParsedFile& ParsedFile, TTextCompactor& Texts)
 {
-    TEqualTexts typeNames;
     const auto compactSymbol = [&](TQNSymbol& Symbol) {
-        typeNames.Share(Symbol.TypeName);
-        SqueezeText(Symbol.DeclarationText);
-        SqueezeText(Symbol.DocComment);
-        SqueezeText(Symbol.DefaultValueText);
+        for (QString* text : {&Symbol.TypeName, &Symbol.DeclarationText, &Symbol.DocComment, &Symbol.DefaultValueText})
+            Texts.Compact(*text);
     };
     for (const auto& symbol : ParsedFile.Symbols)
         compactSymbol(*symbol);
     for (const auto& symbol : ParsedFile.DefaultValues)
         compactSymbol(*symbol);
+    for (const auto& call : ParsedFile.EventManagerCalls)
+        for (QString* text : {&call->SourceLineText, &call->EventTypeText, &call->ReceiverExpression})
+            Texts.Compact(*text);
     ParsedFile.Symbols.shrink_to_fit();
     ParsedFile.DefaultValues.shrink_to_fit();
     ParsedFile.CodeFoldRanges.shrink_to_fit();
@@ -230,6 +236,7 @@ public:
         // shares every short word through the thread's store, so the many short scripts of a
         // game do not each keep their own copies of the same names.
         TQNParser parser;
+        TTextCompactor texts;
         std::unique_lock lock(mLock);
         while (!bStopping.load()) {
             if (TQNFolderWork* folder = FolderWithUntakenFiles()) {
@@ -239,7 +246,7 @@ public:
                 // names a folder's files in listing order.
                 const bool bNext = index == folder->NextToRelease;
                 lock.unlock();
-                TQNFileOutcome outcome = ProcessFile(parser, fileName, bNext);
+                TQNFileOutcome outcome = ProcessFile(parser, texts, fileName, bNext);
                 lock.lock();
                 FinishFile(lock, *folder, index, std::move(outcome));
                 continue;
@@ -304,7 +311,7 @@ public:
         return files;
     }
 
-    TQNFileOutcome ProcessFile(TQNParser& Parser, const QString& AFileName, bool bNameIt)
+    TQNFileOutcome ProcessFile(TQNParser& Parser, TTextCompactor& Texts, const QString& AFileName, bool bNameIt)
     {
         TQNFileOutcome outcome;
         if (!QFileInfo(AFileName).isFile())
@@ -316,7 +323,7 @@ public:
         if (TryReadAnsiTextFile(AFileName, text)) {
             std::unique_ptr<TQNParsedFile> parsedFile = Parser.ParseText(AFileName, text);
             if (parsedFile) {
-                CompactParsedFile(*parsedFile);
+                CompactParsedFile(*parsedFile, Texts);
                 // Here rather than on the owning thread, which then reads only what it stores.
                 outcome.Parse = TQNProjectIndex::PrepareParsedFile(std::move(parsedFile));
             }
