@@ -314,13 +314,16 @@ public:
     TQNFileOutcome ProcessFile(TQNParser& Parser, TTextCompactor& Texts, const QString& AFileName, bool bNameIt)
     {
         TQNFileOutcome outcome;
-        if (!QFileInfo(AFileName).isFile())
+        QString text;
+        const bool bRead = TryReadAnsiTextFile(AFileName, text);
+        // A file gone since the listing is skipped and not counted; asking the disk only when
+        // the read failed saves a call per file.
+        if (!bRead && !QFileInfo(AFileName).isFile())
             return outcome;
         outcome.bCounted = true;
         if (bNameIt)
             SetCurrentFileName(AFileName);
-        QString text;
-        if (TryReadAnsiTextFile(AFileName, text)) {
+        if (bRead) {
             std::unique_ptr<TQNParsedFile> parsedFile = Parser.ParseText(AFileName, text);
             if (parsedFile) {
                 CompactParsedFile(*parsedFile, Texts);
