@@ -88,6 +88,7 @@ public:
         if (Event->type() == QEvent::MetaCall) {
             EndTurn();
             StartTurn();
+            ++mTurns;
         }
         return QObject::eventFilter(Watched, Event);
     }
@@ -110,6 +111,7 @@ public:
     // Wall time includes preemption on a busy machine; thread CPU time does not.
     qint64 mLongestNs = 0;
     qint64 mLongestCpuNs = 0;
+    qint64 mTurns = 0; // queued calls run
 
 private:
     QElapsedTimer mClock;
@@ -149,6 +151,7 @@ void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes
     qint64 longestQueueNs = 0;
     qint64 processCpuNs = 0;
     qint64 windowCpuNs = 0;
+    qint64 reports = 0;
     double largestGrowthMB = 0;
     const double baselineMB = CurrentMemoryMB();
     for (auto _ : State) {
@@ -159,6 +162,7 @@ void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes
         indexer->SetMaxWorkerCount(std::int32_t(State.range(0)));
         QEventLoop loop;
         indexer->OnProgress = [&](TQNProjectIndexerWorker*, const QString&, bool bBusy, std::int32_t, std::int32_t) {
+            ++reports;
             if (!bBusy)
                 loop.quit();
         };
@@ -191,6 +195,9 @@ void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes
     // CPU time per run: of every thread, and of the window's thread alone.
     State.counters["ProcessCpuMs"] = double(processCpuNs) / 1e6 / iterations;
     State.counters["WindowCpuMs"] = double(windowCpuNs) / 1e6 / iterations;
+    // How often the window's thread was called per run: every turn, and progress reports.
+    State.counters["Turns"] = double(turns.mTurns) / iterations;
+    State.counters["Reports"] = double(reports) / iterations;
     State.counters["RssGrowthMB"] = largestGrowthMB;
     State.counters["BaselineRssMB"] = baselineMB;
     State.counters["PeakRssMB"] = PeakMemoryMB();
