@@ -53,6 +53,13 @@
 namespace {
 
 constexpr std::int32_t kMaxWorkerCount = 6;
+
+// Calls queued by workers reach the owning thread through Qt's event queue, under a lock of Qt
+// Core that the thread sanitizer cannot see (Qt is not built with it), so a call reading what
+// a worker gave it would look like a race. A worker builds and posts each call under this
+// lock, and the call takes it before it reads anything, which shows the hand-over. Held only
+// for the posting, never while waiting for the owning thread.
+std::mutex gQueuedCallLock;
 constexpr std::size_t kParsedFilesPerTurn = 32;
 
 // A finished parse on its way to the index, with the job's directory key so that a parse
@@ -184,9 +191,14 @@ public:
     void PostToOwner(TCall Call)
     {
         QPointer<TQNProjectIndexerWorker> owner(mOwner);
+        // The call object is built and posted under gQueuedCallLock, and the call takes the
+        // lock before it reads what it carries (see there).
+        std::lock_guard posting(gQueuedCallLock);
         QMetaObject::invokeMethod(
             mGuard.get(),
             [owner, Call]() {
+                gQueuedCallLock.lock();
+                gQueuedCallLock.unlock();
                 if (owner && !owner->mState->bStopping.load())
                     Call(owner.data());
             },
