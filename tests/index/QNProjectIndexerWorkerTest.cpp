@@ -262,7 +262,10 @@ TEST_F(ProjectIndexerWorker, StoppingInTheMiddleLeavesAConsistentIndex)
     auto indexer = MakeIndexer();
     indexer->SetMaxWorkerCount(6);
     indexer->QueueDirectory(folder, false);
-    ASSERT_TRUE(RunUntil([](const TProgress& P) { return P.Processed >= 40 || !P.bBusy; }));
+    // A report may count files whose hand-over turn has not run yet (the workers can be far
+    // ahead of this thread), so the stop waits for some of them to be in the index as well.
+    ASSERT_TRUE(RunUntil(
+        [this](const TProgress& P) { return (P.Processed >= 40 && mIndex.ParsedFileCount() > 1) || !P.bBusy; }));
     EXPECT_TRUE(indexer->IsBusy());
     indexer.reset();
     EXPECT_EQ(ProcessThreadCount(), threadsBefore); // every worker has ended
