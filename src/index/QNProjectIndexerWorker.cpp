@@ -207,12 +207,26 @@ public:
 
     void QueueProgressUpdate()
     {
+        bool bDue = false;
         {
             std::lock_guard lock(mLock);
-            if (bProgressUpdateQueued)
-                return;
-            bProgressUpdateQueued = true;
+            bDue = MarkProgressUpdateDueLocked();
         }
+        if (bDue)
+            PostProgressUpdate();
+    }
+
+    // Under the lock: true when a progress call is to be posted (none is queued yet).
+    bool MarkProgressUpdateDueLocked()
+    {
+        if (bProgressUpdateQueued)
+            return false;
+        bProgressUpdateQueued = true;
+        return true;
+    }
+
+    void PostProgressUpdate()
+    {
         PostToOwner([](TQNProjectIndexerWorker* Owner) { Owner->DeliverProgressUpdate(); });
     }
 
@@ -290,8 +304,12 @@ public:
         if (mActiveWorkerCount > 0 && --mActiveWorkerCount == 0)
             mWorkersDone.notify_all();
         mEndedThreads.push_back(std::this_thread::get_id());
+        // Marked in the same step as the leaving: a delivery that already sees this worker gone
+        // and reports the end cannot be followed by a second report of it.
+        const bool bProgressDue = MarkProgressUpdateDueLocked();
         lock.unlock();
-        QueueProgressUpdate();
+        if (bProgressDue)
+            PostProgressUpdate();
     }
 
     TQNFolderWork* FolderWithUntakenFiles()
