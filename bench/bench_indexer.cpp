@@ -1,5 +1,6 @@
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
+#include "RealisticGame.h"
 #include "ScriptGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +42,20 @@ const QString& GeneratedGameRoot(std::int64_t* TotalBytes = nullptr)
     return root;
 }
 
+// The generated game shaped like a real one (87% of its scripts in one folder), written once.
+const QString& RealisticGameRoot(std::int64_t* TotalBytes = nullptr)
+{
+    static QTemporaryDir folder;
+    static std::int64_t bytes = 0;
+    static const QString root = [] {
+        bytes = WriteRealisticGameTree(folder.path());
+        return folder.path();
+    }();
+    if (TotalBytes)
+        *TotalBytes = bytes;
+    return root;
+}
+
 QCoreApplication& Application()
 {
     static int argc = 1;
@@ -48,6 +63,13 @@ QCoreApplication& Application()
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return app;
+}
+
+qint64 CpuNs(clockid_t Clock)
+{
+    timespec now{};
+    clock_gettime(Clock, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 // The longest stretch the event loop spent in one queued call (up to the next event or the
@@ -66,6 +88,7 @@ public:
         if (Event->type() == QEvent::MetaCall) {
             EndTurn();
             StartTurn();
+            ++mTurns;
         }
         return QObject::eventFilter(Watched, Event);
     }
@@ -88,18 +111,14 @@ public:
     // Wall time includes preemption on a busy machine; thread CPU time does not.
     qint64 mLongestNs = 0;
     qint64 mLongestCpuNs = 0;
+    qint64 mTurns = 0; // queued calls run
 
 private:
     QElapsedTimer mClock;
     qint64 mTurnStart = -1;
     qint64 mTurnCpuStart = 0;
 
-    static qint64 ThreadCpuNs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    }
+    static qint64 ThreadCpuNs() { return CpuNs(CLOCK_THREAD_CPUTIME_ID); }
 };
 
 double CurrentMemoryMB()
@@ -123,15 +142,16 @@ double PeakMemoryMB()
 
 // From queueing the game root (discovery of its packages included) to the last parse added
 // to the index, with N workers. Freeing the index is not timed.
-void BM_IndexGameTree(benchmark::State& State)
+void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes, std::size_t ScriptCount)
 {
     QCoreApplication& app = Application();
-    std::int64_t bytes = 0;
-    const QString& root = GeneratedGameRoot(&bytes);
     TTurnTimer turns;
     app.installEventFilter(&turns);
     QElapsedTimer clock;
     qint64 longestQueueNs = 0;
+    qint64 processCpuNs = 0;
+    qint64 windowCpuNs = 0;
+    qint64 reports = 0;
     double largestGrowthMB = 0;
     const double baselineMB = CurrentMemoryMB();
     for (auto _ : State) {
@@ -142,35 +162,63 @@ void BM_IndexGameTree(benchmark::State& State)
         indexer->SetMaxWorkerCount(std::int32_t(State.range(0)));
         QEventLoop loop;
         indexer->OnProgress = [&](TQNProjectIndexerWorker*, const QString&, bool bBusy, std::int32_t, std::int32_t) {
+            ++reports;
             if (!bBusy)
                 loop.quit();
         };
         const double startMB = CurrentMemoryMB();
         State.ResumeTiming();
+        const qint64 processCpuStart = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
+        const qint64 windowCpuStart = CpuNs(CLOCK_THREAD_CPUTIME_ID);
         clock.start();
-        indexer->QueueProjectRoot(root, false);
+        indexer->QueueProjectRoot(Root, false);
         longestQueueNs = std::max(longestQueueNs, clock.nsecsElapsed());
         loop.exec();
         turns.EndTurn();
+        processCpuNs += CpuNs(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
+        windowCpuNs += CpuNs(CLOCK_THREAD_CPUTIME_ID) - windowCpuStart;
         State.PauseTiming();
         largestGrowthMB = std::max(largestGrowthMB, CurrentMemoryMB() - startMB);
-        if (index->ParsedFileCount() != std::size_t(kScriptCount) + 1)
+        if (index->ParsedFileCount() != ScriptCount + 1)
             State.SkipWithError("not every script was indexed");
         indexer.reset();
         index.reset();
         State.ResumeTiming();
     }
     app.removeEventFilter(&turns);
+    const double iterations = double(std::max<benchmark::IterationCount>(State.iterations(), 1));
     State.counters["QueueRootMs"] = double(longestQueueNs) / 1e6;
-    State.SetItemsProcessed(State.iterations() * kScriptCount);
-    State.SetBytesProcessed(State.iterations() * bytes);
+    State.SetItemsProcessed(State.iterations() * std::int64_t(ScriptCount));
+    State.SetBytesProcessed(State.iterations() * Bytes);
     State.counters["LongestTurnMs"] = double(turns.mLongestNs) / 1e6;
     State.counters["LongestTurnCpuMs"] = double(turns.mLongestCpuNs) / 1e6;
+    // CPU time per run: of every thread, and of the window's thread alone.
+    State.counters["ProcessCpuMs"] = double(processCpuNs) / 1e6 / iterations;
+    State.counters["WindowCpuMs"] = double(windowCpuNs) / 1e6 / iterations;
+    // How often the window's thread was called per run: every turn, and progress reports.
+    State.counters["Turns"] = double(turns.mTurns) / iterations;
+    State.counters["Reports"] = double(reports) / iterations;
     State.counters["RssGrowthMB"] = largestGrowthMB;
     State.counters["BaselineRssMB"] = baselineMB;
     State.counters["PeakRssMB"] = PeakMemoryMB();
 }
 
+void BM_IndexGameTree(benchmark::State& State)
+{
+    std::int64_t bytes = 0;
+    const QString& root = GeneratedGameRoot(&bytes);
+    RunIndexer(State, root, bytes, std::size_t(kScriptCount));
+}
+
+// The game shaped like a real one: most of the work lies in one folder.
+void BM_IndexRealisticGame(benchmark::State& State)
+{
+    std::int64_t bytes = 0;
+    const QString& root = RealisticGameRoot(&bytes);
+    RunIndexer(State, root, bytes, RealisticGame().Scripts.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_IndexGameTree)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IndexRealisticGame)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();

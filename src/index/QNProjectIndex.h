@@ -123,6 +123,30 @@ public:
     // Takes ownership and stores the file under the key of its SourceFileName, replacing and
     // freeing a previous parse of it. A file whose name gives an empty key is freed.
     void AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile);
+    // A parse made ready for storing on any thread (the background indexer's workers), so
+    // that storing it here touches none of its symbols: its key, expanded name and folder
+    // worked out, its classes, structs and enums picked out with the keys they are stored
+    // under.
+    struct TPreparedType {
+        const TQNSymbol* Symbol = nullptr; // owned by the parse
+        TQNSymbolKind Kind = uskUnknown;
+        QString Key;       // its normalised name
+        QString KnownKey;  // and for the known-type tables, of the unqualified name
+        QString KnownName; // the unqualified name as written
+    };
+    struct TPreparedParsedFile {
+        std::unique_ptr<TQNParsedFile> ParsedFile;
+        QString FileKey;
+        QString ExpandedFileName;
+        QString FolderName;               // empty for a name without a folder part
+        std::vector<TPreparedType> Types; // in symbol order
+        QStringList TypeNames;            // their keys
+        QStringList ClassNames;           // the keys of the classes among them
+    };
+    // Any thread; touches no index.
+    static TPreparedParsedFile PrepareParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile);
+    // AddParsedFile of a prepared parse.
+    void AddParsedFile(TPreparedParsedFile Prepared);
     // Parses the text as that file and stores it.
     void AddOrUpdateFile(const QString& AFileName, const QString& SourceText);
     // True when the index holds a parse of exactly this text made under this name (same
@@ -393,8 +417,7 @@ private:
     bool EnsureTypeIndexedInternal(const QString& TypeName);
     // Parses a file found on disk unless a parse of it is already in the index.
     bool LoadFileOnDemand(const QString& Path);
-    void AddClassMappingsForFile(const QString& FileKey, const QString& ExpandedFileName,
-                                 const TQNParsedFile* ParsedFile);
+    void AddClassMappingsForFile(TPreparedParsedFile& Prepared, const TQNParsedFile* ParsedFile);
     // RememberKnownTypeName with the key, name and expanded file name already worked out.
     void RememberKnownTypeEntry(const QString& Key, const QString& AName, const QString& ExpandedFileName,
                                 TQNSymbolKind Kind);

@@ -16,25 +16,62 @@ using namespace QNProjectIndexDetail;
 
 void TQNProjectIndex::AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
 {
+    if (ParsedFile)
+        AddParsedFile(PrepareParsedFile(std::move(ParsedFile)));
+}
+
+TQNProjectIndex::TPreparedParsedFile TQNProjectIndex::PrepareParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
+{
+    TPreparedParsedFile prepared;
     if (!ParsedFile)
+        return prepared;
+    // The name is expanded once here; the key and the folder come from the expanded name.
+    const QString& sourceFileName = ParsedFile->SourceFileName;
+    prepared.ExpandedFileName = ExpandFileName(sourceFileName);
+    prepared.FileKey = TQNLexer::NormalizeIdentifier(prepared.ExpandedFileName);
+    if (HasFolderPart(sourceFileName))
+        prepared.FolderName = ExpandedFileFolder(prepared.ExpandedFileName);
+    for (const auto& symbol : ParsedFile->Symbols) {
+        if ((symbol->Kind != uskClass && symbol->Kind != uskStruct && symbol->Kind != uskEnum) ||
+            symbol->NormalizedName.isEmpty())
+            continue;
+        TPreparedType& type = prepared.Types.emplace_back();
+        type.Symbol = symbol.get();
+        type.Kind = symbol->Kind;
+        type.Key = symbol->NormalizedName;
+        // The parser's normalised name is the known key when no qualifier is to be stripped.
+        if (IsUnqualifiedTypeName(symbol->Name)) {
+            type.KnownKey = type.Key;
+            type.KnownName = symbol->Name;
+        } else {
+            type.KnownName = QNExtractClassNameFromQualifiedName(symbol->Name);
+            type.KnownKey = TQNLexer::NormalizeIdentifier(type.KnownName);
+        }
+        prepared.TypeNames.append(type.Key);
+        if (type.Kind == uskClass)
+            prepared.ClassNames.append(type.Key);
+    }
+    prepared.ParsedFile = std::move(ParsedFile);
+    return prepared;
+}
+
+void TQNProjectIndex::AddParsedFile(TPreparedParsedFile Prepared)
+{
+    if (!Prepared.ParsedFile)
         return;
     mEventManagerSupportState = -1;
     ++mParsedFilesStamp;
-    // The name is expanded once here; the key and the folder come from the expanded name.
-    const QString sourceFileName = ParsedFile->SourceFileName;
-    const bool bHasFolder = HasFolderPart(sourceFileName);
-    const QString expanded = ExpandFileName(sourceFileName);
-    const QString key = TQNLexer::NormalizeIdentifier(expanded);
+    const QString& key = Prepared.FileKey;
     if (key.isEmpty())
         return;
     const auto [slot, bNew] = mFiles.try_emplace(key);
     if (!bNew)
         RemoveClassMappingsForFileKey(key);
-    slot->second = std::move(ParsedFile); // frees the previous parse, whose names are unmapped above
+    slot->second = std::move(Prepared.ParsedFile); // frees the previous parse, whose names are unmapped above
     mFilesToName.insert(slot->second.get());
-    AddClassMappingsForFile(key, expanded, slot->second.get());
-    if (bHasFolder)
-        RememberClassDirectory(ExpandedFileFolder(expanded));
+    AddClassMappingsForFile(Prepared, slot->second.get());
+    if (!Prepared.FolderName.isEmpty())
+        RememberClassDirectory(Prepared.FolderName);
 }
 
 void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const QString& SourceText)
@@ -67,35 +104,21 @@ bool TQNProjectIndex::AddOrUpdateFileFromDisk(const QString& AFileName, QString*
     return true;
 }
 
-void TQNProjectIndex::AddClassMappingsForFile(const QString& FileKey, const QString& ExpandedFileName,
-                                              const TQNParsedFile* ParsedFile)
+void TQNProjectIndex::AddClassMappingsForFile(TPreparedParsedFile& Prepared, const TQNParsedFile* ParsedFile)
 {
-    QStringList classNames;
-    QStringList typeNames;
-    for (const auto& symbol : ParsedFile->Symbols) {
-        if (symbol->Kind != uskClass && symbol->Kind != uskStruct && symbol->Kind != uskEnum)
-            continue;
-        const QString& name = symbol->NormalizedName;
-        if (name.isEmpty())
-            continue;
-        mTypeSymbols.insert(name, symbol.get());
-        mTypeFiles.insert(name, ParsedFile);
-        typeNames.append(name);
-        // The parser's normalised name is the key when the name needs no qualifier stripped.
-        if (IsUnqualifiedTypeName(symbol->Name))
-            RememberKnownTypeEntry(name, symbol->Name, ExpandedFileName, symbol->Kind);
-        else
-            RememberKnownTypeName(symbol->Name, ExpandedFileName, symbol->Kind);
-        if (symbol->Kind == uskClass) {
-            mClassSymbols.insert(name, symbol.get());
-            mClassFiles.insert(name, ParsedFile);
-            classNames.append(name);
+    for (const TPreparedType& type : Prepared.Types) {
+        mTypeSymbols.insert(type.Key, type.Symbol);
+        mTypeFiles.insert(type.Key, ParsedFile);
+        RememberKnownTypeEntry(type.KnownKey, type.KnownName, Prepared.ExpandedFileName, type.Kind);
+        if (type.Kind == uskClass) {
+            mClassSymbols.insert(type.Key, type.Symbol);
+            mClassFiles.insert(type.Key, ParsedFile);
         }
     }
-    if (!classNames.isEmpty())
-        mFileClassNames.insert(FileKey, classNames);
-    if (!typeNames.isEmpty())
-        mFileTypeNames.insert(FileKey, typeNames);
+    if (!Prepared.ClassNames.isEmpty())
+        mFileClassNames.insert(Prepared.FileKey, std::move(Prepared.ClassNames));
+    if (!Prepared.TypeNames.isEmpty())
+        mFileTypeNames.insert(Prepared.FileKey, std::move(Prepared.TypeNames));
 }
 
 void TQNProjectIndex::RemoveClassMappingsForFileKey(const QString& FileKey)

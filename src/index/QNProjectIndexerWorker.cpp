@@ -2,22 +2,33 @@
 //  - The owning (user-interface) thread queues directories, starts workers, runs hand-over
 //    turns (the only place parses enter the index), raises OnProgress and destroys the
 //    indexer.
-//  - Worker threads (std::thread, at most MaxWorkerCount at a time) take directory jobs,
-//    list *.uc files, read and parse them with their own parser, and queue the parses.
-// What crosses threads: directory jobs and finished parses (each parse owned by exactly one
-// side at a time: the worker, the pending list, or the index), counters and the current
-// name, all under one mutex held only for these short steps. Workers reach the owning thread
-// only through queued calls on a guard object living there; they never wait for them. Two
-// flags keep at most one hand-over call and one progress call queued.
-// Stopping: the destructor sets the stop flag and drops pending jobs; each worker finishes
-// at most the file in hand (freeing its parse itself) and ends; the destructor joins every
-// thread, frees the parses still pending, then destroys the guard, which removes the calls
-// still queued for it. Each queued call also checks a QPointer to the indexer and the stop
-// flag, so nothing runs against a destroyed or stopping indexer.
+//  - Worker threads (std::thread, at most MaxWorkerCount at a time) take directory jobs and
+//    list their *.uc files; a listed folder's files are then shared out one at a time to
+//    every worker, so that a game keeping most scripts in one folder still keeps every
+//    worker busy. Each worker reads and parses with its own parser.
+// A folder's parses leave for the owning thread in listing order, whichever worker finished
+// them: a parse finished early waits in its folder's slot until those before it are done.
+// So the index receives each folder's files, and progress names them, in the order one
+// worker would; folders still interleave as they finish.
+// A worker that finds nothing to take while another is listing waits for that listing, and
+// ends once no job, no untaken file and no listing is left.
+// What crosses threads: directory jobs, folders and finished parses (each parse owned by
+// exactly one side at a time: the worker, its folder's slot, the pending list, or the
+// index), counters and the current name, all under one mutex held only for these short
+// steps. Workers reach the owning thread only through queued calls on a guard object living
+// there; they never wait for them. Two flags keep at most one hand-over call and one
+// progress call queued.
+// Stopping: the destructor sets the stop flag, drops pending jobs and wakes waiting workers;
+// each worker finishes at most the file in hand (freeing its parse itself) and ends; the
+// destructor joins every thread, frees the parses still waiting in folders or for hand-over,
+// then destroys the guard, which removes the calls still queued for it. Each queued call
+// also checks a QPointer to the indexer and the stop flag, so nothing runs against a
+// destroyed or stopping indexer.
 
 #include "QNProjectIndexerWorker.h"
 
 #include "QNAnsiText.h"
+#include "QNDeusExEventManager.h"
 #include "QNFilePath.h"
 #include "QNParser.h"
 #include "QNProjectIndex.h"
@@ -34,6 +45,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,57 +53,91 @@
 namespace {
 
 constexpr std::int32_t kMaxWorkerCount = 6;
+
+// Calls queued by workers reach the owning thread through Qt's event queue, under a lock of Qt
+// Core that the thread sanitizer cannot see (Qt is not built with it), so a call reading what
+// a worker gave it would look like a race. A worker builds and posts each call under this
+// lock, and the call takes it before it reads anything, which shows the hand-over. Held only
+// for the posting, never while waiting for the owning thread.
+std::mutex gQueuedCallLock;
 constexpr std::size_t kParsedFilesPerTurn = 32;
 
 // A finished parse on its way to the index, with the job's directory key so that a parse
 // dropped for want of an index can make its directory queueable again.
 struct TQNParsedFileHolder {
-    std::unique_ptr<TQNParsedFile> ParsedFile;
+    TQNProjectIndex::TPreparedParsedFile Parse;
     QString DirectoryKey;
 };
 
-// Gives back the spare capacity of a text built piece by piece. A text shared with another
-// field is left alone: squeezing it would make a copy.
-void SqueezeText(QString& Text)
-{
-    if (Text.isDetached() && Text.capacity() > Text.size())
-        Text.squeeze();
-}
+// A listed folder whose files the workers share. Files are taken in listing order; their
+// outcomes are handed on in the same order.
+struct TQNFolderWork {
+    struct TSlot {
+        TQNProjectIndex::TPreparedParsedFile Parse;
+        bool bDone = false;
+        bool bCounted = false; // false for a file that had vanished
+    };
 
-// Makes equal texts of one file share one allocation (type texts of several words are built
-// per declaration; single words are shared already, see QNTextPool.h).
-class TEqualTexts {
+    QString Key; // the job's directory key
+    QStringList Files;
+    std::vector<TSlot> Slots; // one per file
+    qsizetype NextToTake = 0;
+    qsizetype NextToRelease = 0;
+};
+
+// What a worker made of one file.
+struct TQNFileOutcome {
+    TQNProjectIndex::TPreparedParsedFile Parse; // none when the file could not be read
+    bool bCounted = false;                      // false when the file had vanished
+};
+
+// Trims the texts of the files one worker parses for their long stay in the index: a text
+// built piece by piece gives back its spare capacity, and equal texts share one allocation.
+// Type and declaration texts are built per declaration (single words are shared already, see
+// QNTextPool.h), and a game repeats the same parameters and locals in file after file.
+// Capped, so that hostile texts cannot grow it without bound.
+class TTextCompactor {
 public:
-    void Share(QString& Text)
+    void Compact(QString& Text)
     {
-        if (Text.isEmpty())
+        // A text held elsewhere too (a word from the thread's store) is shared already, and
+        // squeezing it would make a copy.
+        if (Text.isEmpty() || !Text.isDetached())
             return;
-        const auto it = mTexts.constFind(Text);
-        if (it == mTexts.constEnd())
+        if (Text.size() <= kMaxSharedLength) {
+            const auto it = mTexts.constFind(Text);
+            if (it != mTexts.constEnd()) {
+                Text = *it;
+                return;
+            }
+        }
+        if (Text.capacity() > Text.size())
+            Text.squeeze();
+        if (Text.size() <= kMaxSharedLength && mTexts.size() < kMaxSharedTexts)
             mTexts.insert(Text);
-        else
-            Text = *it;
     }
 
 private:
+    static constexpr qsizetype kMaxSharedLength = 200;
+    static constexpr qsizetype kMaxSharedTexts = 64 * 1024;
     QSet<QString> mTexts;
 };
 
 // Trims a finished parse for its long stay in the index (on the worker, not the owning
 // thread); no field changes its value.
-void CompactParsedFile(TQNParsedFile& ParsedFile)
+void CompactParsedFile(TQNParsedFile& ParsedFile, TTextCompactor& Texts)
 {
-    TEqualTexts typeNames;
     const auto compactSymbol = [&](TQNSymbol& Symbol) {
-        typeNames.Share(Symbol.TypeName);
-        SqueezeText(Symbol.DeclarationText);
-        SqueezeText(Symbol.DocComment);
-        SqueezeText(Symbol.DefaultValueText);
+        for (QString* text : {&Symbol.TypeName, &Symbol.DeclarationText, &Symbol.DocComment, &Symbol.DefaultValueText})
+            Texts.Compact(*text);
     };
     for (const auto& symbol : ParsedFile.Symbols)
         compactSymbol(*symbol);
     for (const auto& symbol : ParsedFile.DefaultValues)
         compactSymbol(*symbol);
+    for (const auto& call : ParsedFile.EventManagerCalls)
+        for (QString* text : {&call->SourceLineText, &call->EventTypeText, &call->ReceiverExpression})
+            Texts.Compact(*text);
     ParsedFile.Symbols.shrink_to_fit();
     ParsedFile.DefaultValues.shrink_to_fit();
     ParsedFile.CodeFoldRanges.shrink_to_fit();
@@ -111,7 +157,13 @@ public:
     mutable std::mutex mLock;
     // Signalled (under mLock) when the last running worker leaves its loop.
     mutable std::condition_variable mWorkersDone;
+    // Signalled (under mLock) when a listing ends or the stop begins: idle workers wait for it.
+    std::condition_variable mListingDone;
     std::deque<TQNIndexDirectoryJob> mPendingDirectories;
+    // Listed folders with files not yet handed on, oldest first; a folder leaves when its last
+    // file is handed on, which cannot happen while a worker holds one of its files.
+    std::list<TQNFolderWork> mFolders;
+    std::int32_t mListingCount = 0;   // workers listing a directory
     QHash<QString, QString> mJobKeys; // expanded directory name -> key, for pending jobs
     QSet<QString> mQueuedDirectories;
     std::vector<TQNParsedFileHolder> mPendingParsedFiles;
@@ -139,9 +191,14 @@ public:
     void PostToOwner(TCall Call)
     {
         QPointer<TQNProjectIndexerWorker> owner(mOwner);
+        // The call object is built and posted under gQueuedCallLock, and the call takes the
+        // lock before it reads what it carries (see there).
+        std::lock_guard posting(gQueuedCallLock);
         QMetaObject::invokeMethod(
             mGuard.get(),
             [owner, Call]() {
+                gQueuedCallLock.lock();
+                gQueuedCallLock.unlock();
                 if (owner && !owner->mState->bStopping.load())
                     Call(owner.data());
             },
@@ -150,12 +207,26 @@ public:
 
     void QueueProgressUpdate()
     {
+        bool bDue = false;
         {
             std::lock_guard lock(mLock);
-            if (bProgressUpdateQueued)
-                return;
-            bProgressUpdateQueued = true;
+            bDue = MarkProgressUpdateDueLocked();
         }
+        if (bDue)
+            PostProgressUpdate();
+    }
+
+    // Under the lock: true when a progress call is to be posted (none is queued yet).
+    bool MarkProgressUpdateDueLocked()
+    {
+        if (bProgressUpdateQueued)
+            return false;
+        bProgressUpdateQueued = true;
+        return true;
+    }
+
+    void PostProgressUpdate()
+    {
         PostToOwner([](TQNProjectIndexerWorker* Owner) { Owner->DeliverProgressUpdate(); });
     }
 
@@ -187,39 +258,76 @@ public:
 
     void WorkerExecute()
     {
-        TQNIndexDirectoryJob job;
-        QString key;
-        while (PopDirectoryJob(job, key))
-            ProcessDirectory(job, key);
-    }
-
-    bool PopDirectoryJob(TQNIndexDirectoryJob& Job, QString& Key)
-    {
-        Job = {};
-        Key.clear();
-        {
-            std::lock_guard lock(mLock);
-            if (!mPendingDirectories.empty() && !bStopping.load()) {
-                Job = std::move(mPendingDirectories.front());
-                mPendingDirectories.pop_front();
-                Key = mJobKeys.take(Job.DirectoryName);
-                mCurrentFileName = Job.DirectoryName;
-                return true;
+        // One parser for all the worker's files: once it has met a long script its lexer
+        // shares every short word through the thread's store, so the many short scripts of a
+        // game do not each keep their own copies of the same names.
+        TQNParser parser;
+        TTextCompactor texts;
+        std::unique_lock lock(mLock);
+        while (!bStopping.load()) {
+            if (TQNFolderWork* folder = FolderWithUntakenFiles()) {
+                const qsizetype index = folder->NextToTake++;
+                const QString fileName = folder->Files[index];
+                // Only the folder's next file to hand on may name itself, so that progress
+                // names a folder's files in listing order.
+                const bool bNext = index == folder->NextToRelease;
+                lock.unlock();
+                TQNFileOutcome outcome = ProcessFile(parser, texts, fileName, bNext);
+                lock.lock();
+                FinishFile(lock, *folder, index, std::move(outcome));
+                continue;
             }
-            if (mActiveWorkerCount > 0 && --mActiveWorkerCount == 0)
-                mWorkersDone.notify_all();
-            mEndedThreads.push_back(std::this_thread::get_id());
+            if (!mPendingDirectories.empty()) {
+                TQNIndexDirectoryJob job = std::move(mPendingDirectories.front());
+                mPendingDirectories.pop_front();
+                const QString key = mJobKeys.take(job.DirectoryName);
+                mCurrentFileName = job.DirectoryName;
+                ++mListingCount;
+                lock.unlock();
+                QStringList files = ProcessDirectory(job);
+                lock.lock();
+                --mListingCount;
+                if (!files.isEmpty() && !bStopping.load()) {
+                    TQNFolderWork& folder = mFolders.emplace_back();
+                    folder.Key = key;
+                    folder.Slots.resize(std::size_t(files.size()));
+                    folder.Files = std::move(files);
+                }
+                mListingDone.notify_all();
+                continue;
+            }
+            if (mListingCount == 0)
+                break;
+            // A listing under way may bring files to share.
+            mListingDone.wait(lock);
         }
-        QueueProgressUpdate();
-        return false;
+        if (mActiveWorkerCount > 0 && --mActiveWorkerCount == 0)
+            mWorkersDone.notify_all();
+        mEndedThreads.push_back(std::this_thread::get_id());
+        // Marked in the same step as the leaving: a delivery that already sees this worker gone
+        // and reports the end cannot be followed by a second report of it.
+        const bool bProgressDue = MarkProgressUpdateDueLocked();
+        lock.unlock();
+        if (bProgressDue)
+            PostProgressUpdate();
     }
 
-    void ProcessDirectory(const TQNIndexDirectoryJob& Job, const QString& Key)
+    TQNFolderWork* FolderWithUntakenFiles()
     {
-        if (!QFileInfo(Job.DirectoryName).isDir())
-            return;
-        SetCurrentFileName(Job.DirectoryName);
+        for (TQNFolderWork& folder : mFolders)
+            if (folder.NextToTake < folder.Files.size())
+                return &folder;
+        return nullptr;
+    }
+
+    // Lists the job's *.uc files and adds them to the run's total; none when the directory
+    // has gone or cannot be listed.
+    QStringList ProcessDirectory(const TQNIndexDirectoryJob& Job)
+    {
         QStringList files;
+        if (!QFileInfo(Job.DirectoryName).isDir())
+            return files;
+        SetCurrentFileName(Job.DirectoryName);
         QDirIterator it(Job.DirectoryName, {QStringLiteral("*.uc")}, QDir::Files,
                         Job.bRecursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
         while (it.hasNext())
@@ -230,49 +338,70 @@ public:
             mCurrentFileName = Job.DirectoryName;
         }
         QueueProgressUpdate();
-        for (const QString& file : files) {
-            if (bStopping.load())
-                return;
-            ProcessFile(file, Key);
-        }
+        return files;
     }
 
-    void ProcessFile(const QString& AFileName, const QString& Key)
+    TQNFileOutcome ProcessFile(TQNParser& Parser, TTextCompactor& Texts, const QString& AFileName, bool bNameIt)
     {
-        if (!QFileInfo(AFileName).isFile())
-            return;
-        SetCurrentFileName(AFileName);
+        TQNFileOutcome outcome;
         QString text;
-        if (TryReadAnsiTextFile(AFileName, text)) {
-            TQNParser parser;
-            std::unique_ptr<TQNParsedFile> parsedFile = parser.ParseText(AFileName, text);
-            if (parsedFile)
-                CompactParsedFile(*parsedFile);
-            QueueParsedFileForMainThread(std::move(parsedFile), Key);
+        const bool bRead = TryReadAnsiTextFile(AFileName, text);
+        // A file gone since the listing is skipped and not counted; asking the disk only when
+        // the read failed saves a call per file.
+        if (!bRead && !QFileInfo(AFileName).isFile())
+            return outcome;
+        outcome.bCounted = true;
+        if (bNameIt)
+            SetCurrentFileName(AFileName);
+        if (bRead) {
+            std::unique_ptr<TQNParsedFile> parsedFile = Parser.ParseText(AFileName, text);
+            if (parsedFile) {
+                CompactParsedFile(*parsedFile, Texts);
+                // Here rather than on the owning thread, which then reads only what it stores.
+                outcome.Parse = TQNProjectIndex::PrepareParsedFile(std::move(parsedFile));
+            }
         }
-        {
-            std::lock_guard lock(mLock);
-            ++mProcessedFiles;
-            mCurrentFileName = AFileName;
-        }
-        QueueProgressUpdate();
+        return outcome;
     }
 
-    void QueueParsedFileForMainThread(std::unique_ptr<TQNParsedFile> ParsedFile, const QString& Key)
+    // Under the lock: stores the file's outcome, then hands on every finished file at the
+    // front of the folder, in listing order: its parse to the pending list, its count to the
+    // progress. Leaves the lock held; queues the calls due with it released meanwhile.
+    void FinishFile(std::unique_lock<std::mutex>& Lock, TQNFolderWork& Folder, qsizetype Index, TQNFileOutcome Outcome)
     {
-        if (!ParsedFile)
+        TQNFolderWork::TSlot& slot = Folder.Slots[std::size_t(Index)];
+        slot.Parse = std::move(Outcome.Parse);
+        slot.bCounted = Outcome.bCounted;
+        slot.bDone = true;
+        // After the stop began, nothing more is handed on; the destructor frees what waits.
+        if (bStopping.load())
             return;
-        {
-            std::lock_guard lock(mLock);
-            // After the stop began the parse is freed here, on leaving.
-            if (bStopping.load())
-                return;
-            mPendingParsedFiles.push_back({std::move(ParsedFile), Key});
-            if (bParsedFlushQueued)
-                return;
-            bParsedFlushQueued = true;
+        bool bFlushDue = false;
+        bool bProgressDue = false;
+        while (Folder.NextToRelease < Folder.Files.size() && Folder.Slots[std::size_t(Folder.NextToRelease)].bDone) {
+            const qsizetype released = Folder.NextToRelease++;
+            TQNFolderWork::TSlot& done = Folder.Slots[std::size_t(released)];
+            if (done.Parse.ParsedFile) {
+                mPendingParsedFiles.push_back({std::move(done.Parse), Folder.Key});
+                if (!bParsedFlushQueued)
+                    bParsedFlushQueued = bFlushDue = true;
+            }
+            if (done.bCounted) {
+                ++mProcessedFiles;
+                mCurrentFileName = Folder.Files[released];
+                bProgressDue = true;
+            }
         }
-        PostToOwner([](TQNProjectIndexerWorker* Owner) { Owner->FlushQueuedParsedFiles(); });
+        if (Folder.NextToRelease == Folder.Files.size())
+            mFolders.remove_if([&Folder](const TQNFolderWork& Each) { return &Each == &Folder; });
+        if (!bFlushDue && !bProgressDue)
+            return;
+        Lock.unlock();
+        if (bFlushDue)
+            PostToOwner([](TQNProjectIndexerWorker* Owner) { Owner->FlushQueuedParsedFiles(); });
+        if (bProgressDue)
+            QueueProgressUpdate();
+        Lock.lock();
     }
 };
 
@@ -290,12 +419,14 @@ TQNProjectIndexerWorker::~TQNProjectIndexerWorker()
         s.bStopping.store(true);
         s.mPendingDirectories.clear();
         s.mJobKeys.clear();
+        s.mListingDone.notify_all();
     }
     for (std::thread& thread : s.mThreads)
         thread.join();
     s.mThreads.clear();
     {
         std::lock_guard lock(s.mLock);
+        s.mFolders.clear();
         s.mPendingParsedFiles.clear();
     }
     s.mGuard.reset();
@@ -467,7 +598,7 @@ void TQNProjectIndexerWorker::FlushQueuedParsedFiles()
     QSet<QString> droppedDirectories;
     for (TQNParsedFileHolder& holder : batch) {
         if (mProjectIndex && !s.bStopping.load())
-            mProjectIndex->AddParsedFile(std::move(holder.ParsedFile));
+            mProjectIndex->AddParsedFile(std::move(holder.Parse));
         else
             droppedDirectories.insert(holder.DirectoryKey);
     }
@@ -490,6 +621,7 @@ void TQNProjectIndexerWorker::DeliverProgressUpdate()
     std::int32_t processed = 0;
     std::int32_t total = 0;
     bool bBusy = false;
+    bool bWorkersEnded = false;
     {
         std::lock_guard lock(s.mLock);
         s.bProgressUpdateQueued = false;
@@ -497,10 +629,13 @@ void TQNProjectIndexerWorker::DeliverProgressUpdate()
         processed = s.mProcessedFiles;
         total = s.mTotalFiles;
         bBusy = s.IsBusyLocked();
+        bWorkersEnded = s.mActiveWorkerCount == 0;
     }
-    // After the flag is down, so a worker that ended since is either seen here or queues
-    // another delivery.
-    s.JoinEndedThreads();
+    // Once every worker has ended (the last one to end queues a delivery after the flag is
+    // down): a thread's stack freed while others still parse costs a wait here and every
+    // running worker an interruption.
+    if (bWorkersEnded)
+        s.JoinEndedThreads();
     const QString text = BuildProgressText(currentName, bBusy, processed, total);
     if (OnProgress)
         OnProgress(this, text, bBusy, processed, total);

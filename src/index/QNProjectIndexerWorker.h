@@ -1,7 +1,8 @@
 #pragma once
-// Background indexing of the game's scripts: whole Classes folders are listed and their
-// scripts parsed on worker threads; the parses enter the project index on the thread that
-// owns the indexer (the user-interface thread), in turns of at most 32 files.
+// Background indexing of the game's scripts: Classes folders are listed and their scripts
+// parsed on worker threads, a folder's files shared by every worker; the parses enter the
+// project index on the thread that owns the indexer (the user-interface thread), in turns of
+// at most 32 files, each folder's in its listing order whatever the number of workers.
 //
 // Threads: create, destroy and call every operation on the owning thread, except IsBusy,
 // PendingParsedFileCount and the static helpers, which any thread may call. OnProgress is

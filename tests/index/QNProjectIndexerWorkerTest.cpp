@@ -7,11 +7,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -36,6 +39,23 @@ void WriteScripts(TGameTreeFixture& Tree, const QString& Package, int Count, int
         text += QStringLiteral("}\n\nvar int Marker;\n");
         Tree.WriteScript(Package, name + QStringLiteral(".uc"), text);
     }
+}
+
+// The folder's *.uc files in the order the indexer lists them.
+QStringList ListedScripts(const QString& Folder)
+{
+    QStringList files;
+    QDirIterator it(Folder, {QStringLiteral("*.uc")}, QDir::Files);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
+
+// The running threads of this process, where the system tells (-1 elsewhere).
+int ProcessThreadCount()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    return tasks.exists() ? int(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()) : -1;
 }
 
 class ProjectIndexerWorker : public ::testing::Test {
@@ -237,12 +257,18 @@ TEST_F(ProjectIndexerWorker, StoppingInTheMiddleLeavesAConsistentIndex)
 {
     const int count = 300;
     WriteScripts(mTree, QStringLiteral("Big"), count, 200);
+    const QString folder = mTree.Root() + QStringLiteral("/Big/Classes");
+    const int threadsBefore = ProcessThreadCount();
     auto indexer = MakeIndexer();
     indexer->SetMaxWorkerCount(6);
-    indexer->QueueDirectory(mTree.Root() + QStringLiteral("/Big/Classes"), false);
-    ASSERT_TRUE(RunUntil([](const TProgress& P) { return P.Processed >= 40 || !P.bBusy; }));
+    indexer->QueueDirectory(folder, false);
+    // A report may count files whose hand-over turn has not run yet (the workers can be far
+    // ahead of this thread), so the stop waits for some of them to be in the index as well.
+    ASSERT_TRUE(RunUntil(
+        [this](const TProgress& P) { return (P.Processed >= 40 && mIndex.ParsedFileCount() > 1) || !P.bBusy; }));
     EXPECT_TRUE(indexer->IsBusy());
     indexer.reset();
+    EXPECT_EQ(ProcessThreadCount(), threadsBefore); // every worker has ended
     const std::size_t afterStop = mIndex.ParsedFileCount();
     const std::size_t reports = mProgress.size();
     QCoreApplication::processEvents();
@@ -261,6 +287,108 @@ TEST_F(ProjectIndexerWorker, StoppingInTheMiddleLeavesAConsistentIndex)
         EXPECT_TRUE(HasMarker(name)) << i;
     }
     EXPECT_EQ(std::size_t(indexed) + 1, afterStop);
+    // However many workers shared the folder, what it handed over is its first files in
+    // listing order, as one worker would have left it.
+    const QStringList listed = ListedScripts(folder);
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(mIndex.GetParsedFile(listed[i]) != nullptr, i < indexed) << i;
+}
+
+// A folder holding most of a game is shared by every worker, yet the index and the progress
+// come out as one worker makes them: the folder's parses enter in listing order (which
+// decides which of two files declaring a struct wins), and progress names its files in
+// that order.
+TEST_F(ProjectIndexerWorker, BigFolderSharedByWorkersGivesWhatOneWorkerGives)
+{
+    // Every eighth script is long, so workers finish out of order; consecutive scripts
+    // declare the same struct.
+    const int bigCount = 96;
+    for (int i = 0; i < bigCount; ++i) {
+        QString text = QStringLiteral("class Big%1 extends Object;\n\nstruct Shared%2\n{\n    var int A%1;\n};\n\n"
+                                      "function Work(int X)\n{\n    local int Y;\n")
+                           .arg(i)
+                           .arg(i / 6);
+        for (int line = 0; line < (i % 8 == 0 ? 1500 : 5); ++line)
+            text += QStringLiteral("    Y = X * %1 + Y;\n").arg(line);
+        text += QStringLiteral("}\n");
+        mTree.WriteScript(QStringLiteral("Big"), QStringLiteral("Big%1.uc").arg(i), text);
+    }
+    WriteScripts(mTree, QStringLiteral("Small"), 10);
+    const QStringList folders = {mTree.Root() + QStringLiteral("/Big/Classes"),
+                                 mTree.Root() + QStringLiteral("/Small/Classes")};
+    // Each script's folder and place in its folder's listing, by the name progress shows.
+    std::map<QString, std::pair<int, int>> places;
+    for (int f = 0; f < folders.size(); ++f) {
+        const QStringList listed = ListedScripts(folders[f]);
+        for (int i = 0; i < listed.size(); ++i)
+            places[QFileInfo(listed[i]).fileName()] = {f, i};
+    }
+    const int files = bigCount + 10;
+
+    const auto indexWith = [&](std::int32_t Workers) {
+        SCOPED_TRACE(Workers);
+        TQNProjectIndex index;
+        index.bAutoLoadClassesFromKnownDirectories = false;
+        auto indexer = MakeIndexer(false);
+        indexer->AttachIndex(&index);
+        indexer->SetMaxWorkerCount(Workers);
+        mProgress.clear();
+        for (const QString& folder : folders)
+            indexer->QueueDirectory(folder, false);
+        if (!RunUntil() || mProgress.empty()) {
+            ADD_FAILURE() << "the run did not end";
+            return QStringList();
+        }
+
+        int lastProcessed = 0;
+        std::vector<int> lastPlace(folders.size(), -1);
+        for (const TProgress& progress : mProgress) {
+            EXPECT_GE(progress.Processed, lastProcessed) << progress.Text.toStdString();
+            lastProcessed = progress.Processed;
+            const auto place = places.find(progress.Text.section(QStringLiteral(" - "), 1));
+            if (place == places.end())
+                continue; // a folder's name, or the end
+            EXPECT_GE(place->second.second, lastPlace[place->second.first]) << progress.Text.toStdString();
+            lastPlace[place->second.first] = place->second.second;
+        }
+        EXPECT_EQ(mProgress.back().Text, QString());
+        EXPECT_EQ(mProgress.back().Processed, files);
+        EXPECT_EQ(mProgress.back().Total, files);
+
+        // What the index holds: every file as a fresh parse makes it, and who won each struct.
+        QStringList content;
+        TQNParser parser;
+        for (const QString& folder : folders) {
+            for (const QString& path : ListedScripts(folder)) {
+                const TQNParsedFile* indexed = index.GetParsedFile(path);
+                EXPECT_NE(indexed, nullptr) << path.toStdString();
+                if (!indexed)
+                    continue;
+                QFile file(path);
+                EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                const auto fresh = parser.ParseText(path, QString::fromLatin1(file.readAll()));
+                EXPECT_EQ(indexed->Symbols.size(), fresh->Symbols.size()) << path.toStdString();
+                for (std::size_t i = 0; i < std::min(indexed->Symbols.size(), fresh->Symbols.size()); ++i) {
+                    const TQNSymbol& a = *indexed->Symbols[i];
+                    const TQNSymbol& e = *fresh->Symbols[i];
+                    EXPECT_EQ(std::tie(a.Kind, a.Name, a.TypeName, a.DeclarationText, a.Line, a.Column),
+                              std::tie(e.Kind, e.Name, e.TypeName, e.DeclarationText, e.Line, e.Column))
+                        << path.toStdString() << " " << i;
+                }
+            }
+        }
+        for (int group = 0; group * 6 < bigCount; ++group) {
+            const QString name = QStringLiteral("Shared%1").arg(group);
+            const TQNSymbol* symbol = nullptr;
+            content << name + QStringLiteral(": ") +
+                           (index.FindType(name, symbol) ? symbol->SourceFileName : QString()) +
+                           QStringLiteral(", first known in ") + index.KnownTypeFileName(name);
+        }
+        indexer.reset();
+        return content;
+    };
+    const QStringList oneWorker = indexWith(1);
+    EXPECT_EQ(indexWith(6), oneWorker);
 }
 
 TEST_F(ProjectIndexerWorker, DestroyingWithWorkQueuedIsClean)

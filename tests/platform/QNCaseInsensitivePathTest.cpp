@@ -63,9 +63,10 @@ TEST(CaseInsensitivePath, ListsFilesBySuffixInAnyCase)
     Touch(dir.filePath(QStringLiteral("a.uc")));
     Touch(dir.filePath(QStringLiteral("c.uct")));
     QDir().mkpath(dir.filePath(QStringLiteral("sub.uc")));
+    Touch(dir.filePath(QStringLiteral("A.uc")));
     const QStringList files = ListFilesWithSuffix(dir.path(), QStringLiteral(".uc"));
-    ASSERT_EQ(files.size(), 2);
-    EXPECT_TRUE(files.contains(dir.filePath(QStringLiteral("a.uc"))));
-    EXPECT_TRUE(files.contains(dir.filePath(QStringLiteral("B.UC"))));
+    // In name order, upper case before lower case.
+    EXPECT_EQ(files, (QStringList{dir.filePath(QStringLiteral("A.uc")), dir.filePath(QStringLiteral("B.UC")),
+                                  dir.filePath(QStringLiteral("a.uc"))}));
     EXPECT_TRUE(ListFilesWithSuffix(dir.filePath(QStringLiteral("missing")), QStringLiteral(".uc")).isEmpty());
 }
