@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -180,6 +182,14 @@ struct TUnknownNameGame {
         WriteRealisticGameTree(Folder.path());
         EditedFileName = QDir(Folder.path()).filePath(QStringLiteral("DeusEx/Classes/LookupEdit.uc"));
         TGotoGame::WriteFile(EditedFileName, kUnknownNamesScript);
+        // As old as a game's scripts are.
+        const QDateTime installed = QDateTime::currentDateTime().addDays(-30);
+        QDirIterator files(Folder.path(), {QStringLiteral("*.uc")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadWrite))
+                file.setFileTime(installed, QFileDevice::FileModificationTime);
+        }
         Lines = QString::fromLatin1(kUnknownNamesScript).split(QLatin1Char('\n'));
     }
     // An index as start-up leaves it (every script parsed), with the edited script pushed.
@@ -193,6 +203,8 @@ struct TUnknownNameGame {
             for (const QString& file : QDir(folder).entryList({QStringLiteral("*.uc")}, QDir::Files))
                 index->AddOrUpdateFileFromDisk(folder + QLatin1Char('/') + file);
         index->AddOrUpdateFile(EditedFileName, QString::fromLatin1(kUnknownNamesScript));
+        // Start-up indexing takes far longer than the scan ahead that starts with it.
+        index->WaitForLightTypeScanAhead();
         return index;
     }
 

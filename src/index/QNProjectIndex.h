@@ -39,6 +39,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,8 @@
 #include <vector>
 
 class TQNCppProjectIndex;
+class TQNLightTypeScanAhead;
+struct TQNLightTypeScan;
 
 // Borrowed lists filled by the event-manager and resource queries.
 using TQNSymbolRefList = std::vector<const TQNSymbol*>;
@@ -110,8 +113,16 @@ public:
     // Token scan of one .uc file for class, struct and enum names; each file once between
     // clears, unreadable files silently skipped.
     void RememberTypeDefinitionsFromFile(const QString& AFileName);
-    // Scans known folders and files until the type's file is known. True when it is.
+    // Scans known folders and files until the type's file is known. True when it is. A scan
+    // that found nothing is not repeated until new files or folders become known; each file
+    // is read once.
     bool ScanKnownTypeDefinitionsUntilFound(const QString& TypeName);
+    // Files the light type scan has read (or failed to read) since the index was made.
+    std::int64_t LightScannedFileCount() const { return mLightScannedFileCount; }
+    // The scripts of every Classes folder that becomes known are scanned ahead on a thread of
+    // the index's own, for the scan to take when it needs them; this returns once that thread
+    // has nothing left to do.
+    void WaitForLightTypeScanAhead();
 
     // Known-on-disk tables (keys are matched by lower-case unqualified name). Empty or False
     // when unknown.
@@ -370,6 +381,12 @@ private:
     // Keeps a listed folder up to date with a file the program wrote or removed.
     void NoteFileInFolderListing(const QString& ExpandedFileName, bool bPresent);
 
+    // Marks the file as scanned and records its class file and what the scan found.
+    void RememberLightTypeScan(const QString& FileKey, const QString& ExpandedFileName, const TQNLightTypeScan& Scan);
+    // The light scan of the files not scanned yet, in list order, up to the one after which
+    // the key is a known type. True when it then is.
+    bool ScanTypeDefinitionsOfFilesUntilFound(const QStringList& Files, const QString& Key);
+
     bool EnsureClassIndexedInternal(const QString& ClassName);
     bool EnsureTypeIndexedInternal(const QString& TypeName);
     // Parses a file found on disk unless a parse of it is already in the index.
@@ -386,9 +403,10 @@ private:
     // The symbols of every parsed file by normalised name, for the two lookups that ask the
     // whole index (FindSymbolByName, FindUniqueEnumTag). Files added are named on the first
     // such lookup after them, so indexing pays nothing; a file leaving takes its names along.
+    // Most names have one symbol and no enum tag: they cost no allocation of their own.
     struct TNamedSymbols {
-        std::vector<const TQNSymbol*> Symbols; // all but parameters, locals and resources
-        std::vector<const TQNSymbol*> EnumTags;
+        QVarLengthArray<const TQNSymbol*, 1> Symbols; // all but parameters, locals and resources
+        QVarLengthArray<const TQNSymbol*, 1> EnumTags;
     };
     void ForgetNamedSymbolsOfFile(const TQNParsedFile* File);
     const TNamedSymbols* NamedSymbols(const QString& NormalizedName);
@@ -419,6 +437,8 @@ private:
     // Set when a full light scan found no more files to read; cleared when new files or
     // folders become known, so a miss does not list every folder again.
     bool mTypeScanExhausted = false;
+    std::int64_t mLightScannedFileCount = 0;
+    std::unique_ptr<TQNLightTypeScanAhead> mLightTypeScanAhead; // made with the first known folder
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
     // Event-manager support, worked out on demand: -1 not decided yet, 0 no, 1 yes, -2 Actor
     // could not be indexed (tried again when the known class sources change). Reset to -1 by

@@ -434,8 +434,8 @@ void TQNProjectIndex::ForgetNamedSymbolsOfFile(const TQNParsedFile* File)
         const auto found = mNamedSymbols.find(symbol->NormalizedName);
         if (found == mNamedSymbols.end())
             continue;
-        std::erase(found->Symbols, symbol.get());
-        std::erase(found->EnumTags, symbol.get());
+        found->Symbols.removeAll(symbol.get());
+        found->EnumTags.removeAll(symbol.get());
         if (found->Symbols.empty())
             mNamedSymbols.erase(found);
     }

@@ -1,0 +1,39 @@
+#include "QNFileStamp.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+TQNFileStamp QNFileStampOf(const QString& Path)
+{
+    TQNFileStamp stamp;
+    if (Path.isEmpty())
+        return stamp;
+#ifdef Q_OS_UNIX
+    // One stat call, with the nanoseconds the file system keeps.
+    struct stat status {};
+    if (::stat(QFile::encodeName(Path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return stamp;
+    stamp.Size = std::int64_t(status.st_size);
+    stamp.ModifiedNs = std::int64_t(status.st_mtim.tv_sec) * 1000000000 + std::int64_t(status.st_mtim.tv_nsec);
+#else
+    const QFileInfo info(Path);
+    if (!info.isFile())
+        return stamp;
+    stamp.Size = info.size();
+    stamp.ModifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+#endif
+    return stamp;
+}
+
+std::int64_t QNFileClockNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
