@@ -10,9 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -116,6 +118,13 @@ TRealisticTree& RealisticTree()
     static TRealisticTree* const tree = [] {
         auto* made = new TRealisticTree;
         WriteRealisticGameTree(made->Folder.path());
+        // As old as a game's scripts and folders are.
+        QDirIterator entries(made->Folder.path(), QDir::AllEntries | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            std::filesystem::last_write_time(entries.next().toStdString(),
+                                             std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::hours(24 * 30));
         made->ActorFile = made->Folder.path() + QStringLiteral("/Engine/Classes/Actor.uc");
         return made;
     }();
@@ -153,7 +162,7 @@ void ReportRealisticSearch(benchmark::State& State, const TQNReferenceItemList& 
 }
 
 // The first Find References on Actor.TakeDamage after the index is built: a fresh index each
-// time, nothing read or learnt by an earlier search.
+// time, nothing read or learnt by an earlier search (a collector without a cache).
 void BM_FindReferencesFirstSearchOnRealisticGame(benchmark::State& State)
 {
     TRealisticTree& tree = RealisticTree();
@@ -175,20 +184,22 @@ void BM_FindReferencesFirstSearchOnRealisticGame(benchmark::State& State)
 }
 BENCHMARK(BM_FindReferencesFirstSearchOnRealisticGame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Find References on Actor.TakeDamage again, the files unchanged since the first search.
+// Find References on Actor.TakeDamage again, the files unchanged since the first search, with
+// what the main window keeps between searches.
 void BM_FindReferencesRepeatedSearchOnRealisticGame(benchmark::State& State)
 {
     TRealisticTree& tree = RealisticTree();
     const std::unique_ptr<TQNProjectIndex> index = IndexRealisticTree(tree);
     const TQNSymbolIdentity target = ActorMember(*index, tree.ActorFile, QLatin1StringView("TakeDamage"));
+    TQNFindReferencesCache cache;
     TQNReferenceItemList items;
     {
-        TQNFindReferencesCollector first(index.get(), {}, {});
+        TQNFindReferencesCollector first(index.get(), {}, {}, {}, &cache);
         first.CollectIdentifierReferences(target, QStringLiteral("TakeDamage"), items);
     }
     int scanned = 0;
     for (auto _ : State) {
-        TQNFindReferencesCollector collector(index.get(), {}, {});
+        TQNFindReferencesCollector collector(index.get(), {}, {}, {}, &cache);
         collector.CollectIdentifierReferences(target, QStringLiteral("TakeDamage"), items);
         scanned = collector.ScannedFileCount();
         benchmark::DoNotOptimize(items.data());

@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -182,14 +182,12 @@ struct TUnknownNameGame {
         WriteRealisticGameTree(Folder.path());
         EditedFileName = QDir(Folder.path()).filePath(QStringLiteral("DeusEx/Classes/LookupEdit.uc"));
         TGotoGame::WriteFile(EditedFileName, kUnknownNamesScript);
-        // As old as a game's scripts are.
-        const QDateTime installed = QDateTime::currentDateTime().addDays(-30);
-        QDirIterator files(Folder.path(), {QStringLiteral("*.uc")}, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (file.open(QIODevice::ReadWrite))
-                file.setFileTime(installed, QFileDevice::FileModificationTime);
-        }
+        // As old as a game's scripts and folders are.
+        QDirIterator entries(Folder.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            std::filesystem::last_write_time(entries.next().toStdString(),
+                                             std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::hours(24 * 30));
         Lines = QString::fromLatin1(kUnknownNamesScript).split(QLatin1Char('\n'));
     }
     // An index as start-up leaves it (every script parsed), with the edited script pushed.

@@ -44,7 +44,7 @@ bool TQNSymbolResolver::GetLiveParsedFile(const QString& AFileName, const QStrin
     mLiveSourceFileName.clear();
     mLiveSourceLines.clear();
     ++mLiveParseCount;
-    std::unique_ptr<TQNParsedFile> parsed = TQNParser().ParseText(AFileName, Lines->join(QLatin1Char('\n')));
+    std::unique_ptr<TQNParsedFile> parsed = MakeLiveParsedFile(AFileName, *Lines);
     if (!parsed)
         return false;
     mLiveParsedFile = std::move(parsed);
@@ -52,4 +52,20 @@ bool TQNSymbolResolver::GetLiveParsedFile(const QString& AFileName, const QStrin
     mLiveSourceLines = *Lines;
     ParsedFile = mLiveParsedFile.get();
     return true;
+}
+
+std::unique_ptr<TQNParsedFile> TQNSymbolResolver::MakeLiveParsedFile(const QString& AFileName, const QStringList& Lines)
+{
+    return TQNParser().ParseText(AFileName, Lines.join(QLatin1Char('\n')));
+}
+
+std::unique_ptr<TQNParsedFile> TQNSymbolResolver::SetLiveParsedFile(const QString& AFileName, const QStringList& Lines,
+                                                                    std::unique_ptr<TQNParsedFile> ParsedFile)
+{
+    if (!ParsedFile)
+        return nullptr;
+    std::swap(mLiveParsedFile, ParsedFile);
+    mLiveSourceFileName = AFileName;
+    mLiveSourceLines = Lines;
+    return ParsedFile;
 }

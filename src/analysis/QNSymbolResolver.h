@@ -70,6 +70,12 @@ public:
     // Unchanged text costs a comparison of the lines, nothing when the list is the one of the
     // last call (or a copy of it).
     bool GetLiveParsedFile(const QString& AFileName, const QStringList* Lines, const TQNParsedFile*& ParsedFile);
+    // The parse GetLiveParsedFile makes of the lines; pure, so any thread may make it ahead.
+    static std::unique_ptr<TQNParsedFile> MakeLiveParsedFile(const QString& AFileName, const QStringList& Lines);
+    // Takes such a parse, made ahead, as the live parse of these lines (null does nothing) and
+    // gives back the one it replaces, for the caller to free where it likes.
+    std::unique_ptr<TQNParsedFile> SetLiveParsedFile(const QString& AFileName, const QStringList& Lines,
+                                                     std::unique_ptr<TQNParsedFile> ParsedFile);
     // Parses made since creation (for tests and tuning).
     int LiveParseCount() const { return mLiveParseCount; }
 

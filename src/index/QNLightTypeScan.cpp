@@ -130,7 +130,7 @@ void TQNLightTypeScanAhead::Run()
         TEntry entry;
         const std::int64_t readStart = QNFileClockNowNs();
         entry.Stamp = QNFileStampOf(file);
-        bool bKeep = entry.Stamp.IsFile() && entry.Stamp.ModifiedNs < readStart - kSettledNs;
+        bool bKeep = entry.Stamp.Exists() && entry.Stamp.ModifiedNs < readStart - kSettledNs;
         if (bKeep) {
             try {
                 entry.Scan = QNLightScanTypeDefinitions(file);

@@ -139,6 +139,8 @@ public:
     // True when the index holds a parse of exactly this text made under this name (same
     // name, length and hash), so AddOrUpdateFile would change nothing.
     bool HoldsParseOfText(const QString& AFileName, const QString& SourceText) const;
+    // The same for a text known by its length and qHash.
+    bool HoldsParseOfText(const QString& AFileName, qsizetype TextLength, std::size_t TextHash) const;
     // Reads the file (Windows-1252) and stores its parse. False when the file is missing or,
     // with the reason in *Error, cannot be read; nothing is stored then.
     bool AddOrUpdateFileFromDisk(const QString& AFileName, QString* Error = nullptr);

@@ -81,12 +81,11 @@ bool IsAnsiRepresentable(const QString& text)
     return true;
 }
 
-namespace {
-
 bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the whole file goes straight into the array, not through a read buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("Cannot open \"%1\": %2.").arg(path, file.errorString());
         return false;
@@ -99,8 +98,6 @@ bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
     }
     return true;
 }
-
-} // namespace
 
 bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
 {

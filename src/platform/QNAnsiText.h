@@ -20,6 +20,8 @@ bool IsAnsiRepresentable(const QString& text);
 
 // Reads a whole file and decodes it. False with a sentence in *error when it cannot be read.
 bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error = nullptr);
+// The same reading without the decoding (DecodeAnsi of the bytes is the text).
+bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error = nullptr);
 
 // Decodes a file's bytes by their byte-order mark (UTF-8, UTF-16 little or big endian; the mark
 // itself is dropped), and as Windows-1252 when there is none.

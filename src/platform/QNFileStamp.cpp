@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #endif
 
-TQNFileStamp QNFileStampOf(const QString& Path)
+namespace {
+
+TQNFileStamp StampOf(const QString& Path, bool bFolder)
 {
     TQNFileStamp stamp;
     if (Path.isEmpty())
@@ -18,18 +20,31 @@ TQNFileStamp QNFileStampOf(const QString& Path)
 #ifdef Q_OS_UNIX
     // One stat call, with the nanoseconds the file system keeps.
     struct stat status {};
-    if (::stat(QFile::encodeName(Path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::stat(QFile::encodeName(Path).constData(), &status) != 0 ||
+        !(bFolder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode)))
         return stamp;
-    stamp.Size = std::int64_t(status.st_size);
+    stamp.Size = bFolder ? 0 : std::int64_t(status.st_size);
     stamp.ModifiedNs = std::int64_t(status.st_mtim.tv_sec) * 1000000000 + std::int64_t(status.st_mtim.tv_nsec);
 #else
     const QFileInfo info(Path);
-    if (!info.isFile())
+    if (!(bFolder ? info.isDir() : info.isFile()))
         return stamp;
-    stamp.Size = info.size();
+    stamp.Size = bFolder ? 0 : info.size();
     stamp.ModifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
 #endif
     return stamp;
+}
+
+} // namespace
+
+TQNFileStamp QNFileStampOf(const QString& Path)
+{
+    return StampOf(Path, false);
+}
+
+TQNFileStamp QNFolderStampOf(const QString& Path)
+{
+    return StampOf(Path, true);
 }
 
 std::int64_t QNFileClockNowNs()

@@ -1,20 +1,23 @@
 #pragma once
-// What tells, without reading it, whether a file changed since it was last looked at: its size
-// and modification time. Thread-safe.
+// What tells, without reading it, whether a file or folder changed since it was last looked
+// at: its size and modification time. Thread-safe.
 
 #include <QString>
 
 #include <cstdint>
 
 struct TQNFileStamp {
-    std::int64_t Size = -1;      // -1: no such file
+    std::int64_t Size = -1;      // -1: no such file (or folder)
     std::int64_t ModifiedNs = 0; // modification time, nanoseconds since the epoch
-    bool IsFile() const { return Size >= 0; }
+    bool Exists() const { return Size >= 0; }
     bool operator==(const TQNFileStamp&) const = default;
 };
 
 // The stamp of a regular file (following links); Size -1 for anything else.
 TQNFileStamp QNFileStampOf(const QString& Path);
+// The stamp of a folder (following links), whose time moves when entries come or go; Size 0,
+// or -1 for anything but a folder.
+TQNFileStamp QNFolderStampOf(const QString& Path);
 
 // Nanoseconds since the epoch now, on the clock file times are written with.
 std::int64_t QNFileClockNowNs();

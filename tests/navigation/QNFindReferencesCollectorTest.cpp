@@ -3,15 +3,20 @@
 // that the search reads real file names, reports unreadable files and skips texts without the
 // name without changing what is found.
 
+#include "QNAnsiText.h"
 #include "QNFindReferencesCollector.h"
+#include "QNLexer.h"
 #include "QNReferenceScanner.h"
 #include "ReferenceGame.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -363,5 +368,130 @@ TEST_F(FindReferences, TextsWithoutTheNameAreSkippedWithoutChangingTheResults)
             EXPECT_TRUE(contains(fast, item))
                 << "only in the full scan: " << item.FileName.toStdString() << ':' << item.Line;
         EXPECT_EQ(fast.size(), full.size());
+    }
+}
+
+namespace {
+
+// Moves the modification time of a file or folder DaysAgo days into the past: files as old as
+// a game's, whose reading a search may keep for the next one.
+void SetAge(const QString& Path, int DaysAgo)
+{
+    std::filesystem::last_write_time(std::filesystem::path(Path.toStdString()),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * DaysAgo));
+}
+
+// Every field of every item, in the order found.
+QStringList DescribeInOrder(const TQNReferenceItemList& Items)
+{
+    QStringList lines;
+    for (const TQNReferenceItem& item : Items)
+        lines << QStringLiteral("%1 %2:%3:%4 %5 [%6]")
+                     .arg(QNReferenceKindToText(item.Kind), item.FileName)
+                     .arg(item.Line)
+                     .arg(item.Column)
+                     .arg(item.SourceHash)
+                     .arg(item.LineText);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(FindReferences, SearchesKeepingWhatTheyReadEqualAFullSearchWhateverChanged)
+{
+    for (int i = 0; i < 12; ++i)
+        mGame.Tree().WriteScript(QStringLiteral("ModB"), QStringLiteral("Filler%1.uc").arg(i),
+                                 QStringLiteral("class Filler%1 extends Object;\n\nvar int Other;\n").arg(i));
+    QDirIterator entries(mGame.Root(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        SetAge(entries.next(), 1);
+
+    const struct {
+        const char* Class;
+        TQNSymbolKind Kind;
+        const char* Name;
+    } targets[] = {
+        {"Actor", uskFunction, "Tick"},   {"ScoutPawn", uskFunction, "Tick"},  {"Actor", uskVariable, "Health"},
+        {"Pawn", uskClass, "Pawn"},       {"Pawn", uskTextureResource, "Foo"}, {"ScoutPawn", uskFunction, "OnAlarm"},
+        {"Actor", uskFunction, "Helper"},
+    };
+    TQNFindReferencesCache cache;
+    TQNOpenDocumentTextList documents;
+    // Each target searched with the cache kept from all searches before, and by a full search
+    // (no cache, no prefilter) on the same index: the same items in the same order.
+    const auto searchAll = [&](const char* Step) {
+        SCOPED_TRACE(Step);
+        for (const auto& target : targets) {
+            SCOPED_TRACE(target.Name);
+            TQNReferenceItemList kept;
+            TQNReferenceItemList full;
+            for (const bool bFull : {false, true}) {
+                mGame.ResetIndex();
+                const TQNSymbolIdentity identity =
+                    mGame.Identity(QString::fromLatin1(target.Class), target.Kind, QString::fromLatin1(target.Name));
+                TQNFindReferencesCollector collector(&mGame.Index(), documents, {}, {}, bFull ? nullptr : &cache);
+                collector.SetPrefilterTexts(!bFull);
+                collector.CollectIdentifierReferences(identity, QString::fromLatin1(target.Name), bFull ? full : kept);
+            }
+            EXPECT_FALSE(kept.empty());
+            EXPECT_EQ(DescribeInOrder(kept), DescribeInOrder(full));
+        }
+    };
+    const auto readsOf = [&](const auto& Search) {
+        const std::int64_t before = cache.FileReadCount();
+        Search();
+        return cache.FileReadCount() - before;
+    };
+    const auto edit = [&](const QString& ClassName, const QString& From, const QString& To) {
+        const QString path = mGame.ScriptPath(ClassName);
+        QString text;
+        EXPECT_TRUE(TryReadAnsiTextFile(path, text));
+        EXPECT_TRUE(text.contains(From));
+        return std::make_pair(path, text.replace(From, To));
+    };
+
+    EXPECT_EQ(readsOf([&] { searchAll("first"); }), 18) << "every script once";
+    EXPECT_EQ(readsOf([&] { searchAll("nothing changed"); }), 0);
+
+    // A script changed on disk, its time still long past (but another), is read again alone.
+    const auto [scout, scoutText] = edit(QStringLiteral("ScoutPawn"), QStringLiteral("    Helper(1);"),
+                                         QStringLiteral("    Helper(Health);\n    Tick(2);"));
+    ASSERT_TRUE(TryWriteAnsiTextFile(scout, scoutText, TQNAnsiWriteMode::RejectLossy));
+    SetAge(scout, 3);
+    EXPECT_EQ(readsOf([&] { searchAll("a script changed on disk"); }), 1);
+
+    // Unsaved edits of an open document are what counts for its file.
+    const auto [guard, guardText] =
+        edit(QStringLiteral("GuardPawn"), QStringLiteral("function Tick(float DeltaTime)\n{"),
+             QStringLiteral("function Tick(float DeltaTime)\n{\n    Tick(3);\n    Health = Helper(4);"));
+    documents = {{guard, guardText}};
+    EXPECT_EQ(readsOf([&] { searchAll("an unsaved edit"); }), 0);
+    documents = {{guard, QString(guardText).replace(QStringLiteral("Tick(3);"), QStringLiteral("Foo = 3;"))}};
+    searchAll("the document edited again");
+    documents.clear();
+    searchAll("the document closed");
+
+    // A script put into a package folder is found once the folder's time moved.
+    const QString newcomer = mGame.Tree().WriteScript(
+        QStringLiteral("ModA"), QStringLiteral("Newcomer.uc"),
+        QStringLiteral("class Newcomer extends ScoutPawn;\n\nfunction Tick(float DeltaTime)\n{\n"
+                       "    Super.Tick(DeltaTime);\n    Health = Helper(Health);\n}\n"));
+    SetAge(newcomer, 2);
+    SetAge(QFileInfo(newcomer).absolutePath(), 2);
+    const std::int64_t listed = cache.FolderListCount();
+    EXPECT_EQ(readsOf([&] { searchAll("a script added"); }), 1);
+    EXPECT_EQ(cache.FolderListCount(), listed + 1);
+}
+
+TEST(FindReferencesPrefilter, NoScriptByteBeyondAsciiLowersToAnAsciiCharacter)
+{
+    // What lets a search look for an ASCII name in a script's bytes, case ignored, instead of
+    // in its decoded text: every other byte decodes to a character whose lower case (as names
+    // are compared) lies beyond ASCII too.
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const char raw = char(byte);
+        const QString decoded = DecodeAnsi(QByteArrayView(&raw, 1));
+        ASSERT_EQ(decoded.size(), 1);
+        EXPECT_GE(TQNLexer::NormalizeIdentifier(decoded).at(0).unicode(), 0x80) << "byte " << byte;
     }
 }

@@ -12,6 +12,7 @@ struct TInOrderCase {
     std::size_t Count;
     int Workers;
     std::size_t StopAfter; // the item whose Consume returns false; Count for none
+    std::size_t MaxAhead = 0;
 };
 
 class InOrderWork : public ::testing::TestWithParam<TInOrderCase> {};
@@ -24,9 +25,14 @@ TEST_P(InOrderWork, ConsumesEveryResultInItemOrderUntilStopped)
     std::vector<long> results(c.Count, -1);
     std::vector<std::atomic<int>> produced(c.Count);
     std::vector<std::size_t> consumed;
+    std::atomic<std::size_t> taken{0};
     QNRunInOrder(
         c.Count,
         [&](std::size_t I) {
+            // A worker waits for its item to come within reach; the caller may take one more.
+            if (c.MaxAhead > 0) {
+                EXPECT_LT(I, taken.load() + c.MaxAhead + std::size_t(c.Workers) + 1) << "made too far ahead";
+            }
             long sum = 0; // a little work, unequal per item
             for (std::size_t k = 0; k < (I % 7) * 1000; ++k)
                 sum += long(k % 3);
@@ -36,9 +42,10 @@ TEST_P(InOrderWork, ConsumesEveryResultInItemOrderUntilStopped)
         [&](std::size_t I) {
             EXPECT_EQ(results[I], long(I) * 10) << "made before it is taken";
             consumed.push_back(I);
+            taken = I + 1;
             return I != c.StopAfter;
         },
-        c.Workers);
+        c.Workers, c.MaxAhead);
     const std::size_t expected = std::min(c.Count, c.StopAfter + 1);
     ASSERT_EQ(consumed.size(), expected);
     for (std::size_t i = 0; i < consumed.size(); ++i)
@@ -55,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, InOrderWork,
                          ::testing::Values(TInOrderCase{0, 3, 0}, TInOrderCase{1, 3, 1}, TInOrderCase{200, 0, 200},
                                            TInOrderCase{200, 0, 17}, TInOrderCase{200, 1, 200},
                                            TInOrderCase{200, 3, 200}, TInOrderCase{200, 3, 0},
-                                           TInOrderCase{200, 6, 150}));
+                                           TInOrderCase{200, 6, 150}, TInOrderCase{200, 3, 200, 1},
+                                           TInOrderCase{200, 6, 120, 8}));
 
 TEST(InOrderWorkErrors, AnItemsExceptionReachesTheCallerAtItsTurn)
 {
