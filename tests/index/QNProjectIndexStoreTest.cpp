@@ -220,14 +220,24 @@ TEST(ProjectIndexDiscovery, AFruitlessLightScanReadsEachScriptOncePerFolderAndRu
     index.AddOrUpdateFile(saved, QStringLiteral("class Saved extends Actor;\n"));
     EXPECT_FALSE(index.FindType(QStringLiteral("NoSuchType"), symbol));
     EXPECT_EQ(index.LightScannedFileCount(), 6);
-    // So is a folder that becomes known: its script defines the type asked for.
-    tree.WriteScript(QStringLiteral("Late"), QStringLiteral("LateTypes.uc"),
-                     QStringLiteral("class LateTypes;\nenum ELate { L_A };"));
+    // So are the scripts of a folder that becomes known, up to the first that defines the type
+    // asked for (read on several threads, recorded in folder order: the first file wins).
+    QString firstLate;
+    for (int i = 0; i < 40; ++i) {
+        const QString path = tree.WriteScript(
+            QStringLiteral("Late"), QStringLiteral("LateTypes%1.uc").arg(i, 2, 10, QLatin1Char('0')),
+            QStringLiteral("class LateTypes%1;\n%2").arg(i).arg(i == 25 || i == 30 ? "enum ELate { L_A };" : ""));
+        if (i == 25)
+            firstLate = path;
+    }
     index.RememberClassDirectory(tree.Root() + QStringLiteral("/Late/Classes"));
     EXPECT_TRUE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("ELate")));
-    EXPECT_EQ(index.LightScannedFileCount(), 7);
+    EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("ELate")), firstLate);
+    EXPECT_EQ(index.LightScannedFileCount(), 6 + 26);
     EXPECT_FALSE(index.FindType(QStringLiteral("NoSuchType"), symbol));
-    EXPECT_EQ(index.LightScannedFileCount(), 7);
+    EXPECT_EQ(index.LightScannedFileCount(), 6 + 40);
+    EXPECT_FALSE(index.FindType(QStringLiteral("NoSuchType"), symbol));
+    EXPECT_EQ(index.LightScannedFileCount(), 6 + 40);
 }
 
 TEST(ProjectIndexDiscovery, ScriptsScannedAheadAreTakenOnlyWhileUnchanged)
