@@ -10,11 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -118,13 +116,7 @@ TRealisticTree& RealisticTree()
     static TRealisticTree* const tree = [] {
         auto* made = new TRealisticTree;
         WriteRealisticGameTree(made->Folder.path());
-        // As old as a game's scripts and folders are.
-        QDirIterator entries(made->Folder.path(), QDir::AllEntries | QDir::NoDotAndDotDot,
-                             QDirIterator::Subdirectories);
-        while (entries.hasNext())
-            std::filesystem::last_write_time(entries.next().toStdString(),
-                                             std::filesystem::file_time_type::clock::now() -
-                                                 std::chrono::hours(24 * 30));
+        AgeGameTree(made->Folder.path());
         made->ActorFile = made->Folder.path() + QStringLiteral("/Engine/Classes/Actor.uc");
         return made;
     }();

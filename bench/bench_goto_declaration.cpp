@@ -6,13 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -182,12 +180,7 @@ struct TUnknownNameGame {
         WriteRealisticGameTree(Folder.path());
         EditedFileName = QDir(Folder.path()).filePath(QStringLiteral("DeusEx/Classes/LookupEdit.uc"));
         TGotoGame::WriteFile(EditedFileName, kUnknownNamesScript);
-        // As old as a game's scripts and folders are.
-        QDirIterator entries(Folder.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (entries.hasNext())
-            std::filesystem::last_write_time(entries.next().toStdString(),
-                                             std::filesystem::file_time_type::clock::now() -
-                                                 std::chrono::hours(24 * 30));
+        AgeGameTree(Folder.path());
         Lines = QString::fromLatin1(kUnknownNamesScript).split(QLatin1Char('\n'));
     }
     // An index as start-up leaves it (every script parsed), with the edited script pushed.

@@ -45,6 +45,19 @@ protected:
     QStringList mLog;
 };
 
+// Targets of every kind a search treats apart: functions with overrides, a variable, a class,
+// a texture, an event-manager callback and a static function.
+struct TTarget {
+    const char* Class;
+    TQNSymbolKind Kind;
+    const char* Name;
+};
+const TTarget kTargets[] = {
+    {"Actor", uskFunction, "Tick"},   {"ScoutPawn", uskFunction, "Tick"},  {"Actor", uskVariable, "Health"},
+    {"Pawn", uskClass, "Pawn"},       {"Pawn", uskTextureResource, "Foo"}, {"ScoutPawn", uskFunction, "OnAlarm"},
+    {"Actor", uskFunction, "Helper"},
+};
+
 } // namespace
 
 TEST_F(FindReferences, IdentityFromSymbol)
@@ -328,16 +341,7 @@ TEST_F(FindReferences, TextsWithoutTheNameAreSkippedWithoutChangingTheResults)
             QStringLiteral("class Filler%1 extends Object;\n\nvar int Other;\n\nfunction Wait()\n{\n"
                            "    Other = %1;\n}\n")
                 .arg(i));
-    const struct {
-        const char* Class;
-        TQNSymbolKind Kind;
-        const char* Name;
-    } targets[] = {
-        {"Actor", uskFunction, "Tick"},   {"ScoutPawn", uskFunction, "Tick"},  {"Actor", uskVariable, "Health"},
-        {"Pawn", uskClass, "Pawn"},       {"Pawn", uskTextureResource, "Foo"}, {"ScoutPawn", uskFunction, "OnAlarm"},
-        {"Actor", uskFunction, "Helper"},
-    };
-    for (const auto& target : targets) {
+    for (const TTarget& target : kTargets) {
         SCOPED_TRACE(target.Name);
         TQNReferenceItemList fast;
         TQNReferenceItemList full;
@@ -406,22 +410,13 @@ TEST_F(FindReferences, SearchesKeepingWhatTheyReadEqualAFullSearchWhateverChange
     while (entries.hasNext())
         SetAge(entries.next(), 1);
 
-    const struct {
-        const char* Class;
-        TQNSymbolKind Kind;
-        const char* Name;
-    } targets[] = {
-        {"Actor", uskFunction, "Tick"},   {"ScoutPawn", uskFunction, "Tick"},  {"Actor", uskVariable, "Health"},
-        {"Pawn", uskClass, "Pawn"},       {"Pawn", uskTextureResource, "Foo"}, {"ScoutPawn", uskFunction, "OnAlarm"},
-        {"Actor", uskFunction, "Helper"},
-    };
     TQNFindReferencesCache cache;
     TQNOpenDocumentTextList documents;
     // Each target searched with the cache kept from all searches before, and by a full search
     // (no cache, no prefilter) on the same index: the same items in the same order.
     const auto searchAll = [&](const char* Step) {
         SCOPED_TRACE(Step);
-        for (const auto& target : targets) {
+        for (const TTarget& target : kTargets) {
             SCOPED_TRACE(target.Name);
             TQNReferenceItemList kept;
             TQNReferenceItemList full;
