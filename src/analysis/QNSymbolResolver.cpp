@@ -59,13 +59,12 @@ std::unique_ptr<TQNParsedFile> TQNSymbolResolver::MakeLiveParsedFile(const QStri
     return TQNParser().ParseText(AFileName, Lines.join(QLatin1Char('\n')));
 }
 
-std::unique_ptr<TQNParsedFile> TQNSymbolResolver::SetLiveParsedFile(const QString& AFileName, const QStringList& Lines,
-                                                                    std::unique_ptr<TQNParsedFile> ParsedFile)
+void TQNSymbolResolver::SetLiveParsedFile(const QString& AFileName, const QStringList& Lines,
+                                          std::shared_ptr<const TQNParsedFile> ParsedFile)
 {
     if (!ParsedFile)
-        return nullptr;
-    std::swap(mLiveParsedFile, ParsedFile);
+        return;
+    mLiveParsedFile = std::move(ParsedFile);
     mLiveSourceFileName = AFileName;
     mLiveSourceLines = Lines;
-    return ParsedFile;
 }

@@ -72,10 +72,10 @@ public:
     bool GetLiveParsedFile(const QString& AFileName, const QStringList* Lines, const TQNParsedFile*& ParsedFile);
     // The parse GetLiveParsedFile makes of the lines; pure, so any thread may make it ahead.
     static std::unique_ptr<TQNParsedFile> MakeLiveParsedFile(const QString& AFileName, const QStringList& Lines);
-    // Takes such a parse, made ahead, as the live parse of these lines (null does nothing) and
-    // gives back the one it replaces, for the caller to free where it likes.
-    std::unique_ptr<TQNParsedFile> SetLiveParsedFile(const QString& AFileName, const QStringList& Lines,
-                                                     std::unique_ptr<TQNParsedFile> ParsedFile);
+    // Takes such a parse, made ahead (and perhaps kept by the caller too), as the live parse of
+    // these lines; null does nothing.
+    void SetLiveParsedFile(const QString& AFileName, const QStringList& Lines,
+                           std::shared_ptr<const TQNParsedFile> ParsedFile);
     // Parses made since creation (for tests and tuning).
     int LiveParseCount() const { return mLiveParseCount; }
 
@@ -261,7 +261,7 @@ private:
 
     TQNProjectIndex* mIndex = nullptr; // borrowed
     bool bAllowBlockingIndexing = true;
-    std::unique_ptr<TQNParsedFile> mLiveParsedFile;
+    std::shared_ptr<const TQNParsedFile> mLiveParsedFile;
     QString mLiveSourceFileName;
     QStringList mLiveSourceLines; // the lines of the live parse, shared with the caller's list
     int mLiveParseCount = 0;

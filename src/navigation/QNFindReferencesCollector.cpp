@@ -28,6 +28,10 @@ constexpr std::int64_t kSourceSettledNs = 2'000'000'000;
 // Scripts prepared ahead of the one being scanned, at most: their parses wait in memory.
 constexpr std::size_t kScanAhead = 24;
 
+// The resolver's parses of scripts are kept for later searches up to scripts of this many
+// characters in all (a parse takes some ten times its text).
+constexpr std::int64_t kKeptLiveParseChars = 2'000'000;
+
 // Whether resolving the name at the column may look for locals in a parse of the lines: not
 // when it follows a dot (a member), nor on a line that declares something before it (the
 // declaration's own name, told by the index's parse). Only a guess to save work.
@@ -401,6 +405,9 @@ void TQNFindReferencesCollector::PrepareSource(TQNReferenceSource& Source, const
             Source.bDocument = true;
             Source.DocumentText = Document->Text;
             Source.bHasText = true;
+        } else if (Source.ReadName != AFileName) {
+            Source.LiveParse.reset(); // its symbols name the file as it was asked for then
+            Source.bLiveParseKept = false;
         }
         Source.ReadName = AFileName;
         return;
@@ -672,7 +679,6 @@ struct TQNFindReferencesCollector::TScanJob {
     // Made by the preparation
     bool bHoldsName = false;
     std::shared_ptr<const TQNReferenceCandidateList> Candidates;
-    std::unique_ptr<TQNParsedFile> LiveParse;
 };
 
 void TQNFindReferencesCollector::PrepareScanJob(TScanJob& Job, const QString& WantedName, bool bResourceTarget) const
@@ -692,11 +698,15 @@ void TQNFindReferencesCollector::PrepareScanJob(TScanJob& Job, const QString& Wa
     MakeLines(source, &text);
     Job.Candidates = CandidatesOf(source, WantedName, bResourceTarget, &text);
     // The resolver parses the lines of a file to look for locals when it meets a name that
-    // neither follows a dot nor is declared where it stands: that parse is made here, ahead.
-    // (Were it left out where needed, the resolver would make it itself.)
+    // neither follows a dot nor is declared where it stands: that parse is made here, ahead,
+    // unless an earlier search kept it. (Were it left out where needed, the resolver would
+    // make it itself.)
+    if (source.LiveParse)
+        return;
     for (const TQNReferenceCandidate& candidate : *Job.Candidates) {
         if (MayNeedLocalsOfLines(LineOf(source.Lines, candidate.Token.Line), candidate.Column)) {
-            Job.LiveParse = TQNSymbolResolver::MakeLiveParsedFile(Job.FileName, source.Lines);
+            source.LiveParse = TQNSymbolResolver::MakeLiveParsedFile(Job.FileName, source.Lines);
+            source.bLiveParseKept = false;
             break;
         }
     }
@@ -725,41 +735,47 @@ void TQNFindReferencesCollector::ScanFiles(const TQNSymbolIdentity& Target, cons
         claimed.insert(job.Source);
     }
     const bool bResourceTarget = QNSymbolKindIsResource(Target.Kind);
-    std::mutex usedLock;
-    std::vector<std::unique_ptr<TQNParsedFile>> used; // under usedLock
+    std::int64_t keptChars = mCache->KeptLiveParseChars();
+    // Resolver parses beyond the budget, dropped here once the resolver moved on and freed by a
+    // worker: the parse's memory is given back on the thread that took it.
+    std::mutex droppedLock;
+    std::vector<std::shared_ptr<const TQNParsedFile>> dropped; // under droppedLock
     QNRunInOrder(
         jobs.size(),
         [&](std::size_t I) {
-            // Parses the resolver is done with are freed here, off the user-interface thread.
-            std::vector<std::unique_ptr<TQNParsedFile>> done;
+            std::vector<std::shared_ptr<const TQNParsedFile>> done;
             {
-                const std::lock_guard guard(usedLock);
-                done.swap(used);
+                const std::lock_guard guard(droppedLock);
+                done.swap(dropped);
             }
             done.clear();
             if (!jobs[I].bShared)
                 PrepareScanJob(jobs[I], WantedName, bResourceTarget);
         },
         [&](std::size_t I) {
-            if (jobs[I].bShared)
-                PrepareScanJob(jobs[I], WantedName, bResourceTarget);
-            std::unique_ptr<TQNParsedFile> replaced =
-                ScanFile(Target, WantedName, TargetPackageName, jobs[I], Resolver, Items);
-            jobs[I] = TScanJob();
-            if (replaced) {
-                const std::lock_guard guard(usedLock);
-                used.push_back(std::move(replaced));
+            TScanJob& job = jobs[I];
+            if (job.bShared)
+                PrepareScanJob(job, WantedName, bResourceTarget);
+            ScanFile(Target, WantedName, TargetPackageName, job, Resolver, Items);
+            TQNReferenceSource& source = *job.Source;
+            if (source.LiveParse && !source.bLiveParseKept) {
+                if (keptChars + source.TextLength <= kKeptLiveParseChars) {
+                    source.bLiveParseKept = true;
+                    keptChars += source.TextLength;
+                } else {
+                    const std::lock_guard guard(droppedLock);
+                    dropped.push_back(std::move(source.LiveParse));
+                }
             }
+            job = TScanJob();
             return true;
         },
         -1, kScanAhead);
 }
 
-std::unique_ptr<TQNParsedFile> TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target,
-                                                                    const QString& WantedName,
-                                                                    const QString& TargetPackageName, TScanJob& Job,
-                                                                    TQNSymbolResolver& Resolver,
-                                                                    TQNReferenceItemList& Items)
+void TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target, const QString& WantedName,
+                                          const QString& TargetPackageName, TScanJob& Job, TQNSymbolResolver& Resolver,
+                                          TQNReferenceItemList& Items)
 {
     Q_UNUSED(WantedName);
     const QString& fileName = Job.FileName;
@@ -768,16 +784,16 @@ std::unique_ptr<TQNParsedFile> TQNFindReferencesCollector::ScanFile(const TQNSym
         if (!source.Error.isEmpty())
             Log(QStringLiteral("Warning: Find References could not read ") + fileName + QStringLiteral(": ") +
                 source.Error);
-        return nullptr;
+        return;
     }
     if (!Job.bHoldsName)
-        return nullptr;
+        return;
     ++mScannedFileCount;
     const QStringList& lines = source.Lines;
     // The index must hold the parse of the text scanned; a parse of this very text is kept.
     if (!mIndex->HoldsParseOfText(fileName, source.TextLength, source.TextHash))
         mIndex->AddOrUpdateFile(fileName, TextOf(source));
-    std::unique_ptr<TQNParsedFile> replaced = Resolver.SetLiveParsedFile(fileName, lines, std::move(Job.LiveParse));
+    Resolver.SetLiveParsedFile(fileName, lines, source.LiveParse);
 
     // The declarations at the places, found in one walk over the file's symbols. Lookups never
     // replace a parsed file, so the file's parse stays the one walked while its places resolve.
@@ -816,7 +832,6 @@ std::unique_ptr<TQNParsedFile> TQNFindReferencesCollector::ScanFile(const TQNSym
             Items.push_back(item);
         }
     }
-    return replaced;
 }
 
 bool TQNFindReferencesCollector::ResourceReferenceMatches(const TQNSymbolIdentity& Target,

@@ -153,10 +153,8 @@ private:
     // Prepares the files on worker threads and scans them here, in list order.
     void ScanFiles(const TQNSymbolIdentity& Target, const QString& WantedName, const QString& TargetPackageName,
                    const QStringList& Files, TQNSymbolResolver& Resolver, TQNReferenceItemList& Items);
-    // Gives back the resolver's parse that the job's replaced, if any.
-    std::unique_ptr<TQNParsedFile> ScanFile(const TQNSymbolIdentity& Target, const QString& WantedName,
-                                            const QString& TargetPackageName, TScanJob& Job,
-                                            TQNSymbolResolver& Resolver, TQNReferenceItemList& Items);
+    void ScanFile(const TQNSymbolIdentity& Target, const QString& WantedName, const QString& TargetPackageName,
+                  TScanJob& Job, TQNSymbolResolver& Resolver, TQNReferenceItemList& Items);
     void Log(const QString& Line) const;
 
     TQNProjectIndex* mIndex = nullptr; // borrowed
