@@ -33,13 +33,17 @@ constexpr std::size_t kScanAhead = 24;
 constexpr std::int64_t kKeptLiveParseChars = 2'000'000;
 
 // Whether resolving the name at the column may look for locals in a parse of the lines: not
-// when it follows a dot (a member), nor on a line that declares something before it (the
-// declaration's own name, told by the index's parse). Only a guess to save work.
-bool MayNeedLocalsOfLines(const QString& Line, int Column)
+// when it follows a dot (a member), nor when it is the name a declaration declares (a word
+// such as function or local before it on the line, and no identifier after it, as there is
+// after a type). Only a guess to save work.
+bool MayNeedLocalsOfLines(const QString& Line, int Column, int Length)
 {
     const int before = QNPreviousNonSpacePosition(Line, Column - 1);
     if (before >= 1 && Line.at(before - 1) == QLatin1Char('.'))
         return false;
+    const int after = QNNextNonSpacePosition(Line, Column + Length);
+    if (after <= Line.size() && QNReferenceIdentifierChar(Line.at(after - 1)))
+        return true;
     static const char* const kDeclarationWords[] = {"function",     "event", "delegate", "operator", "preoperator",
                                                     "postoperator", "var",   "local",    "state",    "struct",
                                                     "enum",         "const", "class"};
@@ -704,7 +708,7 @@ void TQNFindReferencesCollector::PrepareScanJob(TScanJob& Job, const QString& Wa
     if (source.LiveParse)
         return;
     for (const TQNReferenceCandidate& candidate : *Job.Candidates) {
-        if (MayNeedLocalsOfLines(LineOf(source.Lines, candidate.Token.Line), candidate.Column)) {
+        if (MayNeedLocalsOfLines(LineOf(source.Lines, candidate.Token.Line), candidate.Column, candidate.Length)) {
             source.LiveParse = TQNSymbolResolver::MakeLiveParsedFile(Job.FileName, source.Lines);
             source.bLiveParseKept = false;
             break;
