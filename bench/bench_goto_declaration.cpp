@@ -194,7 +194,9 @@ struct TUnknownNameGame {
             for (const QString& file : QDir(folder).entryList({QStringLiteral("*.uc")}, QDir::Files))
                 index->AddOrUpdateFileFromDisk(folder + QLatin1Char('/') + file);
         index->AddOrUpdateFile(EditedFileName, QString::fromLatin1(kUnknownNamesScript));
-        // Start-up indexing takes far longer than the scan ahead that starts with it.
+        // As the main window leaves it when start-up indexing ends; that indexing takes far
+        // longer than the scan ahead that starts with it.
+        index->PrepareIndexWideLookups();
         index->WaitForLightTypeScanAhead();
         return index;
     }

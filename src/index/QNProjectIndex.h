@@ -238,6 +238,10 @@ public:
     // Any symbol of that name but parameters, locals and resources; which file wins when
     // several declare it is not defined.
     bool FindSymbolByName(const QString& SymbolName, const TQNSymbol*& Symbol);
+    // Does now what the next index-wide lookup (FindSymbolByName, FindUniqueEnumTag) would do
+    // first, naming the symbols of the files added since the last one: for a moment when no one
+    // waits, such as the end of indexing.
+    void PrepareIndexWideLookups();
 
     // --- Collections, signatures and hints ------------------------------------------------
     // The lists belong to the caller; each call empties its list first unless it says

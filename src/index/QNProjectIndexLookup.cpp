@@ -410,6 +410,13 @@ bool TQNProjectIndex::FindSymbolByName(const QString& SymbolName, const TQNSymbo
 
 const TQNProjectIndex::TNamedSymbols* TQNProjectIndex::NamedSymbols(const QString& NormalizedName)
 {
+    PrepareIndexWideLookups();
+    const auto found = mNamedSymbols.constFind(NormalizedName);
+    return found == mNamedSymbols.cend() ? nullptr : &found.value();
+}
+
+void TQNProjectIndex::PrepareIndexWideLookups()
+{
     for (const TQNParsedFile* file : mFilesToName) {
         for (const auto& symbol : file->Symbols) {
             const TQNSymbolKind kind = symbol->Kind;
@@ -422,8 +429,6 @@ const TQNProjectIndex::TNamedSymbols* TQNProjectIndex::NamedSymbols(const QStrin
         }
     }
     mFilesToName.clear();
-    const auto found = mNamedSymbols.constFind(NormalizedName);
-    return found == mNamedSymbols.cend() ? nullptr : &found.value();
 }
 
 void TQNProjectIndex::ForgetNamedSymbolsOfFile(const TQNParsedFile* File)
