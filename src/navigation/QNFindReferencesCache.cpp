@@ -49,15 +49,6 @@ TQNReferenceSource& TQNFindReferencesCache::Source(const QString& FileKey)
     return *slot;
 }
 
-std::int64_t TQNFindReferencesCache::KeptLiveParseChars() const
-{
-    std::int64_t chars = 0;
-    for (const auto& entry : mSources)
-        if (entry.second->LiveParse && entry.second->bLiveParseKept)
-            chars += entry.second->TextLength;
-    return chars;
-}
-
 const QStringList& TQNFindReferencesCache::FolderScripts(const QString& Folder)
 {
     TFolder& folder = mFolders[Folder];

@@ -15,7 +15,6 @@
 
 #include "QNFileStamp.h"
 #include "QNLexer.h"
-#include "QNSymbols.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -59,10 +58,6 @@ struct TQNReferenceSource {
     // The places of a name searched for, by search key (the lower-case name, and whether the
     // target is a resource).
     QHash<QString, std::shared_ptr<const TQNReferenceCandidateList>> Candidates;
-    // The resolver's parse of the lines (for the locals of functions), made when a search
-    // needed it; kept for later searches while the kept parses stay within a budget.
-    std::shared_ptr<const TQNParsedFile> LiveParse;
-    bool bLiveParseKept = false;
 };
 
 class TQNFindReferencesCache {
@@ -81,8 +76,6 @@ public:
 
     // The entry of a file key, made empty when new; valid for the cache's life.
     TQNReferenceSource& Source(const QString& FileKey);
-    // The characters of the texts whose resolver parses are kept.
-    std::int64_t KeptLiveParseChars() const;
 
     // The script files (suffix ".uc", any case) directly in the folder, as ListFilesWithSuffix
     // gives them: the listing of an earlier search while the folder did not change.

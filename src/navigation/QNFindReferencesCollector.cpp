@@ -28,9 +28,6 @@ constexpr std::int64_t kSourceSettledNs = 2'000'000'000;
 // Scripts prepared ahead of the one being scanned, at most: their parses wait in memory.
 constexpr std::size_t kScanAhead = 24;
 
-// The resolver's parses of scripts are kept for later searches up to scripts of this many
-// characters in all (a parse takes some ten times its text).
-constexpr std::int64_t kKeptLiveParseChars = 2'000'000;
 
 // Whether resolving the name at the column may look for locals in a parse of the lines: not
 // when it follows a dot (a member), nor when it is the name a declaration declares (a word
@@ -409,9 +406,6 @@ void TQNFindReferencesCollector::PrepareSource(TQNReferenceSource& Source, const
             Source.bDocument = true;
             Source.DocumentText = Document->Text;
             Source.bHasText = true;
-        } else if (Source.ReadName != AFileName) {
-            Source.LiveParse.reset(); // its symbols name the file as it was asked for then
-            Source.bLiveParseKept = false;
         }
         Source.ReadName = AFileName;
         return;
@@ -683,6 +677,7 @@ struct TQNFindReferencesCollector::TScanJob {
     // Made by the preparation
     bool bHoldsName = false;
     std::shared_ptr<const TQNReferenceCandidateList> Candidates;
+    std::shared_ptr<const TQNParsedFile> LiveParse;
 };
 
 void TQNFindReferencesCollector::PrepareScanJob(TScanJob& Job, const QString& WantedName, bool bResourceTarget) const
@@ -702,15 +697,13 @@ void TQNFindReferencesCollector::PrepareScanJob(TScanJob& Job, const QString& Wa
     MakeLines(source, &text);
     Job.Candidates = CandidatesOf(source, WantedName, bResourceTarget, &text);
     // The resolver parses the lines of a file to look for locals when it meets a name that
-    // neither follows a dot nor is declared where it stands: that parse is made here, ahead,
-    // unless an earlier search kept it. (Were it left out where needed, the resolver would
-    // make it itself.)
-    if (source.LiveParse)
-        return;
+    // neither follows a dot nor is declared where it stands: that parse is made here, ahead.
+    // (Were it left out where needed, the resolver would make it itself.) It is not kept for
+    // later searches: a parse takes some ten times the memory of its text, and a new one is
+    // made in the memory the last one left.
     for (const TQNReferenceCandidate& candidate : *Job.Candidates) {
         if (MayNeedLocalsOfLines(LineOf(source.Lines, candidate.Token.Line), candidate.Column, candidate.Length)) {
-            source.LiveParse = TQNSymbolResolver::MakeLiveParsedFile(Job.FileName, source.Lines);
-            source.bLiveParseKept = false;
+            Job.LiveParse = TQNSymbolResolver::MakeLiveParsedFile(Job.FileName, source.Lines);
             break;
         }
     }
@@ -739,9 +732,8 @@ void TQNFindReferencesCollector::ScanFiles(const TQNSymbolIdentity& Target, cons
         claimed.insert(job.Source);
     }
     const bool bResourceTarget = QNSymbolKindIsResource(Target.Kind);
-    std::int64_t keptChars = mCache->KeptLiveParseChars();
-    // Resolver parses beyond the budget, dropped here once the resolver moved on and freed by a
-    // worker: the parse's memory is given back on the thread that took it.
+    // The resolver's parses, dropped here once it moved on and freed by a worker: the memory
+    // goes back to the thread that took it, for its next parse.
     std::mutex droppedLock;
     std::vector<std::shared_ptr<const TQNParsedFile>> dropped; // under droppedLock
     QNRunInOrder(
@@ -761,15 +753,9 @@ void TQNFindReferencesCollector::ScanFiles(const TQNSymbolIdentity& Target, cons
             if (job.bShared)
                 PrepareScanJob(job, WantedName, bResourceTarget);
             ScanFile(Target, WantedName, TargetPackageName, job, Resolver, Items);
-            TQNReferenceSource& source = *job.Source;
-            if (source.LiveParse && !source.bLiveParseKept) {
-                if (keptChars + source.TextLength <= kKeptLiveParseChars) {
-                    source.bLiveParseKept = true;
-                    keptChars += source.TextLength;
-                } else {
-                    const std::lock_guard guard(droppedLock);
-                    dropped.push_back(std::move(source.LiveParse));
-                }
+            if (job.LiveParse) {
+                const std::lock_guard guard(droppedLock);
+                dropped.push_back(std::move(job.LiveParse));
             }
             job = TScanJob();
             return true;
@@ -797,7 +783,7 @@ void TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target, const
     // The index must hold the parse of the text scanned; a parse of this very text is kept.
     if (!mIndex->HoldsParseOfText(fileName, source.TextLength, source.TextHash))
         mIndex->AddOrUpdateFile(fileName, TextOf(source));
-    Resolver.SetLiveParsedFile(fileName, lines, source.LiveParse);
+    Resolver.SetLiveParsedFile(fileName, lines, Job.LiveParse);
 
     // The declarations at the places, found in one walk over the file's symbols. Lookups never
     // replace a parsed file, so the file's parse stays the one walked while its places resolve.
