@@ -41,15 +41,15 @@ bool QNIsLightStructModifierWord(QStringView Word)
     return false;
 }
 
-TQNLightTypeScan QNLightScanTypeDefinitions(const QString& ExpandedFileName)
+TQNLightTypeScan QNLightScanTypeDefinitions(const QString& ExpandedFileName, TQNFileStamp* Stamp)
 {
     TQNLightTypeScan scan;
     const QString path = QNProjectIndexDetail::ExistingFilePath(ExpandedFileName);
-    QString text;
-    if (path.isEmpty() || !TryReadAnsiTextFile(path, text))
+    QByteArray bytes;
+    if (path.isEmpty() || !TryReadFileBytes(path, bytes, nullptr, Stamp))
         return scan;
     scan.Path = path;
-    TQNLexer lexer(text);
+    TQNLexer lexer(DecodeAnsi(bytes));
     for (TQNToken token = lexer.NextTokenWithoutText(); token.Kind != utkEndOfFile;
          token = lexer.NextTokenWithoutText()) {
         if (token.Kind != utkIdentifier)
@@ -125,20 +125,18 @@ void TQNLightTypeScanAhead::Run()
         }
         bBusy = true;
         guard.unlock();
-        // Kept only for a file that existed and was settled before it was read, and that kept
-        // its stamp while it was read.
+        // Kept only for a file read under its own name whose stamp, as it was opened, lay well
+        // before the reading: a change while it is read moves its time past that.
         TEntry entry;
         const std::int64_t readStart = QNFileClockNowNs();
-        entry.Stamp = QNFileStampOf(file);
-        bool bKeep = entry.Stamp.Exists() && entry.Stamp.ModifiedNs < readStart - kSettledNs;
-        if (bKeep) {
-            try {
-                entry.Scan = QNLightScanTypeDefinitions(file);
-            } catch (const std::bad_alloc&) {
-                bKeep = false;
-            }
-            bKeep = bKeep && entry.Scan.Path == file && QNFileStampOf(file) == entry.Stamp;
+        bool bKeep = true;
+        try {
+            entry.Scan = QNLightScanTypeDefinitions(file, &entry.Stamp);
+        } catch (const std::bad_alloc&) {
+            bKeep = false;
         }
+        bKeep =
+            bKeep && entry.Scan.Path == file && entry.Stamp.Exists() && entry.Stamp.ModifiedNs < readStart - kSettledNs;
         guard.lock();
         bBusy = false;
         if (bKeep)

@@ -39,7 +39,8 @@ bool QNIsLightStructModifierWord(QStringView Word);
 // Reads the script (found without regard to case, Windows-1252) and tokenises it, comments
 // skipped: an identifier after "class" is a class, after "enum" an enum, after "struct" and
 // any modifier words a struct. No grammar: any identifier after the word class counts.
-TQNLightTypeScan QNLightScanTypeDefinitions(const QString& ExpandedFileName);
+// *Stamp (when given) gets the file's size and time as it was opened.
+TQNLightTypeScan QNLightScanTypeDefinitions(const QString& ExpandedFileName, TQNFileStamp* Stamp = nullptr);
 
 class TQNLightTypeScanAhead {
 public:

@@ -414,22 +414,23 @@ void TQNFindReferencesCollector::PrepareSource(TQNReferenceSource& Source, const
         Source = TQNReferenceSource();
         return;
     }
-    const TQNFileStamp stamp = QNFileStampOf(AFileName);
-    if (Source.bReusable && !Source.bDocument && Source.ReadName == AFileName && stamp.Exists() &&
-        stamp == Source.Stamp)
-        return;
+    if (Source.bReusable && !Source.bDocument && Source.ReadName == AFileName) {
+        const TQNFileStamp stamp = QNFileStampOf(AFileName);
+        if (stamp.Exists() && stamp == Source.Stamp)
+            return;
+    }
     Source = TQNReferenceSource();
     Source.ReadName = AFileName;
     Cache.NoteFileRead();
     const std::int64_t readStart = QNFileClockNowNs();
     // Read first, ask questions after: most names are real files, and a read failure then
-    // tells a missing file (skipped) from an unreadable one (reported).
-    if (TryReadFileBytes(AFileName, Source.Bytes, &Source.Error)) {
+    // tells a missing file (skipped) from an unreadable one (reported). The stamp is the
+    // file's as it was opened: a change while it is read moves its time past the start of the
+    // reading, which a settled stamp lies well before, so the next search reads it again.
+    if (TryReadFileBytes(AFileName, Source.Bytes, &Source.Error, &Source.Stamp)) {
         Source.bHasText = true;
         Source.Error.clear();
-        Source.Stamp = stamp;
-        Source.bReusable =
-            stamp.Exists() && stamp.ModifiedNs < readStart - kSourceSettledNs && QNFileStampOf(AFileName) == stamp;
+        Source.bReusable = Source.Stamp.Exists() && Source.Stamp.ModifiedNs < readStart - kSourceSettledNs;
         return;
     }
     if (QFileInfo::exists(AFileName)) {

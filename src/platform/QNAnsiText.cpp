@@ -81,7 +81,7 @@ bool IsAnsiRepresentable(const QString& text)
     return true;
 }
 
-bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
+bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error, TQNFileStamp* stamp)
 {
     QFile file(path);
     // Unbuffered: the whole file goes straight into the array, not through a read buffer.
@@ -90,6 +90,8 @@ bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
             *error = QStringLiteral("Cannot open \"%1\": %2.").arg(path, file.errorString());
         return false;
     }
+    if (stamp)
+        *stamp = QNFileStampOfHandle(file.handle());
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)

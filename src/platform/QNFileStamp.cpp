@@ -47,6 +47,21 @@ TQNFileStamp QNFolderStampOf(const QString& Path)
     return StampOf(Path, true);
 }
 
+TQNFileStamp QNFileStampOfHandle(int Handle)
+{
+    TQNFileStamp stamp;
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (Handle < 0 || ::fstat(Handle, &status) != 0 || !S_ISREG(status.st_mode))
+        return stamp;
+    stamp.Size = std::int64_t(status.st_size);
+    stamp.ModifiedNs = std::int64_t(status.st_mtim.tv_sec) * 1000000000 + std::int64_t(status.st_mtim.tv_nsec);
+#else
+    Q_UNUSED(Handle);
+#endif
+    return stamp;
+}
+
 std::int64_t QNFileClockNowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())

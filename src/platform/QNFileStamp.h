@@ -19,5 +19,9 @@ TQNFileStamp QNFileStampOf(const QString& Path);
 // or -1 for anything but a folder.
 TQNFileStamp QNFolderStampOf(const QString& Path);
 
+// The stamp of the regular file open under the handle (a POSIX file descriptor); Size -1 when
+// it cannot be told.
+TQNFileStamp QNFileStampOfHandle(int Handle);
+
 // Nanoseconds since the epoch now, on the clock file times are written with.
 std::int64_t QNFileClockNowNs();

@@ -12,7 +12,9 @@
 int QNInOrderWorkerCount()
 {
     const unsigned processors = std::thread::hardware_concurrency();
-    return int(std::clamp(processors > 1 ? processors - 1 : 1u, 1u, 6u));
+    // More seldom pay: the calling thread takes every result in turn, and each thread's
+    // allocations grow a heap of their own.
+    return int(std::clamp(processors > 1 ? processors - 1 : 1u, 1u, 4u));
 }
 
 void QNRunInOrder(std::size_t Count, const std::function<void(std::size_t)>& Produce,

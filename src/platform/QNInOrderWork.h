@@ -16,7 +16,7 @@
 #include <functional>
 
 // How many threads beside the caller's take part: one less than the processors, at least 1,
-// at most 6.
+// at most 4.
 int QNInOrderWorkerCount();
 
 // Count items; MaxWorkers below 0 means QNInOrderWorkerCount(), 0 runs everything on the
