@@ -8,9 +8,6 @@
 
 namespace {
 
-// A file changed this long after it was read shows a later modification time for sure.
-constexpr std::int64_t kSettledNs = 2'000'000'000;
-
 // The identifier's characters are the word, ASCII case ignored (identifiers are ASCII, so
 // this is the comparison of their lower-case texts).
 bool IsWord(QStringView Chars, const char* Word)
@@ -135,8 +132,7 @@ void TQNLightTypeScanAhead::Run()
         } catch (const std::bad_alloc&) {
             bKeep = false;
         }
-        bKeep =
-            bKeep && entry.Scan.Path == file && entry.Stamp.Exists() && entry.Stamp.ModifiedNs < readStart - kSettledNs;
+        bKeep = bKeep && entry.Scan.Path == file && QNStampIsSettled(entry.Stamp, readStart);
         guard.lock();
         bBusy = false;
         if (bKeep)

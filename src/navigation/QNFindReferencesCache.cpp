@@ -7,9 +7,6 @@
 
 namespace {
 
-// A folder changed this long after it was listed shows a later modification time for sure.
-constexpr std::int64_t kFolderSettledNs = 2'000'000'000;
-
 // Compares as QString::compare without regard to case; two ASCII names (the usual case) by
 // their ASCII lower case, which orders them the same way at a fraction of the cost.
 struct TNameOrder {
@@ -60,8 +57,7 @@ const QStringList& TQNFindReferencesCache::FolderScripts(const QString& Folder)
     // A folder that cannot be listed lists as empty.
     folder.Scripts = ListFilesWithSuffix(Folder, QStringLiteral(".uc"));
     folder.Stamp = stamp;
-    folder.bReusable =
-        stamp.Exists() && stamp.ModifiedNs < listedAt - kFolderSettledNs && QNFolderStampOf(Folder) == stamp;
+    folder.bReusable = QNStampIsSettled(stamp, listedAt) && QNFolderStampOf(Folder) == stamp;
     return folder.Scripts;
 }
 

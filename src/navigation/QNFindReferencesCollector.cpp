@@ -22,9 +22,6 @@ namespace {
 
 const QLatin1StringView kScriptSuffix(".uc");
 
-// A file changed this long after it was read shows a later modification time for sure.
-constexpr std::int64_t kSourceSettledNs = 2'000'000'000;
-
 // Scripts prepared ahead of the one being scanned, at most: their parses wait in memory.
 constexpr std::size_t kScanAhead = 24;
 
@@ -430,7 +427,7 @@ void TQNFindReferencesCollector::PrepareSource(TQNReferenceSource& Source, const
     if (TryReadFileBytes(AFileName, Source.Bytes, &Source.Error, &Source.Stamp)) {
         Source.bHasText = true;
         Source.Error.clear();
-        Source.bReusable = Source.Stamp.Exists() && Source.Stamp.ModifiedNs < readStart - kSourceSettledNs;
+        Source.bReusable = QNStampIsSettled(Source.Stamp, readStart);
         return;
     }
     if (QFileInfo::exists(AFileName)) {

@@ -67,3 +67,9 @@ std::int64_t QNFileClockNowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
+
+bool QNStampIsSettled(const TQNFileStamp& Stamp, std::int64_t ReadStartNs)
+{
+    constexpr std::int64_t kSettledNs = 2'000'000'000;
+    return Stamp.Exists() && Stamp.ModifiedNs < ReadStartNs - kSettledNs;
+}

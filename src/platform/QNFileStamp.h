@@ -25,3 +25,8 @@ TQNFileStamp QNFileStampOfHandle(int Handle);
 
 // Nanoseconds since the epoch now, on the clock file times are written with.
 std::int64_t QNFileClockNowNs();
+
+// Whether what was read of a file (or folder) whose stamp was taken at ReadStartNs may be
+// taken again while the stamp stays the same: the time lies well before the reading, so that
+// any change since (even in the same tick of the file system's clock) moves it.
+bool QNStampIsSettled(const TQNFileStamp& Stamp, std::int64_t ReadStartNs);
