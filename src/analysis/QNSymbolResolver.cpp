@@ -68,3 +68,11 @@ void TQNSymbolResolver::SetLiveParsedFile(const QString& AFileName, const QStrin
     mLiveSourceFileName = AFileName;
     mLiveSourceLines = Lines;
 }
+
+void TQNSymbolResolver::SetLiveTextLacksLocal(const QString& AFileName, const QStringList& Lines,
+                                              const QString& LowerName)
+{
+    mLacksLocalFileName = AFileName;
+    mLacksLocalLines = Lines;
+    mLacksLocalName = LowerName;
+}

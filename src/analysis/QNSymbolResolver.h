@@ -76,6 +76,10 @@ public:
     // these lines; null does nothing.
     void SetLiveParsedFile(const QString& AFileName, const QStringList& Lines,
                            std::shared_ptr<const TQNParsedFile> ParsedFile);
+    // Tells that the parse of these lines declares no local variable or parameter of the
+    // lower-case name, as a caller that parsed them before knows: looking for the name among
+    // the locals then makes no parse. Holds until the next call.
+    void SetLiveTextLacksLocal(const QString& AFileName, const QStringList& Lines, const QString& LowerName);
     // Parses made since creation (for tests and tuning).
     int LiveParseCount() const { return mLiveParseCount; }
 
@@ -264,5 +268,9 @@ private:
     std::shared_ptr<const TQNParsedFile> mLiveParsedFile;
     QString mLiveSourceFileName;
     QStringList mLiveSourceLines; // the lines of the live parse, shared with the caller's list
+    // What SetLiveTextLacksLocal was told.
+    QString mLacksLocalFileName;
+    QStringList mLacksLocalLines;
+    QString mLacksLocalName;
     int mLiveParseCount = 0;
 };

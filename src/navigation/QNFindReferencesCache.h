@@ -58,6 +58,9 @@ struct TQNReferenceSource {
     // The places of a name searched for, by search key (the lower-case name, and whether the
     // target is a resource).
     QHash<QString, std::shared_ptr<const TQNReferenceCandidateList>> Candidates;
+    // By the same key: whether a parse of the lines declares a local variable or parameter of
+    // the name (known once a search parsed them).
+    QHash<QString, bool> DeclaresLocal;
 };
 
 class TQNFindReferencesCache {

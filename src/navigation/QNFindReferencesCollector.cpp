@@ -676,6 +676,7 @@ struct TQNFindReferencesCollector::TScanJob {
     bool bHoldsName = false;
     std::shared_ptr<const TQNReferenceCandidateList> Candidates;
     std::shared_ptr<const TQNParsedFile> LiveParse;
+    bool bLacksLocal = false; // no parse needed: it declares no local of the name
 };
 
 void TQNFindReferencesCollector::PrepareScanJob(TScanJob& Job, const QString& WantedName, bool bResourceTarget) const
@@ -699,12 +700,26 @@ void TQNFindReferencesCollector::PrepareScanJob(TScanJob& Job, const QString& Wa
     // (Were it left out where needed, the resolver would make it itself.) It is not kept for
     // later searches: a parse takes some ten times the memory of its text, and a new one is
     // made in the memory the last one left.
-    for (const TQNReferenceCandidate& candidate : *Job.Candidates) {
-        if (MayNeedLocalsOfLines(LineOf(source.Lines, candidate.Token.Line), candidate.Column, candidate.Length)) {
-            Job.LiveParse = TQNSymbolResolver::MakeLiveParsedFile(Job.FileName, source.Lines);
-            break;
-        }
+    // Once a search learnt that the parse declares no local of the name, later ones need none.
+    const bool bMayNeedLocals =
+        std::any_of(Job.Candidates->cbegin(), Job.Candidates->cend(), [&](const TQNReferenceCandidate& Candidate) {
+            return MayNeedLocalsOfLines(LineOf(source.Lines, Candidate.Token.Line), Candidate.Column, Candidate.Length);
+        });
+    if (!bMayNeedLocals)
+        return;
+    const QString key = CandidateKey(WantedName, bResourceTarget);
+    if (!source.DeclaresLocal.value(key, true)) {
+        Job.bLacksLocal = true;
+        return;
     }
+    Job.LiveParse = TQNSymbolResolver::MakeLiveParsedFile(Job.FileName, source.Lines);
+    if (Job.LiveParse)
+        source.DeclaresLocal.insert(key, std::any_of(Job.LiveParse->Symbols.cbegin(), Job.LiveParse->Symbols.cend(),
+                                                     [&](const std::unique_ptr<TQNSymbol>& Symbol) {
+                                                         return (Symbol->Kind == uskLocalVariable ||
+                                                                 Symbol->Kind == uskParameter) &&
+                                                                Symbol->NormalizedName == WantedName;
+                                                     }));
 }
 
 void TQNFindReferencesCollector::ScanFiles(const TQNSymbolIdentity& Target, const QString& WantedName,
@@ -765,7 +780,6 @@ void TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target, const
                                           const QString& TargetPackageName, TScanJob& Job, TQNSymbolResolver& Resolver,
                                           TQNReferenceItemList& Items)
 {
-    Q_UNUSED(WantedName);
     const QString& fileName = Job.FileName;
     const TQNReferenceSource& source = *Job.Source;
     if (!source.bHasText) {
@@ -781,7 +795,10 @@ void TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target, const
     // The index must hold the parse of the text scanned; a parse of this very text is kept.
     if (!mIndex->HoldsParseOfText(fileName, source.TextLength, source.TextHash))
         mIndex->AddOrUpdateFile(fileName, TextOf(source));
-    Resolver.SetLiveParsedFile(fileName, lines, Job.LiveParse);
+    if (Job.LiveParse)
+        Resolver.SetLiveParsedFile(fileName, lines, Job.LiveParse);
+    else if (Job.bLacksLocal)
+        Resolver.SetLiveTextLacksLocal(fileName, lines, WantedName);
 
     // The declarations at the places, found in one walk over the file's symbols. Lookups never
     // replace a parsed file, so the file's parse stays the one walked while its places resolve.

@@ -466,16 +466,19 @@ TEST_F(FindReferences, SearchesKeepingWhatTheyReadEqualAFullSearchWhateverChange
     documents.clear();
     searchAll("the document closed");
 
-    // A script put into a package folder is found once the folder's time moved.
+    // A script put into a package folder is found once the folder's time moved. A local of the
+    // name hides the variable in its function, also when the script is searched again.
     const QString newcomer = mGame.Tree().WriteScript(
         QStringLiteral("ModA"), QStringLiteral("Newcomer.uc"),
         QStringLiteral("class Newcomer extends ScoutPawn;\n\nfunction Tick(float DeltaTime)\n{\n"
-                       "    Super.Tick(DeltaTime);\n    Health = Helper(Health);\n}\n"));
+                       "    Super.Tick(DeltaTime);\n    Health = Helper(Health);\n}\n\n"
+                       "function Rest()\n{\n    local int Health;\n\n    Health = Helper(2);\n}\n"));
     SetAge(newcomer, 2);
     SetAge(QFileInfo(newcomer).absolutePath(), 2);
     const std::int64_t listed = cache.FolderListCount();
     EXPECT_EQ(readsOf([&] { searchAll("a script added"); }), 1);
     EXPECT_EQ(cache.FolderListCount(), listed + 1);
+    EXPECT_EQ(readsOf([&] { searchAll("the added script searched again"); }), 0);
 }
 
 TEST(FindReferencesPrefilter, NoScriptByteBeyondAsciiLowersToAnAsciiCharacter)
