@@ -44,7 +44,7 @@ bool TQNSymbolResolver::GetLiveParsedFile(const QString& AFileName, const QStrin
     mLiveSourceFileName.clear();
     mLiveSourceLines.clear();
     ++mLiveParseCount;
-    std::unique_ptr<TQNParsedFile> parsed = MakeLiveParsedFile(AFileName, *Lines);
+    std::unique_ptr<TQNParsedFile> parsed = TQNParser().ParseText(AFileName, Lines->join(QLatin1Char('\n')));
     if (!parsed)
         return false;
     mLiveParsedFile = std::move(parsed);
@@ -52,21 +52,6 @@ bool TQNSymbolResolver::GetLiveParsedFile(const QString& AFileName, const QStrin
     mLiveSourceLines = *Lines;
     ParsedFile = mLiveParsedFile.get();
     return true;
-}
-
-std::unique_ptr<TQNParsedFile> TQNSymbolResolver::MakeLiveParsedFile(const QString& AFileName, const QStringList& Lines)
-{
-    return TQNParser().ParseText(AFileName, Lines.join(QLatin1Char('\n')));
-}
-
-void TQNSymbolResolver::SetLiveParsedFile(const QString& AFileName, const QStringList& Lines,
-                                          std::shared_ptr<const TQNParsedFile> ParsedFile)
-{
-    if (!ParsedFile)
-        return;
-    mLiveParsedFile = std::move(ParsedFile);
-    mLiveSourceFileName = AFileName;
-    mLiveSourceLines = Lines;
 }
 
 void TQNSymbolResolver::SetLiveTextLacksLocal(const QString& AFileName, const QStringList& Lines,

@@ -70,15 +70,9 @@ public:
     // Unchanged text costs a comparison of the lines, nothing when the list is the one of the
     // last call (or a copy of it).
     bool GetLiveParsedFile(const QString& AFileName, const QStringList* Lines, const TQNParsedFile*& ParsedFile);
-    // The parse GetLiveParsedFile makes of the lines; pure, so any thread may make it ahead.
-    static std::unique_ptr<TQNParsedFile> MakeLiveParsedFile(const QString& AFileName, const QStringList& Lines);
-    // Takes such a parse, made ahead (and perhaps kept by the caller too), as the live parse of
-    // these lines; null does nothing.
-    void SetLiveParsedFile(const QString& AFileName, const QStringList& Lines,
-                           std::shared_ptr<const TQNParsedFile> ParsedFile);
     // Tells that the parse of these lines declares no local variable or parameter of the
-    // lower-case name, as a caller that parsed them before knows: looking for the name among
-    // the locals then makes no parse. Holds until the next call.
+    // lower-case name, as a caller that holds a parse of the same text knows: looking for the
+    // name among the locals then makes no parse. Holds until the next call.
     void SetLiveTextLacksLocal(const QString& AFileName, const QStringList& Lines, const QString& LowerName);
     // Parses made since creation (for tests and tuning).
     int LiveParseCount() const { return mLiveParseCount; }
@@ -265,7 +259,7 @@ private:
 
     TQNProjectIndex* mIndex = nullptr; // borrowed
     bool bAllowBlockingIndexing = true;
-    std::shared_ptr<const TQNParsedFile> mLiveParsedFile;
+    std::unique_ptr<TQNParsedFile> mLiveParsedFile;
     QString mLiveSourceFileName;
     QStringList mLiveSourceLines; // the lines of the live parse, shared with the caller's list
     // What SetLiveTextLacksLocal was told.

@@ -1,8 +1,10 @@
 #pragma once
 // What Find References keeps from one search for the next while the files stay as they were:
 // the listings of the script folders, each script's bytes, and for the scripts that held a
-// name searched for their lines, hashes and the places of that name. So a later search reads
-// nothing that did not change and tokenises only scripts that never held its name.
+// name searched for their hashes and the places of that name. So a later search reads nothing
+// that did not change and tokenises only scripts that never held its name. The lines of a
+// script are made again for each search that scans it: kept for every script, they would take
+// a few times the memory of the bytes.
 //
 // An entry is taken again only while its file is the one it was made from: an open
 // document's while its text is the same; a file's while its size and modification time are
@@ -49,18 +51,17 @@ struct TQNReferenceSource {
     bool bHasText = false;
     QString Error;    // why an existing file could not be read
     QByteArray Bytes; // a file's bytes (Windows-1252)
-    // Made once the text held a name searched for (or a declaration or event item needed it).
+    // Made once the text held a name searched for (or a declaration or event item needed it);
+    // the lines are dropped again once a search scanned the script.
     bool bLinesMade = false;
     QStringList Lines;
-    std::uint32_t Hash = 0;   // QNReferenceSourceHash of the normalised text
-    qsizetype TextLength = 0; // of the text as read
-    std::size_t TextHash = 0; // qHash of the text as read
+    std::uint32_t Hash = 0;           // QNReferenceSourceHash of the normalised text
+    qsizetype TextLength = 0;         // of the text as read
+    std::size_t TextHash = 0;         // qHash of the text as read
+    bool bLoneCarriageReturn = false; // a CR without LF, which ends a line here but not for the lexer
     // The places of a name searched for, by search key (the lower-case name, and whether the
     // target is a resource).
     QHash<QString, std::shared_ptr<const TQNReferenceCandidateList>> Candidates;
-    // By the same key: whether a parse of the lines declares a local variable or parameter of
-    // the name (known once a search parsed them).
-    QHash<QString, bool> DeclaresLocal;
 };
 
 class TQNFindReferencesCache {

@@ -15,50 +15,14 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <string_view>
 
 namespace {
 
 const QLatin1StringView kScriptSuffix(".uc");
 
-// Scripts prepared ahead of the one being scanned, at most: their parses wait in memory.
+// Scripts prepared ahead of the one being scanned, at most.
 constexpr std::size_t kScanAhead = 24;
-
-
-// Whether resolving the name at the column may look for locals in a parse of the lines: not
-// when it follows a dot (a member), nor when it is the name a declaration declares (a word
-// such as function or local before it on the line, and no identifier after it, as there is
-// after a type). Only a guess to save work.
-bool MayNeedLocalsOfLines(const QString& Line, int Column, int Length)
-{
-    const int before = QNPreviousNonSpacePosition(Line, Column - 1);
-    if (before >= 1 && Line.at(before - 1) == QLatin1Char('.'))
-        return false;
-    const int after = QNNextNonSpacePosition(Line, Column + Length);
-    if (after <= Line.size() && QNReferenceIdentifierChar(Line.at(after - 1)))
-        return true;
-    static const char* const kDeclarationWords[] = {"function",     "event", "delegate", "operator", "preoperator",
-                                                    "postoperator", "var",   "local",    "state",    "struct",
-                                                    "enum",         "const", "class"};
-    int p = 1;
-    while (p < Column && p <= Line.size()) {
-        if (!QNReferenceIdentifierChar(Line.at(p - 1))) {
-            ++p;
-            continue;
-        }
-        int end = p;
-        while (end <= Line.size() && QNReferenceIdentifierChar(Line.at(end - 1)))
-            ++end;
-        const QStringView word = QStringView(Line).mid(p - 1, end - p);
-        if (end <= Column)
-            for (const char* declaration : kDeclarationWords)
-                if (word.compare(QLatin1StringView(declaration), Qt::CaseInsensitive) == 0)
-                    return false;
-        p = end;
-    }
-    return true;
-}
 
 // For each place, the first symbol of the file declared on its line whose name spans its
 // column (the column just after the name counts), as FindSymbolAtDeclaration finds it; null
@@ -86,6 +50,25 @@ std::vector<const TQNSymbol*> DeclarationsAt(const TQNParsedFile* File, const TQ
         }
     }
     return declared;
+}
+
+// The file declares a local variable or parameter of the lower-case name.
+bool DeclaresLocalNamed(const TQNParsedFile* File, const QString& LowerName)
+{
+    return std::any_of(File->Symbols.cbegin(), File->Symbols.cend(), [&](const std::unique_ptr<TQNSymbol>& Symbol) {
+        return (Symbol->Kind == uskLocalVariable || Symbol->Kind == uskParameter) &&
+               Symbol->NormalizedName == LowerName;
+    });
+}
+
+// The text has a CR that no LF follows.
+bool HasLoneCarriageReturn(const QString& Text)
+{
+    const QChar* data = Text.constData();
+    for (qsizetype i = Text.indexOf(QLatin1Char('\r')); i >= 0; i = Text.indexOf(QLatin1Char('\r'), i + 1))
+        if (i + 1 >= Text.size() || data[i + 1] != QLatin1Char('\n'))
+            return true;
+    return false;
 }
 
 // The key of a name's places in a source: resource targets take other parts of literals.
@@ -458,6 +441,7 @@ void TQNFindReferencesCollector::MakeLines(TQNReferenceSource& Source, const QSt
     Source.Hash = QNReferenceSourceHashOfLines(Source.Lines);
     Source.TextLength = text.size();
     Source.TextHash = qHash(text);
+    Source.bLoneCarriageReturn = HasLoneCarriageReturn(text);
     Source.bLinesMade = true;
 }
 
@@ -675,8 +659,6 @@ struct TQNFindReferencesCollector::TScanJob {
     // Made by the preparation
     bool bHoldsName = false;
     std::shared_ptr<const TQNReferenceCandidateList> Candidates;
-    std::shared_ptr<const TQNParsedFile> LiveParse;
-    bool bLacksLocal = false; // no parse needed: it declares no local of the name
 };
 
 void TQNFindReferencesCollector::PrepareScanJob(TScanJob& Job, const QString& WantedName, bool bResourceTarget) const
@@ -695,31 +677,6 @@ void TQNFindReferencesCollector::PrepareScanJob(TScanJob& Job, const QString& Wa
         text = TextOf(source);
     MakeLines(source, &text);
     Job.Candidates = CandidatesOf(source, WantedName, bResourceTarget, &text);
-    // The resolver parses the lines of a file to look for locals when it meets a name that
-    // neither follows a dot nor is declared where it stands: that parse is made here, ahead.
-    // (Were it left out where needed, the resolver would make it itself.) It is not kept for
-    // later searches: a parse takes some ten times the memory of its text, and a new one is
-    // made in the memory the last one left.
-    // Once a search learnt that the parse declares no local of the name, later ones need none.
-    const bool bMayNeedLocals =
-        std::any_of(Job.Candidates->cbegin(), Job.Candidates->cend(), [&](const TQNReferenceCandidate& Candidate) {
-            return MayNeedLocalsOfLines(LineOf(source.Lines, Candidate.Token.Line), Candidate.Column, Candidate.Length);
-        });
-    if (!bMayNeedLocals)
-        return;
-    const QString key = CandidateKey(WantedName, bResourceTarget);
-    if (!source.DeclaresLocal.value(key, true)) {
-        Job.bLacksLocal = true;
-        return;
-    }
-    Job.LiveParse = TQNSymbolResolver::MakeLiveParsedFile(Job.FileName, source.Lines);
-    if (Job.LiveParse)
-        source.DeclaresLocal.insert(key, std::any_of(Job.LiveParse->Symbols.cbegin(), Job.LiveParse->Symbols.cend(),
-                                                     [&](const std::unique_ptr<TQNSymbol>& Symbol) {
-                                                         return (Symbol->Kind == uskLocalVariable ||
-                                                                 Symbol->Kind == uskParameter) &&
-                                                                Symbol->NormalizedName == WantedName;
-                                                     }));
 }
 
 void TQNFindReferencesCollector::ScanFiles(const TQNSymbolIdentity& Target, const QString& WantedName,
@@ -745,19 +702,9 @@ void TQNFindReferencesCollector::ScanFiles(const TQNSymbolIdentity& Target, cons
         claimed.insert(job.Source);
     }
     const bool bResourceTarget = QNSymbolKindIsResource(Target.Kind);
-    // The resolver's parses, dropped here once it moved on and freed by a worker: the memory
-    // goes back to the thread that took it, for its next parse.
-    std::mutex droppedLock;
-    std::vector<std::shared_ptr<const TQNParsedFile>> dropped; // under droppedLock
     QNRunInOrder(
         jobs.size(),
         [&](std::size_t I) {
-            std::vector<std::shared_ptr<const TQNParsedFile>> done;
-            {
-                const std::lock_guard guard(droppedLock);
-                done.swap(dropped);
-            }
-            done.clear();
             if (!jobs[I].bShared)
                 PrepareScanJob(jobs[I], WantedName, bResourceTarget);
         },
@@ -766,10 +713,9 @@ void TQNFindReferencesCollector::ScanFiles(const TQNSymbolIdentity& Target, cons
             if (job.bShared)
                 PrepareScanJob(job, WantedName, bResourceTarget);
             ScanFile(Target, WantedName, TargetPackageName, job, Resolver, Items);
-            if (job.LiveParse) {
-                const std::lock_guard guard(droppedLock);
-                dropped.push_back(std::move(job.LiveParse));
-            }
+            // The lines are made again when a search needs them (see the cache).
+            job.Source->Lines = QStringList();
+            job.Source->bLinesMade = false;
             job = TScanJob();
             return true;
         },
@@ -795,14 +741,17 @@ void TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target, const
     // The index must hold the parse of the text scanned; a parse of this very text is kept.
     if (!mIndex->HoldsParseOfText(fileName, source.TextLength, source.TextHash))
         mIndex->AddOrUpdateFile(fileName, TextOf(source));
-    if (Job.LiveParse)
-        Resolver.SetLiveParsedFile(fileName, lines, Job.LiveParse);
-    else if (Job.bLacksLocal)
+    const TQNParsedFile* parsed = mIndex->GetParsedFile(fileName);
+    // The resolver looks for a local of the name in its own parse of the lines where the
+    // index's has none in scope. Both are parses of one text, which the split into lines
+    // changed only where it ended lines at a CR alone: the index's parse tells that the
+    // lines declare no local of the name, and the resolver need not parse them.
+    if (parsed && !source.bLoneCarriageReturn && !DeclaresLocalNamed(parsed, WantedName))
         Resolver.SetLiveTextLacksLocal(fileName, lines, WantedName);
 
     // The declarations at the places, found in one walk over the file's symbols. Lookups never
     // replace a parsed file, so the file's parse stays the one walked while its places resolve.
-    const std::vector<const TQNSymbol*> declaredAt = DeclarationsAt(mIndex->GetParsedFile(fileName), *Job.Candidates);
+    const std::vector<const TQNSymbol*> declaredAt = DeclarationsAt(parsed, *Job.Candidates);
     const bool bResourceTarget = QNSymbolKindIsResource(Target.Kind);
     for (std::size_t c = 0; c < Job.Candidates->size(); ++c) {
         const TQNReferenceCandidate& candidate = (*Job.Candidates)[c];

@@ -6,7 +6,9 @@
 #include "QNAnsiText.h"
 #include "QNFindReferencesCollector.h"
 #include "QNLexer.h"
+#include "QNParser.h"
 #include "QNReferenceScanner.h"
+#include "QNSymbolResolver.h"
 #include "ReferenceGame.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -491,5 +494,46 @@ TEST(FindReferencesPrefilter, NoScriptByteBeyondAsciiLowersToAnAsciiCharacter)
         const QString decoded = DecodeAnsi(QByteArrayView(&raw, 1));
         ASSERT_EQ(decoded.size(), 1);
         EXPECT_GE(TQNLexer::NormalizeIdentifier(decoded).at(0).unicode(), 0x80) << "byte " << byte;
+    }
+}
+
+TEST(FindReferencesPrefilter, ParseOfATextAndOfItsLinesDeclareTheSameLocals)
+{
+    // What lets a search tell the resolver from the index's parse of a script's text that the
+    // resolver's parse of the script's lines declares no local of a name: line ends of CR LF
+    // or LF and trailing line ends change no local or parameter.
+    const char* const kBody =
+        "class Some extends Actor;\n\nfunction Tick(float DeltaTime, optional int Count)\n{\n"
+        "    local int Health, Other; // a comment\n    local string S;\n\n"
+        "    S = \"unclosed\n    Health = 1; /* a comment\n over lines */\n}\n\n"
+        "state Idle\n{\n    function Touch(Actor Other)\n    {\n        local vector V;\n    }\n}\n";
+    const struct {
+        const char* Ending;
+        const char* Tail;
+    } texts[] = {{"\n", ""}, {"\n", "\n\n"}, {"\r\n", ""}, {"\r\n", "\r\n\r\n"}, {"\r\n", "\n"}};
+    const auto locals = [](const TQNParsedFile* File) {
+        QStringList found;
+        for (const auto& symbol : File->Symbols)
+            if (symbol->Kind == uskLocalVariable || symbol->Kind == uskParameter)
+                found << QStringLiteral("%1 %2 %3:%4 in %5")
+                             .arg(QNSymbolKindToString(symbol->Kind), symbol->Name)
+                             .arg(symbol->Line)
+                             .arg(symbol->Column)
+                             .arg(symbol->NormalizedOwnerFunctionName);
+        return found;
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.Ending);
+        const QString source = QString::fromLatin1(kBody)
+                                   .replace(QLatin1Char('\n'), QLatin1String(text.Ending))
+                                   .chopped(qsizetype(std::strlen(text.Ending))) +
+                               QLatin1String(text.Tail);
+        const std::unique_ptr<TQNParsedFile> parsed = TQNParser().ParseText(QStringLiteral("Some.uc"), source);
+        TQNSymbolResolver resolver(nullptr);
+        const QStringList lines = QNSplitReferenceLines(source);
+        const TQNParsedFile* live = nullptr;
+        ASSERT_TRUE(resolver.GetLiveParsedFile(QStringLiteral("Some.uc"), &lines, live));
+        EXPECT_EQ(locals(parsed.get()).size(), 7);
+        EXPECT_EQ(locals(parsed.get()), locals(live));
     }
 }
