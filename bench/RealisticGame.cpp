@@ -3,9 +3,12 @@
 #include "ScriptGenerator.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 
+#include <chrono>
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -146,4 +149,14 @@ qint64 WriteRealisticGameTree(const QString& Root)
             file.write(script.Text.toLatin1());
     }
     return game.Bytes;
+}
+
+void AgeGameTree(const QString& Root, int Days)
+{
+    const auto then = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * Days);
+    QDirIterator entries(Root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        std::error_code error;
+        std::filesystem::last_write_time(std::filesystem::path(entries.next().toStdString()), then, error);
+    }
 }

@@ -31,3 +31,8 @@ const TRealisticGame& RealisticGame();
 // Writes the game under Root: System/DeusEx.ini listing the packages as EditPackages and each
 // package's Classes folder with its scripts. Returns the bytes written.
 qint64 WriteRealisticGameTree(const QString& Root);
+
+// Moves the modification time of every file and folder under Root Days into the past, as an
+// installed game's are (what a search keeps from one run over the files to the next is taken
+// again only for files that did not change lately).
+void AgeGameTree(const QString& Root, int Days = 30);

@@ -4,6 +4,7 @@
 
 #include "QNFindReferencesCollector.h"
 #include "QNProjectIndex.h"
+#include "RealisticGame.h"
 #include "ScriptGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -99,5 +102,102 @@ void BM_FindReferencesFullScan(benchmark::State& State)
     State.SetBytesProcessed(State.iterations() * tree.Bytes);
 }
 BENCHMARK(BM_FindReferencesFullScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// --- A game shaped like Deus Ex: 1,250 scripts, 4.8 MB, most of them in one folder ----------
+
+// The generated game on disk (written once per run, then in the page cache).
+struct TRealisticTree {
+    QTemporaryDir Folder;
+    QString ActorFile;
+};
+
+TRealisticTree& RealisticTree()
+{
+    static TRealisticTree* const tree = [] {
+        auto* made = new TRealisticTree;
+        WriteRealisticGameTree(made->Folder.path());
+        AgeGameTree(made->Folder.path());
+        made->ActorFile = made->Folder.path() + QStringLiteral("/Engine/Classes/Actor.uc");
+        return made;
+    }();
+    return *tree;
+}
+
+// An index as start-up leaves it: the packages' folders known, every script parsed.
+std::unique_ptr<TQNProjectIndex> IndexRealisticTree(const TRealisticTree& Tree)
+{
+    auto index = std::make_unique<TQNProjectIndex>();
+    index->RememberEditPackageDirectoriesForRoot(Tree.Folder.path());
+    QStringList folders;
+    index->CollectKnownClassDirectories(&folders);
+    for (const QString& folder : folders)
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.uc")}, QDir::Files))
+            index->AddOrUpdateFileFromDisk(folder + QLatin1Char('/') + name);
+    return index;
+}
+
+TQNSymbolIdentity ActorMember(TQNProjectIndex& Index, const QString& ActorFile, QLatin1StringView Name)
+{
+    if (const TQNParsedFile* parsed = Index.GetParsedFile(ActorFile))
+        for (const auto& symbol : parsed->Symbols)
+            if (symbol->Name == Name && symbol->Kind == uskFunction)
+                return TQNSymbolIdentity::FromSymbol(symbol.get());
+    return {};
+}
+
+void ReportRealisticSearch(benchmark::State& State, const TQNReferenceItemList& Items, int Scanned)
+{
+    State.counters["scripts"] = double(RealisticGame().Scripts.size());
+    State.counters["scanned_scripts"] = Scanned;
+    State.counters["results"] = double(Items.size());
+    State.SetBytesProcessed(State.iterations() * RealisticGame().Bytes);
+}
+
+// The first Find References on Actor.TakeDamage after the index is built: a fresh index each
+// time, nothing read or learnt by an earlier search (a collector without a cache).
+void BM_FindReferencesFirstSearchOnRealisticGame(benchmark::State& State)
+{
+    TRealisticTree& tree = RealisticTree();
+    TQNReferenceItemList items;
+    int scanned = 0;
+    std::unique_ptr<TQNProjectIndex> index;
+    for (auto _ : State) {
+        State.PauseTiming();
+        index.reset();
+        index = IndexRealisticTree(tree);
+        const TQNSymbolIdentity target = ActorMember(*index, tree.ActorFile, QLatin1StringView("TakeDamage"));
+        State.ResumeTiming();
+        TQNFindReferencesCollector collector(index.get(), {}, {});
+        collector.CollectIdentifierReferences(target, QStringLiteral("TakeDamage"), items);
+        scanned = collector.ScannedFileCount();
+        benchmark::DoNotOptimize(items.data());
+    }
+    ReportRealisticSearch(State, items, scanned);
+}
+BENCHMARK(BM_FindReferencesFirstSearchOnRealisticGame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Find References on Actor.TakeDamage again, the files unchanged since the first search, with
+// what the main window keeps between searches.
+void BM_FindReferencesRepeatedSearchOnRealisticGame(benchmark::State& State)
+{
+    TRealisticTree& tree = RealisticTree();
+    const std::unique_ptr<TQNProjectIndex> index = IndexRealisticTree(tree);
+    const TQNSymbolIdentity target = ActorMember(*index, tree.ActorFile, QLatin1StringView("TakeDamage"));
+    TQNFindReferencesCache cache;
+    TQNReferenceItemList items;
+    {
+        TQNFindReferencesCollector first(index.get(), {}, {}, {}, &cache);
+        first.CollectIdentifierReferences(target, QStringLiteral("TakeDamage"), items);
+    }
+    int scanned = 0;
+    for (auto _ : State) {
+        TQNFindReferencesCollector collector(index.get(), {}, {}, {}, &cache);
+        collector.CollectIdentifierReferences(target, QStringLiteral("TakeDamage"), items);
+        scanned = collector.ScannedFileCount();
+        benchmark::DoNotOptimize(items.data());
+    }
+    ReportRealisticSearch(State, items, scanned);
+}
+BENCHMARK(BM_FindReferencesRepeatedSearchOnRealisticGame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "QNProjectIndex.h"
 #include "QNSymbolResolver.h"
+#include "RealisticGame.h"
 #include "ScriptGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -152,3 +154,100 @@ static void BM_GoToDeclarationOnGameTree(benchmark::State& State)
     State.counters["first_pass_ms"] = firstPassMs;
 }
 BENCHMARK(BM_GoToDeclarationOnGameTree)->Unit(benchmark::kMillisecond);
+
+// --- First lookups that meet an unknown name, on a game shaped like Deus Ex ------------------
+
+namespace {
+
+// Names that no script of the game declares: a type, a 227 container of a keyword, and a
+// function called as Deus Ex scripts written for 227 do.
+const char* const kUnknownNamesScript = R"(class LookupEdit extends Actor;
+
+var EVAlign Align;
+var array<Function> Hooks;
+
+function Test()
+{
+    local string S;
+
+    S = Sprintf("%d", 1);
+}
+)";
+
+struct TUnknownNameGame {
+    TUnknownNameGame()
+    {
+        WriteRealisticGameTree(Folder.path());
+        EditedFileName = QDir(Folder.path()).filePath(QStringLiteral("DeusEx/Classes/LookupEdit.uc"));
+        TGotoGame::WriteFile(EditedFileName, kUnknownNamesScript);
+        AgeGameTree(Folder.path());
+        Lines = QString::fromLatin1(kUnknownNamesScript).split(QLatin1Char('\n'));
+    }
+    // An index as start-up leaves it (every script parsed), with the edited script pushed.
+    std::unique_ptr<TQNProjectIndex> FreshIndex() const
+    {
+        auto index = std::make_unique<TQNProjectIndex>();
+        index->RememberEditPackageDirectoriesForRoot(Folder.path());
+        QStringList folders;
+        index->CollectKnownClassDirectories(&folders);
+        for (const QString& folder : folders)
+            for (const QString& file : QDir(folder).entryList({QStringLiteral("*.uc")}, QDir::Files))
+                index->AddOrUpdateFileFromDisk(folder + QLatin1Char('/') + file);
+        index->AddOrUpdateFile(EditedFileName, QString::fromLatin1(kUnknownNamesScript));
+        // As the main window leaves it when start-up indexing ends; that indexing takes far
+        // longer than the scan ahead that starts with it.
+        index->PrepareIndexWideLookups();
+        index->WaitForLightTypeScanAhead();
+        return index;
+    }
+
+    QTemporaryDir Folder;
+    QString EditedFileName;
+    QStringList Lines;
+};
+
+TUnknownNameGame& UnknownNameGame()
+{
+    static TUnknownNameGame* const game = new TUnknownNameGame; // freed with the process
+    return *game;
+}
+
+// Go to declaration on one name of the edited script, the first lookup on a fresh index.
+void FirstLookupOfUnknownName(benchmark::State& State, int Line, int Column)
+{
+    TUnknownNameGame& game = UnknownNameGame();
+    bool bFound = false;
+    std::unique_ptr<TQNProjectIndex> index;
+    for (auto _ : State) {
+        State.PauseTiming();
+        index.reset();
+        index = game.FreshIndex();
+        State.ResumeTiming();
+        TQNSymbolResolver resolver(index.get());
+        TQNResolveResult result;
+        bFound = resolver.FindDeclarationAt(game.EditedFileName, &game.Lines, Line, Column, result) && result.bFound;
+        benchmark::DoNotOptimize(bFound);
+    }
+    State.counters["found"] = bFound ? 1 : 0;
+    State.counters["scripts"] = double(RealisticGame().Scripts.size());
+}
+
+} // namespace
+
+static void BM_FirstLookupOfUnknownType(benchmark::State& State)
+{
+    FirstLookupOfUnknownName(State, 3, 6); // EVAlign
+}
+BENCHMARK(BM_FirstLookupOfUnknownType)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void BM_FirstLookupOfUnknownContainerElement(benchmark::State& State)
+{
+    FirstLookupOfUnknownName(State, 4, 12); // Function in array<Function>
+}
+BENCHMARK(BM_FirstLookupOfUnknownContainerElement)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void BM_FirstLookupOfUnknownFunction(benchmark::State& State)
+{
+    FirstLookupOfUnknownName(State, 10, 10); // Sprintf
+}
+BENCHMARK(BM_FirstLookupOfUnknownFunction)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -53,3 +53,11 @@ bool TQNSymbolResolver::GetLiveParsedFile(const QString& AFileName, const QStrin
     ParsedFile = mLiveParsedFile.get();
     return true;
 }
+
+void TQNSymbolResolver::SetLiveTextLacksLocal(const QString& AFileName, const QStringList& Lines,
+                                              const QString& LowerName)
+{
+    mLacksLocalFileName = AFileName;
+    mLacksLocalLines = Lines;
+    mLacksLocalName = LowerName;
+}

@@ -70,6 +70,10 @@ public:
     // Unchanged text costs a comparison of the lines, nothing when the list is the one of the
     // last call (or a copy of it).
     bool GetLiveParsedFile(const QString& AFileName, const QStringList* Lines, const TQNParsedFile*& ParsedFile);
+    // Tells that the parse of these lines declares no local variable or parameter of the
+    // lower-case name, as a caller that holds a parse of the same text knows: looking for the
+    // name among the locals then makes no parse. Holds until the next call.
+    void SetLiveTextLacksLocal(const QString& AFileName, const QStringList& Lines, const QString& LowerName);
     // Parses made since creation (for tests and tuning).
     int LiveParseCount() const { return mLiveParseCount; }
 
@@ -259,5 +263,9 @@ private:
     std::unique_ptr<TQNParsedFile> mLiveParsedFile;
     QString mLiveSourceFileName;
     QStringList mLiveSourceLines; // the lines of the live parse, shared with the caller's list
+    // What SetLiveTextLacksLocal was told.
+    QString mLacksLocalFileName;
+    QStringList mLacksLocalLines;
+    QString mLacksLocalName;
     int mLiveParseCount = 0;
 };

@@ -74,6 +74,9 @@ bool TQNSymbolResolver::FindLocalOrParameterInLiveText(const QString& AFileName,
                                                        const TQNSymbol*& Symbol)
 {
     Symbol = nullptr;
+    if (Lines && !mLacksLocalName.isEmpty() && mLacksLocalFileName.compare(AFileName, Qt::CaseInsensitive) == 0 &&
+        TQNLexer::NormalizeIdentifier(Name) == mLacksLocalName && mLacksLocalLines == *Lines)
+        return false;
     const TQNParsedFile* live = nullptr;
     if (!GetLiveParsedFile(AFileName, Lines, live))
         return false;

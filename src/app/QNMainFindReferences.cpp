@@ -58,7 +58,12 @@ bool SameDeclarationElsewhere(const TQNSymbolIdentity& Identity, const TQNSymbol
 
 } // namespace
 
-TQNMainFindReferencesHelper::TQNMainFindReferencesHelper(TfrmMain* AMainForm) : mMainForm(AMainForm) {}
+TQNMainFindReferencesHelper::TQNMainFindReferencesHelper(TfrmMain* AMainForm)
+    : mMainForm(AMainForm), mReferencesCache(std::make_unique<TQNFindReferencesCache>())
+{
+}
+
+TQNMainFindReferencesHelper::~TQNMainFindReferencesHelper() = default;
 
 // ================================================================================================
 // Context
@@ -430,13 +435,21 @@ bool TQNMainFindReferencesHelper::TryRefreshFindReferencesTargetIdentity(TQNSymb
     // The key only compares: the declaration's file is read under its real name.
     const QString fileName = Identity.FileName.isEmpty() ? Identity.SourceFileName : Identity.FileName;
     QString parsedName = fileName;
+    // A parse of the very text is kept: re-parsing it would change nothing but drop what the
+    // index worked out from it.
     if (const TQNSynEditDocument* document = FindOpenDocumentByIndexFileName(fileName)) {
         parsedName = document->IndexFileName();
-        index->AddOrUpdateFile(parsedName, document->SynEdit()->Text());
+        const QString text = document->SynEdit()->Text();
+        if (!index->HoldsParseOfText(parsedName, text))
+            index->AddOrUpdateFile(parsedName, text);
     } else if (IsInternalName(fileName)) {
         return Identity.IsValid();
-    } else if (!index->AddOrUpdateFileFromDisk(fileName)) {
-        return false;
+    } else {
+        QString text;
+        if (!QFileInfo(fileName).isFile() || !TryReadAnsiTextFile(fileName, text))
+            return false;
+        if (!index->HoldsParseOfText(fileName, text))
+            index->AddOrUpdateFile(fileName, text);
     }
     const TQNParsedFile* parsed = index->GetParsedFile(parsedName);
     if (!parsed)
@@ -506,8 +519,9 @@ bool TQNMainFindReferencesHelper::RefreshFindReferences()
             }
         }
         QStringList folders(m.mIndexedDirectories.cbegin(), m.mIndexedDirectories.cend());
-        TQNFindReferencesCollector collector(m.mProjectIndex.get(), std::move(documents), std::move(folders),
-                                             [this](const QString& Line) { AppendBuildOutputLine(Line); });
+        TQNFindReferencesCollector collector(
+            m.mProjectIndex.get(), std::move(documents), std::move(folders),
+            [this](const QString& Line) { AppendBuildOutputLine(Line); }, mReferencesCache.get());
         if (state.bEventManagerMode)
             collector.CollectEventManagerFlowReferences(state.EventName, items);
         else

@@ -15,9 +15,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class TfrmFindReferences;
 class TfrmMain;
+class TQNFindReferencesCache;
 class TQNSymbol;
 class TQNSynEditDocument;
 
@@ -35,6 +37,7 @@ struct TQNFindReferencesState {
 class TQNMainFindReferencesHelper {
 public:
     explicit TQNMainFindReferencesHelper(TfrmMain* AMainForm);
+    ~TQNMainFindReferencesHelper();
 
     // --- Commands -------------------------------------------------------------------------
     void ExecuteGoToSymbol();
@@ -98,4 +101,6 @@ private:
     TQNSynEditDocument* ActiveEditorDocument() const;
 
     TfrmMain* mMainForm;
+    // What searches learnt about the scripts, for the searches of the rest of the run.
+    std::unique_ptr<TQNFindReferencesCache> mReferencesCache;
 };

@@ -233,6 +233,9 @@ void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText
                             TotalFiles);
         m.mActiveIndexingReason.clear();
         RestoreOpenDocumentsAfterFullReindex();
+        // Spares the first lookup of a name the index lacks a pass over every script's symbols.
+        if (m.mProjectIndex)
+            m.mProjectIndex->PrepareIndexWideLookups();
     }
     m.bIndexerBusyLast = bBusy;
     if (m.mnuBuildReindexProject)

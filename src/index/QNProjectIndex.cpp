@@ -1,6 +1,7 @@
 #include "QNProjectIndexPrivate.h"
 
 #include "QNCppProjectIndex.h"
+#include "QNLightTypeScan.h"
 
 using namespace QNProjectIndexDetail;
 

@@ -39,6 +39,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,8 @@
 #include <vector>
 
 class TQNCppProjectIndex;
+class TQNLightTypeScanAhead;
+struct TQNLightTypeScan;
 
 // Borrowed lists filled by the event-manager and resource queries.
 using TQNSymbolRefList = std::vector<const TQNSymbol*>;
@@ -110,8 +113,16 @@ public:
     // Token scan of one .uc file for class, struct and enum names; each file once between
     // clears, unreadable files silently skipped.
     void RememberTypeDefinitionsFromFile(const QString& AFileName);
-    // Scans known folders and files until the type's file is known. True when it is.
+    // Scans known folders and files until the type's file is known. True when it is. A scan
+    // that found nothing is not repeated until new files or folders become known; each file
+    // is read once.
     bool ScanKnownTypeDefinitionsUntilFound(const QString& TypeName);
+    // Files the light type scan has read (or failed to read) since the index was made.
+    std::int64_t LightScannedFileCount() const { return mLightScannedFileCount; }
+    // The scripts of every Classes folder that becomes known are scanned ahead on a thread of
+    // the index's own, for the scan to take when it needs them; this returns once that thread
+    // has nothing left to do.
+    void WaitForLightTypeScanAhead();
 
     // Known-on-disk tables (keys are matched by lower-case unqualified name). Empty or False
     // when unknown.
@@ -152,6 +163,8 @@ public:
     // True when the index holds a parse of exactly this text made under this name (same
     // name, length and hash), so AddOrUpdateFile would change nothing.
     bool HoldsParseOfText(const QString& AFileName, const QString& SourceText) const;
+    // The same for a text known by its length and qHash.
+    bool HoldsParseOfText(const QString& AFileName, qsizetype TextLength, std::size_t TextHash) const;
     // Reads the file (Windows-1252) and stores its parse. False when the file is missing or,
     // with the reason in *Error, cannot be read; nothing is stored then.
     bool AddOrUpdateFileFromDisk(const QString& AFileName, QString* Error = nullptr);
@@ -268,6 +281,10 @@ public:
     // Any symbol of that name but parameters, locals and resources; which file wins when
     // several declare it is not defined.
     bool FindSymbolByName(const QString& SymbolName, const TQNSymbol*& Symbol);
+    // Does now what the next index-wide lookup (FindSymbolByName, FindUniqueEnumTag) would do
+    // first, naming the symbols of the files added since the last one: for a moment when no one
+    // waits, such as the end of indexing.
+    void PrepareIndexWideLookups();
 
     // --- Collections, signatures and hints ------------------------------------------------
     // The lists belong to the caller; each call empties its list first unless it says
@@ -413,6 +430,12 @@ private:
     // Keeps a listed folder up to date with a file the program wrote or removed.
     void NoteFileInFolderListing(const QString& ExpandedFileName, bool bPresent);
 
+    // Marks the file as scanned and records its class file and what the scan found.
+    void RememberLightTypeScan(const QString& FileKey, const QString& ExpandedFileName, const TQNLightTypeScan& Scan);
+    // The light scan of the files not scanned yet, in list order, up to the one after which
+    // the key is a known type. True when it then is.
+    bool ScanTypeDefinitionsOfFilesUntilFound(const QStringList& Files, const QString& Key);
+
     bool EnsureClassIndexedInternal(const QString& ClassName);
     bool EnsureTypeIndexedInternal(const QString& TypeName);
     // Parses a file found on disk unless a parse of it is already in the index.
@@ -428,9 +451,10 @@ private:
     // The symbols of every parsed file by normalised name, for the two lookups that ask the
     // whole index (FindSymbolByName, FindUniqueEnumTag). Files added are named on the first
     // such lookup after them, so indexing pays nothing; a file leaving takes its names along.
+    // Most names have one symbol and no enum tag: they cost no allocation of their own.
     struct TNamedSymbols {
-        std::vector<const TQNSymbol*> Symbols; // all but parameters, locals and resources
-        std::vector<const TQNSymbol*> EnumTags;
+        QVarLengthArray<const TQNSymbol*, 1> Symbols; // all but parameters, locals and resources
+        QVarLengthArray<const TQNSymbol*, 1> EnumTags;
     };
     void ForgetNamedSymbolsOfFile(const TQNParsedFile* File);
     const TNamedSymbols* NamedSymbols(const QString& NormalizedName);
@@ -461,6 +485,8 @@ private:
     // Set when a full light scan found no more files to read; cleared when new files or
     // folders become known, so a miss does not list every folder again.
     bool mTypeScanExhausted = false;
+    std::int64_t mLightScannedFileCount = 0;
+    std::unique_ptr<TQNLightTypeScanAhead> mLightTypeScanAhead; // made with the first known folder
     QString mGameIniFileName = QStringLiteral("DeusEx.ini");
     // Event-manager support, worked out on demand: -1 not decided yet, 0 no, 1 yes, -2 Actor
     // could not be indexed (tried again when the known class sources change). Reset to -1 by

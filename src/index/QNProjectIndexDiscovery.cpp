@@ -2,7 +2,9 @@
 
 #include "QNAnsiText.h"
 #include "QNGameIni.h"
+#include "QNInOrderWork.h"
 #include "QNLexer.h"
+#include "QNLightTypeScan.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -112,6 +114,20 @@ void TQNProjectIndex::RememberClassDirectory(const QString& DirectoryName)
     const QStringList files = FolderListing(directory).Files;
     for (const QString& file : files)
         RememberClassFileName(file);
+    QStringList expandedFiles;
+    expandedFiles.reserve(files.size());
+    for (const QString& file : files)
+        if (IsScriptFileName(file))
+            expandedFiles.append(ExpandFileName(file));
+    if (!mLightTypeScanAhead)
+        mLightTypeScanAhead = std::make_unique<TQNLightTypeScanAhead>();
+    mLightTypeScanAhead->Add(expandedFiles);
+}
+
+void TQNProjectIndex::WaitForLightTypeScanAhead()
+{
+    if (mLightTypeScanAhead)
+        mLightTypeScanAhead->WaitUntilIdle();
 }
 
 TQNProjectIndex::TFolderListing& TQNProjectIndex::FolderListing(const QString& DirectoryName)
@@ -207,8 +223,10 @@ void TQNProjectIndex::RememberClassFileName(const QString& AFileName)
 void TQNProjectIndex::RememberKnownTypeName(const QString& TypeName, const QString& AFileName, TQNSymbolKind Kind)
 {
     const QString name = QNExtractClassNameFromQualifiedName(TypeName);
-    if (!AFileName.isEmpty())
-        RememberKnownTypeEntry(TQNLexer::NormalizeIdentifier(name), name, ExpandFileName(AFileName), Kind);
+    const QString key = TQNLexer::NormalizeIdentifier(name);
+    // A known name (the common case) is settled before the file name is expanded.
+    if (!AFileName.isEmpty() && !key.isEmpty() && !mKnownTypeFiles.contains(key))
+        RememberKnownTypeEntry(key, name, ExpandFileName(AFileName), Kind);
 }
 
 void TQNProjectIndex::RememberKnownTypeEntry(const QString& Key, const QString& AName, const QString& ExpandedFileName,
@@ -230,13 +248,7 @@ void TQNProjectIndex::CollectKnownClassDirectories(QStringList* Items) const
 
 bool TQNProjectIndex::IsLightStructModifierToken(const TQNToken& Token)
 {
-    if (Token.Kind != utkIdentifier)
-        return false;
-    static const char* const kWords[] = {"native", "export", "noexport", "transient", "intrinsic", "nativereplication"};
-    for (const char* word : kWords)
-        if (Token.LowerText == QLatin1String(word))
-            return true;
-    return false;
+    return Token.Kind == utkIdentifier && QNIsLightStructModifierWord(Token.LowerText);
 }
 
 void TQNProjectIndex::RememberTypeDefinitionsFromFile(const QString& AFileName)
@@ -247,33 +259,59 @@ void TQNProjectIndex::RememberTypeDefinitionsFromFile(const QString& AFileName)
     const QString key = NormalizeFileKey(expanded);
     if (key.isEmpty() || mScannedTypeFiles.contains(key))
         return;
-    // Recorded before reading, so a file that cannot be read is not tried again.
-    mScannedTypeFiles.insert(key);
-    RememberClassFileName(expanded);
+    RememberLightTypeScan(key, expanded, QNLightScanTypeDefinitions(expanded));
+}
 
-    const QString path = ExistingFilePath(expanded);
-    QString text;
-    if (path.isEmpty() || !TryReadAnsiTextFile(path, text))
-        return;
+void TQNProjectIndex::RememberLightTypeScan(const QString& FileKey, const QString& ExpandedFileName,
+                                            const TQNLightTypeScan& Scan)
+{
+    // Recorded whether the file could be read or not, so a failure is not tried again.
+    mScannedTypeFiles.insert(FileKey);
+    ++mLightScannedFileCount;
+    RememberClassFileName(ExpandedFileName);
+    for (const TQNLightTypeDefinition& definition : Scan.Definitions)
+        RememberKnownTypeName(definition.Name, Scan.Path, definition.Kind);
+}
 
-    // No grammar here: any identifier after the word class counts as a class name.
-    TQNLexer lexer(text);
-    for (TQNToken token = lexer.NextToken(); token.Kind != utkEndOfFile; token = lexer.NextToken()) {
-        if (token.Kind != utkIdentifier)
+bool TQNProjectIndex::ScanTypeDefinitionsOfFilesUntilFound(const QStringList& Files, const QString& Key)
+{
+    // Fewer files are read sooner than threads start.
+    constexpr std::size_t kFilesWorthThreads = 32;
+    struct TPending {
+        QString FileKey;
+        QString ExpandedFileName;
+    };
+    std::vector<TPending> pending;
+    for (const QString& file : Files) {
+        if (!IsScriptFileName(file))
             continue;
-        if (token.LowerText == QLatin1String("class") || token.LowerText == QLatin1String("enum")) {
-            const TQNToken next = lexer.PeekToken();
-            if (next.Kind == utkIdentifier)
-                RememberKnownTypeName(next.Text, path, token.LowerText == QLatin1String("class") ? uskClass : uskEnum);
-        } else if (token.LowerText == QLatin1String("struct")) {
-            TQNToken next = lexer.NextToken();
-            while (IsLightStructModifierToken(next))
-                next = lexer.NextToken();
-            if (next.Kind == utkIdentifier)
-                RememberKnownTypeName(next.Text, path, uskStruct);
-            lexer.UngetToken(next);
-        }
+        QString expanded = ExpandFileName(file);
+        QString fileKey = TQNLexer::NormalizeIdentifier(expanded); // the file key of an expanded name
+        if (!fileKey.isEmpty() && !mScannedTypeFiles.contains(fileKey))
+            pending.push_back({std::move(fileKey), std::move(expanded)});
     }
+    // Scans made ahead are taken, the other files read and tokenised on several threads; what
+    // they define is recorded here, file by file in list order, up to the one that defines
+    // the type, as one file after the other would be.
+    std::vector<TQNLightTypeScan> scans(pending.size());
+    TQNLightTypeScanAhead* ahead = mLightTypeScanAhead.get();
+    bool bFound = false;
+    QNRunInOrder(
+        pending.size(),
+        [&](std::size_t I) {
+            const QString& file = pending[I].ExpandedFileName;
+            if (!ahead || !ahead->Take(file, scans[I]))
+                scans[I] = QNLightScanTypeDefinitions(file);
+        },
+        [&](std::size_t I) {
+            if (!mScannedTypeFiles.contains(pending[I].FileKey)) // a file listed twice is read once
+                RememberLightTypeScan(pending[I].FileKey, pending[I].ExpandedFileName, scans[I]);
+            scans[I] = {};
+            bFound = mKnownTypeFiles.contains(Key);
+            return !bFound;
+        },
+        pending.size() < kFilesWorthThreads ? 0 : -1);
+    return bFound;
 }
 
 bool TQNProjectIndex::ScanKnownTypeDefinitionsUntilFound(const QString& TypeName)
@@ -286,22 +324,15 @@ bool TQNProjectIndex::ScanKnownTypeDefinitionsUntilFound(const QString& TypeName
     if (mTypeScanExhausted)
         return false;
 
-    // Copies: scanning a file may add known folders and files.
-    const QStringList directories = mKnownClassDirectoryOrder;
-    for (const QString& directory : directories) {
-        const QStringList files = FolderListing(directory).Files;
-        for (const QString& file : files) {
-            RememberTypeDefinitionsFromFile(file);
-            if (mKnownTypeFiles.contains(key))
-                return true;
-        }
-    }
-    const QStringList files = mKnownClassFiles.values();
-    for (const QString& file : files) {
-        RememberTypeDefinitionsFromFile(file);
-        if (mKnownTypeFiles.contains(key))
-            return true;
-    }
+    // The folders' files in folder order, then every known class file (those the folders did
+    // not hold: the others are scanned by then).
+    QStringList files;
+    for (const QString& directory : std::as_const(mKnownClassDirectoryOrder))
+        files += FolderListing(directory).Files;
+    if (ScanTypeDefinitionsOfFilesUntilFound(files, key))
+        return true;
+    if (ScanTypeDefinitionsOfFilesUntilFound(mKnownClassFiles.values(), key))
+        return true;
     mTypeScanExhausted = true;
     return false;
 }

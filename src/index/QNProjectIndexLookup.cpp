@@ -458,6 +458,13 @@ bool TQNProjectIndex::FindSymbolByName(const QString& SymbolName, const TQNSymbo
 
 const TQNProjectIndex::TNamedSymbols* TQNProjectIndex::NamedSymbols(const QString& NormalizedName)
 {
+    PrepareIndexWideLookups();
+    const auto found = mNamedSymbols.constFind(NormalizedName);
+    return found == mNamedSymbols.cend() ? nullptr : &found.value();
+}
+
+void TQNProjectIndex::PrepareIndexWideLookups()
+{
     for (const TQNParsedFile* file : mFilesToName) {
         for (const auto& symbol : file->Symbols) {
             const TQNSymbolKind kind = symbol->Kind;
@@ -470,8 +477,6 @@ const TQNProjectIndex::TNamedSymbols* TQNProjectIndex::NamedSymbols(const QStrin
         }
     }
     mFilesToName.clear();
-    const auto found = mNamedSymbols.constFind(NormalizedName);
-    return found == mNamedSymbols.cend() ? nullptr : &found.value();
 }
 
 void TQNProjectIndex::ForgetNamedSymbolsOfFile(const TQNParsedFile* File)
@@ -482,8 +487,8 @@ void TQNProjectIndex::ForgetNamedSymbolsOfFile(const TQNParsedFile* File)
         const auto found = mNamedSymbols.find(symbol->NormalizedName);
         if (found == mNamedSymbols.end())
             continue;
-        std::erase(found->Symbols, symbol.get());
-        std::erase(found->EnumTags, symbol.get());
+        found->Symbols.removeAll(symbol.get());
+        found->EnumTags.removeAll(symbol.get());
         if (found->Symbols.empty())
             mNamedSymbols.erase(found);
     }

@@ -91,6 +91,13 @@ bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, const QString& 
            file->SourceTextHash == qHash(SourceText);
 }
 
+bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, qsizetype TextLength, std::size_t TextHash) const
+{
+    const TQNParsedFile* file = GetParsedFile(AFileName);
+    return file && file->SourceFileName == AFileName && file->SourceTextLength == TextLength &&
+           file->SourceTextHash == TextHash;
+}
+
 bool TQNProjectIndex::AddOrUpdateFileFromDisk(const QString& AFileName, QString* Error)
 {
     if (Error)

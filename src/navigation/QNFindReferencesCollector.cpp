@@ -2,10 +2,12 @@
 
 #include "QNAnsiText.h"
 #include "QNCaseInsensitivePath.h"
+#include "QNInOrderWork.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
 #include "QNReferenceScanner.h"
 #include "QNSymbolResolver.h"
+#include "QNTextSearch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,10 +15,75 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 namespace {
 
 const QLatin1StringView kScriptSuffix(".uc");
+
+// Scripts prepared ahead of the one being scanned, at most.
+constexpr std::size_t kScanAhead = 24;
+
+// For each place, the first symbol of the file declared on its line whose name spans its
+// column (the column just after the name counts), as FindSymbolAtDeclaration finds it; null
+// where there is none.
+std::vector<const TQNSymbol*> DeclarationsAt(const TQNParsedFile* File, const TQNReferenceCandidateList& Candidates)
+{
+    std::vector<const TQNSymbol*> declared(Candidates.size(), nullptr);
+    if (!File || Candidates.empty())
+        return declared;
+    QHash<std::int32_t, std::vector<std::size_t>> byLine;
+    for (std::size_t i = 0; i < Candidates.size(); ++i)
+        byLine[Candidates[i].Token.Line].push_back(i);
+    std::size_t open = Candidates.size();
+    for (const auto& symbol : File->Symbols) {
+        const auto found = byLine.constFind(symbol->Line);
+        if (found == byLine.cend())
+            continue;
+        for (const std::size_t i : *found) {
+            const std::int32_t column = Candidates[i].Column;
+            if (!declared[i] && symbol->Column <= column && column <= symbol->Column + symbol->Name.size()) {
+                declared[i] = symbol.get();
+                if (--open == 0)
+                    return declared;
+            }
+        }
+    }
+    return declared;
+}
+
+// The file declares a local variable or parameter of the lower-case name.
+bool DeclaresLocalNamed(const TQNParsedFile* File, const QString& LowerName)
+{
+    return std::any_of(File->Symbols.cbegin(), File->Symbols.cend(), [&](const std::unique_ptr<TQNSymbol>& Symbol) {
+        return (Symbol->Kind == uskLocalVariable || Symbol->Kind == uskParameter) &&
+               Symbol->NormalizedName == LowerName;
+    });
+}
+
+// The text has a CR that no LF follows.
+bool HasLoneCarriageReturn(const QString& Text)
+{
+    const QChar* data = Text.constData();
+    for (qsizetype i = Text.indexOf(QLatin1Char('\r')); i >= 0; i = Text.indexOf(QLatin1Char('\r'), i + 1))
+        if (i + 1 >= Text.size() || data[i + 1] != QLatin1Char('\n'))
+            return true;
+    return false;
+}
+
+// The key of a name's places in a source: resource targets take other parts of literals.
+QString CandidateKey(const QString& WantedName, bool bResourceTarget)
+{
+    return WantedName + (bResourceTarget ? QStringLiteral("\x01r") : QStringLiteral("\x01"));
+}
+
+bool IsAsciiText(const QString& Text)
+{
+    for (const QChar c : Text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
 
 bool IsInternalName(const QString& AFileName)
 {
@@ -29,15 +96,6 @@ struct TCaseInsensitiveLess {
     bool operator()(const QString& A, const QString& B) const { return A.compare(B, Qt::CaseInsensitive) < 0; }
 };
 using TNameSet = std::map<QString, bool, TCaseInsensitiveLess>;
-
-QStringList NamesOf(const TNameSet& Names)
-{
-    QStringList names;
-    names.reserve(qsizetype(Names.size()));
-    for (const auto& entry : Names)
-        names.append(entry.first);
-    return names;
-}
 
 // The real path of an existing file: the name itself, else the same path matched without
 // regard to case (a name taken from a Windows game may differ in case from the disk). Empty
@@ -275,10 +333,15 @@ bool QNReferenceLocationExists(const TQNReferenceItemList& Items, const QString&
 // ================================================================================================
 
 TQNFindReferencesCollector::TQNFindReferencesCollector(TQNProjectIndex* AIndex, TQNOpenDocumentTextList AOpenDocuments,
-                                                       QStringList AExtraDirectories, TQNFindReferencesLog ALog)
+                                                       QStringList AExtraDirectories, TQNFindReferencesLog ALog,
+                                                       TQNFindReferencesCache* ACache)
     : mIndex(AIndex), mOpenDocuments(std::move(AOpenDocuments)), mExtraDirectories(std::move(AExtraDirectories)),
-      mLog(std::move(ALog))
+      mLog(std::move(ALog)), mCache(ACache)
 {
+    if (!mCache) {
+        mOwnCache = std::make_unique<TQNFindReferencesCache>();
+        mCache = mOwnCache.get();
+    }
     for (std::size_t i = 0; i < mOpenDocuments.size(); ++i) {
         const QString key = NormalizeSymbolFileName(mOpenDocuments[i].IndexFileName);
         if (!key.isEmpty() && !mOpenDocumentByKey.contains(key))
@@ -303,49 +366,117 @@ const TQNOpenDocumentText* TQNFindReferencesCollector::FindOpenDocument(const QS
     return found == mOpenDocumentByKey.cend() ? nullptr : &mOpenDocuments[*found];
 }
 
-TQNFindReferencesCollector::TSourceText& TQNFindReferencesCollector::SourceText(const QString& AFileName)
+TQNReferenceSource& TQNFindReferencesCollector::SourceText(const QString& AFileName)
 {
     const QString key = NormalizeSymbolFileName(AFileName);
-    const auto [slot, bNew] = mSourceTexts.try_emplace(key);
-    TSourceText& source = slot->second;
-    if (!bNew)
-        return source;
-    if (const TQNOpenDocumentText* document = FindOpenDocument(AFileName)) {
-        source.Text = document->Text;
-        source.bHasText = true;
-        return source;
-    }
-    if (IsInternalName(AFileName))
-        return source;
-    // Read first, ask questions after: most names are real files, and a read failure then
-    // tells a missing file (skipped) from an unreadable one (reported).
-    if (TryReadAnsiTextFile(AFileName, source.Text, &source.Error)) {
-        source.bHasText = true;
-        source.Error.clear();
-        return source;
-    }
-    if (QFileInfo::exists(AFileName)) {
-        if (source.Error.isEmpty())
-            source.Error = QStringLiteral("the file could not be read.");
-        return source;
-    }
-    source.Error.clear();
-    const QString path = ExistingFilePath(AFileName);
-    if (!path.isEmpty()) {
-        source.bHasText = TryReadAnsiTextFile(path, source.Text, &source.Error);
-        if (!source.bHasText && source.Error.isEmpty())
-            source.Error = QStringLiteral("the file could not be read.");
-    }
+    if (TQNReferenceSource* source = mSearchSources.value(key))
+        return *source;
+    TQNReferenceSource& source = mCache->Source(key);
+    mSearchSources.insert(key, &source);
+    PrepareSource(source, AFileName, FindOpenDocument(AFileName), *mCache);
     return source;
 }
 
-void TQNFindReferencesCollector::MakeLines(TSourceText& Source)
+void TQNFindReferencesCollector::PrepareSource(TQNReferenceSource& Source, const QString& AFileName,
+                                               const TQNOpenDocumentText* Document, TQNFindReferencesCache& Cache)
 {
-    if (Source.bLinesMade)
+    if (Document) {
+        if (!Source.bDocument || Source.DocumentText != Document->Text) {
+            Source = TQNReferenceSource();
+            Source.bDocument = true;
+            Source.DocumentText = Document->Text;
+            Source.bHasText = true;
+        }
+        Source.ReadName = AFileName;
         return;
-    Source.Lines = QNSplitReferenceLines(Source.Text);
+    }
+    if (IsInternalName(AFileName)) {
+        Source = TQNReferenceSource();
+        return;
+    }
+    if (Source.bReusable && !Source.bDocument && Source.ReadName == AFileName) {
+        const TQNFileStamp stamp = QNFileStampOf(AFileName);
+        if (stamp.Exists() && stamp == Source.Stamp)
+            return;
+    }
+    Source = TQNReferenceSource();
+    Source.ReadName = AFileName;
+    Cache.NoteFileRead();
+    const std::int64_t readStart = QNFileClockNowNs();
+    // Read first, ask questions after: most names are real files, and a read failure then
+    // tells a missing file (skipped) from an unreadable one (reported). The stamp is the
+    // file's as it was opened: a change while it is read moves its time past the start of the
+    // reading, which a settled stamp lies well before, so the next search reads it again.
+    if (TryReadFileBytes(AFileName, Source.Bytes, &Source.Error, &Source.Stamp)) {
+        Source.bHasText = true;
+        Source.Error.clear();
+        Source.bReusable = QNStampIsSettled(Source.Stamp, readStart);
+        return;
+    }
+    if (QFileInfo::exists(AFileName)) {
+        if (Source.Error.isEmpty())
+            Source.Error = QStringLiteral("the file could not be read.");
+        return;
+    }
+    Source.Error.clear();
+    const QString path = ExistingFilePath(AFileName);
+    if (!path.isEmpty()) {
+        Source.bHasText = TryReadFileBytes(path, Source.Bytes, &Source.Error);
+        if (!Source.bHasText && Source.Error.isEmpty())
+            Source.Error = QStringLiteral("the file could not be read.");
+    }
+}
+
+QString TQNFindReferencesCollector::TextOf(const TQNReferenceSource& Source)
+{
+    return Source.bDocument ? Source.DocumentText : DecodeAnsi(Source.Bytes);
+}
+
+void TQNFindReferencesCollector::MakeLines(TQNReferenceSource& Source, const QString* Text)
+{
+    if (Source.bLinesMade || !Source.bHasText)
+        return;
+    const QString text = Text ? *Text : TextOf(Source);
+    Source.Lines = QNSplitReferenceLines(text);
     Source.Hash = QNReferenceSourceHashOfLines(Source.Lines);
+    Source.TextLength = text.size();
+    Source.TextHash = qHash(text);
+    Source.bLoneCarriageReturn = HasLoneCarriageReturn(text);
     Source.bLinesMade = true;
+}
+
+bool TQNFindReferencesCollector::SourceHoldsName(const TQNReferenceSource& Source, const QString& WantedName)
+{
+    if (Source.bDocument || !IsAsciiText(WantedName))
+        return TextContainsName(TextOf(Source), WantedName);
+    // Windows-1252 keeps ASCII as it is and decodes no other byte to a character whose lower
+    // case is ASCII: an ASCII name is in the text exactly where its bytes are, case ignored.
+    const QByteArray pattern = WantedName.toLatin1();
+    const std::string_view bytes(Source.Bytes.constData(), std::size_t(Source.Bytes.size()));
+    return TQNTextSearcher(std::string_view(pattern.constData(), std::size_t(pattern.size())), 0)
+               .Find(bytes, 0, qsizetype(bytes.size())) >= 0;
+}
+
+std::shared_ptr<const TQNReferenceCandidateList> TQNFindReferencesCollector::CandidatesOf(TQNReferenceSource& Source,
+                                                                                          const QString& WantedName,
+                                                                                          bool bResourceTarget,
+                                                                                          const QString* Text)
+{
+    const QString key = CandidateKey(WantedName, bResourceTarget);
+    if (const auto found = Source.Candidates.constFind(key); found != Source.Candidates.cend())
+        return *found;
+    auto candidates = std::make_shared<TQNReferenceCandidateList>();
+    TQNLexer lexer(Text ? *Text : TextOf(Source));
+    for (TQNToken token = lexer.NextTokenWithoutText(); token.Kind != utkEndOfFile;
+         token = lexer.NextTokenWithoutText()) {
+        QStringView name;
+        int column = 0;
+        if (TokenCandidate(token, lexer.TokenChars(token), bResourceTarget, name, column) &&
+            SameLowerCase(name, WantedName))
+            candidates->push_back({token, column, std::int32_t(name.size())});
+    }
+    Source.Candidates.insert(key, candidates);
+    return candidates;
 }
 
 bool TQNFindReferencesCollector::ClassIsSameOrDescendantOf(const QString& ClassName, const QString& AncestorClassName)
@@ -425,7 +556,7 @@ void TQNFindReferencesCollector::AddDeclarationReference(const TQNSymbolIdentity
     item.FileName = fileName;
     item.Line = Identity.Line;
     item.Column = Identity.Column;
-    TSourceText& source = SourceText(fileName);
+    TQNReferenceSource& source = SourceText(fileName);
     if (source.bHasText) {
         MakeLines(source);
         item.LineText = LineOf(source.Lines, Identity.Line);
@@ -448,7 +579,7 @@ void TQNFindReferencesCollector::AddEventManagerReferenceLocation(TQNReferenceKi
     item.Line = Line;
     item.Column = Column;
     item.LineText = FallbackLineText;
-    TSourceText& source = SourceText(AFileName);
+    TQNReferenceSource& source = SourceText(AFileName);
     if (source.bHasText) {
         MakeLines(source);
         if (Line >= 1 && Line <= source.Lines.size())
@@ -468,30 +599,36 @@ QStringList TQNFindReferencesCollector::CollectCandidateFiles(const TQNSymbolIde
     for (const QString& directory : std::as_const(mExtraDirectories))
         if (!directory.isEmpty() && QFileInfo(directory).isDir())
             directories.emplace(directory, true);
+    QStringList folders;
+    for (const auto& directory : directories)
+        if (QFileInfo(directory.first).isDir())
+            folders.append(directory.first);
 
-    TNameSet files;
-    for (const auto& directory : directories) {
-        if (!QFileInfo(directory.first).isDir())
-            continue;
-        // A folder that cannot be listed lists as empty and is passed over.
-        for (const QString& file : ListFilesWithSuffix(directory.first, kScriptSuffix))
-            files.emplace(file, true);
-    }
+    // The folders' scripts sorted as a name set sorts them (the first of names equal but for
+    // case kept), then the declarations' files and the open scripts where the set lacks them.
+    QStringList files = mCache->SortedScripts(folders);
+    const auto addName = [&files](const QString& Name) {
+        const auto at = std::lower_bound(files.cbegin(), files.cend(), Name, [](const QString& A, const QString& B) {
+            return A.compare(B, Qt::CaseInsensitive) < 0;
+        });
+        if (at == files.cend() || at->compare(Name, Qt::CaseInsensitive) != 0)
+            files.insert(at - files.cbegin(), Name);
+    };
     for (const TQNSymbolIdentity& identity : Family)
-        files.emplace(identity.FileName.isEmpty() ? identity.SourceFileName : identity.FileName, true);
+        addName(identity.FileName.isEmpty() ? identity.SourceFileName : identity.FileName);
     for (const TQNOpenDocumentText& document : mOpenDocuments) {
         const QString& name = document.IndexFileName;
         if (IsInternalName(name) || name.endsWith(kScriptSuffix, Qt::CaseInsensitive))
-            files.emplace(name, true);
+            addName(name);
     }
-    return NamesOf(files);
+    return files;
 }
 
 void TQNFindReferencesCollector::CollectIdentifierReferences(const TQNSymbolIdentity& Target, const QString& Identifier,
                                                              TQNReferenceItemList& Items)
 {
     Items.clear();
-    mSourceTexts.clear();
+    mSearchSources.clear();
     mScannedFileCount = 0;
     if (Identifier.isEmpty() || !Target.IsValid() || !mIndex)
         return;
@@ -509,73 +646,144 @@ void TQNFindReferencesCollector::CollectIdentifierReferences(const TQNSymbolIden
         AddDeclarationReference(identity, Items);
     TQNSymbolResolver resolver(mIndex);
     resolver.SetAllowBlockingIndexing(true);
-    for (const QString& file : files)
-        ScanFile(Target, wantedName, targetPackage, file, resolver, Items);
+    ScanFiles(Target, wantedName, targetPackage, files, resolver, Items);
     CollectEventManagerCallbackRegistrationReferences(Target, Items);
-    mSourceTexts.clear();
+    mSearchSources.clear();
+}
+
+struct TQNFindReferencesCollector::TScanJob {
+    QString FileName;
+    TQNReferenceSource* Source = nullptr;
+    const TQNOpenDocumentText* Document = nullptr;
+    bool bRead = false;   // read by this search already
+    bool bShared = false; // another job of the search has the same entry: prepared on the UI thread
+    // Made by the preparation
+    bool bHoldsName = false;
+    std::shared_ptr<const TQNReferenceCandidateList> Candidates;
+};
+
+void TQNFindReferencesCollector::PrepareScanJob(TScanJob& Job, const QString& WantedName, bool bResourceTarget) const
+{
+    TQNReferenceSource& source = *Job.Source;
+    if (!Job.bRead)
+        PrepareSource(source, Job.FileName, Job.Document, *mCache);
+    // Every place found is a token whose lower-case text, or a part of it, is the wanted name:
+    // a text without it anywhere cannot yield one.
+    Job.bHoldsName = source.bHasText && (!bPrefilterTexts || SourceHoldsName(source, WantedName));
+    if (!Job.bHoldsName)
+        return;
+    // The text is decoded once for both, and only when one of them is still to be made.
+    QString text;
+    if (!source.bLinesMade || !source.Candidates.contains(CandidateKey(WantedName, bResourceTarget)))
+        text = TextOf(source);
+    MakeLines(source, &text);
+    Job.Candidates = CandidatesOf(source, WantedName, bResourceTarget, &text);
+}
+
+void TQNFindReferencesCollector::ScanFiles(const TQNSymbolIdentity& Target, const QString& WantedName,
+                                           const QString& TargetPackageName, const QStringList& Files,
+                                           TQNSymbolResolver& Resolver, TQNReferenceItemList& Items)
+{
+    // The entries are found or made here, before any worker starts: a worker then touches its
+    // job's entry alone.
+    std::vector<TScanJob> jobs(std::size_t(Files.size()));
+    QSet<TQNReferenceSource*> claimed;
+    for (qsizetype i = 0; i < Files.size(); ++i) {
+        TScanJob& job = jobs[std::size_t(i)];
+        job.FileName = Files[i];
+        const QString key = NormalizeSymbolFileName(job.FileName);
+        job.Source = mSearchSources.value(key);
+        job.bRead = job.Source != nullptr;
+        if (!job.Source) {
+            job.Source = &mCache->Source(key);
+            mSearchSources.insert(key, job.Source);
+            job.Document = FindOpenDocument(job.FileName);
+        }
+        job.bShared = claimed.contains(job.Source);
+        claimed.insert(job.Source);
+    }
+    const bool bResourceTarget = QNSymbolKindIsResource(Target.Kind);
+    QNRunInOrder(
+        jobs.size(),
+        [&](std::size_t I) {
+            if (!jobs[I].bShared)
+                PrepareScanJob(jobs[I], WantedName, bResourceTarget);
+        },
+        [&](std::size_t I) {
+            TScanJob& job = jobs[I];
+            if (job.bShared)
+                PrepareScanJob(job, WantedName, bResourceTarget);
+            ScanFile(Target, WantedName, TargetPackageName, job, Resolver, Items);
+            // The lines are made again when a search needs them (see the cache).
+            job.Source->Lines = QStringList();
+            job.Source->bLinesMade = false;
+            job = TScanJob();
+            return true;
+        },
+        -1, kScanAhead);
 }
 
 void TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target, const QString& WantedName,
-                                          const QString& TargetPackageName, const QString& AFileName,
-                                          TQNSymbolResolver& Resolver, TQNReferenceItemList& Items)
+                                          const QString& TargetPackageName, TScanJob& Job, TQNSymbolResolver& Resolver,
+                                          TQNReferenceItemList& Items)
 {
-    TSourceText& source = SourceText(AFileName);
+    const QString& fileName = Job.FileName;
+    const TQNReferenceSource& source = *Job.Source;
     if (!source.bHasText) {
         if (!source.Error.isEmpty())
-            Log(QStringLiteral("Warning: Find References could not read ") + AFileName + QStringLiteral(": ") +
+            Log(QStringLiteral("Warning: Find References could not read ") + fileName + QStringLiteral(": ") +
                 source.Error);
         return;
     }
-    // Every place found is a token whose lower-case text, or a part of it, is the wanted
-    // name: a text without it anywhere cannot yield one. Its text is not kept either.
-    if (bPrefilterTexts && !TextContainsName(source.Text, WantedName)) {
-        mSourceTexts.erase(NormalizeSymbolFileName(AFileName));
+    if (!Job.bHoldsName)
         return;
-    }
     ++mScannedFileCount;
-    MakeLines(source);
     const QStringList& lines = source.Lines;
     // The index must hold the parse of the text scanned; a parse of this very text is kept.
-    if (!mIndex->HoldsParseOfText(AFileName, source.Text))
-        mIndex->AddOrUpdateFile(AFileName, source.Text);
+    if (!mIndex->HoldsParseOfText(fileName, source.TextLength, source.TextHash))
+        mIndex->AddOrUpdateFile(fileName, TextOf(source));
+    const TQNParsedFile* parsed = mIndex->GetParsedFile(fileName);
+    // The resolver looks for a local of the name in its own parse of the lines where the
+    // index's has none in scope. Both are parses of one text, which the split into lines
+    // changed only where it ended lines at a CR alone: the index's parse tells that the
+    // lines declare no local of the name, and the resolver need not parse them.
+    if (parsed && !source.bLoneCarriageReturn && !DeclaresLocalNamed(parsed, WantedName))
+        Resolver.SetLiveTextLacksLocal(fileName, lines, WantedName);
 
+    // The declarations at the places, found in one walk over the file's symbols. Lookups never
+    // replace a parsed file, so the file's parse stays the one walked while its places resolve.
+    const std::vector<const TQNSymbol*> declaredAt = DeclarationsAt(parsed, *Job.Candidates);
     const bool bResourceTarget = QNSymbolKindIsResource(Target.Kind);
-    TQNLexer lexer(source.Text);
-    for (TQNToken token = lexer.NextTokenWithoutText(); token.Kind != utkEndOfFile;
-         token = lexer.NextTokenWithoutText()) {
-        QStringView name;
-        int column = 0;
-        if (!TokenCandidate(token, lexer.TokenChars(token), bResourceTarget, name, column) ||
-            !SameLowerCase(name, WantedName))
-            continue;
+    for (std::size_t c = 0; c < Job.Candidates->size(); ++c) {
+        const TQNReferenceCandidate& candidate = (*Job.Candidates)[c];
+        const TQNToken& token = candidate.Token;
         const int line = token.Line;
+        const int column = candidate.Column;
         TQNReferenceItem item;
-        item.FileName = AFileName;
+        item.FileName = fileName;
         item.Line = line;
         item.Column = column;
         item.LineText = LineOf(lines, line);
         item.SourceHash = source.Hash;
 
-        const TQNSymbol* declared = nullptr;
-        if (mIndex->FindSymbolAtDeclaration(AFileName, line, column, declared) &&
-            FindReferencesSymbolMatches(Target, declared)) {
-            if (!QNReferenceLocationExists(Items, AFileName, line, column)) {
+        if (declaredAt[c] && FindReferencesSymbolMatches(Target, declaredAt[c])) {
+            if (!QNReferenceLocationExists(Items, fileName, line, column)) {
                 item.Kind = urkDeclaration;
                 Items.push_back(item);
             }
             continue;
         }
         if (bResourceTarget) {
-            if (ResourceReferenceMatches(Target, TargetPackageName, AFileName, &lines, token, column, &Resolver)) {
+            if (ResourceReferenceMatches(Target, TargetPackageName, fileName, &lines, token, column, &Resolver)) {
                 item.Kind = urkReference;
                 Items.push_back(item);
             }
             continue;
         }
         TQNResolveResult result;
-        if (Resolver.FindDeclarationAt(AFileName, &lines, line, column, result) && result.bFound &&
+        if (Resolver.FindDeclarationAt(fileName, &lines, line, column, result) && result.bFound &&
             FindReferencesSymbolMatches(Target, result.Symbol)) {
-            item.Kind = QNClassifyReferenceKind(Target.Kind, item.LineText, column, int(name.size()));
+            item.Kind = QNClassifyReferenceKind(Target.Kind, item.LineText, column, candidate.Length);
             Items.push_back(item);
         }
     }
@@ -616,7 +824,7 @@ void TQNFindReferencesCollector::CollectEventManagerFlowReferences(const QString
                                                                    TQNReferenceItemList& Items)
 {
     Items.clear();
-    mSourceTexts.clear();
+    mSearchSources.clear();
     if (!mIndex || !mIndex->SupportsDeusExEventManager())
         return;
     TQNEventManagerCallSiteList calls;
@@ -637,7 +845,7 @@ void TQNFindReferencesCollector::CollectEventManagerFlowReferences(const QString
                                                  callback->DeclarationText, Items);
         }
     }
-    mSourceTexts.clear();
+    mSearchSources.clear();
 }
 
 void TQNFindReferencesCollector::CollectEventManagerCallbackRegistrationReferences(const TQNSymbolIdentity& Target,

@@ -6,14 +6,22 @@
 //
 // The collector works on what it is given, not on windows: the project index, the texts of the
 // open editor documents and the extra script folders to search, so it runs headless. One
-// collector serves one command; a search keeps the texts it read until the next search, so a
-// file is read from disk at most once per search and files open in an editor not at all.
+// collector serves one command; a file is read from disk at most once per search and files
+// open in an editor not at all. A cache given to it (the main window keeps one for the run)
+// carries what a search learnt to the next ones while the files stay unchanged.
 //
-// Threads: user-interface thread only, like every change of the index. A search changes the
-// index while it runs: every candidate file that holds the name is re-parsed into it, and the
-// resolver may load further classes. Failures are "nothing found"; files that exist but cannot
-// be read are reported through the log callback and skipped.
+// Only the scripts that hold the name (a search of their bytes, case ignored) are tokenised,
+// re-parsed and resolved. Reading, that search, splitting into lines and tokenising run on a
+// few worker threads ahead of the user-interface thread, which takes the scripts one by one in
+// the sorted order a search has always had, so the places and their order are those of a
+// search of one file after the other.
+//
+// Threads: called on the user-interface thread only, like every change of the index. A search
+// changes the index while it runs: every candidate file that holds the name is re-parsed into
+// it, and the resolver may load further classes. Failures are "nothing found"; files that exist
+// but cannot be read are reported through the log callback and skipped.
 
+#include "QNFindReferencesCache.h"
 #include "QNFindReferencesTypes.h"
 
 #include <QHash>
@@ -22,7 +30,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 class TQNProjectIndex;
@@ -61,9 +69,11 @@ class TQNFindReferencesCollector {
 public:
     // The index is borrowed and may be null (then nothing is ever found). ExtraDirectories are
     // script folders to search besides the index's known Classes folders (real names; those
-    // that do not exist are left out).
+    // that do not exist are left out). The cache is borrowed too; without one the collector
+    // keeps what it learns only for its own searches.
     TQNFindReferencesCollector(TQNProjectIndex* AIndex, TQNOpenDocumentTextList AOpenDocuments,
-                               QStringList AExtraDirectories, TQNFindReferencesLog ALog = {});
+                               QStringList AExtraDirectories, TQNFindReferencesLog ALog = {},
+                               TQNFindReferencesCache* ACache = nullptr);
     ~TQNFindReferencesCollector();
 
     TQNFindReferencesCollector(const TQNFindReferencesCollector&) = delete;
@@ -119,25 +129,39 @@ public:
     int ScannedFileCount() const { return mScannedFileCount; }
 
 private:
-    // A file's text as the search sees it: the editor's, else the file's on disk.
-    struct TSourceText {
-        bool bHasText = false;
-        QString Text;
-        QString Error; // why an existing file could not be read
-        bool bLinesMade = false;
-        QStringList Lines;
-        std::uint32_t Hash = 0;
-    };
-    // The text of the file, read at most once per search; bHasText False for an internal name
-    // that is not open, a missing file or a read failure.
-    TSourceText& SourceText(const QString& AFileName);
-    // Makes the line list and its hash.
-    static void MakeLines(TSourceText& Source);
+    // One script of a search: where its text comes from and what the workers made of it.
+    struct TScanJob;
+    // The file's text as the search sees it (the editor's, else the file's on disk), read at
+    // most once per search; bHasText False for an internal name that is not open, a missing
+    // file or a read failure.
+    TQNReferenceSource& SourceText(const QString& AFileName);
+    // Makes the entry the text of the file (or document) now, reading only what changed. Any
+    // thread, for an entry no other thread touches.
+    static void PrepareSource(TQNReferenceSource& Source, const QString& AFileName, const TQNOpenDocumentText* Document,
+                              TQNFindReferencesCache& Cache);
+    // Makes the line list, its hash and the text's length and qHash (of Text, the source's
+    // text when given). Any thread, likewise.
+    static void MakeLines(TQNReferenceSource& Source, const QString* Text = nullptr);
+    // The text as read: the document's, or the file's bytes decoded.
+    static QString TextOf(const TQNReferenceSource& Source);
+    // The text holds the lower-case name somewhere, case ignored (never false for a text a
+    // candidate of the name could come from). Any thread.
+    static bool SourceHoldsName(const TQNReferenceSource& Source, const QString& WantedName);
+    // The places of the text whose candidate name is the wanted name. Any thread, likewise.
+    static std::shared_ptr<const TQNReferenceCandidateList> CandidatesOf(TQNReferenceSource& Source,
+                                                                         const QString& WantedName,
+                                                                         bool bResourceTarget,
+                                                                         const QString* Text = nullptr);
+    // What a worker does for one script; the user-interface thread for one shared with another.
+    void PrepareScanJob(TScanJob& Job, const QString& WantedName, bool bResourceTarget) const;
 
     // The sorted, de-duplicated candidate scripts of a search.
     QStringList CollectCandidateFiles(const TQNSymbolIdentityList& Family);
+    // Prepares the files on worker threads and scans them here, in list order.
+    void ScanFiles(const TQNSymbolIdentity& Target, const QString& WantedName, const QString& TargetPackageName,
+                   const QStringList& Files, TQNSymbolResolver& Resolver, TQNReferenceItemList& Items);
     void ScanFile(const TQNSymbolIdentity& Target, const QString& WantedName, const QString& TargetPackageName,
-                  const QString& AFileName, TQNSymbolResolver& Resolver, TQNReferenceItemList& Items);
+                  TScanJob& Job, TQNSymbolResolver& Resolver, TQNReferenceItemList& Items);
     void Log(const QString& Line) const;
 
     TQNProjectIndex* mIndex = nullptr; // borrowed
@@ -145,8 +169,10 @@ private:
     QHash<QString, std::size_t> mOpenDocumentByKey; // file key -> first document of that key
     QStringList mExtraDirectories;
     TQNFindReferencesLog mLog;
-    // By file key; emptied at the start of a search. A node map: references stay valid.
-    std::unordered_map<QString, TSourceText> mSourceTexts;
+    std::unique_ptr<TQNFindReferencesCache> mOwnCache; // when none was given
+    TQNFindReferencesCache* mCache = nullptr;
+    // The entries read by the current search, by file key; emptied at the start of a search.
+    QHash<QString, TQNReferenceSource*> mSearchSources;
     bool bPrefilterTexts = true;
     int mScannedFileCount = 0;
 };

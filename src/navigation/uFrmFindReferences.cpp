@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -439,15 +440,7 @@ void TfrmFindReferences::ShowReferences(const QString& ASymbolName, const QStrin
     mSymbolKind = ASymbolKind;
     mResultCount = 0;
     bResultsStale = false;
-    for (const TQNReferenceItem& item : AItems) {
-        TQNReferenceItem copy;
-        copy.AssignFrom(&item);
-        FindOrCreateGroup(item.FileName)->References.push_back(std::move(copy));
-        ++mResultCount;
-    }
-    std::stable_sort(mGroups.begin(), mGroups.end(), [](const auto& A, const auto& B) {
-        return A->FileName.compare(B->FileName, Qt::CaseInsensitive) < 0;
-    });
+    GroupReferencesByFile(AItems);
     for (auto& group : mGroups)
         std::stable_sort(group->References.begin(), group->References.end(),
                          [](const TQNReferenceItem& A, const TQNReferenceItem& B) {
@@ -471,14 +464,38 @@ void TfrmFindReferences::ShowReferences(const QString& ASymbolName, const QStrin
     }
 }
 
-TQNReferenceFileGroup* TfrmFindReferences::FindOrCreateGroup(const QString& AFileName)
+void TfrmFindReferences::GroupReferencesByFile(const TQNReferenceItemList& AItems)
 {
-    for (const auto& group : mGroups)
-        if (SameFileName(group->FileName, AFileName))
-            return group.get();
-    mGroups.push_back(std::make_unique<TQNReferenceFileGroup>());
-    mGroups.back()->FileName = AFileName;
-    return mGroups.back().get();
+    // The distinct spellings in the order met, sorted without regard to case: spellings of
+    // one file are then neighbours, and the first met of them names the group. This is the
+    // grouping by first spelling sorted by name, without comparing every item with every group.
+    std::vector<QString> spellings;
+    QHash<QString, std::size_t> spellingIndex;
+    for (const TQNReferenceItem& item : AItems)
+        if (!spellingIndex.contains(item.FileName)) {
+            spellingIndex.insert(item.FileName, spellings.size());
+            spellings.push_back(item.FileName);
+        }
+    std::vector<std::size_t> order(spellings.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t A, std::size_t B) {
+        return spellings[A].compare(spellings[B], Qt::CaseInsensitive) < 0;
+    });
+    std::vector<TQNReferenceFileGroup*> groupOfSpelling(spellings.size(), nullptr);
+    for (const std::size_t spelling : order) {
+        if (mGroups.empty() || !SameFileName(mGroups.back()->FileName, spellings[spelling])) {
+            mGroups.push_back(std::make_unique<TQNReferenceFileGroup>());
+            mGroups.back()->FileName = spellings[spelling];
+        }
+        groupOfSpelling[spelling] = mGroups.back().get();
+    }
+    for (const TQNReferenceItem& item : AItems) {
+        TQNReferenceItem copy;
+        copy.AssignFrom(&item);
+        groupOfSpelling[spellingIndex.value(item.FileName)]->References.push_back(std::move(copy));
+        ++mResultCount;
+    }
 }
 
 bool TfrmFindReferences::ReferenceKindIsVisible(TQNReferenceKind Kind) const

@@ -113,7 +113,9 @@ private:
     // Builds the tree and summary, then focuses that place when it is shown, else the first one.
     void BuildTreeKeepingReference(const QString& AFileName, int ALine, int AColumn);
     void RebuildFilteredTree();
-    TQNReferenceFileGroup* FindOrCreateGroup(const QString& AFileName);
+    // Fills the (empty) groups with copies of the items: one group per file name ignoring case,
+    // named as first met, the groups sorted by name, each file's items in the order given.
+    void GroupReferencesByFile(const TQNReferenceItemList& AItems);
     int CountVisibleReferences(const TQNReferenceFileGroup& Group) const;
     bool ReferenceKindIsVisible(TQNReferenceKind Kind) const;
     // The row of the place with that file (ASCII case ignored), line and column; invalid when

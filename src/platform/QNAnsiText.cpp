@@ -81,16 +81,17 @@ bool IsAnsiRepresentable(const QString& text)
     return true;
 }
 
-namespace {
-
-bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
+bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error, TQNFileStamp* stamp)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the whole file goes straight into the array, not through a read buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("Cannot open \"%1\": %2.").arg(path, file.errorString());
         return false;
     }
+    if (stamp)
+        *stamp = QNFileStampOfHandle(file.handle());
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)
@@ -99,8 +100,6 @@ bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
     }
     return true;
 }
-
-} // namespace
 
 bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
 {

@@ -2,6 +2,8 @@
 // Scripts, INI files and C++ sources of the game are ANSI text in the Windows-1252 code page.
 // These routines give the rest of the program that reading and writing on any platform.
 
+#include "QNFileStamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -20,6 +22,9 @@ bool IsAnsiRepresentable(const QString& text);
 
 // Reads a whole file and decodes it. False with a sentence in *error when it cannot be read.
 bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error = nullptr);
+// The same reading without the decoding (DecodeAnsi of the bytes is the text); *stamp (when
+// given) gets the file's size and time as it was opened.
+bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error = nullptr, TQNFileStamp* stamp = nullptr);
 
 // Decodes a file's bytes by their byte-order mark (UTF-8, UTF-16 little or big endian; the mark
 // itself is dropped), and as Windows-1252 when there is none.

@@ -1,6 +1,8 @@
 #include "GameTreeFixture.h"
+#include "QNLightTypeScan.h"
 #include "QNProjectIndex.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,6 +194,95 @@ TEST(ProjectIndexDiscovery, TheLightScanFindsStructsEnumsAndClassesOnce)
     EXPECT_FALSE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("ELate")));
     index.RememberClassDirectory(tree.Root() + QStringLiteral("/Late/Classes"));
     EXPECT_TRUE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("ELate")));
+}
+
+TEST(ProjectIndexDiscovery, AFruitlessLightScanReadsEachScriptOncePerFolderAndRun)
+{
+    TGameTreeFixture tree;
+    tree.WriteStandardGame();
+    TQNProjectIndex index;
+    index.RememberEditPackageDirectoriesForRoot(tree.Root());
+    const TQNSymbol* symbol = nullptr;
+    EXPECT_EQ(index.LightScannedFileCount(), 0);
+
+    // Core, Engine and Game hold five scripts: the first miss reads them all, later misses of
+    // any name read nothing, whatever asks (a type lookup, loading, the scan itself).
+    EXPECT_FALSE(index.FindType(QStringLiteral("NoSuchType"), symbol));
+    EXPECT_EQ(index.LightScannedFileCount(), 5);
+    EXPECT_FALSE(index.FindType(QStringLiteral("EVAlign"), symbol));
+    EXPECT_FALSE(index.EnsureTypeIndexed(QStringLiteral("Sprintf")));
+    EXPECT_FALSE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("Function")));
+    EXPECT_EQ(index.LightScannedFileCount(), 5);
+
+    // A script the program writes into a known folder is read by the next miss, alone.
+    const QString saved = tree.WriteScript(QStringLiteral("Game"), QStringLiteral("Saved.uc"),
+                                           QStringLiteral("class Saved extends Actor;\n"));
+    index.AddOrUpdateFile(saved, QStringLiteral("class Saved extends Actor;\n"));
+    EXPECT_FALSE(index.FindType(QStringLiteral("NoSuchType"), symbol));
+    EXPECT_EQ(index.LightScannedFileCount(), 6);
+    // So are the scripts of a folder that becomes known, up to the first that defines the type
+    // asked for (read on several threads, recorded in folder order: the first file wins).
+    QString firstLate;
+    for (int i = 0; i < 40; ++i) {
+        const QString path = tree.WriteScript(
+            QStringLiteral("Late"), QStringLiteral("LateTypes%1.uc").arg(i, 2, 10, QLatin1Char('0')),
+            QStringLiteral("class LateTypes%1;\n%2").arg(i).arg(i == 25 || i == 30 ? "enum ELate { L_A };" : ""));
+        if (i == 25)
+            firstLate = path;
+    }
+    index.RememberClassDirectory(tree.Root() + QStringLiteral("/Late/Classes"));
+    EXPECT_TRUE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("ELate")));
+    EXPECT_EQ(index.KnownTypeFileName(QStringLiteral("ELate")), firstLate);
+    EXPECT_EQ(index.LightScannedFileCount(), 6 + 26);
+    EXPECT_FALSE(index.FindType(QStringLiteral("NoSuchType"), symbol));
+    EXPECT_EQ(index.LightScannedFileCount(), 6 + 40);
+    EXPECT_FALSE(index.FindType(QStringLiteral("NoSuchType"), symbol));
+    EXPECT_EQ(index.LightScannedFileCount(), 6 + 40);
+}
+
+TEST(ProjectIndexDiscovery, ScriptsScannedAheadAreTakenOnlyWhileUnchanged)
+{
+    TGameTreeFixture tree;
+    tree.WriteStandardGame();
+    // Scripts as old as a game's: scanned ahead as soon as their folders are known.
+    const QString types = tree.ScriptPath(QStringLiteral("GameTypes"));
+    const QString actor = tree.ScriptPath(QStringLiteral("Actor"));
+    for (const QString& path : {types, actor, tree.ScriptPath(QStringLiteral("Pawn"))}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    TQNLightTypeScanAhead ahead;
+    ahead.Add({types, actor, tree.ScriptPath(QStringLiteral("GamePawn"))});
+    ahead.WaitUntilIdle();
+    TQNLightTypeScan scan;
+    ASSERT_TRUE(ahead.Take(types, scan));
+    const TQNLightTypeScan read = QNLightScanTypeDefinitions(types);
+    EXPECT_EQ(scan.Path, read.Path);
+    ASSERT_EQ(scan.Definitions.size(), read.Definitions.size());
+    ASSERT_EQ(scan.Definitions.size(), 4u); // GameTypes, ETeam, TeamInfo, BadParent
+    for (std::size_t i = 0; i < read.Definitions.size(); ++i) {
+        EXPECT_EQ(scan.Definitions[i].Name, read.Definitions[i].Name);
+        EXPECT_EQ(scan.Definitions[i].Kind, read.Definitions[i].Kind);
+    }
+    EXPECT_FALSE(ahead.Take(types, scan)) << "handed out once";
+    // A script written just now is not trusted ahead (a change in the same clock tick would
+    // not show), and one changed since it was read is not taken.
+    EXPECT_FALSE(ahead.Take(tree.ScriptPath(QStringLiteral("GamePawn")), scan));
+    tree.WriteScript(QStringLiteral("Engine"), QFileInfo(actor).fileName(),
+                     QStringLiteral("class Actor;\nenum EMoved {};"));
+    EXPECT_FALSE(ahead.Take(actor, scan));
+
+    // The index takes what its own scan ahead read, and reads again what changed since.
+    TQNProjectIndex index;
+    index.RememberEditPackageDirectoriesForRoot(tree.Root());
+    index.WaitForLightTypeScanAhead();
+    tree.WriteScript(QStringLiteral("Engine"), QStringLiteral("Pawn.uc"),
+                     QStringLiteral("class Pawn;\nstruct SNew {};"));
+    EXPECT_TRUE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("SNew")));
+    EXPECT_TRUE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("EMoved")));
+    EXPECT_TRUE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("TeamInfo")));
+    EXPECT_FALSE(index.ScanKnownTypeDefinitionsUntilFound(QStringLiteral("EPhysics"))) << "no longer in Actor";
 }
 
 TEST(ProjectIndexStore, ReplacingAndRemovingFilesKeepsOtherFilesEntries)

@@ -3,15 +3,23 @@
 // that the search reads real file names, reports unreadable files and skips texts without the
 // name without changing what is found.
 
+#include "QNAnsiText.h"
 #include "QNFindReferencesCollector.h"
+#include "QNLexer.h"
+#include "QNParser.h"
 #include "QNReferenceScanner.h"
+#include "QNSymbolResolver.h"
 #include "ReferenceGame.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -38,6 +46,19 @@ protected:
     TReferenceGame mGame;
     TQNReferenceItemList mItems;
     QStringList mLog;
+};
+
+// Targets of every kind a search treats apart: functions with overrides, a variable, a class,
+// a texture, an event-manager callback and a static function.
+struct TTarget {
+    const char* Class;
+    TQNSymbolKind Kind;
+    const char* Name;
+};
+const TTarget kTargets[] = {
+    {"Actor", uskFunction, "Tick"},   {"ScoutPawn", uskFunction, "Tick"},  {"Actor", uskVariable, "Health"},
+    {"Pawn", uskClass, "Pawn"},       {"Pawn", uskTextureResource, "Foo"}, {"ScoutPawn", uskFunction, "OnAlarm"},
+    {"Actor", uskFunction, "Helper"},
 };
 
 } // namespace
@@ -334,16 +355,7 @@ TEST_F(FindReferences, TextsWithoutTheNameAreSkippedWithoutChangingTheResults)
             QStringLiteral("class Filler%1 extends Object;\n\nvar int Other;\n\nfunction Wait()\n{\n"
                            "    Other = %1;\n}\n")
                 .arg(i));
-    const struct {
-        const char* Class;
-        TQNSymbolKind Kind;
-        const char* Name;
-    } targets[] = {
-        {"Actor", uskFunction, "Tick"},   {"ScoutPawn", uskFunction, "Tick"},  {"Actor", uskVariable, "Health"},
-        {"Pawn", uskClass, "Pawn"},       {"Pawn", uskTextureResource, "Foo"}, {"ScoutPawn", uskFunction, "OnAlarm"},
-        {"Actor", uskFunction, "Helper"},
-    };
-    for (const auto& target : targets) {
+    for (const TTarget& target : kTargets) {
         SCOPED_TRACE(target.Name);
         TQNReferenceItemList fast;
         TQNReferenceItemList full;
@@ -374,5 +386,165 @@ TEST_F(FindReferences, TextsWithoutTheNameAreSkippedWithoutChangingTheResults)
             EXPECT_TRUE(contains(fast, item))
                 << "only in the full scan: " << item.FileName.toStdString() << ':' << item.Line;
         EXPECT_EQ(fast.size(), full.size());
+    }
+}
+
+namespace {
+
+// Moves the modification time of a file or folder DaysAgo days into the past: files as old as
+// a game's, whose reading a search may keep for the next one.
+void SetAge(const QString& Path, int DaysAgo)
+{
+    std::filesystem::last_write_time(std::filesystem::path(Path.toStdString()),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * DaysAgo));
+}
+
+// Every field of every item, in the order found.
+QStringList DescribeInOrder(const TQNReferenceItemList& Items)
+{
+    QStringList lines;
+    for (const TQNReferenceItem& item : Items)
+        lines << QStringLiteral("%1 %2:%3:%4 %5 [%6]")
+                     .arg(QNReferenceKindToText(item.Kind), item.FileName)
+                     .arg(item.Line)
+                     .arg(item.Column)
+                     .arg(item.SourceHash)
+                     .arg(item.LineText);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(FindReferences, SearchesKeepingWhatTheyReadEqualAFullSearchWhateverChanged)
+{
+    for (int i = 0; i < 12; ++i)
+        mGame.Tree().WriteScript(QStringLiteral("ModB"), QStringLiteral("Filler%1.uc").arg(i),
+                                 QStringLiteral("class Filler%1 extends Object;\n\nvar int Other;\n").arg(i));
+    QDirIterator entries(mGame.Root(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        SetAge(entries.next(), 1);
+
+    TQNFindReferencesCache cache;
+    TQNOpenDocumentTextList documents;
+    // Each target searched with the cache kept from all searches before, and by a full search
+    // (no cache, no prefilter) on the same index: the same items in the same order.
+    const auto searchAll = [&](const char* Step) {
+        SCOPED_TRACE(Step);
+        for (const TTarget& target : kTargets) {
+            SCOPED_TRACE(target.Name);
+            TQNReferenceItemList kept;
+            TQNReferenceItemList full;
+            for (const bool bFull : {false, true}) {
+                mGame.ResetIndex();
+                const TQNSymbolIdentity identity =
+                    mGame.Identity(QString::fromLatin1(target.Class), target.Kind, QString::fromLatin1(target.Name));
+                TQNFindReferencesCollector collector(&mGame.Index(), documents, {}, {}, bFull ? nullptr : &cache);
+                collector.SetPrefilterTexts(!bFull);
+                collector.CollectIdentifierReferences(identity, QString::fromLatin1(target.Name), bFull ? full : kept);
+            }
+            EXPECT_FALSE(kept.empty());
+            EXPECT_EQ(DescribeInOrder(kept), DescribeInOrder(full));
+        }
+    };
+    const auto readsOf = [&](const auto& Search) {
+        const std::int64_t before = cache.FileReadCount();
+        Search();
+        return cache.FileReadCount() - before;
+    };
+    const auto edit = [&](const QString& ClassName, const QString& From, const QString& To) {
+        const QString path = mGame.ScriptPath(ClassName);
+        QString text;
+        EXPECT_TRUE(TryReadAnsiTextFile(path, text));
+        EXPECT_TRUE(text.contains(From));
+        return std::make_pair(path, text.replace(From, To));
+    };
+
+    EXPECT_EQ(readsOf([&] { searchAll("first"); }), 18) << "every script once";
+    EXPECT_EQ(readsOf([&] { searchAll("nothing changed"); }), 0);
+
+    // A script changed on disk, its time still long past (but another), is read again alone.
+    const auto [scout, scoutText] = edit(QStringLiteral("ScoutPawn"), QStringLiteral("    Helper(1);"),
+                                         QStringLiteral("    Helper(Health);\n    Tick(2);"));
+    ASSERT_TRUE(TryWriteAnsiTextFile(scout, scoutText, TQNAnsiWriteMode::RejectLossy));
+    SetAge(scout, 3);
+    EXPECT_EQ(readsOf([&] { searchAll("a script changed on disk"); }), 1);
+
+    // Unsaved edits of an open document are what counts for its file.
+    const auto [guard, guardText] =
+        edit(QStringLiteral("GuardPawn"), QStringLiteral("function Tick(float DeltaTime)\n{"),
+             QStringLiteral("function Tick(float DeltaTime)\n{\n    Tick(3);\n    Health = Helper(4);"));
+    documents = {{guard, guardText}};
+    EXPECT_EQ(readsOf([&] { searchAll("an unsaved edit"); }), 0);
+    documents = {{guard, QString(guardText).replace(QStringLiteral("Tick(3);"), QStringLiteral("Foo = 3;"))}};
+    searchAll("the document edited again");
+    documents.clear();
+    searchAll("the document closed");
+
+    // A script put into a package folder is found once the folder's time moved. A local of the
+    // name hides the variable in its function, also when the script is searched again.
+    const QString newcomer = mGame.Tree().WriteScript(
+        QStringLiteral("ModA"), QStringLiteral("Newcomer.uc"),
+        QStringLiteral("class Newcomer extends ScoutPawn;\n\nfunction Tick(float DeltaTime)\n{\n"
+                       "    Super.Tick(DeltaTime);\n    Health = Helper(Health);\n}\n\n"
+                       "function Rest()\n{\n    local int Health;\n\n    Health = Helper(2);\n}\n"));
+    SetAge(newcomer, 2);
+    SetAge(QFileInfo(newcomer).absolutePath(), 2);
+    const std::int64_t listed = cache.FolderListCount();
+    EXPECT_EQ(readsOf([&] { searchAll("a script added"); }), 1);
+    EXPECT_EQ(cache.FolderListCount(), listed + 1);
+    EXPECT_EQ(readsOf([&] { searchAll("the added script searched again"); }), 0);
+}
+
+TEST(FindReferencesPrefilter, NoScriptByteBeyondAsciiLowersToAnAsciiCharacter)
+{
+    // What lets a search look for an ASCII name in a script's bytes, case ignored, instead of
+    // in its decoded text: every other byte decodes to a character whose lower case (as names
+    // are compared) lies beyond ASCII too.
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const char raw = char(byte);
+        const QString decoded = DecodeAnsi(QByteArrayView(&raw, 1));
+        ASSERT_EQ(decoded.size(), 1);
+        EXPECT_GE(TQNLexer::NormalizeIdentifier(decoded).at(0).unicode(), 0x80) << "byte " << byte;
+    }
+}
+
+TEST(FindReferencesPrefilter, ParseOfATextAndOfItsLinesDeclareTheSameLocals)
+{
+    // What lets a search tell the resolver from the index's parse of a script's text that the
+    // resolver's parse of the script's lines declares no local of a name: line ends of CR LF
+    // or LF and trailing line ends change no local or parameter.
+    const char* const kBody =
+        "class Some extends Actor;\n\nfunction Tick(float DeltaTime, optional int Count)\n{\n"
+        "    local int Health, Other; // a comment\n    local string S;\n\n"
+        "    S = \"unclosed\n    Health = 1; /* a comment\n over lines */\n}\n\n"
+        "state Idle\n{\n    function Touch(Actor Other)\n    {\n        local vector V;\n    }\n}\n";
+    const struct {
+        const char* Ending;
+        const char* Tail;
+    } texts[] = {{"\n", ""}, {"\n", "\n\n"}, {"\r\n", ""}, {"\r\n", "\r\n\r\n"}, {"\r\n", "\n"}};
+    const auto locals = [](const TQNParsedFile* File) {
+        QStringList found;
+        for (const auto& symbol : File->Symbols)
+            if (symbol->Kind == uskLocalVariable || symbol->Kind == uskParameter)
+                found << QStringLiteral("%1 %2 %3:%4 in %5")
+                             .arg(QNSymbolKindToString(symbol->Kind), symbol->Name)
+                             .arg(symbol->Line)
+                             .arg(symbol->Column)
+                             .arg(symbol->NormalizedOwnerFunctionName);
+        return found;
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.Ending);
+        const QString source = QString::fromLatin1(kBody)
+                                   .replace(QLatin1Char('\n'), QLatin1String(text.Ending))
+                                   .chopped(qsizetype(std::strlen(text.Ending))) +
+                               QLatin1String(text.Tail);
+        const std::unique_ptr<TQNParsedFile> parsed = TQNParser().ParseText(QStringLiteral("Some.uc"), source);
+        TQNSymbolResolver resolver(nullptr);
+        const QStringList lines = QNSplitReferenceLines(source);
+        const TQNParsedFile* live = nullptr;
+        ASSERT_TRUE(resolver.GetLiveParsedFile(QStringLiteral("Some.uc"), &lines, live));
+        EXPECT_EQ(locals(parsed.get()).size(), 7);
+        EXPECT_EQ(locals(parsed.get()), locals(live));
     }
 }

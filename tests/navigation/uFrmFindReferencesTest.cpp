@@ -123,6 +123,21 @@ TEST_F(FindReferencesWindow, GroupsSortedAndFileRowsCountTheirVisibleItems)
     EXPECT_EQ(items[0].Kind, urkRead);
     EXPECT_EQ(items[1].Kind, urkWrite);
     EXPECT_EQ(items[2].Column, 9);
+
+    // Spellings of one file that differ in case make one group, named as first met.
+    mWindow.ShowReferences(QStringLiteral("Z"), QString(),
+                           {Item(urkCall, "/g/B.uc", 5, 1, ""), Item(urkCall, "/g/c.uc", 1, 1, ""),
+                            Item(urkCall, "/g/b.UC", 2, 1, ""), Item(urkCall, "/g/a.uc", 1, 1, ""),
+                            Item(urkRead, "/g/B.uc", 2, 1, "")});
+    ASSERT_EQ(mWindow.Groups().size(), 3u);
+    EXPECT_EQ(mWindow.Groups()[0]->FileName, QStringLiteral("/g/a.uc"));
+    EXPECT_EQ(mWindow.Groups()[1]->FileName, QStringLiteral("/g/B.uc"));
+    EXPECT_EQ(mWindow.Groups()[2]->FileName, QStringLiteral("/g/c.uc"));
+    const TQNReferenceItemList& b = mWindow.Groups()[1]->References;
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(b[0].Kind, urkRead); // line 2: a read before a call
+    EXPECT_EQ(b[1].FileName, QStringLiteral("/g/b.UC"));
+    EXPECT_EQ(b[2].Line, 5);
 }
 
 TEST_F(FindReferencesWindow, FiltersKeepTheFocusedReferenceAndPlainReferences)
