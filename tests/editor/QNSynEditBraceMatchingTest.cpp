@@ -215,3 +215,27 @@ TEST_F(BraceMatching, CheckpointsAgreeWithAScanFromTheFirstLine)
         EXPECT_EQ(kind, expectedKind);
     }
 }
+
+// A closer on the first byte the editor has not styled yet counted as a bracket of another
+// style, so a function's closing brace in column 1 went unpaired until the caret moved.
+TEST(BraceMatchingUnstyled, PairsACloserOnTheFirstByteNotStyledYet)
+{
+    TSynUnrealSyn highlighter;
+    TQNCodeEditor editor; // never shown: nothing is styled by painting
+    editor.SetHighlighter(&highlighter);
+    editor.SetText(QStringLiteral("{\n    a;\n}\n"));
+    editor.SetCaretXY({5, 2});
+    ConfigureOrvaneBraceMatching(&editor, nullptr);
+    const TQNSynEditActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&editor);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_TRUE(plugin->HaveActivePair());
+    EXPECT_EQ(plugin->LastOpenPosition(), (TQNBufferCoord{1, 1}));
+    EXPECT_EQ(plugin->LastClosePosition(), (TQNBufferCoord{1, 3}));
+
+    // Brackets in a comment past the styled text do not count either.
+    editor.SetText(QStringLiteral("{\n    a;\n// }\n}\n"));
+    editor.SetCaretXY({5, 2});
+    TQNBufferCoord close;
+    ASSERT_TRUE(editor.FindMatchingBracket({1, 1}, close));
+    EXPECT_EQ(close, (TQNBufferCoord{1, 4}));
+}
