@@ -16,9 +16,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QTimer;
@@ -27,6 +29,7 @@ class TQNParsedFile;
 class TQNSymbol;
 class TQNSynEditDocument;
 class TQNSynEditDocumentManager;
+class TQNSynEditTextParse;
 
 enum TQNMethodNavigationItemKind { mnikMethod, mnikState };
 
@@ -76,7 +79,10 @@ public:
     static bool ItemMatchesFilter(const TQNMethodNavigationItem& Item, const QString& AFilter);
 
 private:
-    void RebuildMethods();
+    // bWaitForParse: a long text being parsed on the worker is waited for (the user is at the
+    // box); else the entries follow once the parse is there.
+    void RebuildMethods(bool bWaitForParse = false);
+    void StopWaitingForParse();
     void ClearItems();
     void AssignItemEndLines(const TQNParsedFile& Parsed);
     TQNSynEditDocument* ActiveScriptDocument() const;
@@ -112,6 +118,14 @@ private:
     bool bCaretHandlerChained = false;
     int mLastCaretLine = -1;
     std::vector<std::unique_ptr<TQNMethodNavigationItem>> mItems;
+    const TQNSynEditDocument* mItemsDocument = nullptr; // the document the entries are of
+    // The text parse whose worker the next rebuild waits for.
+    QPointer<TQNSynEditTextParse> mWaitingParse;
+    QMetaObject::Connection mParsedConnection;
+    // The combo box rows: the entry index and text of each, and each shown entry's row.
+    std::vector<int> mRowItems;
+    QStringList mRowTexts;
+    std::unordered_map<const TQNMethodNavigationItem*, int> mRowOfItem;
     const TQNMethodNavigationItem* mSelectedItem = nullptr;
     const TQNMethodNavigationItem* mDropDownInitialItem = nullptr;
     bool bUpdatingComboBox = false;

@@ -15,6 +15,7 @@
 #include "QNSynEditLineNumbers.h"
 #include "QNSynEditNavigation.h"
 #include "QNSynEditTemplates.h"
+#include "QNSynEditTextParse.h"
 #include "QNSynEditWordSearch.h"
 
 #include <QFileInfo>
@@ -77,6 +78,7 @@ TQNSynEditDocument::~TQNSynEditDocument()
     mColorInteraction.reset();
     mNavigation.reset();
     mFolding.reset();
+    mTextParse.reset();
     if (mSynEdit)
         mSynEdit->SetHighlighter(nullptr);
     mHighlighter.reset();
@@ -131,9 +133,11 @@ void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWid
     }
     ConfigureOrvaneBraceMatching(edit, mHighlighter.get());
 
+    mTextParse = std::make_unique<TQNSynEditTextParse>(*edit);
     mFolding = std::make_unique<TQNSynEditFolding>();
     mNavigation = std::make_unique<TQNSynEditNavigation>();
     mColorInteraction = std::make_unique<TQNSynEditColorInteraction>();
+    mFolding->SetTextParse(mTextParse.get());
     mFolding->Install(edit);
     mNavigation->Install(edit, AProjectIndex);
     mNavigation->SetOnOpenSymbol([this](QObject&, const TQNSymbol& Symbol) { HandleOpenSymbol(Symbol); });
@@ -187,6 +191,8 @@ void TQNSynEditDocument::HandleOpenSymbol(const TQNSymbol& Symbol)
 
 void TQNSynEditDocument::UpdateAddOnFileNames()
 {
+    if (mTextParse)
+        mTextParse->SetFileName(mIndexFileName);
     if (mNavigation)
         mNavigation->SetCurrentFileName(mIndexFileName);
     if (mCodeInsight)

@@ -123,8 +123,12 @@ public:
     // Takes ownership and stores the file under the key of its SourceFileName, replacing and
     // freeing a previous parse of it. A file whose name gives an empty key is freed.
     void AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile);
-    // Parses the text as that file and stores it.
+    // Parses the text as that file and stores it. When the index holds a parse of exactly this
+    // text under this name (HoldsParseOfText), it is kept: a new parse would be the same.
     void AddOrUpdateFile(const QString& AFileName, const QString& SourceText);
+    // As AddOrUpdateFile with the parse made already (TQNParser::ParseText of a text under
+    // the file's name), for a caller that parsed the text elsewhere.
+    void AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile);
     // True when the index holds a parse of exactly this text made under this name (same
     // name, length and hash), so AddOrUpdateFile would change nothing.
     bool HoldsParseOfText(const QString& AFileName, const QString& SourceText) const;
