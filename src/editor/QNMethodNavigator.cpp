@@ -40,6 +40,7 @@ QString CollapseWhiteSpace(const QString& Text)
         bPendingBlank = false;
         result += ch;
     }
+    result.squeeze();
     return result;
 }
 
@@ -258,8 +259,10 @@ void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
                 continue;
             auto item = std::make_unique<TQNMethodNavigationItem>();
             item->Kind = symbol->Kind == uskState ? mnikState : mnikMethod;
-            item->Name = symbol->Name;
-            item->StateName = symbol->OwnerStateName;
+            // Own copies: a long text's parse is made and freed on a worker, and strings
+            // shared with it would keep its memory pages from going back to the system.
+            item->Name = QString(symbol->Name.constData(), symbol->Name.size());
+            item->StateName = QString(symbol->OwnerStateName.constData(), symbol->OwnerStateName.size());
             item->DisplayText = BuildDisplayText(*symbol);
             item->Line = symbol->Line;
             item->Column = symbol->Column;

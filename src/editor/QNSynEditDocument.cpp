@@ -30,14 +30,14 @@ constexpr int DefaultTabWidth = 4;
 constexpr int ContextLinesAboveCaret = 5;
 
 // Files written by Windows tools end their lines in CR LF; a file that has only LF keeps it.
-QsciScintilla::EolMode EolModeOf(const QString& Text)
+QsciScintilla::EolMode EolModeOf(const QByteArray& Utf8)
 {
-    const qsizetype lf = Text.indexOf(QLatin1Char('\n'));
-    if (lf > 0 && Text[lf - 1] == QLatin1Char('\r'))
+    const qsizetype lf = Utf8.indexOf('\n');
+    if (lf > 0 && Utf8[lf - 1] == '\r')
         return QsciScintilla::EolWindows;
     if (lf >= 0)
         return QsciScintilla::EolUnix;
-    if (Text.contains(QLatin1Char('\r')))
+    if (Utf8.contains('\r'))
         return QsciScintilla::EolMac;
     return QsciScintilla::EolWindows;
 }
@@ -207,15 +207,18 @@ void TQNSynEditDocument::HandleEditorChange(TQNCodeEditor&)
         mManager->NotifyDocumentChanged(*this);
 }
 
-void TQNSynEditDocument::SetEditorText(const QString& Text)
+void TQNSynEditDocument::SetEditorText(const QByteArray& Utf8)
 {
     // The control refuses every change while read-only, also one made by the program.
     const bool readOnly = mSynEdit->ReadOnly();
     mSynEdit->setReadOnly(false);
-    mSynEdit->setEolMode(EolModeOf(Text));
-    mSynEdit->SetText(Text);
+    mSynEdit->setEolMode(EolModeOf(Utf8));
+    mSynEdit->SetUtf8Text(Utf8);
     mSynEdit->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     mSynEdit->setReadOnly(readOnly);
+    // The text's parse starts from these bytes, not from a copy of the editor's.
+    if (mTextParse)
+        mTextParse->SetTextBytes(Utf8);
 }
 
 void TQNSynEditDocument::MarkSaved()
@@ -233,8 +236,10 @@ bool TQNSynEditDocument::LoadFromFile(const QString& AFileName, bool bReadOnly, 
         return false;
     }
     const QString expanded = ExpandFileName(AFileName);
-    QString text;
-    if (!TryReadAnsiTextFile(expanded, text, Error))
+    // Straight from the file's bytes into the editor's UTF-8: a script of 20 MB would
+    // otherwise pass through 40 MB of UTF-16 and back.
+    QByteArray text;
+    if (!TryReadAnsiTextFileAsUtf8(expanded, text, Error))
         return false;
 
     ClearCheckResults();
@@ -264,7 +269,7 @@ void TQNSynEditDocument::ClearUntitled()
         mSynEdit->SetReadOnly(false);
         const bool wasSuppressed = bSuppressChangeNotifications;
         bSuppressChangeNotifications = true;
-        SetEditorText(QString());
+        SetEditorText(QByteArray());
         mSynEdit->setEolMode(QsciScintilla::EolWindows);
         mSynEdit->SetModified(false);
         bSuppressChangeNotifications = wasSuppressed;

@@ -135,7 +135,7 @@ private:
     void UpdateAddOnFileNames();
     bool WriteText(const QString& Path, QString* Error) const;
     void MarkSaved();
-    void SetEditorText(const QString& Text);
+    void SetEditorText(const QByteArray& Utf8);
 
     TQNSynEditDocumentManager* mManager = nullptr;
     QPointer<QTabWidget> mPageControl;

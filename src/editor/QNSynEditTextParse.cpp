@@ -60,6 +60,12 @@ TQNSynEditTextParse::~TQNSynEditTextParse()
     mWorker->waitForDone();
 }
 
+void TQNSynEditTextParse::SetTextBytes(const QByteArray& Utf8)
+{
+    mTextBytes = Utf8;
+    mTextBytesVersion = mEditor ? mEditor->TextVersion() : 0;
+}
+
 void TQNSynEditTextParse::SetFileName(const QString& Value)
 {
     if (Value == mFileName)
@@ -110,6 +116,7 @@ const TQNParsedFile* TQNSynEditTextParse::ParseNow()
             return current;
     }
     ReleaseCurrent();
+    mTextBytes.clear();
     mCurrent = ParseOnThisThread(bCurrentLoneCr);
     mCurrentVersion = mEditor->TextVersion();
     return mCurrent.get();
@@ -148,10 +155,18 @@ void TQNSynEditTextParse::HandOverCurrentText(std::function<void(std::unique_ptr
 
 void TQNSynEditTextParse::StartWorker()
 {
-    // The text goes to the worker as the control holds it (one copy of the UTF-8 bytes); the
-    // worker makes the characters and the parse, exactly as Text() and ParseText would here.
-    const std::string_view bytes = mEditor->Utf8Text();
-    QByteArray text(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // The text goes to the worker as the control holds it (the bytes it was set from, or one
+    // copy of its UTF-8); the worker makes the characters and the parse, exactly as Text()
+    // and ParseText would here.
+    QByteArray text;
+    if (mTextBytesVersion == mEditor->TextVersion()) {
+        text = mTextBytes;
+    } else {
+        const std::string_view bytes = mEditor->Utf8Text();
+        text = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+    mTextBytes.clear();
+    mTextBytesVersion = 0;
     bRunning = true;
     bQueued = false;
     mRunningVersion = mEditor->TextVersion();

@@ -32,6 +32,10 @@ public:
     explicit TQNSynEditTextParse(TQNCodeEditor& AEditor, QObject* AOwner = nullptr);
     ~TQNSynEditTextParse() override;
 
+    // The editor's text as UTF-8 right after it was set from these bytes: a parse on the
+    // worker starts from them rather than from a copy of the editor's (a new text of 20 MB).
+    // Forgotten once the text changes.
+    void SetTextBytes(const QByteArray& Utf8);
     // The name the parse is made under (the document's index name); a new name drops the parse.
     void SetFileName(const QString& Value);
     const QString& FileName() const { return mFileName; }
@@ -86,5 +90,7 @@ private:
     // A hand-over waiting for the worker's parse of text version mHandOverVersion.
     std::function<void(std::unique_ptr<TQNParsedFile>)> mHandOver;
     quint64 mHandOverVersion = 0;
+    QByteArray mTextBytes;
+    quint64 mTextBytesVersion = 0;
     std::unique_ptr<QThreadPool> mWorker;
 };

@@ -111,6 +111,31 @@ bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
     return true;
 }
 
+QByteArray AnsiToUtf8(const QByteArray& bytes)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    qsizetype i = 0;
+    for (std::uint64_t word = 0; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, in + i, sizeof(word));
+        if (word & 0x8080808080808080ull)
+            return DecodeAnsi(bytes).toUtf8();
+    }
+    for (; i < bytes.size(); ++i) {
+        if (in[i] >= 0x80)
+            return DecodeAnsi(bytes).toUtf8();
+    }
+    return bytes;
+}
+
+bool TryReadAnsiTextFileAsUtf8(const QString& path, QByteArray& utf8, QString* error)
+{
+    QByteArray bytes;
+    if (!TryReadFileBytes(path, bytes, error))
+        return false;
+    utf8 = AnsiToUtf8(bytes);
+    return true;
+}
+
 QString DecodeTextDetectingBom(QByteArrayView bytes)
 {
     struct TMark {

@@ -110,12 +110,17 @@ QString TQNCodeEditor::Text() const
 
 void TQNCodeEditor::SetText(const QString& Value)
 {
+    SetUtf8Text(Value.toUtf8());
+}
+
+void TQNCodeEditor::SetUtf8Text(const QByteArray& Value)
+{
     // Like setText: the text is replaced also in a read-only editor, and the undo history
     // starts afresh.
     const bool readOnly = isReadOnly();
     if (readOnly)
         SendScintilla(SCI_SETREADONLY, 0UL);
-    const QByteArray bytes = Value.toUtf8();
+    const QByteArray& bytes = Value;
     RunEditBatch([&] {
         SendScintilla(SCI_CLEARALL);
         // Room for typing beside the text: when the control's buffer is full, it moves the

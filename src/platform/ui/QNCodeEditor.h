@@ -142,6 +142,8 @@ public:
     // Text. Lines are given without their line break.
     QString Text() const;
     void SetText(const QString& Value);
+    // SetText with the text as UTF-8, as the control keeps it (no conversion on the way).
+    void SetUtf8Text(const QByteArray& Value);
     // QsciScintilla's editing slots, run as edit batches; setText is SetText.
     void setText(const QString& Value) override { SetText(Value); }
     void append(const QString& Value) override;
