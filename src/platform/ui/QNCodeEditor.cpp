@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 using QNCodeEditorPrivate::U;
@@ -717,6 +718,8 @@ void TQNCodeEditor::RescanFoldRanges()
         ApplyFoldLevels();
         return;
     }
+    // Marks stay on their line numbers between scans, but not on lines that are gone.
+    mFoldRanges.NoFoldInfo(lineCount + 1, std::numeric_limits<int>::max());
     const TQNLinesToScan lines(*this);
     bFoldScanDeferred = false;
     mOnScanForFoldRanges(*this, mFoldRanges, lines, from, to);
