@@ -47,14 +47,14 @@ void TQNSynEditWordSearch::InvalidateMatches()
 {
     bMatchesValid = false;
     mMatches.clear();
-    mEditedLines.clear();
+    mEditedLines.Clear();
 }
 
 const std::vector<TQNWordSearchMatch>& TQNSynEditWordSearch::Matches()
 {
     if (!bMatchesValid)
         RebuildMatches();
-    else if (!mEditedLines.empty())
+    else if (!mEditedLines.Empty())
         RescanEditedLines();
     return mMatches;
 }
@@ -80,7 +80,7 @@ void TQNSynEditWordSearch::RefreshSearchWordFromSelection(bool bRepaint)
 void TQNSynEditWordSearch::RebuildMatches()
 {
     mMatches.clear();
-    mEditedLines.clear();
+    mEditedLines.Clear();
     bMatchesValid = true;
     if (mSearchWord.isEmpty())
         return;
@@ -146,32 +146,12 @@ void TQNSynEditWordSearch::LinesEdited(int Line, int LinesAdded)
         for (auto it = firstAfter; it != mMatches.end(); ++it)
             it->Line += LinesAdded;
     }
-    // Spans noted before move the same way; the edit's own lines join them.
-    for (auto& [from, to] : mEditedLines) {
-        if (to > Line)
-            to = std::max(Line, to + LinesAdded);
-        if (from > Line)
-            from = std::max(Line, from + LinesAdded);
-    }
-    mEditedLines.emplace_back(Line, Line + std::max(LinesAdded, 0));
-    std::sort(mEditedLines.begin(), mEditedLines.end());
-    std::size_t kept = 0;
-    for (std::size_t i = 1; i < mEditedLines.size(); ++i) {
-        if (mEditedLines[i].first <= mEditedLines[kept].second + 1)
-            mEditedLines[kept].second = std::max(mEditedLines[kept].second, mEditedLines[i].second);
-        else
-            mEditedLines[++kept] = mEditedLines[i];
-    }
-    mEditedLines.resize(kept + 1);
-    // Many edits at once (a replace-all): one span over them all.
-    constexpr std::size_t MaxSpans = 64;
-    if (mEditedLines.size() > MaxSpans)
-        mEditedLines = {{mEditedLines.front().first, mEditedLines.back().second}};
+    mEditedLines.Edit(Line, LinesAdded);
 }
 
 void TQNSynEditWordSearch::RescanEditedLines()
 {
-    const std::vector<std::pair<int, int>> spans = std::exchange(mEditedLines, {});
+    const std::vector<std::pair<int, int>> spans = mEditedLines.Take();
     if (mSearchWord.isEmpty())
         return;
     const int lineCount = mEditor.LineCount();

@@ -13,6 +13,7 @@
 // rows on screen, again only when the word, the text, the rows shown or the selection changed.
 
 #include "QNCodeEditor.h"
+#include "QNEditedLines.h"
 #include "QNEditorPlugin.h"
 
 #include <QColor>
@@ -80,9 +81,9 @@ private:
 
     TQNCodeEditor& mEditor;
     std::vector<TQNWordSearchMatch> mMatches;
-    // Lines edits changed since the matches were last brought up to date: sorted, disjoint
-    // spans of first and last line (1-based).
-    std::vector<std::pair<int, int>> mEditedLines;
+    // Lines edits changed since the matches were last brought up to date (1-based); a
+    // replace-all makes many spans at once, which fold into one.
+    TQNEditedLines mEditedLines{64};
     int mPendingLinesAdded = 0; // told by LinesInserted / LinesDeleted, used by the LinePut after
     QString mSearchWord;
     QColor mMatchBackColor{72, 72, 38};

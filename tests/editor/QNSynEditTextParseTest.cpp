@@ -30,7 +30,16 @@ QStringList Outline(const TQNParsedFile& Parsed)
     return outline;
 }
 
-using TextParse = DocumentFixture;
+class TextParse : public DocumentFixture {
+protected:
+    // Opens a long script of the temporary folder, counting the manager's indexed events.
+    TQNSynEditDocument* OpenLongScript(const QString& Name)
+    {
+        mManager.SetOnDocumentIndexed([this](TQNSynEditDocumentManager&, TQNSynEditDocument&) { ++mIndexed; });
+        return mManager.OpenFileAt(WriteFile(Name, LongScript()), 1, 1, false);
+    }
+    int mIndexed = 0;
+};
 
 } // namespace
 
@@ -69,39 +78,32 @@ TEST_F(TextParse, ALongTextIsParsedOnTheWorkerAndAStaleParseIsNotHandedOut)
 
 TEST_F(TextParse, ALongScriptEntersTheIndexOnceParsedUnlessANewerTextDidMeanwhile)
 {
-    const QString path = WriteFile(QStringLiteral("Classes/LongScript.uc"), LongScript());
-    int indexed = 0;
-    mManager.SetOnDocumentIndexed([&](TQNSynEditDocumentManager&, TQNSynEditDocument&) { ++indexed; });
-
-    TQNSynEditDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    TQNSynEditDocument* document = OpenLongScript(QStringLiteral("Classes/LongScript.uc"));
     ASSERT_NE(document, nullptr);
+    const QString path = document->FileName();
     EXPECT_EQ(mIndex.GetParsedFile(path), nullptr) << "the window does not wait for the parse";
     const QString loaded = document->SynEdit()->Text();
     document->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));
     document->TextParse()->WaitForPending();
-    EXPECT_EQ(indexed, 1);
+    EXPECT_EQ(mIndexed, 1);
     EXPECT_TRUE(mIndex.HoldsParseOfText(path, loaded)) << "the text as loaded, edited or not since";
 
     // A text pushed while the worker parses is newer: the loaded one does not replace it.
-    const QString reopened = WriteFile(QStringLiteral("Classes/Other.uc"), LongScript());
-    TQNSynEditDocument* other = mManager.OpenFileAt(reopened, 1, 1, false);
+    TQNSynEditDocument* other = OpenLongScript(QStringLiteral("Classes/Other.uc"));
     ASSERT_NE(other, nullptr);
     other->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// newer\r\n"));
     const QString newer = other->SynEdit()->Text();
     mManager.UpdateActiveDocumentInIndex();
     other->TextParse()->WaitForPending();
-    EXPECT_TRUE(mIndex.HoldsParseOfText(reopened, newer));
-    EXPECT_EQ(indexed, 1);
+    EXPECT_TRUE(mIndex.HoldsParseOfText(other->FileName(), newer));
+    EXPECT_EQ(mIndexed, 1);
 }
 
 TEST_F(TextParse, ClosingAScriptWhileItIsParsedDropsItsParse)
 {
-    const QString path = WriteFile(QStringLiteral("Classes/LongScript.uc"), LongScript());
-    int indexed = 0;
-    mManager.SetOnDocumentIndexed([&](TQNSynEditDocumentManager&, TQNSynEditDocument&) { ++indexed; });
-    TQNSynEditDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    TQNSynEditDocument* document = OpenLongScript(QStringLiteral("Classes/LongScript.uc"));
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(mManager.CloseDocument(document));
     ProcessEvents();
-    EXPECT_EQ(indexed, 0) << "the worker's parse went with the document";
+    EXPECT_EQ(mIndexed, 0) << "the worker's parse went with the document";
 }
