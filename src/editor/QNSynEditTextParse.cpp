@@ -4,10 +4,12 @@
 #include "QNParser.h"
 #include "QNSymbols.h"
 
-#include <QCoreApplication>
-#include <QThreadPool>
-
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -48,16 +50,77 @@ struct TQNSynEditTextParse::TResult {
     bool bLoneCr = false;
 };
 
+// Jobs run in order on one thread; everything here is under Lock.
+struct TQNSynEditTextParse::TWorker {
+    std::mutex Lock;
+    std::condition_variable Wake; // a job came, or the stop flag
+    std::condition_variable Idle; // no job in hand and none waiting
+    std::deque<std::function<void()>> Jobs;
+    std::vector<std::shared_ptr<TResult>> Finished; // parses for the UI thread
+    bool bBusy = false;
+    bool bStop = false;
+    std::thread Thread;
+
+    void Run()
+    {
+        std::unique_lock lock(Lock);
+        for (;;) {
+            Wake.wait(lock, [this] { return bStop || !Jobs.empty(); });
+            // Stopping still runs what is queued: freeing parses, at most one parse.
+            if (Jobs.empty())
+                return;
+            std::function<void()> job = std::move(Jobs.front());
+            Jobs.pop_front();
+            bBusy = true;
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+            bBusy = false;
+            if (Jobs.empty())
+                Idle.notify_all();
+        }
+    }
+};
+
 TQNSynEditTextParse::TQNSynEditTextParse(TQNCodeEditor& AEditor, QObject* AOwner)
-    : QObject(AOwner), mEditor(&AEditor), mWorker(std::make_unique<QThreadPool>())
+    : QObject(AOwner), mEditor(&AEditor), mWorker(std::make_unique<TWorker>())
 {
-    mWorker->setMaxThreadCount(1);
 }
 
 TQNSynEditTextParse::~TQNSynEditTextParse()
 {
-    // The worker may still post its parse here; events for a destroyed object are dropped.
-    mWorker->waitForDone();
+    // The worker may still queue a wake-up call here; calls for a destroyed object are
+    // dropped, and the parses it finished go with the worker.
+    {
+        const std::lock_guard lock(mWorker->Lock);
+        mWorker->bStop = true;
+    }
+    mWorker->Wake.notify_all();
+    if (mWorker->Thread.joinable())
+        mWorker->Thread.join();
+}
+
+void TQNSynEditTextParse::RunOnWorker(std::function<void()> Job)
+{
+    {
+        const std::lock_guard lock(mWorker->Lock);
+        mWorker->Jobs.push_back(std::move(Job));
+    }
+    if (!mWorker->Thread.joinable())
+        mWorker->Thread = std::thread([worker = mWorker.get()] { worker->Run(); });
+    mWorker->Wake.notify_one();
+}
+
+void TQNSynEditTextParse::TakeFinished()
+{
+    std::vector<std::shared_ptr<TResult>> finished;
+    {
+        const std::lock_guard lock(mWorker->Lock);
+        finished.swap(mWorker->Finished);
+    }
+    for (const auto& result : finished)
+        Deliver(result);
 }
 
 void TQNSynEditTextParse::SetTextBytes(const QByteArray& Utf8)
@@ -90,7 +153,7 @@ void TQNSynEditTextParse::ReleaseCurrent()
         return;
     if (IsLong()) {
         TQNParsedFile* parsed = mCurrent.release();
-        mWorker->start([parsed] { FreeParse(parsed); });
+        RunOnWorker([parsed] { FreeParse(parsed); });
     }
     mCurrent.reset();
 }
@@ -172,15 +235,22 @@ void TQNSynEditTextParse::StartWorker()
     mRunningVersion = mEditor->TextVersion();
     auto result = std::make_shared<TResult>();
     result->Version = mRunningVersion;
-    mWorker->start([this, result, text = std::move(text), fileName = mFileName]() mutable {
-        const QString source = QString::fromUtf8(text);
-        text.clear();
-        result->bLoneCr = HasLoneCr(source);
-        result->Parsed = TQNParser().ParseText(fileName, source);
-        // Runs on the UI thread; dropped if this object is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, result] { Deliver(result); }, Qt::QueuedConnection);
-    });
+    // The job holds the only references to the text and to its own copy of the file name: the
+    // worker shares no string with the UI thread.
+    QString fileName(mFileName.constData(), mFileName.size());
+    RunOnWorker(
+        [this, worker = mWorker.get(), result, text = std::move(text), fileName = std::move(fileName)]() mutable {
+            const QString source = QString::fromUtf8(text);
+            text = QByteArray();
+            result->bLoneCr = HasLoneCr(source);
+            result->Parsed = TQNParser().ParseText(fileName, source);
+            {
+                const std::lock_guard lock(worker->Lock);
+                worker->Finished.push_back(std::move(result));
+            }
+            // Wakes the UI thread; dropped if this object is gone by then.
+            QMetaObject::invokeMethod(this, &TQNSynEditTextParse::TakeFinished, Qt::QueuedConnection);
+        });
 }
 
 void TQNSynEditTextParse::Deliver(const std::shared_ptr<TResult>& Result)
@@ -201,11 +271,11 @@ void TQNSynEditTextParse::Deliver(const std::shared_ptr<TResult>& Result)
         receiver(bCurrent ? std::move(mCurrent) : std::move(Result->Parsed));
     }
     // What waited for this parse has it; a long text's parse is not kept beside the index's.
-    if (!bKeepDelivery)
+    if (bCurrent && !bKeepDelivery)
         ReleaseCurrent();
     if (Result->Parsed) {
         TQNParsedFile* stale = Result->Parsed.release();
-        mWorker->start([stale] { FreeParse(stale); });
+        RunOnWorker([stale] { FreeParse(stale); });
     }
     if (bQueued && mEditor) {
         bQueued = false;
@@ -217,7 +287,10 @@ void TQNSynEditTextParse::Deliver(const std::shared_ptr<TResult>& Result)
 void TQNSynEditTextParse::WaitForPending()
 {
     while (Pending()) {
-        mWorker->waitForDone();
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        {
+            std::unique_lock lock(mWorker->Lock);
+            mWorker->Idle.wait(lock, [this] { return mWorker->Jobs.empty() && !mWorker->bBusy; });
+        }
+        TakeFinished();
     }
 }

@@ -5,8 +5,10 @@
 // worker thread while the window goes on, and the add-ons that asked are told when it is
 // there (Parsed). A parse of a text that has changed since is not handed out.
 //
-// Threads: the worker sees a copy of the text and a parser of its own; its parse comes back
-// through a queued call on this object. The destructor waits for the worker, so that none
+// Threads: one worker thread per text parse, started on first use. It sees a copy of the text
+// and a parser of its own; a finished parse is put in a list under the worker's lock and the
+// UI thread is woken by a queued call on this object to take it (the queued call carries no
+// data). The destructor lets the worker finish what it holds and joins it, so that none
 // outlives its owner (the document). Everything else runs on the UI thread.
 //
 // Memory: a long text's parse is let go once the add-ons that waited for it have it (and is
@@ -19,7 +21,6 @@
 #include <functional>
 #include <memory>
 
-class QThreadPool;
 class TQNCodeEditor;
 class TQNParsedFile;
 
@@ -70,7 +71,12 @@ signals:
 
 private:
     struct TResult;
+    struct TWorker;
     void StartWorker();
+    // Runs Job on the worker thread (started when needed).
+    void RunOnWorker(std::function<void()> Job);
+    // Takes the worker's finished parses and delivers them.
+    void TakeFinished();
     void Deliver(const std::shared_ptr<TResult>& Result);
     // Frees the current parse (on the worker when it is large).
     void ReleaseCurrent();
@@ -92,5 +98,5 @@ private:
     quint64 mHandOverVersion = 0;
     QByteArray mTextBytes;
     quint64 mTextBytesVersion = 0;
-    std::unique_ptr<QThreadPool> mWorker;
+    std::unique_ptr<TWorker> mWorker;
 };
