@@ -4,7 +4,8 @@
 // middle of each, timed from the key to the window being idle.
 //
 // Idle: the event loop finds nothing to do in a few rounds in a row (repaints, posted calls and
-// due timers done). Work a window defers until the user pauses (rebuilds behind a short timer)
+// due timers done). Wall-clock times on a busy machine are stretched by other processes; the
+// window thread's processor times (open_cpu_ms, key_cpu_ms) are not. Work a window defers until the user pauses (rebuilds behind a short timer)
 // is not part of a keystroke; it is reported as pause_cpu_ms, the window thread's processor
 // time from the last key until the process has been quiet for a while (work on worker threads
 // is not counted: the window goes on meanwhile). Memory is the process's
@@ -196,11 +197,14 @@ void TypeInScript(benchmark::State& State, const QString& Name)
     RunUntilIdle(settle);
     RunUntilQuiet();
     double slowest = 0;
+    double keyCpu = 0;
+    double slowestCpu = 0;
     int typed = 0;
     for (auto _ : State) {
         const QString text(QChar(u'a' + typed % 26));
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = ThreadCpuMs();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A + typed % 26, Qt::NoModifier, text);
         QApplication::sendEvent(editor, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + typed % 26, Qt::NoModifier, text);
@@ -208,9 +212,15 @@ void TypeInScript(benchmark::State& State, const QString& Name)
         const double ms = RunUntilIdle(timer);
         State.SetIterationTime(ms / 1000.0);
         slowest = std::max(slowest, ms);
+        const double cpu = ThreadCpuMs() - cpuBefore;
+        keyCpu += cpu;
+        slowestCpu = std::max(slowestCpu, cpu);
         ++typed;
     }
     State.counters["slowest_ms"] = slowest;
+    // The window thread's processor time per key (the rounds that confirm idleness included).
+    State.counters["key_cpu_ms"] = typed > 0 ? keyCpu / typed : 0.0;
+    State.counters["slowest_cpu_ms"] = slowestCpu;
     State.counters["pause_cpu_ms"] = RunUntilQuiet();
     State.counters["rss_MB"] = StatusMB("VmRSS") - rssBefore;
     State.counters["lines"] = editor->LineCount();

@@ -410,7 +410,7 @@ private:
 
     bool mCodeFolding = false;
     TQNScanForFoldRangesEvent mOnScanForFoldRanges;
-    TQNFoldRangeList mFoldRanges; // marks stay on their line numbers until a scan clears them
+    TQNFoldRangeList mFoldRanges; // marks stay on their line numbers until a scan clears them or the line goes
     std::vector<TQNFoldRegion> mFoldRegions;
     QTimer* mFoldScanTimer = nullptr;
     int mFoldDirtyFrom = -1; // 0-based, -1: nothing changed since the last scan
