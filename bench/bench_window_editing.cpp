@@ -5,11 +5,12 @@
 //
 // Idle: the event loop finds nothing to do in a few rounds in a row (repaints, posted calls and
 // due timers done). Wall-clock times on a busy machine are stretched by other processes; the
-// window thread's processor times (open_cpu_ms, key_cpu_ms) are not. Work a window defers until the user pauses (rebuilds behind a short timer)
-// is not part of a keystroke; it is reported as pause_cpu_ms, the window thread's processor
-// time from the last key until the process has been quiet for a while (work on worker threads
-// is not counted: the window goes on meanwhile). Memory is the process's
-// resident size: rss_MB grown by the open window, peak_MB the highest growth on the way.
+// window thread's processor times (open_cpu_ms, key_cpu_ms) are not. Work a window defers until
+// the user pauses (rebuilds behind a short timer) is not part of a keystroke; it is reported as
+// pause_cpu_ms, the window thread's processor time from the last key until the process has been
+// quiet for a while (work on worker threads is not counted: the window goes on meanwhile).
+// Memory is the process's resident size: rss_MB grown by the open window, peak_MB the highest
+// growth on the way.
 #include "BenchApplication.h"
 #include "QNCodeEditor.h"
 #include "QNMainSettings.h"
