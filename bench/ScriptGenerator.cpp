@@ -129,3 +129,20 @@ QString ScriptOfSize(qsizetype MinBytes)
     } while (text.size() < MinBytes);
     return text;
 }
+
+QString JoinedClassesScript(qsizetype MinBytes)
+{
+    std::mt19937 rng(23);
+    QString text;
+    text.reserve(MinBytes + 256 * 1024);
+    for (int i = 0; text.size() < MinBytes; ++i) {
+        // Squared: many classes of a few dozen lines, some of a few thousand.
+        const int spread = int(rng() % 60u);
+        const int lines = 30 + spread * spread;
+        const QString parent = i == 0 || rng() % 4u == 0 ? QStringLiteral("Actor")
+                                                         : QStringLiteral("JoinedClass%1").arg(rng() % unsigned(i));
+        text += GenerateScriptText(lines, unsigned(i + 1), QStringLiteral("JoinedClass%1").arg(i), parent);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}

@@ -15,6 +15,11 @@ QString GenerateScriptText(int approximateLines, unsigned seed = 1,
 // is long enough).
 QString ScriptOfSize(qsizetype MinBytes);
 
+// Generated classes of varied sizes (most small, a few of thousands of lines) joined into one
+// text of at least MinBytes characters, as a game's scripts joined into one file; each class
+// extends Actor or an earlier one. Deterministic.
+QString JoinedClassesScript(qsizetype MinBytes);
+
 // One script of a generated class hierarchy.
 struct TGeneratedClassScript {
     QString ClassName; // BenchClass<i>

@@ -146,6 +146,11 @@ void TfrmMain::FormCreate()
     });
     mDocumentManager->SetOnDocumentChanged(
         [this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) { HandleDocumentChanged(Document); });
+    // A long script enters the index after it opened: the tree shows its classes then.
+    mDocumentManager->SetOnDocumentIndexed([this](TQNSynEditDocumentManager&, TQNSynEditDocument&) {
+        RefreshClassTree();
+        LocateActiveDocumentInClassTree();
+    });
     mDocumentManager->SetOnOpenEventManager([this](QObject&, const QString& AFileName, int ALine, int AColumn,
                                                    TQNEventManagerNavigationKind NavigationKind) {
         if (mToolsController)

@@ -6,11 +6,16 @@
 #include "QNSymbols.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNSynEditTextParse.h"
 
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <exception>
+#include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -35,8 +40,31 @@ QString CollapseWhiteSpace(const QString& Text)
         bPendingBlank = false;
         result += ch;
     }
+    result.squeeze();
     return result;
 }
+
+// A name compared without regard to case, as the navigator matches entries to fold ranges.
+struct TEntryName {
+    explicit TEntryName(QStringView AName) : Name(AName)
+    {
+        for (const QChar c : AName)
+            Hash = (Hash ^ c.toCaseFolded().unicode()) * 1099511628211ull;
+    }
+    QStringView Name;
+    std::size_t Hash = 14695981039346656037ull;
+};
+
+struct TEntryNameHash {
+    std::size_t operator()(const TEntryName& Key) const { return Key.Hash; }
+};
+
+struct TEntryNameEqual {
+    bool operator()(const TEntryName& A, const TEntryName& B) const
+    {
+        return A.Hash == B.Hash && A.Name.compare(B.Name, Qt::CaseInsensitive) == 0;
+    }
+};
 
 } // namespace
 
@@ -54,6 +82,7 @@ TQNMethodNavigator::TQNMethodNavigator(QObject* AOwner) : QObject(AOwner)
 TQNMethodNavigator::~TQNMethodNavigator()
 {
     mRefreshTimer->stop();
+    StopWaitingForParse();
     mDocumentPollTimer->stop();
     if (mDocumentManager && bCaretHandlerChained)
         mDocumentManager->SetOnDocumentCaretChanged(mPreviousDocumentCaretChanged);
@@ -132,12 +161,12 @@ void TQNMethodNavigator::DocumentChanged(TQNSynEditDocument* ADocument)
 
 void TQNMethodNavigator::RefreshNow()
 {
-    RebuildMethods();
+    RebuildMethods(true);
 }
 
 bool TQNMethodNavigator::RebuildPending() const
 {
-    return mRefreshTimer->isActive();
+    return mRefreshTimer->isActive() || mWaitingParse;
 }
 
 void TQNMethodNavigator::CheckActiveDocument()
@@ -180,6 +209,10 @@ void TQNMethodNavigator::ClearItems()
 {
     mSelectedItem = nullptr;
     mDropDownInitialItem = nullptr;
+    mItemsDocument = nullptr;
+    mRowItems.clear();
+    mRowOfItem.clear();
+    mRowTexts.clear();
     if (mComboBox) {
         bUpdatingComboBox = true;
         mComboBox->clear();
@@ -191,24 +224,45 @@ void TQNMethodNavigator::ClearItems()
     mItems.clear();
 }
 
-void TQNMethodNavigator::RebuildMethods()
+void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
 {
     mRefreshTimer->stop();
-    ClearItems();
+    StopWaitingForParse();
     TQNSynEditDocument* document = ActiveScriptDocument();
-    if (!mDocumentManager || !mComboBox || !document)
+    if (!mDocumentManager || !mComboBox || !document) {
+        ClearItems();
         return;
+    }
     try {
-        TQNParser parser;
-        const std::unique_ptr<TQNParsedFile> parsed =
-            parser.ParseText(document->IndexFileName(), document->SynEdit()->Text());
+        // The document's parse, shared with its folding; a long text's comes from the worker,
+        // and until it does the entries shown stay (those of this document only).
+        TQNSynEditTextParse* textParse = document->TextParse();
+        std::unique_ptr<TQNParsedFile> ownParse;
+        const TQNParsedFile* parsed = nullptr;
+        if (textParse) {
+            parsed = bWaitForParse ? textParse->ParseNow() : textParse->Request();
+        } else {
+            ownParse = TQNParser().ParseText(document->IndexFileName(), document->SynEdit()->Text());
+            parsed = ownParse.get();
+        }
+        if (!parsed) {
+            if (mItemsDocument != document)
+                ClearItems();
+            mWaitingParse = textParse;
+            mParsedConnection = connect(textParse, &TQNSynEditTextParse::Parsed, this, [this] { RebuildMethods(); });
+            return;
+        }
+        ClearItems();
+        mItemsDocument = document;
         for (const auto& symbol : parsed->Symbols) {
             if (symbol->Kind != uskFunction && symbol->Kind != uskState)
                 continue;
             auto item = std::make_unique<TQNMethodNavigationItem>();
             item->Kind = symbol->Kind == uskState ? mnikState : mnikMethod;
-            item->Name = symbol->Name;
-            item->StateName = symbol->OwnerStateName;
+            // Own copies: a long text's parse is made and freed on a worker, and strings
+            // shared with it would keep its memory pages from going back to the system.
+            item->Name = QString(symbol->Name.constData(), symbol->Name.size());
+            item->StateName = QString(symbol->OwnerStateName.constData(), symbol->OwnerStateName.size());
             item->DisplayText = BuildDisplayText(*symbol);
             item->Line = symbol->Line;
             item->Column = symbol->Column;
@@ -225,20 +279,60 @@ void TQNMethodNavigator::RebuildMethods()
     RebuildComboBoxItems(QString(), mSelectedItem);
 }
 
+void TQNMethodNavigator::StopWaitingForParse()
+{
+    QObject::disconnect(mParsedConnection);
+    mWaitingParse = nullptr;
+}
+
 void TQNMethodNavigator::AssignItemEndLines(const TQNParsedFile& Parsed)
 {
-    for (const auto& item : mItems) {
-        const TQNFoldKind wanted = item->Kind == mnikState ? ufkState : ufkFunction;
-        const TQNFoldRange* best = nullptr;
-        for (const auto& range : Parsed.CodeFoldRanges) {
-            if (range->Kind != wanted || range->Name.compare(item->Name, Qt::CaseInsensitive) != 0 ||
-                range->StartLine > item->Line || item->Line > range->EndLine)
-                continue;
-            if (!best || range->StartLine >= best->StartLine)
-                best = range.get();
+    // Function and state ranges grouped by kind and name, each group by start line (then list
+    // order), so that an item looks only at the ranges of its own name that start at or above
+    // it: on a text of many classes every name repeats many times.
+    struct TRangeOfName {
+        const TQNFoldRange* Range;
+        std::size_t Order;
+        std::int32_t ReachBefore; // the largest end line of this entry and those before it
+    };
+    using TGroups = std::unordered_map<TEntryName, std::vector<TRangeOfName>, TEntryNameHash, TEntryNameEqual>;
+    std::array<TGroups, 2> groups; // methods, states
+    for (std::size_t i = 0; i < Parsed.CodeFoldRanges.size(); ++i) {
+        const TQNFoldRange* range = Parsed.CodeFoldRanges[i].get();
+        if (range && (range->Kind == ufkFunction || range->Kind == ufkState))
+            groups[range->Kind == ufkState ? 1 : 0][TEntryName(range->Name)].push_back({range, i, 0});
+    }
+    for (auto& group : groups) {
+        for (auto& entry : group) {
+            std::vector<TRangeOfName>& ranges = entry.second;
+            std::sort(ranges.begin(), ranges.end(), [](const TRangeOfName& A, const TRangeOfName& B) {
+                return A.Range->StartLine != B.Range->StartLine ? A.Range->StartLine < B.Range->StartLine
+                                                                : A.Order < B.Order;
+            });
+            std::int32_t reach = std::numeric_limits<std::int32_t>::min();
+            for (TRangeOfName& range : ranges)
+                range.ReachBefore = reach = std::max(reach, range.Range->EndLine);
         }
-        if (best)
-            item->EndLine = best->EndLine;
+    }
+    for (const auto& item : mItems) {
+        const auto& group = groups[item->Kind == mnikState ? 1 : 0];
+        const auto found = group.find(TEntryName(item->Name));
+        if (found == group.end())
+            continue;
+        const std::vector<TRangeOfName>& ranges = found->second;
+        // The latest range starting at or above the item that reaches down to it wins: the
+        // largest start line, and on equal start lines the later range in the list.
+        auto it = std::upper_bound(ranges.begin(), ranges.end(), item->Line,
+                                   [](int Line, const TRangeOfName& E) { return Line < E.Range->StartLine; });
+        while (it != ranges.begin()) {
+            --it;
+            if (it->ReachBefore < item->Line)
+                break; // no range from here up reaches the item
+            if (it->Range->EndLine >= item->Line) {
+                item->EndLine = it->Range->EndLine;
+                break;
+            }
+        }
     }
 }
 
@@ -279,20 +373,16 @@ bool TQNMethodNavigator::ItemMatchesFilter(const TQNMethodNavigationItem& Item, 
 
 const TQNMethodNavigationItem* TQNMethodNavigator::ItemOfRow(int ARow) const
 {
-    if (!mComboBox || ARow < 0 || ARow >= mComboBox->count())
+    if (!mComboBox || ARow < 0 || ARow >= mComboBox->count() || ARow >= int(mRowItems.size()))
         return nullptr;
-    bool ok = false;
-    const int index = mComboBox->itemData(ARow).toInt(&ok);
-    return ok && index >= 0 && index < int(mItems.size()) ? mItems[std::size_t(index)].get() : nullptr;
+    const int index = mRowItems[std::size_t(ARow)];
+    return index >= 0 && index < int(mItems.size()) ? mItems[std::size_t(index)].get() : nullptr;
 }
 
 int TQNMethodNavigator::RowOfItem(const TQNMethodNavigationItem* AItem) const
 {
-    for (int row = 0; AItem && mComboBox && row < mComboBox->count(); ++row) {
-        if (ItemOfRow(row) == AItem)
-            return row;
-    }
-    return -1;
+    const auto it = mRowOfItem.find(AItem);
+    return it == mRowOfItem.end() || !mComboBox || it->second >= mComboBox->count() ? -1 : it->second;
 }
 
 void TQNMethodNavigator::SetComboText(const QString& AText)
@@ -306,16 +396,31 @@ void TQNMethodNavigator::RebuildComboBoxItems(const QString& AFilter, const TQNM
         return;
     const bool wasUpdating = bUpdatingComboBox;
     bUpdatingComboBox = true;
-    mComboBox->setUpdatesEnabled(false);
-    mComboBox->clear();
+    std::vector<int> rowItems;
+    QStringList texts;
     int preferredRow = -1;
     for (std::size_t i = 0; i < mItems.size(); ++i) {
         const TQNMethodNavigationItem* item = mItems[i].get();
         if (!ItemMatchesFilter(*item, AFilter))
             continue;
         if (item == APreferred)
-            preferredRow = mComboBox->count();
-        mComboBox->addItem(item->DisplayText, int(i));
+            preferredRow = int(texts.size());
+        texts.append(item->DisplayText);
+        rowItems.push_back(int(i));
+    }
+    // A script of many thousands of entries: the rows are put in at once, and only when they
+    // are not those the box shows already.
+    if (rowItems != mRowItems || texts != mRowTexts || mComboBox->count() != texts.size()) {
+        mComboBox->setUpdatesEnabled(false);
+        mComboBox->clear();
+        mComboBox->insertItems(0, texts);
+        mComboBox->setUpdatesEnabled(true);
+        mRowItems = std::move(rowItems);
+        mRowTexts = std::move(texts);
+        mRowOfItem.clear();
+        mRowOfItem.reserve(mRowItems.size());
+        for (std::size_t row = 0; row < mRowItems.size(); ++row)
+            mRowOfItem.emplace(mItems[std::size_t(mRowItems[row])].get(), int(row));
     }
     if (preferredRow >= 0) {
         mComboBox->SetItemIndex(preferredRow);
@@ -325,7 +430,6 @@ void TQNMethodNavigator::RebuildComboBoxItems(const QString& AFilter, const TQNM
         SetComboText(AFilter);
     }
     mComboBox->setEnabled(!mItems.empty());
-    mComboBox->setUpdatesEnabled(true);
     bUpdatingComboBox = wasUpdating;
 }
 
@@ -401,7 +505,7 @@ void TQNMethodNavigator::HandleEnter()
     if (bUpdatingComboBox || !mComboBox)
         return;
     if (RebuildPending())
-        RebuildMethods();
+        RebuildMethods(true);
     SelectItemAtCaret();
     RestoreSelectedItemText();
     // After the event that brought the focus: a mouse press would put the caret back.
@@ -426,7 +530,7 @@ void TQNMethodNavigator::HandleDropDown()
     if (bUpdatingComboBox || bFilteringComboBox)
         return;
     if (RebuildPending())
-        RebuildMethods();
+        RebuildMethods(true);
     SelectItemAtCaret();
     RebuildComboBoxItems(QString(), mSelectedItem);
     mDropDownInitialItem = mSelectedItem;

@@ -3,11 +3,16 @@
 // keeps the entry that holds the caret selected, filters the list while the user types, and
 // moves the caret to a chosen declaration, recording the jump in the navigation history.
 //
-// It re-parses the active document's text with a parser of its own (not the project index):
-// when the active document or its name changes (polled every 250 ms and on tab changes), and
-// 300 ms after the last edit of the active document, or at once when the user enters the box
-// or opens its list while a rebuild is pending. Only ".uc" documents get a list; for any other
-// the box is empty and disabled.
+// It takes a parse of the active document's whole text (not the project index): the
+// document's own, which its folding shares and which a long text gets from a worker thread
+// (QNSynEditTextParse.h); the entries then follow once that parse is there. It does so when
+// the active document or its name changes (polled every 250 ms and on tab changes), and 300 ms
+// after the last edit of the active document, or at once (waiting for the worker) when the
+// user enters the box or opens its list while a rebuild is pending. Only ".uc" documents get a
+// list; for any other the box is empty and disabled.
+//
+// Cost of a rebuild beside the parse: entries and their end lines in about n log n (fold
+// ranges grouped by name), the box's rows put in at once and only when they changed.
 //
 // Ownership: owns its entries and timers; the combo box and the document manager are borrowed
 // (the main window frees the navigator before either). It chains itself into the manager's
@@ -16,9 +21,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QTimer;
@@ -27,6 +34,7 @@ class TQNParsedFile;
 class TQNSymbol;
 class TQNSynEditDocument;
 class TQNSynEditDocumentManager;
+class TQNSynEditTextParse;
 
 enum TQNMethodNavigationItemKind { mnikMethod, mnikState };
 
@@ -76,7 +84,10 @@ public:
     static bool ItemMatchesFilter(const TQNMethodNavigationItem& Item, const QString& AFilter);
 
 private:
-    void RebuildMethods();
+    // bWaitForParse: a long text being parsed on the worker is waited for (the user is at the
+    // box); else the entries follow once the parse is there.
+    void RebuildMethods(bool bWaitForParse = false);
+    void StopWaitingForParse();
     void ClearItems();
     void AssignItemEndLines(const TQNParsedFile& Parsed);
     TQNSynEditDocument* ActiveScriptDocument() const;
@@ -112,6 +123,14 @@ private:
     bool bCaretHandlerChained = false;
     int mLastCaretLine = -1;
     std::vector<std::unique_ptr<TQNMethodNavigationItem>> mItems;
+    const TQNSynEditDocument* mItemsDocument = nullptr; // the document the entries are of
+    // The text parse whose worker the next rebuild waits for.
+    QPointer<TQNSynEditTextParse> mWaitingParse;
+    QMetaObject::Connection mParsedConnection;
+    // The combo box rows: the entry index and text of each, and each shown entry's row.
+    std::vector<int> mRowItems;
+    QStringList mRowTexts;
+    std::unordered_map<const TQNMethodNavigationItem*, int> mRowOfItem;
     const TQNMethodNavigationItem* mSelectedItem = nullptr;
     const TQNMethodNavigationItem* mDropDownInitialItem = nullptr;
     bool bUpdatingComboBox = false;

@@ -15,6 +15,7 @@
 #include "QNSynEditLineNumbers.h"
 #include "QNSynEditNavigation.h"
 #include "QNSynEditTemplates.h"
+#include "QNSynEditTextParse.h"
 #include "QNSynEditWordSearch.h"
 
 #include <QFileInfo>
@@ -29,14 +30,14 @@ constexpr int DefaultTabWidth = 4;
 constexpr int ContextLinesAboveCaret = 5;
 
 // Files written by Windows tools end their lines in CR LF; a file that has only LF keeps it.
-QsciScintilla::EolMode EolModeOf(const QString& Text)
+QsciScintilla::EolMode EolModeOf(const QByteArray& Utf8)
 {
-    const qsizetype lf = Text.indexOf(QLatin1Char('\n'));
-    if (lf > 0 && Text[lf - 1] == QLatin1Char('\r'))
+    const qsizetype lf = Utf8.indexOf('\n');
+    if (lf > 0 && Utf8[lf - 1] == '\r')
         return QsciScintilla::EolWindows;
     if (lf >= 0)
         return QsciScintilla::EolUnix;
-    if (Text.contains(QLatin1Char('\r')))
+    if (Utf8.contains('\r'))
         return QsciScintilla::EolMac;
     return QsciScintilla::EolWindows;
 }
@@ -77,6 +78,7 @@ TQNSynEditDocument::~TQNSynEditDocument()
     mColorInteraction.reset();
     mNavigation.reset();
     mFolding.reset();
+    mTextParse.reset();
     if (mSynEdit)
         mSynEdit->SetHighlighter(nullptr);
     mHighlighter.reset();
@@ -131,9 +133,11 @@ void TQNSynEditDocument::Initialize(TQNSynEditDocumentManager* AManager, QTabWid
     }
     ConfigureOrvaneBraceMatching(edit, mHighlighter.get());
 
+    mTextParse = std::make_unique<TQNSynEditTextParse>(*edit);
     mFolding = std::make_unique<TQNSynEditFolding>();
     mNavigation = std::make_unique<TQNSynEditNavigation>();
     mColorInteraction = std::make_unique<TQNSynEditColorInteraction>();
+    mFolding->SetTextParse(mTextParse.get());
     mFolding->Install(edit);
     mNavigation->Install(edit, AProjectIndex);
     mNavigation->SetOnOpenSymbol([this](QObject&, const TQNSymbol& Symbol) { HandleOpenSymbol(Symbol); });
@@ -187,6 +191,8 @@ void TQNSynEditDocument::HandleOpenSymbol(const TQNSymbol& Symbol)
 
 void TQNSynEditDocument::UpdateAddOnFileNames()
 {
+    if (mTextParse)
+        mTextParse->SetFileName(mIndexFileName);
     if (mNavigation)
         mNavigation->SetCurrentFileName(mIndexFileName);
     if (mCodeInsight)
@@ -201,15 +207,18 @@ void TQNSynEditDocument::HandleEditorChange(TQNCodeEditor&)
         mManager->NotifyDocumentChanged(*this);
 }
 
-void TQNSynEditDocument::SetEditorText(const QString& Text)
+void TQNSynEditDocument::SetEditorText(const QByteArray& Utf8)
 {
     // The control refuses every change while read-only, also one made by the program.
     const bool readOnly = mSynEdit->ReadOnly();
     mSynEdit->setReadOnly(false);
-    mSynEdit->setEolMode(EolModeOf(Text));
-    mSynEdit->SetText(Text);
+    mSynEdit->setEolMode(EolModeOf(Utf8));
+    mSynEdit->SetUtf8Text(Utf8);
     mSynEdit->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     mSynEdit->setReadOnly(readOnly);
+    // The text's parse starts from these bytes, not from a copy of the editor's.
+    if (mTextParse)
+        mTextParse->SetTextBytes(Utf8);
 }
 
 void TQNSynEditDocument::MarkSaved()
@@ -227,8 +236,10 @@ bool TQNSynEditDocument::LoadFromFile(const QString& AFileName, bool bReadOnly, 
         return false;
     }
     const QString expanded = ExpandFileName(AFileName);
-    QString text;
-    if (!TryReadAnsiTextFile(expanded, text, Error))
+    // Straight from the file's bytes into the editor's UTF-8: a script of 20 MB would
+    // otherwise pass through 40 MB of UTF-16 and back.
+    QByteArray text;
+    if (!TryReadAnsiTextFileAsUtf8(expanded, text, Error))
         return false;
 
     ClearCheckResults();
@@ -258,7 +269,7 @@ void TQNSynEditDocument::ClearUntitled()
         mSynEdit->SetReadOnly(false);
         const bool wasSuppressed = bSuppressChangeNotifications;
         bSuppressChangeNotifications = true;
-        SetEditorText(QString());
+        SetEditorText(QByteArray());
         mSynEdit->setEolMode(QsciScintilla::EolWindows);
         mSynEdit->SetModified(false);
         bSuppressChangeNotifications = wasSuppressed;

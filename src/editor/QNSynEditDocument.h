@@ -29,6 +29,7 @@ class TQNSynEditFolding;
 class TQNSynEditLineNumbers;
 class TQNSynEditNavigation;
 class TQNSynEditTemplates;
+class TQNSynEditTextParse;
 class TQNSynEditWordSearch;
 
 class TQNSynEditDocument {
@@ -113,6 +114,9 @@ public:
     TQNSynEditCodeInsight* CodeInsight() const { return mCodeInsight.get(); }
     TQNSynEditTemplates* Templates() const { return mTemplates.get(); }
     TQNSynEditLineNumbers* LineNumbers() const { return mLineNumbers.get(); }
+    // The parse of the editor's text that folding, the method navigator and the index push
+    // after loading share; nullptr without an editor.
+    TQNSynEditTextParse* TextParse() const { return mTextParse.get(); }
     // The editor's word-highlighting plug-in; nullptr without an editor (it goes with it).
     TQNSynEditWordSearch* WordSearch() const { return mSynEdit ? mWordSearch : nullptr; }
     // The tab's caption as computed by UpdateCaption (also its tooltip).
@@ -131,13 +135,14 @@ private:
     void UpdateAddOnFileNames();
     bool WriteText(const QString& Path, QString* Error) const;
     void MarkSaved();
-    void SetEditorText(const QString& Text);
+    void SetEditorText(const QByteArray& Utf8);
 
     TQNSynEditDocumentManager* mManager = nullptr;
     QPointer<QTabWidget> mPageControl;
     QPointer<QWidget> mTabSheet;
     QPointer<TQNCodeEditor> mSynEdit;
     std::unique_ptr<TQNHighlighterBase> mHighlighter;
+    std::unique_ptr<TQNSynEditTextParse> mTextParse;
     std::unique_ptr<TQNSynEditFolding> mFolding;
     std::unique_ptr<TQNSynEditNavigation> mNavigation;
     std::unique_ptr<TQNSynEditColorInteraction> mColorInteraction;

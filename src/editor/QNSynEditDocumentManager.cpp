@@ -9,6 +9,8 @@
 #include "QNSynEditCodeSearch.h"
 #include "QNSynEditColorSchemes.h"
 #include "QNSynEditDocument.h"
+#include "QNSynEditTextParse.h"
+#include "QNSymbols.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
@@ -151,9 +153,8 @@ TQNSynEditDocument* TQNSynEditDocumentManager::OpenFileAt(const QString& AFileNa
             return nullptr;
         }
         if (IsIndexableScript(document)) {
-            // Parsed before anything else asks for it.
             mProjectIndex->RememberRelatedPackageDirectoriesForFile(document->IndexFileName());
-            mProjectIndex->AddOrUpdateFile(document->IndexFileName(), document->SynEdit()->Text());
+            PushLoadedText(*document);
         }
     }
 
@@ -337,6 +338,40 @@ bool TQNSynEditDocumentManager::IsCodeSearchVisible() const
 }
 
 // ---- index updates --------------------------------------------------------------------------
+
+void TQNSynEditDocumentManager::PushLoadedText(TQNSynEditDocument& ADocument)
+{
+    TQNSynEditTextParse* parse = ADocument.TextParse();
+    if (!parse) {
+        mProjectIndex->AddOrUpdateFile(ADocument.IndexFileName(), ADocument.SynEdit()->Text());
+        return;
+    }
+    // A short text is parsed before anything else asks for it. A long one is parsed on the
+    // worker, the same parse that folding and the method navigator take, and enters the index
+    // when it is done, unless a newer text of the file has entered the index meanwhile.
+    const QString name = ADocument.IndexFileName();
+    const TQNParsedFile* before = mProjectIndex->GetParsedFile(name);
+    const qsizetype beforeLength = before ? before->SourceTextLength : -1;
+    const std::size_t beforeHash = before ? before->SourceTextHash : 0;
+    const auto bLater = std::make_shared<bool>(false);
+    // The document owns the parse, so the receiver never runs after the document is gone.
+    parse->HandOverCurrentText([this, name, before, beforeLength, beforeHash, bLater,
+                                document = &ADocument](std::unique_ptr<TQNParsedFile> Parsed) {
+        if (!*bLater) {
+            mProjectIndex->AddParsedText(std::move(Parsed));
+            return;
+        }
+        const TQNParsedFile* now = mProjectIndex->GetParsedFile(name);
+        const bool bUntouched =
+            now == before && (!now || (now->SourceTextLength == beforeLength && now->SourceTextHash == beforeHash));
+        if (!bUntouched)
+            return;
+        mProjectIndex->AddParsedText(std::move(Parsed));
+        if (mOnDocumentIndexed)
+            mOnDocumentIndexed(*this, *document);
+    });
+    *bLater = true;
+}
 
 void TQNSynEditDocumentManager::UpdateActiveDocumentInIndex()
 {

@@ -70,8 +70,8 @@ public:
     TQNSynEditDocument* NewUntitled();
     // Activates the file's document, or loads the file (into an empty untitled tab when there
     // is one, else a new tab), and moves the caret. A .uc file opened writable is pushed into
-    // the index at once and its package folders are queued for background indexing (also when
-    // it was open already). bReadOnly makes an open document read-only only when it holds no
+    // the index (at once, or a long one once the worker has parsed it: OnDocumentIndexed) and
+    // its package folders are queued for background indexing (also when it was open already). bReadOnly makes an open document read-only only when it holds no
     // unsaved edits; a modified document is activated as it is. nullptr when there is no tab
     // control, the name is empty, the file does not exist or cannot be read (reason in *Error;
     // no tab is left behind for it).
@@ -155,6 +155,9 @@ public:
     void SetOnEditorCreated(TQNEditorCreatedEvent Value) { mOnEditorCreated = std::move(Value); }
     void SetOnDocumentChanged(TQNDocumentEvent Value) { mOnDocumentChanged = std::move(Value); }
     void SetOnDocumentCaretChanged(TQNDocumentEvent Value) { mOnDocumentCaretChanged = std::move(Value); }
+    // A long script, parsed on a worker after loading, has entered the index (a short one
+    // enters it while it is opened).
+    void SetOnDocumentIndexed(TQNDocumentEvent Value) { mOnDocumentIndexed = std::move(Value); }
     TQNDocumentEvent OnDocumentCaretChanged() const { return mOnDocumentCaretChanged; }
     void SetOnNavigationHistoryChanged(TQNNavigationHistoryChangedEvent Value)
     {
@@ -197,6 +200,8 @@ private:
     int IndexOfDocument(const TQNSynEditDocument* ADocument) const;
     void RemoveDocument(TQNSynEditDocument* ADocument);
     bool IsIndexableScript(const TQNSynEditDocument* ADocument) const;
+    // The text right after loading into the index (see OpenFileAt).
+    void PushLoadedText(TQNSynEditDocument& ADocument);
     bool OpenNavigationLocation(const TQNNavigationLocation& Location);
 
     QPointer<QTabWidget> mPageControl;
@@ -213,6 +218,7 @@ private:
     TQNNavigationHistoryChangedEvent mOnNavigationHistoryChanged;
     TQNDocumentEvent mOnDocumentChanged;
     TQNDocumentEvent mOnDocumentCaretChanged;
+    TQNDocumentEvent mOnDocumentIndexed;
     TQNOpenResourceEvent mOnOpenResource;
     TQNOpenEventManagerEvent mOnOpenEventManager;
     TQNCodeSearchVisibilityEvent mOnCodeSearchVisibilityChanged;

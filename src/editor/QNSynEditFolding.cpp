@@ -3,6 +3,10 @@
 #include "QNLexer.h"
 #include "QNParser.h"
 #include "QNSymbols.h"
+#include "QNSynEditTextParse.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -59,7 +63,7 @@ void TQNSynEditFolding::Install(TQNCodeEditor* AEdit)
         return;
     mOldScanForFoldRanges = AEdit->OnScanForFoldRanges();
     AEdit->SetOnScanForFoldRanges(
-        [this](TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges, const QStringList& LinesToScan, int FromLine,
+        [this](TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges, const TQNLinesToScan& LinesToScan, int FromLine,
                int ToLine) { ScanForFoldRanges(Sender, FoldRanges, LinesToScan, FromLine, ToLine); });
     AEdit->SetWordWrap(false);
     AEdit->SetCodeFolding(true);
@@ -73,35 +77,76 @@ void TQNSynEditFolding::Uninstall()
     mSynEdit = nullptr;
     mOldScanForFoldRanges = nullptr;
     bInstalled = false;
+    bScanOwed = false;
+}
+
+void TQNSynEditFolding::SetTextParse(TQNSynEditTextParse* Value)
+{
+    QObject::disconnect(mParsedConnection);
+    mTextParse = Value;
+    bScanOwed = false;
+    if (Value)
+        mParsedConnection = connect(Value, &TQNSynEditTextParse::Parsed, this, &TQNSynEditFolding::HandleTextParsed);
+}
+
+void TQNSynEditFolding::HandleTextParsed()
+{
+    if (bScanOwed && mSynEdit && bInstalled)
+        mSynEdit->RescanFoldRanges();
 }
 
 void TQNSynEditFolding::ScanForFoldRanges(TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges,
-                                          const QStringList& LinesToScan, int FromLine, int ToLine)
+                                          const TQNLinesToScan& LinesToScan, int FromLine, int ToLine)
 {
-    if (LinesToScan.isEmpty())
+    if (LinesToScan.IsEmpty())
         return;
-    if (bFullRescanEveryTime) {
-        for (int line = 1; line <= LinesToScan.size(); ++line)
-            FoldRanges.NoFoldInfo(line);
-    } else {
-        for (int line = FromLine + 1; line <= ToLine + 1; ++line)
-            FoldRanges.NoFoldInfo(line);
+    // The document's parse serves when these are its editor's lines, and when the lines
+    // joined by LF are its text as far as the parser can tell (no lone CR).
+    const TQNParsedFile* parsed = nullptr;
+    if (mTextParse && LinesToScan.Editor() == &Sender && &Sender == mSynEdit) {
+        parsed = mTextParse->Request();
+        if (!parsed) {
+            // Being parsed on the worker: the folds stay until it is done, then this scan runs
+            // for every line it was to cover.
+            mOwedFromLine = bScanOwed ? std::min(mOwedFromLine, FromLine) : FromLine;
+            mOwedToLine = bScanOwed ? std::max(mOwedToLine, ToLine) : ToLine;
+            bScanOwed = true;
+            Sender.DeferFoldScan();
+            return;
+        }
+        if (mTextParse->CurrentHasLoneCr())
+            parsed = nullptr;
     }
-    AddParserFoldRanges(FoldRanges, LinesToScan);
+    if (bScanOwed) {
+        FromLine = std::min(FromLine, mOwedFromLine);
+        ToLine = std::max(ToLine, mOwedToLine);
+        bScanOwed = false;
+    }
+    if (bFullRescanEveryTime)
+        FoldRanges.NoFoldInfo(1, LinesToScan.Count());
+    else
+        FoldRanges.NoFoldInfo(FromLine + 1, ToLine + 1);
+    if (parsed)
+        AddFoldRangesOf(*parsed, FoldRanges, LinesToScan.Count());
+    else
+        AddParserFoldRanges(FoldRanges, LinesToScan);
     AddRegionFoldRanges(FoldRanges, LinesToScan);
     if (mOldScanForFoldRanges)
         mOldScanForFoldRanges(Sender, FoldRanges, LinesToScan, FromLine, ToLine);
 }
 
-void TQNSynEditFolding::AddParserFoldRanges(TQNFoldRangeList& FoldRanges, const QStringList& Lines)
+void TQNSynEditFolding::AddParserFoldRanges(TQNFoldRangeList& FoldRanges, const TQNLinesToScan& Lines)
 {
     TQNParser parser;
-    const std::unique_ptr<TQNParsedFile> parsed = parser.ParseText(QString(), Lines.join(QLatin1Char('\n')));
-    if (!parsed)
-        return;
-    const auto lineCount = static_cast<std::int32_t>(Lines.size());
-    for (const auto& range : parsed->CodeFoldRanges) {
-        if (!range || range->StartLine < 1 || range->EndLine <= range->StartLine || lineCount < range->EndLine)
+    const std::unique_ptr<TQNParsedFile> parsed = parser.ParseText(QString(), Lines.JoinedText());
+    if (parsed)
+        AddFoldRangesOf(*parsed, FoldRanges, Lines.Count());
+}
+
+void TQNSynEditFolding::AddFoldRangesOf(const TQNParsedFile& Parsed, TQNFoldRangeList& FoldRanges, int LineCount)
+{
+    for (const auto& range : Parsed.CodeFoldRanges) {
+        if (!range || range->StartLine < 1 || range->EndLine <= range->StartLine || LineCount < range->EndLine)
             continue;
         const int foldType = GetFoldTypeForRange(range.get());
         FoldRanges.StartFoldRange(range->StartLine, foldType);
@@ -109,16 +154,40 @@ void TQNSynEditFolding::AddParserFoldRanges(TQNFoldRangeList& FoldRanges, const 
     }
 }
 
-void TQNSynEditFolding::AddRegionFoldRanges(TQNFoldRangeList& FoldRanges, const QStringList& Lines)
+void TQNSynEditFolding::AddRegionFoldRanges(TQNFoldRangeList& FoldRanges, const TQNLinesToScan& Lines)
 {
-    for (int index = 0; index < Lines.size(); ++index) {
+    auto addRegionLine = [&FoldRanges](const QString& Line, int Index) {
         bool bRegionStart = false;
-        if (!IsRegionLine(Lines[index], bRegionStart))
-            continue;
+        if (!IsRegionLine(Line, bRegionStart))
+            return;
         if (bRegionStart)
-            FoldRanges.StartFoldRange(index + 1, FoldTypeRegion);
+            FoldRanges.StartFoldRange(Index + 1, FoldTypeRegion);
         else
-            FoldRanges.StopFoldRange(index + 1, FoldTypeRegion);
+            FoldRanges.StopFoldRange(Index + 1, FoldTypeRegion);
+    };
+    const TQNCodeEditor* editor = Lines.Editor();
+    if (!editor) {
+        for (int index = 0; index < Lines.Count(); ++index)
+            addRegionLine(Lines.Line(index), index);
+        return;
+    }
+    // Straight from the editor's buffer: only a line whose first visible character may open a
+    // region line becomes a string. Lines end at CR, LF or CR LF, as the control's do.
+    const std::string_view text = editor->Utf8Text();
+    std::size_t pos = 0;
+    for (int index = 0;; ++index) {
+        std::size_t end = pos;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        std::size_t first = pos;
+        while (first < end && static_cast<unsigned char>(text[first]) <= 32)
+            ++first;
+        const unsigned char c = first < end ? static_cast<unsigned char>(text[first]) : 0;
+        if (c == '/' || c == '#' || c == 'r' || c == 'R' || c == 'e' || c == 'E' || c >= 0x80)
+            addRegionLine(QString::fromUtf8(text.data() + pos, static_cast<qsizetype>(end - pos)), index);
+        if (end >= text.size())
+            break;
+        pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
 }
 

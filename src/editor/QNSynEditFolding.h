@@ -3,8 +3,14 @@
 // scan by parsing the whole text (states, functions, structs, enums, replication,
 // defaultproperties, brace blocks) plus //#region ... //#endregion comment lines.
 //
-// The editor is borrowed; if it is destroyed first the add-on just forgets it. Nothing is cached
-// between scans and the project index is neither read nor changed. UI thread only.
+// With a text parse of the editor's document (QNSynEditTextParse.h) the scan takes the parse
+// from there, which the document's other add-ons share; while a long text is parsed on its
+// worker, a scan keeps the folds as they are and runs again once the parse is there, so the
+// folds the user sees when the parse is done are those of the text. Without one, each scan
+// parses the text itself.
+//
+// The editor and the text parse are borrowed; if either goes first the add-on forgets it.
+// The project index is neither read nor changed. UI thread only.
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +18,8 @@
 #include "QNCodeEditor.h"
 
 class TQNFoldRange;
+class TQNParsedFile;
+class TQNSynEditTextParse;
 
 class TQNSynEditFolding : public QObject {
     Q_OBJECT
@@ -41,9 +49,14 @@ public:
     bool FullRescanEveryTime() const { return bFullRescanEveryTime; }
     void SetFullRescanEveryTime(bool Value) { bFullRescanEveryTime = Value; }
     bool Installed() const { return bInstalled; }
+    // The parse the scans take (nullptr: each scan parses on its own). It must be the parse of
+    // the installed editor's text.
+    void SetTextParse(TQNSynEditTextParse* Value);
+    // A scan waits for the text parse's worker.
+    bool ScanWaiting() const { return bScanOwed; }
 
     // The editor's fold-range scan (FromLine and ToLine are 0-based).
-    void ScanForFoldRanges(TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges, const QStringList& LinesToScan,
+    void ScanForFoldRanges(TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges, const TQNLinesToScan& LinesToScan,
                            int FromLine, int ToLine);
 
     // Whether a line marks a region, and whether it opens (true) or closes it.
@@ -51,11 +64,19 @@ public:
     static int GetFoldTypeForRange(const TQNFoldRange* Range);
 
 private:
-    void AddParserFoldRanges(TQNFoldRangeList& FoldRanges, const QStringList& Lines);
-    void AddRegionFoldRanges(TQNFoldRangeList& FoldRanges, const QStringList& Lines);
+    void AddParserFoldRanges(TQNFoldRangeList& FoldRanges, const TQNLinesToScan& Lines);
+    static void AddFoldRangesOf(const TQNParsedFile& Parsed, TQNFoldRangeList& FoldRanges, int LineCount);
+    void AddRegionFoldRanges(TQNFoldRangeList& FoldRanges, const TQNLinesToScan& Lines);
+    void HandleTextParsed();
 
     QPointer<TQNCodeEditor> mSynEdit;
+    QPointer<TQNSynEditTextParse> mTextParse;
+    QMetaObject::Connection mParsedConnection;
     TQNScanForFoldRangesEvent mOldScanForFoldRanges;
     bool bInstalled = false;
     bool bFullRescanEveryTime = true;
+    // A scan left for the text parse's worker, with the lines it was to cover (0-based).
+    bool bScanOwed = false;
+    int mOwedFromLine = 0;
+    int mOwedToLine = 0;
 };

@@ -5,10 +5,8 @@
 #include "QNUtf8Columns.h"
 
 #include <algorithm>
-
-namespace {
-
-} // namespace
+#include <limits>
+#include <utility>
 
 TQNSynEditWordSearch::TQNSynEditWordSearch(TQNCodeEditor& AEditor) : mEditor(AEditor)
 {
@@ -49,12 +47,15 @@ void TQNSynEditWordSearch::InvalidateMatches()
 {
     bMatchesValid = false;
     mMatches.clear();
+    mEditedLines.Clear();
 }
 
 const std::vector<TQNWordSearchMatch>& TQNSynEditWordSearch::Matches()
 {
     if (!bMatchesValid)
         RebuildMatches();
+    else if (!mEditedLines.Empty())
+        RescanEditedLines();
     return mMatches;
 }
 
@@ -79,6 +80,7 @@ void TQNSynEditWordSearch::RefreshSearchWordFromSelection(bool bRepaint)
 void TQNSynEditWordSearch::RebuildMatches()
 {
     mMatches.clear();
+    mEditedLines.Clear();
     bMatchesValid = true;
     if (mSearchWord.isEmpty())
         return;
@@ -103,8 +105,79 @@ void TQNSynEditWordSearch::RebuildMatches()
                 line < mEditor.LineCount() ? mEditor.BytePosition({1, line + 1}) : static_cast<int>(size) + 1;
         }
         const int column = QNUtf16LengthOfUtf8(text.data() + lineStart, static_cast<int>(hit) - lineStart) + 1;
-        mMatches.push_back({line, column, static_cast<int>(word.size()), static_cast<int>(hit)});
+        mMatches.push_back({line, column, static_cast<int>(word.size())});
         from = hit + word.size();
+    }
+}
+
+void TQNSynEditWordSearch::ScanLine(int Line, const TQNTextSearcher& Searcher,
+                                    std::vector<TQNWordSearchMatch>& Matches) const
+{
+    // The line's bytes alone: its ends are no identifier characters, so whole words come out
+    // as in the whole text.
+    const int start = mEditor.BytePosition({1, Line});
+    const int end = mEditor.BytePosition({std::numeric_limits<int>::max(), Line});
+    const std::string_view text = mEditor.Utf8Range(start, end);
+    const auto size = static_cast<qsizetype>(text.size());
+    for (qsizetype from = 0;;) {
+        const qsizetype hit = Searcher.Find(text, from, size);
+        if (hit < 0)
+            break;
+        const int column = QNUtf16LengthOfUtf8(text.data(), static_cast<int>(hit)) + 1;
+        Matches.push_back({Line, column, static_cast<int>(Searcher.PatternLength())});
+        from = hit + Searcher.PatternLength();
+    }
+}
+
+void TQNSynEditWordSearch::LinesEdited(int Line, int LinesAdded)
+{
+    if (!bMatchesValid)
+        return;
+    // Matches below the edit move with their lines; those on lines the edit removed go.
+    const auto firstAfter = std::upper_bound(mMatches.begin(), mMatches.end(), Line,
+                                             [](int L, const TQNWordSearchMatch& M) { return L < M.Line; });
+    if (LinesAdded < 0) {
+        const auto removedEnd = std::upper_bound(firstAfter, mMatches.end(), Line - LinesAdded,
+                                                 [](int L, const TQNWordSearchMatch& M) { return L < M.Line; });
+        const auto kept = mMatches.erase(firstAfter, removedEnd);
+        for (auto it = kept; it != mMatches.end(); ++it)
+            it->Line += LinesAdded;
+    } else if (LinesAdded > 0) {
+        for (auto it = firstAfter; it != mMatches.end(); ++it)
+            it->Line += LinesAdded;
+    }
+    mEditedLines.Edit(Line, LinesAdded);
+}
+
+void TQNSynEditWordSearch::RescanEditedLines()
+{
+    const std::vector<std::pair<int, int>> spans = mEditedLines.Take();
+    if (mSearchWord.isEmpty())
+        return;
+    const int lineCount = mEditor.LineCount();
+    qint64 edited = 0;
+    for (const auto& [from, to] : spans)
+        edited += std::min(to, lineCount) - from + 1;
+    // A new text or an edit over most of it: one scan of the buffer is quicker.
+    if (edited > lineCount / 2) {
+        RebuildMatches();
+        return;
+    }
+    const QByteArray word = mSearchWord.toLatin1();
+    const TQNTextSearcher searcher(std::string_view(word.constData(), static_cast<std::size_t>(word.size())),
+                                   TQNSearchWholeWord);
+    std::vector<TQNWordSearchMatch> found;
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        const int from = it->first;
+        const int to = std::min(it->second, lineCount);
+        found.clear();
+        for (int line = from; line <= to; ++line)
+            ScanLine(line, searcher, found);
+        auto byLine = [](const TQNWordSearchMatch& M, int L) { return M.Line < L; };
+        const auto begin = std::lower_bound(mMatches.begin(), mMatches.end(), from, byLine);
+        const auto end = std::lower_bound(begin, mMatches.end(), to + 1, byLine);
+        const auto at = mMatches.erase(begin, end);
+        mMatches.insert(at, found.begin(), found.end());
     }
 }
 
@@ -142,7 +215,7 @@ void TQNSynEditWordSearch::SetMarks(int FirstLine, int LastLine)
     const auto firstMatch = std::lower_bound(matches.begin(), matches.end(), FirstLine,
                                              [](const TQNWordSearchMatch& M, int Line) { return M.Line < Line; });
     for (auto it = firstMatch; it != matches.end() && it->Line <= LastLine + 1; ++it) {
-        const int begin = it->BytePos;
+        const int begin = mEditor.BytePosition({it->Column, it->Line});
         const int end = begin + it->Length;
         if (begin == selectionStart && end == selectionEnd)
             continue;
@@ -161,7 +234,6 @@ void TQNSynEditWordSearch::AfterPaint(QPainter&, const QRect&, int FirstLine, in
 
 void TQNSynEditWordSearch::TextChanged()
 {
-    InvalidateMatches();
     ++mTextVersion;
     // The changed rows are repainted anyway, and every paint sets the marks of all rows in view;
     // a whole repaint is owed only when marks may now stand elsewhere.
@@ -169,19 +241,21 @@ void TQNSynEditWordSearch::TextChanged()
         mEditor.viewport()->update();
 }
 
-void TQNSynEditWordSearch::LinesInserted(int, int)
+// The editor tells an edit as LinesInserted or LinesDeleted (lines after the edited one) when
+// lines come or go, then LinePut with the edited line, then LinesChanged.
+void TQNSynEditWordSearch::LinesInserted(int, int Count)
 {
-    TextChanged();
+    mPendingLinesAdded = Count;
 }
 
-void TQNSynEditWordSearch::LinesDeleted(int, int)
+void TQNSynEditWordSearch::LinesDeleted(int, int Count)
 {
-    TextChanged();
+    mPendingLinesAdded = -Count;
 }
 
-void TQNSynEditWordSearch::LinePut(int)
+void TQNSynEditWordSearch::LinePut(int Line)
 {
-    TextChanged();
+    LinesEdited(Line, std::exchange(mPendingLinesAdded, 0));
 }
 
 void TQNSynEditWordSearch::LinesChanged()

@@ -7,11 +7,13 @@
 // it registers key and mouse handlers on the editor and takes over its status-change event,
 // all given back when it goes. UI thread only.
 //
-// Cost: the matches are found once per text or word change (a Horspool scan of the editor's
-// buffer) and kept; marks are set as indicators only on the rows on screen, again only when
-// the word, the text, the rows shown or the selection changed.
+// Cost: the matches are found once per word (a Horspool scan of the editor's buffer) and kept;
+// an edit only has the lines it changed looked at again (a match never spans lines), the
+// others keep their matches, moved with the lines. Marks are set as indicators only on the
+// rows on screen, again only when the word, the text, the rows shown or the selection changed.
 
 #include "QNCodeEditor.h"
+#include "QNEditedLines.h"
 #include "QNEditorPlugin.h"
 
 #include <QColor>
@@ -23,7 +25,6 @@ struct TQNWordSearchMatch {
     int Line = 0;   // 1-based
     int Column = 0; // 1-based character
     int Length = 0;
-    int BytePos = 0; // start in the editor's UTF-8 text
     friend bool operator==(const TQNWordSearchMatch&, const TQNWordSearchMatch&) = default;
 };
 
@@ -36,7 +37,7 @@ public:
     explicit TQNSynEditWordSearch(TQNCodeEditor& AEditor);
     ~TQNSynEditWordSearch() override;
 
-    // Marks the match list stale and empties it.
+    // Marks the match list stale and empties it (the next use scans the whole text).
     void InvalidateMatches();
     // Takes the selection as the word when it is one identifier, else no word; a changed word
     // drops the matches and, with bRepaint, renews the marks.
@@ -48,7 +49,7 @@ public:
     void UpdateMarks();
 
     const QString& SearchWord() const { return mSearchWord; }
-    // Valid once rebuilt: the matches in text order.
+    // The matches in text order, brought up to date first.
     const std::vector<TQNWordSearchMatch>& Matches();
     QColor MatchBackColor() const { return mMatchBackColor; }
     QColor MatchTextColor() const { return mMatchTextColor; }
@@ -66,6 +67,12 @@ private:
     void HandleKeyDown(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift);
     void HandleStatusChange(TQNCodeEditor& Sender, unsigned Changes);
     void RebuildMatches();
+    // Moves the matches with an edit at a 1-based line that added LinesAdded lines (removed
+    // when negative) and notes the lines it changed.
+    void LinesEdited(int Line, int LinesAdded);
+    // Looks at the lines edits changed again.
+    void RescanEditedLines();
+    void ScanLine(int Line, const class TQNTextSearcher& Searcher, std::vector<TQNWordSearchMatch>& Matches) const;
     void TextChanged();
     // Sets the marks for lines FirstLine..LastLine (the rows on screen) when anything they
     // depend on changed since the last time.
@@ -74,6 +81,10 @@ private:
 
     TQNCodeEditor& mEditor;
     std::vector<TQNWordSearchMatch> mMatches;
+    // Lines edits changed since the matches were last brought up to date (1-based); a
+    // replace-all makes many spans at once, which fold into one.
+    TQNEditedLines mEditedLines{64};
+    int mPendingLinesAdded = 0; // told by LinesInserted / LinesDeleted, used by the LinePut after
     QString mSearchWord;
     QColor mMatchBackColor{72, 72, 38};
     QColor mMatchTextColor{Qt::white};

@@ -158,8 +158,12 @@ public:
     static TPreparedParsedFile PrepareParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile);
     // AddParsedFile of a prepared parse.
     void AddParsedFile(TPreparedParsedFile Prepared);
-    // Parses the text as that file and stores it.
+    // Parses the text as that file and stores it. When the index holds a parse of exactly this
+    // text under this name (HoldsParseOfText), it is kept: a new parse would be the same.
     void AddOrUpdateFile(const QString& AFileName, const QString& SourceText);
+    // As AddOrUpdateFile with the parse made already (TQNParser::ParseText of a text under
+    // the file's name), for a caller that parsed the text elsewhere.
+    void AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile);
     // True when the index holds a parse of exactly this text made under this name (same
     // name, length and hash), so AddOrUpdateFile would change nothing.
     bool HoldsParseOfText(const QString& AFileName, const QString& SourceText) const;

@@ -76,12 +76,27 @@ void TQNProjectIndex::AddParsedFile(TPreparedParsedFile Prepared)
 
 void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const QString& SourceText)
 {
+    // Every code-insight request pushes its document first: an unchanged text (a 20 MB one
+    // takes seconds to parse) costs a hash.
+    if (HoldsParseOfText(AFileName, SourceText)) {
+        if (HasFolderPart(AFileName))
+            NoteFileInFolderListing(ExpandFileName(AFileName), true);
+        return;
+    }
     TQNParser parser;
-    AddParsedFile(parser.ParseText(AFileName, SourceText));
+    AddParsedText(parser.ParseText(AFileName, SourceText));
+}
+
+void TQNProjectIndex::AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile)
+{
+    if (!ParsedFile)
+        return;
+    const QString fileName = ParsedFile->SourceFileName;
+    AddParsedFile(std::move(ParsedFile));
     // Texts the program pushes are those of the files it opens and saves; the background
     // indexer hands its parses straight to AddParsedFile, from files listed before.
-    if (HasFolderPart(AFileName))
-        NoteFileInFolderListing(ExpandFileName(AFileName), true);
+    if (HasFolderPart(fileName))
+        NoteFileInFolderListing(ExpandFileName(fileName), true);
 }
 
 bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, const QString& SourceText) const

@@ -29,6 +29,22 @@ int AnsiByteFor(char16_t ch)
     return -1;
 }
 
+// Where the first byte of the upper half is, or the size when there is none. Texts are
+// mostly ASCII: eight bytes at a time while none has its top bit set.
+qsizetype FirstNonAsciiByte(QByteArrayView bytes)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    qsizetype i = 0;
+    for (std::uint64_t word = 0; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, in + i, sizeof(word));
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < bytes.size() && in[i] < 0x80)
+        ++i;
+    return i;
+}
+
 } // namespace
 
 QString DecodeAnsi(QByteArrayView bytes)
@@ -38,14 +54,7 @@ QString DecodeAnsi(QByteArrayView bytes)
     QString result = QString::fromLatin1(bytes);
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     QChar* out = nullptr;
-    qsizetype i = 0;
-    // Texts are mostly ASCII: eight bytes at a time while none has its top bit set.
-    for (std::uint64_t word = 0; i + 8 <= bytes.size(); i += 8) {
-        std::memcpy(&word, in + i, sizeof(word));
-        if (word & 0x8080808080808080ull)
-            break;
-    }
-    for (; i < bytes.size(); ++i) {
+    for (qsizetype i = FirstNonAsciiByte(bytes); i < bytes.size(); ++i) {
         if (in[i] < 0x80 || in[i] >= 0xA0)
             continue;
         if (!out)
@@ -101,13 +110,34 @@ bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error, TQ
     return true;
 }
 
-bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
+namespace {
+
+// Reads a whole file and gives Decode(bytes) through text.
+template <class TText, class TDecode>
+bool TryReadDecodedFile(const QString& path, TText& text, QString* error, TDecode Decode)
 {
     QByteArray bytes;
     if (!TryReadFileBytes(path, bytes, error))
         return false;
-    text = DecodeAnsi(bytes);
+    text = Decode(bytes);
     return true;
+}
+
+} // namespace
+
+bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error)
+{
+    return TryReadDecodedFile(path, text, error, [](const QByteArray& Bytes) { return DecodeAnsi(Bytes); });
+}
+
+QByteArray AnsiToUtf8(const QByteArray& bytes)
+{
+    return FirstNonAsciiByte(bytes) == bytes.size() ? bytes : DecodeAnsi(bytes).toUtf8();
+}
+
+bool TryReadAnsiTextFileAsUtf8(const QString& path, QByteArray& utf8, QString* error)
+{
+    return TryReadDecodedFile(path, utf8, error, [](const QByteArray& Bytes) { return AnsiToUtf8(Bytes); });
 }
 
 QString DecodeTextDetectingBom(QByteArrayView bytes)
@@ -133,11 +163,7 @@ QString DecodeTextDetectingBom(QByteArrayView bytes)
 
 bool TryReadTextFileDetectingBom(const QString& path, QString& text, QString* error)
 {
-    QByteArray bytes;
-    if (!TryReadFileBytes(path, bytes, error))
-        return false;
-    text = DecodeTextDetectingBom(bytes);
-    return true;
+    return TryReadDecodedFile(path, text, error, [](const QByteArray& Bytes) { return DecodeTextDetectingBom(Bytes); });
 }
 
 bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWriteMode mode, QString* error)

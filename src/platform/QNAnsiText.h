@@ -26,6 +26,13 @@ bool TryReadAnsiTextFile(const QString& path, QString& text, QString* error = nu
 // given) gets the file's size and time as it was opened.
 bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error = nullptr, TQNFileStamp* stamp = nullptr);
 
+// DecodeAnsi(bytes).toUtf8(), without the UTF-16 text between: the very bytes (shared, not
+// copied) when all of them are ASCII, as a script's mostly are.
+QByteArray AnsiToUtf8(const QByteArray& bytes);
+// Reads a whole file as AnsiToUtf8 of its bytes: for a large file straight into a UTF-8 editor.
+// False with a sentence in *error when it cannot be read.
+bool TryReadAnsiTextFileAsUtf8(const QString& path, QByteArray& utf8, QString* error = nullptr);
+
 // Decodes a file's bytes by their byte-order mark (UTF-8, UTF-16 little or big endian; the mark
 // itself is dropped), and as Windows-1252 when there is none.
 QString DecodeTextDetectingBom(QByteArrayView bytes);

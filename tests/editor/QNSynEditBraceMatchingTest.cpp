@@ -215,3 +215,34 @@ TEST_F(BraceMatching, CheckpointsAgreeWithAScanFromTheFirstLine)
         EXPECT_EQ(kind, expectedKind);
     }
 }
+
+// A closer on the first byte the editor had not styled yet counted as a bracket of another
+// style, so a function's closing brace in column 1 went unpaired until the caret moved.
+TEST(BraceMatchingUnstyled, PairsACloserOnTheFirstByteNotStyledYet)
+{
+    struct Case {
+        const char* Name;
+        const char* Text;
+        TQNBufferCoord Caret;
+        TQNBufferCoord Close; // the opener is at (1, 1)
+    };
+    const Case cases[] = {
+        {"closer on the line after the caret", "{\n    a;\n}\n", {5, 2}, {1, 3}},
+        {"closer right where styling stopped", "{\n    a;\n    b;\n}\n", {5, 2}, {1, 4}},
+        {"a commented closer past the styled text does not count", "{\n    a;\n    b;\n// }\n}\n", {5, 2}, {1, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSynUnrealSyn highlighter;
+        TQNCodeEditor editor; // never shown: nothing is styled by painting
+        editor.SetHighlighter(&highlighter);
+        editor.SetText(QString::fromLatin1(c.Text));
+        editor.SetCaretXY(c.Caret);
+        ConfigureOrvaneBraceMatching(&editor, nullptr);
+        const TQNSynEditActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&editor);
+        ASSERT_NE(plugin, nullptr);
+        EXPECT_TRUE(plugin->HaveActivePair());
+        EXPECT_EQ(plugin->LastOpenPosition(), (TQNBufferCoord{1, 1}));
+        EXPECT_EQ(plugin->LastClosePosition(), c.Close);
+    }
+}

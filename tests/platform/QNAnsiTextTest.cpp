@@ -43,6 +43,20 @@ TEST(AnsiText, DecodesCodePageSpecificBytes)
     }
 }
 
+TEST(AnsiText, ToUtf8IsTheDecodedText)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QByteArray ascii("class Test extends Actor;\r\n\0// done\n", 37);
+    // A byte of the upper half before, at and after whole runs of eight ASCII bytes.
+    for (const QByteArray& bytes : {all, ascii, ascii + char(0x80), char(0xE9) + ascii, ascii.left(8) + char(0x9F)}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        EXPECT_EQ(AnsiToUtf8(bytes), DecodeAnsi(bytes).toUtf8());
+    }
+    EXPECT_EQ(AnsiToUtf8(ascii).constData(), ascii.constData()) << "ASCII is not copied";
+}
+
 TEST(AnsiText, EncodingOutsideTheCodePageIsReportedAsLossy)
 {
     bool lossy = false;

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 using QNCodeEditorPrivate::U;
@@ -27,6 +28,8 @@ constexpr int GutterTextMargin = 0;
 constexpr int SymbolMargin = 1;
 constexpr int FoldMargin = 2;
 constexpr int MarginCount = 5;
+// Bytes of room for edits that a new text gets beside an eighth of its size.
+constexpr qsizetype EditRoomBytes = 64 * 1024;
 
 
 // Style changes are ours; their notifications would only cost time.
@@ -109,14 +112,23 @@ QString TQNCodeEditor::Text() const
 
 void TQNCodeEditor::SetText(const QString& Value)
 {
+    SetUtf8Text(Value.toUtf8());
+}
+
+void TQNCodeEditor::SetUtf8Text(const QByteArray& Value)
+{
     // Like setText: the text is replaced also in a read-only editor, and the undo history
     // starts afresh.
     const bool readOnly = isReadOnly();
     if (readOnly)
         SendScintilla(SCI_SETREADONLY, 0UL);
-    const QByteArray bytes = Value.toUtf8();
+    const QByteArray& bytes = Value;
     RunEditBatch([&] {
         SendScintilla(SCI_CLEARALL);
+        // Room for typing beside the text: when the control's buffer is full, it moves the
+        // whole text (and its styles) into a larger one, which for a text of 20 MB stalls the
+        // keystroke that fills it.
+        SendScintilla(SCI_ALLOCATE, U(bytes.size() + bytes.size() / 8 + EditRoomBytes));
         if (!bytes.isEmpty())
             SendScintilla(SCI_APPENDTEXT, U(bytes.size()), bytes.constData());
     });
@@ -528,12 +540,15 @@ void TQNCodeEditor::HandleModified(int Position, int ModificationType, int Lines
     if (bEditBatchMasked) {
         // A change about to be made: its line and the line count before it say all the
         // after-change work needs (the change's line is the same before and after it).
-        if (ModificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+        if (ModificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
+            ++mTextVersion;
             mBatchedEdits.push_back({static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(Position))), LineCount()});
+        }
         return;
     }
     if ((ModificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) == 0)
         return;
+    ++mTextVersion;
     TextChangedAt(static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(Position))), LinesAdded);
 }
 
@@ -569,6 +584,7 @@ void TQNCodeEditor::EndEditBatch(bool bNotify)
 void TQNCodeEditor::TextChangedAt(int Line, int LinesAdded)
 {
     mStyler->TextModified(Line, LinesAdded);
+    MoveShownFoldLevels(Line, LinesAdded);
     ScheduleFoldScan(Line, Line + std::max(LinesAdded, 0));
     if (LinesAdded != 0)
         UpdateGutterWidth();
@@ -590,6 +606,52 @@ void TQNCodeEditor::TextChangedAt(int Line, int LinesAdded)
 }
 
 // ---- folding ----------------------------------------------------------------------------------
+
+int TQNLinesToScan::Count() const
+{
+    if (mList)
+        return static_cast<int>(mList->size());
+    return mEditor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == 0 ? 0 : mEditor->LineCount();
+}
+
+QString TQNLinesToScan::Line(int Index) const
+{
+    if (mList)
+        return Index >= 0 && Index < mList->size() ? mList->at(Index) : QString();
+    return Index >= 0 && Index < Count() ? mEditor->LineText(Index + 1) : QString();
+}
+
+QString TQNLinesToScan::JoinedText() const
+{
+    if (mList)
+        return mList->join(QLatin1Char('\n'));
+    // The buffer with every line end (CR, LF or CR LF) made one LF, as the lines joined.
+    const std::string_view text = mEditor->Utf8Text();
+    QByteArray joined;
+    joined.reserve(static_cast<qsizetype>(text.size()));
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t cr = text.find('\r', i);
+        const std::size_t end = cr == std::string_view::npos ? text.size() : cr;
+        joined.append(text.data() + i, static_cast<qsizetype>(end - i));
+        if (end == text.size())
+            break;
+        joined.append('\n');
+        i = end + 1;
+        if (i < text.size() && text[i] == '\n')
+            ++i;
+    }
+    return QString::fromUtf8(joined);
+}
+
+const QStringList& TQNLinesToScan::List() const
+{
+    if (mList)
+        return *mList;
+    if (!mBuilt)
+        mBuilt = std::make_unique<QStringList>(mEditor->Lines());
+    return *mBuilt;
+}
+
 
 void TQNCodeEditor::SetCodeFolding(bool Value)
 {
@@ -664,7 +726,13 @@ void TQNCodeEditor::RescanFoldRanges()
         ApplyFoldLevels();
         return;
     }
-    mOnScanForFoldRanges(*this, mFoldRanges, Lines(), from, to);
+    // Marks stay on their line numbers between scans, but not on lines that are gone.
+    mFoldRanges.NoFoldInfo(lineCount + 1, std::numeric_limits<int>::max());
+    const TQNLinesToScan lines(*this);
+    bFoldScanDeferred = false;
+    mOnScanForFoldRanges(*this, mFoldRanges, lines, from, to);
+    if (std::exchange(bFoldScanDeferred, false))
+        return;
     mFoldRegions = mFoldRanges.Regions();
     ApplyFoldLevels();
 }
@@ -673,11 +741,64 @@ void TQNCodeEditor::ApplyFoldLevels()
 {
     const int lineCount = LineCount();
     const std::vector<int> levels = TQNFoldRangeList::FoldLevels(mFoldRegions, lineCount);
+    // The levels the control holds are known from the last time, moved with the lines since,
+    // except on the lines around edits: only those are asked of it (a million lines would
+    // take a call each).
+    const bool bKnown = mShownFoldLevels.size() == levels.size();
+    const int askFrom = bKnown ? std::max(0, mFoldLevelsEditedFrom) : 0;
+    const int askTo = bKnown ? mFoldLevelsEditedTo : lineCount - 1;
+    // Each new level asks the control to repaint the fold margin: a first scan of a long text
+    // would queue a repaint per line. One repaint follows instead. Each also notifies of the
+    // change, so that a folded region whose first line stops being one unfolds; while nothing
+    // is folded that has nothing to do, and a first scan of a million lines goes without.
+    bool bChanged = false;
+    const bool bUpdates = updatesEnabled();
+    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+    const bool bQuiet = SendScintilla(SCI_CONTRACTEDFOLDNEXT, 0UL) < 0;
+    if (bQuiet)
+        SendScintilla(SCI_SETMODEVENTMASK, U(eventMask & ~long(SC_MOD_CHANGEFOLD | SC_MOD_CHANGEMARKER)));
     for (int line = 0; line < lineCount; ++line) {
-        const long level = levels[static_cast<std::size_t>(line)];
-        if (SendScintilla(SCI_GETFOLDLEVEL, U(line)) != level)
-            SendScintilla(SCI_SETFOLDLEVEL, U(line), level);
+        const auto index = static_cast<std::size_t>(line);
+        const long level = levels[index];
+        const long shown =
+            line >= askFrom && line <= askTo ? SendScintilla(SCI_GETFOLDLEVEL, U(line)) : mShownFoldLevels[index];
+        if (shown == level)
+            continue;
+        if (!bChanged && bUpdates)
+            setUpdatesEnabled(false);
+        bChanged = true;
+        SendScintilla(SCI_SETFOLDLEVEL, U(line), level);
     }
+    if (bQuiet)
+        SendScintilla(SCI_SETMODEVENTMASK, U(eventMask));
+    if (bChanged && bUpdates) {
+        setUpdatesEnabled(true);
+        viewport()->update();
+    }
+    mShownFoldLevels = levels;
+    mFoldLevelsEditedFrom = lineCount;
+    mFoldLevelsEditedTo = -1;
+}
+
+void TQNCodeEditor::MoveShownFoldLevels(int Line, int LinesAdded)
+{
+    if (mShownFoldLevels.empty())
+        return;
+    const auto line = static_cast<std::size_t>(std::max(0, Line));
+    if (LinesAdded > 0 && line < mShownFoldLevels.size()) {
+        mShownFoldLevels.insert(mShownFoldLevels.begin() + static_cast<std::ptrdiff_t>(line),
+                                static_cast<std::size_t>(LinesAdded), mShownFoldLevels[line]);
+    } else if (LinesAdded < 0 && line + 1 < mShownFoldLevels.size()) {
+        const std::size_t count = std::min(static_cast<std::size_t>(-LinesAdded), mShownFoldLevels.size() - line - 1);
+        mShownFoldLevels.erase(mShownFoldLevels.begin() + static_cast<std::ptrdiff_t>(line) + 1,
+                               mShownFoldLevels.begin() + static_cast<std::ptrdiff_t>(line + 1 + count));
+    }
+    // The control merges and copies levels where lines come and go: the lines around the edit
+    // are asked of it at the next scan. Other edits since then shifted those spans.
+    if (mFoldLevelsEditedTo >= 0 && mFoldLevelsEditedTo > Line)
+        mFoldLevelsEditedTo = std::max(Line, mFoldLevelsEditedTo + LinesAdded);
+    mFoldLevelsEditedFrom = std::min(mFoldLevelsEditedFrom, Line - 1);
+    mFoldLevelsEditedTo = std::max(mFoldLevelsEditedTo, Line + std::max(LinesAdded, 0) + 1);
 }
 
 int TQNCodeEditor::FoldLevel(int Line) const

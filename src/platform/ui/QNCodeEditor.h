@@ -91,9 +91,36 @@ using TQNStatusChangeEvent = std::function<void(TQNCodeEditor& Sender, unsigned 
 using TQNPaintTransientEvent = std::function<void(TQNCodeEditor& Sender, QPainter& Canvas, TQNTransientType Type)>;
 // Text shown in the gutter for Line; leaving Text empty shows nothing.
 using TQNGutterGetTextEvent = std::function<void(TQNCodeEditor& Sender, int Line, QString& Text)>;
+// The lines a fold-range scan reads: the editor's own, read from its buffer when asked for, or
+// a list a caller gives. A text of a million lines is never turned into a list unless a handler
+// asks for one (List, or a handler taking a QStringList). Valid during the scan only.
+class TQNLinesToScan {
+public:
+    TQNLinesToScan(const QStringList& Lines) : mList(&Lines) {} // NOLINT: a list serves as is
+    explicit TQNLinesToScan(const TQNCodeEditor& Editor) : mEditor(&Editor) {}
+    TQNLinesToScan(const TQNLinesToScan&) = delete;
+    TQNLinesToScan& operator=(const TQNLinesToScan&) = delete;
+
+    int Count() const;
+    bool IsEmpty() const { return Count() == 0; }
+    // 0-based; empty outside the lines.
+    QString Line(int Index) const;
+    // The lines joined by LF.
+    QString JoinedText() const;
+    const QStringList& List() const;
+    operator const QStringList&() const { return List(); } // NOLINT: for handlers that take a list
+    // The editor whose lines these are; nullptr for a given list.
+    const TQNCodeEditor* Editor() const { return mEditor; }
+
+private:
+    const QStringList* mList = nullptr;
+    const TQNCodeEditor* mEditor = nullptr;
+    mutable std::unique_ptr<QStringList> mBuilt;
+};
+
 // FromLine and ToLine are the 0-based first and last lines changed since the last scan.
 using TQNScanForFoldRangesEvent = std::function<void(TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges,
-                                                     const QStringList& LinesToScan, int FromLine, int ToLine)>;
+                                                     const TQNLinesToScan& LinesToScan, int FromLine, int ToLine)>;
 
 // Key handlers see Qt key codes; setting Key to 0 takes the key (later handlers and the editor
 // do not see it).
@@ -115,6 +142,8 @@ public:
     // Text. Lines are given without their line break.
     QString Text() const;
     void SetText(const QString& Value);
+    // SetText with the text as UTF-8, as the control keeps it (no conversion on the way).
+    void SetUtf8Text(const QByteArray& Value);
     // QsciScintilla's editing slots, run as edit batches; setText is SetText.
     void setText(const QString& Value) override { SetText(Value); }
     void append(const QString& Value) override;
@@ -130,6 +159,9 @@ public:
     // Empty outside 1..LineCount.
     QString LineText(int Line) const;
     QStringList Lines() const;
+    // Grows by one with every change of the text (an edit, an undo, a new text): a holder of
+    // something made from the text can tell whether it is still the text's.
+    quint64 TextVersion() const { return mTextVersion; }
     // Text between two positions (End exclusive); positions are clamped into the text.
     QString TextRange(const TQNBufferCoord& Begin, const TQNBufferCoord& End) const;
     void ReplaceRange(const TQNBufferCoord& Begin, const TQNBufferCoord& End, const QString& Value);
@@ -237,6 +269,9 @@ public:
     // lines it rescans.
     void RescanFoldRanges();
     static constexpr int FoldScanDelayMs = 300;
+    // Called by a scan handler that leaves the fold ranges as they are for now (its data is
+    // still being made) and calls RescanFoldRanges again later: the regions shown stay.
+    void DeferFoldScan() { bFoldScanDeferred = true; }
     // An edit is waiting for its scan.
     bool FoldScanPending() const;
     const std::vector<TQNFoldRegion>& FoldRegions() const { return mFoldRegions; }
@@ -361,6 +396,8 @@ private:
     // Width of the margins left of the text, in pixels.
     int MarginsWidth() const;
     void ApplyFoldLevels();
+    // Keeps the levels known to be shown in step with an edit at a 0-based line.
+    void MoveShownFoldLevels(int Line, int LinesAdded);
     void ScheduleFoldScan(int FirstLine, int LastLine);
     void UpdateGutterTexts();
     void SetGutterLineText(int Line);
@@ -386,11 +423,17 @@ private:
 
     bool mCodeFolding = false;
     TQNScanForFoldRangesEvent mOnScanForFoldRanges;
-    TQNFoldRangeList mFoldRanges; // marks stay on their line numbers until a scan clears them
+    TQNFoldRangeList mFoldRanges; // marks stay on their line numbers until a scan clears them or the line goes
     std::vector<TQNFoldRegion> mFoldRegions;
     QTimer* mFoldScanTimer = nullptr;
     int mFoldDirtyFrom = -1; // 0-based, -1: nothing changed since the last scan
     int mFoldDirtyTo = -1;
+    bool bFoldScanDeferred = false;
+    // The fold level of each line as last set, and the 0-based lines edits may have changed
+    // in the control since (From > To: none).
+    std::vector<int> mShownFoldLevels;
+    int mFoldLevelsEditedFrom = 0;
+    int mFoldLevelsEditedTo = -1;
 
     TQNNotifyEvent mOnChange;
     TQNStatusChangeEvent mOnStatusChange;
@@ -422,4 +465,5 @@ private:
     TQNBufferCoord mLastCaret;
     int mLastTopLine = 1;
     bool mForcedModified = false;
+    quint64 mTextVersion = 1;
 };

@@ -131,22 +131,36 @@ bool TQNCodeEditor::FindMatchingBracket(const TQNBufferCoord& Pos, TQNBufferCoor
     if (Pos.Line < 1 || Pos.Line > LineCount())
         return false;
     const long pos = BytePosition(Pos);
-    // The control counts brackets it has not styled yet whatever their style: style up to a
-    // match found there and look again, until the match lies in styled text.
+    if (!mHighlighter) {
+        const long match = SendScintilla(SCI_BRACEMATCH, U(pos), 0L);
+        if (match >= 0)
+            Match = CoordOfBytePosition(static_cast<int>(match));
+        return match >= 0;
+    }
+    // The control counts only brackets in the style of the one at Pos up to where it has
+    // styled, every bracket after that, and never the first byte it has not styled (whose
+    // style it reads as none). So the search is only sure within styled text: the text is
+    // styled through a match found beyond that, and a miss is looked for again further on,
+    // the styled stretch growing each time, until the text ends.
+    StyleThroughLine(Pos.Line);
+    int moreLines = 64;
+    const long length = SendScintilla(SCI_GETLENGTH);
     for (;;) {
         const long match = SendScintilla(SCI_BRACEMATCH, U(pos), 0L);
+        const long endStyled = SendScintilla(SCI_GETENDSTYLED);
+        const bool bSure = match >= 0 ? match < endStyled : endStyled >= length;
+        if (!bSure) {
+            const int fromLine =
+                static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(match >= 0 ? match : endStyled)));
+            StyleThroughLine(match >= 0 ? fromLine + 1 : fromLine + moreLines);
+            moreLines *= 2;
+            if (SendScintilla(SCI_GETENDSTYLED) > endStyled)
+                continue;
+        }
         if (match < 0)
             return false;
-        if (match < SendScintilla(SCI_GETENDSTYLED) || !mHighlighter) {
-            Match = CoordOfBytePosition(static_cast<int>(match));
-            return true;
-        }
-        const long before = SendScintilla(SCI_GETENDSTYLED);
-        StyleThroughLine(static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(match))) + 1);
-        if (SendScintilla(SCI_GETENDSTYLED) <= before) {
-            Match = CoordOfBytePosition(static_cast<int>(match));
-            return true;
-        }
+        Match = CoordOfBytePosition(static_cast<int>(match));
+        return true;
     }
 }
 

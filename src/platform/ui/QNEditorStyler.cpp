@@ -26,7 +26,7 @@ void TQNEditorStyler::SetHighlighter(TQNHighlighterBase* Value)
     mHighlighter = Value;
     mLineRanges.clear();
     mValidLimit = 0;
-    mDirtyLines.clear();
+    mDirtyLines.Clear();
     Send(QsciScintillaBase::SCI_STARTSTYLING, 0, 0xff);
 }
 
@@ -43,35 +43,9 @@ void TQNEditorStyler::TextModified(int Line, int LinesAdded)
         mLineRanges.erase(mLineRanges.begin() + static_cast<std::ptrdiff_t>(line) + 1,
                           mLineRanges.begin() + static_cast<std::ptrdiff_t>(line + 1 + count));
     }
-    // Spans after the edit move with the lines; a span the removed lines reached shrinks to
-    // the edited line.
-    for (auto& [from, to] : mDirtyLines) {
-        if (to > Line)
-            to = std::max(Line, to + LinesAdded);
-        if (from > Line)
-            from = std::max(Line, from + LinesAdded);
-    }
-    AddDirtyLines(Line, Line + std::max(LinesAdded, 0));
+    mDirtyLines.Edit(Line, LinesAdded);
     if (mValidLimit > Line)
         mValidLimit = std::max(Line + 1, mValidLimit + LinesAdded);
-}
-
-void TQNEditorStyler::AddDirtyLines(int From, int To)
-{
-    // A handful of spans at most: edits come one at a time between two stylings.
-    constexpr std::size_t MaxSpans = 8;
-    mDirtyLines.emplace_back(From, To);
-    std::sort(mDirtyLines.begin(), mDirtyLines.end());
-    std::size_t kept = 0;
-    for (std::size_t i = 1; i < mDirtyLines.size(); ++i) {
-        if (mDirtyLines[i].first <= mDirtyLines[kept].second + 1)
-            mDirtyLines[kept].second = std::max(mDirtyLines[kept].second, mDirtyLines[i].second);
-        else
-            mDirtyLines[++kept] = mDirtyLines[i];
-    }
-    mDirtyLines.resize(kept + 1);
-    if (mDirtyLines.size() > MaxSpans)
-        mDirtyLines = {{mDirtyLines.front().first, mDirtyLines.back().second}};
 }
 
 void TQNEditorStyler::StyleTo(long EndBytePos)
@@ -132,14 +106,14 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
         int& stored = mLineRanges[static_cast<std::size_t>(line)];
         const bool settled = stored == newRange;
         stored = newRange;
-        while (!mDirtyLines.empty() && mDirtyLines.front().second <= line)
-            mDirtyLines.erase(mDirtyLines.begin());
-        const bool bInDirtySpan = !mDirtyLines.empty() && mDirtyLines.front().first <= line;
+        mDirtyLines.DropThrough(line);
+        const bool bInDirtySpan = !mDirtyLines.Empty() && mDirtyLines.Spans().front().first <= line;
         if (!bInDirtySpan && settled && line + 1 < mValidLimit) {
             // The following lines were styled from this very range value: they stand, up to
             // the next edited line.
             Flush();
-            const int resume = mDirtyLines.empty() ? mValidLimit : std::min(mValidLimit, mDirtyLines.front().first);
+            const int resume =
+                mDirtyLines.Empty() ? mValidLimit : std::min(mValidLimit, mDirtyLines.Spans().front().first);
             if (resume <= lastLine && resume < lineCount) {
                 if (resume > line + 1) {
                     mHighlighter->SetRange(mLineRanges[static_cast<std::size_t>(resume) - 1]);

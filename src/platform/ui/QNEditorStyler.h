@@ -7,6 +7,8 @@
 // Style n + 1 draws attribute n of the highlighter; style 0 is the editor's default text.
 // Owned by the code editor; UI thread only.
 
+#include "QNEditedLines.h"
+
 #include <QtGlobal>
 
 #include <string>
@@ -37,15 +39,14 @@ private:
     long Send(unsigned Message, unsigned long WParam = 0, long LParam = 0) const;
     void StyleLine(const char* Bytes, int TextBytes, int TotalBytes, int LineIndex);
     void Flush();
-    // Adds lines From..To to the edited lines not rescanned yet, joining overlapping spans.
-    void AddDirtyLines(int From, int To);
 
     QsciScintillaBase& mControl;
     TQNHighlighterBase* mHighlighter = nullptr;
     std::vector<int> mLineRanges; // range value at the end of each line
     int mValidLimit = 0;          // lines below it hold styles of the text as it was scanned
-    // Edited lines not rescanned yet: sorted, disjoint spans of first and last line.
-    std::vector<std::pair<int, int>> mDirtyLines;
+    // Edited lines not rescanned yet; a handful of spans at most: edits come one at a time
+    // between two stylings.
+    TQNEditedLines mDirtyLines{8};
     long mPendingStart = -1; // start of the styles collected in mPending
     std::string mPending;
     std::vector<int> mOffsets;

@@ -6,45 +6,72 @@
 void TQNFoldRangeList::Clear()
 {
     mMarks.clear();
+    bSorted = true;
 }
 
 void TQNFoldRangeList::StartFoldRange(int Line, int FoldType, int IndentColumn)
 {
     if (Line < 1)
         return;
-    if (static_cast<int>(mMarks.size()) < Line)
-        mMarks.resize(static_cast<std::size_t>(Line));
-    mMarks[static_cast<std::size_t>(Line - 1)].push_back({FoldType, IndentColumn, true});
+    bSorted = bSorted && (mMarks.empty() || mMarks.back().Line <= Line);
+    mMarks.push_back({Line, FoldType, IndentColumn, true});
 }
 
 void TQNFoldRangeList::StopFoldRange(int Line, int FoldType, int Count)
 {
     if (Line < 1 || Count < 1)
         return;
-    if (static_cast<int>(mMarks.size()) < Line)
-        mMarks.resize(static_cast<std::size_t>(Line));
+    bSorted = bSorted && (mMarks.empty() || mMarks.back().Line <= Line);
     for (int i = 0; i < Count; ++i)
-        mMarks[static_cast<std::size_t>(Line - 1)].push_back({FoldType, 0, false});
+        mMarks.push_back({Line, FoldType, 0, false});
+}
+
+void TQNFoldRangeList::SortMarks() const
+{
+    if (bSorted)
+        return;
+    std::stable_sort(mMarks.begin(), mMarks.end(), [](const TMark& A, const TMark& B) { return A.Line < B.Line; });
+    bSorted = true;
 }
 
 void TQNFoldRangeList::NoFoldInfo(int Line)
 {
-    if (Line >= 1 && Line <= static_cast<int>(mMarks.size()))
-        mMarks[static_cast<std::size_t>(Line - 1)].clear();
+    NoFoldInfo(Line, Line);
+}
+
+void TQNFoldRangeList::NoFoldInfo(int First, int Last)
+{
+    if (Last < First || mMarks.empty())
+        return;
+    SortMarks();
+    const auto begin =
+        std::lower_bound(mMarks.begin(), mMarks.end(), First, [](const TMark& M, int Line) { return M.Line < Line; });
+    const auto end =
+        std::upper_bound(begin, mMarks.end(), Last, [](int Line, const TMark& M) { return Line < M.Line; });
+    mMarks.erase(begin, end);
 }
 
 bool TQNFoldRangeList::HasMarks(int Line) const
 {
-    return Line >= 1 && Line <= static_cast<int>(mMarks.size()) && !mMarks[static_cast<std::size_t>(Line - 1)].empty();
+    SortMarks();
+    const auto it =
+        std::lower_bound(mMarks.begin(), mMarks.end(), Line, [](const TMark& M, int L) { return M.Line < L; });
+    return it != mMarks.end() && it->Line == Line;
 }
 
 std::vector<TQNFoldRegion> TQNFoldRangeList::Regions() const
 {
+    SortMarks();
     std::vector<TQNFoldRegion> regions;
     std::map<int, std::vector<int>> openStarts; // fold type -> start lines, innermost last
-    for (std::size_t index = 0; index < mMarks.size(); ++index) {
-        const int line = static_cast<int>(index) + 1;
-        for (const TMark& mark : mMarks[index]) {
+    for (std::size_t first = 0; first < mMarks.size();) {
+        const int line = mMarks[first].Line;
+        std::size_t next = first;
+        while (next < mMarks.size() && mMarks[next].Line == line)
+            ++next;
+        // On each line the stops come before the starts.
+        for (std::size_t i = first; i < next; ++i) {
+            const TMark& mark = mMarks[i];
             if (mark.bStart)
                 continue;
             auto it = openStarts.find(mark.FoldType);
@@ -55,10 +82,11 @@ std::vector<TQNFoldRegion> TQNFoldRangeList::Regions() const
             if (line > start)
                 regions.push_back({start, line, mark.FoldType});
         }
-        for (const TMark& mark : mMarks[index]) {
-            if (mark.bStart)
-                openStarts[mark.FoldType].push_back(line);
+        for (std::size_t i = first; i < next; ++i) {
+            if (mMarks[i].bStart)
+                openStarts[mMarks[i].FoldType].push_back(line);
         }
+        first = next;
     }
     std::sort(regions.begin(), regions.end(), [](const TQNFoldRegion& a, const TQNFoldRegion& b) {
         if (a.StartLine != b.StartLine)

@@ -2,6 +2,7 @@
 // Fold marks collected by an editor's fold-range scan, and the fold regions they pair into.
 // A start and a later stop of one fold type form a region; lines are 1-based. Marks that find
 // no partner are dropped, so a stray stop or an unclosed start never folds anything.
+// Only marks take room (a text of a million lines with a hundred thousand folds holds those).
 
 #include <cstdint>
 #include <vector>
@@ -20,8 +21,9 @@ public:
     void StartFoldRange(int Line, int FoldType, int IndentColumn = 0);
     // Count stops of the type at once (a line that closes several blocks).
     void StopFoldRange(int Line, int FoldType, int Count = 1);
-    // Forgets every mark of the line.
+    // Forgets every mark of the line, or of lines First..Last.
     void NoFoldInfo(int Line);
+    void NoFoldInfo(int First, int Last);
     bool HasMarks(int Line) const;
 
     // Pairs the marks: lines in ascending order, on each line the stops before the starts, and a
@@ -40,9 +42,15 @@ public:
 
 private:
     struct TMark {
+        int Line = 0;
         int FoldType = 0;
         int Indent = 0;
         bool bStart = false;
     };
-    std::vector<std::vector<TMark>> mMarks; // index = line - 1
+    // Marks are appended in any order and sorted by line (keeping their order within a line)
+    // when first read.
+    void SortMarks() const;
+
+    mutable std::vector<TMark> mMarks;
+    mutable bool bSorted = true;
 };
