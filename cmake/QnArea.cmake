@@ -6,6 +6,9 @@ if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # in an anonymous namespace; no source is ever included by another, so nothing is shared.
   list(APPEND QN_WARNINGS -Wno-subobject-linkage)
 endif()
+if(QN_WERROR)
+  list(APPEND QN_WARNINGS -Werror)
+endif()
 
 # SEPARATE_UNITS: the area's hot paths are compiled file by file outside the sanitizer builds,
 # since GCC inlines less inside one large batch (the parser ran about 6% more instructions).

@@ -9,4 +9,8 @@ if [[ ! -f "$build/build.ninja" ]]; then
   # quarter less build time. A build folder of one's own can take -DCMAKE_BUILD_TYPE=RelWithDebInfo.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "$@"
 fi
+# QN_WERROR=ON (as CI sets it) makes warnings in our code errors, also in a folder configured before.
+if [[ -n "${QN_WERROR:-}" ]]; then
+  cmake -S "$root" -B "$build" -DQN_WERROR="$QN_WERROR" >/dev/null
+fi
 cmake --build "$build"

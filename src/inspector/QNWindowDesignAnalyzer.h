@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TQNFoldRange;
@@ -250,8 +251,37 @@ private:
     TStatementFlow ExecuteStatementRange(const TRun& Run, int First, int Last, int LoopDepth);
     static int FindLoopRangeEnd(const TQNWindowCodeStatements& Statements, int Start, int LoopDepth, int Last);
     TStatementFlow ExecuteFunctionStatement(const TRun& Run, const TQNWindowCodeStatement& Statement);
+    // A script function called on a window: its callee resolved, the arguments evaluated, the
+    // callee's names bound on the target, the body run, the names put back, the out arguments
+    // and the result handed to the caller. False when the call runs no script function.
     bool TryExecuteWindowHelperFunction(const TRun& Run, const TQNWindowCodeCall& Call,
                                         const TQNWindowCodeStatement& Statement, bool& bResultAssigned);
+    struct THelperCall {
+        TQNWindowDesignNode* Target = nullptr;
+        TQNWindowExecutionEnvironment* Environment = nullptr; // the target's
+        const TQNSymbol* Function = nullptr;
+        std::vector<const TQNSymbol*> Parameters;
+        std::vector<const TQNSymbol*> Scoped; // parameters and locals
+    };
+    struct THelperArgument {
+        TQNWindowPropertyValue Value;
+        bool bWindow = false;
+        TQNWindowDesignNode* Window = nullptr;
+    };
+    // False for a call that is not followed (no function, a self-call, an unknown receiver,
+    // which is reported).
+    bool ResolveHelperCall(const TRun& Run, const TQNWindowCodeCall& Call, const TQNWindowCodeStatement& Statement,
+                           THelperCall& Helper);
+    bool IsWindowSymbol(const TQNSymbol* Symbol);
+    // The start value of a parameter or local by its declared type.
+    TQNWindowPropertyValue DefaultValueOfSymbol(const TQNSymbol* Symbol);
+    std::vector<THelperArgument> EvaluateHelperArguments(const TRun& Run, const TQNWindowCodeCall& Call,
+                                                         const THelperCall& Helper);
+    TCallScope BindHelperNames(const THelperCall& Helper, const std::vector<THelperArgument>& Arguments);
+    static void RestoreCallScope(TQNWindowExecutionEnvironment* Environment, const TCallScope& Scope);
+    // The out parameters' values by the caller's argument text.
+    std::vector<std::pair<QString, TQNWindowFunctionResult>> CollectOutArguments(const TQNWindowCodeCall& Call,
+                                                                                 const THelperCall& Helper) const;
     // The right-hand side of the statement is the call alone, or the call inside casts.
     bool AssignmentIsCallResult(const TQNWindowCodeStatement& Statement, const TQNWindowCodeCall& Call);
     void AssignFunctionResult(const TRun& Run, const TQNWindowCodeStatement& Statement,
@@ -298,7 +328,21 @@ private:
                          const QString& ClassName);
     void SetNodeProperty(const TSetterContext& Context, const QString& PropertyName, const QString& ArgumentText);
     void SetNodeBooleanProperty(const TSetterContext& Context, const QString& PropertyName, bool bValue);
+    // The setters that do more than write their arguments or constants, one step each.
     void ApplySpecialSetter(const TSetterContext& Context, int Special);
+    TQNWindowPropertyValue EvaluateSetterArgument(const TSetterContext& Context, int Index);
+    std::unique_ptr<TQNWindowSourceBinding> SetterCallBinding(const TSetterContext& Context,
+                                                              const QString& Description);
+    void ApplyShowOrEnable(const TSetterContext& Context, const QString& Property, const QString& Description);
+    // Raise moves the window to the end of its parent's children, Lower to the front.
+    static void MoveAmongSiblings(TQNWindowDesignNode* Target, bool bRaise);
+    void ApplyBaselineData(const TSetterContext& Context);
+    void ApplyTextureLayout(const TSetterContext& Context);
+    void SetLayoutID(const TSetterContext& Context, int Index, const QString& Property);
+    void ApplyStretchedScale(const TSetterContext& Context);
+    void ApplyThumbSpan(const TSetterContext& Context);
+    void ApplyScrolling(const TSetterContext& Context);
+    void ApplyTextWindowPosition(const TSetterContext& Context);
 
     // --- Draw analysis ---------------------------------------------------------------------------
     void AnalyzeNodeDrawing(TQNWindowDesignNode* Node, const QString& ClassName);

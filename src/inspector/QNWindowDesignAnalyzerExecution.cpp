@@ -495,6 +495,30 @@ bool TQNWindowDesignAnalyzer::TryExecuteWindowHelperFunction(const TRun& Run, co
                                                              bool& bResultAssigned)
 {
     bResultAssigned = false;
+    THelperCall helper;
+    if (!ResolveHelperCall(Run, Call, Statement, helper))
+        return false;
+    const std::vector<THelperArgument> arguments = EvaluateHelperArguments(Run, Call, helper);
+    const TCallScope scope = BindHelperNames(helper, arguments);
+    const TQNWindowFunctionResult result =
+        ExecuteFunctionWithResult(helper.Target, helper.Environment, helper.Function);
+    // The out parameters' final values are taken before the callee's names are put back.
+    const auto outValues = CollectOutArguments(Call, helper);
+    RestoreCallScope(helper.Environment, scope);
+    for (const auto& [argument, value] : outValues)
+        AssignCallOutput(Run, Statement, argument, value, QStringLiteral(" out argument"));
+
+    if (!Statement.AssignmentTarget.isEmpty() && AssignmentIsCallResult(Statement, Call)) {
+        bResultAssigned = true;
+        if (result.bHasReturnValue)
+            AssignFunctionResult(Run, Statement, result);
+    }
+    return true;
+}
+
+bool TQNWindowDesignAnalyzer::ResolveHelperCall(const TRun& Run, const TQNWindowCodeCall& Call,
+                                                const TQNWindowCodeStatement& Statement, THelperCall& Helper)
+{
     TQNWindowDesignNode* node = Run.Node;
     TQNWindowExecutionEnvironment* environment = Run.Environment;
     const TQNSymbol* current = Run.Function;
@@ -513,7 +537,8 @@ bool TQNWindowDesignAnalyzer::TryExecuteWindowHelperFunction(const TRun& Run, co
     }
     if (target == node && Call.MethodName.compare(current->Name, Qt::CaseInsensitive) == 0)
         return false; // a direct self-call is not followed
-    TQNWindowExecutionEnvironment* targetEnvironment = GetEnvironment(target);
+    Helper.Target = target;
+    Helper.Environment = GetEnvironment(target);
 
     const TQNSymbol* function = nullptr;
     if (!FindFunction(target->ClassName, Call.MethodName, function) &&
@@ -524,129 +549,139 @@ bool TQNWindowDesignAnalyzer::TryExecuteWindowHelperFunction(const TRun& Run, co
     if (!FindFunctionFoldRange(function, foldRange) ||
         !mProjectIndex->FindParsedFileByClass(function->OwnerClassName, file))
         return false;
+    Helper.Function = function;
 
-    std::vector<const TQNSymbol*> parameters;
-    std::vector<const TQNSymbol*> scoped;
     for (const auto& symbol : file->Symbols) {
         if (symbol->OwnerFunctionName.compare(function->Name, Qt::CaseInsensitive) != 0)
             continue;
         if (symbol->Kind == uskParameter)
-            parameters.push_back(symbol.get());
+            Helper.Parameters.push_back(symbol.get());
         if (symbol->Kind == uskParameter || symbol->Kind == uskLocalVariable)
-            scoped.push_back(symbol.get());
+            Helper.Scoped.push_back(symbol.get());
     }
+    return true;
+}
 
-    const auto symbolIsWindow = [this](const TQNSymbol* Symbol) {
-        const QString type = ExtractParameterTypeName(Symbol->TypeName);
-        return !type.isEmpty() && IsWindowClass(type);
-    };
-    const auto defaultValueFor = [&](const TQNSymbol* Symbol) {
-        const QString type = TQNLexer::NormalizeIdentifier(ExtractParameterTypeName(Symbol->TypeName));
-        if (type == QLatin1StringView("bool"))
-            return TQNWindowPropertyValue::KnownBoolean(false);
-        if (type == QLatin1StringView("byte") || type == QLatin1StringView("int") || type == QLatin1StringView("float"))
-            return TQNWindowPropertyValue::KnownNumber(0);
-        if (type == QLatin1StringView("string") || type == QLatin1StringView("name"))
-            return TQNWindowPropertyValue::KnownText(QString());
-        if (symbolIsWindow(Symbol))
-            return TQNWindowPropertyValue::KnownText(QStringLiteral("None"));
-        return TQNWindowPropertyValue::Unknown(Symbol->Name);
-    };
+bool TQNWindowDesignAnalyzer::IsWindowSymbol(const TQNSymbol* Symbol)
+{
+    const QString type = ExtractParameterTypeName(Symbol->TypeName);
+    return !type.isEmpty() && IsWindowClass(type);
+}
 
-    // The arguments, evaluated in the caller's context before any name of the callee is bound.
-    struct TArgument {
-        TQNWindowPropertyValue Value;
-        bool bWindow = false;
-        TQNWindowDesignNode* Window = nullptr;
-    };
-    std::vector<TArgument> arguments(parameters.size());
-    for (std::size_t p = 0; p < parameters.size(); ++p) {
-        TArgument& argument = arguments[p];
-        if (p < static_cast<std::size_t>(Call.Arguments.size())) {
-            const QString& text = Call.Arguments.at(static_cast<qsizetype>(p));
-            const QString key = ResolveIndexedReference(text, node, className, environment);
-            const bool bWindowArgument = TryResolveWindowKey(key, node, environment, argument.Window);
-            if (bWindowArgument || symbolIsWindow(parameters[p])) {
-                if (!bWindowArgument)
-                    argument.Window = nullptr;
-                argument.bWindow = true;
-                argument.Value =
-                    TQNWindowPropertyValue::KnownText(argument.Window ? argument.Window->Name : QStringLiteral("None"));
-            } else {
-                argument.Value = EvaluateExpression(text, node, className, environment);
-            }
+TQNWindowPropertyValue TQNWindowDesignAnalyzer::DefaultValueOfSymbol(const TQNSymbol* Symbol)
+{
+    const QString type = TQNLexer::NormalizeIdentifier(ExtractParameterTypeName(Symbol->TypeName));
+    if (type == QLatin1StringView("bool"))
+        return TQNWindowPropertyValue::KnownBoolean(false);
+    if (type == QLatin1StringView("byte") || type == QLatin1StringView("int") || type == QLatin1StringView("float"))
+        return TQNWindowPropertyValue::KnownNumber(0);
+    if (type == QLatin1StringView("string") || type == QLatin1StringView("name"))
+        return TQNWindowPropertyValue::KnownText(QString());
+    if (IsWindowSymbol(Symbol))
+        return TQNWindowPropertyValue::KnownText(QStringLiteral("None"));
+    return TQNWindowPropertyValue::Unknown(Symbol->Name);
+}
+
+std::vector<TQNWindowDesignAnalyzer::THelperArgument>
+TQNWindowDesignAnalyzer::EvaluateHelperArguments(const TRun& Run, const TQNWindowCodeCall& Call,
+                                                 const THelperCall& Helper)
+{
+    // Evaluated in the caller's context before any name of the callee is bound; a missing
+    // argument takes its type's default.
+    std::vector<THelperArgument> arguments(Helper.Parameters.size());
+    for (std::size_t p = 0; p < Helper.Parameters.size(); ++p) {
+        THelperArgument& argument = arguments[p];
+        const TQNSymbol* parameter = Helper.Parameters[p];
+        if (p >= static_cast<std::size_t>(Call.Arguments.size())) {
+            argument.Value = DefaultValueOfSymbol(parameter);
+            argument.bWindow = IsWindowSymbol(parameter);
+            continue;
+        }
+        const QString& text = Call.Arguments.at(static_cast<qsizetype>(p));
+        const QString key = ResolveIndexedReference(text, Run.Node, Run.ClassName, Run.Environment);
+        const bool bWindowArgument = TryResolveWindowKey(key, Run.Node, Run.Environment, argument.Window);
+        if (bWindowArgument || IsWindowSymbol(parameter)) {
+            if (!bWindowArgument)
+                argument.Window = nullptr;
+            argument.bWindow = true;
+            argument.Value =
+                TQNWindowPropertyValue::KnownText(argument.Window ? argument.Window->Name : QStringLiteral("None"));
         } else {
-            argument.Value = defaultValueFor(parameters[p]);
-            argument.bWindow = symbolIsWindow(parameters[p]);
+            argument.Value = EvaluateExpression(text, Run.Node, Run.ClassName, Run.Environment);
         }
     }
+    return arguments;
+}
 
+TQNWindowDesignAnalyzer::TCallScope
+TQNWindowDesignAnalyzer::BindHelperNames(const THelperCall& Helper, const std::vector<THelperArgument>& Arguments)
+{
+    // Every parameter and local starts from its type's default, what the target held under the
+    // name saved first; then the parameters take the arguments.
+    TQNWindowExecutionEnvironment* environment = Helper.Environment;
     TCallScope scope;
-    for (const TQNSymbol* symbol : scoped) {
+    for (const TQNSymbol* symbol : Helper.Scoped) {
         const QString key = QNNormalizeWindowReference(symbol->Name);
         if (!scope.SavedValues.count(key) && !scope.MissingValues.contains(key)) {
-            const auto value = targetEnvironment->Values.find(key);
-            if (value != targetEnvironment->Values.end())
+            const auto value = environment->Values.find(key);
+            if (value != environment->Values.end())
                 scope.SavedValues.emplace(key, value->second);
             else
                 scope.MissingValues.append(key);
-            const auto window = targetEnvironment->WindowVariables.find(key);
-            if (window != targetEnvironment->WindowVariables.end())
+            const auto window = environment->WindowVariables.find(key);
+            if (window != environment->WindowVariables.end())
                 scope.SavedWindows.emplace(key, window->second);
             else
                 scope.MissingWindows.append(key);
-            targetEnvironment->Values.erase(key);
-            targetEnvironment->WindowVariables.erase(key);
+            environment->Values.erase(key);
+            environment->WindowVariables.erase(key);
         }
-        if (symbolIsWindow(symbol))
-            targetEnvironment->WindowVariables.insert_or_assign(key, nullptr);
-        targetEnvironment->Values.insert_or_assign(key, defaultValueFor(symbol));
+        if (IsWindowSymbol(symbol))
+            environment->WindowVariables.insert_or_assign(key, nullptr);
+        environment->Values.insert_or_assign(key, DefaultValueOfSymbol(symbol));
     }
-    for (std::size_t p = 0; p < parameters.size(); ++p) {
-        const QString key = QNNormalizeWindowReference(parameters[p]->Name);
-        if (arguments[p].bWindow)
-            targetEnvironment->WindowVariables.insert_or_assign(key, arguments[p].Window);
-        targetEnvironment->Values.insert_or_assign(key, arguments[p].Value);
+    for (std::size_t p = 0; p < Helper.Parameters.size(); ++p) {
+        const QString key = QNNormalizeWindowReference(Helper.Parameters[p]->Name);
+        if (Arguments[p].bWindow)
+            environment->WindowVariables.insert_or_assign(key, Arguments[p].Window);
+        environment->Values.insert_or_assign(key, Arguments[p].Value);
     }
+    return scope;
+}
 
-    const TQNWindowFunctionResult result = ExecuteFunctionWithResult(target, targetEnvironment, function);
+void TQNWindowDesignAnalyzer::RestoreCallScope(TQNWindowExecutionEnvironment* Environment, const TCallScope& Scope)
+{
+    for (const QString& key : Scope.MissingValues)
+        Environment->Values.erase(key);
+    for (const auto& [key, value] : Scope.SavedValues)
+        Environment->Values.insert_or_assign(key, value);
+    for (const QString& key : Scope.MissingWindows)
+        Environment->WindowVariables.erase(key);
+    for (const auto& [key, window] : Scope.SavedWindows)
+        Environment->WindowVariables.insert_or_assign(key, window);
+}
 
-    // The final values of the out parameters, taken before the callee's names are put back;
-    // each goes to the caller's variable that its argument names.
+std::vector<std::pair<QString, TQNWindowFunctionResult>>
+TQNWindowDesignAnalyzer::CollectOutArguments(const TQNWindowCodeCall& Call, const THelperCall& Helper) const
+{
+    // Each out parameter's final value goes to the caller's variable that its argument names.
     std::vector<std::pair<QString, TQNWindowFunctionResult>> outValues;
-    for (std::size_t p = 0; p < parameters.size() && p < static_cast<std::size_t>(Call.Arguments.size()); ++p) {
-        if (!IsOutParameter(parameters[p]->TypeName))
+    const TQNWindowExecutionEnvironment* environment = Helper.Environment;
+    for (std::size_t p = 0; p < Helper.Parameters.size() && p < static_cast<std::size_t>(Call.Arguments.size()); ++p) {
+        if (!IsOutParameter(Helper.Parameters[p]->TypeName))
             continue;
-        const QString key = QNNormalizeWindowReference(parameters[p]->Name);
+        const QString key = QNNormalizeWindowReference(Helper.Parameters[p]->Name);
         TQNWindowFunctionResult value;
         value.bHasReturnValue = true;
-        if (const auto it = targetEnvironment->Values.find(key); it != targetEnvironment->Values.end())
+        if (const auto it = environment->Values.find(key); it != environment->Values.end())
             value.Value = it->second;
-        if (const auto it = targetEnvironment->WindowVariables.find(key);
-            it != targetEnvironment->WindowVariables.end()) {
+        if (const auto it = environment->WindowVariables.find(key); it != environment->WindowVariables.end()) {
             value.bHasWindowValue = true;
             value.WindowValue = it->second;
         }
         outValues.emplace_back(Call.Arguments.at(static_cast<qsizetype>(p)), value);
     }
-
-    for (const QString& key : std::as_const(scope.MissingValues))
-        targetEnvironment->Values.erase(key);
-    for (auto& [key, value] : scope.SavedValues)
-        targetEnvironment->Values.insert_or_assign(key, value);
-    for (const QString& key : std::as_const(scope.MissingWindows))
-        targetEnvironment->WindowVariables.erase(key);
-    for (auto& [key, window] : scope.SavedWindows)
-        targetEnvironment->WindowVariables.insert_or_assign(key, window);
-    for (const auto& [argument, value] : outValues)
-        AssignCallOutput(Run, Statement, argument, value, QStringLiteral(" out argument"));
-
-    if (!Statement.AssignmentTarget.isEmpty() && AssignmentIsCallResult(Statement, Call)) {
-        bResultAssigned = true;
-        if (result.bHasReturnValue)
-            AssignFunctionResult(Run, Statement, result);
-    }
-    return true;
+    return outValues;
 }
 
 bool TQNWindowDesignAnalyzer::AssignmentIsCallResult(const TQNWindowCodeStatement& Statement,

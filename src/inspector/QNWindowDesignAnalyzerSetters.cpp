@@ -544,196 +544,235 @@ void TQNWindowDesignAnalyzer::SetNodeBooleanProperty(const TSetterContext& Conte
 
 void TQNWindowDesignAnalyzer::ApplySpecialSetter(const TSetterContext& Context, int Special)
 {
-    TQNWindowDesignNode* target = Context.Target;
-    const auto evaluate = [&](int Index) {
-        return EvaluateExpression(Context.Argument(Index), Context.Node, Context.ClassName, Context.Environment);
-    };
-    const auto callBinding = [&](const QString& Description) {
-        return CreateCallBinding(Context.Statement, Context.Call, Description, wsbkMethodCall);
-    };
-    // A window argument's node ID, written without binding and not kept in the environment.
-    const auto setLayoutID = [&](int Index, const QString& Property) {
-        if (!Context.HasArgument(Index) || QNWindowTrimmedText(Context.Argument(Index)).isEmpty())
-            return;
-        const TQNWindowDesignNode* window =
-            ResolveWindowReference(Context.Argument(Index), Context.Node, Context.ClassName, Context.Environment);
-        if (window)
-            target->SetProperty(Property, TQNWindowPropertyValue::KnownNumber(static_cast<double>(window->ID)));
-    };
-    // A Boolean argument when it evaluates to one; any other value is stored as it is.
-    const auto showOrEnable = [&](const QString& Property, const QString& Description) {
-        bool bFlag = true;
-        if (Context.HasArgument(0)) {
-            const TQNWindowPropertyValue value = evaluate(0);
-            if (!value.TryGetBoolean(bFlag)) {
-                target->SetProperty(Property, value, callBinding(Description));
-                return;
-            }
-        }
-        SetNodeBooleanProperty(Context, Property, bFlag);
-    };
-
     switch (Special) {
     case spShow:
-        showOrEnable(QStringLiteral("bIsVisible"), QStringLiteral("Show()"));
+        ApplyShowOrEnable(Context, QStringLiteral("bIsVisible"), QStringLiteral("Show()"));
         break;
     case spEnableWindow:
-        showOrEnable(QStringLiteral("bIsSensitive"), QStringLiteral("EnableWindow()"));
+        ApplyShowOrEnable(Context, QStringLiteral("bIsSensitive"), QStringLiteral("EnableWindow()"));
         break;
     case spRaise:
-    case spLower: {
-        TQNWindowDesignNode* parent = target->Parent;
-        if (!parent)
-            break;
-        auto& siblings = parent->Children;
-        const auto position = std::find(siblings.begin(), siblings.end(), target);
-        if (position == siblings.end())
-            break;
-        if (Special == spRaise && position != siblings.end() - 1) {
-            siblings.erase(position);
-            siblings.push_back(target);
-        } else if (Special == spLower && position != siblings.begin()) {
-            siblings.erase(position);
-            siblings.insert(siblings.begin(), target);
-        }
+    case spLower:
+        MoveAmongSiblings(Context.Target, Special == spRaise);
         break;
-    }
     case spSetBaselineData:
-        // The defaults of missing arguments are not kept in the environment.
-        if (Context.HasArgument(0))
-            SetNodeProperty(Context, QStringLiteral("baselineOffset"), Context.Argument(0));
-        else
-            target->SetProperty(QStringLiteral("baselineOffset"), TQNWindowPropertyValue::KnownNumber(2),
-                                callBinding(QStringLiteral("SetBaselineData()")));
-        if (Context.HasArgument(1))
-            SetNodeProperty(Context, QStringLiteral("underlineHeight"), Context.Argument(1));
-        else
-            target->SetProperty(QStringLiteral("underlineHeight"), TQNWindowPropertyValue::KnownNumber(1),
-                                callBinding(QStringLiteral("SetBaselineData()")));
+        ApplyBaselineData(Context);
         break;
     case spSetClientTexture: {
         std::int32_t index = 0;
-        if (Context.HasArgument(1) && QNTryGetWindowIndex(evaluate(0), index))
+        if (Context.HasArgument(1) && QNTryGetWindowIndex(EvaluateSetterArgument(Context, 0), index))
             SetNodeProperty(Context, QStringLiteral("clienttextures[%1]").arg(index), Context.Argument(1));
         break;
     }
-    case spSetTextureLayout: {
-        std::int32_t columns = 0;
-        std::int32_t rows = 0;
-        if (!Context.HasArgument(1) || !QNTryGetWindowIndex(evaluate(0), columns) ||
-            !QNTryGetWindowIndex(evaluate(1), rows))
-            break;
-        const std::int64_t entries = columns < 1 || rows < 1 ? 0 : std::int64_t(columns) * rows;
-        if (entries > MaxTextureLayoutEntries) {
-            ReportOnce(wdsInformation,
-                       QStringLiteral("Window Inspector skipped the texture positions of SetTextureLayout() because "
-                                      "the layout has more than %1 entries.")
-                           .arg(MaxTextureLayoutEntries),
-                       Context.Statement->SourceFileName, Context.Call->Line, Context.Call->Column);
-            break;
-        }
-        int entry = 0;
-        for (int row = 0; row < rows && entries > 0; ++row) {
-            for (int column = 0; column < columns; ++column, ++entry) {
-                SetNativeKnownValue(target, QStringLiteral("textureposx[%1]").arg(entry),
-                                    TQNWindowPropertyValue::KnownNumber(column * 256.0));
-                SetNativeKnownValue(target, QStringLiteral("textureposy[%1]").arg(entry),
-                                    TQNWindowPropertyValue::KnownNumber(row * 256.0));
-            }
-        }
-        SetNativeKnownValue(target, QStringLiteral("textureCount"),
-                            TQNWindowPropertyValue::KnownNumber(static_cast<double>(entries)));
+    case spSetTextureLayout:
+        ApplyTextureLayout(Context);
         break;
-    }
     case spSetScaleButtons:
-        setLayoutID(0, QStringLiteral("layoutDecButtonID"));
-        setLayoutID(1, QStringLiteral("layoutIncButtonID"));
+        SetLayoutID(Context, 0, QStringLiteral("layoutDecButtonID"));
+        SetLayoutID(Context, 1, QStringLiteral("layoutIncButtonID"));
         break;
     case spSetValueField:
-        setLayoutID(0, QStringLiteral("layoutValueFieldID"));
+        SetLayoutID(Context, 0, QStringLiteral("layoutValueFieldID"));
         break;
     case spSetScale:
-        setLayoutID(0, QStringLiteral("layoutScaleID"));
+        SetLayoutID(Context, 0, QStringLiteral("layoutScaleID"));
         break;
-    case spEnableStretchedScale: {
-        bool bFlag = true;
-        if (Context.HasArgument(0)) {
-            const TQNWindowPropertyValue value = evaluate(0);
-            // The flag takes the value's Boolean field whatever its kind (False for a symbol).
-            if (value.TryGetBoolean(bFlag))
-                SetNativeKnownValue(target, QStringLiteral("bStretchScale"),
-                                    TQNWindowPropertyValue::KnownBoolean(bFlag));
-            else
-                SetNativeKnownValue(target, QStringLiteral("bStretchScale"), value);
-        } else {
-            SetNativeKnownValue(target, QStringLiteral("bStretchScale"), TQNWindowPropertyValue::KnownBoolean(true));
-        }
-        SetNativeKnownValue(target, QStringLiteral("bRepeatScaleTexture"), TQNWindowPropertyValue::KnownBoolean(bFlag));
+    case spEnableStretchedScale:
+        ApplyStretchedScale(Context);
         break;
-    }
-    case spSetThumbSpan: {
-        double span = 1;
-        if (Context.HasArgument(0)) {
-            const TQNWindowPropertyValue value = evaluate(0);
-            // The span takes the value's number field whatever its kind (0 for a symbol).
-            if (value.TryGetNumber(span))
-                SetNativeKnownValue(target, QStringLiteral("spanRange"), TQNWindowPropertyValue::KnownNumber(span));
-            else
-                SetNativeKnownValue(target, QStringLiteral("spanRange"), value);
-        } else {
-            SetNativeKnownValue(target, QStringLiteral("spanRange"), TQNWindowPropertyValue::KnownNumber(1));
-        }
-        const TQNWindowPropertyValue spanned = TQNWindowPropertyValue::KnownBoolean(!(span < 1));
-        SetNativeKnownValue(target, QStringLiteral("bSpanThumb"), spanned);
-        SetNativeKnownValue(target, QStringLiteral("bRepeatThumbTexture"), spanned);
+    case spSetThumbSpan:
+        ApplyThumbSpan(Context);
         break;
-    }
-    case spEnableScrolling: {
-        static const char* const axisProperties[] = {"bHorizontalScrolling", "bVerticalScrolling"};
-        for (int axis = 0; axis < 2; ++axis) {
-            const QString property = QLatin1StringView(axisProperties[axis]);
-            if (!Context.HasArgument(axis)) {
-                SetNativeKnownValue(target, property, TQNWindowPropertyValue::KnownBoolean(true));
-                continue;
-            }
-            const TQNWindowPropertyValue value = evaluate(axis);
-            bool bValue = false;
-            if (value.TryGetBoolean(bValue))
-                SetNativeKnownValue(target, property, TQNWindowPropertyValue::KnownBoolean(bValue));
-            else
-                SetNativeKnownValue(target, property, value);
-        }
-        // The native scroll bars and clip window follow the two switches when they are known.
-        TQNWindowExecutionEnvironment* targetEnvironment = GetEnvironment(target);
-        const auto setChildFlag = [&](const char* Variable, const QString& Property, bool bValue) {
-            const auto found =
-                targetEnvironment->WindowVariables.find(QNNormalizeWindowReference(QString::fromLatin1(Variable)));
-            if (found != targetEnvironment->WindowVariables.end() && found->second)
-                SetNativeKnownValue(found->second, Property, TQNWindowPropertyValue::KnownBoolean(bValue));
-        };
-        for (int axis = 0; axis < 2; ++axis) {
-            bool bValue = false;
-            if (!target->GetProperty(QString::fromLatin1(axisProperties[axis])).TryGetBoolean(bValue))
-                continue;
-            setChildFlag(axis == 0 ? "hScaleMgr" : "vScaleMgr", QStringLiteral("bIsVisible"), bValue);
-            setChildFlag("clipWindow",
-                         axis == 0 ? QStringLiteral("bForceChildWidth") : QStringLiteral("bForceChildHeight"), !bValue);
-        }
+    case spEnableScrolling:
+        ApplyScrolling(Context);
         break;
-    }
-    case spSetTextWindowPosition: {
-        const auto found = GetEnvironment(target)->WindowVariables.find(QStringLiteral("textwindow"));
-        if (found == GetEnvironment(target)->WindowVariables.end() || !found->second)
-            break;
-        TSetterContext child = Context;
-        child.Target = found->second;
-        if (Context.HasArgument(0))
-            SetNodeProperty(child, QStringLiteral("x"), Context.Argument(0));
-        if (Context.HasArgument(1))
-            SetNodeProperty(child, QStringLiteral("y"), Context.Argument(1));
+    case spSetTextWindowPosition:
+        ApplyTextWindowPosition(Context);
         break;
-    }
     default:
         break;
     }
+}
+
+TQNWindowPropertyValue TQNWindowDesignAnalyzer::EvaluateSetterArgument(const TSetterContext& Context, int Index)
+{
+    return EvaluateExpression(Context.Argument(Index), Context.Node, Context.ClassName, Context.Environment);
+}
+
+std::unique_ptr<TQNWindowSourceBinding> TQNWindowDesignAnalyzer::SetterCallBinding(const TSetterContext& Context,
+                                                                                   const QString& Description)
+{
+    return CreateCallBinding(Context.Statement, Context.Call, Description, wsbkMethodCall);
+}
+
+void TQNWindowDesignAnalyzer::ApplyShowOrEnable(const TSetterContext& Context, const QString& Property,
+                                                const QString& Description)
+{
+    // A Boolean argument when it evaluates to one; any other value is stored as it is.
+    bool bFlag = true;
+    if (Context.HasArgument(0)) {
+        const TQNWindowPropertyValue value = EvaluateSetterArgument(Context, 0);
+        if (!value.TryGetBoolean(bFlag)) {
+            Context.Target->SetProperty(Property, value, SetterCallBinding(Context, Description));
+            return;
+        }
+    }
+    SetNodeBooleanProperty(Context, Property, bFlag);
+}
+
+void TQNWindowDesignAnalyzer::MoveAmongSiblings(TQNWindowDesignNode* Target, bool bRaise)
+{
+    TQNWindowDesignNode* parent = Target->Parent;
+    if (!parent)
+        return;
+    auto& siblings = parent->Children;
+    const auto position = std::find(siblings.begin(), siblings.end(), Target);
+    if (position == siblings.end())
+        return;
+    if (bRaise && position != siblings.end() - 1) {
+        siblings.erase(position);
+        siblings.push_back(Target);
+    } else if (!bRaise && position != siblings.begin()) {
+        siblings.erase(position);
+        siblings.insert(siblings.begin(), Target);
+    }
+}
+
+void TQNWindowDesignAnalyzer::ApplyBaselineData(const TSetterContext& Context)
+{
+    // The defaults of missing arguments are not kept in the environment.
+    const auto set = [&](int Index, const QString& Property, double Default) {
+        if (Context.HasArgument(Index))
+            SetNodeProperty(Context, Property, Context.Argument(Index));
+        else
+            Context.Target->SetProperty(Property, TQNWindowPropertyValue::KnownNumber(Default),
+                                        SetterCallBinding(Context, QStringLiteral("SetBaselineData()")));
+    };
+    set(0, QStringLiteral("baselineOffset"), 2);
+    set(1, QStringLiteral("underlineHeight"), 1);
+}
+
+void TQNWindowDesignAnalyzer::ApplyTextureLayout(const TSetterContext& Context)
+{
+    TQNWindowDesignNode* target = Context.Target;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    if (!Context.HasArgument(1) || !QNTryGetWindowIndex(EvaluateSetterArgument(Context, 0), columns) ||
+        !QNTryGetWindowIndex(EvaluateSetterArgument(Context, 1), rows))
+        return;
+    const std::int64_t entries = columns < 1 || rows < 1 ? 0 : std::int64_t(columns) * rows;
+    if (entries > MaxTextureLayoutEntries) {
+        ReportOnce(wdsInformation,
+                   QStringLiteral("Window Inspector skipped the texture positions of SetTextureLayout() because "
+                                  "the layout has more than %1 entries.")
+                       .arg(MaxTextureLayoutEntries),
+                   Context.Statement->SourceFileName, Context.Call->Line, Context.Call->Column);
+        return;
+    }
+    int entry = 0;
+    for (int row = 0; row < rows && entries > 0; ++row) {
+        for (int column = 0; column < columns; ++column, ++entry) {
+            SetNativeKnownValue(target, QStringLiteral("textureposx[%1]").arg(entry),
+                                TQNWindowPropertyValue::KnownNumber(column * 256.0));
+            SetNativeKnownValue(target, QStringLiteral("textureposy[%1]").arg(entry),
+                                TQNWindowPropertyValue::KnownNumber(row * 256.0));
+        }
+    }
+    SetNativeKnownValue(target, QStringLiteral("textureCount"),
+                        TQNWindowPropertyValue::KnownNumber(static_cast<double>(entries)));
+}
+
+void TQNWindowDesignAnalyzer::SetLayoutID(const TSetterContext& Context, int Index, const QString& Property)
+{
+    // A window argument's node ID, written without binding and not kept in the environment.
+    if (!Context.HasArgument(Index) || QNWindowTrimmedText(Context.Argument(Index)).isEmpty())
+        return;
+    const TQNWindowDesignNode* window =
+        ResolveWindowReference(Context.Argument(Index), Context.Node, Context.ClassName, Context.Environment);
+    if (window)
+        Context.Target->SetProperty(Property, TQNWindowPropertyValue::KnownNumber(static_cast<double>(window->ID)));
+}
+
+void TQNWindowDesignAnalyzer::ApplyStretchedScale(const TSetterContext& Context)
+{
+    TQNWindowDesignNode* target = Context.Target;
+    bool bFlag = true;
+    if (Context.HasArgument(0)) {
+        const TQNWindowPropertyValue value = EvaluateSetterArgument(Context, 0);
+        // The flag takes the value's Boolean field whatever its kind (False for a symbol).
+        if (value.TryGetBoolean(bFlag))
+            SetNativeKnownValue(target, QStringLiteral("bStretchScale"), TQNWindowPropertyValue::KnownBoolean(bFlag));
+        else
+            SetNativeKnownValue(target, QStringLiteral("bStretchScale"), value);
+    } else {
+        SetNativeKnownValue(target, QStringLiteral("bStretchScale"), TQNWindowPropertyValue::KnownBoolean(true));
+    }
+    SetNativeKnownValue(target, QStringLiteral("bRepeatScaleTexture"), TQNWindowPropertyValue::KnownBoolean(bFlag));
+}
+
+void TQNWindowDesignAnalyzer::ApplyThumbSpan(const TSetterContext& Context)
+{
+    TQNWindowDesignNode* target = Context.Target;
+    double span = 1;
+    if (Context.HasArgument(0)) {
+        const TQNWindowPropertyValue value = EvaluateSetterArgument(Context, 0);
+        // The span takes the value's number field whatever its kind (0 for a symbol).
+        if (value.TryGetNumber(span))
+            SetNativeKnownValue(target, QStringLiteral("spanRange"), TQNWindowPropertyValue::KnownNumber(span));
+        else
+            SetNativeKnownValue(target, QStringLiteral("spanRange"), value);
+    } else {
+        SetNativeKnownValue(target, QStringLiteral("spanRange"), TQNWindowPropertyValue::KnownNumber(1));
+    }
+    const TQNWindowPropertyValue spanned = TQNWindowPropertyValue::KnownBoolean(!(span < 1));
+    SetNativeKnownValue(target, QStringLiteral("bSpanThumb"), spanned);
+    SetNativeKnownValue(target, QStringLiteral("bRepeatThumbTexture"), spanned);
+}
+
+void TQNWindowDesignAnalyzer::ApplyScrolling(const TSetterContext& Context)
+{
+    TQNWindowDesignNode* target = Context.Target;
+    static const char* const axisProperties[] = {"bHorizontalScrolling", "bVerticalScrolling"};
+    for (int axis = 0; axis < 2; ++axis) {
+        const QString property = QLatin1StringView(axisProperties[axis]);
+        if (!Context.HasArgument(axis)) {
+            SetNativeKnownValue(target, property, TQNWindowPropertyValue::KnownBoolean(true));
+            continue;
+        }
+        const TQNWindowPropertyValue value = EvaluateSetterArgument(Context, axis);
+        bool bValue = false;
+        if (value.TryGetBoolean(bValue))
+            SetNativeKnownValue(target, property, TQNWindowPropertyValue::KnownBoolean(bValue));
+        else
+            SetNativeKnownValue(target, property, value);
+    }
+    // The native scroll bars and clip window follow the two switches when they are known.
+    TQNWindowExecutionEnvironment* targetEnvironment = GetEnvironment(target);
+    const auto setChildFlag = [&](const char* Variable, const QString& Property, bool bValue) {
+        const auto found =
+            targetEnvironment->WindowVariables.find(QNNormalizeWindowReference(QString::fromLatin1(Variable)));
+        if (found != targetEnvironment->WindowVariables.end() && found->second)
+            SetNativeKnownValue(found->second, Property, TQNWindowPropertyValue::KnownBoolean(bValue));
+    };
+    for (int axis = 0; axis < 2; ++axis) {
+        bool bValue = false;
+        if (!target->GetProperty(QString::fromLatin1(axisProperties[axis])).TryGetBoolean(bValue))
+            continue;
+        setChildFlag(axis == 0 ? "hScaleMgr" : "vScaleMgr", QStringLiteral("bIsVisible"), bValue);
+        setChildFlag("clipWindow", axis == 0 ? QStringLiteral("bForceChildWidth") : QStringLiteral("bForceChildHeight"),
+                     !bValue);
+    }
+}
+
+void TQNWindowDesignAnalyzer::ApplyTextWindowPosition(const TSetterContext& Context)
+{
+    const auto found = GetEnvironment(Context.Target)->WindowVariables.find(QStringLiteral("textwindow"));
+    if (found == GetEnvironment(Context.Target)->WindowVariables.end() || !found->second)
+        return;
+    TSetterContext child = Context;
+    child.Target = found->second;
+    if (Context.HasArgument(0))
+        SetNodeProperty(child, QStringLiteral("x"), Context.Argument(0));
+    if (Context.HasArgument(1))
+        SetNodeProperty(child, QStringLiteral("y"), Context.Argument(1));
 }

@@ -206,19 +206,6 @@ public:
         if (node != 0)
             Compact();
     }
-    // The array index of a tag: one, two or four bytes by the top bits of the first.
-    std::int32_t ArrayIndex()
-    {
-        const std::uint8_t b0 = Byte();
-        if (!(b0 & 0x80))
-            return b0;
-        if ((b0 & 0xC0) == 0x80)
-            return (b0 & 0x7F) << 8 | Byte();
-        std::int32_t value = b0 & 0x3F;
-        for (int i = 0; i < 3; ++i)
-            value = value << 8 | Byte();
-        return value;
-    }
 
 private:
     [[noreturn]] static void EndOfData() { QNThrowPackageError(QStringLiteral("Unexpected end of Unreal package.")); }
@@ -505,36 +492,8 @@ void TQNConSysFastIndexBuilder::ParseExportData(int AExportIndex, TQNConSysObjec
         const bool bBit7 = (info & 0x80) != 0;
         if (type == uptStruct)
             cursor.Compact(); // the struct's name
-        std::int64_t size = 0;
-        switch ((info >> 4) & 0x07) {
-        case 0:
-            size = 1;
-            break;
-        case 1:
-            size = 2;
-            break;
-        case 2:
-            size = 4;
-            break;
-        case 3:
-            size = 12;
-            break;
-        case 4:
-            size = 16;
-            break;
-        case 5:
-            size = cursor.Byte();
-            break;
-        case 6:
-            size = cursor.Word();
-            break;
-        default:
-            size = cursor.Integer();
-            break;
-        }
         // Every array element of a known property writes the same field: the last one wins.
-        if (bBit7 && type != uptBool)
-            cursor.ArrayIndex();
+        const std::int64_t size = QNReadPropertyTagExtent(info, [&cursor] { return cursor.Byte(); }).Size;
         const TQNConSysPropertyField& field = kProperties[kind].Field;
         if (type == uptBool) {
             // The value is the top bit; no payload follows, whatever the size says.

@@ -312,6 +312,17 @@ private:
     // One spark's step; a spark that dies is replaced by the last live one, which waits for
     // the next frame.
     void StepSpark(int Index);
+    // The steps by kind: sparks that draw where they are (and kinds that do nothing), the
+    // lightnings, emitters that spawn by chance while there is room, emitters that spawn on
+    // every frame, and the spawned particles (which age, draw and move).
+    void StepDrawingSpark(TQNSpark& Spark);
+    void StepLightning(TQNSpark& Spark);
+    void StepChanceEmitter(TQNSpark& Spark);
+    void StepSteadyEmitter(TQNSpark& Spark);
+    void StepParticle(int Index);
+    // False when the particle dies of this step.
+    bool AgeParticle(TQNSpark& Spark);
+    void MoveParticle(TQNSpark& Spark);
 
     std::vector<TQNSpark> mSparks;
     std::array<std::uint8_t, 1024> mRenderTable{};

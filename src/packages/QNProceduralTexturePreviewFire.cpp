@@ -38,6 +38,14 @@ std::uint8_t SaturatingAddByte(int A, int B)
     return std::uint8_t(std::min(A + B, 255));
 }
 
+// A new child starts at its parent's place, with its heat.
+void PlaceAtParent(const TQNSpark& Parent, TQNSpark& Child)
+{
+    Child.Heat = Parent.Heat;
+    Child.X = Parent.X;
+    Child.Y = Parent.Y;
+}
+
 } // namespace
 
 // ----- Creation -----
@@ -228,17 +236,53 @@ void TQNFireProceduralTexturePreview::RedrawSparks()
 
 void TQNFireProceduralTexturePreview::StepSpark(int Index)
 {
-    // Spawning never moves the table (its slots are allocated up front), so the reference stays.
+    // Spawning never moves the table (its slots are allocated up front), so references stay.
     TQNSpark& s = mSparks[size_t(Index)];
-    auto R = [this] { return NextFractalRandom(); };
-    auto chanceWithRoom = [&](int Below) { return HasRoom() && R() < Below; };
+    switch (s.TypeValue) {
+    case QN_SPARK_BLAZE:
+    case QN_SPARK_OZ_HAS_SPOKEN:
+    case QN_SPARK_CONE:
+    case QN_SPARK_BLAZE_RIGHT:
+    case QN_SPARK_BLAZE_LEFT:
+    case QN_SPARK_EMIT:
+    case QN_SPARK_FOUNTAIN:
+    case QN_SPARK_ORGANIC:
+        StepChanceEmitter(s);
+        break;
+    case QN_SPARK_FLOCKS:
+    case QN_SPARK_EELS:
+    case QN_SPARK_WANDER_ORGANIC:
+    case QN_SPARK_RANDOM_CLOUD:
+    case QN_SPARK_CUSTOM_CLOUD:
+    case QN_SPARK_LOCAL_CLOUD:
+    case QN_SPARK_WHEEL:
+    case QN_SPARK_GAMETES:
+    case QN_SPARK_SPRINKLER:
+        StepSteadyEmitter(s);
+        break;
+    case QN_SPARK_LINE_LIGHTNING:
+    case QN_SPARK_RAMP_LIGHTNING:
+    case QN_SPARK_SPHERE_LIGHTNING:
+        StepLightning(s);
+        break;
+    default:
+        if (s.TypeValue >= QN_ISPARK_DECAY_MOVE && s.TypeValue <= QN_ISPARK_GAMETE_PARTICLE)
+            StepParticle(Index);
+        else
+            StepDrawingSpark(s);
+        break;
+    }
+}
+
+void TQNFireProceduralTexturePreview::StepDrawingSpark(TQNSpark& s)
+{
     switch (s.TypeValue) {
     case QN_SPARK_BURN:
-        Write(s.X, s.Y, R());
+        Write(s.X, s.Y, NextFractalRandom());
         break;
     case QN_SPARK_SPARKLE: {
-        const int x = s.X + ((s.ByteA * R()) >> 8);
-        const int y = s.Y + ((s.ByteB * R()) >> 8);
+        const int x = s.X + ((s.ByteA * NextFractalRandom()) >> 8);
+        const int y = s.Y + ((s.ByteB * NextFractalRandom()) >> 8);
         Write(x, y, s.Heat);
         break;
     }
@@ -251,54 +295,7 @@ void TQNFireProceduralTexturePreview::StepSpark(int Index)
             Write(s.X, s.Y, s.Heat);
         s.Heat = WrapByte(s.Heat + s.ByteD);
         if (s.Heat < s.ByteD)
-            s.Heat = R();
-        break;
-    case QN_SPARK_BLAZE:
-        if (chanceWithRoom(128)) {
-            TQNSpark& c = *AllocateSpark(QN_ISPARK_DECAY_MOVE);
-            c.Heat = s.Heat;
-            c.X = s.X;
-            c.Y = s.Y;
-            c.ByteA = R();
-            c.ByteB = R();
-            c.ByteC = s.ByteC;
-            c.ByteD = s.ByteD;
-        }
-        break;
-    case QN_SPARK_OZ_HAS_SPOKEN:
-        if (chanceWithRoom(128)) {
-            TQNSpark& c = *AllocateSpark(QN_ISPARK_DECAY_BY_SPEED);
-            c.Heat = s.Heat;
-            c.X = s.X;
-            c.Y = s.Y;
-            c.ByteA = WrapByte((R() & 127) - 63);
-            c.ByteB = 129;
-            c.ByteD = 2;
-        }
-        break;
-    case QN_SPARK_CONE:
-        if (chanceWithRoom(64)) {
-            TQNSpark& c = *AllocateSpark(QN_ISPARK_CONE_PARTICLE);
-            c.Heat = s.Heat;
-            c.X = s.X;
-            c.Y = s.Y;
-            c.ByteA = WrapByte((R() & 127) - 63);
-            c.ByteB = 0;
-            c.ByteC = 50;
-        }
-        break;
-    case QN_SPARK_BLAZE_RIGHT:
-    case QN_SPARK_BLAZE_LEFT:
-        if (chanceWithRoom(64)) {
-            const int offset = s.TypeValue == QN_SPARK_BLAZE_RIGHT ? 63 : 128;
-            TQNSpark& c = *AllocateSpark(QN_ISPARK_CONE_PARTICLE);
-            c.Heat = s.Heat;
-            c.X = s.X;
-            c.Y = s.Y;
-            c.ByteA = WrapByte((R() & 63) + offset);
-            c.ByteB = 227;
-            c.ByteC = s.ByteC;
-        }
+            s.Heat = NextFractalRandom();
         break;
     case QN_SPARK_CYLINDER:
     case QN_SPARK_CYLINDER_3D:
@@ -318,19 +315,118 @@ void TQNFireProceduralTexturePreview::StepSpark(int Index)
         Write(s.X, s.Y + ((s.ByteB * mSine[s.ByteA]) >> 8), SaturatingAddByte(s.Heat, mSine[WrapByte(s.ByteA + 64)]));
         s.ByteA = WrapByte(s.ByteA + s.ByteD);
         break;
-    case QN_SPARK_EMIT:
-    case QN_SPARK_FOUNTAIN:
-        if (chanceWithRoom(64)) {
-            TQNSpark& c =
-                *AllocateSpark(s.TypeValue == QN_SPARK_EMIT ? QN_ISPARK_DECAY_BY_SPEED : QN_ISPARK_FOUNTAIN_PARTICLE);
-            c.Heat = s.Heat;
-            c.X = s.X;
-            c.Y = s.Y;
-            c.ByteA = s.ByteA;
-            c.ByteB = s.ByteB;
-            c.ByteD = s.ByteD;
+    case QN_SPARK_STARS:
+        // Puts back the pixel the star pass covered.
+        Write(s.X, s.Y, s.ByteB);
+        break;
+    case QN_ISPARK_ORBIT_HORIZONTAL:
+        Write(s.X + ((s.Heat * mSine[s.ByteA]) >> 8), s.Y, mBrightSine[WrapByte(s.ByteA + 64)]);
+        s.ByteA = WrapByte(s.ByteA + s.ByteC);
+        break;
+    case QN_ISPARK_ORBIT_VERTICAL:
+        Write(s.X, s.Y + ((s.Heat * mSine[s.ByteB]) >> 8), mBrightSine[WrapByte(s.ByteB + 64)]);
+        s.ByteB = WrapByte(s.ByteB + s.ByteD);
+        break;
+    default:
+        break;
+    }
+}
+
+void TQNFireProceduralTexturePreview::StepLightning(TQNSpark& s)
+{
+    if (s.TypeValue == QN_SPARK_SPHERE_LIGHTNING) {
+        if (NextFractalRandom() >= s.ByteD) {
+            const std::uint8_t u = NextFractalRandom();
+            const int h = s.ByteC >> 1;
+            const int dx = ((mSine[u] * s.ByteC) >> 8) - h;
+            const int dy = ((mSine[WrapByte(u + 64)] * s.ByteC) >> 8) - h;
+            auto length = [](int D) { return D > 0 ? std::uint8_t(D & 254) : std::uint8_t((-D | 1) & 255); };
+            DrawFlashRamp(s.X, s.Y, length(dx), length(dy), s.Heat, std::uint8_t(s.Heat >> 2));
+        }
+        return;
+    }
+    // Line and ramp: a flash lasts ByteC frames; an idle one arms itself by chance.
+    if (s.Heat == 0)
+        return;
+    if (s.ByteC != 0) {
+        --s.ByteC;
+        DrawFlashRamp(s.X, s.Y, s.ByteA, s.ByteB, s.Heat,
+                      s.TypeValue == QN_SPARK_LINE_LIGHTNING ? s.Heat : std::uint8_t(s.Heat >> 3));
+    } else if (NextFractalRandom() >= s.ByteD) {
+        s.ByteC = WrapByte((NextFractalRandom() + 1) & 5);
+    }
+}
+
+void TQNFireProceduralTexturePreview::StepChanceEmitter(TQNSpark& s)
+{
+    // One child in two (or four) frames while the table has room; the chance is drawn only then.
+    auto spawnWithChance = [&](int Below, std::uint8_t Type) {
+        return HasRoom() && NextFractalRandom() < Below ? AllocateSpark(Type) : nullptr;
+    };
+    switch (s.TypeValue) {
+    case QN_SPARK_BLAZE:
+        if (TQNSpark* c = spawnWithChance(128, QN_ISPARK_DECAY_MOVE)) {
+            PlaceAtParent(s, *c);
+            c->ByteA = NextFractalRandom();
+            c->ByteB = NextFractalRandom();
+            c->ByteC = s.ByteC;
+            c->ByteD = s.ByteD;
         }
         break;
+    case QN_SPARK_OZ_HAS_SPOKEN:
+        if (TQNSpark* c = spawnWithChance(128, QN_ISPARK_DECAY_BY_SPEED)) {
+            PlaceAtParent(s, *c);
+            c->ByteA = WrapByte((NextFractalRandom() & 127) - 63);
+            c->ByteB = 129;
+            c->ByteD = 2;
+        }
+        break;
+    case QN_SPARK_CONE:
+        if (TQNSpark* c = spawnWithChance(64, QN_ISPARK_CONE_PARTICLE)) {
+            PlaceAtParent(s, *c);
+            c->ByteA = WrapByte((NextFractalRandom() & 127) - 63);
+            c->ByteB = 0;
+            c->ByteC = 50;
+        }
+        break;
+    case QN_SPARK_BLAZE_RIGHT:
+    case QN_SPARK_BLAZE_LEFT:
+        if (TQNSpark* c = spawnWithChance(64, QN_ISPARK_CONE_PARTICLE)) {
+            const int offset = s.TypeValue == QN_SPARK_BLAZE_RIGHT ? 63 : 128;
+            PlaceAtParent(s, *c);
+            c->ByteA = WrapByte((NextFractalRandom() & 63) + offset);
+            c->ByteB = 227;
+            c->ByteC = s.ByteC;
+        }
+        break;
+    case QN_SPARK_EMIT:
+    case QN_SPARK_FOUNTAIN:
+        if (TQNSpark* c = spawnWithChance(64, s.TypeValue == QN_SPARK_EMIT ? QN_ISPARK_DECAY_BY_SPEED
+                                                                           : QN_ISPARK_FOUNTAIN_PARTICLE)) {
+            PlaceAtParent(s, *c);
+            c->ByteA = s.ByteA;
+            c->ByteB = s.ByteB;
+            c->ByteD = s.ByteD;
+        }
+        break;
+    case QN_SPARK_ORGANIC:
+        if (TQNSpark* c = spawnWithChance(128, QN_ISPARK_ORGANIC_PARTICLE)) {
+            ScaledJitter(s, *c, s.ByteC);
+            c->ByteA = WrapByte(NextFractalRandom() - 127);
+            c->ByteB = 129;
+            c->ByteC = 255;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TQNFireProceduralTexturePreview::StepSteadyEmitter(TQNSpark& s)
+{
+    // A child every frame while the table has room (eels and gametes by chance), and for most
+    // kinds a move of the emitter itself.
+    switch (s.TypeValue) {
     case QN_SPARK_FLOCKS:
         if (TQNSpark* c = AllocateSpark(QN_ISPARK_WHEEL_PARTICLE)) {
             Jitter(s, *c);
@@ -344,29 +440,25 @@ void TQNFireProceduralTexturePreview::StepSpark(int Index)
         WanderSpark(s);
         break;
     case QN_SPARK_EELS:
-        if (R() < 20)
-            if (TQNSpark* c = AllocateSpark(QN_ISPARK_EEL_PARTICLE)) {
+    case QN_SPARK_GAMETES:
+        if (NextFractalRandom() < 20)
+            if (TQNSpark* c =
+                    AllocateSpark(s.TypeValue == QN_SPARK_EELS ? QN_ISPARK_EEL_PARTICLE : QN_ISPARK_GAMETE_PARTICLE)) {
                 c->Heat = s.Heat;
                 Jitter(s, *c);
-                c->ByteA = R();
-                c->ByteB = R();
+                c->ByteA = NextFractalRandom();
+                if (s.TypeValue == QN_SPARK_EELS)
+                    c->ByteB = NextFractalRandom();
                 c->ByteC = s.ByteC;
+                if (s.TypeValue == QN_SPARK_GAMETES)
+                    c->ByteD = NextFractalRandom();
             }
         WanderSpark(s);
-        break;
-    case QN_SPARK_ORGANIC:
-        if (chanceWithRoom(128)) {
-            TQNSpark& c = *AllocateSpark(QN_ISPARK_ORGANIC_PARTICLE);
-            ScaledJitter(s, c, s.ByteC);
-            c.ByteA = WrapByte(R() - 127);
-            c.ByteB = 129;
-            c.ByteC = 255;
-        }
         break;
     case QN_SPARK_WANDER_ORGANIC:
         if (TQNSpark* c = AllocateSpark(QN_ISPARK_ORGANIC_PARTICLE)) {
             Jitter(s, *c);
-            c->ByteA = WrapByte(R() - 127);
+            c->ByteA = WrapByte(NextFractalRandom() - 127);
             c->ByteB = 129;
             c->ByteC = 255;
         }
@@ -375,60 +467,30 @@ void TQNFireProceduralTexturePreview::StepSpark(int Index)
     case QN_SPARK_RANDOM_CLOUD:
         if (TQNSpark* c = AllocateSpark(QN_ISPARK_RANDOM_CLOUD_PARTICLE)) {
             Jitter(s, *c);
-            c->ByteA = WrapByte((R() & 31) - 15);
+            c->ByteA = WrapByte((NextFractalRandom() & 31) - 15);
             c->ByteB = 129;
             c->ByteC = 0;
         }
         WanderSpark(s);
         break;
     case QN_SPARK_CUSTOM_CLOUD:
-        if (TQNSpark* c = AllocateSpark(QN_ISPARK_CUSTOM_CLOUD_PARTICLE)) {
-            Jitter(s, *c);
-            c->ByteA = s.ByteA;
-            c->ByteB = s.ByteB;
-            c->ByteC = s.ByteD;
-        }
-        RandomWalkSpark(s);
-        break;
     case QN_SPARK_LOCAL_CLOUD:
         if (TQNSpark* c = AllocateSpark(QN_ISPARK_CUSTOM_CLOUD_PARTICLE)) {
-            ScaledJitter(s, *c, s.ByteC);
+            if (s.TypeValue == QN_SPARK_CUSTOM_CLOUD)
+                Jitter(s, *c);
+            else
+                ScaledJitter(s, *c, s.ByteC);
             c->ByteA = s.ByteA;
             c->ByteB = s.ByteB;
             c->ByteC = s.ByteD;
         }
-        break;
-    case QN_SPARK_STARS:
-        // Puts back the pixel the star pass covered.
-        Write(s.X, s.Y, s.ByteB);
-        break;
-    case QN_SPARK_LINE_LIGHTNING:
-    case QN_SPARK_RAMP_LIGHTNING:
-        if (s.Heat == 0)
-            break;
-        if (s.ByteC != 0) {
-            --s.ByteC;
-            DrawFlashRamp(s.X, s.Y, s.ByteA, s.ByteB, s.Heat,
-                          s.TypeValue == QN_SPARK_LINE_LIGHTNING ? s.Heat : std::uint8_t(s.Heat >> 3));
-        } else if (R() >= s.ByteD) {
-            s.ByteC = WrapByte((R() + 1) & 5);
-        }
-        break;
-    case QN_SPARK_SPHERE_LIGHTNING:
-        if (R() >= s.ByteD) {
-            const std::uint8_t u = R();
-            const int h = s.ByteC >> 1;
-            const int dx = ((mSine[u] * s.ByteC) >> 8) - h;
-            const int dy = ((mSine[WrapByte(u + 64)] * s.ByteC) >> 8) - h;
-            auto length = [](int D) { return D > 0 ? std::uint8_t(D & 254) : std::uint8_t((-D | 1) & 255); };
-            DrawFlashRamp(s.X, s.Y, length(dx), length(dy), s.Heat, std::uint8_t(s.Heat >> 2));
-        }
+        // The local cloud stays where it is.
+        if (s.TypeValue == QN_SPARK_CUSTOM_CLOUD)
+            RandomWalkSpark(s);
         break;
     case QN_SPARK_WHEEL:
         if (TQNSpark* c = AllocateSpark(QN_ISPARK_WHEEL_PARTICLE)) {
-            c->Heat = s.Heat;
-            c->X = s.X;
-            c->Y = s.Y;
+            PlaceAtParent(s, *c);
             c->ByteA = 0;
             c->ByteB = s.ByteA;
             c->ByteC = s.ByteB;
@@ -436,22 +498,9 @@ void TQNFireProceduralTexturePreview::StepSpark(int Index)
         }
         s.ByteA = WrapByte(s.ByteA + s.ByteC);
         break;
-    case QN_SPARK_GAMETES:
-        if (R() < 20)
-            if (TQNSpark* c = AllocateSpark(QN_ISPARK_GAMETE_PARTICLE)) {
-                c->Heat = s.Heat;
-                Jitter(s, *c);
-                c->ByteA = R();
-                c->ByteC = s.ByteC;
-                c->ByteD = R();
-            }
-        WanderSpark(s);
-        break;
     case QN_SPARK_SPRINKLER:
         if (TQNSpark* c = AllocateSpark(QN_ISPARK_SPRINKLER_PARTICLE)) {
-            c->Heat = s.Heat;
-            c->X = s.X;
-            c->Y = s.Y;
+            PlaceAtParent(s, *c);
             c->ByteA = s.ByteA;
             c->ByteB = s.ByteB;
             c->ByteC = s.ByteC;
@@ -459,81 +508,77 @@ void TQNFireProceduralTexturePreview::StepSpark(int Index)
         }
         s.ByteA = WrapByte(s.ByteA + s.ByteD);
         break;
-    case QN_ISPARK_ORBIT_HORIZONTAL:
-        Write(s.X + ((s.Heat * mSine[s.ByteA]) >> 8), s.Y, mBrightSine[WrapByte(s.ByteA + 64)]);
-        s.ByteA = WrapByte(s.ByteA + s.ByteC);
+    default:
         break;
-    case QN_ISPARK_ORBIT_VERTICAL:
-        Write(s.X, s.Y + ((s.Heat * mSine[s.ByteB]) >> 8), mBrightSine[WrapByte(s.ByteB + 64)]);
-        s.ByteB = WrapByte(s.ByteB + s.ByteD);
-        break;
+    }
+}
+
+void TQNFireProceduralTexturePreview::StepParticle(int Index)
+{
+    TQNSpark& s = mSparks[size_t(Index)];
+    if (!AgeParticle(s)) {
+        RemoveSpark(Index);
+        return;
+    }
+    // Organic and cloud particles show their age; the others their heat.
+    const bool bShowsAge = s.TypeValue == QN_ISPARK_ORGANIC_PARTICLE ||
+                           s.TypeValue == QN_ISPARK_RANDOM_CLOUD_PARTICLE ||
+                           s.TypeValue == QN_ISPARK_CUSTOM_CLOUD_PARTICLE;
+    Write(s.X, s.Y, bShowsAge ? s.ByteC : s.Heat);
+    MoveParticle(s);
+}
+
+bool TQNFireProceduralTexturePreview::AgeParticle(TQNSpark& s)
+{
+    // Each kind fades its heat or counts its age byte down (or up), and dies past its limit;
+    // the counters wrap, so a limit can be "wrapped below zero".
+    switch (s.TypeValue) {
     case QN_ISPARK_DECAY_MOVE:
         s.Heat = WrapByte(s.Heat - 5);
-        if (s.Heat >= 251) {
-            RemoveSpark(Index);
-            return;
-        }
-        Write(s.X, s.Y, s.Heat);
-        MoveSpark(s);
-        break;
+        return s.Heat < 251;
     case QN_ISPARK_DECAY_BY_SPEED:
         s.Heat = WrapByte(s.Heat - s.ByteD);
-        if (s.Heat <= s.ByteD) {
-            RemoveSpark(Index);
-            return;
-        }
-        Write(s.X, s.Y, s.Heat);
-        MoveSpark(s);
-        break;
+        return s.Heat > s.ByteD;
+    case QN_ISPARK_FADE_BY_BYTE_C:
+        s.Heat = WrapByte(s.Heat - s.ByteC);
+        return s.Heat < 250;
+    case QN_ISPARK_FOUNTAIN_PARTICLE:
+        s.Heat = WrapByte(s.Heat - s.ByteD);
+        return s.Heat > 50;
     case QN_ISPARK_CONE_PARTICLE:
         s.ByteC = WrapByte(s.ByteC - 1);
-        if (s.ByteC == 0) {
-            RemoveSpark(Index);
-            return;
-        }
-        Write(s.X, s.Y, s.Heat);
+        return s.ByteC != 0;
+    case QN_ISPARK_ORGANIC_PARTICLE:
+        s.ByteC = WrapByte(s.ByteC - 3);
+        return s.ByteC >= 191;
+    case QN_ISPARK_RANDOM_CLOUD_PARTICLE:
+    case QN_ISPARK_CUSTOM_CLOUD_PARTICLE:
+        s.ByteC = WrapByte(s.ByteC + 4);
+        return s.ByteC < 250;
+    default: // eel, wheel, sprinkler and gamete particles
+        s.ByteC = WrapByte(s.ByteC - 1);
+        return s.ByteC != 255;
+    }
+}
+
+void TQNFireProceduralTexturePreview::MoveParticle(TQNSpark& s)
+{
+    switch (s.TypeValue) {
+    case QN_ISPARK_CONE_PARTICLE:
         MoveSpark(s);
         if (s.ByteB < 122)
             s.ByteB = WrapByte(s.ByteB + 3);
         break;
+    case QN_ISPARK_FOUNTAIN_PARTICLE:
+        MoveSpark(s);
+        if ((mGlobalPhase & 1) && s.ByteB < 124)
+            s.ByteB = WrapByte(s.ByteB + 3);
+        break;
     case QN_ISPARK_ORGANIC_PARTICLE:
-        s.ByteC = WrapByte(s.ByteC - 3);
-        if (s.ByteC < 191) {
-            RemoveSpark(Index);
-            return;
-        }
-        Write(s.X, s.Y, s.ByteC);
+    case QN_ISPARK_RANDOM_CLOUD_PARTICLE:
         MoveSparkTwo(s);
         break;
-    case QN_ISPARK_RANDOM_CLOUD_PARTICLE:
-    case QN_ISPARK_CUSTOM_CLOUD_PARTICLE:
-        s.ByteC = WrapByte(s.ByteC + 4);
-        if (s.ByteC >= 250) {
-            RemoveSpark(Index);
-            return;
-        }
-        Write(s.X, s.Y, s.ByteC);
-        if (s.TypeValue == QN_ISPARK_RANDOM_CLOUD_PARTICLE)
-            MoveSparkTwo(s);
-        else
-            MoveSpark(s);
-        break;
-    case QN_ISPARK_EEL_PARTICLE:
-        s.ByteC = WrapByte(s.ByteC - 1);
-        if (s.ByteC == 255) {
-            RemoveSpark(Index);
-            return;
-        }
-        Write(s.X, s.Y, s.Heat);
-        MoveSpark(s);
-        break;
     case QN_ISPARK_WHEEL_PARTICLE: {
-        s.ByteC = WrapByte(s.ByteC - 1);
-        if (s.ByteC == 255) {
-            RemoveSpark(Index);
-            return;
-        }
-        Write(s.X, s.Y, s.Heat);
         const std::uint8_t b = s.ByteB;
         const unsigned phase = (s.ByteA + 256u * s.ByteB + 16u * s.ByteD) & 0xFFFFu;
         s.ByteA = WrapByte(int(phase));
@@ -542,52 +587,21 @@ void TQNFireProceduralTexturePreview::StepSpark(int Index)
         break;
     }
     case QN_ISPARK_SPRINKLER_PARTICLE: {
-        s.ByteC = WrapByte(s.ByteC - 1);
-        if (s.ByteC == 255) {
-            RemoveSpark(Index);
-            return;
-        }
-        Write(s.X, s.Y, s.Heat);
         const int speedX = ByteToSigned(mSignedSine[WrapByte(s.ByteA + 64)]);
         const int speedY = ByteToSigned(s.ByteB);
         s.ByteA = WrapByte(s.ByteA + s.ByteD);
         MoveSparkXY(s, speedX, speedY);
         break;
     }
-    case QN_ISPARK_FADE_BY_BYTE_C:
-        s.Heat = WrapByte(s.Heat - s.ByteC);
-        if (s.Heat >= 250) {
-            RemoveSpark(Index);
-            return;
-        }
-        Write(s.X, s.Y, s.Heat);
-        MoveSpark(s);
-        break;
-    case QN_ISPARK_FOUNTAIN_PARTICLE:
-        s.Heat = WrapByte(s.Heat - s.ByteD);
-        if (s.Heat <= 50) {
-            RemoveSpark(Index);
-            return;
-        }
-        Write(s.X, s.Y, s.Heat);
-        MoveSpark(s);
-        if ((mGlobalPhase & 1) && s.ByteB < 124)
-            s.ByteB = WrapByte(s.ByteB + 3);
-        break;
     case QN_ISPARK_GAMETE_PARTICLE: {
-        s.ByteC = WrapByte(s.ByteC - 1);
-        if (s.ByteC == 255) {
-            RemoveSpark(Index);
-            return;
-        }
-        Write(s.X, s.Y, s.Heat);
         s.ByteA = WrapByte(s.ByteA + 7);
         const int a = s.ByteA & 127;
         const int t = a > 63 ? 127 - a : a;
         MoveSparkAngle(s, WrapByte(s.ByteD + t));
         break;
     }
-    default:
+    default: // decaying, custom cloud and eel particles
+        MoveSpark(s);
         break;
     }
 }

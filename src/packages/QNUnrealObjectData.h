@@ -29,6 +29,69 @@ enum TQNUnrealPropertyType : int {
     uptFixedArray = 15,
 };
 
+// What follows a tag's info byte (and, for a struct, its name): the value size, then the array
+// index of an element that is not a Boolean (a Boolean's array bit is its value).
+struct TQNPropertyTagExtent {
+    std::int64_t Size = 0;
+    std::int32_t ArrayIndex = 0;
+};
+
+// Reads the extent of the tag with the info byte Info through NextByte (a callable returning
+// the next byte, which raises where the data ends). Size codes (bits 4 to 6) 0 to 4 stand for
+// 1, 2, 4, 12 and 16 bytes; 5, 6 and 7 for a byte, a word or a 32-bit size that follows,
+// little-endian; a 32-bit size may come out negative, for the caller to refuse. The array
+// index takes one, two or four bytes by the top bits of its first.
+template <typename TNextByte>
+TQNPropertyTagExtent QNReadPropertyTagExtent(std::uint8_t Info, TNextByte&& NextByte)
+{
+    TQNPropertyTagExtent extent;
+    switch ((Info >> 4) & 0x07) {
+    case 0:
+        extent.Size = 1;
+        break;
+    case 1:
+        extent.Size = 2;
+        break;
+    case 2:
+        extent.Size = 4;
+        break;
+    case 3:
+        extent.Size = 12;
+        break;
+    case 4:
+        extent.Size = 16;
+        break;
+    case 5:
+        extent.Size = NextByte();
+        break;
+    case 6: {
+        const std::uint8_t low = NextByte();
+        extent.Size = low | NextByte() << 8;
+        break;
+    }
+    default: {
+        std::uint32_t size = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            size |= std::uint32_t(NextByte()) << shift;
+        extent.Size = std::int32_t(size);
+        break;
+    }
+    }
+    if ((Info & 0x80) && (Info & 0x0F) != uptBool) {
+        const std::uint8_t b0 = NextByte();
+        if (!(b0 & 0x80)) {
+            extent.ArrayIndex = b0;
+        } else if ((b0 & 0xC0) == 0x80) {
+            extent.ArrayIndex = (b0 & 0x7F) << 8 | NextByte();
+        } else {
+            extent.ArrayIndex = b0 & 0x3F;
+            for (int i = 0; i < 3; ++i)
+                extent.ArrayIndex = extent.ArrayIndex << 8 | NextByte();
+        }
+    }
+    return extent;
+}
+
 // One property tag with its value.
 class TQNUnrealSerializedProperty {
 public:

@@ -64,6 +64,46 @@ QString AnsiWithoutFinalZero(QByteArrayView Bytes)
     return DecodeAnsi(Bytes);
 }
 
+// The texture properties the loaders pick out of the tags besides the flags.
+enum class TTextureField { None, Format, Palette };
+
+// Format is a byte, Palette an object; each needs a value byte at least.
+TTextureField TextureFieldOfTag(const QString& Name, int Type, std::int64_t Size)
+{
+    static const QString format = QStringLiteral("Format");
+    static const QString palette = QStringLiteral("Palette");
+    if (Size < 1)
+        return TTextureField::None;
+    if (Type == uptByte && Name.compare(format, Qt::CaseInsensitive) == 0)
+        return TTextureField::Format;
+    if (Type == uptObject && Name.compare(palette, Qt::CaseInsensitive) == 0)
+        return TTextureField::Palette;
+    return TTextureField::None;
+}
+
+void SetTextureField(TTextureField Field, const QByteArray& Value,
+                     TQNUnrealPackageReader::TQNTextureProperties& Properties)
+{
+    if (Field == TTextureField::Format) {
+        Properties.Format = std::uint8_t(Value[0]);
+    } else if (Field == TTextureField::Palette) {
+        std::int32_t index = 0;
+        int consumed = 0;
+        TQNUnrealPackageReader::TryDecodeCompactIndex(Value, 0, index, consumed);
+        Properties.PaletteObjectIndex = index;
+    }
+}
+
+void SetTextureFlag(const QString& Name, bool bValue, TQNUnrealPackageReader::TQNTextureProperties& Properties)
+{
+    static const QString masked = QStringLiteral("bMasked");
+    static const QString alphaTexture = QStringLiteral("bAlphaTexture");
+    if (Name.compare(masked, Qt::CaseInsensitive) == 0)
+        Properties.bMasked = bValue;
+    else if (Name.compare(alphaTexture, Qt::CaseInsensitive) == 0)
+        Properties.bAlphaTexture = bValue;
+}
+
 } // namespace
 
 // ----- Construction -----
@@ -634,159 +674,119 @@ void TQNUnrealPackageReader::SkipStateFrame(TQNStream& AStream, const TQNPackage
         ReadCompactIndex(AStream); // code offset
 }
 
+bool TQNUnrealPackageReader::ReadPropertyTag(TQNStream& AStream, TPropertyTag& Tag) const
+{
+    static const QString none = QStringLiteral("None");
+    Tag.Name = GetName(ReadCompactIndex(AStream));
+    if (Tag.Name.isEmpty())
+        QNThrowPackageError(QStringLiteral("An Unreal object contains an invalid property name index."));
+    if (Tag.Name.compare(none, Qt::CaseInsensitive) == 0)
+        return false;
+    const std::uint8_t info = ReadByte(AStream);
+    Tag.Type = info & 0x0F;
+    Tag.bArrayBit = (info & 0x80) != 0;
+    Tag.StructName.clear();
+    if (Tag.Type == uptStruct) {
+        Tag.StructName = GetName(ReadCompactIndex(AStream));
+        if (Tag.StructName.isEmpty())
+            QNThrowPackageError(
+                QStringLiteral("Unreal property \"%1\" has an invalid struct name index.").arg(Tag.Name));
+    }
+    Tag.Extent = QNReadPropertyTagExtent(info, [&AStream] { return ReadByte(AStream); });
+    return true;
+}
+
+void TQNUnrealPackageReader::DecodePropertyValue(TQNUnrealSerializedProperty& Property) const
+{
+    const QByteArray& value = Property.mData;
+    std::int32_t index = 0;
+    int consumed = 0;
+    switch (Property.mPropertyType) {
+    case uptObject:
+    case uptClass:
+        if (!TryDecodeCompactIndex(value, 0, index, consumed))
+            QNThrowPackageError(QStringLiteral("Invalid compact index in an Unreal property."));
+        Property.mObjectIndex = index;
+        if (index != 0) {
+            Property.mObjectClassName = GetObjectClassNameByIndex(index);
+            Property.mObjectReference = GetObjectReferenceByIndex(index);
+        }
+        break;
+    case uptName:
+        if (!TryDecodeCompactIndex(value, 0, index, consumed))
+            QNThrowPackageError(QStringLiteral("Invalid compact index in an Unreal property."));
+        Property.mNameValue = GetName(index);
+        break;
+    case uptString:
+    case uptStr: {
+        if (!TryDecodeCompactIndex(value, 0, index, consumed))
+            QNThrowPackageError(QStringLiteral("Invalid string data in an Unreal property."));
+        const QByteArrayView text = QByteArrayView(value).sliced(consumed);
+        if (index > 0) {
+            Property.mStringValue = AnsiWithoutFinalZero(text.first(std::min<qsizetype>(index, text.size())));
+        } else if (index < 0) {
+            // UTF-16LE code units, cut to the bytes present; a final zero unit dropped.
+            qsizetype units = std::min<qsizetype>(-std::int64_t(index), text.size() / 2);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+            if (units > 0 && bytes[2 * units - 2] == 0 && bytes[2 * units - 1] == 0)
+                --units;
+            QString decoded(units, Qt::Uninitialized);
+            for (qsizetype i = 0; i < units; ++i)
+                decoded[i] = QChar(char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8));
+            Property.mStringValue = decoded;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void TQNUnrealPackageReader::ReadProperties(TQNStream& AStream, TQNTextureProperties& TextureProperties,
                                             bool bCollectTextureProperties,
                                             TQNUnrealPropertyList* SerializedProperties) const
 {
-    static const QString none = QStringLiteral("None");
-    static const QString masked = QStringLiteral("bMasked");
-    static const QString alphaTexture = QStringLiteral("bAlphaTexture");
-    static const QString format = QStringLiteral("Format");
-    static const QString palette = QStringLiteral("Palette");
+    TPropertyTag tag;
     for (int count = 0;; ++count) {
         if (count == kMaxPropertyCount)
             QNThrowPackageError(QStringLiteral("An Unreal object has more than %1 properties.").arg(kMaxPropertyCount));
-        const QString name = GetName(ReadCompactIndex(AStream));
-        if (name.isEmpty())
-            QNThrowPackageError(QStringLiteral("An Unreal object contains an invalid property name index."));
-        if (name.compare(none, Qt::CaseInsensitive) == 0)
+        if (!ReadPropertyTag(AStream, tag))
             return;
-        const std::uint8_t info = ReadByte(AStream);
-        const int type = info & 0x0F;
-        const int sizeCode = (info >> 4) & 0x07;
-        const bool bArrayBit = (info & 0x80) != 0;
-        QString structName;
-        if (type == uptStruct) {
-            structName = GetName(ReadCompactIndex(AStream));
-            if (structName.isEmpty())
-                QNThrowPackageError(
-                    QStringLiteral("Unreal property \"%1\" has an invalid struct name index.").arg(name));
-        }
-        std::int64_t size = 0;
-        switch (sizeCode) {
-        case 0:
-            size = 1;
-            break;
-        case 1:
-            size = 2;
-            break;
-        case 2:
-            size = 4;
-            break;
-        case 3:
-            size = 12;
-            break;
-        case 4:
-            size = 16;
-            break;
-        case 5:
-            size = ReadByte(AStream);
-            break;
-        case 6:
-            size = ReadWord(AStream);
-            break;
-        default:
-            size = ReadInteger(AStream);
-            break;
-        }
-        int arrayIndex = 0;
-        if (bArrayBit && type != uptBool) {
-            const std::uint8_t b0 = ReadByte(AStream);
-            if (!(b0 & 0x80)) {
-                arrayIndex = b0;
-            } else if ((b0 & 0xC0) == 0x80) {
-                arrayIndex = (b0 & 0x7F) << 8 | ReadByte(AStream);
-            } else {
-                std::uint8_t b[3];
-                ReadBuffer(AStream, b, 3);
-                arrayIndex = (b0 & 0x3F) << 24 | b[0] << 16 | b[1] << 8 | b[2];
-            }
-        }
 
-        if (type == uptBool) {
+        if (tag.Type == uptBool) {
             // The value is the array bit itself; no value bytes follow, whatever the size says.
-            if (bCollectTextureProperties) {
-                if (name.compare(masked, Qt::CaseInsensitive) == 0)
-                    TextureProperties.bMasked = bArrayBit;
-                else if (name.compare(alphaTexture, Qt::CaseInsensitive) == 0)
-                    TextureProperties.bAlphaTexture = bArrayBit;
-            }
+            if (bCollectTextureProperties)
+                SetTextureFlag(tag.Name, tag.bArrayBit, TextureProperties);
             if (SerializedProperties) {
                 TQNUnrealSerializedProperty& property = SerializedProperties->emplace_back();
-                property.mName = name;
+                property.mName = tag.Name;
                 property.mPropertyType = uptBool;
-                property.bBooleanValue = bArrayBit;
+                property.bBooleanValue = tag.bArrayBit;
             }
             continue;
         }
 
+        const std::int64_t size = tag.Extent.Size;
         if (size < 0 || size > AStream.BytesLeft())
-            QNThrowPackageError(QStringLiteral("Invalid size of Unreal property %1.").arg(name));
-        const bool bFormat =
-            bCollectTextureProperties && type == uptByte && size >= 1 && name.compare(format, Qt::CaseInsensitive) == 0;
-        const bool bPalette = bCollectTextureProperties && !bFormat && type == uptObject && size >= 1 &&
-                              name.compare(palette, Qt::CaseInsensitive) == 0;
-        if (!SerializedProperties && !bFormat && !bPalette) {
+            QNThrowPackageError(QStringLiteral("Invalid size of Unreal property %1.").arg(tag.Name));
+        const TTextureField textureField =
+            bCollectTextureProperties ? TextureFieldOfTag(tag.Name, tag.Type, size) : TTextureField::None;
+        if (!SerializedProperties && textureField == TTextureField::None) {
             AStream.Seek(size, TQNSeekOrigin::Current);
             continue;
         }
         QByteArray value(qsizetype(size), Qt::Uninitialized);
         ReadBuffer(AStream, value.data(), size);
-        std::int32_t index = 0;
-        int consumed = 0;
-        if (bFormat)
-            TextureProperties.Format = std::uint8_t(value[0]);
-        if (bPalette) {
-            TryDecodeCompactIndex(value, 0, index, consumed);
-            TextureProperties.PaletteObjectIndex = index;
-        }
+        SetTextureField(textureField, value, TextureProperties);
         if (!SerializedProperties)
             continue;
         TQNUnrealSerializedProperty& property = SerializedProperties->emplace_back();
-        property.mName = name;
-        property.mStructName = structName;
-        property.mPropertyType = type;
-        property.mArrayIndex = arrayIndex;
-        switch (type) {
-        case uptObject:
-        case uptClass:
-            if (!TryDecodeCompactIndex(value, 0, index, consumed))
-                QNThrowPackageError(QStringLiteral("Invalid compact index in an Unreal property."));
-            property.mObjectIndex = index;
-            if (index != 0) {
-                property.mObjectClassName = GetObjectClassNameByIndex(index);
-                property.mObjectReference = GetObjectReferenceByIndex(index);
-            }
-            break;
-        case uptName:
-            if (!TryDecodeCompactIndex(value, 0, index, consumed))
-                QNThrowPackageError(QStringLiteral("Invalid compact index in an Unreal property."));
-            property.mNameValue = GetName(index);
-            break;
-        case uptString:
-        case uptStr: {
-            if (!TryDecodeCompactIndex(value, 0, index, consumed))
-                QNThrowPackageError(QStringLiteral("Invalid string data in an Unreal property."));
-            const QByteArrayView text = QByteArrayView(value).sliced(consumed);
-            if (index > 0) {
-                property.mStringValue = AnsiWithoutFinalZero(text.first(std::min<qsizetype>(index, text.size())));
-            } else if (index < 0) {
-                // UTF-16LE code units, cut to the bytes present; a final zero unit dropped.
-                qsizetype units = std::min<qsizetype>(-std::int64_t(index), text.size() / 2);
-                const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-                if (units > 0 && bytes[2 * units - 2] == 0 && bytes[2 * units - 1] == 0)
-                    --units;
-                QString decoded(units, Qt::Uninitialized);
-                for (qsizetype i = 0; i < units; ++i)
-                    decoded[i] = QChar(char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8));
-                property.mStringValue = decoded;
-            }
-            break;
-        }
-        default:
-            break;
-        }
+        property.mName = tag.Name;
+        property.mStructName = tag.StructName;
+        property.mPropertyType = tag.Type;
+        property.mArrayIndex = tag.Extent.ArrayIndex;
         property.mData = std::move(value);
+        DecodePropertyValue(property);
     }
 }
 

@@ -278,6 +278,20 @@ private:
     // Appends the names, outermost first, joined by dots.
     void AppendPath(QString& Text, const int* NameIndices, int Count) const;
 
+    // One tag of ReadProperties: its head, then its value.
+    struct TPropertyTag {
+        QString Name;
+        QString StructName; // Struct only
+        int Type = uptNone;
+        bool bArrayBit = false; // a Boolean's value
+        TQNPropertyTagExtent Extent;
+    };
+    // Reads the next tag's head; false at the closing "None". Raises for a name index that
+    // names nothing.
+    bool ReadPropertyTag(TQNStream& AStream, TPropertyTag& Tag) const;
+    // The object, name or string that the property's value bytes hold, decoded into it.
+    void DecodePropertyValue(TQNUnrealSerializedProperty& Property) const;
+
     // Texture loading (QNUnrealPackageReaderTextures.cpp).
     // Finds the texture export, copies its data into Stream, reads its properties (into
     // AllProperties too, when given) and its palette; -1 with the not-found text when none matches.

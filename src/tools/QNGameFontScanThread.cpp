@@ -5,6 +5,7 @@
 #include "QNConSysFastIndex.h"
 #include "QNException.h"
 #include "QNStream.h"
+#include "QNThreadHandOver.h"
 #include "QNUnrealPackageError.h"
 #include "QNUnrealPackageReader.h"
 
@@ -189,6 +190,7 @@ public:
 protected:
     void run() override
     {
+        const TQNHandOverOnExit handOver(this);
         try {
             QString packageFileName;
             while (!isInterruptionRequested() && !mScan->IsStopped() && mScan->AcquireNextPackage(packageFileName))
@@ -223,6 +225,7 @@ void TQNGameFontScanThread::Stop()
     bStopRequested = true;
     WakeCoordinator();
     wait();
+    QNHappensAfter(this);
     StopWorkers();
 }
 
@@ -243,9 +246,11 @@ void TQNGameFontScanThread::PostProgress()
 {
     if (bProgressPosted.exchange(true))
         return;
+    QNHappensBefore(this);
     QMetaObject::invokeMethod(
         this,
         [this] {
+            QNHappensAfter(this);
             bProgressPosted = false;
             if (!IsStopped() && mOnProgress)
                 mOnProgress(this);
@@ -255,9 +260,11 @@ void TQNGameFontScanThread::PostProgress()
 
 void TQNGameFontScanThread::PostCompleted()
 {
+    QNHappensBefore(this);
     QMetaObject::invokeMethod(
         this,
         [this] {
+            QNHappensAfter(this);
             if (!IsStopped() && mOnCompleted)
                 mOnCompleted(this);
         },
@@ -268,13 +275,16 @@ void TQNGameFontScanThread::StopWorkers()
 {
     for (const std::unique_ptr<TWorker>& worker : mWorkers)
         worker->requestInterruption();
-    for (const std::unique_ptr<TWorker>& worker : mWorkers)
+    for (const std::unique_ptr<TWorker>& worker : mWorkers) {
         worker->wait();
+        QNHappensAfter(worker.get());
+    }
     mWorkers.clear();
 }
 
 void TQNGameFontScanThread::run()
 {
+    const TQNHandOverOnExit handOver(this);
     try {
         const QStringList files = QNCollectResourcePackageFiles(mRootDirectoryName, mGameIniFileName);
         int workerCount = 0;
@@ -318,6 +328,7 @@ void TQNGameFontScanThread::run()
         QString firstWorkerError;
         for (const std::unique_ptr<TWorker>& worker : mWorkers) {
             worker->wait();
+            QNHappensAfter(worker.get());
             if (firstWorkerError.isEmpty() && worker->bFailed)
                 firstWorkerError = worker->mErrorText;
         }

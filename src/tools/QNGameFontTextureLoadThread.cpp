@@ -2,6 +2,7 @@
 
 #include "QNException.h"
 #include "QNGameFontScanThread.h"
+#include "QNThreadHandOver.h"
 #include "QNUnrealTextureProvider.h"
 
 #include <QMetaObject>
@@ -25,6 +26,7 @@ public:
 protected:
     void run() override
     {
+        const TQNHandOverOnExit handOver(this);
         try {
             const TRequest& request = mLoader->mActive;
             TQNUnrealTextureProvider provider(request.RootDirectoryName, request.EditPackageNames,
@@ -99,6 +101,7 @@ void TQNGameFontTextureLoadThread::Shutdown()
         mRequestCondition.notify_all();
     }
     wait();
+    QNHappensAfter(this);
 }
 
 quint32 TQNGameFontTextureLoadThread::LatestGeneration() const
@@ -124,6 +127,7 @@ bool TQNGameFontTextureLoadThread::TakePendingRequest()
 
 void TQNGameFontTextureLoadThread::run()
 {
+    const TQNHandOverOnExit handOver(this);
     while (TakePendingRequest()) {
         ProcessActiveRequest();
         if (bShutdown || mActive.TextureReferences.isEmpty())
@@ -139,9 +143,11 @@ void TQNGameFontTextureLoadThread::run()
             batch->Errors = std::move(mErrors);
             mErrors.clear();
         }
+        QNHappensBefore(this);
         QMetaObject::invokeMethod(
             this,
             [this, batch] {
+                QNHappensAfter(this);
                 if (!bShutdown && mOnCompleted)
                     mOnCompleted(this, batch);
             },
@@ -163,6 +169,7 @@ void TQNGameFontTextureLoadThread::ProcessActiveRequest()
     }
     for (const std::unique_ptr<TWorker>& worker : workers) {
         worker->wait();
+        QNHappensAfter(worker.get());
         if (worker->bFailed)
             AddError(worker->mCurrentReference, worker->mErrorText);
     }

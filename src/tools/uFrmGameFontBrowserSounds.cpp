@@ -58,8 +58,18 @@ TfrmGameFontBrowserSounds::TfrmGameFontBrowserSounds(TfrmGameFontBrowser* ABrows
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(CreateSearchRow());
+    layout->addLayout(CreatePlaybackRow());
+    layout->addWidget(CreateSoundTree(), 1);
+    CreatePlaybackProgressPanel();
+    tmrSoundPlayback = new QTimer(this);
+    tmrSoundPlayback->setInterval(kPlaybackIntervalMs);
+    BindEvents();
+    UpdateSoundPlaybackControlLabels();
+}
 
-    // Search row.
+QLayout* TfrmGameFontBrowserSounds::CreateSearchRow()
+{
     auto* search = new QHBoxLayout;
     auto* findLabel = new QLabel(QStringLiteral("Find:"));
     QFont bold = findLabel->font();
@@ -82,9 +92,12 @@ TfrmGameFontBrowserSounds::TfrmGameFontBrowserSounds(TfrmGameFontBrowser* ABrows
     search->addWidget(chkSoundSearchWholeWord);
     search->addWidget(btnSoundSearchPrevious);
     search->addWidget(btnSoundSearchNext);
-    layout->addLayout(search);
+    return search;
+}
 
-    // Playback and export row.
+QLayout* TfrmGameFontBrowserSounds::CreatePlaybackRow()
+{
+    // Playback settings and export.
     auto* controls = new QHBoxLayout;
     btnUseThisSound = new QPushButton(QStringLiteral("Use this sound"));
     btnUseThisSound->setToolTip(QStringLiteral("Use the selected sound as the Curve Editor preview sound."));
@@ -127,9 +140,11 @@ TfrmGameFontBrowserSounds::TfrmGameFontBrowserSounds(TfrmGameFontBrowser* ABrows
     controls->addWidget(chkSoundLoop);
     controls->addStretch(1);
     controls->addWidget(btnExportSound);
-    layout->addLayout(controls);
+    return controls;
+}
 
-    // The tree.
+QTreeView* TfrmGameFontBrowserSounds::CreateSoundTree()
+{
     mModel = new TQNGameSoundTreeModel(&mBrowser->mSoundItems, this);
     auto* tree = new TQNGameSoundTreeView(this);
     vstSounds = tree;
@@ -145,8 +160,11 @@ TfrmGameFontBrowserSounds::TfrmGameFontBrowserSounds(TfrmGameFontBrowser* ABrows
     for (int column = 0; column < gscColumnCount; ++column)
         tree->header()->resizeSection(column, widths[column]);
     tree->header()->setStretchLastSection(true);
-    layout->addWidget(tree, 1);
+    return tree;
+}
 
+void TfrmGameFontBrowserSounds::CreatePlaybackProgressPanel()
+{
     // The progress panel is kept current but never shown: the row's bar shows the progress.
     pnlSoundPlaybackProgress = new QWidget(this);
     auto* progressLayout = new QVBoxLayout(pnlSoundPlaybackProgress);
@@ -172,9 +190,10 @@ TfrmGameFontBrowserSounds::TfrmGameFontBrowserSounds(TfrmGameFontBrowser* ABrows
             ACanvas.fillRect(QRect(inner.left(), inner.top(), std::min(width, inner.width()), inner.height()),
                              palette().color(QPalette::Highlight));
     };
+}
 
-    tmrSoundPlayback = new QTimer(this);
-    tmrSoundPlayback->setInterval(kPlaybackIntervalMs);
+void TfrmGameFontBrowserSounds::BindEvents()
+{
     connect(tmrSoundPlayback, &QTimer::timeout, this, [this] { UpdateSoundPlaybackProgress(); });
 
     connect(edtSoundSearch, &QLineEdit::textChanged, this, [this] {
@@ -200,7 +219,6 @@ TfrmGameFontBrowserSounds::TfrmGameFontBrowserSounds(TfrmGameFontBrowser* ABrows
     });
     connect(vstSounds->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { UpdateSoundInformation(); });
-    UpdateSoundPlaybackControlLabels();
 }
 
 TfrmGameFontBrowserSounds::~TfrmGameFontBrowserSounds()

@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -100,6 +101,13 @@ private:
     void HandleTreeDoubleClick(class QMouseEvent* AEvent);
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
+    // The page top to bottom: search, playback settings and export, the tree; the hidden
+    // progress panel; then the signals.
+    QLayout* CreateSearchRow();
+    QLayout* CreatePlaybackRow();
+    QTreeView* CreateSoundTree();
+    void CreatePlaybackProgressPanel();
+    void BindEvents();
     TQNBassPlayer* Player();
     QString SearchText() const;
     void ShowSoundError(const QString& AText);

@@ -234,8 +234,15 @@ void TfrmSoundPitchWizard::CreateControls()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
+    root->addWidget(CreateTopBand());
+    root->addWidget(CreateCurveBand(), 1);
+    root->addWidget(CreateBottomBand());
+    CreateTimers();
+}
 
-    // Top band: sound, output, class name, duration, preset, loop, interpolation.
+QWidget* TfrmSoundPitchWizard::CreateTopBand()
+{
+    // Sound, output, class name, duration, preset, loop, interpolation.
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("pnlTop"));
     top->setFixedHeight(126);
@@ -311,9 +318,12 @@ void TfrmSoundPitchWizard::CreateControls()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(4, 1);
-    root->addWidget(top);
+    return top;
+}
 
-    // Curve band: the graph over the navigation bar.
+QWidget* TfrmSoundPitchWizard::CreateCurveBand()
+{
+    // The graph over the navigation bar.
     auto* curve = new QWidget(this);
     curve->setObjectName(QStringLiteral("pnlCurve"));
     auto* curveLayout = new QVBoxLayout(curve);
@@ -332,25 +342,40 @@ void TfrmSoundPitchWizard::CreateControls()
         QStringLiteral("Click or drag to place the curve playhead. Preview starts from this position."));
     curveLayout->addWidget(pbPitchCurve, 1);
     curveLayout->addWidget(pbNavigationBar);
-    root->addWidget(curve, 1);
+    return curve;
+}
 
-    // Bottom band: time and value, export mode, commands, status.
+QWidget* TfrmSoundPitchWizard::CreateBottomBand()
+{
+    // Time and value with the export mode, the commands, the status line.
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("pnlBottom"));
     bottom->setFixedHeight(104);
     auto* bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(8, 8, 8, 8);
     bottomLayout->setSpacing(6);
+    bottomLayout->addLayout(CreateValueRow(bottom));
+    bottomLayout->addLayout(CreateCommandRow(bottom));
+    lblStatus = new TQNElidedLabel(Qt::ElideRight, QStringLiteral("Ready."), bottom);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setToolTip(QStringLiteral("Ready."));
+    lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bottomLayout->addWidget(lblStatus);
+    return bottom;
+}
+
+QLayout* TfrmSoundPitchWizard::CreateValueRow(QWidget* Band)
+{
     auto* values = new QHBoxLayout;
     values->setSpacing(8);
-    lblCurrentTimeCaption = NewLabel(bottom, "lblCurrentTimeCaption", QStringLiteral("Time:"));
-    lblCurrentTimeValue = NewLabel(bottom, "lblCurrentTimeValue", QStringLiteral("0.00 sec"));
+    lblCurrentTimeCaption = NewLabel(Band, "lblCurrentTimeCaption", QStringLiteral("Time:"));
+    lblCurrentTimeValue = NewLabel(Band, "lblCurrentTimeValue", QStringLiteral("0.00 sec"));
     lblCurrentTimeValue->setFixedWidth(90);
-    lblCurrentPitchCaption = NewLabel(bottom, "lblCurrentPitchCaption", QStringLiteral("Value:"));
-    lblCurrentPitchValue = NewLabel(bottom, "lblCurrentPitchValue", QStringLiteral("64"));
+    lblCurrentPitchCaption = NewLabel(Band, "lblCurrentPitchCaption", QStringLiteral("Value:"));
+    lblCurrentPitchValue = NewLabel(Band, "lblCurrentPitchValue", QStringLiteral("64"));
     lblCurrentPitchValue->setFixedWidth(120);
-    lblFunctionExportModeCaption = NewLabel(bottom, "lblFunctionExportModeCaption", QStringLiteral("Functions:"));
-    cmbFunctionExportMode = NewList(bottom, "cmbFunctionExportMode",
+    lblFunctionExportModeCaption = NewLabel(Band, "lblFunctionExportModeCaption", QStringLiteral("Functions:"));
+    cmbFunctionExportMode = NewList(Band, "cmbFunctionExportMode",
                                     QStringLiteral("For generic curve output: copy only helpers used by the current "
                                                    "curve, or copy the full tween helper library."));
     values->addWidget(lblCurrentTimeCaption);
@@ -360,24 +385,27 @@ void TfrmSoundPitchWizard::CreateControls()
     values->addStretch(1);
     values->addWidget(lblFunctionExportModeCaption);
     values->addWidget(cmbFunctionExportMode);
-    bottomLayout->addLayout(values);
+    return values;
+}
 
+QLayout* TfrmSoundPitchWizard::CreateCommandRow(QWidget* Band)
+{
     auto* commands = new QHBoxLayout;
     commands->setSpacing(8);
-    btnPlay = NewButton(bottom, "btnPlay", QStringLiteral("Play"),
+    btnPlay = NewButton(Band, "btnPlay", QStringLiteral("Play"),
                         QStringLiteral("Play or pause the selected sound while applying the curve to SoundPitch as an "
                                        "audible preview target."));
-    btnStop = NewButton(bottom, "btnStop", QStringLiteral("Stop"),
+    btnStop = NewButton(Band, "btnStop", QStringLiteral("Stop"),
                         QStringLiteral("Stop curve preview and reset the playhead to the beginning."));
     btnStop->setEnabled(false);
-    btnResetCurve = NewButton(bottom, "btnResetCurve", QStringLiteral("Reset curve"),
+    btnResetCurve = NewButton(Band, "btnResetCurve", QStringLiteral("Reset curve"),
                               QStringLiteral("Reset the curve to a flat default value."));
-    btnDeletePoint = NewButton(bottom, "btnDeletePoint", QStringLiteral("Delete point"),
+    btnDeletePoint = NewButton(Band, "btnDeletePoint", QStringLiteral("Delete point"),
                                QStringLiteral("Delete the selected curve point. At least two points are kept."));
     btnDeletePoint->setEnabled(false);
-    btnCopyUnrealScript = NewButton(bottom, "btnCopyUnrealScript", QStringLiteral("Copy AmbientSound class"),
+    btnCopyUnrealScript = NewButton(Band, "btnCopyUnrealScript", QStringLiteral("Copy AmbientSound class"),
                                     QStringLiteral("Copy generated UnrealScript for the selected output preset."));
-    btnClose = NewButton(bottom, "btnClose", QStringLiteral("Close"));
+    btnClose = NewButton(Band, "btnClose", QStringLiteral("Close"));
     commands->addWidget(btnPlay);
     commands->addWidget(btnStop);
     commands->addSpacing(8);
@@ -386,14 +414,11 @@ void TfrmSoundPitchWizard::CreateControls()
     commands->addStretch(1);
     commands->addWidget(btnCopyUnrealScript);
     commands->addWidget(btnClose);
-    bottomLayout->addLayout(commands);
-    lblStatus = new TQNElidedLabel(Qt::ElideRight, QStringLiteral("Ready."), bottom);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setToolTip(QStringLiteral("Ready."));
-    lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    bottomLayout->addWidget(lblStatus);
-    root->addWidget(bottom);
+    return commands;
+}
 
+void TfrmSoundPitchWizard::CreateTimers()
+{
     tmrPreview = new QTimer(this);
     tmrPreview->setObjectName(QStringLiteral("tmrPreview"));
     tmrPreview->setInterval(20);

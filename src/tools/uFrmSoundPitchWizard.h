@@ -32,6 +32,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMouseEvent;
 class QPainter;
@@ -188,7 +189,15 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The window top to bottom: the settings band, the curve with its navigation bar, the band
+    // of values, commands and status; then the timers.
     void CreateControls();
+    QWidget* CreateTopBand();
+    QWidget* CreateCurveBand();
+    QWidget* CreateBottomBand();
+    QLayout* CreateValueRow(QWidget* Band);
+    QLayout* CreateCommandRow(QWidget* Band);
+    void CreateTimers();
     void BindEvents();
     void PopulateOutputPresets();
     void PopulateFunctionExportModes();

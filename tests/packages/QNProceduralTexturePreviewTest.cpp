@@ -459,3 +459,61 @@ TEST(FirePreview, FrameIsSparksThenPropagationThenStars)
     EXPECT_EQ(PixelAt(fire, 4, 3), 50); // row 3 reads the pulse below it: 200 / 4
     EXPECT_EQ(PixelAt(fire, 4, 4), 62); // (50 + 200) / 4, with its new left neighbour
 }
+
+TEST(FirePreview, FramesOfEverySparkKindStayTheSame)
+{
+    // Checksums (FNV-1a over the pixels and the live sparks after each frame) of 100 frames of a
+    // 32 x 32 fire: four sparks of one kind with seeded bytes in a table of 24, falling for
+    // even kinds and rising for odd ones, then the first spark of every kind at once in a table
+    // of 96. Any change to a spark's behaviour, its draws of the random source included, shows.
+    auto checksum = [](const std::vector<TSparkBytes>& Sparks, int Limit, bool bRising) {
+        TTestSource source(QStringLiteral("FireTexture"), 32, 32);
+        source.Sparks(Sparks).Int(QStringLiteral("SparksLimit"), Limit).Bool(QStringLiteral("bRising"), bRising);
+        TQNFireProceduralTexturePreview fire(source.Get(), 30.0);
+        std::uint64_t hash = 14695981039346656037ull;
+        auto add = [&hash](std::uint8_t Byte) { hash = (hash ^ Byte) * 1099511628211ull; };
+        for (int frame = 0; frame < 100; ++frame) {
+            fire.TickFrame(0.0f);
+            for (std::uint8_t pixel : fire.Pixels())
+                add(pixel);
+            for (const TSparkBytes& spark : LiveSparks(fire))
+                for (std::uint8_t byte : spark)
+                    add(byte);
+        }
+        return hash;
+    };
+    auto seeded = [](int Type, int Count, std::mt19937& Random) {
+        std::vector<TSparkBytes> sparks;
+        for (int i = 0; i < Count; ++i) {
+            TSparkBytes spark;
+            for (std::uint8_t& byte : spark)
+                byte = std::uint8_t(Random());
+            spark[0] = std::uint8_t(Type);
+            sparks.push_back(spark);
+        }
+        return sparks;
+    };
+    const std::uint64_t expected[45] = {
+        17923552187678136944ull, 14222491907493981850ull, 15416667172030386181ull, 7828014737535785430ull,
+        17384685612880140655ull, 12612295569334435076ull, 6218864916192048680ull,  854328930338008287ull,
+        11511528764319096979ull, 5213984200108405185ull,  11261861711626411465ull, 13220646678751133614ull,
+        7249458131158003996ull,  17665968155439842450ull, 13714684167107317669ull, 7679277273007491923ull,
+        9363974438991777841ull,  13904327045810402452ull, 15700972691840010766ull, 46533547910866317ull,
+        1923505534226270291ull,  14821283429162978024ull, 16663537470822647698ull, 1050136624403913548ull,
+        15747519550466557635ull, 13489588758083207566ull, 2291783746750964361ull,  15302772105989707323ull,
+        6971933012479705722ull,  13203083472356440420ull, 13396015395563951354ull, 13731714922902320709ull,
+        4349034706395564974ull,  18130864787444076995ull, 18089542081815687238ull, 1351381970189582529ull,
+        986773948998568548ull,   117527412070435314ull,   2936498816418181151ull,  5107092372074332376ull,
+        2369108168273220565ull,  15782398147374590083ull, 927988670104295560ull,   8450070553207476000ull,
+        8475151450094067413ull,
+    };
+    std::vector<TSparkBytes> everyKind;
+    for (int type = 0; type < 45; ++type) {
+        SCOPED_TRACE(type);
+        std::mt19937 random(unsigned(type + 1));
+        const std::vector<TSparkBytes> sparks = seeded(type, 4, random);
+        EXPECT_EQ(checksum(sparks, 24, type % 2 == 1), expected[type]);
+        everyKind.insert(everyKind.end(), sparks.begin(), sparks.begin() + 1);
+    }
+    EXPECT_EQ(checksum(everyKind, 96, false), 6672274743069932316ull);
+}

@@ -315,7 +315,7 @@ TEST(PackageReader, PropertyEncodingsAtTheirEdges)
     TQNTestPackageWriter w(64);
     const int name = w.Name(QStringLiteral("P"));
     // Two-byte array index 0x85 0x02 = 1282; Str of length -3 'H' 0 'i' 0 0 0; ANSI text cut to
-    // the bytes present; a zero length.
+    // the bytes present; a zero length; value sizes that follow the info byte as a word or an int.
     const Case cases[] = {
         {"two-byte array index", QByteArray::fromHex("a2 8502 01000000"), QStringLiteral("1282")},
         {"four-byte array index", QByteArray::fromHex("a2 c1020304 05000000"), QStringLiteral("16909060")},
@@ -323,6 +323,8 @@ TEST(PackageReader, PropertyEncodingsAtTheirEdges)
         {"string cut short", QByteArray::fromHex("57 03 0a 4142"), QStringLiteral("AB")},
         {"string without terminator", QByteArray::fromHex("57 03 02 4142"), QStringLiteral("AB")},
         {"empty string", QByteArray::fromHex("07 00"), QString()},
+        {"size in a word", QByteArray::fromHex("6d 0300 02 4100"), QStringLiteral("A")},
+        {"size in 32 bits", QByteArray::fromHex("7d 03000000 02 4100"), QStringLiteral("A")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);

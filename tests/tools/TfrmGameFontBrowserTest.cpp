@@ -47,6 +47,9 @@ protected:
 
 TEST_F(TfrmGameFontBrowserTest, OpeningScansPublishesAndLogs)
 {
+    // One worker: the packages complete in list order, so Every.u is published before
+    // Previews.utx and the Textures tab, which keeps the package it first showed, shows Every.
+    mBrowser.SetScanProcessorCount(1);
     mBrowser.ShowBrowser(mGame.Root() + "/", {"Menu", "Previews"}, Ini());
     EXPECT_EQ(mBrowser.RootDirectoryName(), QDir::cleanPath(mGame.Root()));
     EXPECT_DOUBLE_EQ(mBrowser.AnimTexFrameRate(), 25);

@@ -5,6 +5,14 @@
 // TQNNullAudioOutput when the caller (a test) pulls by hand. Rendering resamples by the
 // playback rate (linear interpolation), applies the volume, loops or stops at the end, and
 // counts the source frames played.
+//
+// Threads: a stream is shared between the thread that controls it (the user-interface thread,
+// through the player) and the thread that renders it, which for TQNQtAudioOutput is wherever
+// Qt Multimedia pulls the device, possibly an audio thread of its own. Every accessor and Render
+// take the stream's one lock, so a control call lands between two rendered blocks and a reader
+// never sees half a change; the decoded samples never change after construction. Nothing else
+// crosses threads: the outputs themselves (attach, detach, resume, suspend, Pull) and
+// QNAudioOutputDeviceAvailable belong to the thread that created them.
 
 #include "QNAudioDecoder.h"
 
