@@ -1,6 +1,7 @@
 #include "QNDeusExEventManager.h"
 
 #include "QNIdentifiers.h"
+#include "QNShareableText.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLi
     while (i >= 0 && IsReceiverChar(SourceLineText[i]))
         --i;
     if (last == i)
-        return QStringLiteral("<expression>");
+        return QNSharedText(u"<expression>"); // owns its characters, as everything of a parse
     return SourceLineText.mid(i + 1, last - i);
 }
 
@@ -214,9 +215,12 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
     if (!ReadCallArguments(Lexer, arguments))
         return false;
 
+    // Token texts may be views of characters the record does not own (QNLexer.h): the record
+    // keeps texts that own theirs, so that a parse holding it may go to any thread.
     auto site = std::make_unique<TQNEventManagerCallSite>();
     site->Kind = kind;
     site->CallToken = FunctionToken;
+    Lexer.KeptTexts(FunctionToken, site->CallToken.Text, site->CallToken.LowerText);
     site->OwnerClassName = OwnerClassName;
     site->OwnerStateName = OwnerStateName;
     site->OwnerFunctionName = OwnerFunctionName;
@@ -239,7 +243,7 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
         literal(2, site->ScoreCallbackToken, site->bScoreCallbackNameLiteral, site->ScoreCallbackName,
                 site->NormalizedScoreCallbackName);
     } else if ((kind == emckSend || kind == emckStart || kind == emckEnd) && arguments.size() > 1) {
-        site->EventTypeText = arguments[1].Text;
+        site->EventTypeText = QNShareableText(arguments[1].Text);
     }
     CallSite = std::move(site);
     return true;
