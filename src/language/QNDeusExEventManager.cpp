@@ -139,8 +139,9 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
         current = TQNCallArgument();
         previousKind = utkUnknown;
     };
+    TQNToken token;
     for (;;) {
-        TQNToken token = Lexer.NextTokenWithoutText();
+        Lexer.NextTokenWithoutText(token);
         if (token.Kind == utkEndOfFile)
             return false;
         const QStringView chars = Lexer.TokenChars(token);
@@ -188,12 +189,11 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
             break;
         }
         if (!current.bHasToken) {
-            // A one-token argument shares the token's text.
-            Lexer.FillTokenText(token);
-            current.Text = token.Text;
-            current.FirstToken = std::move(token);
+            current.FirstToken = std::move(token); // its text is taken when it is used
             current.bHasToken = true;
         } else {
+            if (current.Text.isEmpty())
+                current.Text = Lexer.TokenChars(current.FirstToken).toString();
             if (previousKind != utkSymbol && token.Kind != utkSymbol)
                 current.Text += QLatin1Char(' ');
             current.Text += chars;
@@ -231,6 +231,7 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
     const auto literal = [&](size_t index, TQNToken& token, bool& flag, QString& name, QString& normalized) {
         if (index >= arguments.size() || !arguments[index].bHasToken)
             return;
+        Lexer.FillTokenText(arguments[index].FirstToken);
         if (NormalizeNameToken(arguments[index].FirstToken, token)) {
             flag = true;
             name = token.Text;
@@ -243,7 +244,8 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
         literal(2, site->ScoreCallbackToken, site->bScoreCallbackNameLiteral, site->ScoreCallbackName,
                 site->NormalizedScoreCallbackName);
     } else if ((kind == emckSend || kind == emckStart || kind == emckEnd) && arguments.size() > 1) {
-        site->EventTypeText = QNShareableText(arguments[1].Text);
+        const TQNCallArgument& type = arguments[1];
+        site->EventTypeText = type.Text.isEmpty() && type.bHasToken ? Lexer.KeptText(type.FirstToken) : type.Text;
     }
     CallSite = std::move(site);
     return true;

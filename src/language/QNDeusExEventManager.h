@@ -64,7 +64,7 @@ public:
 
 // One argument while a call is read.
 struct TQNCallArgument {
-    QString Text;
+    QString Text; // the texts of its tokens joined; empty for a single token (FirstToken's)
     TQNToken FirstToken;
     bool bHasToken = false;
 };

@@ -502,15 +502,25 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
     mColumn = column;
 }
 
+void TQNLexer::NextTokenWithoutText(TQNToken& Token)
+{
+    if (!mUndoTokens.empty()) {
+        Token = std::move(mUndoTokens.back());
+        mUndoTokens.pop_back();
+        return;
+    }
+    if (!Token.Text.isNull() || !Token.LowerText.isNull()) {
+        Token.Text = QString();
+        Token.LowerText = QString();
+    }
+    Token.bClosed = true;
+    ReadToken<false>(Token, false);
+}
+
 TQNToken TQNLexer::NextTokenWithoutText()
 {
     TQNToken token;
-    if (!mUndoTokens.empty()) {
-        token = std::move(mUndoTokens.back());
-        mUndoTokens.pop_back();
-        return token;
-    }
-    ReadToken<false>(token, false);
+    NextTokenWithoutText(token);
     return token;
 }
 

@@ -85,6 +85,8 @@ public:
     // text comes without Text and LowerText (both empty; its characters are TokenChars), a
     // pushed-back token comes back whole. FillTokenText completes a token when it is kept.
     TQNToken NextTokenWithoutText();
+    // The same into Token, which loops reading token after token reuse.
+    void NextTokenWithoutText(TQNToken& Token);
     // The characters of a token of the current text: its Text when set, else the source
     // characters between StartPos and EndPos (empty for an end token).
     QStringView TokenChars(const TQNToken& Token) const

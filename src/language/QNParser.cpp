@@ -147,8 +147,8 @@ bool NoSpaceAfter(const TQNLexer& Lexer, const TQNToken& Token)
 
 // Prefix followed by the texts of Tokens[First..Last] joined (indices outside the list are
 // skipped), built in one allocation.
-QString TokenListToText(TQNLexer& Lexer, std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last,
-                        QStringView Prefix = {})
+QString TokenListToText(TQNLexer& Lexer, TQNTextBlocks& Texts, std::vector<TQNToken>& Tokens, qsizetype First,
+                        qsizetype Last, QStringView Prefix = {})
 {
     First = std::max<qsizetype>(First, 0);
     Last = std::min<qsizetype>(Last, qsizetype(Tokens.size()) - 1);
@@ -169,8 +169,10 @@ QString TokenListToText(TQNLexer& Lexer, std::vector<TQNToken>& Tokens, qsizetyp
     // Most type texts are one word: share the stored word instead of copying it.
     if (count == 1 && Prefix.isEmpty())
         return Lexer.KeptText(*previous);
-    QString text(length, Qt::Uninitialized);
-    QChar* out = std::copy(Prefix.begin(), Prefix.end(), text.data());
+    if (length == 0)
+        return QString(length, Qt::Uninitialized);
+    char16_t* const start = Texts.Reserve(length);
+    char16_t* out = std::copy(Prefix.utf16(), Prefix.utf16() + Prefix.size(), start);
     previous = nullptr;
     for (qsizetype i = First; i <= Last; ++i) {
         TQNToken& token = Tokens[size_t(i)];
@@ -178,11 +180,11 @@ QString TokenListToText(TQNLexer& Lexer, std::vector<TQNToken>& Tokens, qsizetyp
         if (chars.isEmpty())
             continue;
         if (previous && !NoSpaceBefore(Lexer, token) && !NoSpaceAfter(Lexer, *previous))
-            *out++ = QLatin1Char(' ');
-        out = std::copy(chars.begin(), chars.end(), out);
+            *out++ = u' ';
+        out = std::copy(chars.utf16(), chars.utf16() + chars.size(), out);
         previous = &token;
     }
-    return text;
+    return Texts.Finish(length);
 }
 
 
@@ -292,12 +294,12 @@ qsizetype FindDeclaratorNameIndex(const TQNLexer& Lexer, const std::vector<TQNTo
 }
 
 // The tokens between the nearest function keyword before the name and the name.
-QString ExtractReturnTypeText(TQNLexer& Lexer, std::vector<TQNToken>& Header, qsizetype NameIndex)
+QString ExtractReturnTypeText(TQNLexer& Lexer, TQNTextBlocks& Texts, std::vector<TQNToken>& Header, qsizetype NameIndex)
 {
     for (qsizetype i = NameIndex - 1; i >= 0; --i) {
         if (IsFunctionKeyword(ClassifyWord(Lexer, Header[size_t(i)]))) {
             if (NameIndex - i > 1)
-                return Trimmed(TokenListToText(Lexer, Header, i + 1, NameIndex - 1));
+                return Trimmed(TokenListToText(Lexer, Texts, Header, i + 1, NameIndex - 1));
             return {};
         }
     }
@@ -350,7 +352,7 @@ QStringView StripBlockCommentLineText(QStringView LineText, bool bFirstLine, boo
     return TrimRight(s);
 }
 
-QString NormalizeDocCommentLines(const std::vector<QStringView>& Lines)
+QString NormalizeDocCommentLines(TQNTextBlocks& Texts, const std::vector<QStringView>& Lines)
 {
     size_t first = 0;
     size_t last = Lines.size();
@@ -360,18 +362,20 @@ QString NormalizeDocCommentLines(const std::vector<QStringView>& Lines)
         --last;
     if (first == last)
         return {};
-    // Measured first: one allocation per comment.
+    // Measured first: written once.
     qsizetype length = qsizetype(last - first - 1) * kCrLf.size();
     for (size_t i = first; i < last; ++i)
         length += Lines[i].size();
-    QString text(length, Qt::Uninitialized);
-    QChar* out = text.data();
+    char16_t* const start = Texts.Reserve(length);
+    char16_t* out = start;
     for (size_t i = first; i < last; ++i) {
-        if (i > first)
-            out = std::copy(kCrLf.cbegin(), kCrLf.cend(), out);
-        out = std::copy(Lines[i].begin(), Lines[i].end(), out);
+        if (i > first) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        }
+        out = std::copy(Lines[i].utf16(), Lines[i].utf16() + Lines[i].size(), out);
     }
-    return text;
+    return Texts.Finish(length);
 }
 
 QString MergeDocComments(const QString& LeadingComment, const QString& TrailingComment)
@@ -562,6 +566,7 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
             Parser.mLexer.Reset(QString());
             Parser.mParsedFile = nullptr;
             Parser.mSourceFileName = {};
+            Parser.mTexts.Reset();
             Parser.mClass = {};
             Parser.mState = {};
             Parser.mFunction = {};
@@ -620,6 +625,8 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     }
 
     mLexer.Reset(mSourceText);
+    // A parse keeps about a third of its text (declaration texts, doc comments).
+    mTexts.SetBlockSize(text.size() / 3);
     parsedFile->Symbols.reserve(size_t(text.size() / 64));
     mParsedFile = parsedFile.get();
     ParseTopLevel(false, 0);
@@ -701,7 +708,7 @@ bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
     // Calls on one line share one copy of it (a file with CR-only line ends is one long line).
     if (Token.Line != mEventLine) {
         mEventLine = Token.Line;
-        mEventLineText = GetSourceLine(Token.Line).toString();
+        mEventLineText = mTexts.Keep(GetSourceLine(Token.Line));
     }
     if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mClass.Text(), mState.Text(),
                                              mFunction.Text(), mSourceFileName.Text(), site))
@@ -713,8 +720,9 @@ bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
 void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
 {
     const bool bMayNest = Depth < kMaxNestingDepth;
+    TQNToken token;
     for (;;) {
-        TQNToken token = NextToken();
+        NextToken(token);
         if (IsEndToken(token))
             return;
         const char16_t symbol = SymbolChar(mLexer, token);
@@ -892,7 +900,7 @@ void TQNParser::AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, T
         if (nameIndex < 0)
             continue;
         if (s == 0) {
-            typeText = TokenListToText(mLexer, Tokens, segment.first, nameIndex - 1);
+            typeText = TokenListToText(mLexer, mTexts, Tokens, segment.first, nameIndex - 1);
         } else if (prefix.isEmpty() && !typeText.isEmpty() && !IsTrimChar(typeText.front())) {
             prefix = keyword.toString() + typeText + QLatin1Char(' ');
         }
@@ -901,11 +909,12 @@ void TQNParser::AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, T
         symbol->DocComment =
             MergeDocComments(ExtractLeadingDocComment(AnchorToken), ExtractTrailingDocComment(nameToken));
         if (s == 0 || !prefix.isEmpty()) {
-            symbol->DeclarationText =
-                Trimmed(TokenListToText(mLexer, Tokens, segment.first, segment.second - 1, s == 0 ? keyword : prefix));
+            symbol->DeclarationText = Trimmed(
+                TokenListToText(mLexer, mTexts, Tokens, segment.first, segment.second - 1, s == 0 ? keyword : prefix));
         } else {
-            const QString declaration = Trimmed(typeText + QLatin1Char(' ') +
-                                                TokenListToText(mLexer, Tokens, segment.first, segment.second - 1));
+            const QString declaration =
+                Trimmed(typeText + QLatin1Char(' ') +
+                        TokenListToText(mLexer, mTexts, Tokens, segment.first, segment.second - 1));
             symbol->DeclarationText = Trimmed(keyword.toString() + declaration);
         }
     }
@@ -954,8 +963,9 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     qsizetype keywordIndex = IsFunctionKeyword(leadWord) ? 0 : -1;
     qsizetype precedenceEnd = -1; // the ")" after operator(N)
     TQNToken openToken;
+    TQNToken token;
     for (;;) {
-        TQNToken token = NextToken();
+        NextToken(token);
         if (IsEndToken(token))
             return;
         if (keywordIndex >= 0 && SymbolChar(mLexer, token) == u'(') {
@@ -998,12 +1008,12 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
         nameIndex = qsizetype(header.size()) - 1;
         if (nameIndex < typeStart)
             return;
-        returnType = Trimmed(TokenListToText(mLexer, header, typeStart, nameIndex - 1));
+        returnType = Trimmed(TokenListToText(mLexer, mTexts, header, typeStart, nameIndex - 1));
     } else {
         nameIndex = FindLastIdentifierIndex(mLexer, header, 0, qsizetype(header.size()) - 1);
         if (nameIndex < 0)
             return;
-        returnType = ExtractReturnTypeText(mLexer, header, nameIndex);
+        returnType = ExtractReturnTypeText(mLexer, mTexts, header, nameIndex);
     }
 
     TTokenList& parameters = mParameterTokens;
@@ -1021,8 +1031,9 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     AddParametersFromTokens(parameters, function);
     QString declaration = ExtractDeclarationTextFromSource(LeadToken, closeToken);
     if (IsBlankText(declaration))
-        declaration = TokenListToText(mLexer, header, 0, qsizetype(header.size()) - 1) + QLatin1Char('(') +
-                      TokenListToText(mLexer, parameters, 0, qsizetype(parameters.size()) - 1) + QLatin1Char(')');
+        declaration = TokenListToText(mLexer, mTexts, header, 0, qsizetype(header.size()) - 1) + QLatin1Char('(') +
+                      TokenListToText(mLexer, mTexts, parameters, 0, qsizetype(parameters.size()) - 1) +
+                      QLatin1Char(')');
     symbol->DeclarationText = std::move(declaration);
     symbol->DocComment = MergeDocComments(ExtractLeadingDocComment(LeadToken), ExtractTrailingDocComment(closeToken));
 
@@ -1047,15 +1058,16 @@ void TQNParser::AddParametersFromTokens(TTokenList& Tokens, TKeptName& Function)
         if (nameIndex < 0)
             continue;
         AddSymbol(uskParameter, Tokens[size_t(nameIndex)],
-                  TokenListToText(mLexer, Tokens, segment.first, nameIndex - 1), true, &Function);
+                  TokenListToText(mLexer, mTexts, Tokens, segment.first, nameIndex - 1), true, &Function);
     }
 }
 
 TQNToken TQNParser::ReadTokensInsideParentheses(const TQNToken& OpenToken, TTokenList& Tokens)
 {
     int depth = 1;
+    TQNToken token;
     for (;;) {
-        TQNToken token = NextToken();
+        NextToken(token);
         if (IsEndToken(token))
             return TQNToken::Empty();
         const char16_t c = SymbolChar(mLexer, token);
@@ -1094,8 +1106,9 @@ void TQNParser::ParseFunctionBody(TKeptName& Function, const TQNToken& OpenBrace
     blocks.clear();
     TQNToken closeToken;
     // Most statement tokens are only looked at: their texts are made only for the few kept.
+    TQNToken token;
     for (;;) {
-        TQNToken token = mLexer.NextTokenWithoutText();
+        NextToken(token);
         if (IsEndToken(token))
             break;
         const QStringView chars = mLexer.TokenChars(token);
@@ -1381,8 +1394,9 @@ void TQNParser::ReadUntilSemicolon(TTokenList* Tokens)
 {
     int brackets = 0;
     int braces = 0;
+    TQNToken token;
     for (;;) {
-        TQNToken token = NextToken();
+        NextToken(token);
         if (IsEndToken(token))
             return;
         switch (SymbolChar(mLexer, token)) {
@@ -1430,8 +1444,9 @@ TQNToken TQNParser::SkipBlock(const TQNToken& OpenToken, char16_t Open, char16_t
 {
     Q_UNUSED(OpenToken);
     int depth = 1;
+    TQNToken token; // only the closing token is kept
     for (;;) {
-        TQNToken token = mLexer.NextTokenWithoutText(); // only the closing token is kept
+        NextToken(token);
         if (IsEndToken(token))
             return token;
         const QStringView chars = mLexer.TokenChars(token);
@@ -1480,7 +1495,7 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
                 lines.push_back(StripLineCommentText(text));
             }
             std::reverse(lines.begin(), lines.end());
-            result = NormalizeDocCommentLines(lines);
+            result = NormalizeDocCommentLines(mTexts, lines);
         } else if (ContainsPair(trimmed, u'*', u'/')) {
             // The nearest line above holding "/*". A line holding only "*/" ends an earlier
             // comment and stops the search, so no comment reaches over other declarations (and
@@ -1499,7 +1514,7 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
                 for (std::int32_t line = openLine; line <= lineAbove; ++line)
                     lines.push_back(
                         StripBlockCommentLineText(GetSourceLine(line), line == openLine, line == lineAbove));
-                result = NormalizeDocCommentLines(lines);
+                result = NormalizeDocCommentLines(mTexts, lines);
             }
         }
     }
@@ -1551,7 +1566,7 @@ QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
             continue;
         const QChar next = line[i + 1];
         if (next == QLatin1Char('/')) {
-            mTrailingText = StripLineCommentText(line.mid(i)).toString();
+            mTrailingText = mTexts.Keep(StripLineCommentText(line.mid(i)));
             break;
         }
         if (next == QLatin1Char('*')) {
@@ -1565,7 +1580,7 @@ QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
                 if (bLast)
                     break;
             }
-            mTrailingText = NormalizeDocCommentLines(lines);
+            mTrailingText = NormalizeDocCommentLines(mTexts, lines);
             break;
         }
     }
@@ -1575,7 +1590,7 @@ QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
     return mTrailingText;
 }
 
-QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken) const
+QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken)
 {
     if (StartToken.Line < 1 || EndToken.Line < StartToken.Line)
         return {};
@@ -1586,7 +1601,7 @@ QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, 
         const qsizetype from = std::max<qsizetype>(StartToken.Column, 1);
         const qsizetype to = std::min<qsizetype>(endColumn, line.size());
         const QStringView piece = from > to ? QStringView() : TrimRight(line.mid(from - 1, to - from + 1));
-        return piece.isEmpty() ? QString() : piece.toString();
+        return piece.isEmpty() ? QString() : mTexts.Keep(piece);
     }
     QString text;
     for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
@@ -1668,8 +1683,8 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
         symbol->Column = std::int32_t(from + nameStart);
         symbol->StartPos = 0;
         symbol->EndPos = 0;
-        symbol->DeclarationText = Trim(QStringView(cleaned).mid(nameStart)).toString();
-        symbol->DefaultValueText = value.toString();
+        symbol->DeclarationText = mTexts.Keep(Trim(QStringView(cleaned).mid(nameStart)));
+        symbol->DefaultValueText = mTexts.Keep(value);
         mParsedFile->DefaultValues.push_back(std::move(symbol));
     }
 }
@@ -1715,5 +1730,5 @@ void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
     const QString name = QNShareableText(valueText);
     TQNSymbol* symbol = AddSymbol(kind, name, TQNLexer::NormalizeIdentifier(name), valueToken, typeName, true);
     symbol->ResourceGroupName = QNShareableText(groupText);
-    symbol->DeclarationText = GetSourceLine(valueToken.Line).toString();
+    symbol->DeclarationText = mTexts.Keep(GetSourceLine(valueToken.Line));
 }

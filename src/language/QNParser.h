@@ -65,6 +65,7 @@ private:
 
     // Tokens come without their texts: most are only looked at (QNParser.cpp).
     TQNToken NextToken() { return mLexer.NextTokenWithoutText(); }
+    void NextToken(TQNToken& Token) { mLexer.NextTokenWithoutText(Token); }
     TQNToken PeekToken()
     {
         TQNToken token = NextToken();
@@ -123,7 +124,7 @@ private:
     QStringView GetSourceLine(std::int32_t ALine) const;
     QString ExtractLeadingDocComment(const TQNToken& AnchorToken);
     QString ExtractTrailingDocComment(const TQNToken& AnchorToken);
-    QString ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken) const;
+    QString ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken);
     void AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, const TQNToken& CloseBraceToken);
     void AddExecImportResourceSymbol(const TTokenList& Tokens);
 
@@ -131,6 +132,7 @@ private:
     TQNParsedFile* mParsedFile = nullptr; // borrowed while a parse runs
     QString mSourceText;
     TQNTextCopies mSourceFileName;         // copied into every record
+    TQNTextBlocks mTexts;                  // the texts the parse keeps
     std::vector<std::int32_t> mLineStarts; // 0-based offset of each line's first character
     std::int32_t mLeadingCacheLine = 0;    // leading comments depend on the line only
     QString mLeadingCacheText;

@@ -37,6 +37,60 @@ void TQNTextRelease::GiveBack(TSlot& Slot)
     Slot = {};
 }
 
+void TQNTextBlocks::SetBlockSize(qsizetype Characters)
+{
+    mBlockSize = std::clamp<qsizetype>(Characters, 256, 16 * 1024);
+}
+
+char16_t* TQNTextBlocks::ReserveElsewhere(qsizetype Length)
+{
+    if (Length > mBlockSize / 2) {
+        // A long text gets a string of its own; the block goes on.
+        mOwnText = QString(Length, Qt::Uninitialized);
+        mSingle = true;
+        return mOwnText.data_ptr().data();
+    }
+    Reset();
+    mBlock = QString(mBlockSize, Qt::Uninitialized);
+    QString::DataPointer& data = mBlock.data_ptr();
+    mNext = data.data();
+    mFree = data.constAllocatedCapacity() - data.freeSpaceAtBegin();
+    mSingle = false;
+    return mNext;
+}
+
+QString TQNTextBlocks::Finish(qsizetype Length)
+{
+    if (mSingle) {
+        mSingle = false;
+        mOwnText.resize(Length);
+        return std::move(mOwnText);
+    }
+    QString::DataPointer& block = mBlock.data_ptr();
+    if (mSpare == 0) {
+        block.d_ptr()->ref_.fetchAndAddRelaxed(kCopyBatch);
+        mSpare = kCopyBatch;
+    }
+    --mSpare;
+    char16_t* text = mNext;
+    text[Length] = 0;
+    mNext += Length + 1;
+    mFree -= Length + 1;
+    return QString(QString::DataPointer(block.d_ptr(), text, Length));
+}
+
+void TQNTextBlocks::Reset()
+{
+    if (mSpare > 0)
+        mBlock.data_ptr().d_ptr()->ref_.fetchAndSubRelease(mSpare);
+    mSpare = 0;
+    mBlock = QString();
+    mOwnText = QString();
+    mSingle = false;
+    mNext = nullptr;
+    mFree = 0;
+}
+
 TQNTextPool::TQNTextPool(QString (*MakeForm)(const QString&))
     : mMakeForm(MakeForm), mSlots(kInitialSlots), mMask(kInitialSlots - 1)
 {

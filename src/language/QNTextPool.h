@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -161,6 +162,56 @@ private:
     static void GiveBack(TSlot& Slot);
 
     TSlot mSlots[1 << kSlotBits];
+};
+
+// The texts one parse makes (declaration texts, doc comments, type and value texts), written
+// one after another into shared blocks instead of taking an allocation each: each text is a
+// string over its own part of a block, NUL-terminated like any string, holding a reference to
+// the block (taken in batches, as TQNTextCopies does); the block is freed with its last text.
+// To its readers such a string is an ordinary one; one that is changed gets a copy of its own
+// first, as any shared string does. A writer belongs to one thread at a time.
+class TQNTextBlocks {
+public:
+    TQNTextBlocks() = default;
+    ~TQNTextBlocks() { Reset(); }
+
+    TQNTextBlocks(const TQNTextBlocks&) = delete;
+    TQNTextBlocks& operator=(const TQNTextBlocks&) = delete;
+
+    // New blocks hold about this many characters (a parse sizes them by its text).
+    void SetBlockSize(qsizetype Characters);
+    // A copy of Text; for an empty Text, what Text.toString() gives.
+    QString Keep(QStringView Text)
+    {
+        if (Text.isEmpty())
+            return Text.toString();
+        char16_t* out = Reserve(Text.size());
+        std::memcpy(out, Text.data(), std::size_t(Text.size()) * sizeof(char16_t));
+        return Finish(Text.size());
+    }
+    // Room for Length characters to be written in place, then kept by Finish with the number
+    // written (at most Length, at least 1).
+    char16_t* Reserve(qsizetype Length)
+    {
+        if (Length >= mFree)
+            return ReserveElsewhere(Length);
+        mSingle = false;
+        return mNext;
+    }
+    QString Finish(qsizetype Length);
+    // Gives back what the writer holds; the texts made stay valid.
+    void Reset();
+
+private:
+    char16_t* ReserveElsewhere(qsizetype Length);
+
+    QString mBlock;       // the block written now, or the string of a long text (mSingle)
+    bool mSingle = false; // the text being written has a string of its own
+    QString mOwnText;     // that string
+    char16_t* mNext = nullptr;
+    qsizetype mFree = 0; // characters left in the block, its terminating NUL included
+    qsizetype mBlockSize = 1024;
+    std::int32_t mSpare = 0; // references to the block taken and not yet handed out
 };
 
 // A stored text and its form (Form's characters are Text's when they are the same). Copies

@@ -88,3 +88,32 @@ TEST(TextPool, CopiesAndReleasesKeepReferenceCountsExact)
     }
     EXPECT_EQ(References(owner), 1);
 }
+
+// Texts kept in shared blocks read like any string once the writer is done with them (each
+// NUL-terminated at its own end), and one that is changed leaves the others alone. Long texts
+// and texts spread over several blocks alike; the leak checker sees every block freed.
+TEST(TextPool, TextsKeptInBlocksAreOrdinaryStrings)
+{
+    std::vector<QString> sources;
+    for (int i = 0; i < 400; ++i)
+        sources.push_back(QString(i % 37 + 1, QChar(u'a' + i % 26)) + QString::number(i));
+    sources.push_back(QString(5000, QLatin1Char('L'))); // longer than a block
+    std::vector<QString> kept;
+    {
+        TQNTextBlocks blocks;
+        blocks.SetBlockSize(300);
+        for (const QString& source : sources)
+            kept.push_back(blocks.Keep(source));
+        EXPECT_TRUE(blocks.Keep(QStringView()).isNull());
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        ASSERT_EQ(kept[i], sources[i]) << i;
+        ASSERT_EQ(std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(kept[i].utf16())),
+                  std::size_t(sources[i].size()));
+    }
+    kept[1] += QLatin1String("tail");
+    kept[0].resize(1);
+    EXPECT_EQ(kept[1], sources[1] + QLatin1String("tail"));
+    EXPECT_EQ(kept[2], sources[2]);
+    EXPECT_EQ(kept[0], sources[0].left(1));
+}
