@@ -23,18 +23,32 @@ void TQNSymbol::SetOwnerNames(const QString& AClassName, const QString& AStateNa
 
 TQNParsedFile::~TQNParsedFile()
 {
-    // The names of a file's records are few strings shared by many records: released in runs.
+    // The strings of a file's records are a few shared by many records (names, the file name)
+    // and texts in shared blocks: released in runs instead of one by one.
     TQNTextRelease release;
     const auto releaseSymbols = [&release](std::vector<std::unique_ptr<TQNSymbol>>& Symbols) {
         for (const auto& symbol : Symbols) {
-            for (QString* text : {&symbol->Name, &symbol->NormalizedName, &symbol->TypeName, &symbol->OwnerClassName,
-                                  &symbol->OwnerStateName, &symbol->OwnerFunctionName,
-                                  &symbol->NormalizedOwnerClassName, &symbol->NormalizedOwnerStateName,
-                                  &symbol->NormalizedOwnerFunctionName, &symbol->SourceFileName, &symbol->DocComment})
+            for (QString* text :
+                 {&symbol->Name, &symbol->NormalizedName, &symbol->TypeName, &symbol->OwnerClassName,
+                  &symbol->OwnerStateName, &symbol->OwnerFunctionName, &symbol->NormalizedOwnerClassName,
+                  &symbol->NormalizedOwnerStateName, &symbol->NormalizedOwnerFunctionName, &symbol->SourceFileName,
+                  &symbol->DeclarationText, &symbol->DocComment, &symbol->ResourceGroupName, &symbol->DefaultValueText})
                 release.Release(*text);
         }
     };
     // Freed in this order: call sites, fold ranges, default values, symbols.
+    for (const auto& site : EventManagerCalls) {
+        for (QString* text :
+             {&site->EventName, &site->NormalizedEventName, &site->CallbackName, &site->NormalizedCallbackName,
+              &site->ScoreCallbackName, &site->NormalizedScoreCallbackName, &site->EventTypeText,
+              &site->ReceiverExpression, &site->OwnerClassName, &site->OwnerStateName, &site->OwnerFunctionName,
+              &site->SourceFileName, &site->SourceLineText})
+            release.Release(*text);
+        for (TQNToken* token : {&site->CallToken, &site->EventToken, &site->CallbackToken, &site->ScoreCallbackToken}) {
+            release.Release(token->Text);
+            release.Release(token->LowerText);
+        }
+    }
     EventManagerCalls.clear();
     for (const auto& range : CodeFoldRanges) {
         release.Release(range->Name);
