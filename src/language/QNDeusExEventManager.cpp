@@ -1,6 +1,7 @@
 #include "QNDeusExEventManager.h"
 
 #include "QNIdentifiers.h"
+#include "QNShareableText.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLi
     while (i >= 0 && IsReceiverChar(SourceLineText[i]))
         --i;
     if (last == i)
-        return QStringLiteral("<expression>");
+        return QNSharedText(u"<expression>"); // owns its characters, as everything of a parse
     return SourceLineText.mid(i + 1, last - i);
 }
 
@@ -138,8 +139,9 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
         current = TQNCallArgument();
         previousKind = utkUnknown;
     };
+    TQNToken token;
     for (;;) {
-        TQNToken token = Lexer.NextTokenWithoutText();
+        Lexer.NextTokenWithoutText(token);
         if (token.Kind == utkEndOfFile)
             return false;
         const QStringView chars = Lexer.TokenChars(token);
@@ -187,12 +189,11 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
             break;
         }
         if (!current.bHasToken) {
-            // A one-token argument shares the token's text.
-            Lexer.FillTokenText(token);
-            current.Text = token.Text;
-            current.FirstToken = std::move(token);
+            current.FirstToken = std::move(token); // its text is taken when it is used
             current.bHasToken = true;
         } else {
+            if (current.Text.isEmpty())
+                current.Text = Lexer.TokenChars(current.FirstToken).toString();
             if (previousKind != utkSymbol && token.Kind != utkSymbol)
                 current.Text += QLatin1Char(' ');
             current.Text += chars;
@@ -214,9 +215,12 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
     if (!ReadCallArguments(Lexer, arguments))
         return false;
 
+    // Token texts may be views of characters the record does not own (QNLexer.h): the record
+    // keeps texts that own theirs, so that a parse holding it may go to any thread.
     auto site = std::make_unique<TQNEventManagerCallSite>();
     site->Kind = kind;
     site->CallToken = FunctionToken;
+    Lexer.KeptTexts(FunctionToken, site->CallToken.Text, site->CallToken.LowerText);
     site->OwnerClassName = OwnerClassName;
     site->OwnerStateName = OwnerStateName;
     site->OwnerFunctionName = OwnerFunctionName;
@@ -227,6 +231,7 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
     const auto literal = [&](size_t index, TQNToken& token, bool& flag, QString& name, QString& normalized) {
         if (index >= arguments.size() || !arguments[index].bHasToken)
             return;
+        Lexer.FillTokenText(arguments[index].FirstToken);
         if (NormalizeNameToken(arguments[index].FirstToken, token)) {
             flag = true;
             name = token.Text;
@@ -239,7 +244,8 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
         literal(2, site->ScoreCallbackToken, site->bScoreCallbackNameLiteral, site->ScoreCallbackName,
                 site->NormalizedScoreCallbackName);
     } else if ((kind == emckSend || kind == emckStart || kind == emckEnd) && arguments.size() > 1) {
-        site->EventTypeText = arguments[1].Text;
+        const TQNCallArgument& type = arguments[1];
+        site->EventTypeText = type.Text.isEmpty() && type.bHasToken ? Lexer.KeptText(type.FirstToken) : type.Text;
     }
     CallSite = std::move(site);
     return true;

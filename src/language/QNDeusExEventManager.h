@@ -4,6 +4,7 @@
 // connects a sender with the functions that handle its event.
 
 #include "QNLexer.h"
+#include "QNRecordSlabs.h"
 
 #include <QString>
 
@@ -55,11 +56,15 @@ public:
     // score callback, then the event), which one, and its first and last column.
     bool ContainsPosition(std::int32_t ALine, std::int32_t AColumn, TQNEventManagerNavigationKind& NavigationKind,
                           std::int32_t& StartColumn, std::int32_t& EndColumn) const;
+
+    // Made by the thousand in a game's parses, like symbols (QNRecordSlabs.h).
+    static void* operator new(std::size_t Size) { return QNAllocateRecord(Size); }
+    static void operator delete(void* Site, std::size_t Size) noexcept { QNFreeRecord(Site, Size); }
 };
 
 // One argument while a call is read.
 struct TQNCallArgument {
-    QString Text;
+    QString Text; // the texts of its tokens joined; empty for a single token (FirstToken's)
     TQNToken FirstToken;
     bool bHasToken = false;
 };

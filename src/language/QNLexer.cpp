@@ -1,9 +1,11 @@
 #include "QNLexer.h"
 
 #include "QNIdentifiers.h"
+#include "QNShareableText.h"
 #include "QNTextPool.h"
 
 #include <array>
+#include <mutex>
 
 namespace {
 
@@ -23,31 +25,50 @@ inline bool IsHexDigit(char16_t c)
 {
     return IsDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
-// Pairs tested in this order; ">>" may grow into ">>>".
+// The two-character symbols; ">>" may grow into ">>>".
 constexpr std::array<const char16_t*, 17> kTwoCharSymbols = {
     u"<<", u">>", u"!=", u"<=", u">=", u"++", u"--", u"+=", u"-=",
     u"*=", u"/=", u"&&", u"||", u"^^", u"==", u"**", u"~=",
 };
 
-// The texts of symbol tokens, made once per thread (QNTextPool.h says why per thread).
+// Index into kTwoCharSymbols by first * 128 + second; -1 for no pair.
+constexpr std::array<std::int8_t, 128 * 128> kPairIndex = [] {
+    std::array<std::int8_t, 128 * 128> index{};
+    for (auto& entry : index)
+        entry = -1;
+    for (std::size_t i = 0; i < kTwoCharSymbols.size(); ++i)
+        index[std::size_t(kTwoCharSymbols[i][0] * 128 + kTwoCharSymbols[i][1])] = std::int8_t(i);
+    return index;
+}();
+
+inline int TwoCharSymbolIndex(char16_t c, char16_t d)
+{
+    return c < 128 && d < 128 ? kPairIndex[std::size_t(c * 128 + d)] : -1;
+}
+
+// The texts of symbol tokens: views of static characters, so copying one touches no count and
+// any thread may copy them.
 struct SymbolTexts {
+    std::array<char16_t, 128> chars{};
     std::array<QString, 128> single;
     std::array<QString, kTwoCharSymbols.size()> pairs;
-    std::array<std::int8_t, 128 * 128> pairIndex; // by first * 128 + second; -1 for no pair
-    QString triple = QString::fromUtf16(u">>>", 3);
+    QString triple = QNTextView(u">>>", 3);
     SymbolTexts()
     {
-        for (int i = 0; i < 128; ++i)
-            single[i] = QString(QChar(char16_t(i)));
-        pairIndex.fill(-1);
-        for (size_t i = 0; i < pairs.size(); ++i) {
-            pairs[i] = QString::fromUtf16(kTwoCharSymbols[i], 2);
-            pairIndex[kTwoCharSymbols[i][0] * 128 + kTwoCharSymbols[i][1]] = std::int8_t(i);
+        for (int i = 0; i < 128; ++i) {
+            chars[std::size_t(i)] = char16_t(i);
+            single[std::size_t(i)] = QNTextView(&chars[std::size_t(i)], 1);
         }
+        for (size_t i = 0; i < pairs.size(); ++i)
+            pairs[i] = QNTextView(kTwoCharSymbols[i], 2);
     }
-
-    int TwoCharSymbolIndex(char16_t c, char16_t d) const { return c < 128 && d < 128 ? pairIndex[c * 128 + d] : -1; }
 };
+
+const SymbolTexts& Symbols()
+{
+    static const SymbolTexts texts;
+    return texts;
+}
 
 // Words are stored only for texts with many repeated words; a lexer over one line (the
 // resolver, the checker) makes its few texts itself.
@@ -63,15 +84,50 @@ bool NeedsLowering(const QString& s)
     return false;
 }
 
+// The token words of the threads that lex now (one store each) and of those that ended.
+// Token texts are views of stored characters, which must outlive every token: tokens are
+// copied freely and may outlive their lexer and thread. So a store is never freed; a thread
+// that ends hands its store on to the next thread that lexes, and there are never more stores
+// than threads that lexed at one time.
+struct TIdleWordStores {
+    std::mutex Mutex;
+    std::vector<TQNTextPool*> Stores;
+};
+
+TIdleWordStores& IdleWordStores()
+{
+    static auto* idle = new TIdleWordStores; // never freed, like the stores it keeps
+    return *idle;
+}
+
 } // namespace
 
-// What the lexers of one thread share: token words with their lower-case forms and the
-// symbol texts. Made on first need and freed when the thread ends; the strings handed out
-// stay valid as long as anything holds them.
-struct TQNLexer::TThreadTexts {
-    TQNTextPool Words{&TQNLexer::NormalizeIdentifier};
-    SymbolTexts Symbols;
-};
+TQNTextPool* TQNLexer::ThreadWords()
+{
+    struct THolder {
+        TQNTextPool* Words = nullptr;
+        THolder()
+        {
+            TIdleWordStores& idle = IdleWordStores();
+            const std::lock_guard<std::mutex> lock(idle.Mutex);
+            if (!idle.Stores.empty()) {
+                Words = idle.Stores.back();
+                idle.Stores.pop_back();
+            }
+        }
+        ~THolder()
+        {
+            TIdleWordStores& idle = IdleWordStores();
+            const std::lock_guard<std::mutex> lock(idle.Mutex);
+            if (Words)
+                idle.Stores.push_back(Words);
+        }
+    };
+    thread_local THolder holder;
+    if (!holder.Words)
+        holder.Words = new TQNTextPool(&TQNLexer::NormalizeIdentifier);
+    return holder.Words;
+}
 
 bool TQNToken::IsIdentifier(const QString& S) const
 {
@@ -104,16 +160,10 @@ void TQNLexer::Reset(const QString& ASourceText)
     mLine = 1;
     mColumn = 1;
     mUndoTokens.clear();
-    mThreadTexts = ThreadTexts(); // of the thread that lexes the new text
+    mWords = ThreadWords(); // of the thread that lexes the new text
     // Once a lexer has met a long text it keeps using the store: a parser lexes file after
     // file, short ones among them.
     mPoolWords = mPoolWords || mSourceLength >= kMinPooledSourceLength;
-}
-
-TQNLexer::TThreadTexts* TQNLexer::ThreadTexts()
-{
-    thread_local TThreadTexts texts;
-    return &texts;
 }
 
 QString TQNLexer::NormalizeIdentifier(const QString& S)
@@ -149,22 +199,15 @@ QString TQNLexer::NormalizeIdentifier(const QString& S)
 }
 
 
-void TQNLexer::FinishToken(TQNToken& Token)
-{
-    Token.EndPos = mPosition - 1;
-    if (!mSkipTexts)
-        SetTokenTexts(Token);
-}
-
+// Sets Text and LowerText from the token's characters in the current text.
 void TQNLexer::SetTokenTexts(TQNToken& Token)
 {
     const char16_t* chars = mData + Token.StartPos - 1;
     const std::int32_t length = Token.EndPos - Token.StartPos + 1;
     if (mPoolWords && length <= kQNMaxPooledTextLength) {
-        if (const TQNPooledText* word = mThreadTexts->Words.Find(chars, length, QNHashText(chars, length))) {
-            // Copy-construct then move: QString's copy assignment is an out-of-line call.
-            Token.Text = QString(word->Text);
-            Token.LowerText = QString(word->Form);
+        if (const TQNPooledText* word = mWords->Find(chars, length, QNHashText(chars, length))) {
+            Token.Text = word->TextView();
+            Token.LowerText = word->FormView();
             return;
         }
     }
@@ -172,18 +215,29 @@ void TQNLexer::SetTokenTexts(TQNToken& Token)
     Token.LowerText = NormalizeIdentifier(Token.Text);
 }
 
-TQNToken TQNLexer::NextTokenWithoutText()
+TQNPooledText* TQNLexer::StoredWord(QStringView Chars)
 {
-    TQNToken token;
-    if (!mUndoTokens.empty()) {
-        token = std::move(mUndoTokens.back());
-        mUndoTokens.pop_back();
-        return token;
+    return mWords->Find(Chars);
+}
+
+void TQNLexer::KeptTexts(const TQNToken& Token, QString& Text, QString& LowerText)
+{
+    const QStringView chars = TokenChars(Token);
+    if (TQNPooledText* word = mWords->Find(chars)) {
+        Text = word->Text.Copy();
+        LowerText = word->Form.Copy();
+        return;
     }
-    mSkipTexts = true;
-    ReadToken(token, false);
-    mSkipTexts = false;
-    return token;
+    Text = QNShareableText(Token.Text.isEmpty() ? chars.toString() : Token.Text);
+    LowerText = NormalizeIdentifier(Text);
+}
+
+QString TQNLexer::KeptText(const TQNToken& Token)
+{
+    const QStringView chars = TokenChars(Token);
+    if (TQNPooledText* word = mWords->Find(chars))
+        return word->Text.Copy();
+    return QNShareableText(Token.Text.isEmpty() ? chars.toString() : Token.Text);
 }
 
 void TQNLexer::FillTokenText(TQNToken& Token)
@@ -191,7 +245,10 @@ void TQNLexer::FillTokenText(TQNToken& Token)
     if (!Token.Text.isEmpty() || Token.Kind == utkUnknown || Token.Kind == utkEndOfFile ||
         Token.EndPos < Token.StartPos || Token.StartPos < 1 || Token.EndPos > mSourceLength)
         return;
-    SetTokenTexts(Token);
+    if (Token.Kind == utkSymbol)
+        SetSymbolTexts(Token);
+    else
+        SetTokenTexts(Token);
 }
 
 TQNToken TQNLexer::PeekToken(bool bIncludeComments)
@@ -208,50 +265,263 @@ void TQNLexer::UngetToken(const TQNToken& Token)
     mUndoTokens.push_back(Token);
 }
 
-inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
+namespace {
+
+// Scanners over Data[0, Length): each takes the 0-based index of a token's first character
+// and gives the index after its last. Only a block comment takes a LF.
+
+inline std::int32_t ScanIdentifier(const char16_t* Data, std::int32_t Length, std::int32_t I)
 {
-    for (;;) {
-        SkipWhitespace();
-        Token.Line = mLine;
-        Token.Column = mColumn;
-        Token.StartPos = mPosition;
-        Token.bClosed = true;
-        if (IsEndOfFile()) {
-            Token.Kind = utkEndOfFile;
-            Token.StartPos = mSourceLength + 1;
-            Token.EndPos = mSourceLength;
-            return;
+    ++I; // the first character is known to qualify
+    while (I < Length && QNIsIdentifierChar(Data[I]))
+        ++I;
+    return I;
+}
+
+// After an identifier: the rest of an object constant (Class'Package.Name').
+std::int32_t ScanObjectConstTail(const char16_t* Data, std::int32_t Length, std::int32_t I, bool& bClosed)
+{
+    bClosed = false;
+    for (++I; I < Length;) {
+        const char16_t c = Data[I];
+        if (IsLineBreakChar(c))
+            break;
+        ++I;
+        if (c == u'\'') {
+            bClosed = true;
+            break;
         }
-        const char16_t c = mData[mPosition - 1];
-        if (QNIsIdentifierStart(c)) { // most tokens
-            ReadIdentifierOrObjectConst(Token);
-            return;
-        }
-        const char16_t d = PeekChar(1);
-        if (c == u'/' && (d == u'/' || d == u'*')) {
-            if (d == u'/')
-                ReadLineComment();
-            else
-                ReadBlockComment(Token);
-            if (!bIncludeComments)
-                continue; // dropped comments never get a text
-            Token.Kind = utkComment;
-            FinishToken(Token);
-            return;
-        }
-        if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
-            ReadNumber(Token);
-        } else if (c == u'"') {
-            Token.Kind = utkString;
-            ReadQuoted(Token, u'"', true);
-        } else if (c == u'\'') {
-            Token.Kind = utkName;
-            ReadQuoted(Token, u'\'', false);
+    }
+    return I;
+}
+
+std::int32_t ScanLineComment(const char16_t* Data, std::int32_t Length, std::int32_t I)
+{
+    I += 2;
+    while (I < Length && !IsLineBreakChar(Data[I]))
+        ++I;
+    return I;
+}
+
+struct TBlockComment {
+    std::int32_t End;
+    std::int32_t Lines;     // LFs taken
+    std::int32_t LineStart; // index after the last LF taken, -1 if none
+    bool bClosed;
+};
+
+// Block comments nest.
+TBlockComment ScanBlockComment(const char16_t* Data, std::int32_t Length, std::int32_t I)
+{
+    TBlockComment comment{I + 2, 0, -1, false};
+    std::int32_t& p = comment.End;
+    int depth = 1;
+    while (p < Length) {
+        const char16_t c = Data[p];
+        const char16_t d = p + 1 < Length ? Data[p + 1] : kNul;
+        if (c == u'/' && d == u'*') {
+            p += 2;
+            ++depth;
+        } else if (c == u'*' && d == u'/') {
+            p += 2;
+            if (--depth <= 0) {
+                comment.bClosed = true;
+                break;
+            }
         } else {
-            ReadSymbol(Token);
+            ++p;
+            if (c == kLf) {
+                ++comment.Lines;
+                comment.LineStart = p;
+            }
         }
+    }
+    return comment;
+}
+
+std::int32_t ScanNumber(const char16_t* Data, std::int32_t Length, std::int32_t I, bool& bFloat)
+{
+    if (Data[I] == u'+' || Data[I] == u'-')
+        ++I;
+    bFloat = false;
+    bool bHex = false;
+    for (; I < Length; ++I) {
+        const char16_t c = Data[I];
+        if (c == u'.') {
+            bFloat = true;
+        } else if (c == u'x' || c == u'X') {
+            bHex = true;
+        } else if (!(bHex ? IsHexDigit(c) : IsDecimalDigit(c))) {
+            break;
+        }
+    }
+    return I;
+}
+
+// Line-bound: a quoted text ends at its quote or before a line break.
+std::int32_t ScanQuoted(const char16_t* Data, std::int32_t Length, std::int32_t I, char16_t Quote, bool bEscapes,
+                        bool& bClosed)
+{
+    ++I;
+    bClosed = false;
+    while (I < Length) {
+        const char16_t c = Data[I];
+        if (IsLineBreakChar(c))
+            break;
+        ++I;
+        if (c == Quote) {
+            bClosed = true;
+            break;
+        }
+        if (bEscapes && c == u'\\' && I < Length && !IsLineBreakChar(Data[I]))
+            ++I;
+    }
+    return I;
+}
+
+} // namespace
+
+void TQNLexer::SetSymbolTexts(TQNToken& Token)
+{
+    const char16_t* chars = mData + Token.StartPos - 1;
+    const std::int32_t length = Token.EndPos - Token.StartPos + 1;
+    const SymbolTexts& texts = Symbols();
+    const QString* text = nullptr;
+    if (length == 1 && chars[0] < 128) {
+        text = &texts.single[chars[0]];
+    } else if (length == 2) {
+        const int pair = TwoCharSymbolIndex(chars[0], chars[1]);
+        text = pair >= 0 ? &texts.pairs[std::size_t(pair)] : nullptr;
+    } else if (length == 3 && chars[0] == u'>' && chars[1] == u'>' && chars[2] == u'>') {
+        text = &texts.triple;
+    }
+    if (!text) {
+        SetTokenTexts(Token);
         return;
     }
+    Token.Text = *text;
+    Token.LowerText = *text;
+}
+
+// The next token from the text. Positions and counters are kept in locals while a token is
+// read: the token's fields are integers too, and writes to them would make the compiler
+// reload members.
+template <bool bTexts>
+inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
+{
+    const char16_t* const data = mData;
+    const std::int32_t length = mSourceLength;
+    std::int32_t i = mPosition - 1; // 0-based
+    std::int32_t line = mLine;
+    std::int32_t column = mColumn;
+    for (;;) {
+        char16_t c = 0;
+        for (; i < length; ++i) {
+            c = data[i];
+            if (c == u' ' || c == u'\t' || c == u'\r') {
+                ++column;
+            } else if (c == u'\n') {
+                ++line;
+                column = 1;
+            } else {
+                break;
+            }
+        }
+        Token.Line = line;
+        Token.Column = column;
+        Token.StartPos = i + 1;
+        if (i >= length) {
+            Token.Kind = utkEndOfFile;
+            Token.EndPos = length;
+            break;
+        }
+        std::int32_t end;
+        if (QNIsIdentifierStart(c)) { // most tokens
+            end = ScanIdentifier(data, length, i);
+            Token.Kind = utkIdentifier;
+            if (end < length && data[end] == u'\'') [[unlikely]] {
+                Token.Kind = utkObjectConst;
+                end = ScanObjectConstTail(data, length, end, Token.bClosed);
+            }
+        } else {
+            const char16_t d = i + 1 < length ? data[i + 1] : kNul;
+            if (c == u'/' && (d == u'/' || d == u'*')) {
+                bool bClosed = true;
+                if (d == u'/') {
+                    end = ScanLineComment(data, length, i);
+                    column += end - i;
+                } else {
+                    const TBlockComment comment = ScanBlockComment(data, length, i);
+                    end = comment.End;
+                    line += comment.Lines;
+                    column = comment.LineStart < 0 ? column + (end - i) : end - comment.LineStart + 1;
+                    bClosed = comment.bClosed;
+                }
+                i = end;
+                if (!bIncludeComments)
+                    continue; // dropped comments never get a text
+                Token.Kind = utkComment;
+                Token.bClosed = bClosed;
+                Token.EndPos = end;
+                if constexpr (bTexts)
+                    SetTokenTexts(Token);
+                break;
+            }
+            if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
+                bool bFloat = false;
+                end = ScanNumber(data, length, i, bFloat);
+                Token.Kind = bFloat ? utkFloat : utkInteger;
+            } else if (c == u'"') {
+                Token.Kind = utkString;
+                end = ScanQuoted(data, length, i, u'"', true, Token.bClosed);
+            } else if (c == u'\'') {
+                Token.Kind = utkName;
+                end = ScanQuoted(data, length, i, u'\'', false, Token.bClosed);
+            } else {
+                Token.Kind = utkSymbol;
+                end = i + 1;
+                if (TwoCharSymbolIndex(c, d) >= 0)
+                    end = c == u'>' && d == u'>' && i + 2 < length && data[i + 2] == u'>' ? i + 3 : i + 2;
+                column += end - i;
+                i = end;
+                Token.EndPos = end;
+                if constexpr (bTexts)
+                    SetSymbolTexts(Token);
+                break;
+            }
+        }
+        column += end - i;
+        i = end;
+        Token.EndPos = end;
+        if constexpr (bTexts)
+            SetTokenTexts(Token);
+        break;
+    }
+    mPosition = i + 1;
+    mLine = line;
+    mColumn = column;
+}
+
+void TQNLexer::NextTokenWithoutText(TQNToken& Token)
+{
+    if (!mUndoTokens.empty()) {
+        Token = std::move(mUndoTokens.back());
+        mUndoTokens.pop_back();
+        return;
+    }
+    if (!Token.Text.isNull() || !Token.LowerText.isNull()) {
+        Token.Text = QString();
+        Token.LowerText = QString();
+    }
+    Token.bClosed = true;
+    ReadToken<false>(Token, false);
+}
+
+TQNToken TQNLexer::NextTokenWithoutText()
+{
+    TQNToken token;
+    NextTokenWithoutText(token);
+    return token;
 }
 
 TQNToken TQNLexer::NextToken(bool bIncludeComments)
@@ -263,151 +533,6 @@ TQNToken TQNLexer::NextToken(bool bIncludeComments)
         FillTokenText(token);
         return token;
     }
-    ReadToken(token, bIncludeComments);
+    ReadToken<true>(token, bIncludeComments);
     return token;
-}
-
-void TQNLexer::ReadLineComment()
-{
-    // Nothing in a line comment is a LF, so only the column moves.
-    std::int32_t p = mPosition + 2;
-    while (p <= mSourceLength && !IsLineBreakChar(mData[p - 1]))
-        ++p;
-    mColumn += p - mPosition;
-    mPosition = p;
-}
-
-void TQNLexer::ReadBlockComment(TQNToken& Token)
-{
-    std::int32_t p = mPosition + 2; // 1-based, after the opening pair
-    std::int32_t lineStart = 0;     // 1-based position after the last LF taken, 0 if none
-    int depth = 1;
-    bool bClosed = false;
-    while (p <= mSourceLength) {
-        const char16_t c = mData[p - 1];
-        const char16_t d = p < mSourceLength ? mData[p] : kNul;
-        if (c == u'/' && d == u'*') {
-            p += 2;
-            ++depth;
-        } else if (c == u'*' && d == u'/') {
-            p += 2;
-            if (--depth <= 0) {
-                bClosed = true;
-                break;
-            }
-        } else {
-            ++p;
-            if (c == kLf) {
-                ++mLine;
-                lineStart = p;
-            }
-        }
-    }
-    mColumn = lineStart == 0 ? mColumn + (p - mPosition) : p - lineStart + 1;
-    mPosition = p;
-    Token.bClosed = bClosed;
-}
-
-void TQNLexer::ReadIdentifierOrObjectConst(TQNToken& Token)
-{
-    const char16_t* const end = mData + mSourceLength;
-    const char16_t* q = mData + mPosition; // the first character is known to qualify
-    while (q != end && QNIsIdentifierChar(*q))
-        ++q;
-    std::int32_t p = std::int32_t(q - mData) + 1;
-    Token.Kind = utkIdentifier;
-    if (p <= mSourceLength && mData[p - 1] == u'\'') {
-        Token.Kind = utkObjectConst;
-        ++p;
-        Token.bClosed = false;
-        while (p <= mSourceLength) {
-            const char16_t c = mData[p - 1];
-            if (IsLineBreakChar(c))
-                break;
-            ++p;
-            if (c == u'\'') {
-                Token.bClosed = true;
-                break;
-            }
-        }
-    }
-    mColumn += p - mPosition;
-    mPosition = p;
-    FinishToken(Token);
-}
-
-void TQNLexer::ReadNumber(TQNToken& Token)
-{
-    std::int32_t p = mPosition;
-    if (mData[p - 1] == u'+' || mData[p - 1] == u'-')
-        ++p;
-    bool bFloat = false;
-    bool bHex = false;
-    while (p <= mSourceLength) {
-        const char16_t c = mData[p - 1];
-        if (c == u'.') {
-            bFloat = true;
-        } else if (c == u'x' || c == u'X') {
-            bHex = true;
-        } else if (!(bHex ? IsHexDigit(c) : IsDecimalDigit(c))) {
-            break;
-        }
-        ++p;
-    }
-    Token.Kind = bFloat ? utkFloat : utkInteger;
-    mColumn += p - mPosition;
-    mPosition = p;
-    FinishToken(Token);
-}
-
-void TQNLexer::ReadQuoted(TQNToken& Token, char16_t Quote, bool bEscapes)
-{
-    // Line-bound: no LF is ever taken, so only the column moves.
-    std::int32_t p = mPosition + 1;
-    Token.bClosed = false;
-    while (p <= mSourceLength) {
-        const char16_t c = mData[p - 1];
-        if (IsLineBreakChar(c))
-            break;
-        ++p;
-        if (c == Quote) {
-            Token.bClosed = true;
-            break;
-        }
-        if (bEscapes && c == u'\\' && p <= mSourceLength && !IsLineBreakChar(mData[p - 1]))
-            ++p;
-    }
-    mColumn += p - mPosition;
-    mPosition = p;
-    FinishToken(Token);
-}
-
-void TQNLexer::ReadSymbol(TQNToken& Token)
-{
-    // A LF never reaches here (it is whitespace), so only the column moves.
-    Token.Kind = utkSymbol;
-    const char16_t c = mData[mPosition - 1];
-    const char16_t d = PeekChar(1);
-    const SymbolTexts& texts = mThreadTexts->Symbols;
-    const int pair = texts.TwoCharSymbolIndex(c, d);
-    const bool bTriple = pair >= 0 && c == u'>' && d == u'>' && PeekChar(2) == u'>';
-    const std::int32_t length = pair < 0 ? 1 : bTriple ? 3 : 2;
-    mPosition += length;
-    mColumn += length;
-    Token.EndPos = mPosition - 1;
-    if (mSkipTexts)
-        return;
-    if (pair < 0) {
-        if (c < 128) {
-            Token.Text = QString(texts.single[c]);
-            Token.LowerText = QString(texts.single[c]);
-        } else {
-            Token.Text = QString(QChar(c));
-            Token.LowerText = NormalizeIdentifier(Token.Text);
-        }
-    } else {
-        const QString& text = bTriple ? texts.triple : texts.pairs[pair];
-        Token.Text = QString(text);
-        Token.LowerText = QString(text);
-    }
 }

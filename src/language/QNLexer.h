@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+class TQNTextPool;
+struct TQNPooledText;
+
 enum TQNTokenKind : std::uint8_t {
     utkUnknown, // only the empty token
     utkIdentifier,
@@ -49,10 +52,14 @@ struct TQNToken {
     bool IsSymbol(const QString& S) const { return Kind == utkSymbol && Text == S; }
 };
 
-// A lexer belongs to the one thread that uses it. Token texts own their characters, so tokens
-// and whatever is made of them may go to, and be read by, any thread. Short texts of long
-// scripts and symbol texts are shared, through a store of the thread (QNTextPool.h), with
-// every other token of the same characters: most tokens cost no allocation.
+// A lexer belongs to the one thread that uses it. Symbol texts, and the short texts of long
+// scripts (of every text for a parser's lexer), are views of characters that are never freed:
+// of static tables, and of a store of the thread's words (QNTextPool.h) that outlives every
+// token. So most tokens cost no allocation, copying one touches no reference count, and every
+// token stays valid after its lexer is gone. A token is a working value of the thread that
+// reads it: a view is re-created in place by utf16(), so one token object must not be read
+// by two threads at once. What goes to another thread takes KeptTexts (or
+// QNShareableText.h), which own their characters; parses do.
 class TQNLexer {
 public:
     explicit TQNLexer(const QString& ASourceText = QString());
@@ -78,6 +85,8 @@ public:
     // text comes without Text and LowerText (both empty; its characters are TokenChars), a
     // pushed-back token comes back whole. FillTokenText completes a token when it is kept.
     TQNToken NextTokenWithoutText();
+    // The same into Token, which loops reading token after token reuse.
+    void NextTokenWithoutText(TQNToken& Token);
     // The characters of a token of the current text: its Text when set, else the source
     // characters between StartPos and EndPos (empty for an end token).
     QStringView TokenChars(const TQNToken& Token) const
@@ -90,6 +99,15 @@ public:
     // Sets Text and LowerText of a token of the current text that came without them, to what
     // NextToken would have given; a token that has its texts is left alone.
     void FillTokenText(TQNToken& Token);
+    // The texts of a token of the current text (read with or without them) as strings that
+    // own their characters, for what a parse keeps: copies of the thread's stored word when
+    // it is short, new strings otherwise.
+    void KeptTexts(const TQNToken& Token, QString& Text, QString& LowerText);
+    QString KeptText(const TQNToken& Token);
+    // The thread's stored word with the token's characters (QNTextPool.h), or null (too long,
+    // or the store is full). Valid on this thread for the whole run.
+    TQNPooledText* StoredWord(const TQNToken& Token) { return StoredWord(TokenChars(Token)); }
+    TQNPooledText* StoredWord(QStringView Chars);
 
     // The one rule by which the program compares UnrealScript names: the whole string
     // lower-cased per character (so the length never changes). Thread-safe.
@@ -106,37 +124,10 @@ public:
     std::int32_t Column() const { return mColumn; }
 
 private:
-    // The character Offset places after the next one; NUL outside the text.
-    char16_t PeekChar(std::int32_t Offset) const
-    {
-        const std::int64_t index = std::int64_t(mPosition) + Offset;
-        return index < 1 || index > mSourceLength ? char16_t(0) : mData[index - 1];
-    }
-    bool IsEndOfFile() const { return mPosition > mSourceLength; }
-    void SkipWhitespace()
-    {
-        while (mPosition <= mSourceLength) {
-            const char16_t c = mData[mPosition - 1];
-            if (c == u'\n') {
-                ++mLine;
-                mColumn = 1;
-            } else if (c == u' ' || c == u'\t' || c == u'\r') {
-                ++mColumn;
-            } else {
-                return;
-            }
-            ++mPosition;
-        }
-    }
-    void ReadLineComment();
-    void ReadBlockComment(TQNToken& Token);
-    void ReadIdentifierOrObjectConst(TQNToken& Token);
-    void ReadNumber(TQNToken& Token);
-    void ReadQuoted(TQNToken& Token, char16_t Quote, bool bEscapes);
-    void ReadSymbol(TQNToken& Token);
+    template <bool bTexts>
     void ReadToken(TQNToken& Token, bool bIncludeComments);
-    void FinishToken(TQNToken& Token);
     void SetTokenTexts(TQNToken& Token);
+    void SetSymbolTexts(TQNToken& Token);
 
     QString mSourceText;
     const char16_t* mData = nullptr; // mSourceText's characters, 0-based
@@ -145,9 +136,7 @@ private:
     std::int32_t mLine = 1;
     std::int32_t mColumn = 1;
     std::vector<TQNToken> mUndoTokens;
-    bool mSkipTexts = false; // set while NextTokenWithoutText reads
-    bool mPoolWords = false; // whether word texts come from the thread's store
-    struct TThreadTexts;
-    TThreadTexts* mThreadTexts = nullptr; // the thread's (ThreadTexts), set by Reset
-    static TThreadTexts* ThreadTexts();
+    bool mPoolWords = false;       // whether word texts come from the thread's store
+    TQNTextPool* mWords = nullptr; // the thread's store (ThreadWords), set by Reset
+    static TQNTextPool* ThreadWords();
 };

@@ -21,7 +21,7 @@ namespace {
 using TSegment = std::pair<qsizetype, qsizetype>; // first token, one past the last
 
 // Most tokens are read without their texts (TQNLexer::NextTokenWithoutText) and only looked
-// at through the lexer; a token gets its texts (FillTokenText) when they are kept.
+// at through the lexer; what a parse keeps of a token takes its kept texts (KeptTexts).
 
 // The character of a one-character symbol token, else 0.
 char16_t SymbolChar(const TQNLexer& Lexer, const TQNToken& Token)
@@ -103,17 +103,14 @@ bool ContainsPair(QStringView S, char16_t A, char16_t B)
     return false;
 }
 
-// S trimmed; shares S's data when there is nothing to trim.
-QString Trimmed(const QString& S)
+// S trimmed; S itself when there is nothing to trim.
+QString Trimmed(QString S)
 {
     const QStringView trimmed = Trim(S);
-    return trimmed.size() == S.size() ? S : trimmed.toString();
+    return trimmed.size() == S.size() ? std::move(S) : trimmed.toString();
 }
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// The owner of symbols that have none at that level (a state's own symbol has no state).
-const TQNOwnerName kNoOwner;
 
 // No space before closers, separators and openers; none after openers and ".".
 bool NoSpaceBefore(const TQNLexer& Lexer, const TQNToken& Token)
@@ -150,8 +147,8 @@ bool NoSpaceAfter(const TQNLexer& Lexer, const TQNToken& Token)
 
 // Prefix followed by the texts of Tokens[First..Last] joined (indices outside the list are
 // skipped), built in one allocation.
-QString TokenListToText(TQNLexer& Lexer, std::vector<TQNToken>& Tokens, qsizetype First, qsizetype Last,
-                        QStringView Prefix = {})
+QString TokenListToText(TQNLexer& Lexer, TQNTextBlocks& Texts, std::vector<TQNToken>& Tokens, qsizetype First,
+                        qsizetype Last, QStringView Prefix = {})
 {
     First = std::max<qsizetype>(First, 0);
     Last = std::min<qsizetype>(Last, qsizetype(Tokens.size()) - 1);
@@ -169,13 +166,13 @@ QString TokenListToText(TQNLexer& Lexer, std::vector<TQNToken>& Tokens, qsizetyp
         previous = &token;
         ++count;
     }
-    // Most type texts are one word: share the token's text instead of copying it.
-    if (count == 1 && Prefix.isEmpty()) {
-        Lexer.FillTokenText(*previous);
-        return previous->Text;
-    }
-    QString text(length, Qt::Uninitialized);
-    QChar* out = std::copy(Prefix.begin(), Prefix.end(), text.data());
+    // Most type texts are one word: share the stored word instead of copying it.
+    if (count == 1 && Prefix.isEmpty())
+        return Lexer.KeptText(*previous);
+    if (length == 0)
+        return QString(length, Qt::Uninitialized);
+    char16_t* const start = Texts.Reserve(length);
+    char16_t* out = std::copy(Prefix.utf16(), Prefix.utf16() + Prefix.size(), start);
     previous = nullptr;
     for (qsizetype i = First; i <= Last; ++i) {
         TQNToken& token = Tokens[size_t(i)];
@@ -183,11 +180,11 @@ QString TokenListToText(TQNLexer& Lexer, std::vector<TQNToken>& Tokens, qsizetyp
         if (chars.isEmpty())
             continue;
         if (previous && !NoSpaceBefore(Lexer, token) && !NoSpaceAfter(Lexer, *previous))
-            *out++ = QLatin1Char(' ');
-        out = std::copy(chars.begin(), chars.end(), out);
+            *out++ = u' ';
+        out = std::copy(chars.utf16(), chars.utf16() + chars.size(), out);
         previous = &token;
     }
-    return text;
+    return Texts.Finish(length);
 }
 
 
@@ -297,12 +294,12 @@ qsizetype FindDeclaratorNameIndex(const TQNLexer& Lexer, const std::vector<TQNTo
 }
 
 // The tokens between the nearest function keyword before the name and the name.
-QString ExtractReturnTypeText(TQNLexer& Lexer, std::vector<TQNToken>& Header, qsizetype NameIndex)
+QString ExtractReturnTypeText(TQNLexer& Lexer, TQNTextBlocks& Texts, std::vector<TQNToken>& Header, qsizetype NameIndex)
 {
     for (qsizetype i = NameIndex - 1; i >= 0; --i) {
         if (IsFunctionKeyword(ClassifyWord(Lexer, Header[size_t(i)]))) {
             if (NameIndex - i > 1)
-                return Trimmed(TokenListToText(Lexer, Header, i + 1, NameIndex - 1));
+                return Trimmed(TokenListToText(Lexer, Texts, Header, i + 1, NameIndex - 1));
             return {};
         }
     }
@@ -355,7 +352,7 @@ QStringView StripBlockCommentLineText(QStringView LineText, bool bFirstLine, boo
     return TrimRight(s);
 }
 
-QString NormalizeDocCommentLines(const std::vector<QStringView>& Lines)
+QString NormalizeDocCommentLines(TQNTextBlocks& Texts, const std::vector<QStringView>& Lines)
 {
     size_t first = 0;
     size_t last = Lines.size();
@@ -365,18 +362,20 @@ QString NormalizeDocCommentLines(const std::vector<QStringView>& Lines)
         --last;
     if (first == last)
         return {};
-    // Measured first: one allocation per comment.
+    // Measured first: written once.
     qsizetype length = qsizetype(last - first - 1) * kCrLf.size();
     for (size_t i = first; i < last; ++i)
         length += Lines[i].size();
-    QString text(length, Qt::Uninitialized);
-    QChar* out = text.data();
+    char16_t* const start = Texts.Reserve(length);
+    char16_t* out = start;
     for (size_t i = first; i < last; ++i) {
-        if (i > first)
-            out = std::copy(kCrLf.cbegin(), kCrLf.cend(), out);
-        out = std::copy(Lines[i].begin(), Lines[i].end(), out);
+        if (i > first) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        }
+        out = std::copy(Lines[i].utf16(), Lines[i].utf16() + Lines[i].size(), out);
     }
-    return text;
+    return Texts.Finish(length);
 }
 
 QString MergeDocComments(const QString& LeadingComment, const QString& TrailingComment)
@@ -566,6 +565,11 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
         {
             Parser.mLexer.Reset(QString());
             Parser.mParsedFile = nullptr;
+            Parser.mSourceFileName = {};
+            Parser.mTexts.Reset();
+            Parser.mClass = {};
+            Parser.mState = {};
+            Parser.mFunction = {};
             Parser.mSourceText.clear();
             Parser.mLineStarts.clear();
             Parser.mTrailingLine = 0;
@@ -578,10 +582,10 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     } cleanup{*this};
 
     mSourceText = SourceText;
-    // Every string of the parse owns its characters (token texts do), so the parse may go to
+    // Every string of the parse owns its characters (KeptTexts), so the parse may go to
     // another thread; a file name made over borrowed characters gets a copy of its own.
-    mSourceFileName = QNShareableText(AFileName);
-    parsedFile->SourceFileName = mSourceFileName;
+    mSourceFileName = TQNTextCopies(QNShareableText(AFileName));
+    parsedFile->SourceFileName = mSourceFileName.Copy();
     mClass = {};
     mState = {};
     mFunction = {};
@@ -621,10 +625,74 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     }
 
     mLexer.Reset(mSourceText);
+    // A parse keeps about a third of its text (declaration texts, doc comments).
+    mTexts.SetBlockSize(text.size() / 3);
     parsedFile->Symbols.reserve(size_t(text.size() / 64));
     mParsedFile = parsedFile.get();
     ParseTopLevel(false, 0);
     return parsedFile;
+}
+
+TQNParser::TKeptName TQNParser::KeptName(const TQNToken& Token)
+{
+    TKeptName name;
+    name.Word = mLexer.StoredWord(Token);
+    if (!name.Word)
+        mLexer.KeptTexts(Token, name.Name, name.Key);
+    return name;
+}
+
+TQNSymbol* TQNParser::AddSymbol(TQNSymbolKind Kind, QString Name, QString Key, const TQNToken& Position,
+                                QString TypeName, bool bInState, TKeptName* Function)
+{
+    auto symbol = std::make_unique<TQNSymbol>();
+    symbol->Kind = Kind;
+    symbol->Name = std::move(Name);
+    symbol->NormalizedName = std::move(Key);
+    symbol->TypeName = std::move(TypeName);
+    symbol->OwnerClassName = mClass.CopyName();
+    symbol->NormalizedOwnerClassName = mClass.CopyKey();
+    if (bInState) {
+        symbol->OwnerStateName = mState.CopyName();
+        symbol->NormalizedOwnerStateName = mState.CopyKey();
+    }
+    if (Function) {
+        symbol->OwnerFunctionName = Function->CopyName();
+        symbol->NormalizedOwnerFunctionName = Function->CopyKey();
+    }
+    symbol->SourceFileName = mSourceFileName.Copy();
+    symbol->Line = Position.Line;
+    symbol->Column = Position.Column;
+    symbol->StartPos = Position.StartPos;
+    symbol->EndPos = Position.EndPos;
+    mParsedFile->Symbols.push_back(std::move(symbol));
+    return mParsedFile->Symbols.back().get();
+}
+
+TQNSymbol* TQNParser::AddSymbol(TQNSymbolKind Kind, const TQNToken& NameToken, QString TypeName, bool bInState,
+                                TKeptName* Function)
+{
+    QString name;
+    QString key;
+    mLexer.KeptTexts(NameToken, name, key);
+    return AddSymbol(Kind, std::move(name), std::move(key), NameToken, std::move(TypeName), bInState, Function);
+}
+
+TQNFoldRange* TQNParser::AddFoldRange(TQNFoldKind Kind, QString Name, const TQNToken& StartToken,
+                                      const TQNToken& EndToken)
+{
+    auto range = std::make_unique<TQNFoldRange>();
+    range->Kind = Kind;
+    range->Name = std::move(Name);
+    range->SourceFileName = mSourceFileName.Copy();
+    range->StartLine = StartToken.Line;
+    range->StartColumn = StartToken.Column;
+    range->StartPos = StartToken.StartPos;
+    range->EndLine = EndToken.Line;
+    range->EndColumn = EndToken.Column;
+    range->EndPos = EndToken.EndPos;
+    mParsedFile->CodeFoldRanges.push_back(std::move(range));
+    return mParsedFile->CodeFoldRanges.back().get();
 }
 
 bool TQNParser::IsFunctionLeadToken(const TQNToken& Token)
@@ -640,10 +708,10 @@ bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
     // Calls on one line share one copy of it (a file with CR-only line ends is one long line).
     if (Token.Line != mEventLine) {
         mEventLine = Token.Line;
-        mEventLineText = GetSourceLine(Token.Line).toString();
+        mEventLineText = mTexts.Keep(GetSourceLine(Token.Line));
     }
-    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mClass.Name, mState.Name, mFunction.Name,
-                                             mSourceFileName, site))
+    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mClass.Text(), mState.Text(),
+                                             mFunction.Text(), mSourceFileName.Text(), site))
         return false;
     mParsedFile->EventManagerCalls.push_back(std::move(site));
     return true;
@@ -652,8 +720,9 @@ bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
 void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
 {
     const bool bMayNest = Depth < kMaxNestingDepth;
+    TQNToken token;
     for (;;) {
-        TQNToken token = NextToken();
+        NextToken(token);
         if (IsEndToken(token))
             return;
         const char16_t symbol = SymbolChar(mLexer, token);
@@ -679,7 +748,7 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
             ParseConstDeclaration();
             continue;
         case TWord::Var:
-            ParseVarDeclaration(token, uskVariable, kNoOwner);
+            ParseVarDeclaration(token, uskVariable, nullptr);
             continue;
         default:
             break;
@@ -695,8 +764,7 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
             ParseStateDeclaration(token, Depth);
             continue;
         }
-        if (token.Kind == utkIdentifier && !mState.Name.isEmpty() && SymbolChar(mLexer, PeekToken()) == u':') {
-            mLexer.FillTokenText(token);
+        if (token.Kind == utkIdentifier && !mState.Text().isEmpty() && SymbolChar(mLexer, PeekToken()) == u':') {
             ParseStateLabelDeclaration(token);
             continue;
         }
@@ -727,21 +795,22 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
     }
 }
 
+// The kept text of the last part of a dotted name.
 QString TQNParser::ReadDottedName(const TQNToken& FirstToken)
 {
-    QString name = FirstToken.Text;
+    TQNToken last = FirstToken;
     for (;;) {
         TQNToken dot = NextToken();
         if (SymbolChar(mLexer, dot) != u'.') {
             UngetToken(dot);
-            return name;
+            break;
         }
         TQNToken part = NextToken();
         if (part.Kind != utkIdentifier)
-            return name;
-        mLexer.FillTokenText(part);
-        name = part.Text;
+            break;
+        last = std::move(part);
     }
+    return mLexer.KeptText(last);
 }
 
 void TQNParser::ParseClassDeclaration(const TQNToken& ClassToken)
@@ -749,11 +818,9 @@ void TQNParser::ParseClassDeclaration(const TQNToken& ClassToken)
     TQNToken nameToken = NextToken();
     TQNSymbol* symbol = nullptr;
     if (nameToken.Kind == utkIdentifier) {
-        mLexer.FillTokenText(nameToken);
-        mClass = {nameToken.Text, nameToken.LowerText};
-        mParsedFile->ClassName = nameToken.Text;
-        symbol = mParsedFile->AddSymbol(uskClass, nameToken.Text, QString(), {mClass, kNoOwner, kNoOwner},
-                                        mSourceFileName, nameToken);
+        mClass = KeptName(nameToken);
+        mParsedFile->ClassName = mClass.CopyName();
+        symbol = AddSymbol(uskClass, mClass.CopyName(), mClass.CopyKey(), nameToken, QString(), false);
         symbol->DocComment = ExtractLeadingDocComment(ClassToken);
     }
 
@@ -773,8 +840,6 @@ void TQNParser::ParseClassDeclaration(const TQNToken& ClassToken)
             if (word != TWord::Extends && word != TWord::Expands && word != TWord::Within)
                 continue;
             TQNToken first = NextToken();
-            if (first.Kind == utkIdentifier)
-                mLexer.FillTokenText(first);
             const QString name = first.Kind == utkIdentifier ? ReadDottedName(first) : QString();
             if (word == TWord::Within) {
                 mParsedFile->WithinClassName = name;
@@ -797,31 +862,26 @@ void TQNParser::ParseImportDeclaration()
     TTokenList& tokens = mDeclarationTokens;
     ReadTokensUntilSemicolon(tokens);
     for (TQNToken& token : tokens) {
-        if (token.Kind != utkIdentifier)
-            continue;
-        mLexer.FillTokenText(token);
-        mParsedFile->AddSymbol(uskImport, token.Text, QString(), {mClass, mState, kNoOwner}, mSourceFileName, token);
+        if (token.Kind == utkIdentifier)
+            AddSymbol(uskImport, token, QString(), true);
     }
 }
 
 void TQNParser::ParseConstDeclaration()
 {
     TQNToken nameToken = NextToken();
-    if (nameToken.Kind == utkIdentifier) {
-        mLexer.FillTokenText(nameToken);
-        mParsedFile->AddSymbol(uskConst, nameToken.Text, QString(), {mClass, mState, kNoOwner}, mSourceFileName,
-                               nameToken);
-    }
+    if (nameToken.Kind == utkIdentifier)
+        AddSymbol(uskConst, nameToken, QString(), true);
     SkipUntilSemicolon();
 }
 
-void TQNParser::ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, const TQNOwnerName& Function)
+void TQNParser::ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, TKeptName* Function)
 {
     ReadTokensUntilSemicolon(mDeclarationTokens);
     AddVariablesFromTokens(mDeclarationTokens, Kind, Function, AnchorToken);
 }
 
-void TQNParser::AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, const TQNOwnerName& Function,
+void TQNParser::AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, TKeptName* Function,
                                        const TQNToken& AnchorToken)
 {
     AddInlineEnumSymbolsFromTokens(Tokens);
@@ -840,22 +900,21 @@ void TQNParser::AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, c
         if (nameIndex < 0)
             continue;
         if (s == 0) {
-            typeText = TokenListToText(mLexer, Tokens, segment.first, nameIndex - 1);
+            typeText = TokenListToText(mLexer, mTexts, Tokens, segment.first, nameIndex - 1);
         } else if (prefix.isEmpty() && !typeText.isEmpty() && !IsTrimChar(typeText.front())) {
             prefix = keyword.toString() + typeText + QLatin1Char(' ');
         }
         TQNToken& nameToken = Tokens[size_t(nameIndex)];
-        mLexer.FillTokenText(nameToken);
-        TQNSymbol* symbol = mParsedFile->AddSymbol(Kind, nameToken.Text, typeText, {mClass, mState, Function},
-                                                   mSourceFileName, nameToken);
+        TQNSymbol* symbol = AddSymbol(Kind, nameToken, typeText, true, Function);
         symbol->DocComment =
             MergeDocComments(ExtractLeadingDocComment(AnchorToken), ExtractTrailingDocComment(nameToken));
         if (s == 0 || !prefix.isEmpty()) {
-            symbol->DeclarationText =
-                Trimmed(TokenListToText(mLexer, Tokens, segment.first, segment.second - 1, s == 0 ? keyword : prefix));
+            symbol->DeclarationText = Trimmed(
+                TokenListToText(mLexer, mTexts, Tokens, segment.first, segment.second - 1, s == 0 ? keyword : prefix));
         } else {
-            const QString declaration = Trimmed(typeText + QLatin1Char(' ') +
-                                                TokenListToText(mLexer, Tokens, segment.first, segment.second - 1));
+            const QString declaration =
+                Trimmed(typeText + QLatin1Char(' ') +
+                        TokenListToText(mLexer, mTexts, Tokens, segment.first, segment.second - 1));
             symbol->DeclarationText = Trimmed(keyword.toString() + declaration);
         }
     }
@@ -867,10 +926,8 @@ void TQNParser::AddInlineEnumSymbolsFromTokens(TTokenList& Tokens)
     for (size_t i = 0; i + 1 < n; ++i) {
         if (ClassifyWord(mLexer, Tokens[i]) != TWord::Enum || Tokens[i + 1].Kind != utkIdentifier)
             continue;
-        mLexer.FillTokenText(Tokens[i + 1]);
-        const QString enumName = Tokens[i + 1].Text;
-        mParsedFile->AddSymbol(uskEnum, enumName, QString(), {mClass, mState, kNoOwner}, mSourceFileName,
-                               Tokens[i + 1]);
+        TKeptName enumName = KeptName(Tokens[i + 1]);
+        AddSymbol(uskEnum, enumName.CopyName(), enumName.CopyKey(), Tokens[i + 1], QString(), true);
         size_t j = i + 2;
         while (j < n && SymbolChar(mLexer, Tokens[j]) != u'{')
             ++j;
@@ -889,9 +946,7 @@ void TQNParser::AddInlineEnumSymbolsFromTokens(TTokenList& Tokens)
             } else if (c == u',') {
                 bInValue = false;
             } else if (depth == 1 && !bInValue && token.Kind == utkIdentifier) {
-                mLexer.FillTokenText(token);
-                mParsedFile->AddSymbol(uskEnumTag, token.Text, enumName, {mClass, mState, kNoOwner}, mSourceFileName,
-                                       token);
+                AddSymbol(uskEnumTag, token, enumName.CopyName(), true);
             }
         }
         i = std::max(i + 1, std::min(j, n - 1));
@@ -908,8 +963,9 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     qsizetype keywordIndex = IsFunctionKeyword(leadWord) ? 0 : -1;
     qsizetype precedenceEnd = -1; // the ")" after operator(N)
     TQNToken openToken;
+    TQNToken token;
     for (;;) {
-        TQNToken token = NextToken();
+        NextToken(token);
         if (IsEndToken(token))
             return;
         if (keywordIndex >= 0 && SymbolChar(mLexer, token) == u'(') {
@@ -952,12 +1008,12 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
         nameIndex = qsizetype(header.size()) - 1;
         if (nameIndex < typeStart)
             return;
-        returnType = Trimmed(TokenListToText(mLexer, header, typeStart, nameIndex - 1));
+        returnType = Trimmed(TokenListToText(mLexer, mTexts, header, typeStart, nameIndex - 1));
     } else {
         nameIndex = FindLastIdentifierIndex(mLexer, header, 0, qsizetype(header.size()) - 1);
         if (nameIndex < 0)
             return;
-        returnType = ExtractReturnTypeText(mLexer, header, nameIndex);
+        returnType = ExtractReturnTypeText(mLexer, mTexts, header, nameIndex);
     }
 
     TTokenList& parameters = mParameterTokens;
@@ -967,17 +1023,17 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
         return;
 
     TQNToken& nameToken = header[size_t(nameIndex)];
-    mLexer.FillTokenText(nameToken);
-    TQNSymbol* symbol = mParsedFile->AddSymbol(bOperator ? uskOperator : uskFunction, nameToken.Text, returnType,
-                                               {mClass, mState, kNoOwner}, mSourceFileName, nameToken);
+    // The owner of the parameters and locals, shared by all of them.
+    TKeptName function = KeptName(nameToken);
+    TQNSymbol* symbol = AddSymbol(bOperator ? uskOperator : uskFunction, function.CopyName(), function.CopyKey(),
+                                  nameToken, std::move(returnType), true);
     symbol->bStatic = bStatic;
-    // The owner name of the parameters and locals, shared by all of them.
-    const TQNOwnerName function{nameToken.Text, nameToken.LowerText};
     AddParametersFromTokens(parameters, function);
     QString declaration = ExtractDeclarationTextFromSource(LeadToken, closeToken);
     if (IsBlankText(declaration))
-        declaration = TokenListToText(mLexer, header, 0, qsizetype(header.size()) - 1) + QLatin1Char('(') +
-                      TokenListToText(mLexer, parameters, 0, qsizetype(parameters.size()) - 1) + QLatin1Char(')');
+        declaration = TokenListToText(mLexer, mTexts, header, 0, qsizetype(header.size()) - 1) + QLatin1Char('(') +
+                      TokenListToText(mLexer, mTexts, parameters, 0, qsizetype(parameters.size()) - 1) +
+                      QLatin1Char(')');
     symbol->DeclarationText = std::move(declaration);
     symbol->DocComment = MergeDocComments(ExtractLeadingDocComment(LeadToken), ExtractTrailingDocComment(closeToken));
 
@@ -992,7 +1048,7 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
     UngetToken(next);
 }
 
-void TQNParser::AddParametersFromTokens(TTokenList& Tokens, const TQNOwnerName& Function)
+void TQNParser::AddParametersFromTokens(TTokenList& Tokens, TKeptName& Function)
 {
     SplitDeclarationSegments(mLexer, Tokens, mSegments);
     for (const TSegment& segment : mSegments) {
@@ -1001,19 +1057,17 @@ void TQNParser::AddParametersFromTokens(TTokenList& Tokens, const TQNOwnerName& 
         const qsizetype nameIndex = FindDeclaratorNameIndex(mLexer, Tokens, segment);
         if (nameIndex < 0)
             continue;
-        TQNToken& nameToken = Tokens[size_t(nameIndex)];
-        mLexer.FillTokenText(nameToken);
-        mParsedFile->AddSymbol(uskParameter, nameToken.Text,
-                               TokenListToText(mLexer, Tokens, segment.first, nameIndex - 1),
-                               {mClass, mState, Function}, mSourceFileName, nameToken);
+        AddSymbol(uskParameter, Tokens[size_t(nameIndex)],
+                  TokenListToText(mLexer, mTexts, Tokens, segment.first, nameIndex - 1), true, &Function);
     }
 }
 
 TQNToken TQNParser::ReadTokensInsideParentheses(const TQNToken& OpenToken, TTokenList& Tokens)
 {
     int depth = 1;
+    TQNToken token;
     for (;;) {
-        TQNToken token = NextToken();
+        NextToken(token);
         if (IsEndToken(token))
             return TQNToken::Empty();
         const char16_t c = SymbolChar(mLexer, token);
@@ -1041,19 +1095,20 @@ bool TQNParser::TokenStartsSourceLine(const TQNToken& Token, const TQNToken& Ope
     return IsBlankText(line.left(before));
 }
 
-void TQNParser::ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& OpenBraceToken,
-                                  const TQNToken& LeadToken)
+void TQNParser::ParseFunctionBody(TKeptName& Function, const TQNToken& OpenBraceToken, const TQNToken& LeadToken)
 {
     Q_UNUSED(OpenBraceToken);
-    const TQNOwnerName savedFunction = std::exchange(mFunction, Function);
+    // For the call sites; functions do not nest.
+    mFunction = {Function.Word, Function.Name, Function.Key};
     int depth = 1;
     TQNToken pendingBlockStart; // utkUnknown while none
     TTokenList& blocks = mBlockTokens;
     blocks.clear();
     TQNToken closeToken;
     // Most statement tokens are only looked at: their texts are made only for the few kept.
+    TQNToken token;
     for (;;) {
-        TQNToken token = mLexer.NextTokenWithoutText();
+        NextToken(token);
         if (IsEndToken(token))
             break;
         const QStringView chars = mLexer.TokenChars(token);
@@ -1068,7 +1123,7 @@ void TQNParser::ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& 
             continue;
         }
         if (word == TWord::Local && depth == 1) {
-            ParseVarDeclaration(token, uskLocalVariable, Function);
+            ParseVarDeclaration(token, uskLocalVariable, &Function);
         } else {
             const char16_t c = token.Kind == utkSymbol && chars.size() == 1 ? chars.front().unicode() : 0;
             if (c == u'{') {
@@ -1078,10 +1133,8 @@ void TQNParser::ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& 
                 if (depth > 1 && !blocks.empty()) {
                     TQNToken start = std::move(blocks.back());
                     blocks.pop_back();
-                    if (token.Line > start.Line) {
-                        mLexer.FillTokenText(start); // the range is named by it
-                        mParsedFile->AddFoldRange(ufkBraceBlock, start.Text, mSourceFileName, start, token);
-                    }
+                    if (token.Line > start.Line) // the range is named by its first token
+                        AddFoldRange(ufkBraceBlock, mLexer.KeptText(start), start, token);
                 }
                 if (--depth == 0) {
                     closeToken = std::move(token);
@@ -1093,9 +1146,9 @@ void TQNParser::ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& 
         }
         pendingBlockStart = TQNToken::Empty();
     }
-    mFunction = savedFunction;
+    mFunction = {};
     if (SymbolChar(mLexer, closeToken) == u'}')
-        mParsedFile->AddFoldRange(ufkFunction, Function.Name, mSourceFileName, LeadToken, closeToken);
+        AddFoldRange(ufkFunction, Function.CopyName(), LeadToken, closeToken);
 }
 
 void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
@@ -1114,14 +1167,13 @@ void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
         if (token.Kind != utkIdentifier)
             continue;
         nameToken = std::move(token);
-        mLexer.FillTokenText(nameToken);
         break;
     }
 
+    TKeptName name = KeptName(nameToken);
     QString parentName;
     const auto addSymbol = [&] {
-        mParsedFile->AddSymbol(uskState, nameToken.Text, parentName, {mClass, kNoOwner, kNoOwner}, mSourceFileName,
-                               nameToken);
+        AddSymbol(uskState, name.CopyName(), name.CopyKey(), nameToken, std::move(parentName), false);
     };
     for (;;) {
         TQNToken token = NextToken();
@@ -1134,7 +1186,7 @@ void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
         if (SymbolChar(mLexer, token) != u'{')
             continue;
         addSymbol();
-        ParseNestedBody(ufkState, nameToken, LeadToken, Depth);
+        ParseNestedBody(ufkState, std::move(name), LeadToken, Depth);
         return;
     }
 }
@@ -1148,8 +1200,7 @@ bool TQNParser::ReadParentName(const TQNToken& Token, bool bDotted, QString& Par
         return false;
     TQNToken parent = NextToken();
     if (parent.Kind == utkIdentifier) {
-        mLexer.FillTokenText(parent);
-        ParentName = bDotted ? ReadDottedName(parent) : parent.Text;
+        ParentName = bDotted ? ReadDottedName(parent) : mLexer.KeptText(parent);
     } else {
         UngetToken(parent);
     }
@@ -1158,14 +1209,14 @@ bool TQNParser::ReadParentName(const TQNToken& Token, bool bDotted, QString& Par
 
 // A state or struct body after its "{": parsed like the top level with the state or struct
 // as owner, folded from StartToken to the closing "}" when there is one.
-void TQNParser::ParseNestedBody(TQNFoldKind Kind, const TQNToken& NameToken, const TQNToken& StartToken, int Depth)
+void TQNParser::ParseNestedBody(TQNFoldKind Kind, TKeptName Name, const TQNToken& StartToken, int Depth)
 {
-    const TQNOwnerName savedState = std::exchange(mState, TQNOwnerName{NameToken.Text, NameToken.LowerText});
+    TKeptName saved = std::exchange(mState, std::move(Name));
     ParseTopLevel(true, Depth + 1);
     const TQNToken closeToken = NextToken();
-    mState = savedState;
+    std::swap(mState, saved);
     if (SymbolChar(mLexer, closeToken) == u'}')
-        mParsedFile->AddFoldRange(Kind, NameToken.Text, mSourceFileName, StartToken, closeToken);
+        AddFoldRange(Kind, saved.CopyName(), StartToken, closeToken);
 }
 
 void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
@@ -1175,9 +1226,8 @@ void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
         UngetToken(colon);
         return;
     }
-    TQNSymbol* symbol = mParsedFile->AddSymbol(uskStateLabel, LabelToken.Text, QString(), {mClass, mState, kNoOwner},
-                                               mSourceFileName, LabelToken);
-    symbol->DeclarationText = LabelToken.Text + QLatin1Char(':');
+    TQNSymbol* symbol = AddSymbol(uskStateLabel, LabelToken, QString(), true);
+    symbol->DeclarationText = symbol->Name + QLatin1Char(':');
     symbol->DocComment = ExtractLeadingDocComment(LabelToken);
 }
 
@@ -1190,7 +1240,6 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
         SkipUntilSemicolon();
         return;
     }
-    mLexer.FillTokenText(nameToken);
 
     QString parentName;
     for (;;) {
@@ -1202,13 +1251,13 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
         if (SymbolChar(mLexer, token) != u'{')
             continue;
 
-        TQNSymbol* symbol = mParsedFile->AddSymbol(uskStruct, nameToken.Text, parentName, {mClass, mState, kNoOwner},
-                                                   mSourceFileName, nameToken);
+        TKeptName name = KeptName(nameToken);
+        TQNSymbol* symbol = AddSymbol(uskStruct, name.CopyName(), name.CopyKey(), nameToken, parentName, true);
         symbol->DocComment = ExtractLeadingDocComment(StructToken);
-        symbol->DeclarationText = QLatin1String("struct ") + nameToken.Text;
+        symbol->DeclarationText = QLatin1String("struct ") + symbol->Name;
         if (!parentName.isEmpty())
             symbol->DeclarationText += QLatin1String(" extends ") + parentName;
-        ParseNestedBody(ufkStruct, nameToken, StructToken, Depth);
+        ParseNestedBody(ufkStruct, std::move(name), StructToken, Depth);
         return;
     }
 }
@@ -1220,11 +1269,10 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
         SkipUntilSemicolon();
         return;
     }
-    mLexer.FillTokenText(nameToken);
-    TQNSymbol* symbol = mParsedFile->AddSymbol(uskEnum, nameToken.Text, QString(), {mClass, mState, kNoOwner},
-                                               mSourceFileName, nameToken);
+    TKeptName name = KeptName(nameToken);
+    TQNSymbol* symbol = AddSymbol(uskEnum, name.CopyName(), name.CopyKey(), nameToken, QString(), true);
     symbol->DocComment = ExtractLeadingDocComment(EnumToken);
-    symbol->DeclarationText = QLatin1String("enum ") + nameToken.Text;
+    symbol->DeclarationText = QLatin1String("enum ") + symbol->Name;
 
     for (;;) {
         const TQNToken token = NextToken();
@@ -1240,18 +1288,15 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
             return;
         const char16_t c = SymbolChar(mLexer, token);
         if (c == u'}') {
-            mParsedFile->AddFoldRange(ufkEnum, nameToken.Text, mSourceFileName, EnumToken, token);
+            AddFoldRange(ufkEnum, name.CopyName(), EnumToken, token);
             return;
         }
         if (c == u'=')
             bInValue = true;
         else if (c == u',')
             bInValue = false;
-        else if (!bInValue && token.Kind == utkIdentifier) {
-            mLexer.FillTokenText(token);
-            mParsedFile->AddSymbol(uskEnumTag, token.Text, nameToken.Text, {mClass, mState, kNoOwner}, mSourceFileName,
-                                   token);
-        }
+        else if (!bInValue && token.Kind == utkIdentifier)
+            AddSymbol(uskEnumTag, token, name.CopyName(), true);
     }
 }
 
@@ -1271,7 +1316,7 @@ void TQNParser::ParseReplication(const TQNToken& KeywordToken)
 void TQNParser::ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind,
                                   const QString& Name)
 {
-    mParsedFile->AddSymbol(Kind, Name, QString(), {mClass, mState, kNoOwner}, mSourceFileName, KeywordToken);
+    AddSymbol(Kind, Name, Name, KeywordToken, QString(), true);
     TQNToken open = NextToken();
     if (SymbolChar(mLexer, open) != u'{') {
         UngetToken(open);
@@ -1282,7 +1327,7 @@ void TQNParser::ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Ki
         return;
     if (Kind == uskDefaultProperties)
         AddDefaultPropertyAssignments(open, closeToken);
-    mParsedFile->AddFoldRange(FoldKind, Name, mSourceFileName, KeywordToken, closeToken);
+    AddFoldRange(FoldKind, Name, KeywordToken, closeToken);
 }
 
 void TQNParser::ParseCppBitmaskDeclaration()
@@ -1309,7 +1354,7 @@ void TQNParser::ParseCppBitmaskDeclaration()
             if (--depth == 0)
                 return;
         } else if (depth == 1 && ClassifyWord(mLexer, token) == TWord::Var) {
-            ParseVarDeclaration(token, uskVariable, kNoOwner);
+            ParseVarDeclaration(token, uskVariable, nullptr);
         }
     }
 }
@@ -1349,8 +1394,9 @@ void TQNParser::ReadUntilSemicolon(TTokenList* Tokens)
 {
     int brackets = 0;
     int braces = 0;
+    TQNToken token;
     for (;;) {
-        TQNToken token = NextToken();
+        NextToken(token);
         if (IsEndToken(token))
             return;
         switch (SymbolChar(mLexer, token)) {
@@ -1398,8 +1444,9 @@ TQNToken TQNParser::SkipBlock(const TQNToken& OpenToken, char16_t Open, char16_t
 {
     Q_UNUSED(OpenToken);
     int depth = 1;
+    TQNToken token; // only the closing token is kept
     for (;;) {
-        TQNToken token = mLexer.NextTokenWithoutText(); // only the closing token is kept
+        NextToken(token);
         if (IsEndToken(token))
             return token;
         const QStringView chars = mLexer.TokenChars(token);
@@ -1448,7 +1495,7 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
                 lines.push_back(StripLineCommentText(text));
             }
             std::reverse(lines.begin(), lines.end());
-            result = NormalizeDocCommentLines(lines);
+            result = NormalizeDocCommentLines(mTexts, lines);
         } else if (ContainsPair(trimmed, u'*', u'/')) {
             // The nearest line above holding "/*". A line holding only "*/" ends an earlier
             // comment and stops the search, so no comment reaches over other declarations (and
@@ -1467,7 +1514,7 @@ QString TQNParser::ExtractLeadingDocComment(const TQNToken& AnchorToken)
                 for (std::int32_t line = openLine; line <= lineAbove; ++line)
                     lines.push_back(
                         StripBlockCommentLineText(GetSourceLine(line), line == openLine, line == lineAbove));
-                result = NormalizeDocCommentLines(lines);
+                result = NormalizeDocCommentLines(mTexts, lines);
             }
         }
     }
@@ -1519,7 +1566,7 @@ QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
             continue;
         const QChar next = line[i + 1];
         if (next == QLatin1Char('/')) {
-            mTrailingText = StripLineCommentText(line.mid(i)).toString();
+            mTrailingText = mTexts.Keep(StripLineCommentText(line.mid(i)));
             break;
         }
         if (next == QLatin1Char('*')) {
@@ -1533,7 +1580,7 @@ QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
                 if (bLast)
                     break;
             }
-            mTrailingText = NormalizeDocCommentLines(lines);
+            mTrailingText = NormalizeDocCommentLines(mTexts, lines);
             break;
         }
     }
@@ -1543,7 +1590,7 @@ QString TQNParser::ExtractTrailingDocComment(const TQNToken& AnchorToken)
     return mTrailingText;
 }
 
-QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken) const
+QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken)
 {
     if (StartToken.Line < 1 || EndToken.Line < StartToken.Line)
         return {};
@@ -1554,7 +1601,7 @@ QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, 
         const qsizetype from = std::max<qsizetype>(StartToken.Column, 1);
         const qsizetype to = std::min<qsizetype>(endColumn, line.size());
         const QStringView piece = from > to ? QStringView() : TrimRight(line.mid(from - 1, to - from + 1));
-        return piece.isEmpty() ? QString() : piece.toString();
+        return piece.isEmpty() ? QString() : mTexts.Keep(piece);
     }
     QString text;
     for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
@@ -1620,14 +1667,25 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
         const QStringView value = Trim(QStringView(cleaned).mid(assignment));
         if (value.isEmpty())
             continue;
-        TQNToken position;
-        position.Line = l;
-        position.Column = std::int32_t(from + nameStart);
-        position.StartPos = 0;
-        position.EndPos = 0;
-        mParsedFile->AddDefaultValue(cleaned.mid(nameStart, nameEnd - nameStart), value.toString(),
-                                     Trim(QStringView(cleaned).mid(nameStart)).toString(), mClass, mSourceFileName,
-                                     position);
+        auto symbol = std::make_unique<TQNSymbol>();
+        symbol->Kind = uskExpression;
+        const QStringView name = QStringView(cleaned).mid(nameStart, nameEnd - nameStart);
+        if (TQNPooledText* word = mLexer.StoredWord(name)) {
+            symbol->Name = word->Text.Copy();
+            symbol->NormalizedName = word->Form.Copy();
+        } else {
+            symbol->SetName(name.toString());
+        }
+        symbol->OwnerClassName = mClass.CopyName();
+        symbol->NormalizedOwnerClassName = mClass.CopyKey();
+        symbol->SourceFileName = mSourceFileName.Copy();
+        symbol->Line = l;
+        symbol->Column = std::int32_t(from + nameStart);
+        symbol->StartPos = 0;
+        symbol->EndPos = 0;
+        symbol->DeclarationText = mTexts.Keep(Trim(QStringView(cleaned).mid(nameStart)));
+        symbol->DefaultValueText = mTexts.Keep(value);
+        mParsedFile->DefaultValues.push_back(std::move(symbol));
     }
 }
 
@@ -1668,8 +1726,9 @@ void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
         !TryNormalizeDirectiveValueToken(rawGroup, groupToken, groupText))
         groupText.clear();
 
-    TQNSymbol* symbol =
-        mParsedFile->AddSymbol(kind, valueText, typeName, {mClass, mState, kNoOwner}, mSourceFileName, valueToken);
-    symbol->ResourceGroupName = groupText;
-    symbol->DeclarationText = GetSourceLine(valueToken.Line).toString();
+    // The texts may be views of token texts: kept as texts that own their characters.
+    const QString name = QNShareableText(valueText);
+    TQNSymbol* symbol = AddSymbol(kind, name, TQNLexer::NormalizeIdentifier(name), valueToken, typeName, true);
+    symbol->ResourceGroupName = QNShareableText(groupText);
+    symbol->DeclarationText = mTexts.Keep(GetSourceLine(valueToken.Line));
 }

@@ -14,6 +14,7 @@
 
 #include "QNLexer.h"
 #include "QNSymbols.h"
+#include "QNTextPool.h"
 
 #include <QString>
 #include <QStringView>
@@ -48,8 +49,23 @@ private:
     // Declarator segments: first token and one past the last.
     using TSegmentList = std::vector<std::pair<qsizetype, qsizetype>>;
 
+    // A name the parse hands to many records (an owner's name and key, an enum's name): the
+    // thread's stored word when the name has one, whose copies cost no reference-count
+    // operation each (QNTextPool.h), else the name and key themselves.
+    struct TKeptName {
+        TQNPooledText* Word = nullptr;
+        QString Name;
+        QString Key;
+
+        const QString& Text() const { return Word ? Word->Text.Text() : Name; }
+        QString CopyName() { return Word ? Word->Text.Copy() : Name; }
+        QString CopyKey() { return Word ? Word->Form.Copy() : Key; }
+    };
+    TKeptName KeptName(const TQNToken& Token);
+
     // Tokens come without their texts: most are only looked at (QNParser.cpp).
     TQNToken NextToken() { return mLexer.NextTokenWithoutText(); }
+    void NextToken(TQNToken& Token) { mLexer.NextTokenWithoutText(Token); }
     TQNToken PeekToken()
     {
         TQNToken token = NextToken();
@@ -64,12 +80,21 @@ private:
     void ParseClassDeclaration(const TQNToken& ClassToken);
     void ParseImportDeclaration();
     void ParseConstDeclaration();
-    void ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, const TQNOwnerName& Function);
+    // New records of the parse. A symbol is owned by the class, by the state or struct when
+    // bInState and by Function when given; Name and Key are its name and NormalizeIdentifier
+    // of it, or the kept texts of NameToken.
+    TQNSymbol* AddSymbol(TQNSymbolKind Kind, QString Name, QString Key, const TQNToken& Position, QString TypeName,
+                         bool bInState, TKeptName* Function = nullptr);
+    TQNSymbol* AddSymbol(TQNSymbolKind Kind, const TQNToken& NameToken, QString TypeName, bool bInState,
+                         TKeptName* Function = nullptr);
+    TQNFoldRange* AddFoldRange(TQNFoldKind Kind, QString Name, const TQNToken& StartToken, const TQNToken& EndToken);
+
+    void ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, TKeptName* Function);
     void ParseFunctionDeclaration(const TQNToken& LeadToken);
     void ParseStateDeclaration(const TQNToken& LeadToken, int Depth);
     void ParseStateLabelDeclaration(const TQNToken& LabelToken);
     bool ReadParentName(const TQNToken& Token, bool bDotted, QString& ParentName);
-    void ParseNestedBody(TQNFoldKind Kind, const TQNToken& NameToken, const TQNToken& StartToken, int Depth);
+    void ParseNestedBody(TQNFoldKind Kind, TKeptName Name, const TQNToken& StartToken, int Depth);
     void ParseStructDeclaration(const TQNToken& StructToken, int Depth);
     void ParseEnumDeclaration(const TQNToken& EnumToken);
     void ParseDefaultProperties(const TQNToken& KeywordToken);
@@ -77,7 +102,7 @@ private:
     void ParseKeywordBlock(const TQNToken& KeywordToken, TQNSymbolKind Kind, TQNFoldKind FoldKind, const QString& Name);
     void ParseCppBitmaskDeclaration();
     void ParseDirective(const TQNToken& HashToken);
-    void ParseFunctionBody(const TQNOwnerName& Function, const TQNToken& OpenBraceToken, const TQNToken& LeadToken);
+    void ParseFunctionBody(TKeptName& Function, const TQNToken& OpenBraceToken, const TQNToken& LeadToken);
     bool TryParseEventManagerCall(const TQNToken& Token);
 
     QString ReadDottedName(const TQNToken& FirstToken);
@@ -90,23 +115,24 @@ private:
     TQNToken ReadTokensInsideParentheses(const TQNToken& OpenToken, TTokenList& Tokens);
     bool TokenStartsSourceLine(const TQNToken& Token, const TQNToken& OpenToken) const;
 
-    void AddParametersFromTokens(TTokenList& Tokens, const TQNOwnerName& Function);
+    void AddParametersFromTokens(TTokenList& Tokens, TKeptName& Function);
     void AddInlineEnumSymbolsFromTokens(TTokenList& Tokens);
-    void AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, const TQNOwnerName& Function,
+    void AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, TKeptName* Function,
                                 const TQNToken& AnchorToken);
 
     // Source-line operations: doc comments, declaration texts, default values, resources.
     QStringView GetSourceLine(std::int32_t ALine) const;
     QString ExtractLeadingDocComment(const TQNToken& AnchorToken);
     QString ExtractTrailingDocComment(const TQNToken& AnchorToken);
-    QString ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken) const;
+    QString ExtractDeclarationTextFromSource(const TQNToken& StartToken, const TQNToken& EndToken);
     void AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, const TQNToken& CloseBraceToken);
     void AddExecImportResourceSymbol(const TTokenList& Tokens);
 
     TQNLexer mLexer;
     TQNParsedFile* mParsedFile = nullptr; // borrowed while a parse runs
     QString mSourceText;
-    QString mSourceFileName;
+    TQNTextCopies mSourceFileName;         // copied into every record
+    TQNTextBlocks mTexts;                  // the texts the parse keeps
     std::vector<std::int32_t> mLineStarts; // 0-based offset of each line's first character
     std::int32_t mLeadingCacheLine = 0;    // leading comments depend on the line only
     QString mLeadingCacheText;
@@ -126,8 +152,8 @@ private:
     TTokenList mBlockTokens; // the open blocks of a function body
     TSegmentList mSegments;
     std::vector<QStringView> mCommentLines; // the lines of the doc comment being read
-    // The owners of the symbols met now, each with its key (the name token's lower-case text).
-    TQNOwnerName mClass;
-    TQNOwnerName mState; // the state or struct
-    TQNOwnerName mFunction;
+    // The owners of the symbols met now.
+    TKeptName mClass;
+    TKeptName mState; // the state or struct
+    TKeptName mFunction;
 };

@@ -1,7 +1,7 @@
 #include "QNParserWords.h"
 
 #include <array>
-#include <vector>
+#include <iterator>
 
 namespace QNParserWords {
 
@@ -61,21 +61,27 @@ constexpr TWordEntry kWordTable[] = {
     {QLatin1StringView("aiclearevent"), TWord::EventManagerCall},
 };
 
-// The table bucketed by length: a candidate is compared with the few words of its length.
-struct TWordBuckets {
-    std::array<std::vector<TWordEntry>, Detail::kLongestWord + 1> ByLength;
-    TWordBuckets()
-    {
-        for (const TWordEntry& entry : kWordTable)
-            ByLength[std::size_t(entry.Text.size())].push_back(entry);
-    }
+constexpr std::size_t kWordCount = std::size(kWordTable);
+
+// The table's indices sorted by length, and where each length begins: a candidate is compared
+// with the few words of its length, first letter first.
+struct TWordsByLength {
+    std::array<std::uint8_t, kWordCount> Order{};
+    std::array<std::uint8_t, Detail::kLongestWord + 2> Begin{};
 };
 
-const TWordBuckets& WordBuckets()
-{
-    static const TWordBuckets buckets;
-    return buckets;
-}
+constexpr TWordsByLength kWordsByLength = [] {
+    TWordsByLength words;
+    std::size_t next = 0;
+    for (std::size_t length = 0; length <= std::size_t(Detail::kLongestWord); ++length) {
+        words.Begin[length] = std::uint8_t(next);
+        for (std::size_t i = 0; i < kWordCount; ++i)
+            if (std::size_t(kWordTable[i].Text.size()) == length)
+                words.Order[next++] = std::uint8_t(i);
+    }
+    words.Begin[std::size_t(Detail::kLongestWord) + 1] = std::uint8_t(next);
+    return words;
+}();
 
 } // namespace
 
@@ -88,11 +94,15 @@ constexpr std::array<std::uint32_t, Detail::kLongestWord + 1> Detail::kFirstLett
 
 TWord Detail::ClassifyCandidate(QStringView Chars)
 {
-    const qsizetype n = Chars.size();
+    const std::size_t n = std::size_t(Chars.size());
     const char16_t* text = Chars.utf16();
-    for (const TWordEntry& entry : WordBuckets().ByLength[std::size_t(n)]) {
+    const char16_t first = char16_t(text[0] | 0x20);
+    for (std::size_t k = kWordsByLength.Begin[n]; k < kWordsByLength.Begin[n + 1]; ++k) {
+        const TWordEntry& entry = kWordTable[kWordsByLength.Order[k]];
         const char* word = entry.Text.data();
-        qsizetype i = 0;
+        if (first != char16_t(word[0]))
+            continue;
+        std::size_t i = 1;
         while (i < n && char16_t(text[i] | 0x20) == char16_t(word[i]))
             ++i;
         if (i == n)

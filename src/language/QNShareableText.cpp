@@ -9,8 +9,8 @@ QString QNSharedText(QStringView Text)
     thread_local TQNTextPool texts;
     const auto* chars = reinterpret_cast<const char16_t*>(Text.data());
     const std::int32_t length = Text.size() > kQNMaxPooledTextLength ? 0 : std::int32_t(Text.size());
-    if (const TQNPooledText* text = length > 0 ? texts.Find(chars, length, QNHashText(chars, length)) : nullptr)
-        return text->Text;
+    if (TQNPooledText* text = length > 0 ? texts.Find(chars, length, QNHashText(chars, length)) : nullptr)
+        return text->Text.Copy();
     return Text.toString();
 }
 

@@ -1,25 +1,9 @@
 #include "QNSymbols.h"
 
-namespace {
+#include "QNTextPool.h"
 
-TQNOwnerName Owner(const QString& Name)
-{
-    return {Name, TQNLexer::NormalizeIdentifier(Name)};
-}
-
-// Copy-construct then move: QString's copy assignment is an out-of-line call, and a parse
-// sets these for every symbol.
-void SetOwners(TQNSymbol& Symbol, const TQNOwnerName& Class, const TQNOwnerName& State, const TQNOwnerName& Function)
-{
-    Symbol.OwnerClassName = QString(Class.Name);
-    Symbol.OwnerStateName = QString(State.Name);
-    Symbol.OwnerFunctionName = QString(Function.Name);
-    Symbol.NormalizedOwnerClassName = QString(Class.Key);
-    Symbol.NormalizedOwnerStateName = QString(State.Key);
-    Symbol.NormalizedOwnerFunctionName = QString(Function.Key);
-}
-
-} // namespace
+static_assert(alignof(TQNSymbol) <= kQNRecordAlignment && alignof(TQNFoldRange) <= kQNRecordAlignment &&
+              alignof(TQNEventManagerCallSite) <= kQNRecordAlignment);
 
 void TQNSymbol::SetName(const QString& AName)
 {
@@ -29,16 +13,51 @@ void TQNSymbol::SetName(const QString& AName)
 
 void TQNSymbol::SetOwnerNames(const QString& AClassName, const QString& AStateName, const QString& AFunctionName)
 {
-    SetOwners(*this, Owner(AClassName), Owner(AStateName), Owner(AFunctionName));
+    OwnerClassName = AClassName;
+    OwnerStateName = AStateName;
+    OwnerFunctionName = AFunctionName;
+    NormalizedOwnerClassName = TQNLexer::NormalizeIdentifier(AClassName);
+    NormalizedOwnerStateName = TQNLexer::NormalizeIdentifier(AStateName);
+    NormalizedOwnerFunctionName = TQNLexer::NormalizeIdentifier(AFunctionName);
 }
-
 
 TQNParsedFile::~TQNParsedFile()
 {
+    // The strings of a file's records are a few shared by many records (names, the file name)
+    // and texts in shared blocks: released in runs instead of one by one.
+    TQNTextRelease release;
+    const auto releaseSymbols = [&release](std::vector<std::unique_ptr<TQNSymbol>>& Symbols) {
+        for (const auto& symbol : Symbols) {
+            for (QString* text :
+                 {&symbol->Name, &symbol->NormalizedName, &symbol->TypeName, &symbol->OwnerClassName,
+                  &symbol->OwnerStateName, &symbol->OwnerFunctionName, &symbol->NormalizedOwnerClassName,
+                  &symbol->NormalizedOwnerStateName, &symbol->NormalizedOwnerFunctionName, &symbol->SourceFileName,
+                  &symbol->DeclarationText, &symbol->DocComment, &symbol->ResourceGroupName, &symbol->DefaultValueText})
+                release.Release(*text);
+        }
+    };
     // Freed in this order: call sites, fold ranges, default values, symbols.
+    for (const auto& site : EventManagerCalls) {
+        for (QString* text :
+             {&site->EventName, &site->NormalizedEventName, &site->CallbackName, &site->NormalizedCallbackName,
+              &site->ScoreCallbackName, &site->NormalizedScoreCallbackName, &site->EventTypeText,
+              &site->ReceiverExpression, &site->OwnerClassName, &site->OwnerStateName, &site->OwnerFunctionName,
+              &site->SourceFileName, &site->SourceLineText})
+            release.Release(*text);
+        for (TQNToken* token : {&site->CallToken, &site->EventToken, &site->CallbackToken, &site->ScoreCallbackToken}) {
+            release.Release(token->Text);
+            release.Release(token->LowerText);
+        }
+    }
     EventManagerCalls.clear();
+    for (const auto& range : CodeFoldRanges) {
+        release.Release(range->Name);
+        release.Release(range->SourceFileName);
+    }
     CodeFoldRanges.clear();
+    releaseSymbols(DefaultValues);
     DefaultValues.clear();
+    releaseSymbols(Symbols);
     Symbols.clear();
 }
 
@@ -47,28 +66,12 @@ TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, con
                                     const QString& OwnerFunctionName, const QString& SourceFileName,
                                     const TQNToken& Token)
 {
-    return AddSymbol(Kind, Name, TypeName, {Owner(OwnerClassName), Owner(OwnerStateName), Owner(OwnerFunctionName)},
-                     SourceFileName, Token);
-}
-
-TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
-                                    const TQNSymbolOwners& Owners, const QString& SourceFileName, const TQNToken& Token)
-{
     auto symbol = std::make_unique<TQNSymbol>();
     symbol->Kind = Kind;
-    // A name that is its identifier token's own text takes the token's lower-case text
-    // instead of lowering it again (the same characters, so the same result, without an
-    // allocation per symbol).
-    if (Token.Kind == utkIdentifier && !Name.isEmpty() && Name.constData() == Token.Text.constData() &&
-        Name.size() == Token.Text.size() && Token.LowerText.size() == Name.size()) {
-        symbol->Name = QString(Name);
-        symbol->NormalizedName = QString(Token.LowerText);
-    } else {
-        symbol->SetName(Name);
-    }
-    symbol->TypeName = QString(TypeName);
-    SetOwners(*symbol, Owners.Class, Owners.State, Owners.Function);
-    symbol->SourceFileName = QString(SourceFileName);
+    symbol->SetName(Name);
+    symbol->TypeName = TypeName;
+    symbol->SetOwnerNames(OwnerClassName, OwnerStateName, OwnerFunctionName);
+    symbol->SourceFileName = SourceFileName;
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;
     symbol->StartPos = Token.StartPos;
@@ -81,25 +84,17 @@ TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& Va
                                           const QString& OwnerClassName, const QString& SourceFileName,
                                           const TQNToken& Token)
 {
-    return AddDefaultValue(Name, ValueText, DeclarationText, Owner(OwnerClassName), SourceFileName, Token);
-}
-
-TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
-                                          const TQNOwnerName& OwnerClass, const QString& SourceFileName,
-                                          const TQNToken& Token)
-{
-    static const TQNOwnerName kNoOwner;
     auto symbol = std::make_unique<TQNSymbol>();
     symbol->Kind = uskExpression;
     symbol->SetName(Name);
-    SetOwners(*symbol, OwnerClass, kNoOwner, kNoOwner);
-    symbol->SourceFileName = QString(SourceFileName);
+    symbol->SetOwnerNames(OwnerClassName);
+    symbol->SourceFileName = SourceFileName;
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;
     symbol->StartPos = Token.StartPos;
     symbol->EndPos = Token.EndPos;
-    symbol->DeclarationText = QString(DeclarationText);
-    symbol->DefaultValueText = QString(ValueText);
+    symbol->DeclarationText = DeclarationText;
+    symbol->DefaultValueText = ValueText;
     DefaultValues.push_back(std::move(symbol));
     return DefaultValues.back().get();
 }
@@ -109,8 +104,8 @@ TQNFoldRange* TQNParsedFile::AddFoldRange(TQNFoldKind Kind, const QString& Name,
 {
     auto range = std::make_unique<TQNFoldRange>();
     range->Kind = Kind;
-    range->Name = QString(Name); // copy-construct then move, as in SetOwners
-    range->SourceFileName = QString(SourceFileName);
+    range->Name = Name;
+    range->SourceFileName = SourceFileName;
     range->StartLine = StartToken.Line;
     range->StartColumn = StartToken.Column;
     range->StartPos = StartToken.StartPos;

@@ -6,6 +6,7 @@
 
 #include "QNDeusExEventManager.h"
 #include "QNLexer.h"
+#include "QNRecordSlabs.h"
 
 #include <QString>
 
@@ -36,20 +37,6 @@ enum TQNSymbolKind : std::uint8_t {
     uskReplication,
 };
 
-// An owner's name with its key (TQNLexer::NormalizeIdentifier of the name): a parser makes
-// the key once per owner, and each symbol of the owner copies both.
-struct TQNOwnerName {
-    QString Name;
-    QString Key;
-};
-
-// The owners of a new symbol: its class, its state (or struct) and its function.
-struct TQNSymbolOwners {
-    const TQNOwnerName& Class;
-    const TQNOwnerName& State;
-    const TQNOwnerName& Function;
-};
-
 // One declaration. Copyable: a holder that needs a symbol across an index update copies it.
 class TQNSymbol {
 public:
@@ -60,9 +47,9 @@ public:
     QString OwnerClassName;
     QString OwnerStateName;    // enclosing state, or enclosing struct for struct members
     QString OwnerFunctionName; // for parameters and locals
-    // The owner names' keys (NormalizeIdentifier), always set with them through SetOwnerNames,
-    // TQNParsedFile::AddSymbol or AddDefaultValue: lookups compare these instead of lowering
-    // names per query.
+    // The owner names' keys (NormalizeIdentifier), always set with them (SetOwnerNames,
+    // TQNParsedFile::AddSymbol or AddDefaultValue, the parser): lookups compare these instead
+    // of lowering names per query.
     QString NormalizedOwnerClassName;
     QString NormalizedOwnerStateName;
     QString NormalizedOwnerFunctionName;
@@ -81,6 +68,10 @@ public:
     void SetName(const QString& AName);
     void SetOwnerNames(const QString& AClassName, const QString& AStateName = QString(),
                        const QString& AFunctionName = QString());
+
+    // Parses make symbols by the thousand: their memory comes from slabs (QNRecordSlabs.h).
+    static void* operator new(std::size_t Size) { return QNAllocateRecord(Size); }
+    static void operator delete(void* Symbol, std::size_t Size) noexcept { QNFreeRecord(Symbol, Size); }
 };
 
 enum TQNFoldKind : std::uint8_t {
@@ -109,6 +100,9 @@ public:
     std::int32_t EndColumn = 1;
     std::int32_t StartPos = 1;
     std::int32_t EndPos = 0;
+
+    static void* operator new(std::size_t Size) { return QNAllocateRecord(Size); }
+    static void operator delete(void* Range, std::size_t Size) noexcept { QNFreeRecord(Range, Size); }
 };
 
 // The parse of one script. Built by one thread, then only read; it has no lock. A parse from
@@ -136,18 +130,12 @@ public:
     qsizetype SourceTextLength = -1;
     std::size_t SourceTextHash = 0;
 
-    // Never null; the new item is owned by this file. The owner keys are made from the names,
-    // or copied from owners that carry them. A Name that is Token's own text takes Token's
-    // lower-case text as its key.
+    // Never null; the new item is owned by this file. The keys are made from the names.
     TQNSymbol* AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
                          const QString& OwnerClassName, const QString& OwnerStateName, const QString& OwnerFunctionName,
                          const QString& SourceFileName, const TQNToken& Token);
-    TQNSymbol* AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
-                         const TQNSymbolOwners& Owners, const QString& SourceFileName, const TQNToken& Token);
     TQNSymbol* AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
                                const QString& OwnerClassName, const QString& SourceFileName, const TQNToken& Token);
-    TQNSymbol* AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
-                               const TQNOwnerName& OwnerClass, const QString& SourceFileName, const TQNToken& Token);
     TQNFoldRange* AddFoldRange(TQNFoldKind Kind, const QString& Name, const QString& SourceFileName,
                                const TQNToken& StartToken, const TQNToken& EndToken);
 };

@@ -3,21 +3,102 @@
 namespace {
 
 // A whole game's scripts and native headers hold some tens of thousands of distinct words;
-// past this many a store keeps no more.
-constexpr std::size_t kMaxPooledTexts = 128 * 1024;
+// past this many (or this many characters, forms included) a store keeps no more.
+constexpr std::uint32_t kMaxPooledTexts = 128 * 1024;
+constexpr std::int64_t kMaxPooledChars = 2 * 1024 * 1024;
 constexpr std::size_t kInitialSlots = 1024; // power of two
 
+// References a holder of copies takes at once. Never more than this many are held back, so
+// no count comes near its limit.
+constexpr std::int32_t kCopyBatch = 256;
+
 } // namespace
+
+void TQNTextCopies::TakeBatch()
+{
+    mText.data_ptr().d->ref_.fetchAndAddRelaxed(kCopyBatch);
+    mSpare = kCopyBatch;
+}
+
+void TQNTextCopies::GiveBack()
+{
+    // The holder keeps a reference of its own, so this never frees the text.
+    if (mSpare > 0)
+        mText.data_ptr().d->ref_.fetchAndSubRelease(mSpare);
+    mSpare = 0;
+}
+
+void TQNTextRelease::GiveBack(TSlot& Slot)
+{
+    if (!Slot.Data)
+        return;
+    if (Slot.Data->ref_.fetchAndSubOrdered(Slot.Count) == Slot.Count)
+        QTypedArrayData<char16_t>::deallocate(Slot.Data);
+    Slot = {};
+}
+
+void TQNTextBlocks::SetBlockSize(qsizetype Characters)
+{
+    mBlockSize = std::clamp<qsizetype>(Characters, 256, 16 * 1024);
+}
+
+char16_t* TQNTextBlocks::ReserveElsewhere(qsizetype Length)
+{
+    if (Length > mBlockSize / 2) {
+        // A long text gets a string of its own; the block goes on.
+        mOwnText = QString(Length, Qt::Uninitialized);
+        mSingle = true;
+        return mOwnText.data_ptr().data();
+    }
+    Reset();
+    mBlock = QString(mBlockSize, Qt::Uninitialized);
+    QString::DataPointer& data = mBlock.data_ptr();
+    mNext = data.data();
+    mFree = data.constAllocatedCapacity() - data.freeSpaceAtBegin();
+    mSingle = false;
+    return mNext;
+}
+
+QString TQNTextBlocks::Finish(qsizetype Length)
+{
+    if (mSingle) {
+        mSingle = false;
+        mOwnText.resize(Length);
+        return std::move(mOwnText);
+    }
+    QString::DataPointer& block = mBlock.data_ptr();
+    if (mSpare == 0) {
+        block.d_ptr()->ref_.fetchAndAddRelaxed(kCopyBatch);
+        mSpare = kCopyBatch;
+    }
+    --mSpare;
+    char16_t* text = mNext;
+    text[Length] = 0;
+    mNext += Length + 1;
+    mFree -= Length + 1;
+    return QString(QString::DataPointer(block.d_ptr(), text, Length));
+}
+
+void TQNTextBlocks::Reset()
+{
+    if (mSpare > 0)
+        mBlock.data_ptr().d_ptr()->ref_.fetchAndSubRelease(mSpare);
+    mSpare = 0;
+    mBlock = QString();
+    mOwnText = QString();
+    mSingle = false;
+    mNext = nullptr;
+    mFree = 0;
+}
 
 TQNTextPool::TQNTextPool(QString (*MakeForm)(const QString&))
     : mMakeForm(MakeForm), mSlots(kInitialSlots), mMask(kInitialSlots - 1)
 {
-    mEntries.reserve(kInitialSlots / 2);
 }
 
 TQNTextPool::~TQNTextPool() = default;
 
-const TQNPooledText* TQNTextPool::FindOrAdd(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash)
+TQNPooledText* TQNTextPool::FindOrAdd(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash)
 {
     if (Length <= 0 || Length > kQNMaxPooledTextLength)
         return nullptr;
@@ -25,12 +106,12 @@ const TQNPooledText* TQNTextPool::FindOrAdd(const char16_t* Chars, std::int32_t 
     for (; mSlots[index].Entry != 0; index = (index + 1) & mMask) {
         if (mSlots[index].Hash != Hash)
             continue;
-        const TQNPooledText& entry = mEntries[mSlots[index].Entry - 1];
-        if (entry.Text.size() == Length &&
-            QNSameText(reinterpret_cast<const char16_t*>(entry.Text.constData()), Chars, Length))
+        TQNPooledText& entry = Entry(mSlots[index].Entry);
+        const QString& text = entry.Text.Text();
+        if (text.size() == Length && QNSameText(reinterpret_cast<const char16_t*>(text.constData()), Chars, Length))
             return &entry;
     }
-    if (mEntries.size() >= kMaxPooledTexts)
+    if (mCount >= kMaxPooledTexts || mChars + 2 * Length > kMaxPooledChars)
         return nullptr;
     QString text(reinterpret_cast<const QChar*>(Chars), Length);
     QString form = mMakeForm ? mMakeForm(text) : text;
@@ -40,11 +121,17 @@ const TQNPooledText* TQNTextPool::FindOrAdd(const char16_t* Chars, std::int32_t 
         form = text; // one allocation for both
     else if (!form.data_ptr().isMutable())
         form = QString(form.constData(), Length); // a form made over characters it does not own
-    mEntries.push_back({std::move(text), std::move(form), Hash});
-    mSlots[index] = {Hash, std::uint32_t(mEntries.size())};
-    if (mEntries.size() * 2 > mSlots.size())
+    mChars += form.constData() == text.constData() ? Length : 2 * Length;
+    if ((mCount >> kChunkBits) == mChunks.size())
+        mChunks.push_back(std::make_unique<TQNPooledText[]>(std::size_t(1) << kChunkBits));
+    TQNPooledText& entry = Entry(++mCount);
+    entry.Text = TQNTextCopies(std::move(text));
+    entry.Form = TQNTextCopies(std::move(form));
+    entry.Hash = Hash;
+    mSlots[index] = {Hash, mCount};
+    if (std::size_t(mCount) * 2 > mSlots.size())
         Grow();
-    return &mEntries.back();
+    return &entry;
 }
 
 void TQNTextPool::Grow()

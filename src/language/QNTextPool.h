@@ -1,21 +1,24 @@
 #pragma once
 // Stores of the short texts a thread makes again and again (token words, type and owner
-// names): each text is allocated once per store and handed out as a copy of the stored
-// string from then on, so it costs a reference count instead of an allocation, and the
-// strings a parse keeps own their characters like any other (any thread may read them,
-// however many share one allocation). Each text is kept with one derived form of the same
-// length (the lower-case form of a script word), made on first sight.
+// names): each text is allocated once per store and handed out from then on, so the strings a
+// parse keeps own their characters like any other (any thread may read them, however many
+// share one allocation) and cost no allocation. Each text is kept with one derived form of the
+// same length (the lower-case form of a script word), made on first sight.
 //
-// A store belongs to one thread (each user keeps a thread_local one): it has no lock, and the
-// reference counts of its strings are touched by other threads only when those read or free
-// what a parse of this thread handed them. It is capped, so hostile or random texts cannot
-// grow it without bound; past the cap nothing more is stored.
+// A store belongs to one thread at a time: it has no lock, and the reference counts of its
+// strings are touched by other threads only when those read or free what a parse of this
+// thread handed them. It is capped, so hostile or random texts cannot grow it without bound;
+// past the cap nothing more is stored. Entries never move, and a store that is never freed
+// (the lexer's, see QNLexer.cpp) keeps the characters of its texts for the whole run.
 
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // Texts longer than this are never stored.
@@ -60,12 +63,172 @@ inline bool QNSameText(const char16_t* A, const char16_t* B, std::int32_t Length
     return QNLoadFourChars(A + Length - 4) == QNLoadFourChars(B + Length - 4);
 }
 
-// A stored text and its form; Form is Text itself (one allocation) when their characters
-// are the same.
+// A string over characters it does not own, made inline (no call, no reference count): for
+// characters that outlive every copy.
+inline QString QNTextView(const char16_t* Chars, qsizetype Length)
+{
+    return QString(QString::DataPointer(nullptr, const_cast<char16_t*>(Chars), Length));
+}
+
+// Copies of one string made without an atomic operation each: the holder takes references
+// in batches and gives back what is left of a batch when it goes. The copies are ordinary
+// strings that own their characters, released as any other, by any thread; the holder
+// itself belongs to one thread at a time. For a text handed to many records of a parse (a
+// file name, owner names, words): one reference-count operation per batch instead of one per
+// copy, which on a busy parse is a fifth of its time.
+class TQNTextCopies {
+public:
+    TQNTextCopies() = default;
+    explicit TQNTextCopies(QString Text) : mText(std::move(Text)) {}
+    ~TQNTextCopies() { GiveBack(); }
+
+    TQNTextCopies(const TQNTextCopies&) = delete;
+    TQNTextCopies& operator=(const TQNTextCopies&) = delete;
+    TQNTextCopies(TQNTextCopies&& Other) noexcept
+        : mText(std::move(Other.mText)), mSpare(std::exchange(Other.mSpare, 0))
+    {
+    }
+    TQNTextCopies& operator=(TQNTextCopies&& Other) noexcept
+    {
+        if (this != &Other) {
+            GiveBack();
+            mText = std::move(Other.mText);
+            mSpare = std::exchange(Other.mSpare, 0);
+        }
+        return *this;
+    }
+
+    const QString& Text() const { return mText; }
+
+    QString Copy()
+    {
+        QString::DataPointer& data = mText.data_ptr();
+        if (!data.d) // empty, or over characters it does not own: copying touches no count
+            return mText;
+        if (mSpare == 0)
+            TakeBatch();
+        --mSpare;
+        return QString(QString::DataPointer(data.d, data.ptr, data.size));
+    }
+
+private:
+    void TakeBatch();
+    void GiveBack();
+
+    QString mText;
+    std::int32_t mSpare = 0; // references taken and not yet handed out
+};
+
+// Releases the strings of a set of records freed together: strings that share one allocation
+// (owner names, the file name, words) give back their references in one operation per run of
+// equal ones instead of one each. Release leaves the string null; the rest are given back
+// by Flush or the destructor, which free what no one else holds.
+class TQNTextRelease {
+public:
+    TQNTextRelease() = default;
+    ~TQNTextRelease() { Flush(); }
+
+    TQNTextRelease(const TQNTextRelease&) = delete;
+    TQNTextRelease& operator=(const TQNTextRelease&) = delete;
+
+    void Release(QString& Text)
+    {
+        QString::DataPointer& data = Text.data_ptr();
+        if (!data.d)
+            return;
+        TSlot& slot = mSlots[(std::uintptr_t(data.d) >> 4) * 0x9E3779B97F4A7C15ull >> (64 - kSlotBits)];
+        if (slot.Data != data.d) {
+            GiveBack(slot);
+            slot.Data = data.d;
+        }
+        ++slot.Count;
+        data.d = nullptr;
+        data.ptr = nullptr;
+        data.size = 0;
+    }
+    void Flush()
+    {
+        for (TSlot& slot : mSlots)
+            GiveBack(slot);
+    }
+
+private:
+    struct TSlot {
+        QTypedArrayData<char16_t>* Data = nullptr;
+        std::int32_t Count = 0;
+    };
+    static constexpr int kSlotBits = 6;
+
+    static void GiveBack(TSlot& Slot);
+
+    TSlot mSlots[1 << kSlotBits];
+};
+
+// The texts one parse makes (declaration texts, doc comments, type and value texts), written
+// one after another into shared blocks instead of taking an allocation each: each text is a
+// string over its own part of a block, NUL-terminated like any string, holding a reference to
+// the block (taken in batches, as TQNTextCopies does); the block is freed with its last text.
+// To its readers such a string is an ordinary one; one that is changed gets a copy of its own
+// first, as any shared string does. A writer belongs to one thread at a time.
+class TQNTextBlocks {
+public:
+    TQNTextBlocks() = default;
+    ~TQNTextBlocks() { Reset(); }
+
+    TQNTextBlocks(const TQNTextBlocks&) = delete;
+    TQNTextBlocks& operator=(const TQNTextBlocks&) = delete;
+
+    // New blocks hold about this many characters (a parse sizes them by its text).
+    void SetBlockSize(qsizetype Characters);
+    // A copy of Text; for an empty Text, what Text.toString() gives.
+    QString Keep(QStringView Text)
+    {
+        if (Text.isEmpty())
+            return Text.toString();
+        char16_t* out = Reserve(Text.size());
+        std::memcpy(out, Text.data(), std::size_t(Text.size()) * sizeof(char16_t));
+        return Finish(Text.size());
+    }
+    // Room for Length characters to be written in place, then kept by Finish with the number
+    // written (at most Length, at least 1).
+    char16_t* Reserve(qsizetype Length)
+    {
+        if (Length >= mFree)
+            return ReserveElsewhere(Length);
+        mSingle = false;
+        return mNext;
+    }
+    QString Finish(qsizetype Length);
+    // Gives back what the writer holds; the texts made stay valid.
+    void Reset();
+
+private:
+    char16_t* ReserveElsewhere(qsizetype Length);
+
+    QString mBlock;       // the block written now, or the string of a long text (mSingle)
+    bool mSingle = false; // the text being written has a string of its own
+    QString mOwnText;     // that string
+    char16_t* mNext = nullptr;
+    qsizetype mFree = 0; // characters left in the block, its terminating NUL included
+    qsizetype mBlockSize = 1024;
+    std::int32_t mSpare = 0; // references to the block taken and not yet handed out
+};
+
+// A stored text and its form (Form's characters are Text's when they are the same). Copies
+// own their characters; views point at them.
 struct TQNPooledText {
-    QString Text;
-    QString Form;
+    TQNTextCopies Text;
+    TQNTextCopies Form;
     std::uint32_t Hash = 0;
+
+    QString TextView() const { return View(Text.Text()); }
+    QString FormView() const { return View(Form.Text()); }
+
+private:
+    static QString View(const QString& S)
+    {
+        return QNTextView(reinterpret_cast<const char16_t*>(S.constData()), S.size());
+    }
 };
 
 class TQNTextPool {
@@ -79,18 +242,26 @@ public:
 
     // The stored text with the Length characters at Chars (Hash from QNHashText), stored on
     // first sight. Null when the text is empty or longer than kQNMaxPooledTextLength, when the
-    // store is full, or when the form's length differs from the text's. The entry stays valid
-    // until the next call. Inline for the common case, a hit at the first slot tried.
-    const TQNPooledText* Find(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash)
+    // store is full, or when the form's length differs from the text's. Inline for the common
+    // case, a hit at the first slot tried.
+    TQNPooledText* Find(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash)
     {
         const TSlot slot = mSlots[Hash & mMask];
         if (slot.Hash == Hash && slot.Entry != 0) {
-            const TQNPooledText& entry = mEntries[slot.Entry - 1];
-            if (entry.Text.size() == Length &&
-                QNSameText(reinterpret_cast<const char16_t*>(entry.Text.constData()), Chars, Length))
+            TQNPooledText& entry = Entry(slot.Entry);
+            const QString& text = entry.Text.Text();
+            if (text.size() == Length && QNSameText(reinterpret_cast<const char16_t*>(text.constData()), Chars, Length))
                 return &entry;
         }
         return FindOrAdd(Chars, Length, Hash);
+    }
+    TQNPooledText* Find(QStringView Text)
+    {
+        const auto* chars = reinterpret_cast<const char16_t*>(Text.data());
+        if (Text.isEmpty() || Text.size() > kQNMaxPooledTextLength)
+            return nullptr;
+        const std::int32_t length = std::int32_t(Text.size());
+        return Find(chars, length, QNHashText(chars, length));
     }
 
 private:
@@ -98,14 +269,22 @@ private:
     // slot and, for the words met most (stored first), entries close together.
     struct TSlot {
         std::uint32_t Hash = 0;
-        std::uint32_t Entry = 0; // index in mEntries plus one; 0 for a free slot
+        std::uint32_t Entry = 0; // index of the entry plus one; 0 for a free slot
     };
+    static constexpr int kChunkBits = 10; // entries are stored in chunks of 1,024 that never move
 
-    const TQNPooledText* FindOrAdd(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash);
+    TQNPooledText& Entry(std::uint32_t Number) const
+    {
+        const std::uint32_t index = Number - 1;
+        return mChunks[index >> kChunkBits][index & ((1u << kChunkBits) - 1)];
+    }
+    TQNPooledText* FindOrAdd(const char16_t* Chars, std::int32_t Length, std::uint32_t Hash);
     void Grow();
 
     QString (*mMakeForm)(const QString&);
     std::vector<TSlot> mSlots; // open addressing
     std::size_t mMask;
-    std::vector<TQNPooledText> mEntries;
+    std::vector<std::unique_ptr<TQNPooledText[]>> mChunks;
+    std::uint32_t mCount = 0;
+    std::int64_t mChars = 0; // characters stored, forms included
 };

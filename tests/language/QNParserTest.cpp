@@ -705,7 +705,8 @@ TEST(Parser, ParsedFileIsReadFromSeveralThreads)
           "replication\n{\n\treliable if (Role == ROLE_Authority) Health;\n}\n"
           "static final operator(16) float * (float A, float B) { return A; }\n"
           "function Fire(optional Actor Target)\n{\n\tlocal int I;\n\tif (I > 0)\n\t{\n"
-          "\t\tAISendEvent('Noise', EAITYPE_Audio);\n\t}\n\tAISetEventCallback('Shot', 'Heard', 'Score');\n}\n"
+          "\t\tAISendEvent('Noise', EAITYPE_Audio);\n\t}\n\tAISetEventCallback('Shot', 'Heard', 'Score');\n"
+          "\tTarget().AIEndEvent('Noise', EAITYPE_Audio);\n}\n"
           "state Hunting\n{\n\tfunction Tick(float Delta) { Fire(None); }\nBegin:\n\tGoto('Begin');\n}\n"
           "defaultproperties\n{\n\tHealth=10\n}\n");
     QString longScript = script;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace {
 
 QString Upper(const QString& Text)
@@ -11,7 +13,7 @@ QString Upper(const QString& Text)
     return Text.toUpper();
 }
 
-const TQNPooledText* FindText(TQNTextPool& Pool, const QString& Text)
+TQNPooledText* FindText(TQNTextPool& Pool, const QString& Text)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(Text.constData());
     return Pool.Find(chars, std::int32_t(Text.size()), QNHashText(chars, std::int32_t(Text.size())));
@@ -31,20 +33,87 @@ TEST(TextPool, FindsEveryStoredTextThroughGrowthUpToTheCap)
         const TQNPooledText* entry = FindText(pool, text(stored));
         if (!entry)
             break;
-        ASSERT_EQ(entry->Text, text(stored));
-        ASSERT_EQ(entry->Form, text(stored).toUpper());
+        ASSERT_EQ(entry->Text.Text(), text(stored));
+        ASSERT_EQ(entry->Form.Text(), text(stored).toUpper());
     }
     EXPECT_EQ(stored, 128 * 1024);
     for (int i = 0; i < stored; i += 997) {
         const QString expected = text(i);
         const TQNPooledText* entry = FindText(pool, expected);
         ASSERT_NE(entry, nullptr) << i;
-        EXPECT_EQ(entry->Text, expected);
-        EXPECT_EQ(entry->Form, expected.toUpper());
+        EXPECT_EQ(entry->Text.Text(), expected);
+        EXPECT_EQ(entry->Form.Text(), expected.toUpper());
         // Equal characters elsewhere find the same entry: nothing is stored twice.
         EXPECT_EQ(FindText(pool, QString(expected.constData(), expected.size())), entry);
     }
     EXPECT_EQ(FindText(pool, QStringLiteral("never stored")), nullptr);
     EXPECT_EQ(FindText(pool, QString()), nullptr);
     EXPECT_EQ(FindText(pool, QString(kQNMaxPooledTextLength + 1, QLatin1Char('x'))), nullptr);
+}
+
+namespace {
+
+int References(const QString& Text)
+{
+    return const_cast<QString&>(Text).data_ptr().d_ptr()->ref_.loadRelaxed();
+}
+
+} // namespace
+
+// Copies handed out in batches and strings released in runs keep the reference count exact:
+// when the holder and every copy are gone the text is held by its owner alone, and a text
+// whose last references go through a release is freed (the leak checker watches that).
+TEST(TextPool, CopiesAndReleasesKeepReferenceCountsExact)
+{
+    const QString owner = QString::number(1234567);
+    std::vector<QString> copies;
+    {
+        TQNTextCopies holder(owner);
+        for (int i = 0; i < 1000; ++i) // several batches
+            copies.push_back(holder.Copy());
+        EXPECT_GE(References(owner), 1002);
+    }
+    EXPECT_EQ(References(owner), 1001);
+    for (const QString& copy : copies)
+        ASSERT_EQ(copy, owner);
+    {
+        TQNTextRelease release;
+        QString other = QString::number(7654321);
+        for (int i = 0; i < 500; ++i) {
+            release.Release(copies[std::size_t(i)]);
+            ASSERT_TRUE(copies[std::size_t(i)].isNull());
+        }
+        release.Release(other); // the last reference: freed by the release
+        copies.resize(500);
+    }
+    EXPECT_EQ(References(owner), 1);
+}
+
+// Texts kept in shared blocks read like any string once the writer is done with them (each
+// NUL-terminated at its own end), and one that is changed leaves the others alone. Long texts
+// and texts spread over several blocks alike; the leak checker sees every block freed.
+TEST(TextPool, TextsKeptInBlocksAreOrdinaryStrings)
+{
+    std::vector<QString> sources;
+    for (int i = 0; i < 400; ++i)
+        sources.push_back(QString(i % 37 + 1, QChar(u'a' + i % 26)) + QString::number(i));
+    sources.push_back(QString(5000, QLatin1Char('L'))); // longer than a block
+    std::vector<QString> kept;
+    {
+        TQNTextBlocks blocks;
+        blocks.SetBlockSize(300);
+        for (const QString& source : sources)
+            kept.push_back(blocks.Keep(source));
+        EXPECT_TRUE(blocks.Keep(QStringView()).isNull());
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        ASSERT_EQ(kept[i], sources[i]) << i;
+        ASSERT_EQ(std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(kept[i].utf16())),
+                  std::size_t(sources[i].size()));
+    }
+    kept[1] += QLatin1String("tail");
+    kept[0].resize(1);
+    EXPECT_EQ(kept[1], sources[1] + QLatin1String("tail"));
+    EXPECT_EQ(kept[2], sources[2]);
+    EXPECT_EQ(kept[0], sources[0].left(1));
 }
