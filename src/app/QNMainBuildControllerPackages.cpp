@@ -759,7 +759,8 @@ void TQNMainBuildController::mnuUccPriorityClick(int ATag)
     }
     if (priority == uppRealtime &&
         QNPrompt(TQNPromptKind::Warning,
-                 QStringLiteral("Real-time priority can make the whole desktop temporarily unresponsive.\nApply it to ucc.exe?"),
+                 QStringLiteral(
+                     "Real-time priority can make the whole desktop temporarily unresponsive.\nApply it to ucc.exe?"),
                  pbYes | pbNo) != pbYes) {
         UpdateUccPriorityUi();
         return;

@@ -50,6 +50,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 namespace {
 
 constexpr std::int32_t kMaxWorkerCount = 6;
@@ -258,6 +262,9 @@ public:
 
     void WorkerExecute()
     {
+#ifdef __linux__
+        pthread_setname_np(pthread_self(), TQNProjectIndexerWorker::kWorkerThreadName);
+#endif
         // One parser for all the worker's files: once it has met a long script its lexer
         // shares every short word through the thread's store, so the many short scripts of a
         // game do not each keep their own copies of the same names.

@@ -33,6 +33,10 @@ struct TQNIndexDirectoryJob {
 
 class TQNProjectIndexerWorker : public QObject {
 public:
+    // The name the system shows for the worker threads (profilers, tests counting them).
+    static constexpr const char* kWorkerThreadName = "QN indexer";
+
+public:
     explicit TQNProjectIndexerWorker(QObject* AOwner = nullptr);
     ~TQNProjectIndexerWorker() override;
 

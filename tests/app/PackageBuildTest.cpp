@@ -558,7 +558,8 @@ TEST_F(TPackageBuild, ThePriorityMenuAndButtonFollowTheChoice)
     Build().mnuUccPriorityClick(3);
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0],
-              QStringLiteral("Real-time priority can make the whole desktop temporarily unresponsive.\nApply it to ucc.exe?"));
+              QStringLiteral(
+                  "Real-time priority can make the whole desktop temporarily unresponsive.\nApply it to ucc.exe?"));
     EXPECT_EQ(Window().UccPriority(), uppHigh) << "anything but Yes cancels";
     const auto* button = Window().findChild<QPushButton*>(QStringLiteral("btnUccPriority"));
     ASSERT_NE(button, nullptr);

@@ -52,10 +52,18 @@ QStringList ListedScripts(const QString& Folder)
 }
 
 // The running threads of this process, where the system tells (-1 elsewhere).
-int ProcessThreadCount()
+// The indexer's worker threads alive in this process (the index may run threads of its own).
+int IndexerThreadCount()
 {
     const QDir tasks(QStringLiteral("/proc/self/task"));
-    return tasks.exists() ? int(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()) : -1;
+    int count = 0;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) &&
+            comm.readAll().trimmed() == QByteArray(TQNProjectIndexerWorker::kWorkerThreadName))
+            ++count;
+    }
+    return count;
 }
 
 class ProjectIndexerWorker : public ::testing::Test {
@@ -258,7 +266,6 @@ TEST_F(ProjectIndexerWorker, StoppingInTheMiddleLeavesAConsistentIndex)
     const int count = 300;
     WriteScripts(mTree, QStringLiteral("Big"), count, 200);
     const QString folder = mTree.Root() + QStringLiteral("/Big/Classes");
-    const int threadsBefore = ProcessThreadCount();
     auto indexer = MakeIndexer();
     indexer->SetMaxWorkerCount(6);
     indexer->QueueDirectory(folder, false);
@@ -268,7 +275,7 @@ TEST_F(ProjectIndexerWorker, StoppingInTheMiddleLeavesAConsistentIndex)
         [this](const TProgress& P) { return (P.Processed >= 40 && mIndex.ParsedFileCount() > 1) || !P.bBusy; }));
     EXPECT_TRUE(indexer->IsBusy());
     indexer.reset();
-    EXPECT_EQ(ProcessThreadCount(), threadsBefore); // every worker has ended
+    EXPECT_EQ(IndexerThreadCount(), 0); // every worker has ended
     const std::size_t afterStop = mIndex.ParsedFileCount();
     const std::size_t reports = mProgress.size();
     QCoreApplication::processEvents();
