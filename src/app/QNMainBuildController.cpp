@@ -173,6 +173,17 @@ void TQNMainBuildController::ShowPackagesOutput()
     ShowBottomOutputPage(mMainForm->tsPackages);
 }
 
+bool TQNMainBuildController::IsBottomOutputVisible() const
+{
+    return mMainForm->PanelCheckResults && !mMainForm->PanelCheckResults->isHidden();
+}
+
+bool TQNMainBuildController::IsBuildOutputShown() const
+{
+    const TfrmMain& m = *mMainForm;
+    return IsBottomOutputVisible() && m.OutputPageControl && m.OutputPageControl->currentWidget() == m.tsBuildOutput;
+}
+
 void TQNMainBuildController::HideBottomOutput()
 {
     TfrmMain& m = *mMainForm;

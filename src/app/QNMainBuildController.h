@@ -10,6 +10,7 @@
 // Sources by concern: QNMainBuildController.cpp (bottom panel and check results),
 // QNMainBuildControllerPackages.cpp (package list, backups, build, runner events, priority).
 
+#include "QNMainInterfaces.h"
 #include "QNProcessPriority.h"
 
 #include <QObject>
@@ -46,7 +47,7 @@ struct TQNUccBuildContext {
     QString IniFileName;
 };
 
-class TQNMainBuildController : public QObject {
+class TQNMainBuildController : public QObject, public IQNBottomPanel, public IQNPackageBuild {
     Q_OBJECT
 public:
     explicit TQNMainBuildController(TfrmMain* AMainForm);
@@ -57,19 +58,21 @@ public:
     // the panel starts hidden on Check Results.
     void ConfigureBottomOutputPanel();
     void ShowBottomOutputPage(QWidget* APage);
-    void ShowCheckResults();
-    void ShowBuildOutput();
-    void ShowPackagesOutput();
-    void HideBottomOutput();
+    void ShowCheckResults() override;
+    void ShowBuildOutput() override;
+    void ShowPackagesOutput() override;
+    void HideBottomOutput() override;
+    bool IsBottomOutputVisible() const override;
+    bool IsBuildOutputShown() const override;
     void UpdateBottomOutputSplitter();
     void ClearCheckResults();
     // The findings of a document, or "No problems found."; empty without a document.
     void PopulateCheckResults(const TQNSynEditDocument* ADocument);
     // The active document's findings when they are to be shown; otherwise the panel closes if
     // it shows Check Results.
-    void UpdateCheckResultsForActiveDocument();
+    void UpdateCheckResultsForActiveDocument() override;
     // Checks the active script (only UnrealScript documents) and lists what was found.
-    void RunCurrentScriptCheck();
+    void RunCurrentScriptCheck() override;
     void btnCloseCheckResultsClick();
     void ListBoxCheckResultsDblClick();
     void HandleOutputPageControlChange();
@@ -80,8 +83,10 @@ public:
     bool TryGetUccProjectContext(TQNUccProjectContext& Context, QString& ErrorMessage) const;
     // Reloads the rows from EditPackages; check marks of packages still listed stay.
     void RefreshUccPackageList();
-    QStringList CollectCheckedUccPackages() const;
-    bool HasCheckedUccPackages() const;
+    void RefreshUccPackageListWhenEmpty() override;
+    QStringList CollectCheckedUccPackages() const override;
+    bool HasCheckedUccPackages() const override;
+    void FocusPackageList() override;
     void ClearCheckedUccPackages();
     // The build and uncheck commands are enabled exactly when a package is checked.
     void UpdateCheckedPackagesOnlyAvailability();
@@ -99,7 +104,7 @@ public:
     // True when the compiled package was there and is gone.
     bool DeleteUccPackageOutputFiles(const TQNUccBuildContext& BuildContext);
     void RestoreSelectedUccPackageBackup();
-    void RunCheckedPackagesBuild(bool bShowOutputPage);
+    void RunCheckedPackagesBuild(bool bShowOutputPage) override;
     void StopCurrentPackageBuild();
     static QString GetUccPriorityDisplayName(TQNUccProcessPriority APriority);
     void UpdateUccPriorityUi();

@@ -301,6 +301,19 @@ void TQNMainBuildController::UpdateUccPackageBackupInfo(const QString& PackageNa
     items->RowChanged(row);
 }
 
+void TQNMainBuildController::RefreshUccPackageListWhenEmpty()
+{
+    if (mMainForm->mUccPackageItems && mMainForm->mUccPackageItems->Count() == 0)
+        RefreshUccPackageList();
+}
+
+void TQNMainBuildController::FocusPackageList()
+{
+    QTreeView* tree = mMainForm->vstUccPackages;
+    if (tree && tree->isVisible() && tree->isEnabled())
+        tree->setFocus(Qt::OtherFocusReason);
+}
+
 QStringList TQNMainBuildController::CollectCheckedUccPackages() const
 {
     return mMainForm->mUccPackageItems ? mMainForm->mUccPackageItems->CheckedNames() : QStringList();
@@ -759,7 +772,8 @@ void TQNMainBuildController::mnuUccPriorityClick(int ATag)
     }
     if (priority == uppRealtime &&
         QNPrompt(TQNPromptKind::Warning,
-                 QStringLiteral("Real-time priority can make the whole desktop temporarily unresponsive.\nApply it to ucc.exe?"),
+                 QStringLiteral(
+                     "Real-time priority can make the whole desktop temporarily unresponsive.\nApply it to ucc.exe?"),
                  pbYes | pbNo) != pbYes) {
         UpdateUccPriorityUi();
         return;

@@ -11,6 +11,7 @@
 // concern: QNMainEditorController.cpp (set-up, appearance, tabs), ...Saving.cpp and
 // ...Commands.cpp (the pop-up). UI thread only.
 
+#include "QNMainInterfaces.h"
 #include "uFrmGameFontColorDialog.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ class TfrmMain;
 class TQNCodeEditor;
 class TQNSynEditDocument;
 
-class TQNMainEditorController {
+class TQNMainEditorController : public IQNEditorCommands {
 public:
     explicit TQNMainEditorController(TfrmMain* AMainForm);
 
@@ -41,8 +42,8 @@ public:
 
     // --- Appearance --------------------------------------------------------------------------
     // The template editor, every open editor, then the method navigator take the font.
-    void ApplyEditorFont(const QFont& AFont);
-    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex);
+    void ApplyEditorFont(const QFont& AFont) override;
+    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex) override;
 
     // --- Saving ------------------------------------------------------------------------------
     // Saves one document (an untitled one through the Save As dialog) and updates the index;
@@ -52,17 +53,17 @@ public:
     bool SaveDocumentWithOptionalSaveAsCore(TQNSynEditDocument* ADocument, bool bRefreshClassTreeNow,
                                             bool& bClassTreeNeedsRefresh);
     bool SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument);
-    void SaveActiveDocument();
+    void SaveActiveDocument() override;
     void SaveActiveDocumentAs();
     // Saves the modified documents in tab order; stops at the first that is not saved, unless
     // ANotSavedCaptions is given: then every one is tried and those left unsaved are named there.
-    bool SaveAllDocuments(QStringList* ANotSavedCaptions = nullptr);
+    bool SaveAllDocuments(QStringList* ANotSavedCaptions = nullptr) override;
     // True when the program may close: nothing modified, "Don't save", or every checked document
     // saved.
     bool ConfirmSaveModifiedDocumentsBeforeClose();
 
     // --- Tabs --------------------------------------------------------------------------------
-    void CloseActiveEditorTab();
+    void CloseActiveEditorTab() override;
     void CloseEditorTab(int ATabIndex);
     // With at least two tabs: the next or previous one, wrapping around.
     void SelectAdjacentEditorTab(bool bBackward);

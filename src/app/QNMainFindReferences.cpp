@@ -346,6 +346,11 @@ void TQNMainFindReferencesHelper::ExecuteFindReferences()
         Inform(QStringLiteral("The symbol under the caret has no declaration."));
 }
 
+bool TQNMainFindReferencesHelper::HasFindReferenceResults() const
+{
+    return mMainForm->mFindReferencesForm && mMainForm->mFindReferencesForm->HasResults();
+}
+
 void TQNMainFindReferencesHelper::ShowExistingFindReferences()
 {
     TfrmFindReferences* form = mMainForm->mFindReferencesForm;

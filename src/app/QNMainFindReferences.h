@@ -10,6 +10,7 @@
 
 #include "QNDeusExEventManager.h"
 #include "QNFindReferencesTypes.h"
+#include "QNMainInterfaces.h"
 #include "QNSymbolResolver.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ struct TQNFindReferencesState {
     QString EventName;
 };
 
-class TQNMainFindReferencesHelper {
+class TQNMainFindReferencesHelper : public IQNReferenceCommands {
 public:
     explicit TQNMainFindReferencesHelper(TfrmMain* AMainForm);
 
@@ -40,17 +41,18 @@ public:
     void ExecuteGoToSymbol();
     void ExecuteGoToDeclaration();
     // F11: the symbol under the caret of the active editor.
-    void ExecuteContextFindReferences();
+    void ExecuteContextFindReferences() override;
     // F12: the results window again, when it holds results.
-    void ShowExistingFindReferences();
+    void ShowExistingFindReferences() override;
     void ExecuteCopySymbolName();
     void ExecuteCopyFullClassName();
-    void ExecuteFindReferencesForSymbol(const TQNSymbol* Symbol);
+    void ExecuteFindReferencesForSymbol(const TQNSymbol* Symbol) override;
     void ExecuteFindReferencesForEvent(const QString& EventName);
     // Ctrl+click on a Deus Ex event-manager call's literal: the callback's declaration, the one
     // callback registered for an event, else the event's references.
     void ExecuteEventManagerNavigation(const QString& AFileName, int ALine, int AColumn,
-                                       TQNEventManagerNavigationKind NavigationKind);
+                                       TQNEventManagerNavigationKind NavigationKind) override;
+    bool HasFindReferenceResults() const override;
 
     // --- Events -----------------------------------------------------------------------------
     void ProcessFindReferenceOpen(TfrmFindReferences& Sender, const QString& AFileName, int ALine, int AColumn,

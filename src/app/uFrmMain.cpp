@@ -99,26 +99,40 @@ void TfrmMain::CreateLayout()
     ApplyDesignEditorLook();
     CreateCodeSearchPanel();
     CreateFunctionKeyBar();
-    CreateFunctionBarActions();
 }
 
+// Each controller gets what it works on and the interfaces of the others through its
+// constructor; a link to one made later is bound as soon as that one exists.
 void TfrmMain::CreateControllers()
 {
     mBuildController = std::make_unique<TQNMainBuildController>(this);
-    mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(this);
+    TQNFunctionBarActions barActions;
+    barActions.FileOpen = actFileOpen;
+    barActions.FileSave = actFileSave;
+    barActions.FileCloseTab = actFileCloseTab;
+    barActions.FocusClassTree = actFocusClassTree;
+    barActions.RebuildCheckedPackages = actRebuildCheckedPackages;
+    mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(
+        *this, menuBar(), *CmdButtonsPanel, PanelCheckResults, *mDocumentManager, *mBuildController, *mBuildController,
+        mEditorLink, mReferencesLink, barActions);
     mEditorController = std::make_unique<TQNMainEditorController>(this);
+    mEditorLink.Bind(mEditorController.get());
     mProjectController = std::make_unique<TQNMainProjectController>(this);
     mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
     mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
+    mReferencesLink.Bind(mFindReferencesHelper.get());
     mToolsController = std::make_unique<TQNMainToolsController>(this);
 }
 
+// In the reverse order of creation; a link goes before the controller it leads to.
 void TfrmMain::FreeControllers()
 {
     mToolsController.reset();
+    mReferencesLink.Bind(nullptr);
     mFindReferencesHelper.reset();
     mClassTreeController.reset();
     mProjectController.reset();
+    mEditorLink.Bind(nullptr);
     mEditorController.reset();
     mFunctionBarController.reset();
     mBuildController.reset();
@@ -129,6 +143,9 @@ void TfrmMain::FreeControllers()
 void TfrmMain::FormCreate()
 {
     frmMain = this;
+    // The services the controllers are given come first.
+    mProjectIndex = std::make_unique<TQNProjectIndex>();
+    mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
     CreateControllers();
     mProgramStartTickCount = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
     mIndexingStartTickCount = 0;
@@ -138,8 +155,6 @@ void TfrmMain::FormCreate()
     mIndexedDirectories.clear();
     mIndexedProjectRoots.clear();
 
-    mProjectIndex = std::make_unique<TQNProjectIndex>();
-    mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
     mDocumentManager->SetOnEditorCreated([this](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) {
         if (mEditorController)
             mEditorController->HandleDocumentEditorCreated(Editor);
@@ -241,7 +256,9 @@ void TfrmMain::BindIndexerProgress()
 
 void TfrmMain::FormDestroy()
 {
-    bDestroying = true;
+    // No layout code runs while the window is taken apart.
+    if (mFunctionBarController)
+        mFunctionBarController->StopLayout();
     disconnect(mActivePageFocusConnection);
     // The runner goes first: what it reports to is freed below.
     if (mUccCompiler)

@@ -11,6 +11,7 @@
 // and its forwarders). UI thread only.
 
 #include "QNMainFindReferences.h"
+#include "QNMainInterfaces.h"
 #include "QNMainSettings.h"
 
 #include <QHash>
@@ -91,9 +92,8 @@ public:
     QMenu* EditorPopupMenu() const { return PopupEditor; }
     TQNMainFunctionBarController* FunctionBarController() const { return mFunctionBarController.get(); }
     TQNMainToolsController* ToolsController() const { return mToolsController.get(); }
-    // The bar of function keys at the bottom of the window and its buttons, F1 first.
+    // The bar of function keys at the bottom of the window.
     QWidget* FunctionKeyBar() const { return CmdButtonsPanel; }
-    QToolButton* FunctionKeyButton(int AIndex) const { return mFunctionKeyButtons.at(AIndex); }
     const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
     const QString& RootDirectoryName() const { return mRootDirectoryName; }
     const QString& GameIniFileName() const { return mGameIniFileName; }
@@ -273,10 +273,8 @@ private:
     // Puts the tree splitter at the stored position, kept within its bounds.
     void ApplyClassTreePanelWidth();
     bool eventFilter(QObject* Watched, QEvent* Event) override;
-    // The function-key bar under everything else, and the actions the function-bar controller
-    // configures; uFrmMainFunctionBar.cpp.
+    // The panel of the function-key bar under everything else; uFrmMainFunctionBar.cpp.
     void CreateFunctionKeyBar();
-    void CreateFunctionBarActions();
 
     // Controllers, created in this order and freed in the reverse one.
     std::unique_ptr<TQNMainBuildController> mBuildController;
@@ -286,6 +284,9 @@ private:
     std::unique_ptr<TQNMainClassTreeController> mClassTreeController;
     std::unique_ptr<TQNMainFindReferencesHelper> mFindReferencesHelper;
     std::unique_ptr<TQNMainToolsController> mToolsController;
+    // How controllers reach those made after them; bound as those are created.
+    TQNControllerLink<IQNEditorCommands> mEditorLink;
+    TQNControllerLink<IQNReferenceCommands> mReferencesLink;
 
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
@@ -312,7 +313,6 @@ private:
     QStringList mPendingBuildOutputLines;
     QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
-    bool bDestroying = false;
     bool bStartupIndexingElapsedReported = false;
     bool bManualReindexPending = false;
 
@@ -460,13 +460,6 @@ private:
     TClassicMenuPainter* mPopupEditorPainter = nullptr;
     TClassicMenuPainter* mPopupUccPriorityPainter = nullptr;
     QWidget* CmdButtonsPanel = nullptr;
-    std::array<QToolButton*, 12> mFunctionKeyButtons{};
-    std::array<QFrame*, 11> mFunctionKeySeparators{};
-    QAction* actSearchToggle = nullptr;
-    QAction* actFunctionHelp = nullptr;
-    QAction* actFindPreviousSelectedWord = nullptr;
-    QAction* actActivateMainMenu = nullptr;
-    QAction* mF9RebuildPackagesAction = nullptr;
 };
 
 // The main window of the run, set first thing while it is composed; nullptr before and after.

@@ -1,0 +1,138 @@
+#pragma once
+// Stand-ins for what the main window's controllers ask of each other. Each writes the calls it
+// gets into a shared list, by name and in order, and answers from fields the test sets; where
+// a controller watches a widget (the bottom panel), the fake shows and hides a real one.
+
+#include "QNMainInterfaces.h"
+
+#include <QFont>
+#include <QStringList>
+#include <QWidget>
+
+struct TFakeCallLog {
+    QStringList Calls;
+    // The calls since the last look, which empties the list.
+    QStringList Take()
+    {
+        QStringList taken = Calls;
+        Calls.clear();
+        return taken;
+    }
+};
+
+class TFakeBuildLog : public IQNBuildLog {
+public:
+    void AppendBuildOutputLine(const QString& ALine) override { Lines << ALine; }
+    QStringList Lines;
+};
+
+// The bottom panel: a widget of the test's own that shows on the named page.
+class TFakeBottomPanel : public IQNBottomPanel {
+public:
+    TFakeBottomPanel(TFakeCallLog& ALog, QWidget* APanel = nullptr) : Panel(APanel), mLog(ALog) {}
+
+    void ShowCheckResults() override { Show(QStringLiteral("CheckResults")); }
+    void ShowBuildOutput() override { Show(QStringLiteral("BuildOutput")); }
+    void ShowPackagesOutput() override { Show(QStringLiteral("Packages")); }
+    void HideBottomOutput() override
+    {
+        mLog.Calls << QStringLiteral("HideBottomOutput");
+        if (Panel)
+            Panel->hide();
+    }
+    bool IsBottomOutputVisible() const override { return Panel && !Panel->isHidden(); }
+    bool IsBuildOutputShown() const override
+    {
+        return IsBottomOutputVisible() && Page == QStringLiteral("BuildOutput");
+    }
+    void UpdateCheckResultsForActiveDocument() override { mLog.Calls << QStringLiteral("UpdateCheckResults"); }
+    void RunCurrentScriptCheck() override { mLog.Calls << QStringLiteral("RunCurrentScriptCheck"); }
+
+    QWidget* Panel;
+    QString Page; // the page last shown
+
+private:
+    void Show(const QString& APage)
+    {
+        mLog.Calls << QStringLiteral("Show") + APage;
+        Page = APage;
+        if (Panel)
+            Panel->show();
+    }
+
+    TFakeCallLog& mLog;
+};
+
+class TFakePackageBuild : public IQNPackageBuild {
+public:
+    explicit TFakePackageBuild(TFakeCallLog& ALog) : mLog(ALog) {}
+
+    void RefreshUccPackageListWhenEmpty() override { mLog.Calls << QStringLiteral("RefreshUccPackageListWhenEmpty"); }
+    bool HasCheckedUccPackages() const override { return !Checked.isEmpty(); }
+    QStringList CollectCheckedUccPackages() const override { return Checked; }
+    void RunCheckedPackagesBuild(bool bShowOutputPage) override
+    {
+        mLog.Calls << QStringLiteral("RunCheckedPackagesBuild(%1)").arg(bShowOutputPage);
+    }
+    void FocusPackageList() override { mLog.Calls << QStringLiteral("FocusPackageList"); }
+
+    QStringList Checked;
+
+private:
+    TFakeCallLog& mLog;
+};
+
+class TFakeEditorCommands : public IQNEditorCommands {
+public:
+    explicit TFakeEditorCommands(TFakeCallLog& ALog) : mLog(ALog) {}
+
+    void SaveActiveDocument() override { mLog.Calls << QStringLiteral("SaveActiveDocument"); }
+    bool SaveAllDocuments(QStringList* ANotSavedCaptions) override
+    {
+        mLog.Calls << QStringLiteral("SaveAllDocuments");
+        if (ANotSavedCaptions)
+            *ANotSavedCaptions << NotSaved;
+        return NotSaved.isEmpty();
+    }
+    void CloseActiveEditorTab() override { mLog.Calls << QStringLiteral("CloseActiveEditorTab"); }
+    void ApplyEditorFont(const QFont& AFont) override
+    {
+        mLog.Calls << QStringLiteral("ApplyEditorFont(%1)").arg(AFont.pointSize());
+    }
+    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex) override
+    {
+        mLog.Calls << QStringLiteral("ApplyEditorAppearance(%1,%2)").arg(bLigaturesEnabled).arg(ColorSchemeIndex);
+    }
+
+    QStringList NotSaved; // captions SaveAllDocuments leaves unsaved
+
+private:
+    TFakeCallLog& mLog;
+};
+
+class TFakeReferenceCommands : public IQNReferenceCommands {
+public:
+    explicit TFakeReferenceCommands(TFakeCallLog& ALog) : mLog(ALog) {}
+
+    void ExecuteContextFindReferences() override { mLog.Calls << QStringLiteral("ExecuteContextFindReferences"); }
+    void ShowExistingFindReferences() override { mLog.Calls << QStringLiteral("ShowExistingFindReferences"); }
+    void ExecuteFindReferencesForSymbol(const TQNSymbol*) override
+    {
+        mLog.Calls << QStringLiteral("ExecuteFindReferencesForSymbol");
+    }
+    void ExecuteEventManagerNavigation(const QString& AFileName, int ALine, int AColumn,
+                                       TQNEventManagerNavigationKind ANavigationKind) override
+    {
+        mLog.Calls << QStringLiteral("ExecuteEventManagerNavigation(%1,%2,%3,%4)")
+                          .arg(AFileName)
+                          .arg(ALine)
+                          .arg(AColumn)
+                          .arg(int(ANavigationKind));
+    }
+    bool HasFindReferenceResults() const override { return bHasResults; }
+
+    bool bHasResults = false;
+
+private:
+    TFakeCallLog& mLog;
+};
