@@ -219,7 +219,6 @@ protected:
 
 private:
     friend class TQNMainFindReferencesHelper;
-    friend class TQNMainFunctionBarController;
     friend class TQNMainProjectController;
     friend class TQNMainClassTreeController;
     friend class TQNMainToolsController;
