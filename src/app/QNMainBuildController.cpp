@@ -72,6 +72,14 @@ TfraBuildOutput* TQNMainBuildController::Output() const
     return mMainForm->mBuildOutputFrame;
 }
 
+void TQNMainBuildController::AppendBuildOutputLine(const QString& ALine)
+{
+    if (TfraBuildOutput* output = Output())
+        output->AppendLine(ALine);
+    else
+        mPendingBuildOutputLines << ALine;
+}
+
 // ---- bottom panel -----------------------------------------------------------------------------
 
 void TQNMainBuildController::ConfigureBottomOutputPanel()
@@ -101,7 +109,7 @@ void TQNMainBuildController::ConfigureBottomOutputPanel()
         });
         m.mBuildOutputFrame = frame;
         frame->SetRunning(false);
-        for (const QString& line : std::exchange(m.mPendingBuildOutputLines, {}))
+        for (const QString& line : std::exchange(mPendingBuildOutputLines, {}))
             frame->AppendLine(line);
     }
     ConfigureUccPackageTree();
@@ -151,7 +159,7 @@ void TQNMainBuildController::ShowBottomOutputPage(QWidget* APage)
         // The panel comes back at the height it had (or was given by the settings).
         QSplitter* splitter = m.EsTransparentSplitter2;
         const int total = splitter->height() - splitter->handleWidth();
-        const int height = std::clamp(m.mBottomPanelHeight, MinimumBottomPanelHeight,
+        const int height = std::clamp(m.mSettings.BottomPanelHeight, MinimumBottomPanelHeight,
                                       std::max(MinimumBottomPanelHeight, total - MinimumBottomPanelHeight));
         splitter->setSizes({std::max(0, total - height), height});
     }
@@ -190,7 +198,7 @@ void TQNMainBuildController::HideBottomOutput()
     if (!m.PanelCheckResults)
         return;
     if (!m.PanelCheckResults->isHidden() && m.PanelCheckResults->height() > 0)
-        m.mBottomPanelHeight = m.PanelCheckResults->height();
+        m.mSettings.BottomPanelHeight = m.PanelCheckResults->height();
     m.PanelCheckResults->hide();
     UpdateBottomOutputSplitter();
 }

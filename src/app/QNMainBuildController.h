@@ -47,11 +47,15 @@ struct TQNUccBuildContext {
     QString IniFileName;
 };
 
-class TQNMainBuildController : public QObject, public IQNBottomPanel, public IQNPackageBuild {
+class TQNMainBuildController : public QObject, public IQNBuildLog, public IQNBottomPanel, public IQNPackageBuild {
     Q_OBJECT
 public:
     explicit TQNMainBuildController(TfrmMain* AMainForm);
     ~TQNMainBuildController() override;
+
+    // A line of the program's log; one written before the panel exists waits and is shown when
+    // it is built.
+    void AppendBuildOutputLine(const QString& ALine) override;
 
     // --- Bottom panel and check results ---------------------------------------------------
     // Builds the panel's pages, the close button, the Build Output panel and the package list;
@@ -153,6 +157,7 @@ private:
 
     TfrmMain* mMainForm;
     TQNCodeSearchCloseButton* mBottomOutputCloseButton = nullptr; // child of the bottom panel
+    QStringList mPendingBuildOutputLines;                         // until the Build Output panel exists
     QString mUccPackageListRootDirectoryName;
     std::vector<TQNDeletedPackage> mPackagesDeletedForBuild; // until the build's run is over
     bool bBuildStartFailed = false;                          // the runner reported a start failure

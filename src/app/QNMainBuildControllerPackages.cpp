@@ -200,9 +200,9 @@ bool TQNMainBuildController::TryGetUccGameContext(TQNUccProjectContext& Context,
         return false;
     }
     Context.RootDirectoryName = root;
-    Context.IniFileName = FindGameIniFile(root, mMainForm->mGameIniFileName, Context.SystemDirectoryName);
+    Context.IniFileName = FindGameIniFile(root, mMainForm->mSettings.GameIniFileName, Context.SystemDirectoryName);
     if (Context.IniFileName.isEmpty()) {
-        ErrorMessage = QStringLiteral("Project INI was not found: ") + mMainForm->mGameIniFileName;
+        ErrorMessage = QStringLiteral("Project INI was not found: ") + mMainForm->mSettings.GameIniFileName;
         return false;
     }
     Context.UccFileName = SystemFileName(Context.SystemDirectoryName, QStringLiteral("ucc.exe"));
@@ -574,11 +574,11 @@ void TQNMainBuildController::RunCheckedPackagesBuild(bool bShowOutputPage)
     }
     // Nothing the runner reports arrives before these lines: its events come from the event loop.
     if (runner->StartPriorityError().isEmpty())
-        output->AppendLine(QStringLiteral("> UCC priority: ") + GetUccPriorityDisplayName(m.mUccPriority));
+        output->AppendLine(QStringLiteral("> UCC priority: ") + GetUccPriorityDisplayName(m.mSettings.UccPriority));
     else
         output->AppendLine(QStringLiteral("Warning: the system refused %1 priority for ucc.exe (%2); it runs at normal "
                                           "priority.")
-                               .arg(GetUccPriorityDisplayName(m.mUccPriority), runner->StartPriorityError()));
+                               .arg(GetUccPriorityDisplayName(m.mSettings.UccPriority), runner->StartPriorityError()));
     output->AppendLine(QStringLiteral("> Run: ucc.exe make"));
 }
 
@@ -746,11 +746,12 @@ void TQNMainBuildController::UpdateUccPriorityUi()
 {
     TfrmMain& m = *mMainForm;
     if (m.btnUccPriority)
-        m.btnUccPriority->setText(QStringLiteral("UCC priority: ") + GetUccPriorityDisplayName(m.mUccPriority));
+        m.btnUccPriority->setText(QStringLiteral("UCC priority: ") +
+                                  GetUccPriorityDisplayName(m.mSettings.UccPriority));
     if (!m.PopupUccPriority)
         return;
     for (QAction* action : m.PopupUccPriority->actions())
-        action->setChecked(action->data().toInt() == int(m.mUccPriority));
+        action->setChecked(action->data().toInt() == int(m.mSettings.UccPriority));
 }
 
 void TQNMainBuildController::btnUccPriorityClick()
@@ -766,7 +767,7 @@ void TQNMainBuildController::mnuUccPriorityClick(int ATag)
                                            : ATag == 2 ? uppHigh
                                            : ATag == 3 ? uppRealtime
                                                        : uppNormal;
-    if (priority == mMainForm->mUccPriority) {
+    if (priority == mMainForm->mSettings.UccPriority) {
         UpdateUccPriorityUi();
         return;
     }
@@ -793,7 +794,7 @@ void TQNMainBuildController::ApplyUccPriority(TQNUccProcessPriority APriority, b
         UpdateUccPriorityUi();
         return;
     }
-    m.mUccPriority = APriority;
+    m.mSettings.UccPriority = APriority;
     UpdateUccPriorityUi();
     if (bWasRunning && Output())
         Output()->AppendLine(QStringLiteral("> UCC priority: ") + GetUccPriorityDisplayName(APriority));

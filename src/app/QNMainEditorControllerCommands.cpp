@@ -55,7 +55,7 @@ void TQNMainEditorController::UpdateEditorPopupActions()
     enable(w.mnuEditorCommentBlock, bWritable);
     enable(w.mnuEditorUncommentBlock, bWritable);
     enable(w.mnuEditorTemplates, bEditor);
-    enable(w.mnuEditorParameterHint, bEditor && w.bShowParameterHints);
+    enable(w.mnuEditorParameterHint, bEditor && w.mSettings.bShowParameterHints);
     enable(w.mnuEditorCheckScript, bEditor);
     for (QAction* item : {w.mnuEditorGoToDeclaration, w.mnuEditorFindReferences, w.mnuEditorCopySymbolName,
                           w.mnuEditorCopyFullClassName})

@@ -64,7 +64,7 @@ bool TQNMainProjectController::TryNormalizeProjectRoot(const QString& CandidateP
     current = WithoutTrailingSeparator(current);
     while (!current.isEmpty()) {
         QString systemDirectory;
-        if (!FindGameIniFile(current, mMainForm->mGameIniFileName, systemDirectory).isEmpty()) {
+        if (!FindGameIniFile(current, mMainForm->mSettings.GameIniFileName, systemDirectory).isEmpty()) {
             Root = current;
             return true;
         }
@@ -97,7 +97,8 @@ bool TQNMainProjectController::TryFindStartupProjectRoot(QString& Root) const
         if (IsRootCommandLineArgument(argument.trimmed(), value) && TryNormalizeProjectRoot(value, Root))
             return true;
     }
-    if (!mMainForm->mRootDirectoryName.isEmpty() && TryNormalizeProjectRoot(mMainForm->mRootDirectoryName, Root))
+    if (!mMainForm->mSettings.RootDirectoryName.isEmpty() &&
+        TryNormalizeProjectRoot(mMainForm->mSettings.RootDirectoryName, Root))
         return true;
     return TryFindProjectRootBesideExecutable(Root);
 }
@@ -120,9 +121,9 @@ void TQNMainProjectController::StartBackgroundIndexingForRoot(const QString& Roo
     if (Root.isEmpty() || !index || key.isEmpty())
         return;
     QString systemDirectory;
-    if (FindGameIniFile(Root, mMainForm->mGameIniFileName, systemDirectory).isEmpty())
+    if (FindGameIniFile(Root, mMainForm->mSettings.GameIniFileName, systemDirectory).isEmpty())
         return;
-    mMainForm->mRootDirectoryName = Root;
+    mMainForm->mSettings.RootDirectoryName = Root;
     if (mMainForm->mIndexedProjectRoots.contains(key))
         return;
     mMainForm->mIndexedProjectRoots.insert(key);
@@ -301,7 +302,7 @@ void TQNMainProjectController::ExecuteFullProjectReindex()
         return;
     }
     m.mProjectIndex->Clear();
-    m.mProjectIndex->SetGameIniFileName(m.mGameIniFileName);
+    m.mProjectIndex->SetGameIniFileName(m.mSettings.GameIniFileName);
     m.mIndexedDirectories.clear();
     m.mIndexedProjectRoots.clear();
     m.mClassTreeLastProcessedFiles = -1;

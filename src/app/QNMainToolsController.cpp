@@ -29,7 +29,7 @@ const QString GameRootNotFoundMessage = QStringLiteral(
     "Game root was not found. Open a script inside the game directory or configure Root in Quarnel.ini.");
 
 // The browsers keep their texture settings in the program's settings record and file.
-TQNGameFontBrowserSettingsStore SettingsRecordStore()
+TQNGameFontBrowserSettingsStore SettingsRecordStore(IQNSettingsStore& AFile)
 {
     TQNGameFontBrowserSettingsStore store;
     store.Get = [] {
@@ -38,9 +38,9 @@ TQNGameFontBrowserSettingsStore SettingsRecordStore()
         return settings;
     };
     store.Set = [](const TQNGameFontBrowserTextureSettings& Settings) { SetGameFontBrowserTextureSettings(Settings); };
-    store.Save = [] {
+    store.Save = [&AFile] {
         QString error;
-        if (SaveSettings(&error))
+        if (AFile.SaveSettings(&error))
             return true;
         QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
         return false;
@@ -57,7 +57,7 @@ TQNMainToolsController::~TQNMainToolsController() = default;
 bool TQNMainToolsController::TryGetGameContext(TQNToolGameContext& Context) const
 {
     Context = {};
-    QString root = mMainForm->mRootDirectoryName.trimmed();
+    QString root = mMainForm->mSettings.RootDirectoryName.trimmed();
     if (root.isEmpty() && !mMainForm->TryFindStartupProjectRoot(root))
         root.clear();
     if (root.trimmed().isEmpty()) {
@@ -66,7 +66,7 @@ bool TQNMainToolsController::TryGetGameContext(TQNToolGameContext& Context) cons
     }
     Context.RootDirectoryName = root;
     QString systemDirectory;
-    Context.GameIniFileName = FindGameIniFile(root, mMainForm->mGameIniFileName, systemDirectory);
+    Context.GameIniFileName = FindGameIniFile(root, mMainForm->mSettings.GameIniFileName, systemDirectory);
     if (!Context.GameIniFileName.isEmpty())
         ReadUccEditPackagesFromIni(Context.GameIniFileName, &Context.PackageNames);
     return true;
@@ -89,7 +89,7 @@ void TQNMainToolsController::mnuOptionsSettingsClick()
     GetEditorAppearanceSettings(appearance);
     mMainForm->ApplyEditorAppearance(appearance.bLigaturesEnabled, appearance.ColorSchemeIndex);
     QString error;
-    if (!SaveSettings(&error))
+    if (!mMainForm->mSettingsController->SaveSettings(&error))
         QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
 }
 
@@ -125,7 +125,8 @@ void TQNMainToolsController::HandleCurveEditorSelectSoundForPreview(TfrmSoundPit
 TfrmGameFontBrowser* TQNMainToolsController::EnsureCurveEditorSoundBrowserForm()
 {
     if (!mCurveEditorSoundBrowserForm) {
-        mCurveEditorSoundBrowserForm = std::make_unique<TfrmGameFontBrowser>(nullptr, SettingsRecordStore());
+        mCurveEditorSoundBrowserForm =
+            std::make_unique<TfrmGameFontBrowser>(nullptr, SettingsRecordStore(*mMainForm->mSettingsController));
         mCurveEditorSoundBrowserForm->setObjectName(QStringLiteral("frmCurveEditorSoundBrowser"));
         mCurveEditorSoundBrowserForm->SetOnLog(
             [this](TfrmGameFontBrowser* Sender, const QString& AText) { HandleGameFontBrowserLog(Sender, AText); });
@@ -263,7 +264,7 @@ TfrmGameFontBrowser* TQNMainToolsController::EnsureGameFontBrowserForm()
 {
     TfrmMain& m = *mMainForm;
     if (!m.mGameFontBrowserForm) {
-        m.mGameFontBrowserForm = new TfrmGameFontBrowser(&m, SettingsRecordStore());
+        m.mGameFontBrowserForm = new TfrmGameFontBrowser(&m, SettingsRecordStore(*mMainForm->mSettingsController));
         m.mGameFontBrowserForm->setObjectName(QStringLiteral("frmGameFontBrowser"));
         m.mGameFontBrowserForm->SetOnLog(
             [&m](TfrmGameFontBrowser* Sender, const QString& AText) { m.HandleGameFontBrowserLog(Sender, AText); });

@@ -38,8 +38,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmMain* frmMain = nullptr;
-
 namespace {
 
 constexpr int DesignWidth = 1130;
@@ -121,6 +119,13 @@ void TfrmMain::CreateControllers()
     mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
     mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
     mReferencesLink.Bind(mFindReferencesHelper.get());
+    TQNSettingsWindowParts settingsParts;
+    settingsParts.Window = this;
+    settingsParts.TemplateEditor = SynEditTemplate;
+    settingsParts.ScriptHighlighter = SynUnrealSyn1.get();
+    settingsParts.FunctionBarTop = [this] { return FunctionBarTop(); };
+    mSettingsController =
+        std::make_unique<TQNMainSettingsController>(mSettings, std::move(settingsParts), *mBuildController);
     mToolsController = std::make_unique<TQNMainToolsController>(this);
 }
 
@@ -128,6 +133,7 @@ void TfrmMain::CreateControllers()
 void TfrmMain::FreeControllers()
 {
     mToolsController.reset();
+    mSettingsController.reset();
     mReferencesLink.Bind(nullptr);
     mFindReferencesHelper.reset();
     mClassTreeController.reset();
@@ -142,7 +148,6 @@ void TfrmMain::FreeControllers()
 // part adds its own step where its dependencies are in place.
 void TfrmMain::FormCreate()
 {
-    frmMain = this;
     // The services the controllers are given come first.
     mProjectIndex = std::make_unique<TQNProjectIndex>();
     mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
@@ -191,17 +196,17 @@ void TfrmMain::FormCreate()
     mUccCompiler->SetOnError(
         [this](TQNUccCompiler&, const QString& Message) { mBuildController->HandleUccError(Message); });
 
-    bShowParameterHints = true;
+    mSettings.bShowParameterHints = true;
     mEditorController->ConfigureFunctionTipsFont();
     mEditorController->ConfigureTemplateEditor();
     // The log exists from here on; what was written before waits in it.
     mBuildController->ConfigureBottomOutputPanel();
-    LoadSettings();
-    mUccCompiler->SetLauncher(mUccLauncher);
-    mBuildController->ApplyUccPriority(mUccPriority, false);
-    mProjectIndex->SetGameIniFileName(mGameIniFileName);
-    mDocumentManager->SetShowParameterHints(bShowParameterHints);
-    actEditorParameterHint->setEnabled(bShowParameterHints);
+    mSettingsController->LoadSettings();
+    mUccCompiler->SetLauncher(mSettings.UccLauncher);
+    mBuildController->ApplyUccPriority(mSettings.UccPriority, false);
+    mProjectIndex->SetGameIniFileName(mSettings.GameIniFileName);
+    mDocumentManager->SetShowParameterHints(mSettings.bShowParameterHints);
+    actEditorParameterHint->setEnabled(mSettings.bShowParameterHints);
     mBuildController->ConfigureBuildActions();
 
     mFunctionBarController->ConfigureActions();
@@ -293,8 +298,6 @@ void TfrmMain::FormDestroy()
     mIndexedProjectRoots.clear();
     mIndexedDirectories.clear();
     FreeControllers();
-    if (frmMain == this)
-        frmMain = nullptr;
 }
 
 bool TfrmMain::FormCloseQuery()
@@ -303,7 +306,7 @@ bool TfrmMain::FormCloseQuery()
         return false;
     // Closing goes on whatever happens to the settings; the file on disk stays as it was.
     QString error;
-    if (!SaveSettings(&error))
+    if (!mSettingsController->SaveSettings(&error))
         QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
     return true;
 }
@@ -324,10 +327,8 @@ int TfrmMain::FunctionBarTop() const
 
 void TfrmMain::AppendBuildOutputLine(const QString& Line)
 {
-    if (mBuildOutputFrame)
-        mBuildOutputFrame->AppendLine(Line);
-    else
-        mPendingBuildOutputLines << Line;
+    if (mBuildController)
+        mBuildController->AppendBuildOutputLine(Line);
 }
 
 void TfrmMain::FocusActiveEditor()

@@ -67,11 +67,6 @@ class TfrmGameFontBrowser;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // Design sizes of the layout that the settings' splitter rules refer to.
-    static constexpr int DesignTreePanelWidth = 185;
-    static constexpr int DesignBottomPanelHeight = 170;
-    static constexpr int BottomSplitterHeight = 3;
-
     // Arguments: the command line without the program name ("-root=<folder>" and files).
     explicit TfrmMain(const QStringList& Arguments, QWidget* Parent = nullptr);
     ~TfrmMain() override;
@@ -95,11 +90,9 @@ public:
     // The bar of function keys at the bottom of the window.
     QWidget* FunctionKeyBar() const { return CmdButtonsPanel; }
     const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
-    const QString& RootDirectoryName() const { return mRootDirectoryName; }
-    const QString& GameIniFileName() const { return mGameIniFileName; }
+    // What the settings file keeps, as it stands now.
+    const TQNMainWindowSettings& Settings() const { return mSettings; }
     const QString& BaseCaption() const { return mBaseCaption; }
-    bool ShowParameterHints() const { return bShowParameterHints; }
-    TQNUccProcessPriority UccPriority() const { return mUccPriority; }
     TQNMainBuildController* BuildController() const { return mBuildController.get(); }
     // The program's log; nullptr until the bottom panel is configured.
     TfraBuildOutput* BuildOutputFrame() const { return mBuildOutputFrame; }
@@ -112,10 +105,6 @@ public:
     // Why the Packages page cannot list or build, in full above the list; hidden when all is well.
     QLabel* PackagesErrorLabel() const { return lblUccPackagesError; }
     QMenu* BuildMenu() const { return mnuBuild; }
-    // Where the class-tree splitter stands and how high the bottom output panel is when shown
-    // (stored settings; the panels take them when they are built).
-    int TreeSplitterLeft() const { return mTreeSplitterLeft; }
-    int BottomPanelHeight() const { return mBottomPanelHeight; }
     // The top edge of the function-key bar: the bottom of the space the editor area and the
     // bottom output panel share, in window coordinates (the menu bar included, so that it does
     // not depend on the menu bar's look).
@@ -224,8 +213,6 @@ private:
     friend class TQNMainToolsController;
     friend class TQNMainEditorController;
     friend class TQNMainBuildController;
-    friend void LoadSettings();
-    friend bool SaveSettings(QString* Error);
 
     void FormCreate();
     void FormDestroy();
@@ -282,11 +269,13 @@ private:
     std::unique_ptr<TQNMainProjectController> mProjectController;
     std::unique_ptr<TQNMainClassTreeController> mClassTreeController;
     std::unique_ptr<TQNMainFindReferencesHelper> mFindReferencesHelper;
+    std::unique_ptr<TQNMainSettingsController> mSettingsController;
     std::unique_ptr<TQNMainToolsController> mToolsController;
     // How controllers reach those made after them; bound as those are created.
     TQNControllerLink<IQNEditorCommands> mEditorLink;
     TQNControllerLink<IQNReferenceCommands> mReferencesLink;
 
+    TQNMainWindowSettings mSettings;
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
@@ -302,14 +291,7 @@ private:
     QString mQueuedIndexingReason;
     QString mActiveIndexingReason;
     bool bIndexerBusyLast = false;
-    bool bShowParameterHints = true;
-    TQNUccProcessPriority mUccPriority = uppNormal;
-    QString mRootDirectoryName;
-    QString mGameIniFileName = QStringLiteral("DeusEx.ini");
-    int mTreeSplitterLeft = DesignTreePanelWidth;
-    bool bTreeSplitterPlaced = false; // the splitter has taken mTreeSplitterLeft since it was shown
-    int mBottomPanelHeight = DesignBottomPanelHeight;
-    QStringList mPendingBuildOutputLines;
+    bool bTreeSplitterPlaced = false; // the splitter has taken its stored place since it was shown
     QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
     bool bStartupIndexingElapsedReported = false;
@@ -319,8 +301,6 @@ private:
     TfraBuildOutput* mBuildOutputFrame = nullptr;
     TQNUccPackageListModel* mUccPackageItems = nullptr;
     std::unique_ptr<TQNUccCompiler> mUccCompiler;
-    // Command and arguments ucc.exe is started through ("frmMain.UccLauncher").
-    QString mUccLauncher;
     QString mLastUccWorkingDirectoryName;
     bool bUpdatingUccPackages = false;
 
@@ -460,6 +440,3 @@ private:
     TClassicMenuPainter* mPopupUccPriorityPainter = nullptr;
     QWidget* CmdButtonsPanel = nullptr;
 };
-
-// The main window of the run, set first thing while it is composed; nullptr before and after.
-extern TfrmMain* frmMain;

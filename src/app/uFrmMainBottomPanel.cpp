@@ -44,7 +44,7 @@ void TfrmMain::CreateWorkspace(QWidget* AEditorHost)
     pnlMainWorkspace->setObjectName(QStringLiteral("pnlMainWorkspace"));
     EsTransparentSplitter2 = new QSplitter(Qt::Vertical, pnlMainWorkspace);
     EsTransparentSplitter2->setObjectName(QStringLiteral("EsTransparentSplitter2"));
-    EsTransparentSplitter2->setHandleWidth(BottomSplitterHeight);
+    EsTransparentSplitter2->setHandleWidth(TQNMainWindowSettings::BottomSplitterHeight);
     EsTransparentSplitter2->setChildrenCollapsible(false);
     FillingLayout(pnlMainWorkspace)->addWidget(EsTransparentSplitter2);
 

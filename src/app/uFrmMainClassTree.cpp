@@ -109,7 +109,7 @@ void TfrmMain::CreateClassTreePanel()
     addAction(actFocusClassTree);
 
     connect(EsTransparentSplitter1, &QSplitter::splitterMoved, this,
-            [this](int APosition) { mTreeSplitterLeft = APosition; });
+            [this](int APosition) { mSettings.TreeSplitterLeft = APosition; });
     connect(edtSearchInTree, &QLineEdit::textChanged, this, [this] { mClassTreeController->edtSearchInTreeChange(); });
     connect(chkShowPackageClass, &QCheckBox::clicked, this,
             [this] { mClassTreeController->chkShowPackageClassClick(); });
@@ -149,8 +149,8 @@ void TfrmMain::ApplyClassTreePanelWidth()
     // The stored splitter position, kept between a minimum and the client width less room for
     // the editor; the panel starts at the window's left edge.
     const int maximum = std::max(MinTreeSplitterLeft, width() - EditorReserveWidth);
-    mTreeSplitterLeft = std::min(std::max(mTreeSplitterLeft, MinTreeSplitterLeft), maximum);
-    EsTransparentSplitter1->setSizes({mTreeSplitterLeft, std::max(1, width() - mTreeSplitterLeft)});
+    mSettings.TreeSplitterLeft = std::min(std::max(mSettings.TreeSplitterLeft, MinTreeSplitterLeft), maximum);
+    EsTransparentSplitter1->setSizes({mSettings.TreeSplitterLeft, std::max(1, width() - mSettings.TreeSplitterLeft)});
 }
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
@@ -161,7 +161,7 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
         EsTransparentSplitter1->isVisible() && TreePanel->isVisibleTo(this)) {
         bTreeSplitterPlaced = true;
         EsTransparentSplitter1->setSizes(
-            {mTreeSplitterLeft, std::max(1, EsTransparentSplitter1->width() - mTreeSplitterLeft)});
+            {mSettings.TreeSplitterLeft, std::max(1, EsTransparentSplitter1->width() - mSettings.TreeSplitterLeft)});
     }
     if (Watched == edtSearchInTree && Event->type() == QEvent::KeyPress && mClassTreeController &&
         mClassTreeController->edtSearchInTreeKeyDown(static_cast<const QKeyEvent&>(*Event)))

@@ -344,7 +344,7 @@ void TfrmMain::actFileOpenExecute()
     request.Caption = QStringLiteral("Open");
     // Once a game folder is being indexed, its scripts are what the user opens.
     if (!mIndexedProjectRoots.isEmpty())
-        request.InitialFolder = mRootDirectoryName;
+        request.InitialFolder = mSettings.RootDirectoryName;
     request.Filter = QStringLiteral("UnrealScript (*.uc);;All files (*.*)");
     request.DefaultSuffix = QStringLiteral("uc");
     QString fileName;
@@ -363,7 +363,7 @@ void TfrmMain::actEditorTemplatesExecute()
 
 void TfrmMain::actEditorParameterHintExecute()
 {
-    if (bShowParameterHints && mDocumentManager)
+    if (mSettings.bShowParameterHints && mDocumentManager)
         mDocumentManager->ExecuteParameterHintForActiveDocument();
 }
 

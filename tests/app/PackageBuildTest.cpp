@@ -49,7 +49,7 @@ struct TPackageBuild : ::testing::Test {
             mWindow->UccCompiler()->SetLauncher(FakeUcc::Launcher);
             mWindow->resize(1200, 800);
             // Start-up indexing ends with a line in the log: before the test writes there.
-            EXPECT_TRUE(mWindow->RootDirectoryName().isEmpty() || FakeUcc::WaitUntil([this] {
+            EXPECT_TRUE(mWindow->Settings().RootDirectoryName.isEmpty() || FakeUcc::WaitUntil([this] {
                             return Log().indexOf(
                                        QRegularExpression(QStringLiteral("> Startup script indexing time: .*"))) >= 0;
                         }));
@@ -532,7 +532,7 @@ TEST_F(TPackageBuild, ARefusedPriorityRunsAtNormalWithAWarning)
         return false;
     });
     Build().ApplyUccPriority(uppHigh, false);
-    EXPECT_EQ(Window().UccPriority(), uppHigh) << "nothing runs: the priority waits for the next run";
+    EXPECT_EQ(Window().Settings().UccPriority, uppHigh) << "nothing runs: the priority waits for the next run";
     Check(QStringLiteral("Missing"));
     Window().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(WaitForExit());
@@ -554,12 +554,13 @@ TEST_F(TPackageBuild, ThePriorityMenuAndButtonFollowTheChoice)
         return pbNo;
     });
     Build().mnuUccPriorityClick(2);
-    EXPECT_EQ(Window().UccPriority(), uppHigh);
+    EXPECT_EQ(Window().Settings().UccPriority, uppHigh);
     Build().mnuUccPriorityClick(3);
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0],
-              QStringLiteral("Real-time priority can make the whole desktop temporarily unresponsive.\nApply it to ucc.exe?"));
-    EXPECT_EQ(Window().UccPriority(), uppHigh) << "anything but Yes cancels";
+              QStringLiteral(
+                  "Real-time priority can make the whole desktop temporarily unresponsive.\nApply it to ucc.exe?"));
+    EXPECT_EQ(Window().Settings().UccPriority, uppHigh) << "anything but Yes cancels";
     const auto* button = Window().findChild<QPushButton*>(QStringLiteral("btnUccPriority"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("UCC priority: High"));
