@@ -16,6 +16,7 @@
 #include "uQNClassTree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -101,6 +102,28 @@ void TQNMainClassTreeController::LocateActiveDocumentInClassTree()
     if (form.mProjectIndex->FindParsedFileByFileName(document->IndexFileName(), parsed) && parsed &&
         !parsed->ClassName.isEmpty())
         form.mClassTree->LocateClass(parsed->ClassName);
+}
+
+void TQNMainClassTreeController::CheckedPackagesChanged(bool bLocateActiveDocument)
+{
+    mMainForm->UpdateCheckedPackagesOnlyAvailability();
+    mMainForm->ApplyClassTreePackageFilter();
+    if (bLocateActiveDocument)
+        LocateActiveDocumentInClassTree();
+}
+
+bool TQNMainClassTreeController::TryGetFocusedClassInfo(QString& AClassName, QString& AFileName, int& ALine,
+                                                        int& AColumn) const
+{
+    return mMainForm->mClassTree &&
+           mMainForm->mClassTree->TryGetFocusedClassInfo(AClassName, AFileName, ALine, AColumn);
+}
+
+bool TQNMainClassTreeController::IsClassTreeFocused() const
+{
+    const QWidget* panel = mMainForm->TreePanel;
+    const QWidget* focus = QApplication::focusWidget();
+    return panel && panel->window() && focus && (focus == panel || panel->isAncestorOf(focus));
 }
 
 void TQNMainClassTreeController::edtSearchInTreeChange()

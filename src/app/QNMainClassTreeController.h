@@ -7,6 +7,8 @@
 // files from the index and rebuilds the tree. Its state lives in the main window's fields.
 // UI thread only.
 
+#include "QNMainInterfaces.h"
+
 #include <QString>
 
 class QKeyEvent;
@@ -14,7 +16,7 @@ class TQNSymbol;
 class TfrmClassDescendants;
 class TfrmMain;
 
-class TQNMainClassTreeController {
+class TQNMainClassTreeController : public IQNClassTreeView {
 public:
     explicit TQNMainClassTreeController(TfrmMain* AMainForm);
 
@@ -23,9 +25,12 @@ public:
     void ConfigureClassTreeColorsStyles();
 
     // Rebuilds the tree from the project index.
-    void RefreshClassTree();
+    void RefreshClassTree() override;
     // Selects the class of the active document's indexed script, when it has one.
-    void LocateActiveDocumentInClassTree();
+    void LocateActiveDocumentInClassTree() override;
+    void CheckedPackagesChanged(bool bLocateActiveDocument) override;
+    bool TryGetFocusedClassInfo(QString& AClassName, QString& AFileName, int& ALine, int& AColumn) const override;
+    bool IsClassTreeFocused() const override;
 
     void edtSearchInTreeChange();
     // Enter goes to the next match (and is consumed): true when the key was taken.
@@ -40,7 +45,7 @@ public:
 
     // The class symbol of the focused class, with the open documents pushed into the index
     // first; borrowed from the index. False without a focused class or when it cannot be found.
-    bool TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol);
+    bool TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol) override;
     // The window, created and bound on first use; later calls give the same one.
     TfrmClassDescendants* EnsureClassDescendantsForm();
     void HandleClassDescendantSourceFilesRemoved(const QStringList& SourceFiles);

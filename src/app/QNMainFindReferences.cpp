@@ -4,6 +4,7 @@
 #include "QNCodeEditor.h"
 #include "QNFindReferencesCollector.h"
 #include "QNLexer.h"
+#include "QNMainDocuments.h"
 #include "QNMethodNavigator.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
@@ -73,16 +74,8 @@ TQNSynEditDocument* TQNMainFindReferencesHelper::ActiveEditorDocument() const
 
 TQNSynEditDocument* TQNMainFindReferencesHelper::FindOpenDocumentByIndexFileName(const QString& AFileName) const
 {
-    const QString key = NormalizeSymbolFileName(AFileName);
     TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
-    if (key.isEmpty() || !manager)
-        return nullptr;
-    for (int i = 0; i < manager->DocumentCount(); ++i) {
-        TQNSynEditDocument* document = manager->DocumentAt(i);
-        if (document && NormalizeSymbolFileName(document->IndexFileName()) == key)
-            return document;
-    }
-    return nullptr;
+    return manager ? QNFindOpenDocumentByIndexFileName(*manager, AFileName) : nullptr;
 }
 
 void TQNMainFindReferencesHelper::FollowActiveDocument()

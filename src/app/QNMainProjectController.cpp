@@ -214,6 +214,11 @@ bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALin
     return bOpened;
 }
 
+QStringList TQNMainProjectController::IndexedDirectories() const
+{
+    return QStringList(mMainForm->mIndexedDirectories.cbegin(), mMainForm->mIndexedDirectories.cend());
+}
+
 void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText, bool bBusy, int ProcessedFiles,
                                                      int TotalFiles)
 {

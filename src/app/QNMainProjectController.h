@@ -4,13 +4,15 @@
 // line, and the folders of opened scripts. Its state lives in the main window's fields.
 // UI thread only.
 
+#include "QNMainInterfaces.h"
+
 #include <QString>
 
 #include <cstdint>
 
 class TfrmMain;
 
-class TQNMainProjectController {
+class TQNMainProjectController : public IQNProjectScripts {
 public:
     explicit TQNMainProjectController(TfrmMain* AMainForm);
 
@@ -18,13 +20,13 @@ public:
     static QString NormalizeDirectoryForCache(const QString& DirectoryName);
     // The nearest folder at or above the candidate (a file or folder, quotes allowed) under
     // which the game INI is found. False when there is none.
-    bool TryNormalizeProjectRoot(const QString& CandidatePath, QString& Root) const;
+    bool TryNormalizeProjectRoot(const QString& CandidatePath, QString& Root) const override;
     bool TryFindProjectRootBesideExecutable(QString& Root) const;
     // "-root=<value>" in any case with a non-empty value.
     static bool IsRootCommandLineArgument(const QString& Argument, QString& RootArgumentValue);
     // The first root named on the command line that holds the game INI, else the stored root,
     // else the executable's folder.
-    bool TryFindStartupProjectRoot(QString& Root) const;
+    bool TryFindStartupProjectRoot(QString& Root) const override;
     void QueueIndexingReason(const QString& Reason);
     // Makes the root the one in use and hands its packages to indexing, once per root.
     void StartBackgroundIndexingForRoot(const QString& Root, const QString& Reason);
@@ -35,11 +37,12 @@ public:
     bool OpenCommandLineFiles();
     // Looks at the folder of a script once per run: indexes its root or remembers its
     // package folders.
-    void IndexDirectoryForFile(const QString& AFileName);
+    void IndexDirectoryForFile(const QString& AFileName) override;
     // The way the main window opens a script at a position; nothing for a missing file. True
     // when the script is open; else false, with the reason in *Error when it could not be read.
     bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
-                        QString* Error = nullptr);
+                        QString* Error = nullptr) override;
+    QStringList IndexedDirectories() const override;
     // The indexer's progress: the caption shows it while indexing runs; the end of a run is
     // logged and, after a full reindex, the open documents go back into the index.
     void HandleIndexerProgress(const QString& ProgressText, bool bBusy, int ProcessedFiles, int TotalFiles);

@@ -24,8 +24,6 @@
 #include "uFrmClassDescendants.h"
 #include "uQNClassTree.h"
 #include "uFrmFindReferences.h"
-#include "uFrmGameFontBrowser.h"
-#include "uFrmWindowDesigner.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -126,7 +124,9 @@ void TfrmMain::CreateControllers()
     settingsParts.FunctionBarTop = [this] { return FunctionBarTop(); };
     mSettingsController =
         std::make_unique<TQNMainSettingsController>(mSettings, std::move(settingsParts), *mBuildController);
-    mToolsController = std::make_unique<TQNMainToolsController>(this);
+    mToolsController = std::make_unique<TQNMainToolsController>(
+        *this, mSettings, *mProjectIndex, *mDocumentManager, SynEditTemplate, *mBuildController, *mBuildController,
+        *mEditorController, *mProjectController, *mClassTreeController, *mFindReferencesHelper, *mSettingsController);
 }
 
 // In the reverse order of creation; a link goes before the controller it leads to.
@@ -277,12 +277,9 @@ void TfrmMain::FormDestroy()
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;
-    // The tool windows go before the windows and data they report to; the resource browser
-    // stops its scan and texture loaders on its way out.
-    delete mGameFontBrowserForm;
-    mGameFontBrowserForm = nullptr;
-    delete mWindowDesignerForm;
-    mWindowDesignerForm = nullptr;
+    // The tool windows go before the windows and data they report to.
+    if (mToolsController)
+        mToolsController->FreeToolWindows();
     // The class and references windows borrow the index and ask the documents; they go first.
     delete mClassDescendantsForm;
     mClassDescendantsForm = nullptr;

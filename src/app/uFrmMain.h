@@ -156,22 +156,6 @@ public:
     void RunCheckedPackagesBuild(bool bShowOutputPage);
     void StopCurrentPackageBuild();
 
-    // --- Forwarders: tools controller -----------------------------------------------------
-    TfrmGameFontBrowser* EnsureGameFontBrowserForm();
-    // The main resource browser's log line, for Build Output.
-    void HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText);
-    // The main resource browser; nullptr until Tools > Game Font/Texture Browser first opens it.
-    TfrmGameFontBrowser* GameFontBrowserForm() const { return mGameFontBrowserForm; }
-    // The Window Inspector, made on first use; a child window of this one, kept until it goes.
-    TfrmWindowDesigner* EnsureWindowDesignerForm();
-    TfrmWindowDesigner* WindowDesignerForm() const { return mWindowDesignerForm; }
-    // The current text of the open document indexed under AFileName, unsaved edits included;
-    // False when no such document is open (the analysis then reads the file).
-    bool HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText);
-    void LogWindowDesignerAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel);
-    // Opens the script at the place (the class tree stays where it is) and focuses the editor.
-    void HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn);
-
     // --- Forwarders to parts that arrive with their own controllers ----------------------
 
     // The active document's editor takes the keyboard focus when there is one.
@@ -210,7 +194,6 @@ private:
     friend class TQNMainFindReferencesHelper;
     friend class TQNMainProjectController;
     friend class TQNMainClassTreeController;
-    friend class TQNMainToolsController;
     friend class TQNMainEditorController;
     friend class TQNMainBuildController;
 
@@ -310,8 +293,6 @@ private:
     // the first search with results, a child of this window).
     TQNFindReferencesState mFindReferences;
     TfrmFindReferences* mFindReferencesForm = nullptr;
-    TfrmGameFontBrowser* mGameFontBrowserForm = nullptr; // a window of this one, made on first use
-    TfrmWindowDesigner* mWindowDesignerForm = nullptr;   // a window of this one, made on first use
 
     // Controls.
     QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host

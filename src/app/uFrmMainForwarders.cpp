@@ -6,7 +6,6 @@
 #include "QNMainEditorController.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
-#include "QNMainToolsController.h"
 
 // --- Project controller -----------------------------------------------------------------------
 
@@ -187,40 +186,4 @@ void TfrmMain::StopCurrentPackageBuild()
 {
     if (mBuildController)
         mBuildController->StopCurrentPackageBuild();
-}
-
-// --- Tools controller ----------------------------------------------------------------------
-
-TfrmGameFontBrowser* TfrmMain::EnsureGameFontBrowserForm()
-{
-    return mToolsController ? mToolsController->EnsureGameFontBrowserForm() : nullptr;
-}
-
-void TfrmMain::HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText)
-{
-    if (mToolsController)
-        mToolsController->HandleGameFontBrowserLog(Sender, AText);
-}
-
-TfrmWindowDesigner* TfrmMain::EnsureWindowDesignerForm()
-{
-    return mToolsController ? mToolsController->EnsureWindowDesignerForm() : mWindowDesignerForm;
-}
-
-bool TfrmMain::HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText)
-{
-    ASourceText.clear();
-    return mToolsController && mToolsController->HandleWindowDesignerGetSourceText(AFileName, ASourceText);
-}
-
-void TfrmMain::LogWindowDesignerAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel)
-{
-    if (mToolsController)
-        mToolsController->LogWindowDesignerAnalysis(AClassName, AModel);
-}
-
-void TfrmMain::HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn)
-{
-    if (mToolsController)
-        mToolsController->HandleWindowDesignerNavigate(AFileName, ALine, AColumn);
 }

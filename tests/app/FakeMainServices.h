@@ -136,3 +136,97 @@ public:
 private:
     TFakeCallLog& mLog;
 };
+
+class TFakeProjectScripts : public IQNProjectScripts {
+public:
+    explicit TFakeProjectScripts(TFakeCallLog& ALog) : mLog(ALog) {}
+
+    // The root of every candidate path, when one is set.
+    bool TryNormalizeProjectRoot(const QString&, QString& ARoot) const override
+    {
+        ARoot = Root;
+        return !Root.isEmpty();
+    }
+    bool TryFindStartupProjectRoot(QString& ARoot) const override
+    {
+        ARoot = StartupRoot;
+        return !StartupRoot.isEmpty();
+    }
+    void IndexDirectoryForFile(const QString& AFileName) override
+    {
+        mLog.Calls << QStringLiteral("IndexDirectoryForFile(%1)").arg(AFileName);
+    }
+    bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
+                        QString* AError) override
+    {
+        mLog.Calls << QStringLiteral("OpenScriptFile(%1,%2,%3,%4)")
+                          .arg(AFileName)
+                          .arg(ALine)
+                          .arg(AColumn)
+                          .arg(bUpdateClassTree);
+        if (AError)
+            AError->clear();
+        return bOpens;
+    }
+    QStringList IndexedDirectories() const override { return Directories; }
+
+    QString Root;        // what TryNormalizeProjectRoot finds
+    QString StartupRoot; // what TryFindStartupProjectRoot finds
+    QStringList Directories;
+    bool bOpens = true;
+
+private:
+    TFakeCallLog& mLog;
+};
+
+class TFakeClassTreeView : public IQNClassTreeView {
+public:
+    explicit TFakeClassTreeView(TFakeCallLog& ALog) : mLog(ALog) {}
+
+    void RefreshClassTree() override { mLog.Calls << QStringLiteral("RefreshClassTree"); }
+    void LocateActiveDocumentInClassTree() override { mLog.Calls << QStringLiteral("LocateActiveDocumentInClassTree"); }
+    void CheckedPackagesChanged(bool bLocateActiveDocument) override
+    {
+        mLog.Calls << QStringLiteral("CheckedPackagesChanged(%1)").arg(bLocateActiveDocument);
+    }
+    bool TryGetFocusedClassTreeSymbol(const TQNSymbol*& ASymbol) override
+    {
+        ASymbol = FocusedSymbol;
+        return FocusedSymbol != nullptr;
+    }
+    bool TryGetFocusedClassInfo(QString& AClassName, QString& AFileName, int& ALine, int& AColumn) const override
+    {
+        AClassName = FocusedClass;
+        AFileName = FocusedFile;
+        ALine = 1;
+        AColumn = 1;
+        return !FocusedClass.isEmpty();
+    }
+    bool IsClassTreeFocused() const override { return bFocused; }
+
+    const TQNSymbol* FocusedSymbol = nullptr;
+    QString FocusedClass;
+    QString FocusedFile;
+    bool bFocused = false;
+
+private:
+    TFakeCallLog& mLog;
+};
+
+class TFakeSettingsStore : public IQNSettingsStore {
+public:
+    explicit TFakeSettingsStore(TFakeCallLog& ALog) : mLog(ALog) {}
+
+    bool SaveSettings(QString* AError) override
+    {
+        mLog.Calls << QStringLiteral("SaveSettings");
+        if (AError)
+            *AError = Error;
+        return Error.isEmpty();
+    }
+
+    QString Error; // a failed save's reason
+
+private:
+    TFakeCallLog& mLog;
+};

@@ -10,6 +10,7 @@
 #include "QNSynEditDocumentManager.h"
 #include "WindowGame.h"
 #include "uFraBuildOutput.h"
+#include "QNMainToolsController.h"
 #include "uFrmMain.h"
 #include "uFrmWindowDesigner.h"
 #include "uQNClassTree.h"
@@ -136,7 +137,7 @@ TEST_F(WindowInspectorCommand, AnalysesTheUnsavedTextAndLogsItsFindings)
                 mWindow->OutputPages()->currentWidget() == mWindow->BuildOutputFrame())
         << "the log is the page shown";
 
-    TfrmWindowDesigner* inspector = mWindow->WindowDesignerForm();
+    TfrmWindowDesigner* inspector = mWindow->ToolsController()->WindowDesignerForm();
     ASSERT_NE(inspector, nullptr);
     EXPECT_TRUE(inspector->isVisible());
     EXPECT_EQ(inspector->windowTitle(), S("Window Inspector - TestMenu"));
@@ -148,7 +149,7 @@ TEST_F(WindowInspectorCommand, AnalysesTheUnsavedTextAndLogsItsFindings)
     // now edited again, and the same inspector shows it.
     MenuEditor()->SetText(S(kMenuOnDisk));
     RunCommand();
-    EXPECT_EQ(mWindow->WindowDesignerForm(), inspector) << "one inspector for the run";
+    EXPECT_EQ(mWindow->ToolsController()->WindowDesignerForm(), inspector) << "one inspector for the run";
     EXPECT_EQ(ChildNames(*inspector->Model()->Root), QStringList{S("wina")});
 }
 
@@ -162,7 +163,7 @@ TEST_F(WindowInspectorCommand, ADiagnosticWithoutFileIsLoggedWithoutPlace)
     EXPECT_EQ(lines[4],
               S("Window Inspector Error: The selected class is not a descendant of Extension.Window: TestMenu"));
     EXPECT_EQ(lines[5], S("> Inspector result: 0 controls, 0 draw commands, 0 information, 0 warnings, 1 errors."));
-    EXPECT_EQ(mWindow->WindowDesignerForm()->InspectorInfoLabel()->text(),
+    EXPECT_EQ(mWindow->ToolsController()->WindowDesignerForm()->InspectorInfoLabel()->text(),
               S("0 controls, 0 property assignments, 0 draw commands, 0 resource references"));
 }
 
@@ -171,14 +172,14 @@ TEST_F(WindowInspectorCommand, NothingFocusedDoesNothing)
     mWindow->ClassTree()->Tree()->setCurrentIndex(QModelIndex());
     const QStringList lines = RunCommand();
     EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(mWindow->WindowDesignerForm(), nullptr);
+    EXPECT_EQ(mWindow->ToolsController()->WindowDesignerForm(), nullptr);
 }
 
 TEST_F(WindowInspectorCommand, TheInspectorsRowsOpenTheScriptThere)
 {
     ASSERT_TRUE(CommandEnabledFor(S("TestMenu")));
     RunCommand();
-    TfrmWindowDesigner* inspector = mWindow->WindowDesignerForm();
+    TfrmWindowDesigner* inspector = mWindow->ToolsController()->WindowDesignerForm();
     ASSERT_NE(inspector, nullptr);
     const QString text = S(kMenuOnDisk);
     const auto caret = [this] {
