@@ -3,6 +3,7 @@
 #include "QNClassSourceFiles.h"
 #include "QNCompletionItem.h"
 #include "QNFindReferencesCollector.h"
+#include "QNMainBuildController.h"
 #include "QNMainFindReferences.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
@@ -52,8 +53,7 @@ void TQNMainClassTreeController::ConfigureClassTree()
     form.mClassTree->SetShowActorClassesOnly(form.chkShowActorClassesOnly->isChecked());
     form.chkShowCheckedPackagesOnly->setText(QStringLiteral("Only checked packages"));
     form.btnTreePackages->setText(QStringLiteral("Packages..."));
-    form.UpdateCheckedPackagesOnlyAvailability();
-    form.ApplyClassTreePackageFilter();
+    CheckedPackagesChanged(false);
 }
 
 void TQNMainClassTreeController::ConfigureClassTreeColorsStyles()
@@ -106,10 +106,26 @@ void TQNMainClassTreeController::LocateActiveDocumentInClassTree()
 
 void TQNMainClassTreeController::CheckedPackagesChanged(bool bLocateActiveDocument)
 {
-    mMainForm->UpdateCheckedPackagesOnlyAvailability();
-    mMainForm->ApplyClassTreePackageFilter();
+    // "Only checked packages" means something only while a package is checked.
+    QCheckBox* box = mMainForm->chkShowCheckedPackagesOnly;
+    const bool bChecked = mMainForm->mBuildController->HasCheckedUccPackages();
+    if (box) {
+        if (!bChecked)
+            box->setChecked(false);
+        box->setEnabled(bChecked);
+    }
+    ApplyClassTreePackageFilter();
     if (bLocateActiveDocument)
         LocateActiveDocumentInClassTree();
+}
+
+void TQNMainClassTreeController::ApplyClassTreePackageFilter()
+{
+    if (!mMainForm->mClassTree)
+        return;
+    const QStringList packages = mMainForm->mBuildController->CollectCheckedUccPackages();
+    QCheckBox* box = mMainForm->chkShowCheckedPackagesOnly;
+    mMainForm->mClassTree->SetPackageFilter(&packages, box && box->isChecked());
 }
 
 bool TQNMainClassTreeController::TryGetFocusedClassInfo(QString& AClassName, QString& AFileName, int& ALine,
@@ -156,18 +172,16 @@ void TQNMainClassTreeController::chkShowActorClassesOnlyClick()
 
 void TQNMainClassTreeController::chkShowCheckedPackagesOnlyClick()
 {
-    mMainForm->ApplyClassTreePackageFilter();
+    ApplyClassTreePackageFilter();
     LocateActiveDocumentInClassTree();
 }
 
 void TQNMainClassTreeController::btnTreePackagesClick()
 {
     TfrmMain& form = *mMainForm;
-    form.ShowPackagesOutput();
-    if (form.mUccPackageItems && form.mUccPackageItems->rowCount() == 0)
-        form.RefreshUccPackageList();
-    if (form.vstUccPackages && form.vstUccPackages->isVisible() && form.vstUccPackages->isEnabled())
-        form.vstUccPackages->setFocus(Qt::OtherFocusReason);
+    form.mBuildController->ShowPackagesOutput();
+    form.mBuildController->RefreshUccPackageListWhenEmpty();
+    form.mBuildController->FocusPackageList();
 }
 
 void TQNMainClassTreeController::HandleClassTreeOpenClass(const QString& AFileName, int ALine, int AColumn)

@@ -39,6 +39,9 @@ public:
     void chkShowActorClassesOnlyClick();
     // The checked packages of the Packages page filter the tree while the box is checked.
     void chkShowCheckedPackagesOnlyClick();
+    // The checked packages of the Packages page and the "Only checked packages" box become the
+    // tree's filter.
+    void ApplyClassTreePackageFilter();
     // Shows the Packages page (filled first when empty) with the focus in its list.
     void btnTreePackagesClick();
     void HandleClassTreeOpenClass(const QString& AFileName, int ALine, int AColumn);

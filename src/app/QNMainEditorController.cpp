@@ -13,6 +13,7 @@
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "SynHighlighterUnreal.h"
+#include "QNMainBuildController.h"
 #include "uFrmMain.h"
 
 #include <QLayout>
@@ -151,7 +152,7 @@ void TQNMainEditorController::SelectAdjacentEditorTab(bool bBackward)
 
 void TQNMainEditorController::UpdateAfterEditorDocumentsClosed()
 {
-    mMainForm->UpdateCheckResultsForActiveDocument();
+    mMainForm->mBuildController->UpdateCheckResultsForActiveDocument();
     mMainForm->LocateActiveDocumentInClassTree();
     if (mMainForm->PageControl1)
         mMainForm->PageControl1->update();

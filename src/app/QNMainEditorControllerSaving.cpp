@@ -12,6 +12,7 @@
 #include "QNSymbols.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNMainBuildController.h"
 #include "uFrmMain.h"
 #include "uFrmSaveModifiedDocuments.h"
 
@@ -130,7 +131,7 @@ bool TQNMainEditorController::SaveDocumentAsChosenFile(TQNSynEditDocument* ADocu
     mMainForm->IndexDirectoryForFile(ADocument->FileName());
     UpdateProjectIndexAfterSavedDocument(ADocument, bHadOldHeader, oldClassName, oldParentClassName,
                                          bClassTreeNeedsRefresh);
-    mMainForm->UpdateCheckResultsForActiveDocument();
+    mMainForm->mBuildController->UpdateCheckResultsForActiveDocument();
     if (bRefreshClassTreeNow)
         RefreshClassTreeAfterSavedDocument(bClassTreeNeedsRefresh);
     return true;

@@ -12,6 +12,7 @@
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "uFrmFindReferences.h"
+#include "QNMainBuildController.h"
 #include "uFrmMain.h"
 #include "uFrmSymbolPicker.h"
 
@@ -80,14 +81,14 @@ TQNSynEditDocument* TQNMainFindReferencesHelper::FindOpenDocumentByIndexFileName
 
 void TQNMainFindReferencesHelper::FollowActiveDocument()
 {
-    mMainForm->UpdateCheckResultsForActiveDocument();
+    mMainForm->mBuildController->UpdateCheckResultsForActiveDocument();
     mMainForm->LocateActiveDocumentInClassTree();
     mMainForm->FocusActiveEditor();
 }
 
 void TQNMainFindReferencesHelper::AppendBuildOutputLine(const QString& Line)
 {
-    mMainForm->ShowBuildOutput();
+    mMainForm->mBuildController->ShowBuildOutput();
     mMainForm->AppendBuildOutputLine(Line);
 }
 

@@ -8,6 +8,7 @@
 #include "QNPrompt.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
+#include "QNMainBuildController.h"
 #include "uFrmMain.h"
 
 #include <QAction>
@@ -206,7 +207,7 @@ bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALin
     IndexDirectoryForFile(AFileName);
     const bool bOpened = mMainForm->mDocumentManager &&
                          mMainForm->mDocumentManager->OpenFileAtWithHistory(AFileName, ALine, AColumn, false, Error);
-    mMainForm->UpdateCheckResultsForActiveDocument();
+    mMainForm->mBuildController->UpdateCheckResultsForActiveDocument();
     if (bOpened && bUpdateClassTree) {
         mMainForm->RefreshClassTree();
         mMainForm->LocateActiveDocumentInClassTree();
@@ -266,8 +267,6 @@ void TQNMainProjectController::LogIndexingFinished(const QString& Reason, std::u
                                                    int ProcessedFiles, int TotalFiles)
 {
     TfrmMain& m = *mMainForm;
-    if (!m.mBuildOutputFrame)
-        return;
     const QString reason = Reason.isEmpty() ? QStringLiteral("unknown reason") : Reason;
     const QString counts = QStringLiteral(" (%1/%2 files)").arg(ProcessedFiles).arg(TotalFiles);
     if (!m.bStartupIndexingElapsedReported && reason.startsWith(StartupReasonPrefix, Qt::CaseInsensitive)) {

@@ -101,7 +101,15 @@ void TfrmMain::CreateLayout()
 // constructor; a link to one made later is bound as soon as that one exists.
 void TfrmMain::CreateControllers()
 {
-    mBuildController = std::make_unique<TQNMainBuildController>(this);
+    TQNBuildControllerParts buildParts;
+    buildParts.Window = this;
+    buildParts.Panel = PanelCheckResults;
+    buildParts.Splitter = EsTransparentSplitter2;
+    buildParts.RebuildCheckedPackages = actRebuildCheckedPackages;
+    buildParts.StopBuild = actStopBuild;
+    buildParts.TemplateEditor = SynEditTemplate;
+    mBuildController = std::make_unique<TQNMainBuildController>(
+        buildParts, mSettings, *mProjectIndex, *mDocumentManager, mProjectLink, mEditorLink, mClassTreeLink);
     TQNFunctionBarActions barActions;
     barActions.FileOpen = actFileOpen;
     barActions.FileSave = actFileSave;
@@ -114,7 +122,9 @@ void TfrmMain::CreateControllers()
     mEditorController = std::make_unique<TQNMainEditorController>(this);
     mEditorLink.Bind(mEditorController.get());
     mProjectController = std::make_unique<TQNMainProjectController>(this);
+    mProjectLink.Bind(mProjectController.get());
     mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
+    mClassTreeLink.Bind(mClassTreeController.get());
     mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
     mReferencesLink.Bind(mFindReferencesHelper.get());
     TQNSettingsWindowParts settingsParts;
@@ -136,7 +146,9 @@ void TfrmMain::FreeControllers()
     mSettingsController.reset();
     mReferencesLink.Bind(nullptr);
     mFindReferencesHelper.reset();
+    mClassTreeLink.Bind(nullptr);
     mClassTreeController.reset();
+    mProjectLink.Bind(nullptr);
     mProjectController.reset();
     mEditorLink.Bind(nullptr);
     mEditorController.reset();
@@ -188,13 +200,6 @@ void TfrmMain::FormCreate()
 
     bStartupIndexingElapsedReported = false;
     bManualReindexPending = false;
-    mLastUccWorkingDirectoryName.clear();
-    mUccCompiler = std::make_unique<TQNUccCompiler>();
-    mUccCompiler->SetOnOutput(
-        [this](TQNUccCompiler&, const QString& Text) { mBuildController->HandleUccOutput(Text); });
-    mUccCompiler->SetOnExit([this](TQNUccCompiler&, std::uint32_t Code) { mBuildController->HandleUccExit(Code); });
-    mUccCompiler->SetOnError(
-        [this](TQNUccCompiler&, const QString& Message) { mBuildController->HandleUccError(Message); });
 
     mSettings.bShowParameterHints = true;
     mEditorController->ConfigureFunctionTipsFont();
@@ -202,7 +207,7 @@ void TfrmMain::FormCreate()
     // The log exists from here on; what was written before waits in it.
     mBuildController->ConfigureBottomOutputPanel();
     mSettingsController->LoadSettings();
-    mUccCompiler->SetLauncher(mSettings.UccLauncher);
+    mBuildController->UccCompiler()->SetLauncher(mSettings.UccLauncher);
     mBuildController->ApplyUccPriority(mSettings.UccPriority, false);
     mProjectIndex->SetGameIniFileName(mSettings.GameIniFileName);
     mDocumentManager->SetShowParameterHints(mSettings.bShowParameterHints);
@@ -265,15 +270,9 @@ void TfrmMain::FormDestroy()
     if (mFunctionBarController)
         mFunctionBarController->StopLayout();
     disconnect(mActivePageFocusConnection);
-    // The runner goes first: what it reports to is freed below.
-    if (mUccCompiler)
-        mUccCompiler->Stop();
-    mUccCompiler.reset();
-    if (mBuildController) {
-        mBuildController->ClearCheckResults();
-        if (mUccPackageItems)
-            mUccPackageItems->Clear();
-    }
+    // The ucc.exe runner goes first: what it reports to is freed below.
+    if (mBuildController)
+        mBuildController->Shutdown();
     // Documents and the indexer go before the index they feed and the widgets they live in.
     if (mDocumentManager && mDocumentManager->IndexerWorker())
         mDocumentManager->IndexerWorker()->OnProgress = nullptr;

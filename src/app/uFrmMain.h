@@ -94,16 +94,9 @@ public:
     const TQNMainWindowSettings& Settings() const { return mSettings; }
     const QString& BaseCaption() const { return mBaseCaption; }
     TQNMainBuildController* BuildController() const { return mBuildController.get(); }
-    // The program's log; nullptr until the bottom panel is configured.
-    TfraBuildOutput* BuildOutputFrame() const { return mBuildOutputFrame; }
-    TQNUccCompiler* UccCompiler() const { return mUccCompiler.get(); }
+    TQNMainProjectController* ProjectController() const { return mProjectController.get(); }
+    // The bottom output panel, whose pages the build controller builds.
     QWidget* BottomPanel() const { return PanelCheckResults; }
-    QTabWidget* OutputPages() const { return OutputPageControl; }
-    QListWidget* CheckResultsList() const { return ListBoxCheckResults; }
-    QTreeView* PackageTree() const { return vstUccPackages; }
-    TQNUccPackageListModel* PackageItems() const { return mUccPackageItems; }
-    // Why the Packages page cannot list or build, in full above the list; hidden when all is well.
-    QLabel* PackagesErrorLabel() const { return lblUccPackagesError; }
     QMenu* BuildMenu() const { return mnuBuild; }
     // The top edge of the function-key bar: the bottom of the space the editor area and the
     // bottom output panel share, in window coordinates (the menu bar included, so that it does
@@ -139,22 +132,6 @@ public:
 
     // --- Forwarders: navigation history --------------------------------------------------
     void UpdateNavigationButtons();
-
-    // --- Forwarders: build controller ----------------------------------------------------
-    void ShowCheckResults();
-    void ShowBuildOutput();
-    void ShowPackagesOutput();
-    void HideBottomOutput();
-    // The bottom panel's check results follow the active document.
-    void UpdateCheckResultsForActiveDocument();
-    void RunCurrentScriptCheck();
-    void RefreshUccPackageList();
-    void UpdateCheckedPackagesOnlyAvailability();
-    void ApplyClassTreePackageFilter();
-    bool HasCheckedUccPackages() const;
-    QStringList CollectCheckedUccPackages() const;
-    void RunCheckedPackagesBuild(bool bShowOutputPage);
-    void StopCurrentPackageBuild();
 
     // --- Forwarders to parts that arrive with their own controllers ----------------------
 
@@ -195,7 +172,6 @@ private:
     friend class TQNMainProjectController;
     friend class TQNMainClassTreeController;
     friend class TQNMainEditorController;
-    friend class TQNMainBuildController;
 
     void FormCreate();
     void FormDestroy();
@@ -220,10 +196,8 @@ private:
     // Texts and hints of the panel, then its controls go to the document manager.
     void ConfigureCodeSearchPanel();
     void ConfigureNavigationBar();
-    // The editor area over the bottom output panel, and that panel's controls as designed;
-    // uFrmMainBottomPanel.cpp.
+    // The editor area over the bottom output panel; uFrmMainBottomPanel.cpp.
     void CreateWorkspace(QWidget* AEditorHost);
-    void CreateBottomPanel();
 
     // Commands; uFrmMainCommands.cpp.
     void CreateActions();
@@ -256,6 +230,8 @@ private:
     std::unique_ptr<TQNMainToolsController> mToolsController;
     // How controllers reach those made after them; bound as those are created.
     TQNControllerLink<IQNEditorCommands> mEditorLink;
+    TQNControllerLink<IQNProjectScripts> mProjectLink;
+    TQNControllerLink<IQNClassTreeView> mClassTreeLink;
     TQNControllerLink<IQNReferenceCommands> mReferencesLink;
 
     TQNMainWindowSettings mSettings;
@@ -279,13 +255,6 @@ private:
     QMetaObject::Connection mActivePageFocusConnection;
     bool bStartupIndexingElapsedReported = false;
     bool bManualReindexPending = false;
-
-    // The build: log panel, package rows and the ucc.exe runner (its priority is above).
-    TfraBuildOutput* mBuildOutputFrame = nullptr;
-    TQNUccPackageListModel* mUccPackageItems = nullptr;
-    std::unique_ptr<TQNUccCompiler> mUccCompiler;
-    QString mLastUccWorkingDirectoryName;
-    bool bUpdatingUccPackages = false;
 
     TQNClassTree* mClassTree = nullptr;                    // child of the window
     TfrmClassDescendants* mClassDescendantsForm = nullptr; // child of the window, made on first use
@@ -337,27 +306,7 @@ private:
     QWidget* pnlMainWorkspace = nullptr;
     QWidget* pnlMainEditorArea = nullptr;
     QSplitter* EsTransparentSplitter2 = nullptr;
-    QWidget* PanelCheckResults = nullptr;
-    QTabWidget* OutputPageControl = nullptr;
-    QWidget* tsCheckResults = nullptr;
-    QWidget* tsBuildOutput = nullptr;
-    QWidget* tsPackages = nullptr;
-    QListWidget* ListBoxCheckResults = nullptr;
-    QWidget* BuildOutputHostPanel = nullptr;
-    QWidget* PackagesHostPanel = nullptr;
-    QLabel* lblUccPackagesError = nullptr;
-    QTreeView* vstUccPackages = nullptr;
-    QWidget* pnlUccPackagesButtons = nullptr;
-    QPushButton* btnRefreshUccPackages = nullptr;
-    QPushButton* btnRebuildCheckedUccPackages = nullptr;
-    QPushButton* btnClearCheckedUccPackages = nullptr;
-    QPushButton* btnRestoreUccPackageBackup = nullptr;
-    QPushButton* btnUccPriority = nullptr;
-    QMenu* PopupUccPriority = nullptr;
-    QAction* mnuUccPriorityNormal = nullptr;
-    QAction* mnuUccPriorityAboveNormal = nullptr;
-    QAction* mnuUccPriorityHigh = nullptr;
-    QAction* mnuUccPriorityRealtime = nullptr;
+    QWidget* PanelCheckResults = nullptr; // the bottom output panel
     std::unique_ptr<TSynUnrealSyn> SynUnrealSyn1;
 
     // Actions (all of them also act as window shortcuts) and menus; uFrmMainCommands.cpp.

@@ -9,6 +9,7 @@
 
 #include "ClassicMenuPainter.h"
 #include "QNFileDialog.h"
+#include "QNMainBuildController.h"
 #include "QNMainEditorController.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
@@ -146,8 +147,8 @@ void TfrmMain::CreateActions()
     connect(actEditorTemplates, &QAction::triggered, this, [this] { actEditorTemplatesExecute(); });
     connect(actEditorParameterHint, &QAction::triggered, this, [this] { actEditorParameterHintExecute(); });
     connect(actCheckScript, &QAction::triggered, this, [this] {
-        ShowCheckResults();
-        RunCurrentScriptCheck();
+        mBuildController->ShowCheckResults();
+        mBuildController->RunCurrentScriptCheck();
     });
     const auto references = [this](void (TQNMainFindReferencesHelper::*Execute)()) {
         return [this, Execute] {
@@ -322,7 +323,7 @@ void TfrmMain::AttachMenuPainters()
     mPopupEditorPainter->SetMenu(PopupEditor);
     // The priority menu's radio items take the classic dot.
     mPopupUccPriorityPainter = new TClassicMenuPainter(this);
-    mPopupUccPriorityPainter->SetMenu(PopupUccPriority);
+    mPopupUccPriorityPainter->SetMenu(mBuildController->PriorityMenu());
     mClassTreePopupPainter = new TClassicMenuPainter(this);
     mClassTreePopupPainter->SetMenu(PopupClassTree);
 }
@@ -332,7 +333,7 @@ void TfrmMain::actFileNewExecute()
     if (!mDocumentManager)
         return;
     mDocumentManager->NewUntitled();
-    UpdateCheckResultsForActiveDocument();
+    mBuildController->UpdateCheckResultsForActiveDocument();
     LocateActiveDocumentInClassTree();
 }
 
@@ -369,7 +370,7 @@ void TfrmMain::actEditorParameterHintExecute()
 
 void TfrmMain::HandleActivePageChanged()
 {
-    UpdateCheckResultsForActiveDocument();
+    mBuildController->UpdateCheckResultsForActiveDocument();
     LocateActiveDocumentInClassTree();
     UpdateNavigationButtons();
     if (mMethodNavigator)

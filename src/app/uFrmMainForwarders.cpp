@@ -2,7 +2,6 @@
 // that controllers reach each other only through the window.
 #include "uFrmMain.h"
 
-#include "QNMainBuildController.h"
 #include "QNMainEditorController.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
@@ -108,82 +107,4 @@ void TfrmMain::UpdateNavigationButtons()
 {
     if (mNavigationHistory)
         mNavigationHistory->UpdateButtons();
-}
-
-// --- Build controller -------------------------------------------------------------------------
-
-void TfrmMain::ShowCheckResults()
-{
-    if (mBuildController)
-        mBuildController->ShowCheckResults();
-}
-
-void TfrmMain::ShowBuildOutput()
-{
-    if (mBuildController)
-        mBuildController->ShowBuildOutput();
-}
-
-void TfrmMain::ShowPackagesOutput()
-{
-    if (mBuildController)
-        mBuildController->ShowPackagesOutput();
-}
-
-void TfrmMain::HideBottomOutput()
-{
-    if (mBuildController)
-        mBuildController->HideBottomOutput();
-}
-
-void TfrmMain::UpdateCheckResultsForActiveDocument()
-{
-    if (mBuildController)
-        mBuildController->UpdateCheckResultsForActiveDocument();
-}
-
-void TfrmMain::RunCurrentScriptCheck()
-{
-    if (mBuildController)
-        mBuildController->RunCurrentScriptCheck();
-}
-
-void TfrmMain::RefreshUccPackageList()
-{
-    if (mBuildController)
-        mBuildController->RefreshUccPackageList();
-}
-
-void TfrmMain::UpdateCheckedPackagesOnlyAvailability()
-{
-    if (mBuildController)
-        mBuildController->UpdateCheckedPackagesOnlyAvailability();
-}
-
-void TfrmMain::ApplyClassTreePackageFilter()
-{
-    if (mBuildController)
-        mBuildController->ApplyClassTreePackageFilter();
-}
-
-bool TfrmMain::HasCheckedUccPackages() const
-{
-    return mBuildController && mBuildController->HasCheckedUccPackages();
-}
-
-QStringList TfrmMain::CollectCheckedUccPackages() const
-{
-    return mBuildController ? mBuildController->CollectCheckedUccPackages() : QStringList();
-}
-
-void TfrmMain::RunCheckedPackagesBuild(bool bShowOutputPage)
-{
-    if (mBuildController)
-        mBuildController->RunCheckedPackagesBuild(bShowOutputPage);
-}
-
-void TfrmMain::StopCurrentPackageBuild()
-{
-    if (mBuildController)
-        mBuildController->StopCurrentPackageBuild();
 }

@@ -16,6 +16,7 @@
 #include "QNUccPackageList.h"
 #include "uFrmClassDescendants.h"
 #include "uFrmFindReferences.h"
+#include "QNMainBuildController.h"
 #include "uFrmMain.h"
 #include "uQNClassTree.h"
 
@@ -323,7 +324,7 @@ TEST_F(ClassTreeController, CheckedPackagesFilterTheTreeWhileTheBoxIsOn)
     EXPECT_FALSE(box->isEnabled()) << "no package is checked";
 
     window->TreePackagesButton()->click();
-    TQNUccPackageListModel* packages = window->PackageItems();
+    TQNUccPackageListModel* packages = window->BuildController()->PackageItems();
     ASSERT_GT(packages->Count(), 0) << "the button fills the empty list";
     const int row = packages->FindPackageRow(QStringLiteral("MyMod"));
     ASSERT_GE(row, 0);
@@ -354,7 +355,7 @@ TEST_F(ClassTreeController, AScriptCheckRebuildsTheTreeFromTheEditedText)
     ASSERT_TRUE(window->OpenScriptFile(mPawn, 1, 1, true));
     EXPECT_EQ(FocusedName(*window), QStringLiteral("MyPawn")) << "an opened script's class is selected";
     window->DocumentManager()->ActiveEditor()->SetText(QStringLiteral("class MyHero extends Actor;\r\n"));
-    window->RunCurrentScriptCheck();
+    window->BuildController()->RunCurrentScriptCheck();
     EXPECT_EQ(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
     ASSERT_NE(FindItem(*window, QStringLiteral("MyHero")), nullptr);
     EXPECT_EQ(FocusedName(*window), QStringLiteral("MyHero"));

@@ -14,6 +14,7 @@
 #include "QNUnansweredPrompts.h"
 #include "uFraBuildOutput.h"
 #include "uFrmFindReferences.h"
+#include "QNMainBuildController.h"
 #include "uFrmMain.h"
 #include "uFrmSymbolPicker.h"
 
@@ -317,7 +318,7 @@ TEST_F(FindReferencesCommands, BuildOutputTellsUnreadableScriptsAndUnresolvedCal
     PutCaret(QStringLiteral("    Super.|Tick(DeltaTime);"));
     Commands().ExecuteContextFindReferences();
     ASSERT_NE(Results(), nullptr);
-    const auto output = [this] { return mWindow->BuildOutputFrame()->Editor()->Text(); };
+    const auto output = [this] { return mWindow->BuildController()->BuildOutputFrame()->Editor()->Text(); };
     EXPECT_TRUE(
         output().contains(QStringLiteral("Warning: Find References could not read ") + locked + QStringLiteral(": ")))
         << output().toStdString();

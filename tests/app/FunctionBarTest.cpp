@@ -9,6 +9,7 @@
 #include "QNSynEditDocumentManager.h"
 #include "QNUccCompiler.h"
 #include "uFrmKeyboardHelp.h"
+#include "QNMainBuildController.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>
@@ -448,7 +449,7 @@ TEST_F(FunctionBarWindow, CtrlF9ChecksTheScriptExactlyOnce)
     int populated = 0;
     int triggered = 0;
     QObject counting; // the counters go with the test, before the window clears its list
-    QObject::connect(mWindow.CheckResultsList()->model(), &QAbstractItemModel::modelReset, &counting,
+    QObject::connect(mWindow.BuildController()->CheckResultsList()->model(), &QAbstractItemModel::modelReset, &counting,
                      [&populated] { ++populated; });
     QAction* check = mWindow.findChild<QAction*>(QStringLiteral("actCheckScript"));
     ASSERT_NE(check, nullptr);
@@ -459,6 +460,7 @@ TEST_F(FunctionBarWindow, CtrlF9ChecksTheScriptExactlyOnce)
     EXPECT_EQ(populated, 1) << "one press, one check";
     EXPECT_EQ(triggered, 0) << "the key handler alone runs it";
     EXPECT_FALSE(mWindow.BottomPanel()->isHidden());
-    EXPECT_EQ(mWindow.OutputPages()->currentWidget()->objectName(), QStringLiteral("tsCheckResults"));
-    EXPECT_GT(mWindow.CheckResultsList()->count(), 0);
+    EXPECT_EQ(mWindow.BuildController()->OutputPages()->currentWidget()->objectName(),
+              QStringLiteral("tsCheckResults"));
+    EXPECT_GT(mWindow.BuildController()->CheckResultsList()->count(), 0);
 }

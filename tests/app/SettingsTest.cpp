@@ -13,6 +13,7 @@
 #include "QNFileSizeLimit.h"
 #include "QNUnansweredPrompts.h"
 #include "SynHighlighterUnreal.h"
+#include "QNMainBuildController.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ namespace {
 // The program's log as the user sees it, without the open line at its end.
 QStringList LogLines(const TfrmMain& Window)
 {
-    QStringList lines = EditorLines(*Window.BuildOutputFrame()->Editor());
+    QStringList lines = EditorLines(*Window.BuildController()->BuildOutputFrame()->Editor());
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -296,7 +297,7 @@ TEST_F(Settings, StoredValuesReachTheComposedWindow)
                                        "SynEditTemplate.Font.Quality=3\nEsTransparentSplitter1.Left=20\n"));
     {
         TfrmMain window({});
-        EXPECT_EQ(window.UccCompiler()->Launcher(), QStringLiteral("sh -x"));
+        EXPECT_EQ(window.BuildController()->UccCompiler()->Launcher(), QStringLiteral("sh -x"));
         EXPECT_FALSE(window.Settings().bShowParameterHints);
         EXPECT_FALSE(window.DocumentManager()->ShowParameterHints());
         EXPECT_TRUE(window.DocumentManager()->ActiveEditor()->EditorFont().styleStrategy() & QFont::NoAntialias);

@@ -11,6 +11,7 @@
 #include "WindowGame.h"
 #include "uFraBuildOutput.h"
 #include "QNMainToolsController.h"
+#include "QNMainBuildController.h"
 #include "uFrmMain.h"
 #include "uFrmWindowDesigner.h"
 #include "uQNClassTree.h"
@@ -83,9 +84,9 @@ protected:
     // The Build Output lines the command adds.
     QStringList RunCommand()
     {
-        const QStringList before = EditorLines(*mWindow->BuildOutputFrame()->Editor());
+        const QStringList before = EditorLines(*mWindow->BuildController()->BuildOutputFrame()->Editor());
         Command()->trigger();
-        QStringList after = EditorLines(*mWindow->BuildOutputFrame()->Editor());
+        QStringList after = EditorLines(*mWindow->BuildController()->BuildOutputFrame()->Editor());
         // The log's last line is the empty one the next line fills.
         after = after.mid(before.size() - 1);
         if (!after.isEmpty() && after.last().isEmpty())
@@ -133,8 +134,10 @@ TEST_F(WindowInspectorCommand, AnalysesTheUnsavedTextAndLogsItsFindings)
                                          .arg(At(edited, S("NewChild();")).replace(QLatin1Char(':'), QLatin1Char(','))),
                          S("> Inspector result: 3 controls, 0 draw commands, 0 information, 1 warnings, 0 errors."),
                      }));
-    EXPECT_TRUE(mWindow->OutputPages()->currentWidget()->isAncestorOf(mWindow->BuildOutputFrame()) ||
-                mWindow->OutputPages()->currentWidget() == mWindow->BuildOutputFrame())
+    EXPECT_TRUE(mWindow->BuildController()->OutputPages()->currentWidget()->isAncestorOf(
+                    mWindow->BuildController()->BuildOutputFrame()) ||
+                mWindow->BuildController()->OutputPages()->currentWidget() ==
+                    mWindow->BuildController()->BuildOutputFrame())
         << "the log is the page shown";
 
     TfrmWindowDesigner* inspector = mWindow->ToolsController()->WindowDesignerForm();
