@@ -69,7 +69,6 @@ void TfrmMain::CreateLayout()
 
     CreateActions();
     CreateMainMenu();
-    CreatePopupEditor();
 
     CreateClassTreePanel();
     EditorHostPanel = new QWidget(EsTransparentSplitter1);
@@ -119,7 +118,23 @@ void TfrmMain::CreateControllers()
     mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(
         *this, menuBar(), *CmdButtonsPanel, PanelCheckResults, *mDocumentManager, *mBuildController, *mBuildController,
         mEditorLink, mReferencesLink, barActions);
-    mEditorController = std::make_unique<TQNMainEditorController>(this);
+    TQNEditorControllerParts editorParts;
+    editorParts.Window = this;
+    editorParts.Pages = PageControl1;
+    editorParts.TemplateEditor = SynEditTemplate;
+    editorParts.ScriptHighlighter = SynUnrealSyn1.get();
+    editorParts.MethodNavigatorBox = cmbMethodNavigator;
+    editorParts.NavigationPanel = NavigationPanel;
+    editorParts.Templates = actEditorTemplates;
+    editorParts.ParameterHint = actEditorParameterHint;
+    editorParts.CheckScript = actCheckScript;
+    editorParts.GoToSymbol = actNavigateGoToSymbol;
+    editorParts.GoToDeclaration = actNavigateGoToDeclaration;
+    editorParts.FindReferences = actNavigateFindReferences;
+    editorParts.CopySymbolName = actEditorCopySymbolName;
+    editorParts.CopyFullClassName = actEditorCopyFullClassName;
+    mEditorController = std::make_unique<TQNMainEditorController>(
+        editorParts, mSettings, *mProjectIndex, *mDocumentManager, *mBuildController, mProjectLink, mClassTreeLink);
     mEditorLink.Bind(mEditorController.get());
     mProjectController = std::make_unique<TQNMainProjectController>(this);
     mProjectLink.Bind(mProjectController.get());
@@ -164,6 +179,7 @@ void TfrmMain::FormCreate()
     mProjectIndex = std::make_unique<TQNProjectIndex>();
     mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
     CreateControllers();
+    BindControllerActions();
     mProgramStartTickCount = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
     mIndexingStartTickCount = 0;
     mQueuedIndexingReason.clear();
@@ -216,10 +232,9 @@ void TfrmMain::FormCreate()
 
     mFunctionBarController->ConfigureActions();
     mEditorController->ConfigureEditorTabsStyle();
-    mEditorTabs = std::make_unique<TQNMainEditorTabs>(
-        this, PageControl1, mDocumentManager.get(),
-        [this](TQNSynEditDocument& Document) { return SaveDocumentWithOptionalSaveAs(&Document); },
-        [this] { UpdateAfterEditorDocumentsClosed(); });
+    mActivePageConnection =
+        connect(PageControl1, &QTabWidget::currentChanged, this, [this] { HandleActivePageChanged(); });
+    mEditorController->CreateEditorTabs();
     ConfigureNavigationBar();
     mEditorController->ConfigureMethodNavigator();
     mFunctionBarController->ConfigureFunctionKeyBar();
@@ -269,13 +284,23 @@ void TfrmMain::FormDestroy()
     // No layout code runs while the window is taken apart.
     if (mFunctionBarController)
         mFunctionBarController->StopLayout();
+    // Nothing follows the documents while they go.
     disconnect(mActivePageFocusConnection);
+    disconnect(mActivePageConnection);
     // The ucc.exe runner goes first: what it reports to is freed below.
     if (mBuildController)
         mBuildController->Shutdown();
-    // Documents and the indexer go before the index they feed and the widgets they live in.
-    if (mDocumentManager && mDocumentManager->IndexerWorker())
-        mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+    // Documents and the indexer go before the index they feed and the widgets they live in; the
+    // controllers hear nothing of them on the way.
+    if (mDocumentManager) {
+        if (mDocumentManager->IndexerWorker())
+            mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+        mDocumentManager->SetOnEditorCreated(nullptr);
+        mDocumentManager->SetOnDocumentChanged(nullptr);
+        mDocumentManager->SetOnOpenEventManager(nullptr);
+        mDocumentManager->SetOnOpenResource(nullptr);
+        mDocumentManager->SetOnCodeSearchVisibilityChanged(nullptr);
+    }
     // The tool windows go before the windows and data they report to.
     if (mToolsController)
         mToolsController->FreeToolWindows();
@@ -286,7 +311,8 @@ void TfrmMain::FormDestroy()
     mFindReferencesForm = nullptr;
     delete mClassTree;
     mClassTree = nullptr;
-    mEditorTabs.reset();
+    if (mEditorController)
+        mEditorController->FreeEditorTabs();
     mNavigationHistory.reset();
     mMethodNavigator.reset();
     mDocumentManager.reset();
@@ -298,7 +324,7 @@ void TfrmMain::FormDestroy()
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (!ConfirmSaveModifiedDocumentsBeforeClose())
+    if (mEditorController && !mEditorController->ConfirmSaveModifiedDocumentsBeforeClose())
         return false;
     // Closing goes on whatever happens to the settings; the file on disk stays as it was.
     QString error;

@@ -78,13 +78,10 @@ public:
     TSynUnrealSyn* ScriptHighlighter() const { return SynUnrealSyn1.get(); }
     TQNMethodNavigator* MethodNavigator() const { return mMethodNavigator.get(); }
     TQNMethodNavigatorComboBox* MethodNavigatorComboBox() const { return cmbMethodNavigator; }
-    TQNMainEditorTabs* EditorTabs() const { return mEditorTabs.get(); }
     TQNMainEditorController* EditorController() const { return mEditorController.get(); }
     TQNMainNavigationHistory* NavigationHistory() const { return mNavigationHistory.get(); }
     QWidget* CodeSearchPanelWidget() const { return CodeSearchPanel; }
     QWidget* NavigationPanelWidget() const { return NavigationPanel; }
-    // The editor pop-up every document editor shows.
-    QMenu* EditorPopupMenu() const { return PopupEditor; }
     TQNMainFunctionBarController* FunctionBarController() const { return mFunctionBarController.get(); }
     TQNMainToolsController* ToolsController() const { return mToolsController.get(); }
     // The bar of function keys at the bottom of the window.
@@ -112,23 +109,6 @@ public:
     bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
     void IndexDirectoryForFile(const QString& AFileName);
     void ExecuteFullProjectReindex();
-
-    // --- Forwarders: editor controller ---------------------------------------------------
-    void ApplyEditorFont(const QFont& AFont);
-    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex);
-    bool SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument);
-    void SaveActiveDocument();
-    void SaveActiveDocumentAs();
-    // False when a save was cancelled, refused or failed; later documents stay unsaved then,
-    // unless ANotSavedCaptions is given: the others are saved too and the captions of those
-    // left unsaved are added to it.
-    bool SaveAllDocuments(QStringList* ANotSavedCaptions = nullptr);
-    bool ConfirmSaveModifiedDocumentsBeforeClose();
-    void CloseActiveEditorTab();
-    void CloseEditorTab(int ATabIndex);
-    void SelectAdjacentEditorTab(bool bBackward);
-    void UpdateAfterEditorDocumentsClosed();
-    TQNCodeEditor* GetActiveEditor() const;
 
     // --- Forwarders: navigation history --------------------------------------------------
     void UpdateNavigationButtons();
@@ -171,7 +151,6 @@ private:
     friend class TQNMainFindReferencesHelper;
     friend class TQNMainProjectController;
     friend class TQNMainClassTreeController;
-    friend class TQNMainEditorController;
 
     void FormCreate();
     void FormDestroy();
@@ -201,8 +180,9 @@ private:
 
     // Commands; uFrmMainCommands.cpp.
     void CreateActions();
+    // The actions whose work is a controller's, bound once the controllers exist.
+    void BindControllerActions();
     void CreateMainMenu();
-    void CreatePopupEditor();
     void AttachMenuPainters();
     void actFileNewExecute();
     void actFileOpenExecute();
@@ -239,7 +219,6 @@ private:
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
     std::unique_ptr<TQNMainNavigationHistory> mNavigationHistory;
-    std::unique_ptr<TQNMainEditorTabs> mEditorTabs;
     // Folders of opened scripts already looked at: directory key -> the folder's real name.
     QHash<QString, QString> mIndexedDirectories;
     QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
@@ -253,6 +232,7 @@ private:
     bool bTreeSplitterPlaced = false; // the splitter has taken its stored place since it was shown
     QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
+    QMetaObject::Connection mActivePageConnection;
     bool bStartupIndexingElapsedReported = false;
     bool bManualReindexPending = false;
 
@@ -340,28 +320,6 @@ private:
     QMenu* mnuTools = nullptr;
     QAction* mnuToolsCurveEditor = nullptr;
     QAction* mnuToolsGameFontBrowser = nullptr;
-    QMenu* PopupEditor = nullptr;
-    QAction* mnuEditorUndo = nullptr;
-    QAction* mnuEditorRedo = nullptr;
-    QAction* mnuEditorCut = nullptr;
-    QAction* mnuEditorCopy = nullptr;
-    QAction* mnuEditorPaste = nullptr;
-    QAction* mnuEditorDelete = nullptr;
-    QAction* mnuEditorSelectAll = nullptr;
-    QMenu* mnuEditorInsertColor = nullptr;
-    QAction* mnuEditorInsertColorDeusEx = nullptr;
-    QAction* mnuEditorInsertColorUnreal = nullptr;
-    QAction* mnuEditorCommentBlock = nullptr;
-    QAction* mnuEditorUncommentBlock = nullptr;
-    QAction* mnuEditorCodeCompletion = nullptr;
-    QAction* mnuEditorTemplates = nullptr;
-    QAction* mnuEditorParameterHint = nullptr;
-    QAction* mnuEditorCheckScript = nullptr;
-    QAction* mnuEditorGoToSymbol = nullptr;
-    QAction* mnuEditorGoToDeclaration = nullptr;
-    QAction* mnuEditorFindReferences = nullptr;
-    QAction* mnuEditorCopySymbolName = nullptr;
-    QAction* mnuEditorCopyFullClassName = nullptr;
     QMenu* PopupNavigateBack = nullptr;
     QMenu* PopupNavigateForward = nullptr;
     // The classic look of the menu bar, the editor pop-up and the ucc.exe priority menu.

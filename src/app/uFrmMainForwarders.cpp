@@ -2,7 +2,6 @@
 // that controllers reach each other only through the window.
 #include "uFrmMain.h"
 
-#include "QNMainEditorController.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
 
@@ -29,76 +28,6 @@ void TfrmMain::ExecuteFullProjectReindex()
 {
     if (mProjectController)
         mProjectController->ExecuteFullProjectReindex();
-}
-
-// --- Editor controller ------------------------------------------------------------------------
-
-void TfrmMain::ApplyEditorFont(const QFont& AFont)
-{
-    if (mEditorController)
-        mEditorController->ApplyEditorFont(AFont);
-}
-
-void TfrmMain::ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex)
-{
-    if (mEditorController)
-        mEditorController->ApplyEditorAppearance(bLigaturesEnabled, ColorSchemeIndex);
-}
-
-bool TfrmMain::SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument)
-{
-    return mEditorController && mEditorController->SaveDocumentWithOptionalSaveAs(ADocument);
-}
-
-void TfrmMain::SaveActiveDocument()
-{
-    if (mEditorController)
-        mEditorController->SaveActiveDocument();
-}
-
-void TfrmMain::SaveActiveDocumentAs()
-{
-    if (mEditorController)
-        mEditorController->SaveActiveDocumentAs();
-}
-
-bool TfrmMain::SaveAllDocuments(QStringList* ANotSavedCaptions)
-{
-    return !mEditorController || mEditorController->SaveAllDocuments(ANotSavedCaptions);
-}
-
-bool TfrmMain::ConfirmSaveModifiedDocumentsBeforeClose()
-{
-    return !mEditorController || mEditorController->ConfirmSaveModifiedDocumentsBeforeClose();
-}
-
-void TfrmMain::CloseActiveEditorTab()
-{
-    if (mEditorController)
-        mEditorController->CloseActiveEditorTab();
-}
-
-void TfrmMain::CloseEditorTab(int ATabIndex)
-{
-    if (mEditorController)
-        mEditorController->CloseEditorTab(ATabIndex);
-}
-
-void TfrmMain::SelectAdjacentEditorTab(bool bBackward)
-{
-    if (mEditorController)
-        mEditorController->SelectAdjacentEditorTab(bBackward);
-}
-
-void TfrmMain::UpdateAfterEditorDocumentsClosed()
-{
-    if (mEditorController)
-        mEditorController->UpdateAfterEditorDocumentsClosed();
-}
-
-TQNCodeEditor* TfrmMain::GetActiveEditor() const
-{
-    return mEditorController ? mEditorController->GetActiveEditor() : nullptr;
 }
 
 // --- Navigation history -----------------------------------------------------------------------
