@@ -5,6 +5,7 @@
 #include "QNFindReferencesCollector.h"
 #include "QNMainBuildController.h"
 #include "QNMainFindReferences.h"
+#include "QNMainProjectController.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
 #include "QNShowInFileManager.h"
@@ -186,7 +187,7 @@ void TQNMainClassTreeController::btnTreePackagesClick()
 
 void TQNMainClassTreeController::HandleClassTreeOpenClass(const QString& AFileName, int ALine, int AColumn)
 {
-    mMainForm->OpenScriptFile(AFileName, ALine, AColumn, false);
+    mMainForm->mProjectController->OpenScriptFile(AFileName, ALine, AColumn, false);
 }
 
 bool TQNMainClassTreeController::TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol)
@@ -343,7 +344,7 @@ void TQNMainClassTreeController::mnuClassTreeOpenClick()
 {
     TFocusedClass focused;
     if (TryGetFocusedClass(focused))
-        mMainForm->OpenScriptFile(focused.FileName, focused.Line, focused.Column, false);
+        mMainForm->mProjectController->OpenScriptFile(focused.FileName, focused.Line, focused.Column, false);
 }
 
 void TQNMainClassTreeController::mnuClassTreeFindReferencesClick()

@@ -5,6 +5,7 @@
 #include "QNFindReferencesCollector.h"
 #include "QNLexer.h"
 #include "QNMainDocuments.h"
+#include "QNMainProjectController.h"
 #include "QNMethodNavigator.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
@@ -504,7 +505,7 @@ bool TQNMainFindReferencesHelper::RefreshFindReferences()
                     documents.push_back({document->IndexFileName(), document->SynEdit()->Text()});
             }
         }
-        QStringList folders(m.mIndexedDirectories.cbegin(), m.mIndexedDirectories.cend());
+        QStringList folders = m.mProjectController->IndexedDirectories();
         TQNFindReferencesCollector collector(m.mProjectIndex.get(), std::move(documents), std::move(folders),
                                              [this](const QString& Line) { AppendBuildOutputLine(Line); });
         if (state.bEventManagerMode)

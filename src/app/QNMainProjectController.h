@@ -1,20 +1,42 @@
 #pragma once
 // Which game folder the program works in, and how scripts get opened and handed to indexing:
 // the root from the command line or beside the executable, the scripts named on the command
-// line, and the folders of opened scripts. Its state lives in the main window's fields.
-// UI thread only.
+// line, and the folders of opened scripts. It keeps what was handed to indexing and when, shows
+// the indexer's progress in the window's caption and logs each run's time; the root in use is
+// the settings record's. UI thread only.
 
 #include "QNMainInterfaces.h"
 
+#include <QHash>
+#include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
-class TfrmMain;
+class QAction;
+class QWidget;
+class TQNProjectIndex;
+class TQNSynEditDocumentManager;
+struct TQNMainWindowSettings;
 
-class TQNMainProjectController : public IQNProjectScripts {
+class TQNMainProjectController : public QObject, public IQNProjectScripts {
+    Q_OBJECT
 public:
-    explicit TQNMainProjectController(TfrmMain* AMainForm);
+    // AWindow: the window whose caption shows the indexer's progress; AReindexAction: Build >
+    // Reindex Project, disabled while the indexer is busy; AArguments: the command line without
+    // the program name.
+    TQNMainProjectController(QWidget& AWindow, QAction* AReindexAction, const QStringList& AArguments,
+                             TQNMainWindowSettings& ASettings, TQNProjectIndex& AIndex,
+                             TQNSynEditDocumentManager& ADocuments, IQNBuildLog& ALog, IQNBottomPanel& ABottomPanel,
+                             const TQNControllerLink<IQNClassTreeView>& AClassTree);
+
+    const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
+    // The caption without indexing progress.
+    const QString& BaseCaption() const { return mBaseCaption; }
+    // A game root was handed to indexing in this run.
+    bool HasIndexedProjectRoots() const { return !mIndexedProjectRoots.isEmpty(); }
 
     // Directory key: expanded path without trailing separator, lower case ("" stays "").
     static QString NormalizeDirectoryForCache(const QString& DirectoryName);
@@ -59,5 +81,26 @@ public:
     void RestoreOpenDocumentsAfterFullReindex();
 
 private:
-    TfrmMain* mMainForm;
+    QWidget& mWindow;
+    QAction* mnuBuildReindexProject;
+    QStringList mCommandLineArguments;
+    TQNMainWindowSettings& mSettings;
+    TQNProjectIndex& mIndex;
+    TQNSynEditDocumentManager& mDocuments;
+    IQNBuildLog& mLog;
+    IQNBottomPanel& mBottomPanel;
+    const TQNControllerLink<IQNClassTreeView>& mClassTree;
+
+    // Folders of opened scripts already looked at: directory key -> the folder's real name.
+    QHash<QString, QString> mIndexedDirectories;
+    QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
+    int mClassTreeLastProcessedFiles = -1;
+    QString mBaseCaption;
+    std::uint64_t mProgramStartTickCount = 0;
+    std::uint64_t mIndexingStartTickCount = 0;
+    QString mQueuedIndexingReason; // why indexing was asked for since the last run began
+    QString mActiveIndexingReason; // why the running pass runs
+    bool bIndexerBusyLast = false;
+    bool bStartupIndexingElapsedReported = false;
+    bool bManualReindexPending = false; // a full reindex waits for its end to push the documents again
 };

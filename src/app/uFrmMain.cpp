@@ -44,13 +44,12 @@ constexpr int DesignFontPixels = 12;
 
 } // namespace
 
-TfrmMain::TfrmMain(const QStringList& Arguments, QWidget* Parent)
-    : QMainWindow(Parent), mCommandLineArguments(Arguments)
+TfrmMain::TfrmMain(const QStringList& Arguments, QWidget* Parent) : QMainWindow(Parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quarnel"));
     CreateLayout();
-    FormCreate();
+    FormCreate(Arguments);
 }
 
 TfrmMain::~TfrmMain()
@@ -98,7 +97,7 @@ void TfrmMain::CreateLayout()
 
 // Each controller gets what it works on and the interfaces of the others through its
 // constructor; a link to one made later is bound as soon as that one exists.
-void TfrmMain::CreateControllers()
+void TfrmMain::CreateControllers(const QStringList& Arguments)
 {
     TQNBuildControllerParts buildParts;
     buildParts.Window = this;
@@ -136,7 +135,9 @@ void TfrmMain::CreateControllers()
     mEditorController = std::make_unique<TQNMainEditorController>(
         editorParts, mSettings, *mProjectIndex, *mDocumentManager, *mBuildController, mProjectLink, mClassTreeLink);
     mEditorLink.Bind(mEditorController.get());
-    mProjectController = std::make_unique<TQNMainProjectController>(this);
+    mProjectController = std::make_unique<TQNMainProjectController>(
+        *this, mnuBuildReindexProject, Arguments, mSettings, *mProjectIndex, *mDocumentManager, *mBuildController,
+        *mBuildController, mClassTreeLink);
     mProjectLink.Bind(mProjectController.get());
     mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
     mClassTreeLink.Bind(mClassTreeController.get());
@@ -173,20 +174,13 @@ void TfrmMain::FreeControllers()
 
 // The composition root. Each step builds on the ones before it; a new controller or window
 // part adds its own step where its dependencies are in place.
-void TfrmMain::FormCreate()
+void TfrmMain::FormCreate(const QStringList& Arguments)
 {
     // The services the controllers are given come first.
     mProjectIndex = std::make_unique<TQNProjectIndex>();
     mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
-    CreateControllers();
+    CreateControllers(Arguments);
     BindControllerActions();
-    mProgramStartTickCount = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
-    mIndexingStartTickCount = 0;
-    mQueuedIndexingReason.clear();
-    mActiveIndexingReason.clear();
-    bIndexerBusyLast = false;
-    mIndexedDirectories.clear();
-    mIndexedProjectRoots.clear();
 
     mDocumentManager->SetOnEditorCreated([this](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) {
         if (mEditorController)
@@ -205,8 +199,6 @@ void TfrmMain::FormCreate()
                 mToolsController->HandleOpenResource(ResourceKind, ResourceReference);
         });
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
-    mClassTreeLastProcessedFiles = -1;
-    mBaseCaption = windowTitle();
 
     mNavigationHistory = std::make_unique<TQNMainNavigationHistory>(
         this, mDocumentManager.get(), NavigationPanel, actNavigateBack, actNavigateForward,
@@ -214,8 +206,6 @@ void TfrmMain::FormCreate()
         btnNavigateForwardDropDown, nullptr, PopupNavigateBack, PopupNavigateForward,
         [this] { return HasFindReferenceResults(); }, [this] { FocusActiveEditor(); });
 
-    bStartupIndexingElapsedReported = false;
-    bManualReindexPending = false;
 
     mSettings.bShowParameterHints = true;
     mEditorController->ConfigureFunctionTipsFont();
@@ -317,8 +307,6 @@ void TfrmMain::FormDestroy()
     mMethodNavigator.reset();
     mDocumentManager.reset();
     mProjectIndex.reset();
-    mIndexedProjectRoots.clear();
-    mIndexedDirectories.clear();
     FreeControllers();
 }
 

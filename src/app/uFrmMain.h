@@ -86,10 +86,8 @@ public:
     TQNMainToolsController* ToolsController() const { return mToolsController.get(); }
     // The bar of function keys at the bottom of the window.
     QWidget* FunctionKeyBar() const { return CmdButtonsPanel; }
-    const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
     // What the settings file keeps, as it stands now.
     const TQNMainWindowSettings& Settings() const { return mSettings; }
-    const QString& BaseCaption() const { return mBaseCaption; }
     TQNMainBuildController* BuildController() const { return mBuildController.get(); }
     TQNMainProjectController* ProjectController() const { return mProjectController.get(); }
     // The bottom output panel, whose pages the build controller builds.
@@ -103,12 +101,6 @@ public:
     // A line of the program's log (the Build Output panel); one written before the panel
     // exists waits and is shown when it is built.
     void AppendBuildOutputLine(const QString& Line);
-
-    // --- Forwarders: project controller --------------------------------------------------
-    bool TryFindStartupProjectRoot(QString& Root) const;
-    bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
-    void IndexDirectoryForFile(const QString& AFileName);
-    void ExecuteFullProjectReindex();
 
     // --- Forwarders: navigation history --------------------------------------------------
     void UpdateNavigationButtons();
@@ -149,16 +141,15 @@ protected:
 
 private:
     friend class TQNMainFindReferencesHelper;
-    friend class TQNMainProjectController;
     friend class TQNMainClassTreeController;
 
-    void FormCreate();
+    void FormCreate(const QStringList& Arguments);
     void FormDestroy();
     // Closing goes ahead once unsaved documents are dealt with; then the settings are saved (a
     // failure is reported and closing goes on).
     bool FormCloseQuery();
 
-    void CreateControllers();
+    void CreateControllers(const QStringList& Arguments);
     void CreateLayout();
     void FreeControllers();
     void BindIndexerProgress();
@@ -219,22 +210,9 @@ private:
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
     std::unique_ptr<TQNMainNavigationHistory> mNavigationHistory;
-    // Folders of opened scripts already looked at: directory key -> the folder's real name.
-    QHash<QString, QString> mIndexedDirectories;
-    QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
-    int mClassTreeLastProcessedFiles = -1;
-    QString mBaseCaption;
-    std::uint64_t mProgramStartTickCount = 0;
-    std::uint64_t mIndexingStartTickCount = 0;
-    QString mQueuedIndexingReason;
-    QString mActiveIndexingReason;
-    bool bIndexerBusyLast = false;
     bool bTreeSplitterPlaced = false; // the splitter has taken its stored place since it was shown
-    QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
     QMetaObject::Connection mActivePageConnection;
-    bool bStartupIndexingElapsedReported = false;
-    bool bManualReindexPending = false;
 
     TQNClassTree* mClassTree = nullptr;                    // child of the window
     TfrmClassDescendants* mClassDescendantsForm = nullptr; // child of the window, made on first use

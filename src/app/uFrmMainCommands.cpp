@@ -11,6 +11,7 @@
 #include "QNFileDialog.h"
 #include "QNMainBuildController.h"
 #include "QNMainEditorController.h"
+#include "QNMainProjectController.h"
 #include "QNMainEditorController.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
@@ -166,6 +167,8 @@ void TfrmMain::CreateActions()
 
 void TfrmMain::BindControllerActions()
 {
+    connect(mnuBuildReindexProject, &QAction::triggered, mProjectController.get(),
+            &TQNMainProjectController::ExecuteFullProjectReindex);
     TQNMainEditorController* editor = mEditorController.get();
     connect(actFileSave, &QAction::triggered, editor, &TQNMainEditorController::SaveActiveDocument);
     connect(actFileSaveAs, &QAction::triggered, editor, &TQNMainEditorController::SaveActiveDocumentAs);
@@ -207,7 +210,6 @@ void TfrmMain::CreateMainMenu()
     mnuBuild->addSeparator();
     mnuBuildReindexProject = mnuBuild->addAction(QStringLiteral("Reindex Project"));
     mnuBuildReindexProject->setObjectName(QStringLiteral("mnuBuildReindexProject"));
-    connect(mnuBuildReindexProject, &QAction::triggered, this, [this] { ExecuteFullProjectReindex(); });
 
     mnuOptions = MainMenu1->addMenu(QStringLiteral("&Options"));
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
@@ -271,7 +273,7 @@ void TfrmMain::actFileOpenExecute()
     request.Parent = this;
     request.Caption = QStringLiteral("Open");
     // Once a game folder is being indexed, its scripts are what the user opens.
-    if (!mIndexedProjectRoots.isEmpty())
+    if (mProjectController->HasIndexedProjectRoots())
         request.InitialFolder = mSettings.RootDirectoryName;
     request.Filter = QStringLiteral("UnrealScript (*.uc);;All files (*.*)");
     request.DefaultSuffix = QStringLiteral("uc");

@@ -1,5 +1,5 @@
-// The check results of the build controller on a window of the test's own, and the logging of
-// indexing runs by the project controller in the main window.
+// The check results of the build controller and the indexing runs of the project controller, each
+// on a window of the test's own with fakes of the other controllers.
 #include "BuildBench.h"
 #include "EditorLines.h"
 #include "GameFolder.h"
@@ -7,12 +7,12 @@
 #include "QNMainBuildController.h"
 #include "QNMainProjectController.h"
 #include "QNProjectIndex.h"
+#include "QNMainProjectController.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "uFraBuildOutput.h"
-#include "uFrmMain.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +30,6 @@ QStringList Items(const QListWidget& List)
     for (int i = 0; i < List.count(); ++i)
         items << List.item(i)->text();
     return items;
-}
-
-QStringList Log(const TfrmMain& Window)
-{
-    return EditorLines(*Window.BuildController()->BuildOutputFrame()->Editor());
-}
-
-// The first log line that matches the pattern as a whole; empty when none.
-QString LogLine(const TfrmMain& Window, const QString& Pattern)
-{
-    const QStringList log = Log(Window);
-    const qsizetype at = log.indexOf(QRegularExpression(Pattern));
-    return at < 0 ? QString() : log[at];
 }
 
 // A game with one package whose classes are clean, and a script with one finding; the build
@@ -176,6 +163,43 @@ TEST(ProjectIndexing, ElapsedTimes)
             << c.Milliseconds;
 }
 
+// The project controller on a window of the test's own with the editing services, its indexer
+// reporting to it as in the main window, and fakes of the other controllers.
+struct TProjectBench {
+    explicit TProjectBench(const QStringList& AArguments)
+    {
+        Bench.Window.setWindowTitle(QStringLiteral("Quarnel"));
+        Reindex = new QAction(&Bench.Window);
+        ClassTreeLink.Bind(&ClassTree);
+        Controller =
+            std::make_unique<TQNMainProjectController>(Bench.Window, Reindex, AArguments, Settings, *Bench.Index,
+                                                       *Bench.Documents, BuildLog, Bottom, ClassTreeLink);
+        Bench.Documents->IndexerWorker()->OnProgress = [this](TQNProjectIndexerWorker*, const QString& Text, bool bBusy,
+                                                              std::int32_t Processed, std::int32_t Total) {
+            Controller->HandleIndexerProgress(Text, bBusy, Processed, Total);
+        };
+        Controller->StartBackgroundIndexingAtStartup();
+    }
+    ~TProjectBench() { Bench.Documents->IndexerWorker()->OnProgress = nullptr; }
+
+    // The first log line that matches the pattern as a whole; empty when none.
+    QString LogLine(const QString& Pattern) const
+    {
+        const qsizetype at = BuildLog.Lines.indexOf(QRegularExpression(Pattern));
+        return at < 0 ? QString() : BuildLog.Lines[at];
+    }
+
+    TEditorWorkbench Bench;
+    TQNMainWindowSettings Settings;
+    TFakeCallLog Log;
+    TFakeBuildLog BuildLog;
+    TFakeBottomPanel Bottom{Log};
+    TFakeClassTreeView ClassTree{Log};
+    TQNControllerLink<IQNClassTreeView> ClassTreeLink;
+    QAction* Reindex = nullptr;
+    std::unique_ptr<TQNMainProjectController> Controller;
+};
+
 TEST(ProjectIndexing, StartupAndAdditionalRunsAreLogged)
 {
     TGameFolder game;
@@ -185,21 +209,22 @@ TEST(ProjectIndexing, StartupAndAdditionalRunsAreLogged)
     other.WriteIni({QStringLiteral("Engine")});
     other.WritePackage(QStringLiteral("Engine"), QStringLiteral("Actor"));
 
-    TfrmMain window({QStringLiteral("-root=") + game.Root()});
-    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !LogLine(window, QStringLiteral("> Startup.*")).isEmpty(); }));
-    EXPECT_NE(LogLine(window, QStringLiteral("> Startup script indexing time: \\d+\\.\\d{3} sec \\(1/1 files\\)")),
+    TProjectBench project({QStringLiteral("-root=") + game.Root()});
+    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !project.LogLine(QStringLiteral("> Startup.*")).isEmpty(); }));
+    EXPECT_NE(project.LogLine(QStringLiteral("> Startup script indexing time: \\d+\\.\\d{3} sec \\(1/1 files\\)")),
               QString())
-        << Log(window).join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quarnel"));
+        << project.BuildLog.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(project.Bench.Window.windowTitle(), QStringLiteral("Quarnel"));
+    EXPECT_TRUE(project.Log.Calls.contains(QStringLiteral("RefreshClassTree"))) << "the class tree follows indexing";
 
     const QString script = other.Path(QStringLiteral("Engine/Classes/Actor.uc"));
-    ASSERT_TRUE(window.ProjectController()->OpenScriptFile(script, 1, 1, true));
-    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !LogLine(window, QStringLiteral("> Additional.*")).isEmpty(); }));
-    EXPECT_NE(LogLine(window, QStringLiteral("> Additional script indexing: \\d+\\.\\d{3} sec \\(1/1 files\\), reason: "
+    ASSERT_TRUE(project.Controller->OpenScriptFile(script, 1, 1, true));
+    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !project.LogLine(QStringLiteral("> Additional.*")).isEmpty(); }));
+    EXPECT_NE(project.LogLine(QStringLiteral("> Additional script indexing: \\d+\\.\\d{3} sec \\(1/1 files\\), reason: "
                                              "active file required indexing: ") +
-                                  QRegularExpression::escape(script)),
+                              QRegularExpression::escape(script)),
               QString())
-        << Log(window).join(QLatin1Char('\n')).toStdString();
+        << project.BuildLog.Lines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ProjectIndexing, FullReindexRefusalsAndTheOpenDocumentsComeBack)
@@ -213,40 +238,40 @@ TEST(ProjectIndexing, FullReindexRefusalsAndTheOpenDocumentsComeBack)
         return pbOk;
     });
     {
-        TfrmMain rootless({});
-        rootless.ProjectController()->ExecuteFullProjectReindex();
+        TProjectBench rootless({});
+        rootless.Controller->ExecuteFullProjectReindex();
         EXPECT_EQ(prompts, QStringList{QStringLiteral("The project root directory could not be found.")});
     }
     prompts.clear();
 
     const QString script = game.Path(QStringLiteral("Core/Classes/Object.uc"));
-    TfrmMain window({QStringLiteral("-root=") + game.Root(), script});
-    ASSERT_TRUE(window.DocumentManager()->IndexerWorker()->IsBusy());
-    QAction* reindex = window.BuildMenu()->findChild<QAction*>(QStringLiteral("mnuBuildReindexProject"));
-    ASSERT_NE(reindex, nullptr);
+    TProjectBench project({QStringLiteral("-root=") + game.Root(), script});
+    TQNSynEditDocumentManager& documents = *project.Bench.Documents;
+    ASSERT_TRUE(project.Controller->OpenCommandLineFiles());
+    ASSERT_TRUE(documents.IndexerWorker()->IsBusy());
     // The run may start and end within one turn of the event loop: its states are recorded.
     QList<bool> reindexEnabled;
-    QObject::connect(reindex, &QAction::enabledChanged, [&](bool bEnabled) { reindexEnabled << bEnabled; });
-    window.ProjectController()->ExecuteFullProjectReindex();
+    QObject::connect(project.Reindex, &QAction::enabledChanged, [&](bool bEnabled) { reindexEnabled << bEnabled; });
+    project.Controller->ExecuteFullProjectReindex();
     EXPECT_EQ(prompts,
               QStringList{QStringLiteral("Indexing is already in progress. Wait until it finishes and try again.")});
-    // The end of the run reaches the window after the indexer is idle.
-    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !LogLine(window, QStringLiteral("> Startup.*")).isEmpty(); }));
+    // The end of the run reaches the controller after the indexer is idle.
+    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !project.LogLine(QStringLiteral("> Startup.*")).isEmpty(); }));
     EXPECT_EQ(reindexEnabled, (QList<bool>{false, true})) << "disabled while the indexer is busy";
 
     // An edit not saved yet is what the index holds again after the reindex.
-    window.DocumentManager()->ActiveEditor()->SetText(QStringLiteral("class Object;\nvar int OnlyInTheEditor;\n"));
-    window.DocumentManager()->UpdateActiveDocumentInIndex();
-    window.ProjectController()->ExecuteFullProjectReindex();
+    documents.ActiveEditor()->SetText(QStringLiteral("class Object;\nvar int OnlyInTheEditor;\n"));
+    documents.UpdateActiveDocumentInIndex();
+    project.Controller->ExecuteFullProjectReindex();
     EXPECT_EQ(prompts.size(), 1);
-    EXPECT_EQ(LogLine(window, QStringLiteral("> Full project reindex requested: .*")),
+    EXPECT_EQ(project.LogLine(QStringLiteral("> Full project reindex requested: .*")),
               QStringLiteral("> Full project reindex requested: ") + game.Root());
-    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !LogLine(window, QStringLiteral("> Additional.*")).isEmpty(); }));
-    EXPECT_TRUE(LogLine(window, QStringLiteral("> Additional.*"))
+    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !project.LogLine(QStringLiteral("> Additional.*")).isEmpty(); }));
+    EXPECT_TRUE(project.LogLine(QStringLiteral("> Additional.*"))
                     .endsWith(QStringLiteral("reason: manual full project reindex: ") + game.Root()));
     const TQNSymbol* symbol = nullptr;
     EXPECT_TRUE(
-        window.ProjectIndex()->FindSymbolInClass(QStringLiteral("Object"), QStringLiteral("OnlyInTheEditor"), symbol))
+        project.Bench.Index->FindSymbolInClass(QStringLiteral("Object"), QStringLiteral("OnlyInTheEditor"), symbol))
         << "the open document was pushed again over the file's parse";
 }
 

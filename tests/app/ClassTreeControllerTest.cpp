@@ -17,6 +17,7 @@
 #include "uFrmClassDescendants.h"
 #include "uFrmFindReferences.h"
 #include "QNMainBuildController.h"
+#include "QNMainProjectController.h"
 #include "uFrmMain.h"
 #include "uQNClassTree.h"
 
@@ -204,7 +205,7 @@ TEST_F(ClassTreeController, OpenClassOpensTheScriptAndTheTreeFollowsTheActiveTab
     EXPECT_EQ(QNExpandSourceFileName(manager->ActiveDocument()->FileName()), mPawn);
 
     window->ClassTree()->LocateClass(QStringLiteral("Actor"));
-    window->OpenScriptFile(mActor, 1, 1, true);
+    window->ProjectController()->OpenScriptFile(mActor, 1, 1, true);
     EXPECT_EQ(FocusedName(*window), QStringLiteral("Actor"));
     window->ClassTree()->LocateClass(QStringLiteral("Object"));
     window->PageControl()->setCurrentIndex(window->PageControl()->count() - 2);
@@ -244,7 +245,7 @@ TEST_F(ClassTreeController, AMoveTakesTheClassOutOfIndexAndTreeACopyDoesNot)
 TEST_F(ClassTreeController, AFileOpenInTheEditorIsCopiedButNeitherMovedNorDeleted)
 {
     auto window = OpenWindow();
-    ASSERT_TRUE(window->OpenScriptFile(mPawn, 1, 1, true));
+    ASSERT_TRUE(window->ProjectController()->OpenScriptFile(mPawn, 1, 1, true));
     TFolderChoice choice(mDestination);
     TPromptScript prompts;
 
@@ -352,7 +353,7 @@ TEST_F(ClassTreeController, CheckedPackagesFilterTheTreeWhileTheBoxIsOn)
 TEST_F(ClassTreeController, AScriptCheckRebuildsTheTreeFromTheEditedText)
 {
     auto window = OpenWindow();
-    ASSERT_TRUE(window->OpenScriptFile(mPawn, 1, 1, true));
+    ASSERT_TRUE(window->ProjectController()->OpenScriptFile(mPawn, 1, 1, true));
     EXPECT_EQ(FocusedName(*window), QStringLiteral("MyPawn")) << "an opened script's class is selected";
     window->DocumentManager()->ActiveEditor()->SetText(QStringLiteral("class MyHero extends Actor;\r\n"));
     window->BuildController()->RunCurrentScriptCheck();
