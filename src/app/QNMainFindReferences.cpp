@@ -4,6 +4,7 @@
 #include "QNCodeEditor.h"
 #include "QNFindReferencesCollector.h"
 #include "QNLexer.h"
+#include "QNMainClassTreeController.h"
 #include "QNMainDocuments.h"
 #include "QNMainProjectController.h"
 #include "QNMethodNavigator.h"
@@ -83,7 +84,7 @@ TQNSynEditDocument* TQNMainFindReferencesHelper::FindOpenDocumentByIndexFileName
 void TQNMainFindReferencesHelper::FollowActiveDocument()
 {
     mMainForm->mBuildController->UpdateCheckResultsForActiveDocument();
-    mMainForm->LocateActiveDocumentInClassTree();
+    mMainForm->mClassTreeController->LocateActiveDocumentInClassTree();
     mMainForm->FocusActiveEditor();
 }
 
@@ -291,7 +292,7 @@ void TQNMainFindReferencesHelper::ExecuteContextFindReferences()
 {
     const TQNSymbol* symbol = nullptr;
     if (IsClassTreeReferenceContextFocused()) {
-        if (mMainForm->TryGetFocusedClassTreeSymbol(symbol))
+        if (mMainForm->mClassTreeController->TryGetFocusedClassTreeSymbol(symbol))
             ExecuteFindReferencesForSymbol(symbol);
         else
             Inform(QStringLiteral("The selected class declaration could not be resolved."));
@@ -299,7 +300,7 @@ void TQNMainFindReferencesHelper::ExecuteContextFindReferences()
     }
     if (ActiveEditorDocument())
         ExecuteFindReferences();
-    else if (mMainForm->TryGetFocusedClassTreeSymbol(symbol))
+    else if (mMainForm->mClassTreeController->TryGetFocusedClassTreeSymbol(symbol))
         ExecuteFindReferencesForSymbol(symbol);
     else
         Inform(QStringLiteral("There is no editor symbol or selected class to search for."));
@@ -307,9 +308,7 @@ void TQNMainFindReferencesHelper::ExecuteContextFindReferences()
 
 bool TQNMainFindReferencesHelper::IsClassTreeReferenceContextFocused() const
 {
-    const QWidget* panel = mMainForm->TreePanel;
-    const QWidget* focus = QApplication::focusWidget();
-    return panel && panel->window() && focus && (focus == panel || panel->isAncestorOf(focus));
+    return mMainForm->mClassTreeController->IsClassTreeFocused();
 }
 
 void TQNMainFindReferencesHelper::ExecuteFindReferences()

@@ -21,8 +21,6 @@
 #include "QNUccPackageList.h"
 #include "SynHighlighterUnreal.h"
 #include "uFraBuildOutput.h"
-#include "uFrmClassDescendants.h"
-#include "uQNClassTree.h"
 #include "uFrmFindReferences.h"
 
 #include <QCloseEvent>
@@ -139,7 +137,14 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
         *this, mnuBuildReindexProject, Arguments, mSettings, *mProjectIndex, *mDocumentManager, *mBuildController,
         *mBuildController, mClassTreeLink);
     mProjectLink.Bind(mProjectController.get());
-    mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
+    TQNClassTreeControllerParts treeParts;
+    treeParts.Window = this;
+    treeParts.Splitter = EsTransparentSplitter1;
+    treeParts.Panel = TreePanel;
+    treeParts.FocusClassTree = actFocusClassTree;
+    mClassTreeController = std::make_unique<TQNMainClassTreeController>(
+        treeParts, mSettings, *mProjectIndex, *mDocumentManager, *mBuildController, *mBuildController,
+        *mProjectController, mReferencesLink);
     mClassTreeLink.Bind(mClassTreeController.get());
     mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
     mReferencesLink.Bind(mFindReferencesHelper.get());
@@ -153,6 +158,8 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
     mToolsController = std::make_unique<TQNMainToolsController>(
         *this, mSettings, *mProjectIndex, *mDocumentManager, SynEditTemplate, *mBuildController, *mBuildController,
         *mEditorController, *mProjectController, *mClassTreeController, *mFindReferencesHelper, *mSettingsController);
+    connect(mClassTreeController.get(), &TQNMainClassTreeController::WindowInspectorRequested, mToolsController.get(),
+            &TQNMainToolsController::mnuClassTreeOpenWindowDesignerClick);
 }
 
 // In the reverse order of creation; a link goes before the controller it leads to.
@@ -244,8 +251,8 @@ void TfrmMain::FormCreate(const QStringList& Arguments)
     BindIndexerProgress();
     mProjectController->StartBackgroundIndexingAtStartup();
     OpenStartupDocuments();
-    RefreshClassTree();
-    LocateActiveDocumentInClassTree();
+    mClassTreeController->RefreshClassTree();
+    mClassTreeController->LocateActiveDocumentInClassTree();
     mMethodNavigator->ActiveDocumentChanged();
     AttachMenuPainters();
     FocusActiveEditor();
@@ -295,12 +302,12 @@ void TfrmMain::FormDestroy()
     if (mToolsController)
         mToolsController->FreeToolWindows();
     // The class and references windows borrow the index and ask the documents; they go first.
-    delete mClassDescendantsForm;
-    mClassDescendantsForm = nullptr;
+    if (mClassTreeController)
+        mClassTreeController->FreeClassDescendantsForm();
     delete mFindReferencesForm;
     mFindReferencesForm = nullptr;
-    delete mClassTree;
-    mClassTree = nullptr;
+    if (mClassTreeController)
+        mClassTreeController->FreeClassTree();
     if (mEditorController)
         mEditorController->FreeEditorTabs();
     mNavigationHistory.reset();

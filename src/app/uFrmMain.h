@@ -110,22 +110,9 @@ public:
     // The active document's editor takes the keyboard focus when there is one.
     void FocusActiveEditor();
 
-    // --- Forwarders: class-tree controller (uFrmMainClassTree.cpp) ------------------------
-    void RefreshClassTree();
-    void LocateActiveDocumentInClassTree();
-    bool TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol);
-    TfrmClassDescendants* EnsureClassDescendantsForm();
-    void HandleClassDescendantSourceFilesRemoved(const QStringList& SourceFiles);
-    TQNClassTree* ClassTree() const { return mClassTree; }
-    TfrmClassDescendants* ClassDescendantsForm() const { return mClassDescendantsForm; }
-    QWidget* ClassTreePanel() const { return TreePanel; }
+    TQNMainClassTreeController* ClassTreeController() const { return mClassTreeController.get(); }
     QSplitter* ClassTreeSplitter() const { return EsTransparentSplitter1; }
-    QLineEdit* ClassTreeSearchEdit() const { return edtSearchInTree; }
-    QCheckBox* ShowPackageClassBox() const { return chkShowPackageClass; }
-    QCheckBox* ShowActorClassesOnlyBox() const { return chkShowActorClassesOnly; }
-    QCheckBox* ShowCheckedPackagesOnlyBox() const { return chkShowCheckedPackagesOnly; }
-    QPushButton* TreePackagesButton() const { return btnTreePackages; }
-    QMenu* ClassTreePopup() const { return PopupClassTree; }
+    QWidget* ClassTreePanel() const { return TreePanel; }
     QAction* FocusClassTreeAction() const { return actFocusClassTree; }
     // The references commands (Go to Symbol, Go to Declaration, Find References, Copy...).
     TQNMainFindReferencesHelper* FindReferences() const { return mFindReferencesHelper.get(); }
@@ -141,7 +128,6 @@ protected:
 
 private:
     friend class TQNMainFindReferencesHelper;
-    friend class TQNMainClassTreeController;
 
     void FormCreate(const QStringList& Arguments);
     void FormDestroy();
@@ -181,12 +167,9 @@ private:
     void actEditorParameterHintExecute();
     void HandleActivePageChanged();
 
-    // The class-tree panel left of the editor host, hidden until the tree is configured, its
-    // pop-up and Focus Class Tree; uFrmMainClassTree.cpp.
+    // The splitter and the class-tree panel left of the editor host, and Focus Class Tree;
+    // uFrmMainClassTree.cpp.
     void CreateClassTreePanel();
-    // Puts the tree splitter at the stored position, kept within its bounds.
-    void ApplyClassTreePanelWidth();
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
     // The panel of the function-key bar under everything else; uFrmMainFunctionBar.cpp.
     void CreateFunctionKeyBar();
 
@@ -210,12 +193,9 @@ private:
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
     std::unique_ptr<TQNMainNavigationHistory> mNavigationHistory;
-    bool bTreeSplitterPlaced = false; // the splitter has taken its stored place since it was shown
     QMetaObject::Connection mActivePageFocusConnection;
     QMetaObject::Connection mActivePageConnection;
 
-    TQNClassTree* mClassTree = nullptr;                    // child of the window
-    TfrmClassDescendants* mClassDescendantsForm = nullptr; // child of the window, made on first use
     // The references group: what the last search was for, and its results window (created by
     // the first search with results, a child of this window).
     TQNFindReferencesState mFindReferences;
@@ -223,25 +203,7 @@ private:
 
     // Controls.
     QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host
-    QWidget* TreePanel = nullptr;
-    QWidget* pnlClassTreeHost = nullptr;
-    QWidget* pnlTreeSearch = nullptr;
-    QLineEdit* edtSearchInTree = nullptr;
-    QCheckBox* chkShowPackageClass = nullptr;
-    QCheckBox* chkShowActorClassesOnly = nullptr;
-    QCheckBox* chkShowCheckedPackagesOnly = nullptr;
-    QPushButton* btnTreePackages = nullptr;
-    QLabel* lblTreeFont = nullptr;
-    QMenu* PopupClassTree = nullptr;
-    QAction* mnuClassTreeOpen = nullptr;
-    QAction* mnuClassTreeOpenWindowDesigner = nullptr;
-    QAction* mnuClassTreeFindReferences = nullptr;
-    QAction* mnuClassTreeCollectDescendants = nullptr;
-    QAction* mnuClassTreeShowInExplorer = nullptr;
-    QMenu* mnuClassTreeFileOperations = nullptr;
-    QAction* mnuClassTreeCopyFile = nullptr;
-    QAction* mnuClassTreeMoveFile = nullptr;
-    QAction* mnuClassTreeDeleteFile = nullptr;
+    QWidget* TreePanel = nullptr;                // the class-tree controller builds its controls
     TClassicMenuPainter* mClassTreePopupPainter = nullptr;
     QAction* actFocusClassTree = nullptr;
     QWidget* EditorHostPanel = nullptr;

@@ -10,6 +10,7 @@
 #include "ClassicMenuPainter.h"
 #include "QNFileDialog.h"
 #include "QNMainBuildController.h"
+#include "QNMainClassTreeController.h"
 #include "QNMainEditorController.h"
 #include "QNMainProjectController.h"
 #include "QNMainEditorController.h"
@@ -254,7 +255,7 @@ void TfrmMain::AttachMenuPainters()
     mPopupUccPriorityPainter = new TClassicMenuPainter(this);
     mPopupUccPriorityPainter->SetMenu(mBuildController->PriorityMenu());
     mClassTreePopupPainter = new TClassicMenuPainter(this);
-    mClassTreePopupPainter->SetMenu(PopupClassTree);
+    mClassTreePopupPainter->SetMenu(mClassTreeController->ClassTreePopup());
 }
 
 void TfrmMain::actFileNewExecute()
@@ -263,7 +264,7 @@ void TfrmMain::actFileNewExecute()
         return;
     mDocumentManager->NewUntitled();
     mBuildController->UpdateCheckResultsForActiveDocument();
-    LocateActiveDocumentInClassTree();
+    mClassTreeController->LocateActiveDocumentInClassTree();
 }
 
 void TfrmMain::actFileOpenExecute()
@@ -300,7 +301,7 @@ void TfrmMain::actEditorParameterHintExecute()
 void TfrmMain::HandleActivePageChanged()
 {
     mBuildController->UpdateCheckResultsForActiveDocument();
-    LocateActiveDocumentInClassTree();
+    mClassTreeController->LocateActiveDocumentInClassTree();
     UpdateNavigationButtons();
     if (mMethodNavigator)
         mMethodNavigator->ActiveDocumentChanged();

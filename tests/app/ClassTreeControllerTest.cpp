@@ -18,6 +18,7 @@
 #include "uFrmFindReferences.h"
 #include "QNMainBuildController.h"
 #include "QNMainProjectController.h"
+#include "QNMainClassTreeController.h"
 #include "uFrmMain.h"
 #include "uQNClassTree.h"
 
@@ -72,7 +73,7 @@ protected:
 
     static const TQNClassTreeItem* FindItem(const TfrmMain& AWindow, const QString& AName)
     {
-        for (const auto& item : AWindow.ClassTree()->Items())
+        for (const auto& item : AWindow.ClassTreeController()->ClassTree()->Items())
             if (item->bAdded && item->ClassName == AName)
                 return item.get();
         return nullptr;
@@ -80,13 +81,13 @@ protected:
 
     static QString FocusedName(const TfrmMain& AWindow)
     {
-        const TQNClassTreeItem* item = AWindow.ClassTree()->FocusedItem();
+        const TQNClassTreeItem* item = AWindow.ClassTreeController()->ClassTree()->FocusedItem();
         return item ? item->ClassName : QString();
     }
 
     static QAction* Command(const TfrmMain& AWindow, const QString& ACaption)
     {
-        const QList<QAction*> actions = AWindow.ClassTreePopup()->findChildren<QAction*>();
+        const QList<QAction*> actions = AWindow.ClassTreeController()->ClassTreePopup()->findChildren<QAction*>();
         for (QAction* action : actions)
             if (action->text() == ACaption)
                 return action;
@@ -97,7 +98,7 @@ protected:
     // The pop-up's enabled commands, in menu order, after it was prepared for showing.
     static QStringList EnabledCommands(const TfrmMain& AWindow)
     {
-        QMenu* popup = AWindow.ClassTreePopup();
+        QMenu* popup = AWindow.ClassTreeController()->ClassTreePopup();
         Q_EMIT popup->aboutToShow();
         QStringList enabled;
         const auto collect = [&](const QMenu* AMenu, const auto& ARecurse) -> void {
@@ -128,7 +129,7 @@ TEST_F(ClassTreeController, PopupEnablesTheCommandsTheFocusedNodeAllows)
 {
     auto window = OpenWindow();
     ASSERT_TRUE(window->ClassTreePanel()->isVisibleTo(window.get()));
-    QTreeView* view = window->ClassTree()->Tree();
+    QTreeView* view = window->ClassTreeController()->ClassTree()->Tree();
     const QModelIndex category = view->model()->index(0, 0);
     ASSERT_EQ(category.data().toString(), QStringLiteral("<parent not found>"));
     QFile::remove(mGone);
@@ -150,12 +151,13 @@ TEST_F(ClassTreeController, PopupEnablesTheCommandsTheFocusedNodeAllows)
         {"the category", [&] { view->setCurrentIndex(category); }, {}},
         {"a missing parent", [&] { view->setCurrentIndex(view->model()->index(0, 0, category)); }, {}},
         {"an Engine class",
-         [&] { window->ClassTree()->LocateClass(QStringLiteral("Actor")); },
+         [&] { window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("Actor")); },
          {every[0], every[1], every[2], every[3], every[4], every[5]}},
         {"a class whose file was deleted",
-         [&] { window->ClassTree()->LocateClass(QStringLiteral("GoneLater")); },
+         [&] { window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("GoneLater")); },
          {every[0], every[1], every[2]}},
-        {"a mod class", [&] { window->ClassTree()->LocateClass(QStringLiteral("MyPawn")); }, every},
+        {"a mod class", [&] { window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("MyPawn")); },
+         every},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -170,7 +172,7 @@ TEST_F(ClassTreeController, SearchSelectsAtOnceEnterWalksTheMatchesAndF6FocusesT
     auto window = OpenWindow();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QLineEdit* search = window->ClassTreeSearchEdit();
+    QLineEdit* search = window->ClassTreeController()->ClassTreeSearchEdit();
     window->FocusClassTreeAction()->trigger();
     EXPECT_TRUE(search->hasFocus());
 
@@ -190,24 +192,24 @@ TEST_F(ClassTreeController, SearchSelectsAtOnceEnterWalksTheMatchesAndF6FocusesT
     EXPECT_EQ(seen, (QStringList{QStringLiteral("GoneLater"), QStringLiteral("MyPawn"), QStringLiteral("Orphan")}));
     EXPECT_TRUE(search->hasFocus()) << "Enter stays in the box";
 
-    window->ShowPackageClassBox()->click();
-    EXPECT_EQ(window->ClassTree()->DisplayText(*FindItem(*window, QStringLiteral("Actor"))),
+    window->ClassTreeController()->ShowPackageClassBox()->click();
+    EXPECT_EQ(window->ClassTreeController()->ClassTree()->DisplayText(*FindItem(*window, QStringLiteral("Actor"))),
               QStringLiteral("Engine.Actor"));
 }
 
 TEST_F(ClassTreeController, OpenClassOpensTheScriptAndTheTreeFollowsTheActiveTab)
 {
     auto window = OpenWindow();
-    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
     Command(*window, QStringLiteral("&Open Class"))->trigger();
     TQNSynEditDocumentManager* manager = window->DocumentManager();
     ASSERT_NE(manager->ActiveDocument(), nullptr);
     EXPECT_EQ(QNExpandSourceFileName(manager->ActiveDocument()->FileName()), mPawn);
 
-    window->ClassTree()->LocateClass(QStringLiteral("Actor"));
+    window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("Actor"));
     window->ProjectController()->OpenScriptFile(mActor, 1, 1, true);
     EXPECT_EQ(FocusedName(*window), QStringLiteral("Actor"));
-    window->ClassTree()->LocateClass(QStringLiteral("Object"));
+    window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("Object"));
     window->PageControl()->setCurrentIndex(window->PageControl()->count() - 2);
     EXPECT_EQ(FocusedName(*window), QStringLiteral("MyPawn")) << "switching tabs selects the tab's class";
 }
@@ -218,7 +220,7 @@ TEST_F(ClassTreeController, AMoveTakesTheClassOutOfIndexAndTreeACopyDoesNot)
     TFolderChoice choice(mDestination);
     TPromptScript prompts;
 
-    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
     Command(*window, QStringLiteral("&Copy File..."))->trigger();
     EXPECT_EQ(choice.Title, QStringLiteral("Copy Selected Class File"));
     EXPECT_EQ(choice.SelectCaption, QStringLiteral("Copy 1 file to this directory"));
@@ -229,7 +231,7 @@ TEST_F(ClassTreeController, AMoveTakesTheClassOutOfIndexAndTreeACopyDoesNot)
     EXPECT_NE(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
 
     QDir(mDestination).remove(QStringLiteral("MyPawn.uc"));
-    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
     prompts.Answers = {pbYes};
     Command(*window, QStringLiteral("&Move File..."))->trigger();
     EXPECT_EQ(choice.InitialFolder, mDestination) << "the last destination is where the next one starts";
@@ -238,8 +240,9 @@ TEST_F(ClassTreeController, AMoveTakesTheClassOutOfIndexAndTreeACopyDoesNot)
     EXPECT_TRUE(QFile::exists(mDestination + QStringLiteral("/MyPawn.uc")));
     EXPECT_EQ(window->ProjectIndex()->GetParsedFile(mPawn), nullptr);
     EXPECT_EQ(FindItem(*window, QStringLiteral("MyPawn")), nullptr);
-    ASSERT_NE(window->ClassDescendantsForm(), nullptr);
-    EXPECT_FALSE(window->ClassDescendantsForm()->isVisible()) << "the single-file commands leave the window hidden";
+    ASSERT_NE(window->ClassTreeController()->ClassDescendantsForm(), nullptr);
+    EXPECT_FALSE(window->ClassTreeController()->ClassDescendantsForm()->isVisible())
+        << "the single-file commands leave the window hidden";
 }
 
 TEST_F(ClassTreeController, AFileOpenInTheEditorIsCopiedButNeitherMovedNorDeleted)
@@ -250,7 +253,7 @@ TEST_F(ClassTreeController, AFileOpenInTheEditorIsCopiedButNeitherMovedNorDelete
     TPromptScript prompts;
 
     prompts.Answers = {pbYes};
-    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
     Command(*window, QStringLiteral("&Move File..."))->trigger();
     EXPECT_EQ(prompts.LastText(),
               QStringLiteral("Move completed: 0 of 1 files.\n\nProblems:\n- File is open in the editor: ") + mPawn);
@@ -274,7 +277,7 @@ TEST_F(ClassTreeController, DeleteThroughThePopupAndShowInTheFileManager)
         return shown.size() == 1;
     });
     TPromptScript prompts;
-    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
     Command(*window, QStringLiteral("Show in File &Manager"))->trigger();
     EXPECT_EQ(shown, QStringList{mPawn});
     EXPECT_TRUE(prompts.Entries.empty());
@@ -291,40 +294,41 @@ TEST_F(ClassTreeController, DeleteThroughThePopupAndShowInTheFileManager)
 TEST_F(ClassTreeController, CollectDescendantsShowsTheWindowWithEveryDescendantChecked)
 {
     auto window = OpenWindow();
-    window->ClassTree()->LocateClass(QStringLiteral("Actor"));
+    window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("Actor"));
     Command(*window, QStringLiteral("Collect &Descendants..."))->trigger();
-    TfrmClassDescendants* descendants = window->ClassDescendantsForm();
+    TfrmClassDescendants* descendants = window->ClassTreeController()->ClassDescendantsForm();
     ASSERT_NE(descendants, nullptr);
     EXPECT_TRUE(descendants->isVisible());
     EXPECT_EQ(descendants->BaseClassName(), QStringLiteral("Actor"));
     EXPECT_EQ(descendants->Items().size(), 2u);
     EXPECT_EQ(descendants->GetCheckedCount(), 2);
-    EXPECT_EQ(window->EnsureClassDescendantsForm(), descendants) << "one window, made once";
+    EXPECT_EQ(window->ClassTreeController()->EnsureClassDescendantsForm(), descendants) << "one window, made once";
 }
 
 TEST_F(ClassTreeController, TheFocusedClassGivesItsClassSymbolOnlyForAClassNode)
 {
     auto window = OpenWindow();
     const TQNSymbol* symbol = nullptr;
-    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
-    ASSERT_TRUE(window->TryGetFocusedClassTreeSymbol(symbol));
+    window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    ASSERT_TRUE(window->ClassTreeController()->TryGetFocusedClassTreeSymbol(symbol));
     EXPECT_EQ(symbol->Kind, uskClass);
     EXPECT_EQ(symbol->Name, QStringLiteral("MyPawn"));
     EXPECT_EQ(QNExpandSourceFileName(symbol->SourceFileName), mPawn);
 
-    window->ClassTree()->Tree()->setCurrentIndex(window->ClassTree()->Tree()->model()->index(0, 0));
-    EXPECT_FALSE(window->TryGetFocusedClassTreeSymbol(symbol)) << "the category";
+    window->ClassTreeController()->ClassTree()->Tree()->setCurrentIndex(
+        window->ClassTreeController()->ClassTree()->Tree()->model()->index(0, 0));
+    EXPECT_FALSE(window->ClassTreeController()->TryGetFocusedClassTreeSymbol(symbol)) << "the category";
     EXPECT_EQ(symbol, nullptr);
 }
 
 TEST_F(ClassTreeController, CheckedPackagesFilterTheTreeWhileTheBoxIsOn)
 {
     auto window = OpenWindow();
-    QCheckBox* box = window->ShowCheckedPackagesOnlyBox();
+    QCheckBox* box = window->ClassTreeController()->ShowCheckedPackagesOnlyBox();
     EXPECT_EQ(box->text(), QStringLiteral("Only checked packages"));
     EXPECT_FALSE(box->isEnabled()) << "no package is checked";
 
-    window->TreePackagesButton()->click();
+    window->ClassTreeController()->TreePackagesButton()->click();
     TQNUccPackageListModel* packages = window->BuildController()->PackageItems();
     ASSERT_GT(packages->Count(), 0) << "the button fills the empty list";
     const int row = packages->FindPackageRow(QStringLiteral("MyMod"));
@@ -334,7 +338,7 @@ TEST_F(ClassTreeController, CheckedPackagesFilterTheTreeWhileTheBoxIsOn)
     box->click();
     const auto shown = [&] {
         QStringList names;
-        for (const auto& item : window->ClassTree()->Items())
+        for (const auto& item : window->ClassTreeController()->ClassTree()->Items())
             if (item->bAdded && item->NodeKind == ctnkClass)
                 names << item->ClassName + (item->bPackageFilterAncestor ? QStringLiteral("*") : QString());
         names.sort();
@@ -367,7 +371,7 @@ TEST_F(ClassTreeController, FindReferencesOfTheFocusedClassFromThePopupAndF11InT
     auto window = OpenWindow();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->ClassTree()->LocateClass(QStringLiteral("Actor"));
+    window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("Actor"));
     Command(*window, QStringLiteral("Find &References\tF11"))->trigger();
     ASSERT_NE(window->FindReferencesForm(), nullptr);
     EXPECT_TRUE(window->HasFindReferenceResults());
@@ -375,11 +379,11 @@ TEST_F(ClassTreeController, FindReferencesOfTheFocusedClassFromThePopupAndF11InT
         << window->FindReferencesForm()->windowTitle().toStdString();
 
     // The untitled document is open, but the focus in the tree makes F11 search the tree's class.
-    window->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
+    window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
     window->activateWindow();
-    window->ClassTree()->Tree()->setFocus();
+    window->ClassTreeController()->ClassTree()->Tree()->setFocus();
     QApplication::processEvents();
-    ASSERT_TRUE(window->ClassTree()->Tree()->hasFocus());
+    ASSERT_TRUE(window->ClassTreeController()->ClassTree()->Tree()->hasFocus());
     QAction* findReferences = window->findChild<QAction*>(QStringLiteral("actNavigateFindReferences"));
     ASSERT_NE(findReferences, nullptr);
     findReferences->trigger();

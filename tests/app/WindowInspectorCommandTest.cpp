@@ -12,6 +12,7 @@
 #include "uFraBuildOutput.h"
 #include "QNMainToolsController.h"
 #include "QNMainBuildController.h"
+#include "QNMainClassTreeController.h"
 #include "uFrmMain.h"
 #include "uFrmWindowDesigner.h"
 #include "uQNClassTree.h"
@@ -65,20 +66,21 @@ protected:
     }
     bool HasClass(const QString& AName) const
     {
-        for (const auto& item : mWindow->ClassTree()->Items())
+        for (const auto& item : mWindow->ClassTreeController()->ClassTree()->Items())
             if (item->bAdded && item->ClassName == AName)
                 return true;
         return false;
     }
     QAction* Command() const
     {
-        return mWindow->ClassTreePopup()->findChild<QAction*>(S("mnuClassTreeOpenWindowDesigner"));
+        return mWindow->ClassTreeController()->ClassTreePopup()->findChild<QAction*>(
+            S("mnuClassTreeOpenWindowDesigner"));
     }
     // Focuses the class in the tree and prepares the pop-up as its showing does.
     bool CommandEnabledFor(const QString& AClassName)
     {
-        mWindow->ClassTree()->LocateClass(AClassName);
-        Q_EMIT mWindow->ClassTreePopup()->aboutToShow();
+        mWindow->ClassTreeController()->ClassTree()->LocateClass(AClassName);
+        Q_EMIT mWindow->ClassTreeController()->ClassTreePopup()->aboutToShow();
         return Command()->isEnabled();
     }
     // The Build Output lines the command adds.
@@ -105,7 +107,7 @@ protected:
 TEST_F(WindowInspectorCommand, OfferedForWindowClassesOnly)
 {
     ASSERT_NE(Command(), nullptr);
-    const QList<QAction*> items = mWindow->ClassTreePopup()->actions();
+    const QList<QAction*> items = mWindow->ClassTreeController()->ClassTreePopup()->actions();
     ASSERT_GE(items.size(), 2);
     EXPECT_EQ(items[1]->text(), S("Open &Window Inspector")) << "right after Open Class";
     EXPECT_TRUE(CommandEnabledFor(S("TestMenu")));
@@ -172,7 +174,7 @@ TEST_F(WindowInspectorCommand, ADiagnosticWithoutFileIsLoggedWithoutPlace)
 
 TEST_F(WindowInspectorCommand, NothingFocusedDoesNothing)
 {
-    mWindow->ClassTree()->Tree()->setCurrentIndex(QModelIndex());
+    mWindow->ClassTreeController()->ClassTree()->Tree()->setCurrentIndex(QModelIndex());
     const QStringList lines = RunCommand();
     EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(mWindow->ToolsController()->WindowDesignerForm(), nullptr);
