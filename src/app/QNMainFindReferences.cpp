@@ -4,9 +4,7 @@
 #include "QNCodeEditor.h"
 #include "QNFindReferencesCollector.h"
 #include "QNLexer.h"
-#include "QNMainClassTreeController.h"
 #include "QNMainDocuments.h"
-#include "QNMainProjectController.h"
 #include "QNMethodNavigator.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
@@ -14,8 +12,6 @@
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "uFrmFindReferences.h"
-#include "QNMainBuildController.h"
-#include "uFrmMain.h"
 #include "uFrmSymbolPicker.h"
 
 #include <QApplication>
@@ -62,7 +58,27 @@ bool SameDeclarationElsewhere(const TQNSymbolIdentity& Identity, const TQNSymbol
 
 } // namespace
 
-TQNMainFindReferencesHelper::TQNMainFindReferencesHelper(TfrmMain* AMainForm) : mMainForm(AMainForm) {}
+TQNMainFindReferencesHelper::TQNMainFindReferencesHelper(QWidget& AWindow, TQNProjectIndex& AIndex,
+                                                         TQNSynEditDocumentManager& ADocuments,
+                                                         IQNBottomPanel& ABottomPanel, IQNBuildLog& ALog,
+                                                         IQNProjectScripts& AProject, IQNClassTreeView& AClassTree,
+                                                         std::function<void()> AResultsShown)
+    : mWindow(AWindow), mIndex(AIndex), mDocuments(ADocuments), mBottomPanel(ABottomPanel), mLog(ALog),
+      mProject(AProject), mClassTree(AClassTree), mResultsShown(std::move(AResultsShown))
+{
+}
+
+TQNMainFindReferencesHelper::~TQNMainFindReferencesHelper() = default;
+
+TfrmFindReferences* TQNMainFindReferencesHelper::FindReferencesForm() const
+{
+    return mFindReferencesForm;
+}
+
+void TQNMainFindReferencesHelper::FreeFindReferencesForm()
+{
+    delete mFindReferencesForm.data();
+}
 
 // ================================================================================================
 // Context
@@ -70,28 +86,26 @@ TQNMainFindReferencesHelper::TQNMainFindReferencesHelper(TfrmMain* AMainForm) : 
 
 TQNSynEditDocument* TQNMainFindReferencesHelper::ActiveEditorDocument() const
 {
-    TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
-    TQNSynEditDocument* document = manager ? manager->ActiveDocument() : nullptr;
+    TQNSynEditDocument* document = mDocuments.ActiveDocument();
     return document && document->SynEdit() ? document : nullptr;
 }
 
 TQNSynEditDocument* TQNMainFindReferencesHelper::FindOpenDocumentByIndexFileName(const QString& AFileName) const
 {
-    TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
-    return manager ? QNFindOpenDocumentByIndexFileName(*manager, AFileName) : nullptr;
+    return QNFindOpenDocumentByIndexFileName(mDocuments, AFileName);
 }
 
 void TQNMainFindReferencesHelper::FollowActiveDocument()
 {
-    mMainForm->mBuildController->UpdateCheckResultsForActiveDocument();
-    mMainForm->mClassTreeController->LocateActiveDocumentInClassTree();
-    mMainForm->FocusActiveEditor();
+    mBottomPanel.UpdateCheckResultsForActiveDocument();
+    mClassTree.LocateActiveDocumentInClassTree();
+    QNFocusActiveEditor(mDocuments);
 }
 
 void TQNMainFindReferencesHelper::AppendBuildOutputLine(const QString& Line)
 {
-    mMainForm->mBuildController->ShowBuildOutput();
-    mMainForm->AppendBuildOutputLine(Line);
+    mBottomPanel.ShowBuildOutput();
+    mLog.AppendBuildOutputLine(Line);
 }
 
 bool TQNMainFindReferencesHelper::TryGetActiveIdentifier(QString& Identifier) const
@@ -109,11 +123,11 @@ bool TQNMainFindReferencesHelper::TryGetActiveIdentifier(QString& Identifier) co
 bool TQNMainFindReferencesHelper::TryResolveActiveSymbol(TQNSymbolResolver& Resolver, TQNResolveResult& Result)
 {
     Result = TQNResolveResult::Empty();
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
+    TQNProjectIndex* index = &mIndex;
     TQNSynEditDocument* document = ActiveEditorDocument();
-    if (!index || !document)
+    if (!document)
         return false;
-    mMainForm->mDocumentManager->UpdateActiveDocumentInIndex();
+    mDocuments.UpdateActiveDocumentInIndex();
     const QStringList lines = document->SynEdit()->Lines();
     const TQNBufferCoord caret = document->SynEdit()->CaretXY();
     const QString& fileName = document->IndexFileName();
@@ -139,14 +153,14 @@ bool TQNMainFindReferencesHelper::TryResolveActiveSymbol(TQNSymbolResolver& Reso
 bool TQNMainFindReferencesHelper::TryResolveActiveReferenceTarget(TQNSymbolResolver& Resolver, TQNResolveResult& Result)
 {
     Result = TQNResolveResult::Empty();
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
+    TQNProjectIndex* index = &mIndex;
     TQNSynEditDocument* document = ActiveEditorDocument();
-    if (!index || !document || document->IndexFileName().isEmpty())
+    if (!document || document->IndexFileName().isEmpty())
         return false;
     const QString& fileName = document->IndexFileName();
     if (!IsInternalName(fileName) && !fileName.endsWith(QLatin1StringView(".uc"), Qt::CaseInsensitive))
         return false;
-    mMainForm->mDocumentManager->UpdateAllDocumentsInIndex();
+    mDocuments.UpdateAllDocumentsInIndex();
     const QStringList lines = document->SynEdit()->Lines();
     const TQNBufferCoord caret = document->SynEdit()->CaretXY();
 
@@ -192,11 +206,11 @@ bool TQNMainFindReferencesHelper::TryGetActiveEventManagerReference(const TQNEve
 {
     CallSite = nullptr;
     NavigationKind = emnkEventName;
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
+    TQNProjectIndex* index = &mIndex;
     TQNSynEditDocument* document = ActiveEditorDocument();
-    if (!index || !document || document->IndexFileName().isEmpty())
+    if (!document || document->IndexFileName().isEmpty())
         return false;
-    mMainForm->mDocumentManager->UpdateAllDocumentsInIndex();
+    mDocuments.UpdateAllDocumentsInIndex();
     const TQNBufferCoord caret = document->SynEdit()->CaretXY();
     std::int32_t start = 0;
     std::int32_t end = 0;
@@ -210,13 +224,11 @@ bool TQNMainFindReferencesHelper::TryGetActiveEventManagerReference(const TQNEve
 
 void TQNMainFindReferencesHelper::ExecuteGoToSymbol()
 {
-    if (!mMainForm->mProjectIndex)
-        return;
     TQNSymbolPickerTarget target;
     bool bChosen = false;
     {
-        TfrmSymbolPicker picker(mMainForm);
-        bChosen = picker.Execute(mMainForm->mProjectIndex.get(), target);
+        TfrmSymbolPicker picker(&mWindow);
+        bChosen = picker.Execute(&mIndex, target);
     }
     if (bChosen && !target.SourceFileName.isEmpty())
         OpenReferenceLocation(target.SourceFileName, target.Line, target.Column);
@@ -224,7 +236,7 @@ void TQNMainFindReferencesHelper::ExecuteGoToSymbol()
 
 void TQNMainFindReferencesHelper::ExecuteGoToDeclaration()
 {
-    TQNSymbolResolver resolver(mMainForm->mProjectIndex.get());
+    TQNSymbolResolver resolver(&mIndex);
     resolver.SetAllowBlockingIndexing(true);
     TQNResolveResult result;
     if (!TryResolveActiveSymbol(resolver, result))
@@ -237,7 +249,7 @@ void TQNMainFindReferencesHelper::ExecuteGoToDeclaration()
 
 void TQNMainFindReferencesHelper::ExecuteCopySymbolName()
 {
-    TQNSymbolResolver resolver(mMainForm->mProjectIndex.get());
+    TQNSymbolResolver resolver(&mIndex);
     resolver.SetAllowBlockingIndexing(true);
     TQNResolveResult result;
     QString name;
@@ -272,7 +284,7 @@ bool TQNMainFindReferencesHelper::TryBuildFullClassName(const TQNResolveResult& 
 
 void TQNMainFindReferencesHelper::ExecuteCopyFullClassName()
 {
-    TQNSymbolResolver resolver(mMainForm->mProjectIndex.get());
+    TQNSymbolResolver resolver(&mIndex);
     resolver.SetAllowBlockingIndexing(true);
     TQNResolveResult result;
     if (!TryResolveActiveSymbol(resolver, result))
@@ -292,7 +304,7 @@ void TQNMainFindReferencesHelper::ExecuteContextFindReferences()
 {
     const TQNSymbol* symbol = nullptr;
     if (IsClassTreeReferenceContextFocused()) {
-        if (mMainForm->mClassTreeController->TryGetFocusedClassTreeSymbol(symbol))
+        if (mClassTree.TryGetFocusedClassTreeSymbol(symbol))
             ExecuteFindReferencesForSymbol(symbol);
         else
             Inform(QStringLiteral("The selected class declaration could not be resolved."));
@@ -300,7 +312,7 @@ void TQNMainFindReferencesHelper::ExecuteContextFindReferences()
     }
     if (ActiveEditorDocument())
         ExecuteFindReferences();
-    else if (mMainForm->mClassTreeController->TryGetFocusedClassTreeSymbol(symbol))
+    else if (mClassTree.TryGetFocusedClassTreeSymbol(symbol))
         ExecuteFindReferencesForSymbol(symbol);
     else
         Inform(QStringLiteral("There is no editor symbol or selected class to search for."));
@@ -308,7 +320,7 @@ void TQNMainFindReferencesHelper::ExecuteContextFindReferences()
 
 bool TQNMainFindReferencesHelper::IsClassTreeReferenceContextFocused() const
 {
-    return mMainForm->mClassTreeController->IsClassTreeFocused();
+    return mClassTree.IsClassTreeFocused();
 }
 
 void TQNMainFindReferencesHelper::ExecuteFindReferences()
@@ -323,13 +335,13 @@ void TQNMainFindReferencesHelper::ExecuteFindReferences()
             return;
         }
         const TQNSymbol* callback = nullptr;
-        if (mMainForm->mProjectIndex->ResolveEventManagerCallback(call, part == emnkScoreCallback, callback))
+        if (mIndex.ResolveEventManagerCallback(call, part == emnkScoreCallback, callback))
             ExecuteFindReferencesForSymbol(callback);
         else
             ExecuteFindReferencesForEvent(eventName);
         return;
     }
-    TQNSymbolResolver resolver(mMainForm->mProjectIndex.get());
+    TQNSymbolResolver resolver(&mIndex);
     resolver.SetAllowBlockingIndexing(true);
     TQNResolveResult result;
     if (!TryResolveActiveReferenceTarget(resolver, result))
@@ -342,12 +354,12 @@ void TQNMainFindReferencesHelper::ExecuteFindReferences()
 
 bool TQNMainFindReferencesHelper::HasFindReferenceResults() const
 {
-    return mMainForm->mFindReferencesForm && mMainForm->mFindReferencesForm->HasResults();
+    return mFindReferencesForm && mFindReferencesForm->HasResults();
 }
 
 void TQNMainFindReferencesHelper::ShowExistingFindReferences()
 {
-    TfrmFindReferences* form = mMainForm->mFindReferencesForm;
+    TfrmFindReferences* form = mFindReferencesForm;
     if (!form || !form->HasResults())
         return;
     if (!form->isVisible())
@@ -383,7 +395,7 @@ void TQNMainFindReferencesHelper::ExecuteFindReferencesForSymbol(const TQNSymbol
         Inform(QStringLiteral("The declaration identity could not be created for: ") + Symbol->Name);
         return;
     }
-    TQNFindReferencesState& state = mMainForm->mFindReferences;
+    TQNFindReferencesState& state = mFindReferences;
     const TQNFindReferencesState saved = state;
     state.bEventManagerMode = false;
     state.EventName.clear();
@@ -402,12 +414,12 @@ void TQNMainFindReferencesHelper::ExecuteFindReferencesForEvent(const QString& E
 {
     if (EventName.trimmed().isEmpty())
         return;
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
-    if (!index || !index->SupportsDeusExEventManager()) {
+    TQNProjectIndex* index = &mIndex;
+    if (!index->SupportsDeusExEventManager()) {
         Inform(QStringLiteral("Deus Ex Event Manager support is not available for this project."));
         return;
     }
-    TQNFindReferencesState& state = mMainForm->mFindReferences;
+    TQNFindReferencesState& state = mFindReferences;
     const TQNFindReferencesState saved = state;
     state.bEventManagerMode = true;
     state.EventName = EventName;
@@ -421,10 +433,10 @@ void TQNMainFindReferencesHelper::ExecuteFindReferencesForEvent(const QString& E
 
 bool TQNMainFindReferencesHelper::TryRefreshFindReferencesTargetIdentity(TQNSymbolIdentity& Identity)
 {
-    const TQNFindReferencesState& state = mMainForm->mFindReferences;
+    const TQNFindReferencesState& state = mFindReferences;
     Identity = state.TargetIdentity;
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
-    if (!index || !state.bTargetValid || Identity.SourceFileName.isEmpty())
+    TQNProjectIndex* index = &mIndex;
+    if (!state.bTargetValid || Identity.SourceFileName.isEmpty())
         return false;
     // The key only compares: the declaration's file is read under its real name.
     const QString fileName = Identity.FileName.isEmpty() ? Identity.SourceFileName : Identity.FileName;
@@ -464,24 +476,22 @@ bool TQNMainFindReferencesHelper::TryRefreshFindReferencesTargetIdentity(TQNSymb
 
 TfrmFindReferences* TQNMainFindReferencesHelper::EnsureFindReferencesForm()
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.mFindReferencesForm) {
-        m.mFindReferencesForm = new TfrmFindReferences(&m);
-        m.mFindReferencesForm->SetOnOpenReference([this](TfrmFindReferences& Sender, const QString& AFileName,
-                                                         int ALine, int AColumn, const QString& AExpectedLineText,
-                                                         std::uint32_t AExpectedSourceHash) {
+    if (!mFindReferencesForm) {
+        mFindReferencesForm = new TfrmFindReferences(&mWindow);
+        mFindReferencesForm->SetOnOpenReference([this](TfrmFindReferences& Sender, const QString& AFileName, int ALine,
+                                                       int AColumn, const QString& AExpectedLineText,
+                                                       std::uint32_t AExpectedSourceHash) {
             ProcessFindReferenceOpen(Sender, AFileName, ALine, AColumn, AExpectedLineText, AExpectedSourceHash);
         });
-        m.mFindReferencesForm->SetOnRefreshReferences(
+        mFindReferencesForm->SetOnRefreshReferences(
             [this](TfrmFindReferences& Sender) { ProcessFindReferencesRefresh(Sender); });
     }
-    return m.mFindReferencesForm;
+    return mFindReferencesForm;
 }
 
 bool TQNMainFindReferencesHelper::RefreshFindReferences()
 {
-    TfrmMain& m = *mMainForm;
-    TQNFindReferencesState& state = m.mFindReferences;
+    TQNFindReferencesState& state = mFindReferences;
     TQNSymbolIdentity identity;
     if (state.bEventManagerMode) {
         if (state.EventName.trimmed().isEmpty())
@@ -495,17 +505,15 @@ bool TQNMainFindReferencesHelper::RefreshFindReferences()
     {
         const TWaitCursor wait;
         TQNOpenDocumentTextList documents;
-        if (TQNSynEditDocumentManager* manager = m.mDocumentManager.get()) {
-            if (state.bEventManagerMode)
-                manager->UpdateAllDocumentsInIndex();
-            for (int i = 0; i < manager->DocumentCount(); ++i) {
-                const TQNSynEditDocument* document = manager->DocumentAt(i);
-                if (document && document->SynEdit())
-                    documents.push_back({document->IndexFileName(), document->SynEdit()->Text()});
-            }
+        if (state.bEventManagerMode)
+            mDocuments.UpdateAllDocumentsInIndex();
+        for (int i = 0; i < mDocuments.DocumentCount(); ++i) {
+            const TQNSynEditDocument* document = mDocuments.DocumentAt(i);
+            if (document && document->SynEdit())
+                documents.push_back({document->IndexFileName(), document->SynEdit()->Text()});
         }
-        QStringList folders = m.mProjectController->IndexedDirectories();
-        TQNFindReferencesCollector collector(m.mProjectIndex.get(), std::move(documents), std::move(folders),
+        QStringList folders = mProject.IndexedDirectories();
+        TQNFindReferencesCollector collector(&mIndex, std::move(documents), std::move(folders),
                                              [this](const QString& Line) { AppendBuildOutputLine(Line); });
         if (state.bEventManagerMode)
             collector.CollectEventManagerFlowReferences(state.EventName, items);
@@ -519,7 +527,8 @@ bool TQNMainFindReferencesHelper::RefreshFindReferences()
     if (!state.bEventManagerMode)
         state.TargetIdentity = identity;
     EnsureFindReferencesForm()->ShowReferences(state.DisplayName, state.SymbolKindText, items);
-    m.UpdateNavigationButtons();
+    if (mResultsShown)
+        mResultsShown();
     return true;
 }
 
@@ -550,8 +559,8 @@ bool TQNMainFindReferencesHelper::IsReferenceLocationCurrent(const QString& AFil
 
 void TQNMainFindReferencesHelper::OpenReferenceLocation(const QString& AFileName, int ALine, int AColumn)
 {
-    TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
-    if (AFileName.isEmpty() || !manager)
+    TQNSynEditDocumentManager* manager = &mDocuments;
+    if (AFileName.isEmpty())
         return;
     const TQNSynEditDocument* active = manager->ActiveDocument();
     if (active && active->IndexFileName().compare(AFileName, Qt::CaseInsensitive) == 0) {
@@ -601,10 +610,9 @@ void TQNMainFindReferencesHelper::ProcessFindReferencesRefresh(TfrmFindReference
 
 void TQNMainFindReferencesHelper::ProcessDocumentChanged(TQNSynEditDocument& ADocument)
 {
-    if (mMainForm->mFindReferencesForm)
-        mMainForm->mFindReferencesForm->MarkResultsStale();
-    if (mMainForm->mMethodNavigator)
-        mMainForm->mMethodNavigator->DocumentChanged(&ADocument);
+    Q_UNUSED(ADocument);
+    if (mFindReferencesForm)
+        mFindReferencesForm->MarkResultsStale();
 }
 
 // ================================================================================================
@@ -614,11 +622,10 @@ void TQNMainFindReferencesHelper::ProcessDocumentChanged(TQNSynEditDocument& ADo
 void TQNMainFindReferencesHelper::ExecuteEventManagerNavigation(const QString& AFileName, int ALine, int AColumn,
                                                                 TQNEventManagerNavigationKind NavigationKind)
 {
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
-    if (!index || AFileName.isEmpty())
+    TQNProjectIndex* index = &mIndex;
+    if (AFileName.isEmpty())
         return;
-    if (mMainForm->mDocumentManager)
-        mMainForm->mDocumentManager->UpdateAllDocumentsInIndex();
+    mDocuments.UpdateAllDocumentsInIndex();
     const TQNEventManagerCallSite* call = nullptr;
     TQNEventManagerNavigationKind found = emnkEventName;
     std::int32_t start = 0;

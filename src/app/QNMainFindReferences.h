@@ -3,8 +3,8 @@
 // (from the caret, for a symbol or for a Deus Ex event name), showing and refreshing the last
 // results, opening a result only while it is current, event-manager navigation and the two
 // Copy commands. The searches themselves are the navigation area's collector; this unit
-// gathers their context from the main window (index, open documents, indexed folders) and
-// tells the user what came of them. Its state lives in the main window's fields.
+// gathers their context (index, open documents, indexed folders) and tells the user what came
+// of them. It keeps what the last search was for and owns the results window.
 //
 // Searches run synchronously with the hourglass cursor. UI thread only.
 
@@ -13,16 +13,20 @@
 #include "QNMainInterfaces.h"
 #include "QNSymbolResolver.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
+class QWidget;
 class TfrmFindReferences;
-class TfrmMain;
+class TQNProjectIndex;
 class TQNSymbol;
 class TQNSynEditDocument;
+class TQNSynEditDocumentManager;
 
-// What the last search was for (main-window state; the results window is kept beside it).
+// What the last search was for (the results window is kept beside it).
 struct TQNFindReferencesState {
     TQNSymbolIdentity TargetIdentity; // the declaration last searched for
     QString Identifier;               // its name as written
@@ -35,7 +39,17 @@ struct TQNFindReferencesState {
 
 class TQNMainFindReferencesHelper : public IQNReferenceCommands {
 public:
-    explicit TQNMainFindReferencesHelper(TfrmMain* AMainForm);
+    // AWindow parents the results window and the symbol picker; AResultsShown runs whenever
+    // results were shown (the navigation bar's F12 button follows).
+    TQNMainFindReferencesHelper(QWidget& AWindow, TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+                                IQNBottomPanel& ABottomPanel, IQNBuildLog& ALog, IQNProjectScripts& AProject,
+                                IQNClassTreeView& AClassTree, std::function<void()> AResultsShown);
+    ~TQNMainFindReferencesHelper();
+
+    // Null until the first search with results.
+    TfrmFindReferences* FindReferencesForm() const;
+    // The window is taken apart: the results window goes.
+    void FreeFindReferencesForm();
 
     // --- Commands -------------------------------------------------------------------------
     void ExecuteGoToSymbol();
@@ -99,5 +113,14 @@ private:
     // The active document with an editor, or null.
     TQNSynEditDocument* ActiveEditorDocument() const;
 
-    TfrmMain* mMainForm;
+    QWidget& mWindow;
+    TQNProjectIndex& mIndex;
+    TQNSynEditDocumentManager& mDocuments;
+    IQNBottomPanel& mBottomPanel;
+    IQNBuildLog& mLog;
+    IQNProjectScripts& mProject;
+    IQNClassTreeView& mClassTree;
+    std::function<void()> mResultsShown;
+    TQNFindReferencesState mFindReferences;
+    QPointer<TfrmFindReferences> mFindReferencesForm; // a window of the main window
 };

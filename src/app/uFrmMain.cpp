@@ -21,7 +21,7 @@
 #include "QNUccPackageList.h"
 #include "SynHighlighterUnreal.h"
 #include "uFraBuildOutput.h"
-#include "uFrmFindReferences.h"
+#include "QNMainFindReferences.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -146,7 +146,9 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
         treeParts, mSettings, *mProjectIndex, *mDocumentManager, *mBuildController, *mBuildController,
         *mProjectController, mReferencesLink);
     mClassTreeLink.Bind(mClassTreeController.get());
-    mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
+    mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(
+        *this, *mProjectIndex, *mDocumentManager, *mBuildController, *mBuildController, *mProjectController,
+        *mClassTreeController, [this] { UpdateNavigationButtons(); });
     mReferencesLink.Bind(mFindReferencesHelper.get());
     TQNSettingsWindowParts settingsParts;
     settingsParts.Window = this;
@@ -211,7 +213,8 @@ void TfrmMain::FormCreate(const QStringList& Arguments)
         this, mDocumentManager.get(), NavigationPanel, actNavigateBack, actNavigateForward,
         actNavigateShowFindReferences, btnNavigateBack, btnNavigateBackDropDown, btnNavigateForward,
         btnNavigateForwardDropDown, nullptr, PopupNavigateBack, PopupNavigateForward,
-        [this] { return HasFindReferenceResults(); }, [this] { FocusActiveEditor(); });
+        [this] { return mFindReferencesHelper && mFindReferencesHelper->HasFindReferenceResults(); },
+        [this] { FocusActiveEditor(); });
 
 
     mSettings.bShowParameterHints = true;
@@ -304,8 +307,8 @@ void TfrmMain::FormDestroy()
     // The class and references windows borrow the index and ask the documents; they go first.
     if (mClassTreeController)
         mClassTreeController->FreeClassDescendantsForm();
-    delete mFindReferencesForm;
-    mFindReferencesForm = nullptr;
+    if (mFindReferencesHelper)
+        mFindReferencesHelper->FreeFindReferencesForm();
     if (mClassTreeController)
         mClassTreeController->FreeClassTree();
     if (mEditorController)
@@ -353,11 +356,6 @@ void TfrmMain::FocusActiveEditor()
     TQNCodeEditor* editor = mDocumentManager ? mDocumentManager->ActiveEditor() : nullptr;
     if (editor && editor->isEnabled() && editor->focusPolicy() != Qt::NoFocus)
         editor->setFocus(Qt::OtherFocusReason);
-}
-
-bool TfrmMain::HasFindReferenceResults() const
-{
-    return mFindReferencesForm && mFindReferencesForm->HasResults();
 }
 
 void TfrmMain::changeEvent(QEvent* Event)

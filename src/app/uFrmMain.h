@@ -1,16 +1,16 @@
 #pragma once
-// The main window: the hub that owns the project index, the document manager and the
-// controllers, and composes them at start-up (FormCreate) and takes them apart at the end
-// (FormDestroy), each in a fixed order. Controllers work on its fields and reach each other
-// only through its forwarding methods, which bear the controllers' method names.
+// The main window: owns the project index, the document manager and the controllers, composes
+// them at start-up (FormCreate) and takes them apart at the end (FormDestroy), each in a fixed
+// order. It hands each controller the parts of the window it works in and the narrow services
+// it needs (QNMainInterfaces.h) through the controller's constructor; the controllers know
+// neither the window nor each other's classes.
 //
 // Sources by concern: uFrmMain.cpp (composition, closing), uFrmMainEditorArea.cpp (the editor
 // area's controls), uFrmMainBottomPanel.cpp (the bottom output panel's controls),
 // uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is bound to),
-// uFrmMainForwarders.cpp (the forwarding methods), uFrmMainClassTree.cpp (the class-tree panel
-// and its forwarders). UI thread only.
+// uFrmMainForwarders.cpp (the navigation bar's buttons), uFrmMainClassTree.cpp (the class-tree
+// panel's place). UI thread only.
 
-#include "QNMainFindReferences.h"
 #include "QNMainInterfaces.h"
 #include "QNMainSettings.h"
 
@@ -40,9 +40,9 @@ class QTreeView;
 class TClassicMenuPainter;
 class TQNClassTree;
 class TQNMainClassTreeController;
+class TQNMainFindReferencesHelper;
 class TQNSymbol;
 class TfrmClassDescendants;
-class TfrmFindReferences;
 class TfrmWindowDesigner;
 class TQNWindowDesignModel;
 class TQNCodeEditor;
@@ -116,9 +116,6 @@ public:
     QAction* FocusClassTreeAction() const { return actFocusClassTree; }
     // The references commands (Go to Symbol, Go to Declaration, Find References, Copy...).
     TQNMainFindReferencesHelper* FindReferences() const { return mFindReferencesHelper.get(); }
-    TfrmFindReferences* FindReferencesForm() const { return mFindReferencesForm; }
-    // The results window exists and holds results: F12 has something to show.
-    bool HasFindReferenceResults() const;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -127,8 +124,6 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
-    friend class TQNMainFindReferencesHelper;
-
     void FormCreate(const QStringList& Arguments);
     void FormDestroy();
     // Closing goes ahead once unsaved documents are dealt with; then the settings are saved (a
@@ -195,11 +190,6 @@ private:
     std::unique_ptr<TQNMainNavigationHistory> mNavigationHistory;
     QMetaObject::Connection mActivePageFocusConnection;
     QMetaObject::Connection mActivePageConnection;
-
-    // The references group: what the last search was for, and its results window (created by
-    // the first search with results, a child of this window).
-    TQNFindReferencesState mFindReferences;
-    TfrmFindReferences* mFindReferencesForm = nullptr;
 
     // Controls.
     QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host

@@ -19,6 +19,7 @@
 #include "QNMainBuildController.h"
 #include "QNMainProjectController.h"
 #include "QNMainClassTreeController.h"
+#include "QNMainFindReferences.h"
 #include "uFrmMain.h"
 #include "uQNClassTree.h"
 
@@ -373,10 +374,10 @@ TEST_F(ClassTreeController, FindReferencesOfTheFocusedClassFromThePopupAndF11InT
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("Actor"));
     Command(*window, QStringLiteral("Find &References\tF11"))->trigger();
-    ASSERT_NE(window->FindReferencesForm(), nullptr);
-    EXPECT_TRUE(window->HasFindReferenceResults());
-    EXPECT_TRUE(window->FindReferencesForm()->windowTitle().contains(QStringLiteral("Actor")))
-        << window->FindReferencesForm()->windowTitle().toStdString();
+    ASSERT_NE(window->FindReferences()->FindReferencesForm(), nullptr);
+    EXPECT_TRUE(window->FindReferences()->HasFindReferenceResults());
+    EXPECT_TRUE(window->FindReferences()->FindReferencesForm()->windowTitle().contains(QStringLiteral("Actor")))
+        << window->FindReferences()->FindReferencesForm()->windowTitle().toStdString();
 
     // The untitled document is open, but the focus in the tree makes F11 search the tree's class.
     window->ClassTreeController()->ClassTree()->LocateClass(QStringLiteral("MyPawn"));
@@ -387,6 +388,6 @@ TEST_F(ClassTreeController, FindReferencesOfTheFocusedClassFromThePopupAndF11InT
     QAction* findReferences = window->findChild<QAction*>(QStringLiteral("actNavigateFindReferences"));
     ASSERT_NE(findReferences, nullptr);
     findReferences->trigger();
-    EXPECT_TRUE(window->FindReferencesForm()->windowTitle().contains(QStringLiteral("MyPawn")))
-        << window->FindReferencesForm()->windowTitle().toStdString();
+    EXPECT_TRUE(window->FindReferences()->FindReferencesForm()->windowTitle().contains(QStringLiteral("MyPawn")))
+        << window->FindReferences()->FindReferencesForm()->windowTitle().toStdString();
 }

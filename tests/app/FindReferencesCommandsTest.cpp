@@ -83,7 +83,7 @@ protected:
     {
         ASSERT_TRUE(mWindow->DocumentManager()->OpenFileAt(mGame.ScriptPath(ClassName), 1, 1, false));
     }
-    TfrmFindReferences* Results() { return mWindow->FindReferencesForm(); }
+    TfrmFindReferences* Results() { return mWindow->FindReferences()->FindReferencesForm(); }
 
     TReferenceGame mGame;
     std::unique_ptr<TfrmMain> mWindow;
@@ -111,12 +111,12 @@ TEST_F(FindReferencesCommands, GoToDeclarationOpensTheDeclarationOrSaysWhyNot)
 
 TEST_F(FindReferencesCommands, FindReferencesShowsResultsThatEditsMakeOutdated)
 {
-    EXPECT_FALSE(mWindow->HasFindReferenceResults());
+    EXPECT_FALSE(mWindow->FindReferences()->HasFindReferenceResults());
     PutCaret(QStringLiteral("    Super.|Tick(DeltaTime);"));
     Commands().ExecuteContextFindReferences();
     ASSERT_TRUE(mMessages.isEmpty()) << mMessages.join(QLatin1Char('\n')).toStdString();
     ASSERT_NE(Results(), nullptr);
-    EXPECT_TRUE(mWindow->HasFindReferenceResults());
+    EXPECT_TRUE(mWindow->FindReferences()->HasFindReferenceResults());
     // Pawn's own Tick in state Idle overrides it too.
     EXPECT_EQ(Results()->ResultCount(), 11);
     EXPECT_EQ(Results()->SearchTargetLabel()->text(),
@@ -228,7 +228,7 @@ TEST_F(FindReferencesCommands, MessagesOfSearchesThatFindNothing)
     EXPECT_EQ(mMessages, (QStringList{QStringLiteral("The symbol under the caret could not be resolved."),
                                       QStringLiteral("No references found for: Nobody")}));
     EXPECT_EQ(Results(), nullptr);
-    EXPECT_FALSE(mWindow->HasFindReferenceResults());
+    EXPECT_FALSE(mWindow->FindReferences()->HasFindReferenceResults());
 }
 
 TEST_F(FindReferencesCommands, EventSearchAndEventManagerNavigation)

@@ -4,6 +4,7 @@
 #include "FakeMainServices.h"
 #include "GameFolder.h"
 #include "QNCodeEditor.h"
+#include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
 #include "QNMainToolsController.h"
 #include "QNMethodNavigatorComboBox.h"
@@ -259,17 +260,17 @@ TEST(ToolsEventManager, OneCallbackOpensAndTwoListTheEventsReferences)
                                       emnkEventName);
     EXPECT_EQ(manager.ActiveDocument()->SynEdit()->CaretXY().Line,
               lineOf(scoutText, QStringLiteral("function OnAlarm")));
-    EXPECT_EQ(window.FindReferencesForm(), nullptr) << "no search for a single callback";
+    EXPECT_EQ(window.FindReferences()->FindReferencesForm(), nullptr) << "no search for a single callback";
 
     manager.NewUntitled();
     manager.ActiveDocument()->SynEdit()->SetText(
         QStringLiteral("class Twice extends Actor;\nfunction F()\n{\n    AISetEventCallback('Knock', 'A');\n"
                        "    AISetEventCallback('Knock', 'B');\n}\nfunction A() {}\nfunction B() {}\n"));
     manager.OpenEventManagerReference(manager.ActiveDocument()->IndexFileName(), 4, 26, emnkEventName);
-    ASSERT_NE(window.FindReferencesForm(), nullptr);
-    EXPECT_TRUE(window.FindReferencesForm()->SearchTargetLabel()->text().startsWith(
+    ASSERT_NE(window.FindReferences()->FindReferencesForm(), nullptr);
+    EXPECT_TRUE(window.FindReferences()->FindReferencesForm()->SearchTargetLabel()->text().startsWith(
         QStringLiteral("References to: Knock (Deus Ex Event Manager event)")))
-        << window.FindReferencesForm()->SearchTargetLabel()->text().toStdString();
+        << window.FindReferences()->FindReferencesForm()->SearchTargetLabel()->text().toStdString();
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
 }
 
