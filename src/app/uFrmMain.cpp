@@ -5,6 +5,7 @@
 #include "QNEditorPageControl.h"
 #include "QNMainBuildController.h"
 #include "QNMainClassTreeController.h"
+#include "QNMainDocuments.h"
 #include "QNMainEditorController.h"
 #include "QNMainEditorTabs.h"
 #include "QNMainFunctionBarController.h"
@@ -345,17 +346,10 @@ int TfrmMain::FunctionBarTop() const
     return height() - (CmdButtonsPanel ? CmdButtonsPanel->height() : 0);
 }
 
-void TfrmMain::AppendBuildOutputLine(const QString& Line)
-{
-    if (mBuildController)
-        mBuildController->AppendBuildOutputLine(Line);
-}
-
 void TfrmMain::FocusActiveEditor()
 {
-    TQNCodeEditor* editor = mDocumentManager ? mDocumentManager->ActiveEditor() : nullptr;
-    if (editor && editor->isEnabled() && editor->focusPolicy() != Qt::NoFocus)
-        editor->setFocus(Qt::OtherFocusReason);
+    if (mDocumentManager)
+        QNFocusActiveEditor(*mDocumentManager);
 }
 
 void TfrmMain::changeEvent(QEvent* Event)

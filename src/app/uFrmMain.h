@@ -98,18 +98,6 @@ public:
     // not depend on the menu bar's look).
     int FunctionBarTop() const;
 
-    // A line of the program's log (the Build Output panel); one written before the panel
-    // exists waits and is shown when it is built.
-    void AppendBuildOutputLine(const QString& Line);
-
-    // --- Forwarders: navigation history --------------------------------------------------
-    void UpdateNavigationButtons();
-
-    // --- Forwarders to parts that arrive with their own controllers ----------------------
-
-    // The active document's editor takes the keyboard focus when there is one.
-    void FocusActiveEditor();
-
     TQNMainClassTreeController* ClassTreeController() const { return mClassTreeController.get(); }
     QSplitter* ClassTreeSplitter() const { return EsTransparentSplitter1; }
     QWidget* ClassTreePanel() const { return TreePanel; }
@@ -124,6 +112,10 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
+    // The navigation bar's buttons follow the history and the references results.
+    void UpdateNavigationButtons();
+    // The active document's editor takes the keyboard focus when there is one.
+    void FocusActiveEditor();
     void FormCreate(const QStringList& Arguments);
     void FormDestroy();
     // Closing goes ahead once unsaved documents are dealt with; then the settings are saved (a

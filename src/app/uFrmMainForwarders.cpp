@@ -1,5 +1,4 @@
-// The main window's forwarding methods: each calls the controller method of the same name, so
-// that controllers reach each other only through the window.
+// The navigation bar's buttons, which follow the navigation history.
 #include "uFrmMain.h"
 
 #include "QNMainNavigationHistory.h"
