@@ -83,13 +83,7 @@ protected:
     struct TTreeBench {
         explicit TTreeBench(const QString& ARoot)
         {
-            TQNProjectIndex& index = *Bench.Index;
-            index.RememberEditPackageDirectoriesForRoot(ARoot);
-            QStringList folders;
-            index.CollectKnownClassDirectories(&folders);
-            for (const QString& folder : folders)
-                for (const QString& name : QDir(folder).entryList({QStringLiteral("*.uc")}, QDir::Files))
-                    index.AddOrUpdateFileFromDisk(folder + QLatin1Char('/') + name);
+            Bench.IndexGame(ARoot);
             auto* splitter = new QSplitter(Qt::Horizontal, &Bench.Window);
             auto* panel = new QWidget(splitter);
             panel->hide();
@@ -100,7 +94,7 @@ protected:
             Bench.Window.addAction(FocusTree);
             ReferencesLink.Bind(&References);
             Controller = std::make_unique<TQNMainClassTreeController>(
-                TQNClassTreeControllerParts{&Bench.Window, splitter, panel, FocusTree}, Settings, index,
+                TQNClassTreeControllerParts{&Bench.Window, splitter, panel, FocusTree}, Settings, *Bench.Index,
                 *Bench.Documents, Bottom, Packages, Project, ReferencesLink);
             Controller->ConfigureClassTree();
             Controller->RefreshClassTree();

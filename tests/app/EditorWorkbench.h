@@ -12,6 +12,7 @@
 #include "SynHighlighterUnreal.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -46,6 +47,20 @@ struct TEditorWorkbench {
     }
     TEditorWorkbench(const TEditorWorkbench&) = delete;
     TEditorWorkbench& operator=(const TEditorWorkbench&) = delete;
+
+    // What background indexing leaves behind for a game folder: every script of its packages
+    // parsed. The packages' script folders go to AFolders when it is given.
+    void IndexGame(const QString& ARoot, QStringList* AFolders = nullptr)
+    {
+        Index->RememberEditPackageDirectoriesForRoot(ARoot);
+        QStringList folders;
+        Index->CollectKnownClassDirectories(&folders);
+        for (const QString& folder : folders)
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("*.uc")}, QDir::Files))
+                Index->AddOrUpdateFileFromDisk(folder + QLatin1Char('/') + name);
+        if (AFolders)
+            *AFolders = folders;
+    }
 
     TQNCodeEditor* ActiveEditor() const { return Documents->ActiveEditor(); }
     TQNSynEditDocument* ActiveDocument() const { return Documents->ActiveDocument(); }

@@ -42,14 +42,9 @@ protected:
     {
         // What background indexing leaves behind: every script of the game's packages parsed,
         // and their folders handed to indexing.
-        TQNProjectIndex& index = *mBench.Index;
-        index.RememberEditPackageDirectoriesForRoot(mGame.Root());
-        index.CollectKnownClassDirectories(&mProject.Directories);
-        for (const QString& folder : mProject.Directories)
-            for (const QString& name : QDir(folder).entryList({QStringLiteral("*.uc")}, QDir::Files))
-                index.AddOrUpdateFileFromDisk(folder + QLatin1Char('/') + name);
+        mBench.IndexGame(mGame.Root(), &mProject.Directories);
         mCommands = std::make_unique<TQNMainFindReferencesHelper>(
-            mBench.Window, index, *mBench.Documents, mBottom, mBuildLog, mProject, mClassTree,
+            mBench.Window, *mBench.Index, *mBench.Documents, mBottom, mBuildLog, mProject, mClassTree,
             [this] { mLog.Calls << QStringLiteral("ResultsShown"); });
         mBench.Documents->SetOnDocumentChanged([this](TQNSynEditDocumentManager&, TQNSynEditDocument& ADocument) {
             mCommands->ProcessDocumentChanged(ADocument);
