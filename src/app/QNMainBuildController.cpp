@@ -2,7 +2,8 @@
 #include "QNMainBuildController.h"
 
 #include "QNCodeEditor.h"
-#include "QNMainProjectController.h"
+#include "QNMainDocuments.h"
+#include "QNMainSettings.h"
 #include "QNScriptChecker.h"
 #include "QNSynEditCodeSearch.h"
 #include "QNSynEditDocument.h"
@@ -10,15 +11,20 @@
 #include "QNUccCompiler.h"
 #include "QNUccPackageList.h"
 #include "uFraBuildOutput.h"
-#include "uFrmMain.h"
 
+#include <QActionGroup>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -33,6 +39,7 @@ const QString NotAScriptText = QStringLiteral("Only UnrealScript files (.uc) can
 // Where a Check Results item's finding lies (items without a finding have none).
 constexpr int FindingLineRole = Qt::UserRole + 1;
 constexpr int FindingColumnRole = Qt::UserRole + 2;
+constexpr int PackagesButtonBarHeight = 32;
 
 // UnrealScript documents: untitled ones, .uc files and the program's own "<...>" scripts.
 bool IsCheckableScript(const TQNSynEditDocument& ADocument)
@@ -61,69 +68,192 @@ private:
     std::function<void()> mPlace;
 };
 
+QWidget* MakePage(QTabWidget* Pages, const char* Name)
+{
+    auto* page = new QWidget(Pages);
+    page->setObjectName(QLatin1String(Name));
+    return page;
+}
+
+QVBoxLayout* FillingLayout(QWidget* Host)
+{
+    auto* layout = new QVBoxLayout(Host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 } // namespace
 
-TQNMainBuildController::TQNMainBuildController(TfrmMain* AMainForm) : mMainForm(AMainForm) {}
+TQNMainBuildController::TQNMainBuildController(const TQNBuildControllerParts& AParts, TQNMainWindowSettings& ASettings,
+                                               TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+                                               const TQNControllerLink<IQNProjectScripts>& AProject,
+                                               const TQNControllerLink<IQNEditorCommands>& AEditor,
+                                               const TQNControllerLink<IQNClassTreeView>& AClassTree)
+    : mWindow(AParts.Window), PanelCheckResults(AParts.Panel), EsTransparentSplitter2(AParts.Splitter),
+      actRebuildCheckedPackages(AParts.RebuildCheckedPackages), actStopBuild(AParts.StopBuild),
+      mTemplateEditor(AParts.TemplateEditor), mSettings(ASettings), mIndex(AIndex), mDocuments(ADocuments),
+      mProject(AProject), mEditor(AEditor), mClassTree(AClassTree)
+{
+    CreateBottomPanelControls();
+    mUccCompiler = std::make_unique<TQNUccCompiler>();
+    mUccCompiler->SetOnOutput([this](TQNUccCompiler&, const QString& Text) { HandleUccOutput(Text); });
+    mUccCompiler->SetOnExit([this](TQNUccCompiler&, std::uint32_t Code) { HandleUccExit(Code); });
+    mUccCompiler->SetOnError([this](TQNUccCompiler&, const QString& Message) { HandleUccError(Message); });
+}
 
 TQNMainBuildController::~TQNMainBuildController() = default;
 
+void TQNMainBuildController::Shutdown()
+{
+    // The runner goes first: what it reports to is freed after it.
+    if (mUccCompiler)
+        mUccCompiler->Stop();
+    mUccCompiler.reset();
+    ClearCheckResults();
+    if (mUccPackageItems)
+        mUccPackageItems->Clear();
+}
+
+// The pages of the bottom panel (Check Results, Build Output, Packages) as the window is designed.
+void TQNMainBuildController::CreateBottomPanelControls()
+{
+    OutputPageControl = new QTabWidget(PanelCheckResults);
+    OutputPageControl->setObjectName(QStringLiteral("OutputPageControl"));
+    FillingLayout(PanelCheckResults)->addWidget(OutputPageControl);
+
+    tsCheckResults = MakePage(OutputPageControl, "tsCheckResults");
+    ListBoxCheckResults = new QListWidget(tsCheckResults);
+    ListBoxCheckResults->setObjectName(QStringLiteral("ListBoxCheckResults"));
+    FillingLayout(tsCheckResults)->addWidget(ListBoxCheckResults);
+    OutputPageControl->addTab(tsCheckResults, QStringLiteral("Check Results"));
+
+    tsBuildOutput = MakePage(OutputPageControl, "tsBuildOutput");
+    BuildOutputHostPanel = new QWidget(tsBuildOutput);
+    BuildOutputHostPanel->setObjectName(QStringLiteral("BuildOutputHostPanel"));
+    FillingLayout(BuildOutputHostPanel);
+    FillingLayout(tsBuildOutput)->addWidget(BuildOutputHostPanel);
+    OutputPageControl->addTab(tsBuildOutput, QStringLiteral("Build Output"));
+
+    tsPackages = MakePage(OutputPageControl, "tsPackages");
+    PackagesHostPanel = new QWidget(tsPackages);
+    PackagesHostPanel->setObjectName(QStringLiteral("PackagesHostPanel"));
+    FillingLayout(tsPackages)->addWidget(PackagesHostPanel);
+    QVBoxLayout* packagesLayout = FillingLayout(PackagesHostPanel);
+    lblUccPackagesError = new QLabel(PackagesHostPanel);
+    lblUccPackagesError->setObjectName(QStringLiteral("lblUccPackagesError"));
+    lblUccPackagesError->setWordWrap(true);
+    lblUccPackagesError->setTextFormat(Qt::PlainText);
+    lblUccPackagesError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblUccPackagesError->setContentsMargins(6, 4, 6, 4);
+    lblUccPackagesError->hide();
+    packagesLayout->addWidget(lblUccPackagesError);
+    vstUccPackages = new QTreeView(PackagesHostPanel);
+    vstUccPackages->setObjectName(QStringLiteral("vstUccPackages"));
+    packagesLayout->addWidget(vstUccPackages, 1);
+    pnlUccPackagesButtons = new QWidget(PackagesHostPanel);
+    pnlUccPackagesButtons->setObjectName(QStringLiteral("pnlUccPackagesButtons"));
+    pnlUccPackagesButtons->setFixedHeight(PackagesButtonBarHeight);
+    auto* buttons = new QHBoxLayout(pnlUccPackagesButtons);
+    buttons->setContentsMargins(4, 3, 4, 3);
+    buttons->setSpacing(6);
+    auto makeButton = [&](const char* Name) {
+        auto* button = new QPushButton(pnlUccPackagesButtons);
+        button->setObjectName(QLatin1String(Name));
+        buttons->addWidget(button);
+        return button;
+    };
+    btnRefreshUccPackages = makeButton("btnRefreshUccPackages");
+    btnRebuildCheckedUccPackages = makeButton("btnRebuildCheckedUccPackages");
+    btnClearCheckedUccPackages = makeButton("btnClearCheckedUccPackages");
+    btnRestoreUccPackageBackup = makeButton("btnRestoreUccPackageBackup");
+    btnUccPriority = makeButton("btnUccPriority");
+    buttons->addStretch(1);
+    packagesLayout->addWidget(pnlUccPackagesButtons);
+    OutputPageControl->addTab(tsPackages, QStringLiteral("Packages"));
+
+    PopupUccPriority = new QMenu(mWindow);
+    PopupUccPriority->setObjectName(QStringLiteral("PopupUccPriority"));
+    auto* group = new QActionGroup(PopupUccPriority);
+    group->setExclusive(true);
+    const char* const items[][2] = {
+        {"mnuUccPriorityNormal", "&Normal"},
+        {"mnuUccPriorityAboveNormal", "&Above normal"},
+        {"mnuUccPriorityHigh", "&High"},
+        {"mnuUccPriorityRealtime", "&Real-time"},
+    };
+    int tag = 0;
+    for (const auto& item : items) {
+        QAction* action = PopupUccPriority->addAction(QString::fromLatin1(item[1]));
+        action->setObjectName(QLatin1String(item[0]));
+        action->setCheckable(true);
+        action->setData(tag++);
+        group->addAction(action);
+    }
+}
+
 TfraBuildOutput* TQNMainBuildController::Output() const
 {
-    return mMainForm->mBuildOutputFrame;
+    return mBuildOutputFrame;
+}
+
+void TQNMainBuildController::AppendBuildOutputLine(const QString& ALine)
+{
+    if (TfraBuildOutput* output = Output())
+        output->AppendLine(ALine);
+    else
+        mPendingBuildOutputLines << ALine;
 }
 
 // ---- bottom panel -----------------------------------------------------------------------------
 
 void TQNMainBuildController::ConfigureBottomOutputPanel()
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.PanelCheckResults)
+    if (!PanelCheckResults)
         return;
-    m.PanelCheckResults->hide();
+    PanelCheckResults->hide();
     ConfigureBottomOutputCloseButton();
 
-    m.OutputPageControl->setTabPosition(QTabWidget::North);
-    m.OutputPageControl->setCurrentWidget(m.tsCheckResults);
-    QObject::connect(m.OutputPageControl, &QTabWidget::currentChanged, this,
-                     [this] { HandleOutputPageControlChange(); });
-    QObject::connect(m.ListBoxCheckResults, &QListWidget::itemDoubleClicked, this,
+    OutputPageControl->setTabPosition(QTabWidget::North);
+    OutputPageControl->setCurrentWidget(tsCheckResults);
+    QObject::connect(OutputPageControl, &QTabWidget::currentChanged, this, [this] { HandleOutputPageControlChange(); });
+    QObject::connect(ListBoxCheckResults, &QListWidget::itemDoubleClicked, this,
                      [this] { ListBoxCheckResultsDblClick(); });
 
-    if (!m.mBuildOutputFrame) {
-        auto* frame = new TfraBuildOutput(m.BuildOutputHostPanel);
-        m.BuildOutputHostPanel->layout()->addWidget(frame);
-        if (m.SynEditTemplate)
-            frame->ApplyEditorStyle(*m.SynEditTemplate);
+    if (!mBuildOutputFrame) {
+        auto* frame = new TfraBuildOutput(BuildOutputHostPanel);
+        BuildOutputHostPanel->layout()->addWidget(frame);
+        if (mTemplateEditor)
+            frame->ApplyEditorStyle(*mTemplateEditor);
         frame->SetOnSendInput([this](TfraBuildOutput&, const QString& Text) { HandleBuildOutputSendInput(Text); });
         frame->SetOnStop([this](TfraBuildOutput&) { StopCurrentPackageBuild(); });
         frame->SetOnOpenLocation([this](TfraBuildOutput&, const QString& File, int Line, int Column) {
             HandleBuildOutputOpenLocation(File, Line, Column);
         });
-        m.mBuildOutputFrame = frame;
+        mBuildOutputFrame = frame;
         frame->SetRunning(false);
-        for (const QString& line : std::exchange(m.mPendingBuildOutputLines, {}))
+        for (const QString& line : std::exchange(mPendingBuildOutputLines, {}))
             frame->AppendLine(line);
     }
     ConfigureUccPackageTree();
     // The list is often filled while hidden: its columns follow its width when it is shown too.
-    if (m.vstUccPackages)
-        m.vstUccPackages->viewport()->installEventFilter(
-            new TCloseButtonPlacer(m.vstUccPackages, [this] { UpdateUccPackageColumnWidths(); }));
+    if (vstUccPackages)
+        vstUccPackages->viewport()->installEventFilter(
+            new TCloseButtonPlacer(vstUccPackages, [this] { UpdateUccPackageColumnWidths(); }));
 }
 
 void TQNMainBuildController::ConfigureBottomOutputCloseButton()
 {
-    TfrmMain& m = *mMainForm;
     if (mBottomOutputCloseButton)
         return;
-    mBottomOutputCloseButton = new TQNCodeSearchCloseButton(m.PanelCheckResults);
+    mBottomOutputCloseButton = new TQNCodeSearchCloseButton(PanelCheckResults);
     mBottomOutputCloseButton->setObjectName(QStringLiteral("btnCloseCheckResults"));
     mBottomOutputCloseButton->setFixedSize(CloseButtonSize, CloseButtonSize);
     mBottomOutputCloseButton->setFocusPolicy(Qt::NoFocus);
     mBottomOutputCloseButton->setToolTip(QStringLiteral("Close the output panel."));
     QObject::connect(mBottomOutputCloseButton, &TQNCodeSearchCloseButton::Clicked, this,
                      [this] { btnCloseCheckResultsClick(); });
-    m.PanelCheckResults->installEventFilter(
+    PanelCheckResults->installEventFilter(
         new TCloseButtonPlacer(mBottomOutputCloseButton, [this] { UpdateBottomOutputCloseButtonBounds(); }));
     UpdateBottomOutputCloseButtonBounds();
 }
@@ -132,7 +262,7 @@ void TQNMainBuildController::UpdateBottomOutputCloseButtonBounds()
 {
     if (!mBottomOutputCloseButton)
         return;
-    const int width = mMainForm->PanelCheckResults->width();
+    const int width = PanelCheckResults->width();
     const int left = width < CloseButtonSize + 2 * CloseButtonMargin ? CloseButtonMargin
                                                                      : width - CloseButtonSize - CloseButtonMargin;
     mBottomOutputCloseButton->move(left, CloseButtonMargin);
@@ -141,17 +271,16 @@ void TQNMainBuildController::UpdateBottomOutputCloseButtonBounds()
 
 void TQNMainBuildController::ShowBottomOutputPage(QWidget* APage)
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.PanelCheckResults)
+    if (!PanelCheckResults)
         return;
-    if (m.OutputPageControl && APage)
-        m.OutputPageControl->setCurrentWidget(APage);
-    if (m.PanelCheckResults->isHidden()) {
-        m.PanelCheckResults->show();
+    if (OutputPageControl && APage)
+        OutputPageControl->setCurrentWidget(APage);
+    if (PanelCheckResults->isHidden()) {
+        PanelCheckResults->show();
         // The panel comes back at the height it had (or was given by the settings).
-        QSplitter* splitter = m.EsTransparentSplitter2;
+        QSplitter* splitter = EsTransparentSplitter2;
         const int total = splitter->height() - splitter->handleWidth();
-        const int height = std::clamp(m.mBottomPanelHeight, MinimumBottomPanelHeight,
+        const int height = std::clamp(mSettings.BottomPanelHeight, MinimumBottomPanelHeight,
                                       std::max(MinimumBottomPanelHeight, total - MinimumBottomPanelHeight));
         splitter->setSizes({std::max(0, total - height), height});
     }
@@ -160,27 +289,36 @@ void TQNMainBuildController::ShowBottomOutputPage(QWidget* APage)
 
 void TQNMainBuildController::ShowCheckResults()
 {
-    ShowBottomOutputPage(mMainForm->tsCheckResults);
+    ShowBottomOutputPage(tsCheckResults);
 }
 
 void TQNMainBuildController::ShowBuildOutput()
 {
-    ShowBottomOutputPage(mMainForm->tsBuildOutput);
+    ShowBottomOutputPage(tsBuildOutput);
 }
 
 void TQNMainBuildController::ShowPackagesOutput()
 {
-    ShowBottomOutputPage(mMainForm->tsPackages);
+    ShowBottomOutputPage(tsPackages);
+}
+
+bool TQNMainBuildController::IsBottomOutputVisible() const
+{
+    return PanelCheckResults && !PanelCheckResults->isHidden();
+}
+
+bool TQNMainBuildController::IsBuildOutputShown() const
+{
+    return IsBottomOutputVisible() && OutputPageControl && OutputPageControl->currentWidget() == tsBuildOutput;
 }
 
 void TQNMainBuildController::HideBottomOutput()
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.PanelCheckResults)
+    if (!PanelCheckResults)
         return;
-    if (!m.PanelCheckResults->isHidden() && m.PanelCheckResults->height() > 0)
-        m.mBottomPanelHeight = m.PanelCheckResults->height();
-    m.PanelCheckResults->hide();
+    if (!PanelCheckResults->isHidden() && PanelCheckResults->height() > 0)
+        mSettings.BottomPanelHeight = PanelCheckResults->height();
+    PanelCheckResults->hide();
     UpdateBottomOutputSplitter();
 }
 
@@ -193,9 +331,7 @@ void TQNMainBuildController::UpdateBottomOutputSplitter()
 
 void TQNMainBuildController::HandleOutputPageControlChange()
 {
-    TfrmMain& m = *mMainForm;
-    if (m.OutputPageControl->currentWidget() == m.tsPackages && m.mUccPackageItems &&
-        m.mUccPackageItems->rowCount() == 0)
+    if (OutputPageControl->currentWidget() == tsPackages && mUccPackageItems && mUccPackageItems->rowCount() == 0)
         RefreshUccPackageList();
 }
 
@@ -203,13 +339,13 @@ void TQNMainBuildController::HandleOutputPageControlChange()
 
 void TQNMainBuildController::ClearCheckResults()
 {
-    if (mMainForm->ListBoxCheckResults)
-        mMainForm->ListBoxCheckResults->clear();
+    if (ListBoxCheckResults)
+        ListBoxCheckResults->clear();
 }
 
 void TQNMainBuildController::PopulateCheckResults(const TQNSynEditDocument* ADocument)
 {
-    QListWidget* list = mMainForm->ListBoxCheckResults;
+    QListWidget* list = ListBoxCheckResults;
     if (!list)
         return;
     list->setUpdatesEnabled(false);
@@ -231,37 +367,38 @@ void TQNMainBuildController::PopulateCheckResults(const TQNSynEditDocument* ADoc
 
 void TQNMainBuildController::UpdateCheckResultsForActiveDocument()
 {
-    TfrmMain& m = *mMainForm;
     ClearCheckResults();
-    const TQNSynEditDocument* document = m.mDocumentManager ? m.mDocumentManager->ActiveDocument() : nullptr;
+    const TQNSynEditDocument* document = mDocuments.ActiveDocument();
     if (document && document->CheckResultsVisible()) {
         PopulateCheckResults(document);
         ShowCheckResults();
-    } else if (!m.OutputPageControl || m.OutputPageControl->currentWidget() == m.tsCheckResults) {
+    } else if (!OutputPageControl || OutputPageControl->currentWidget() == tsCheckResults) {
         HideBottomOutput();
     }
 }
 
 void TQNMainBuildController::RunCurrentScriptCheck()
 {
-    TfrmMain& m = *mMainForm;
-    TQNSynEditDocument* document = m.mDocumentManager ? m.mDocumentManager->ActiveDocument() : nullptr;
+    TQNSynEditDocument* document = mDocuments.ActiveDocument();
     if (!document || !document->SynEdit())
         return;
     // A C++ header or any other text is no script: it stays out of the script index.
     if (!IsCheckableScript(*document)) {
         ClearCheckResults();
-        m.ListBoxCheckResults->addItem(NotAScriptText);
+        ListBoxCheckResults->addItem(NotAScriptText);
         ShowCheckResults();
         return;
     }
     if (!document->IsUntitled())
-        m.mProjectController->IndexDirectoryForFile(document->FileName());
-    m.mDocumentManager->UpdateActiveDocumentInIndex();
-    m.RefreshClassTree();
-    m.LocateActiveDocumentInClassTree();
+        if (mProject)
+            mProject->IndexDirectoryForFile(document->FileName());
+    mDocuments.UpdateActiveDocumentInIndex();
+    if (mClassTree) {
+        mClassTree->RefreshClassTree();
+        mClassTree->LocateActiveDocumentInClassTree();
+    }
 
-    TQNScriptChecker checker(m.mProjectIndex.get());
+    TQNScriptChecker checker(&mIndex);
     document->SetCheckResults(std::make_unique<TQNScriptDiagnosticList>(
         checker.CheckText(document->IndexFileName(), document->SynEdit()->Text())));
     PopulateCheckResults(document);
@@ -270,22 +407,20 @@ void TQNMainBuildController::RunCurrentScriptCheck()
 
 void TQNMainBuildController::btnCloseCheckResultsClick()
 {
-    TfrmMain& m = *mMainForm;
-    TQNSynEditDocument* document = m.mDocumentManager ? m.mDocumentManager->ActiveDocument() : nullptr;
-    if (document && (!m.OutputPageControl || m.OutputPageControl->currentWidget() == m.tsCheckResults))
+    TQNSynEditDocument* document = mDocuments.ActiveDocument();
+    if (document && (!OutputPageControl || OutputPageControl->currentWidget() == tsCheckResults))
         document->HideCheckResults();
     HideBottomOutput();
 }
 
 void TQNMainBuildController::ListBoxCheckResultsDblClick()
 {
-    TfrmMain& m = *mMainForm;
-    const QListWidgetItem* item = m.ListBoxCheckResults->currentItem();
-    if (!item || !m.mDocumentManager || !m.mDocumentManager->ActiveDocument())
+    const QListWidgetItem* item = ListBoxCheckResults->currentItem();
+    if (!item || !mDocuments.ActiveDocument())
         return;
     const QVariant line = item->data(FindingLineRole);
     if (!line.isValid())
         return;
-    m.mDocumentManager->GoToActiveLocationWithHistory(line.toInt(), item->data(FindingColumnRole).toInt());
-    m.FocusActiveEditor();
+    mDocuments.GoToActiveLocationWithHistory(line.toInt(), item->data(FindingColumnRole).toInt());
+    QNFocusActiveEditor(mDocuments);
 }

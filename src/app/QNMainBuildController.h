@@ -2,14 +2,16 @@
 // The main window's build controller: the bottom output panel with its three pages (Check
 // Results, Build Output, Packages), the script check of the active document, the package list
 // with its check marks, backups and restores, the ucc.exe priority, and the package build that
-// backs up and deletes the checked packages' .u files and runs "ucc make" through the runner.
-// Its state lives in the main window's fields; other controllers reach it through the main
-// window's forwarders. Every failure of a build step is told as a line of the Build Output
-// panel. UI thread only.
+// backs up and deletes the checked packages' .u files and runs "ucc make" through its ucc.exe
+// runner. It builds the controls of the bottom panel in the panel the window lays out for it and
+// owns them, the Build Output panel (the program's log), the package list and the runner; it
+// asks the project, the editor and the class tree through their interfaces. Every failure of a
+// build step is told as a line of the Build Output panel. UI thread only.
 //
 // Sources by concern: QNMainBuildController.cpp (bottom panel and check results),
 // QNMainBuildControllerPackages.cpp (package list, backups, build, runner events, priority).
 
+#include "QNMainInterfaces.h"
 #include "QNProcessPriority.h"
 
 #include <QObject>
@@ -17,13 +19,27 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTreeView;
 class QWidget;
+class TQNCodeEditor;
 class TQNCodeSearchCloseButton;
+class TQNProjectIndex;
 class TQNSynEditDocument;
+class TQNSynEditDocumentManager;
+class TQNUccCompiler;
+class TQNUccPackageListModel;
+struct TQNMainWindowSettings;
 struct TQNUccPackageListItem;
-class TfrmMain;
 class TfraBuildOutput;
 
 // Where the game's compiler runs: the game root, the folder of the game INI (System or
@@ -46,30 +62,67 @@ struct TQNUccBuildContext {
     QString IniFileName;
 };
 
-class TQNMainBuildController : public QObject {
+// What the window gives the build controller to work in.
+struct TQNBuildControllerParts {
+    QWidget* Window = nullptr;                 // the parent of its pop-up and dialogs
+    QWidget* Panel = nullptr;                  // the bottom output panel, empty: the controller builds its pages in it
+    QSplitter* Splitter = nullptr;             // the splitter between the editor area and the panel
+    QAction* RebuildCheckedPackages = nullptr; // the Build menu's two commands
+    QAction* StopBuild = nullptr;
+    TQNCodeEditor* TemplateEditor = nullptr; // the look of the Build Output panel
+};
+
+class TQNMainBuildController : public QObject, public IQNBuildLog, public IQNBottomPanel, public IQNPackageBuild {
     Q_OBJECT
 public:
-    explicit TQNMainBuildController(TfrmMain* AMainForm);
+    TQNMainBuildController(const TQNBuildControllerParts& AParts, TQNMainWindowSettings& ASettings,
+                           TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+                           const TQNControllerLink<IQNProjectScripts>& AProject,
+                           const TQNControllerLink<IQNEditorCommands>& AEditor,
+                           const TQNControllerLink<IQNClassTreeView>& AClassTree);
     ~TQNMainBuildController() override;
+
+    // The window is taken apart: the runner is stopped and freed first (what it reports to goes
+    // after it), then the check results and the package list are emptied.
+    void Shutdown();
+
+    QTabWidget* OutputPages() const { return OutputPageControl; }
+    // The ucc.exe priority menu of the Packages page.
+    QMenu* PriorityMenu() const { return PopupUccPriority; }
+    QListWidget* CheckResultsList() const { return ListBoxCheckResults; }
+    QTreeView* PackageTree() const { return vstUccPackages; }
+    TQNUccPackageListModel* PackageItems() const { return mUccPackageItems; }
+    // Why the Packages page cannot list or build, in full above the list; hidden when all is well.
+    QLabel* PackagesErrorLabel() const { return lblUccPackagesError; }
+    // The program's log; nullptr until the bottom panel is configured.
+    TfraBuildOutput* BuildOutputFrame() const { return mBuildOutputFrame; }
+    // nullptr once the window is taken apart.
+    TQNUccCompiler* UccCompiler() const { return mUccCompiler.get(); }
+
+    // A line of the program's log; one written before the panel exists waits and is shown when
+    // it is built.
+    void AppendBuildOutputLine(const QString& ALine) override;
 
     // --- Bottom panel and check results ---------------------------------------------------
     // Builds the panel's pages, the close button, the Build Output panel and the package list;
     // the panel starts hidden on Check Results.
     void ConfigureBottomOutputPanel();
     void ShowBottomOutputPage(QWidget* APage);
-    void ShowCheckResults();
-    void ShowBuildOutput();
-    void ShowPackagesOutput();
-    void HideBottomOutput();
+    void ShowCheckResults() override;
+    void ShowBuildOutput() override;
+    void ShowPackagesOutput() override;
+    void HideBottomOutput() override;
+    bool IsBottomOutputVisible() const override;
+    bool IsBuildOutputShown() const override;
     void UpdateBottomOutputSplitter();
     void ClearCheckResults();
     // The findings of a document, or "No problems found."; empty without a document.
     void PopulateCheckResults(const TQNSynEditDocument* ADocument);
     // The active document's findings when they are to be shown; otherwise the panel closes if
     // it shows Check Results.
-    void UpdateCheckResultsForActiveDocument();
+    void UpdateCheckResultsForActiveDocument() override;
     // Checks the active script (only UnrealScript documents) and lists what was found.
-    void RunCurrentScriptCheck();
+    void RunCurrentScriptCheck() override;
     void btnCloseCheckResultsClick();
     void ListBoxCheckResultsDblClick();
     void HandleOutputPageControlChange();
@@ -80,13 +133,13 @@ public:
     bool TryGetUccProjectContext(TQNUccProjectContext& Context, QString& ErrorMessage) const;
     // Reloads the rows from EditPackages; check marks of packages still listed stay.
     void RefreshUccPackageList();
-    QStringList CollectCheckedUccPackages() const;
-    bool HasCheckedUccPackages() const;
+    void RefreshUccPackageListWhenEmpty() override;
+    QStringList CollectCheckedUccPackages() const override;
+    bool HasCheckedUccPackages() const override;
+    void FocusPackageList() override;
     void ClearCheckedUccPackages();
     // The build and uncheck commands are enabled exactly when a package is checked.
     void UpdateCheckedPackagesOnlyAvailability();
-    // The checked packages and the "Only checked packages" box become the class tree's filter.
-    void ApplyClassTreePackageFilter();
     void UpdateUccPackageColumnWidths();
     // The compiled package and its backup in the System folder; an existing file is found in
     // any case, a missing one is named as the game would name it.
@@ -99,7 +152,7 @@ public:
     // True when the compiled package was there and is gone.
     bool DeleteUccPackageOutputFiles(const TQNUccBuildContext& BuildContext);
     void RestoreSelectedUccPackageBackup();
-    void RunCheckedPackagesBuild(bool bShowOutputPage);
+    void RunCheckedPackagesBuild(bool bShowOutputPage) override;
     void StopCurrentPackageBuild();
     static QString GetUccPriorityDisplayName(TQNUccProcessPriority APriority);
     void UpdateUccPriorityUi();
@@ -122,6 +175,8 @@ public:
 
 private:
     TfraBuildOutput* Output() const;
+    // The panel's pages and the priority menu, as designed.
+    void CreateBottomPanelControls();
     void ConfigureUccPackageTree();
     void ConfigureBottomOutputCloseButton();
     void UpdateBottomOutputCloseButtonBounds();
@@ -146,8 +201,43 @@ private:
         QString BackupFileName;
     };
 
-    TfrmMain* mMainForm;
+    QWidget* mWindow;
+    QWidget* PanelCheckResults;
+    QSplitter* EsTransparentSplitter2;
+    QAction* actRebuildCheckedPackages;
+    QAction* actStopBuild;
+    TQNCodeEditor* mTemplateEditor;
+    TQNMainWindowSettings& mSettings;
+    TQNProjectIndex& mIndex;
+    TQNSynEditDocumentManager& mDocuments;
+    const TQNControllerLink<IQNProjectScripts>& mProject;
+    const TQNControllerLink<IQNEditorCommands>& mEditor;
+    const TQNControllerLink<IQNClassTreeView>& mClassTree;
+
+    // The panel's controls (children of the panel).
+    QTabWidget* OutputPageControl = nullptr;
+    QWidget* tsCheckResults = nullptr;
+    QWidget* tsBuildOutput = nullptr;
+    QWidget* tsPackages = nullptr;
+    QListWidget* ListBoxCheckResults = nullptr;
+    QWidget* BuildOutputHostPanel = nullptr;
+    QWidget* PackagesHostPanel = nullptr;
+    QLabel* lblUccPackagesError = nullptr;
+    QTreeView* vstUccPackages = nullptr;
+    QWidget* pnlUccPackagesButtons = nullptr;
+    QPushButton* btnRefreshUccPackages = nullptr;
+    QPushButton* btnRebuildCheckedUccPackages = nullptr;
+    QPushButton* btnClearCheckedUccPackages = nullptr;
+    QPushButton* btnRestoreUccPackageBackup = nullptr;
+    QPushButton* btnUccPriority = nullptr;
+    QMenu* PopupUccPriority = nullptr; // a menu of the window
+    TfraBuildOutput* mBuildOutputFrame = nullptr;
+    TQNUccPackageListModel* mUccPackageItems = nullptr; // child of the package list
+    std::unique_ptr<TQNUccCompiler> mUccCompiler;
+    QString mLastUccWorkingDirectoryName; // where ucc.exe was last started
+    bool bUpdatingUccPackages = false;    // the list is being refilled: check marks are not the user's
     TQNCodeSearchCloseButton* mBottomOutputCloseButton = nullptr; // child of the bottom panel
+    QStringList mPendingBuildOutputLines;                         // until the Build Output panel exists
     QString mUccPackageListRootDirectoryName;
     std::vector<TQNDeletedPackage> mPackagesDeletedForBuild; // until the build's run is over
     bool bBuildStartFailed = false;                          // the runner reported a start failure

@@ -6,6 +6,7 @@
 #include "QNCaseInsensitivePath.h"
 #include "QNFileCopy.h"
 #include "QNGameIni.h"
+#include "QNMainDocuments.h"
 #include "QNMainProjectController.h"
 #include "QNMainSettings.h"
 #include "QNPrompt.h"
@@ -15,11 +16,8 @@
 #include "QNUccPackageList.h"
 #include "QNVirtualTreeStyle.h"
 #include "uFraBuildOutput.h"
-#include "uFrmMain.h"
-#include "uQNClassTree.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -96,25 +94,24 @@ std::unique_ptr<TQNUccPackageListItem> MakeErrorRow(const QString& Name, const Q
 
 void TQNMainBuildController::ConfigureUccPackageTree()
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.vstUccPackages)
+    if (!vstUccPackages)
         return;
-    if (!m.mUccPackageItems) {
-        m.mUccPackageItems = new TQNUccPackageListModel(m.vstUccPackages);
-        m.vstUccPackages->setModel(m.mUccPackageItems);
-        QObject::connect(m.mUccPackageItems, &TQNUccPackageListModel::CheckToggled, this,
+    if (!mUccPackageItems) {
+        mUccPackageItems = new TQNUccPackageListModel(vstUccPackages);
+        vstUccPackages->setModel(mUccPackageItems);
+        QObject::connect(mUccPackageItems, &TQNUccPackageListModel::CheckToggled, this,
                          [this](int Row) { vstUccPackagesChecked(Row); });
     }
-    QNVTSetupClassicListTree(m.vstUccPackages, true);
-    m.vstUccPackages->setRootIsDecorated(false);
-    m.vstUccPackages->setUniformRowHeights(true);
-    m.vstUccPackages->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m.vstUccPackages->header()->setStretchLastSection(false);
-    m.vstUccPackages->header()->setMinimumSectionSize(100);
-    if (m.lblUccPackagesError) {
-        QPalette palette = m.lblUccPackagesError->palette();
+    QNVTSetupClassicListTree(vstUccPackages, true);
+    vstUccPackages->setRootIsDecorated(false);
+    vstUccPackages->setUniformRowHeights(true);
+    vstUccPackages->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    vstUccPackages->header()->setStretchLastSection(false);
+    vstUccPackages->header()->setMinimumSectionSize(100);
+    if (lblUccPackagesError) {
+        QPalette palette = lblUccPackagesError->palette();
         palette.setColor(QPalette::WindowText, PackagesErrorColor);
-        m.lblUccPackagesError->setPalette(palette);
+        lblUccPackagesError->setPalette(palette);
     }
 
     struct TButton {
@@ -123,40 +120,40 @@ void TQNMainBuildController::ConfigureUccPackageTree()
         const char* Hint;
     };
     const TButton buttons[] = {
-        {m.btnRefreshUccPackages, "Refresh",
+        {btnRefreshUccPackages, "Refresh",
          "Reload packages from EditPackages and preserve existing check marks when possible."},
-        {m.btnRebuildCheckedUccPackages, "Rebuild checked packages",
+        {btnRebuildCheckedUccPackages, "Rebuild checked packages",
          "Back up and delete checked package .u files, then run ucc.exe make."},
-        {m.btnClearCheckedUccPackages, "Uncheck All", "Remove check marks from all packages."},
-        {m.btnRestoreUccPackageBackup, "Restore selected backup",
+        {btnClearCheckedUccPackages, "Uncheck All", "Remove check marks from all packages."},
+        {btnRestoreUccPackageBackup, "Restore selected backup",
          "Restore the selected package from its Quarnel .u backup."},
-        {m.btnUccPriority, "", "Select the process priority for the running and future ucc.exe process."},
+        {btnUccPriority, "", "Select the process priority for the running and future ucc.exe process."},
     };
     for (const TButton& b : buttons) {
         b.Button->setText(QString::fromLatin1(b.Caption));
         b.Button->setToolTip(QString::fromLatin1(b.Hint));
     }
-    QFont bold = m.btnRebuildCheckedUccPackages->font();
+    QFont bold = btnRebuildCheckedUccPackages->font();
     bold.setBold(true);
-    m.btnRebuildCheckedUccPackages->setFont(bold);
-    QObject::connect(m.btnRefreshUccPackages, &QPushButton::clicked, this, [this] { RefreshUccPackageList(); });
-    QObject::connect(m.btnRebuildCheckedUccPackages, &QPushButton::clicked, this,
+    btnRebuildCheckedUccPackages->setFont(bold);
+    QObject::connect(btnRefreshUccPackages, &QPushButton::clicked, this, [this] { RefreshUccPackageList(); });
+    QObject::connect(btnRebuildCheckedUccPackages, &QPushButton::clicked, this,
                      [this] { RunCheckedPackagesBuild(true); });
-    QObject::connect(m.btnClearCheckedUccPackages, &QPushButton::clicked, this, [this] { ClearCheckedUccPackages(); });
-    QObject::connect(m.btnRestoreUccPackageBackup, &QPushButton::clicked, this,
+    QObject::connect(btnClearCheckedUccPackages, &QPushButton::clicked, this, [this] { ClearCheckedUccPackages(); });
+    QObject::connect(btnRestoreUccPackageBackup, &QPushButton::clicked, this,
                      [this] { RestoreSelectedUccPackageBackup(); });
-    QObject::connect(m.btnUccPriority, &QPushButton::clicked, this, [this] { btnUccPriorityClick(); });
-    for (QAction* action : m.PopupUccPriority->actions())
+    QObject::connect(btnUccPriority, &QPushButton::clicked, this, [this] { btnUccPriorityClick(); });
+    for (QAction* action : PopupUccPriority->actions())
         QObject::connect(action, &QAction::triggered, this,
                          [this, action] { mnuUccPriorityClick(action->data().toInt()); });
-    QObject::connect(m.PopupUccPriority, &QMenu::aboutToShow, this, [this] { UpdateUccPriorityUi(); });
+    QObject::connect(PopupUccPriority, &QMenu::aboutToShow, this, [this] { UpdateUccPriorityUi(); });
     UpdateUccPriorityUi();
     UpdateCheckedPackagesOnlyAvailability();
 }
 
 void TQNMainBuildController::UpdateUccPackageColumnWidths()
 {
-    QTreeView* tree = mMainForm->vstUccPackages;
+    QTreeView* tree = vstUccPackages;
     if (!tree || tree->model()->columnCount() < TQNUccPackageListModel::ColumnCount)
         return;
     tree->setColumnWidth(0, PackageColumnWidth);
@@ -171,11 +168,10 @@ void TQNMainBuildController::UpdateUccPackageColumnWidths()
 bool TQNMainBuildController::TryGetUccProjectRootFromActiveDocument(QString& RootDirectoryName) const
 {
     RootDirectoryName.clear();
-    const TQNSynEditDocument* document =
-        mMainForm->mDocumentManager ? mMainForm->mDocumentManager->ActiveDocument() : nullptr;
+    const TQNSynEditDocument* document = mDocuments.ActiveDocument();
     if (!document || document->IsUntitled())
         return false;
-    return mMainForm->mProjectController->TryNormalizeProjectRoot(document->FileName(), RootDirectoryName);
+    return mProject && mProject->TryNormalizeProjectRoot(document->FileName(), RootDirectoryName);
 }
 
 bool TQNMainBuildController::TryGetUccProjectContext(TQNUccProjectContext& Context, QString& ErrorMessage) const
@@ -194,15 +190,15 @@ bool TQNMainBuildController::TryGetUccGameContext(TQNUccProjectContext& Context,
     Context = {};
     ErrorMessage.clear();
     QString root;
-    if (!TryGetUccProjectRootFromActiveDocument(root) && !mMainForm->TryFindStartupProjectRoot(root)) {
+    if (!TryGetUccProjectRootFromActiveDocument(root) && !(mProject && mProject->TryFindStartupProjectRoot(root))) {
         ErrorMessage = QStringLiteral("Project root was not found. Open a script inside a game root or set Root in "
                                       "Quarnel.ini.");
         return false;
     }
     Context.RootDirectoryName = root;
-    Context.IniFileName = FindGameIniFile(root, mMainForm->mGameIniFileName, Context.SystemDirectoryName);
+    Context.IniFileName = FindGameIniFile(root, mSettings.GameIniFileName, Context.SystemDirectoryName);
     if (Context.IniFileName.isEmpty()) {
-        ErrorMessage = QStringLiteral("Project INI was not found: ") + mMainForm->mGameIniFileName;
+        ErrorMessage = QStringLiteral("Project INI was not found: ") + mSettings.GameIniFileName;
         return false;
     }
     Context.UccFileName = SystemFileName(Context.SystemDirectoryName, QStringLiteral("ucc.exe"));
@@ -211,10 +207,9 @@ bool TQNMainBuildController::TryGetUccGameContext(TQNUccProjectContext& Context,
 
 void TQNMainBuildController::RefreshUccPackageList()
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.mUccPackageItems)
+    if (!mUccPackageItems)
         return;
-    const QStringList checked = m.mUccPackageItems->CheckedNames();
+    const QStringList checked = mUccPackageItems->CheckedNames();
     std::vector<std::unique_ptr<TQNUccPackageListItem>> items;
     TQNUccProjectContext context;
     QString error;
@@ -227,9 +222,9 @@ void TQNMainBuildController::RefreshUccPackageList()
         pageError = QStringLiteral("ucc.exe was not found: %1. Packages cannot be rebuilt until it is there; "
                                    "backups can still be restored.")
                         .arg(context.UccFileName);
-    if (m.lblUccPackagesError) {
-        m.lblUccPackagesError->setText(pageError);
-        m.lblUccPackagesError->setVisible(!pageError.isEmpty());
+    if (lblUccPackagesError) {
+        lblUccPackagesError->setText(pageError);
+        lblUccPackagesError->setVisible(!pageError.isEmpty());
     }
     if (!bContext) {
         items.push_back(MakeErrorRow(QStringLiteral("Error"), error));
@@ -259,12 +254,13 @@ void TQNMainBuildController::RefreshUccPackageList()
             items.push_back(std::move(item));
         }
     }
-    m.bUpdatingUccPackages = true;
-    m.mUccPackageItems->SetItems(std::move(items), checked);
-    m.bUpdatingUccPackages = false;
+    bUpdatingUccPackages = true;
+    mUccPackageItems->SetItems(std::move(items), checked);
+    bUpdatingUccPackages = false;
     UpdateCheckedPackagesOnlyAvailability();
     // A checked package may have left the list, and with it the tree's filter.
-    ApplyClassTreePackageFilter();
+    if (mClassTree)
+        mClassTree->CheckedPackagesChanged(false);
     if (bContext)
         UpdateUccPackageColumnWidths();
 }
@@ -292,7 +288,7 @@ void TQNMainBuildController::UpdateUccPackageStatusFromFiles(TQNUccPackageListIt
 
 void TQNMainBuildController::UpdateUccPackageBackupInfo(const QString& PackageName, const QString& SystemDirectoryName)
 {
-    TQNUccPackageListModel* items = mMainForm->mUccPackageItems;
+    TQNUccPackageListModel* items = mUccPackageItems;
     const int row = items ? items->FindPackageRow(PackageName) : -1;
     TQNUccPackageListItem* item = items ? items->Item(row) : nullptr;
     if (!item || item->bError)
@@ -301,9 +297,22 @@ void TQNMainBuildController::UpdateUccPackageBackupInfo(const QString& PackageNa
     items->RowChanged(row);
 }
 
+void TQNMainBuildController::RefreshUccPackageListWhenEmpty()
+{
+    if (mUccPackageItems && mUccPackageItems->Count() == 0)
+        RefreshUccPackageList();
+}
+
+void TQNMainBuildController::FocusPackageList()
+{
+    QTreeView* tree = vstUccPackages;
+    if (tree && tree->isVisible() && tree->isEnabled())
+        tree->setFocus(Qt::OtherFocusReason);
+}
+
 QStringList TQNMainBuildController::CollectCheckedUccPackages() const
 {
-    return mMainForm->mUccPackageItems ? mMainForm->mUccPackageItems->CheckedNames() : QStringList();
+    return mUccPackageItems ? mUccPackageItems->CheckedNames() : QStringList();
 }
 
 bool TQNMainBuildController::HasCheckedUccPackages() const
@@ -313,52 +322,35 @@ bool TQNMainBuildController::HasCheckedUccPackages() const
 
 void TQNMainBuildController::UpdateCheckedPackagesOnlyAvailability()
 {
-    TfrmMain& m = *mMainForm;
     const bool bChecked = HasCheckedUccPackages();
-    if (m.btnRebuildCheckedUccPackages)
-        m.btnRebuildCheckedUccPackages->setEnabled(bChecked);
-    if (m.btnClearCheckedUccPackages)
-        m.btnClearCheckedUccPackages->setEnabled(bChecked);
-    if (m.actRebuildCheckedPackages)
-        m.actRebuildCheckedPackages->setEnabled(bChecked);
-    if (m.chkShowCheckedPackagesOnly) {
-        if (!bChecked)
-            m.chkShowCheckedPackagesOnly->setChecked(false);
-        m.chkShowCheckedPackagesOnly->setEnabled(bChecked);
-    }
-}
-
-void TQNMainBuildController::ApplyClassTreePackageFilter()
-{
-    TfrmMain& m = *mMainForm;
-    if (!m.mClassTree)
-        return;
-    const QStringList packages = CollectCheckedUccPackages();
-    m.mClassTree->SetPackageFilter(&packages,
-                                   m.chkShowCheckedPackagesOnly && m.chkShowCheckedPackagesOnly->isChecked());
+    if (btnRebuildCheckedUccPackages)
+        btnRebuildCheckedUccPackages->setEnabled(bChecked);
+    if (btnClearCheckedUccPackages)
+        btnClearCheckedUccPackages->setEnabled(bChecked);
+    if (actRebuildCheckedPackages)
+        actRebuildCheckedPackages->setEnabled(bChecked);
 }
 
 void TQNMainBuildController::vstUccPackagesChecked(int)
 {
-    if (mMainForm->bUpdatingUccPackages)
+    if (bUpdatingUccPackages)
         return;
     UpdateCheckedPackagesOnlyAvailability();
-    ApplyClassTreePackageFilter();
-    mMainForm->LocateActiveDocumentInClassTree();
+    if (mClassTree)
+        mClassTree->CheckedPackagesChanged(true);
 }
 
 void TQNMainBuildController::ClearCheckedUccPackages()
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.mUccPackageItems)
+    if (!mUccPackageItems)
         return;
-    m.bUpdatingUccPackages = true;
-    for (int row = 0; row < m.mUccPackageItems->Count(); ++row)
-        m.mUccPackageItems->SetChecked(row, false);
-    m.bUpdatingUccPackages = false;
+    bUpdatingUccPackages = true;
+    for (int row = 0; row < mUccPackageItems->Count(); ++row)
+        mUccPackageItems->SetChecked(row, false);
+    bUpdatingUccPackages = false;
     UpdateCheckedPackagesOnlyAvailability();
-    ApplyClassTreePackageFilter();
-    mMainForm->LocateActiveDocumentInClassTree();
+    if (mClassTree)
+        mClassTree->CheckedPackagesChanged(true);
 }
 
 // ---- package files ----------------------------------------------------------------------------
@@ -438,24 +430,23 @@ bool TQNMainBuildController::TryGetCommandProjectContext(TQNUccProjectContext& C
 
 void TQNMainBuildController::RestoreSelectedUccPackageBackup()
 {
-    TfrmMain& m = *mMainForm;
     ShowBuildOutput();
     TfraBuildOutput* output = Output();
     if (!output)
         return;
-    if (!m.vstUccPackages || !m.mUccPackageItems) {
+    if (!vstUccPackages || !mUccPackageItems) {
         output->AppendLine(QStringLiteral("Error: packages list is not available."));
         return;
     }
     int row = -1;
-    QModelIndexList selected = m.vstUccPackages->selectionModel()->selectedRows();
+    QModelIndexList selected = vstUccPackages->selectionModel()->selectedRows();
     std::sort(selected.begin(), selected.end(),
               [](const QModelIndex& A, const QModelIndex& B) { return A.row() < B.row(); });
     if (!selected.isEmpty())
         row = selected.first().row();
-    else if (m.vstUccPackages->currentIndex().isValid())
-        row = m.vstUccPackages->currentIndex().row();
-    const TQNUccPackageListItem* item = m.mUccPackageItems->Item(row);
+    else if (vstUccPackages->currentIndex().isValid())
+        row = vstUccPackages->currentIndex().row();
+    const TQNUccPackageListItem* item = mUccPackageItems->Item(row);
     if (!item || item->PackageName.isEmpty() || item->bError || !QNIsPlainPackageName(item->PackageName)) {
         output->AppendLine(QStringLiteral("Warning: select a package with available backup first."));
         return;
@@ -483,18 +474,17 @@ void TQNMainBuildController::RestoreSelectedUccPackageBackup()
 
 void TQNMainBuildController::RunCheckedPackagesBuild(bool bShowOutputPage)
 {
-    TfrmMain& m = *mMainForm;
     if (bShowOutputPage)
         ShowBuildOutput();
     TfraBuildOutput* output = Output();
     if (!output)
         return;
-    TQNUccCompiler* runner = m.mUccCompiler.get();
+    TQNUccCompiler* runner = mUccCompiler.get();
     if (runner && runner->Running()) {
         output->AppendLine(QStringLiteral("Warning: ucc.exe is already running."));
         return;
     }
-    if (m.mUccPackageItems && m.mUccPackageItems->Count() == 0)
+    if (mUccPackageItems && mUccPackageItems->Count() == 0)
         RefreshUccPackageList();
     const QStringList packages = CollectCheckedUccPackages();
     mPackagesDeletedForBuild.clear();
@@ -548,7 +538,7 @@ void TQNMainBuildController::RunCheckedPackagesBuild(bool bShowOutputPage)
     }
     RefreshUccPackageList();
 
-    m.mLastUccWorkingDirectoryName = project.SystemDirectoryName;
+    mLastUccWorkingDirectoryName = project.SystemDirectoryName;
     output->AppendLine(QStringLiteral("> Working dir: ") + project.SystemDirectoryName);
     if (!runner->Launcher().isEmpty())
         output->AppendLine(QStringLiteral("> Launcher: ") + runner->Launcher());
@@ -561,11 +551,11 @@ void TQNMainBuildController::RunCheckedPackagesBuild(bool bShowOutputPage)
     }
     // Nothing the runner reports arrives before these lines: its events come from the event loop.
     if (runner->StartPriorityError().isEmpty())
-        output->AppendLine(QStringLiteral("> UCC priority: ") + GetUccPriorityDisplayName(m.mUccPriority));
+        output->AppendLine(QStringLiteral("> UCC priority: ") + GetUccPriorityDisplayName(mSettings.UccPriority));
     else
         output->AppendLine(QStringLiteral("Warning: the system refused %1 priority for ucc.exe (%2); it runs at normal "
                                           "priority.")
-                               .arg(GetUccPriorityDisplayName(m.mUccPriority), runner->StartPriorityError()));
+                               .arg(GetUccPriorityDisplayName(mSettings.UccPriority), runner->StartPriorityError()));
     output->AppendLine(QStringLiteral("> Run: ucc.exe make"));
 }
 
@@ -575,7 +565,8 @@ void TQNMainBuildController::SaveModifiedDocumentsForBuild()
     // stays unsaved (a cancelled dialog, a failed write) does not keep the others from being
     // saved, and is named: the compiler reads the file as it is on disk.
     QStringList notSaved;
-    mMainForm->SaveAllDocuments(&notSaved);
+    if (mEditor)
+        mEditor->SaveAllDocuments(&notSaved);
     for (const QString& caption : notSaved)
         Output()->AppendLine(QStringLiteral("Warning: not saved: ") + caption);
 }
@@ -585,8 +576,8 @@ void TQNMainBuildController::StopCurrentPackageBuild()
     TfraBuildOutput* output = Output();
     if (output)
         output->AppendLine(QStringLiteral("> Stop requested."));
-    if (mMainForm->mUccCompiler)
-        mMainForm->mUccCompiler->Stop();
+    if (mUccCompiler)
+        mUccCompiler->Stop();
     if (output)
         output->SetRunning(false);
 }
@@ -595,10 +586,9 @@ void TQNMainBuildController::StopCurrentPackageBuild()
 
 void TQNMainBuildController::HandleUccOutput(const QString& AText)
 {
-    TfrmMain& m = *mMainForm;
     if (!Output())
         return;
-    if (!m.OutputPageControl || m.OutputPageControl->currentWidget() != m.tsPackages)
+    if (!OutputPageControl || OutputPageControl->currentWidget() != tsPackages)
         ShowBuildOutput();
     Output()->AppendText(AText);
 }
@@ -660,7 +650,7 @@ void TQNMainBuildController::HandleBuildOutputSendInput(const QString& AText)
     if (!output)
         return;
     output->AppendLine(QStringLiteral("> stdin: ") + AText);
-    if (!mMainForm->mUccCompiler || !mMainForm->mUccCompiler->SendInput(AText))
+    if (!mUccCompiler || !mUccCompiler->SendInput(AText))
         output->AppendLine(QStringLiteral("Warning: stdin is not available."));
 }
 
@@ -678,37 +668,37 @@ void TQNMainBuildController::HandleBuildOutputOpenLocation(const QString& AFileN
     else if (!FileExists(file) && bHasDrive && name.at(0).toLower() == QLatin1Char('z'))
         file = ResolvePathCaseInsensitive(QStringLiteral("/"), name.mid(2));
     if (!FileExists(file) && !bHasDrive && !name.startsWith(QStringLiteral("\\\\")) && !QDir::isAbsolutePath(name) &&
-        !mMainForm->mLastUccWorkingDirectoryName.isEmpty())
-        file = ResolvePathCaseInsensitive(mMainForm->mLastUccWorkingDirectoryName, name);
+        !mLastUccWorkingDirectoryName.isEmpty())
+        file = ResolvePathCaseInsensitive(mLastUccWorkingDirectoryName, name);
     if (!FileExists(file)) {
         if (Output())
             Output()->AppendLine(QStringLiteral("Warning: source file was not found: ") + AFileName);
         return;
     }
-    mMainForm->OpenScriptFile(QDir::cleanPath(QFileInfo(file).absoluteFilePath()), std::max(1, ALine),
-                              std::max(1, AColumn), true);
-    mMainForm->FocusActiveEditor();
+    if (mProject)
+        mProject->OpenScriptFile(QDir::cleanPath(QFileInfo(file).absoluteFilePath()), std::max(1, ALine),
+                                 std::max(1, AColumn), true);
+    QNFocusActiveEditor(mDocuments);
 }
 
 void TQNMainBuildController::ConfigureBuildActions()
 {
-    TfrmMain& m = *mMainForm;
-    if (m.actRebuildCheckedPackages) {
-        m.actRebuildCheckedPackages->setText(QStringLiteral("Rebuild Checked Packages"));
-        m.actRebuildCheckedPackages->setToolTip(
+    if (actRebuildCheckedPackages) {
+        actRebuildCheckedPackages->setText(QStringLiteral("Rebuild Checked Packages"));
+        actRebuildCheckedPackages->setToolTip(
             QStringLiteral("Delete checked package .u files and compile via ucc.exe."));
-        m.actRebuildCheckedPackages->setStatusTip(m.actRebuildCheckedPackages->toolTip());
-        m.actRebuildCheckedPackages->setShortcut({});
-        QObject::connect(m.actRebuildCheckedPackages, &QAction::triggered, this,
+        actRebuildCheckedPackages->setStatusTip(actRebuildCheckedPackages->toolTip());
+        actRebuildCheckedPackages->setShortcut({});
+        QObject::connect(actRebuildCheckedPackages, &QAction::triggered, this,
                          [this] { RunCheckedPackagesBuild(true); });
     }
-    if (m.actStopBuild) {
-        m.actStopBuild->setText(QStringLiteral("Stop Build"));
-        m.actStopBuild->setToolTip(QStringLiteral("Stop the running ucc.exe process."));
-        m.actStopBuild->setStatusTip(m.actStopBuild->toolTip());
+    if (actStopBuild) {
+        actStopBuild->setText(QStringLiteral("Stop Build"));
+        actStopBuild->setToolTip(QStringLiteral("Stop the running ucc.exe process."));
+        actStopBuild->setStatusTip(actStopBuild->toolTip());
         // Ctrl+Break: the Break key is Pause with Ctrl held.
-        m.actStopBuild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Pause));
-        QObject::connect(m.actStopBuild, &QAction::triggered, this, [this] { StopCurrentPackageBuild(); });
+        actStopBuild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Pause));
+        QObject::connect(actStopBuild, &QAction::triggered, this, [this] { StopCurrentPackageBuild(); });
     }
     UpdateCheckedPackagesOnlyAvailability();
 }
@@ -731,20 +721,18 @@ QString TQNMainBuildController::GetUccPriorityDisplayName(TQNUccProcessPriority 
 
 void TQNMainBuildController::UpdateUccPriorityUi()
 {
-    TfrmMain& m = *mMainForm;
-    if (m.btnUccPriority)
-        m.btnUccPriority->setText(QStringLiteral("UCC priority: ") + GetUccPriorityDisplayName(m.mUccPriority));
-    if (!m.PopupUccPriority)
+    if (btnUccPriority)
+        btnUccPriority->setText(QStringLiteral("UCC priority: ") + GetUccPriorityDisplayName(mSettings.UccPriority));
+    if (!PopupUccPriority)
         return;
-    for (QAction* action : m.PopupUccPriority->actions())
-        action->setChecked(action->data().toInt() == int(m.mUccPriority));
+    for (QAction* action : PopupUccPriority->actions())
+        action->setChecked(action->data().toInt() == int(mSettings.UccPriority));
 }
 
 void TQNMainBuildController::btnUccPriorityClick()
 {
-    TfrmMain& m = *mMainForm;
     UpdateUccPriorityUi();
-    m.PopupUccPriority->popup(m.btnUccPriority->mapToGlobal(QPoint(0, m.btnUccPriority->height())));
+    PopupUccPriority->popup(btnUccPriority->mapToGlobal(QPoint(0, btnUccPriority->height())));
 }
 
 void TQNMainBuildController::mnuUccPriorityClick(int ATag)
@@ -753,7 +741,7 @@ void TQNMainBuildController::mnuUccPriorityClick(int ATag)
                                            : ATag == 2 ? uppHigh
                                            : ATag == 3 ? uppRealtime
                                                        : uppNormal;
-    if (priority == mMainForm->mUccPriority) {
+    if (priority == mSettings.UccPriority) {
         UpdateUccPriorityUi();
         return;
     }
@@ -770,8 +758,7 @@ void TQNMainBuildController::mnuUccPriorityClick(int ATag)
 
 void TQNMainBuildController::ApplyUccPriority(TQNUccProcessPriority APriority, bool bShowError)
 {
-    TfrmMain& m = *mMainForm;
-    TQNUccCompiler* runner = m.mUccCompiler.get();
+    TQNUccCompiler* runner = mUccCompiler.get();
     const bool bWasRunning = runner && runner->Running();
     QString error;
     if (runner && !runner->SetPriority(APriority, error)) {
@@ -780,7 +767,7 @@ void TQNMainBuildController::ApplyUccPriority(TQNUccProcessPriority APriority, b
         UpdateUccPriorityUi();
         return;
     }
-    m.mUccPriority = APriority;
+    mSettings.UccPriority = APriority;
     UpdateUccPriorityUi();
     if (bWasRunning && Output())
         Output()->AppendLine(QStringLiteral("> UCC priority: ") + GetUccPriorityDisplayName(APriority));

@@ -3,19 +3,20 @@
 #include "QNClassSourceFiles.h"
 #include "QNCompletionItem.h"
 #include "QNFindReferencesCollector.h"
-#include "QNMainFindReferences.h"
+#include "ClassicMenuPainter.h"
+#include "QNDesignFont.h"
+#include "QNMainSettings.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
 #include "QNShowInFileManager.h"
 #include "QNSymbols.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
-#include "QNUccPackageList.h"
 #include "uFrmClassDescendants.h"
-#include "uFrmMain.h"
 #include "uQNClassTree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -23,45 +24,195 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace {
+
+constexpr int MinTreeSplitterLeft = 100;
+constexpr int EditorReserveWidth = 240;
+constexpr int TreeFontPixels = 13;
+const QString SearchInTreeHint = QStringLiteral("Type class name to search, press ENTER for next result. ");
 
 const QString SelectedClassFileCaption = QStringLiteral("Selected Class File");
 
 } // namespace
 
-TQNMainClassTreeController::TQNMainClassTreeController(TfrmMain* AMainForm) : mMainForm(AMainForm) {}
+TQNMainClassTreeController::TQNMainClassTreeController(const TQNClassTreeControllerParts& AParts,
+                                                       TQNMainWindowSettings& ASettings, TQNProjectIndex& AIndex,
+                                                       TQNSynEditDocumentManager& ADocuments,
+                                                       IQNBottomPanel& ABottomPanel, IQNPackageBuild& APackages,
+                                                       IQNProjectScripts& AProject,
+                                                       const TQNControllerLink<IQNReferenceCommands>& AReferences)
+    : mWindow(AParts.Window), EsTransparentSplitter1(AParts.Splitter), TreePanel(AParts.Panel),
+      actFocusClassTree(AParts.FocusClassTree), mSettings(ASettings), mIndex(AIndex), mDocuments(ADocuments),
+      mBottomPanel(ABottomPanel), mPackages(APackages), mProject(AProject), mReferences(AReferences)
+{
+    CreatePanelControls();
+}
+
+TQNMainClassTreeController::~TQNMainClassTreeController() = default;
+
+TfrmClassDescendants* TQNMainClassTreeController::ClassDescendantsForm() const
+{
+    return mClassDescendantsForm;
+}
+
+void TQNMainClassTreeController::FreeClassDescendantsForm()
+{
+    delete mClassDescendantsForm.data();
+}
+
+void TQNMainClassTreeController::FreeClassTree()
+{
+    delete mClassTree;
+    mClassTree = nullptr;
+}
+
+// The panel's search box, filter boxes and Packages button under the tree's place, the tree's
+// pop-up, and what each of them does.
+void TQNMainClassTreeController::CreatePanelControls()
+{
+    EsTransparentSplitter1->installEventFilter(this);
+    auto* panelLayout = new QVBoxLayout(TreePanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    pnlClassTreeHost = new QWidget(TreePanel);
+    pnlClassTreeHost->setObjectName(QStringLiteral("pnlClassTreeHost"));
+    auto* hostLayout = new QVBoxLayout(pnlClassTreeHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(pnlClassTreeHost, 1);
+
+    pnlTreeSearch = new QWidget(TreePanel);
+    pnlTreeSearch->setObjectName(QStringLiteral("pnlTreeSearch"));
+    auto* searchLayout = new QVBoxLayout(pnlTreeSearch);
+    searchLayout->setContentsMargins(4, 4, 4, 4);
+    searchLayout->setSpacing(3);
+    edtSearchInTree = new QLineEdit(pnlTreeSearch);
+    edtSearchInTree->setObjectName(QStringLiteral("edtSearchInTree"));
+    edtSearchInTree->setPlaceholderText(QStringLiteral("Search in tree"));
+    edtSearchInTree->setToolTip(SearchInTreeHint);
+    edtSearchInTree->installEventFilter(this);
+    searchLayout->addWidget(edtSearchInTree);
+    chkShowPackageClass = new QCheckBox(QStringLiteral("Show Package.Class?"), pnlTreeSearch);
+    chkShowPackageClass->setObjectName(QStringLiteral("chkShowPackageClass"));
+    searchLayout->addWidget(chkShowPackageClass);
+    chkShowActorClassesOnly = new QCheckBox(QStringLiteral("Show Actors classes only?"), pnlTreeSearch);
+    chkShowActorClassesOnly->setObjectName(QStringLiteral("chkShowActorClassesOnly"));
+    searchLayout->addWidget(chkShowActorClassesOnly);
+    chkShowCheckedPackagesOnly = new QCheckBox(pnlTreeSearch);
+    chkShowCheckedPackagesOnly->setObjectName(QStringLiteral("chkShowCheckedPackagesOnly"));
+    searchLayout->addWidget(chkShowCheckedPackagesOnly);
+    btnTreePackages = new QPushButton(pnlTreeSearch);
+    btnTreePackages->setObjectName(QStringLiteral("btnTreePackages"));
+    searchLayout->addWidget(btnTreePackages);
+    panelLayout->addWidget(pnlTreeSearch);
+
+    // Carries the tree's font and text colour; never shown.
+    lblTreeFont = new QLabel(TreePanel);
+    lblTreeFont->setObjectName(QStringLiteral("lblTreeFont"));
+    QFont treeFont = QNDesignFont(QStringLiteral("Verdana"), TreeFontPixels);
+    lblTreeFont->setFont(treeFont);
+    QPalette labelPalette = lblTreeFont->palette();
+    labelPalette.setColor(QPalette::WindowText, Qt::black);
+    lblTreeFont->setPalette(labelPalette);
+    lblTreeFont->hide();
+
+    PopupClassTree = new QMenu(mWindow);
+    PopupClassTree->setObjectName(QStringLiteral("PopupClassTree"));
+    mnuClassTreeOpen = PopupClassTree->addAction(QStringLiteral("&Open Class"));
+    mnuClassTreeOpenWindowDesigner = PopupClassTree->addAction(QStringLiteral("Open &Window Inspector"));
+    mnuClassTreeOpenWindowDesigner->setObjectName(QStringLiteral("mnuClassTreeOpenWindowDesigner"));
+    PopupClassTree->addSeparator();
+    // F11 finds the references of the selected class while the tree has the focus.
+    mnuClassTreeFindReferences = PopupClassTree->addAction(
+        QNMenuTextWithShortcut(QStringLiteral("Find &References"), QKeySequence(Qt::Key_F11)));
+    mnuClassTreeCollectDescendants = PopupClassTree->addAction(QStringLiteral("Collect &Descendants..."));
+    mnuClassTreeShowInExplorer = PopupClassTree->addAction(QStringLiteral("Show in File &Manager"));
+    PopupClassTree->addSeparator();
+    mnuClassTreeFileOperations = PopupClassTree->addMenu(QStringLiteral("File &Operations"));
+    mnuClassTreeCopyFile = mnuClassTreeFileOperations->addAction(QStringLiteral("&Copy File..."));
+    mnuClassTreeMoveFile = mnuClassTreeFileOperations->addAction(QStringLiteral("&Move File..."));
+    mnuClassTreeFileOperations->addSeparator();
+    mnuClassTreeDeleteFile = mnuClassTreeFileOperations->addAction(QStringLiteral("&Delete File..."));
+
+    connect(EsTransparentSplitter1, &QSplitter::splitterMoved, this,
+            [this](int APosition) { mSettings.TreeSplitterLeft = APosition; });
+    connect(edtSearchInTree, &QLineEdit::textChanged, this, [this] { edtSearchInTreeChange(); });
+    connect(chkShowPackageClass, &QCheckBox::clicked, this, [this] { chkShowPackageClassClick(); });
+    connect(chkShowActorClassesOnly, &QCheckBox::clicked, this, [this] { chkShowActorClassesOnlyClick(); });
+    connect(chkShowCheckedPackagesOnly, &QCheckBox::clicked, this, [this] { chkShowCheckedPackagesOnlyClick(); });
+    connect(btnTreePackages, &QPushButton::clicked, this, [this] { btnTreePackagesClick(); });
+    connect(PopupClassTree, &QMenu::aboutToShow, this, [this] { PopupClassTreePopup(); });
+    connect(mnuClassTreeOpen, &QAction::triggered, this, [this] { mnuClassTreeOpenClick(); });
+    connect(mnuClassTreeOpenWindowDesigner, &QAction::triggered, this, [this] { emit WindowInspectorRequested(); });
+    connect(mnuClassTreeFindReferences, &QAction::triggered, this, [this] { mnuClassTreeFindReferencesClick(); });
+    connect(mnuClassTreeCollectDescendants, &QAction::triggered, this,
+            [this] { mnuClassTreeCollectDescendantsClick(); });
+    connect(mnuClassTreeShowInExplorer, &QAction::triggered, this, [this] { mnuClassTreeShowInExplorerClick(); });
+    connect(mnuClassTreeCopyFile, &QAction::triggered, this, [this] { mnuClassTreeCopyFileClick(); });
+    connect(mnuClassTreeMoveFile, &QAction::triggered, this, [this] { mnuClassTreeMoveFileClick(); });
+    connect(mnuClassTreeDeleteFile, &QAction::triggered, this, [this] { mnuClassTreeDeleteFileClick(); });
+    connect(actFocusClassTree, &QAction::triggered, this, [this] {
+        if (edtSearchInTree->isVisible() && edtSearchInTree->isEnabled())
+            edtSearchInTree->setFocus(Qt::ShortcutFocusReason);
+    });
+}
+
+void TQNMainClassTreeController::ApplyClassTreePanelWidth()
+{
+    if (!EsTransparentSplitter1 || EsTransparentSplitter1->count() != 2)
+        return;
+    // The stored splitter position, kept between a minimum and the client width less room for
+    // the editor; the panel starts at the window's left edge.
+    const int maximum = std::max(MinTreeSplitterLeft, mWindow->width() - EditorReserveWidth);
+    mSettings.TreeSplitterLeft = std::min(std::max(mSettings.TreeSplitterLeft, MinTreeSplitterLeft), maximum);
+    EsTransparentSplitter1->setSizes(
+        {mSettings.TreeSplitterLeft, std::max(1, mWindow->width() - mSettings.TreeSplitterLeft)});
+}
+
+bool TQNMainClassTreeController::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // A splitter shares out sizes set before it is laid out by proportion; the panel takes its
+    // width once the splitter has its own.
+    if (Watched == EsTransparentSplitter1 && Event->type() == QEvent::Resize && !bTreeSplitterPlaced &&
+        EsTransparentSplitter1->isVisible() && TreePanel->isVisibleTo(mWindow)) {
+        bTreeSplitterPlaced = true;
+        EsTransparentSplitter1->setSizes(
+            {mSettings.TreeSplitterLeft, std::max(1, EsTransparentSplitter1->width() - mSettings.TreeSplitterLeft)});
+    }
+    if (Watched == edtSearchInTree && Event->type() == QEvent::KeyPress &&
+        edtSearchInTreeKeyDown(static_cast<const QKeyEvent&>(*Event)))
+        return true;
+    return QObject::eventFilter(Watched, Event);
+}
+
 
 void TQNMainClassTreeController::ConfigureClassTree()
 {
-    TfrmMain& form = *mMainForm;
-    if (!form.TreePanel)
-        return;
-    form.TreePanel->show();
-    form.ApplyClassTreePanelWidth();
-    form.mClassTree = new TQNClassTree(&form, form.pnlClassTreeHost);
+    TreePanel->show();
+    ApplyClassTreePanelWidth();
+    mClassTree = new TQNClassTree(mWindow, pnlClassTreeHost);
     ConfigureClassTreeColorsStyles();
-    form.mClassTree->SetOnOpenClass([this](TQNClassTree&, const QString& AFileName, int ALine, int AColumn) {
+    mClassTree->SetOnOpenClass([this](TQNClassTree&, const QString& AFileName, int ALine, int AColumn) {
         HandleClassTreeOpenClass(AFileName, ALine, AColumn);
     });
-    form.mClassTree->SetPopupMenu(form.PopupClassTree);
+    mClassTree->SetPopupMenu(PopupClassTree);
     // The tree has no index yet, so neither switch rebuilds anything here.
-    form.mClassTree->SetShowPackageClass(form.chkShowPackageClass->isChecked());
-    form.mClassTree->SetShowActorClassesOnly(form.chkShowActorClassesOnly->isChecked());
-    form.chkShowCheckedPackagesOnly->setText(QStringLiteral("Only checked packages"));
-    form.btnTreePackages->setText(QStringLiteral("Packages..."));
-    form.UpdateCheckedPackagesOnlyAvailability();
-    form.ApplyClassTreePackageFilter();
+    mClassTree->SetShowPackageClass(chkShowPackageClass->isChecked());
+    mClassTree->SetShowActorClassesOnly(chkShowActorClassesOnly->isChecked());
+    chkShowCheckedPackagesOnly->setText(QStringLiteral("Only checked packages"));
+    btnTreePackages->setText(QStringLiteral("Packages..."));
+    CheckedPackagesChanged(false);
 }
 
 void TQNMainClassTreeController::ConfigureClassTreeColorsStyles()
 {
-    TfrmMain& form = *mMainForm;
-    const QLabel* fontLabel = form.findChild<QLabel*>(QStringLiteral("lblTreeFont"));
+    const QLabel* fontLabel = lblTreeFont;
     if (!fontLabel)
-        fontLabel = form.findChild<QLabel*>(QStringLiteral("lblFuncTipsFont"));
-    if (!form.TreePanel || !fontLabel || !form.mClassTree)
+        fontLabel = mWindow->findChild<QLabel*>(QStringLiteral("lblFuncTipsFont"));
+    if (!fontLabel || !mClassTree)
         return;
     TQNClassTreeVisualStyle style = TQNClassTreeVisualStyle::Default();
     style.BackgroundColor = QColor(212, 208, 200);
@@ -76,102 +227,132 @@ void TQNMainClassTreeController::ConfigureClassTreeColorsStyles()
     style.bShowButtons = true;
     style.bShowTreeLines = true;
     style.bShowHints = true;
-    form.mClassTree->ApplyVisualStyle(fontLabel->font(), style);
-    QPalette palette = form.TreePanel->palette();
+    mClassTree->ApplyVisualStyle(fontLabel->font(), style);
+    QPalette palette = TreePanel->palette();
     palette.setColor(QPalette::Window, style.BackgroundColor);
-    form.TreePanel->setPalette(palette);
-    form.TreePanel->setAutoFillBackground(true);
+    TreePanel->setPalette(palette);
+    TreePanel->setAutoFillBackground(true);
 }
 
 void TQNMainClassTreeController::RefreshClassTree()
 {
-    if (mMainForm->mClassTree)
-        mMainForm->mClassTree->RebuildFromIndex(mMainForm->mProjectIndex.get());
+    if (mClassTree)
+        mClassTree->RebuildFromIndex(&mIndex);
 }
 
 void TQNMainClassTreeController::LocateActiveDocumentInClassTree()
 {
-    const TfrmMain& form = *mMainForm;
-    if (!form.mClassTree || !form.mDocumentManager || !form.mProjectIndex)
+    if (!mClassTree)
         return;
-    const TQNSynEditDocument* document = form.mDocumentManager->ActiveDocument();
+    const TQNSynEditDocument* document = mDocuments.ActiveDocument();
     if (!document)
         return;
     const TQNParsedFile* parsed = nullptr;
-    if (form.mProjectIndex->FindParsedFileByFileName(document->IndexFileName(), parsed) && parsed &&
-        !parsed->ClassName.isEmpty())
-        form.mClassTree->LocateClass(parsed->ClassName);
+    if (mIndex.FindParsedFileByFileName(document->IndexFileName(), parsed) && parsed && !parsed->ClassName.isEmpty())
+        mClassTree->LocateClass(parsed->ClassName);
+}
+
+void TQNMainClassTreeController::CheckedPackagesChanged(bool bLocateActiveDocument)
+{
+    // "Only checked packages" means something only while a package is checked.
+    QCheckBox* box = chkShowCheckedPackagesOnly;
+    const bool bChecked = mPackages.HasCheckedUccPackages();
+    if (box) {
+        if (!bChecked)
+            box->setChecked(false);
+        box->setEnabled(bChecked);
+    }
+    ApplyClassTreePackageFilter();
+    if (bLocateActiveDocument)
+        LocateActiveDocumentInClassTree();
+}
+
+void TQNMainClassTreeController::ApplyClassTreePackageFilter()
+{
+    if (!mClassTree)
+        return;
+    const QStringList packages = mPackages.CollectCheckedUccPackages();
+    QCheckBox* box = chkShowCheckedPackagesOnly;
+    mClassTree->SetPackageFilter(&packages, box && box->isChecked());
+}
+
+bool TQNMainClassTreeController::TryGetFocusedClassInfo(QString& AClassName, QString& AFileName, int& ALine,
+                                                        int& AColumn) const
+{
+    return mClassTree && mClassTree->TryGetFocusedClassInfo(AClassName, AFileName, ALine, AColumn);
+}
+
+bool TQNMainClassTreeController::IsClassTreeFocused() const
+{
+    const QWidget* panel = TreePanel;
+    const QWidget* focus = QApplication::focusWidget();
+    return panel && panel->window() && focus && (focus == panel || panel->isAncestorOf(focus));
 }
 
 void TQNMainClassTreeController::edtSearchInTreeChange()
 {
-    if (mMainForm->mClassTree)
-        mMainForm->mClassTree->FindFirstClassContaining(mMainForm->edtSearchInTree->text());
+    if (mClassTree)
+        mClassTree->FindFirstClassContaining(edtSearchInTree->text());
 }
 
 bool TQNMainClassTreeController::edtSearchInTreeKeyDown(const QKeyEvent& Event)
 {
     if (Event.key() != Qt::Key_Return && Event.key() != Qt::Key_Enter)
         return false;
-    if (mMainForm->mClassTree)
-        mMainForm->mClassTree->FindNextClassContaining(mMainForm->edtSearchInTree->text());
+    if (mClassTree)
+        mClassTree->FindNextClassContaining(edtSearchInTree->text());
     return true;
 }
 
 void TQNMainClassTreeController::chkShowPackageClassClick()
 {
-    if (mMainForm->mClassTree)
-        mMainForm->mClassTree->SetShowPackageClass(mMainForm->chkShowPackageClass->isChecked());
+    if (mClassTree)
+        mClassTree->SetShowPackageClass(chkShowPackageClass->isChecked());
 }
 
 void TQNMainClassTreeController::chkShowActorClassesOnlyClick()
 {
-    if (mMainForm->mClassTree)
-        mMainForm->mClassTree->SetShowActorClassesOnly(mMainForm->chkShowActorClassesOnly->isChecked());
+    if (mClassTree)
+        mClassTree->SetShowActorClassesOnly(chkShowActorClassesOnly->isChecked());
     LocateActiveDocumentInClassTree();
 }
 
 void TQNMainClassTreeController::chkShowCheckedPackagesOnlyClick()
 {
-    mMainForm->ApplyClassTreePackageFilter();
+    ApplyClassTreePackageFilter();
     LocateActiveDocumentInClassTree();
 }
 
 void TQNMainClassTreeController::btnTreePackagesClick()
 {
-    TfrmMain& form = *mMainForm;
-    form.ShowPackagesOutput();
-    if (form.mUccPackageItems && form.mUccPackageItems->rowCount() == 0)
-        form.RefreshUccPackageList();
-    if (form.vstUccPackages && form.vstUccPackages->isVisible() && form.vstUccPackages->isEnabled())
-        form.vstUccPackages->setFocus(Qt::OtherFocusReason);
+    mBottomPanel.ShowPackagesOutput();
+    mPackages.RefreshUccPackageListWhenEmpty();
+    mPackages.FocusPackageList();
 }
 
 void TQNMainClassTreeController::HandleClassTreeOpenClass(const QString& AFileName, int ALine, int AColumn)
 {
-    mMainForm->OpenScriptFile(AFileName, ALine, AColumn, false);
+    mProject.OpenScriptFile(AFileName, ALine, AColumn, false);
 }
 
 bool TQNMainClassTreeController::TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol)
 {
     Symbol = nullptr;
-    TfrmMain& form = *mMainForm;
     TFocusedClass focused;
     if (!TryGetFocusedClass(focused))
         return false;
     const QString& className = focused.ClassName;
     const QString& fileName = focused.FileName;
     // The declaration positions must be those of the texts the user sees.
-    if (form.mDocumentManager)
-        form.mDocumentManager->UpdateAllDocumentsInIndex();
+    mDocuments.UpdateAllDocumentsInIndex();
     const TQNSymbol* found = nullptr;
-    if (form.mProjectIndex->FindSymbolAtDeclaration(fileName, focused.Line, focused.Column, found) && found &&
+    if (mIndex.FindSymbolAtDeclaration(fileName, focused.Line, focused.Column, found) && found &&
         found->Kind == uskClass && found->Name.compare(className, Qt::CaseInsensitive) == 0) {
         Symbol = found;
         return true;
     }
     const TQNParsedFile* parsed = nullptr;
-    if (!form.mProjectIndex->FindParsedFileByFileName(fileName, parsed) || !parsed)
+    if (!mIndex.FindParsedFileByFileName(fileName, parsed) || !parsed)
         return false;
     for (const auto& symbol : parsed->Symbols) {
         if (symbol->Kind == uskClass && symbol->Name.compare(className, Qt::CaseInsensitive) == 0) {
@@ -184,32 +365,28 @@ bool TQNMainClassTreeController::TryGetFocusedClassTreeSymbol(const TQNSymbol*& 
 
 TfrmClassDescendants* TQNMainClassTreeController::EnsureClassDescendantsForm()
 {
-    TfrmMain& form = *mMainForm;
-    if (!form.mClassDescendantsForm) {
-        form.mClassDescendantsForm = new TfrmClassDescendants(&form);
-        form.mClassDescendantsForm->SetOnSourceFilesRemoved(
-            [this](TfrmClassDescendants&, const QStringList& SourceFiles) {
-                HandleClassDescendantSourceFilesRemoved(SourceFiles);
-            });
-        form.mClassDescendantsForm->SetSourceFileOpenQuery(
+    if (!mClassDescendantsForm) {
+        mClassDescendantsForm = new TfrmClassDescendants(mWindow);
+        mClassDescendantsForm->SetOnSourceFilesRemoved([this](TfrmClassDescendants&, const QStringList& SourceFiles) {
+            HandleClassDescendantSourceFilesRemoved(SourceFiles);
+        });
+        mClassDescendantsForm->SetSourceFileOpenQuery(
             [this](const QString& AFileName) { return IsSourceFileOpenInEditor(AFileName); });
     }
-    return form.mClassDescendantsForm;
+    return mClassDescendantsForm;
 }
 
 void TQNMainClassTreeController::HandleClassDescendantSourceFilesRemoved(const QStringList& SourceFiles)
 {
-    if (!mMainForm->mProjectIndex)
-        return;
     for (const QString& fileName : SourceFiles)
-        mMainForm->mProjectIndex->RemoveFile(fileName);
+        mIndex.RemoveFile(fileName);
     RefreshClassTree();
 }
 
 bool TQNMainClassTreeController::IsSourceFileOpenInEditor(const QString& AFileName) const
 {
-    const TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
-    if (!manager || AFileName.isEmpty())
+    const TQNSynEditDocumentManager* manager = &mDocuments;
+    if (AFileName.isEmpty())
         return false;
     const QString target = QNExpandSourceFileName(AFileName);
     for (int i = 0; i < manager->DocumentCount(); ++i) {
@@ -223,29 +400,26 @@ bool TQNMainClassTreeController::IsSourceFileOpenInEditor(const QString& AFileNa
 
 void TQNMainClassTreeController::PopupClassTreePopup()
 {
-    TfrmMain& form = *mMainForm;
     TFocusedClass focused;
     const bool bClassFocused = TryGetFocusedClass(focused);
     const bool bFileExists = bClassFocused && QFileInfo(focused.FileName).isFile();
     const bool bProtected = bFileExists && QNIsProtectedSourceFile(focused.FileName);
-    form.mnuClassTreeOpen->setEnabled(bClassFocused);
-    form.mnuClassTreeOpenWindowDesigner->setEnabled(
-        bClassFocused &&
-        QNClassIsSameOrDescendantOf(form.mProjectIndex.get(), focused.ClassName, QStringLiteral("Window")));
-    form.mnuClassTreeFindReferences->setEnabled(bClassFocused);
-    form.mnuClassTreeCollectDescendants->setEnabled(bClassFocused);
-    form.mnuClassTreeShowInExplorer->setEnabled(bFileExists);
-    form.mnuClassTreeFileOperations->menuAction()->setEnabled(bFileExists);
-    form.mnuClassTreeCopyFile->setEnabled(bFileExists);
-    form.mnuClassTreeMoveFile->setEnabled(bFileExists && !bProtected);
-    form.mnuClassTreeDeleteFile->setEnabled(bFileExists && !bProtected);
+    mnuClassTreeOpen->setEnabled(bClassFocused);
+    mnuClassTreeOpenWindowDesigner->setEnabled(
+        bClassFocused && QNClassIsSameOrDescendantOf(&mIndex, focused.ClassName, QStringLiteral("Window")));
+    mnuClassTreeFindReferences->setEnabled(bClassFocused);
+    mnuClassTreeCollectDescendants->setEnabled(bClassFocused);
+    mnuClassTreeShowInExplorer->setEnabled(bFileExists);
+    mnuClassTreeFileOperations->menuAction()->setEnabled(bFileExists);
+    mnuClassTreeCopyFile->setEnabled(bFileExists);
+    mnuClassTreeMoveFile->setEnabled(bFileExists && !bProtected);
+    mnuClassTreeDeleteFile->setEnabled(bFileExists && !bProtected);
 }
 
 bool TQNMainClassTreeController::TryGetFocusedClass(TFocusedClass& Focused) const
 {
-    return mMainForm->mClassTree && mMainForm->mProjectIndex &&
-           mMainForm->mClassTree->TryGetFocusedClassInfo(Focused.ClassName, Focused.FileName, Focused.Line,
-                                                         Focused.Column);
+    return mClassTree &&
+           mClassTree->TryGetFocusedClassInfo(Focused.ClassName, Focused.FileName, Focused.Line, Focused.Column);
 }
 
 bool TQNMainClassTreeController::FocusedClassFileExists(QString& AClassName, QString& AFileName)
@@ -306,15 +480,16 @@ void TQNMainClassTreeController::mnuClassTreeOpenClick()
 {
     TFocusedClass focused;
     if (TryGetFocusedClass(focused))
-        mMainForm->OpenScriptFile(focused.FileName, focused.Line, focused.Column, false);
+        mProject.OpenScriptFile(focused.FileName, focused.Line, focused.Column, false);
 }
 
 void TQNMainClassTreeController::mnuClassTreeFindReferencesClick()
 {
     const TQNSymbol* symbol = nullptr;
-    if (TryGetFocusedClassTreeSymbol(symbol))
-        mMainForm->FindReferences()->ExecuteFindReferencesForSymbol(symbol);
-    else
+    if (TryGetFocusedClassTreeSymbol(symbol)) {
+        if (mReferences)
+            mReferences->ExecuteFindReferencesForSymbol(symbol);
+    } else
         QNPrompt(TQNPromptKind::Information, QStringLiteral("The selected class declaration could not be resolved."));
 }
 
@@ -324,7 +499,7 @@ void TQNMainClassTreeController::mnuClassTreeCollectDescendantsClick()
     if (!TryGetFocusedClass(focused))
         return;
     TQNClassTreeInfoList items;
-    mMainForm->mProjectIndex->CollectDescendantClasses(focused.ClassName, &items);
+    mIndex.CollectDescendantClasses(focused.ClassName, &items);
     EnsureClassDescendantsForm()->ShowDescendants(focused.ClassName, items);
 }
 

@@ -5,6 +5,7 @@
 #include "QNDesignFont.h"
 #include "QNEditorPageControl.h"
 #include "QNMainEditorTabs.h"
+#include "QNMainSettings.h"
 #include "QNMethodNavigator.h"
 #include "QNMethodNavigatorComboBox.h"
 #include "QNParameterHintWindow.h"
@@ -13,7 +14,6 @@
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "SynHighlighterUnreal.h"
-#include "uFrmMain.h"
 
 #include <QLayout>
 
@@ -24,25 +24,51 @@ constexpr int FunctionTipFontPixels = 13;
 
 } // namespace
 
-TQNMainEditorController::TQNMainEditorController(TfrmMain* AMainForm) : mMainForm(AMainForm) {}
+TQNMainEditorController::TQNMainEditorController(const TQNEditorControllerParts& AParts,
+                                                 TQNMainWindowSettings& ASettings, TQNProjectIndex& AIndex,
+                                                 TQNSynEditDocumentManager& ADocuments, IQNBottomPanel& ABottomPanel,
+                                                 const TQNControllerLink<IQNProjectScripts>& AProject,
+                                                 const TQNControllerLink<IQNClassTreeView>& AClassTree)
+    : mParts(AParts), mWindow(AParts.Window), PageControl1(AParts.Pages), SynEditTemplate(AParts.TemplateEditor),
+      SynUnrealSyn1(AParts.ScriptHighlighter), cmbMethodNavigator(AParts.MethodNavigatorBox),
+      NavigationPanel(AParts.NavigationPanel), mSettings(ASettings), mIndex(AIndex), mDocuments(ADocuments),
+      mBottomPanel(ABottomPanel), mProject(AProject), mClassTree(AClassTree)
+{
+    CreatePopupEditor();
+}
+
+TQNMainEditorController::~TQNMainEditorController() = default;
+
+void TQNMainEditorController::CreateEditorTabs()
+{
+    mEditorTabs = std::make_unique<TQNMainEditorTabs>(
+        mWindow, PageControl1, &mDocuments,
+        [this](TQNSynEditDocument& Document) { return SaveDocumentWithOptionalSaveAs(&Document); },
+        [this] { UpdateAfterEditorDocumentsClosed(); });
+}
+
+void TQNMainEditorController::FreeEditorTabs()
+{
+    mEditorTabs.reset();
+}
 
 void TQNMainEditorController::ConfigureTemplateEditor()
 {
-    TQNCodeEditor* edit = mMainForm->SynEditTemplate;
+    TQNCodeEditor* edit = SynEditTemplate;
     if (!edit)
         return;
     edit->setVisible(false);
-    edit->SetHighlighter(mMainForm->SynUnrealSyn1.get());
+    edit->SetHighlighter(SynUnrealSyn1);
     edit->SetWordWrap(false);
     edit->setIndentationsUseTabs(true);
     edit->setTabWidth(TemplateTabWidth);
     edit->SetCodeFolding(false);
     edit->SetText(QString());
-    edit->SetPopupMenu(mMainForm->PopupEditor);
-    ConfigureOrvaneBraceMatching(edit, mMainForm->SynUnrealSyn1.get());
+    edit->SetPopupMenu(PopupEditor);
+    ConfigureOrvaneBraceMatching(edit, SynUnrealSyn1);
     ConfigureBraceMatchingColors(edit);
-    if (mMainForm->PageControl1)
-        mMainForm->PageControl1->setVisible(true);
+    if (PageControl1)
+        PageControl1->setVisible(true);
 }
 
 void TQNMainEditorController::ConfigureBraceMatchingColors(TQNCodeEditor* AEdit)
@@ -66,11 +92,11 @@ void TQNMainEditorController::HandleDocumentEditorCreated(TQNCodeEditor& Editor)
 
 void TQNMainEditorController::ConfigureMethodNavigator()
 {
-    TQNMethodNavigatorComboBox* box = mMainForm->cmbMethodNavigator;
-    const TQNCodeEditor* edit = mMainForm->SynEditTemplate;
+    TQNMethodNavigatorComboBox* box = cmbMethodNavigator;
+    const TQNCodeEditor* edit = SynEditTemplate;
     if (!box || !edit)
         return;
-    box->SetHighlighter(mMainForm->SynUnrealSyn1.get());
+    box->SetHighlighter(SynUnrealSyn1);
     box->setFont(edit->EditorFont());
     QColor background = edit->EditorBackgroundColor();
     if (!background.isValid())
@@ -79,7 +105,7 @@ void TQNMainEditorController::ConfigureMethodNavigator()
     palette.setColor(QPalette::Base, background);
     palette.setColor(QPalette::Text, edit->EditorTextColor());
     box->setPalette(palette);
-    QWidget* panel = mMainForm->NavigationPanel;
+    QWidget* panel = NavigationPanel;
     box->SetClosedHeight(panel->contentsRect().height() - 2);
     box->SetSyntaxBackgroundColor(background);
     box->SetSyntaxDefaultTextColor(edit->EditorTextColor());
@@ -92,56 +118,49 @@ void TQNMainEditorController::ConfigureMethodNavigator()
 
 void TQNMainEditorController::ConfigureEditorTabsStyle()
 {
-    auto* pages = qobject_cast<TQNEditorPageControl*>(mMainForm->PageControl1);
+    auto* pages = qobject_cast<TQNEditorPageControl*>(PageControl1);
     if (!pages)
         return;
     pages->setVisible(true);
-    QObject::connect(pages, &QTabWidget::currentChanged, mMainForm, [this] { mMainForm->HandleActivePageChanged(); });
-    const QFont windowFont = mMainForm->font();
+    const QFont windowFont = mWindow->font();
     pages->ConfigureDefaultEditorStyle(&windowFont);
 }
 
 void TQNMainEditorController::ApplyEditorFont(const QFont& AFont)
 {
-    if (mMainForm->SynEditTemplate)
-        mMainForm->SynEditTemplate->SetEditorFont(AFont);
-    if (mMainForm->mDocumentManager)
-        mMainForm->mDocumentManager->ApplyEditorFont(&AFont);
+    if (SynEditTemplate)
+        SynEditTemplate->SetEditorFont(AFont);
+    mDocuments.ApplyEditorFont(&AFont);
     ConfigureMethodNavigator();
 }
 
 void TQNMainEditorController::ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex)
 {
-    if (mMainForm->mDocumentManager) {
-        mMainForm->mDocumentManager->ApplyEditorAppearance(bLigaturesEnabled, ColorSchemeIndex);
-    } else {
-        SetSynEditLigatures(mMainForm->SynEditTemplate, bLigaturesEnabled);
-        ApplySynEditColorScheme(mMainForm->SynEditTemplate, mMainForm->SynUnrealSyn1.get(), ColorSchemeIndex);
-    }
+    mDocuments.ApplyEditorAppearance(bLigaturesEnabled, ColorSchemeIndex);
     // The box's background and plain text follow the new scheme at once, as its tokens do.
     ConfigureMethodNavigator();
 }
 
 TQNCodeEditor* TQNMainEditorController::GetActiveEditor() const
 {
-    return mMainForm->mDocumentManager ? mMainForm->mDocumentManager->ActiveEditor() : nullptr;
+    return mDocuments.ActiveEditor();
 }
 
 void TQNMainEditorController::CloseActiveEditorTab()
 {
-    if (mMainForm->PageControl1)
-        CloseEditorTab(mMainForm->PageControl1->currentIndex());
+    if (PageControl1)
+        CloseEditorTab(PageControl1->currentIndex());
 }
 
 void TQNMainEditorController::CloseEditorTab(int ATabIndex)
 {
-    if (mMainForm->mEditorTabs)
-        mMainForm->mEditorTabs->CloseTab(ATabIndex);
+    if (mEditorTabs)
+        mEditorTabs->CloseTab(ATabIndex);
 }
 
 void TQNMainEditorController::SelectAdjacentEditorTab(bool bBackward)
 {
-    QTabWidget* pages = mMainForm->PageControl1;
+    QTabWidget* pages = PageControl1;
     if (!pages || pages->count() < 2)
         return;
     const int count = pages->count();
@@ -151,8 +170,9 @@ void TQNMainEditorController::SelectAdjacentEditorTab(bool bBackward)
 
 void TQNMainEditorController::UpdateAfterEditorDocumentsClosed()
 {
-    mMainForm->UpdateCheckResultsForActiveDocument();
-    mMainForm->LocateActiveDocumentInClassTree();
-    if (mMainForm->PageControl1)
-        mMainForm->PageControl1->update();
+    mBottomPanel.UpdateCheckResultsForActiveDocument();
+    if (mClassTree)
+        mClassTree->LocateActiveDocumentInClassTree();
+    if (PageControl1)
+        PageControl1->update();
 }

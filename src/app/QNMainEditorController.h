@@ -6,24 +6,70 @@
 // of the editor pop-up (undo, clipboard, insert colour, comment and uncomment block, code
 // completion).
 //
-// Its state is the main window's: it keeps only the window (which owns it). Errors of a command
-// (a file that cannot be written) end the command and are shown through QNPrompt. Sources by
-// concern: QNMainEditorController.cpp (set-up, appearance, tabs), ...Saving.cpp and
+// It owns the editor pop-up and the tab commands (the editor tabs' pop-up); the editor area's
+// controls, the template editor and the highlighter are the window's, given to it. Errors of a
+// command (a file that cannot be written) end the command and are shown through QNPrompt.
+// Sources by concern: QNMainEditorController.cpp (set-up, appearance, tabs), ...Saving.cpp and
 // ...Commands.cpp (the pop-up). UI thread only.
 
+#include "QNMainInterfaces.h"
 #include "uFrmGameFontColorDialog.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
-class QFont;
-class TfrmMain;
-class TQNCodeEditor;
-class TQNSynEditDocument;
+#include <memory>
 
-class TQNMainEditorController {
+class QAction;
+class QFont;
+class QMenu;
+class QTabWidget;
+class QWidget;
+class TQNCodeEditor;
+class TQNMainEditorTabs;
+class TQNMethodNavigatorComboBox;
+class TQNProjectIndex;
+class TQNSynEditDocument;
+class TQNSynEditDocumentManager;
+class TSynUnrealSyn;
+struct TQNMainWindowSettings;
+
+// What the window gives the editor controller to work on: its editor area and the actions the
+// editor pop-up offers beside the controller's own commands.
+struct TQNEditorControllerParts {
+    QWidget* Window = nullptr; // the parent of the pop-up and the dialogs
+    QTabWidget* Pages = nullptr;
+    TQNCodeEditor* TemplateEditor = nullptr;
+    TSynUnrealSyn* ScriptHighlighter = nullptr;
+    TQNMethodNavigatorComboBox* MethodNavigatorBox = nullptr;
+    QWidget* NavigationPanel = nullptr;
+    QAction* Templates = nullptr;
+    QAction* ParameterHint = nullptr;
+    QAction* CheckScript = nullptr;
+    QAction* GoToSymbol = nullptr;
+    QAction* GoToDeclaration = nullptr;
+    QAction* FindReferences = nullptr;
+    QAction* CopySymbolName = nullptr;
+    QAction* CopyFullClassName = nullptr;
+};
+
+class TQNMainEditorController : public QObject, public IQNEditorCommands {
+    Q_OBJECT
 public:
-    explicit TQNMainEditorController(TfrmMain* AMainForm);
+    TQNMainEditorController(const TQNEditorControllerParts& AParts, TQNMainWindowSettings& ASettings,
+                            TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+                            IQNBottomPanel& ABottomPanel, const TQNControllerLink<IQNProjectScripts>& AProject,
+                            const TQNControllerLink<IQNClassTreeView>& AClassTree);
+    ~TQNMainEditorController() override;
+
+    // The editor pop-up every document editor shows.
+    QMenu* EditorPopupMenu() const { return PopupEditor; }
+    // The tab pop-up and close commands; nullptr until CreateEditorTabs.
+    TQNMainEditorTabs* EditorTabs() const { return mEditorTabs.get(); }
+    // Once the tab control has its look: the tab commands, which save through this controller.
+    void CreateEditorTabs();
+    void FreeEditorTabs();
 
     // --- Set-up ----------------------------------------------------------------------------
     // The template editor: hidden, the script highlighter, no word wrap, tabs kept, tab width 4,
@@ -35,14 +81,14 @@ public:
     void ConfigureBraceMatchingColors(TQNCodeEditor* AEdit);
     // The parameter-hint font: Fira Code, 13 pixels, light grey, its bold part lime.
     void ConfigureFunctionTipsFont();
-    // The tab control shown, its change bound to the main window, its default look.
+    // The tab control shown with its default look.
     void ConfigureEditorTabsStyle();
     void HandleDocumentEditorCreated(TQNCodeEditor& Editor);
 
     // --- Appearance --------------------------------------------------------------------------
     // The template editor, every open editor, then the method navigator take the font.
-    void ApplyEditorFont(const QFont& AFont);
-    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex);
+    void ApplyEditorFont(const QFont& AFont) override;
+    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex) override;
 
     // --- Saving ------------------------------------------------------------------------------
     // Saves one document (an untitled one through the Save As dialog) and updates the index;
@@ -52,17 +98,17 @@ public:
     bool SaveDocumentWithOptionalSaveAsCore(TQNSynEditDocument* ADocument, bool bRefreshClassTreeNow,
                                             bool& bClassTreeNeedsRefresh);
     bool SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument);
-    void SaveActiveDocument();
+    void SaveActiveDocument() override;
     void SaveActiveDocumentAs();
     // Saves the modified documents in tab order; stops at the first that is not saved, unless
     // ANotSavedCaptions is given: then every one is tried and those left unsaved are named there.
-    bool SaveAllDocuments(QStringList* ANotSavedCaptions = nullptr);
+    bool SaveAllDocuments(QStringList* ANotSavedCaptions = nullptr) override;
     // True when the program may close: nothing modified, "Don't save", or every checked document
     // saved.
     bool ConfirmSaveModifiedDocumentsBeforeClose();
 
     // --- Tabs --------------------------------------------------------------------------------
-    void CloseActiveEditorTab();
+    void CloseActiveEditorTab() override;
     void CloseEditorTab(int ATabIndex);
     // With at least two tabs: the next or previous one, wrapping around.
     void SelectAdjacentEditorTab(bool bBackward);
@@ -101,6 +147,7 @@ public:
     static bool IsIndexableSavedScriptName(const QString& AIndexFileName);
 
 private:
+    void CreatePopupEditor();
     static bool DocumentIsIndexableSavedScript(const TQNSynEditDocument* ADocument);
     // The class and parent class names of the file as it is on disk; false when it does not exist.
     static bool TryReadSavedClassHeaderFromDisk(const QString& AFileName, QString& AClassName,
@@ -119,5 +166,42 @@ private:
     // An editor that is active and writable; nullptr otherwise.
     TQNCodeEditor* WritableActiveEditor() const;
 
-    TfrmMain* mMainForm;
+    const TQNEditorControllerParts mParts;
+    QWidget* mWindow;
+    QTabWidget* PageControl1;
+    TQNCodeEditor* SynEditTemplate;
+    TSynUnrealSyn* SynUnrealSyn1;
+    TQNMethodNavigatorComboBox* cmbMethodNavigator;
+    QWidget* NavigationPanel;
+    TQNMainWindowSettings& mSettings;
+    TQNProjectIndex& mIndex;
+    TQNSynEditDocumentManager& mDocuments;
+    IQNBottomPanel& mBottomPanel;
+    const TQNControllerLink<IQNProjectScripts>& mProject;
+    const TQNControllerLink<IQNClassTreeView>& mClassTree;
+    std::unique_ptr<TQNMainEditorTabs> mEditorTabs;
+
+    // The editor pop-up (a menu of the window) and its items.
+    QMenu* PopupEditor = nullptr;
+    QAction* mnuEditorUndo = nullptr;
+    QAction* mnuEditorRedo = nullptr;
+    QAction* mnuEditorCut = nullptr;
+    QAction* mnuEditorCopy = nullptr;
+    QAction* mnuEditorPaste = nullptr;
+    QAction* mnuEditorDelete = nullptr;
+    QAction* mnuEditorSelectAll = nullptr;
+    QMenu* mnuEditorInsertColor = nullptr;
+    QAction* mnuEditorInsertColorDeusEx = nullptr;
+    QAction* mnuEditorInsertColorUnreal = nullptr;
+    QAction* mnuEditorCommentBlock = nullptr;
+    QAction* mnuEditorUncommentBlock = nullptr;
+    QAction* mnuEditorCodeCompletion = nullptr;
+    QAction* mnuEditorTemplates = nullptr;
+    QAction* mnuEditorParameterHint = nullptr;
+    QAction* mnuEditorCheckScript = nullptr;
+    QAction* mnuEditorGoToSymbol = nullptr;
+    QAction* mnuEditorGoToDeclaration = nullptr;
+    QAction* mnuEditorFindReferences = nullptr;
+    QAction* mnuEditorCopySymbolName = nullptr;
+    QAction* mnuEditorCopyFullClassName = nullptr;
 };

@@ -2,9 +2,10 @@
 // condition again, since a shortcut or a stale menu may call it when the editor changed.
 #include "QNMainEditorController.h"
 
+#include "ClassicMenuPainter.h"
 #include "QNCodeEditor.h"
+#include "QNMainSettings.h"
 #include "QNSynEditDocumentManager.h"
-#include "uFrmMain.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,6 +18,75 @@ namespace {
 const QString CommentMarker = QStringLiteral("//");
 
 } // namespace
+
+void TQNMainEditorController::CreatePopupEditor()
+{
+    PopupEditor = new QMenu(mWindow);
+    PopupEditor->setObjectName(QStringLiteral("PopupEditor"));
+    auto item = [this](const char* Name, const QString& Caption, const QKeySequence& Shortcut,
+                       void (TQNMainEditorController::*Click)()) {
+        QAction* action = PopupEditor->addAction(QNMenuTextWithShortcut(Caption, Shortcut));
+        action->setObjectName(QString::fromLatin1(Name));
+        connect(action, &QAction::triggered, this, Click);
+        return action;
+    };
+    // An item of its own that runs a window action.
+    auto actionItem = [this](const char* Name, QAction* Action) {
+        if (!Action)
+            return static_cast<QAction*>(nullptr);
+        QAction* action = PopupEditor->addAction(QNMenuTextWithShortcut(Action->text(), Action->shortcut()));
+        action->setObjectName(QString::fromLatin1(Name));
+        action->setToolTip(Action->toolTip());
+        connect(action, &QAction::triggered, Action, &QAction::trigger);
+        return action;
+    };
+    using C = TQNMainEditorController;
+    mnuEditorUndo =
+        item("mnuEditorUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), &C::mnuEditorUndoClick);
+    mnuEditorRedo = item("mnuEditorRedo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                         &C::mnuEditorRedoClick);
+    PopupEditor->addSeparator();
+    mnuEditorCut =
+        item("mnuEditorCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), &C::mnuEditorCutClick);
+    mnuEditorCopy =
+        item("mnuEditorCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), &C::mnuEditorCopyClick);
+    mnuEditorPaste =
+        item("mnuEditorPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &C::mnuEditorPasteClick);
+    mnuEditorDelete =
+        item("mnuEditorDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), &C::mnuEditorDeleteClick);
+    PopupEditor->addSeparator();
+    mnuEditorSelectAll = item("mnuEditorSelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                              &C::mnuEditorSelectAllClick);
+    mnuEditorInsertColor = PopupEditor->addMenu(QStringLiteral("Insert Color"));
+    mnuEditorInsertColor->setObjectName(QStringLiteral("mnuEditorInsertColor"));
+    mnuEditorInsertColor->menuAction()->setObjectName(QStringLiteral("mnuEditorInsertColor"));
+    mnuEditorInsertColorDeusEx = mnuEditorInsertColor->addAction(QStringLiteral("Deus Ex"));
+    mnuEditorInsertColorDeusEx->setObjectName(QStringLiteral("mnuEditorInsertColorDeusEx"));
+    mnuEditorInsertColorUnreal = mnuEditorInsertColor->addAction(QStringLiteral("Unreal"));
+    mnuEditorInsertColorUnreal->setObjectName(QStringLiteral("mnuEditorInsertColorUnreal"));
+    connect(mnuEditorInsertColorDeusEx, &QAction::triggered, this, [this] { mnuEditorInsertColorClick(gcifDeusEx); });
+    connect(mnuEditorInsertColorUnreal, &QAction::triggered, this, [this] { mnuEditorInsertColorClick(gcifUnreal); });
+    PopupEditor->addSeparator();
+    mnuEditorCommentBlock =
+        item("mnuEditorCommentBlock", QStringLiteral("Comment Block"), {}, &C::mnuEditorCommentBlockClick);
+    mnuEditorUncommentBlock =
+        item("mnuEditorUncommentBlock", QStringLiteral("Uncomment Block"), {}, &C::mnuEditorUncommentBlockClick);
+    PopupEditor->addSeparator();
+    mnuEditorCodeCompletion = item("mnuEditorCodeCompletion", QStringLiteral("Code &Completion"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Space), &C::mnuEditorCodeCompletionClick);
+    mnuEditorTemplates = actionItem("mnuEditorTemplates", mParts.Templates);
+    mnuEditorParameterHint = actionItem("mnuEditorParameterHint", mParts.ParameterHint);
+    mnuEditorCheckScript = actionItem("mnuEditorCheckScript", mParts.CheckScript);
+    PopupEditor->addSeparator();
+    mnuEditorGoToSymbol = actionItem("mnuEditorGoToSymbol", mParts.GoToSymbol);
+    mnuEditorGoToDeclaration = actionItem("mnuEditorGoToDeclaration", mParts.GoToDeclaration);
+    mnuEditorFindReferences = actionItem("mnuEditorFindReferences", mParts.FindReferences);
+    PopupEditor->addSeparator();
+    mnuEditorCopySymbolName = actionItem("mnuEditorCopySymbolName", mParts.CopySymbolName);
+    mnuEditorCopyFullClassName = actionItem("mnuEditorCopyFullClassName", mParts.CopyFullClassName);
+
+    connect(PopupEditor, &QMenu::aboutToShow, this, &TQNMainEditorController::PopupEditorPopup);
+}
 
 TQNCodeEditor* TQNMainEditorController::WritableActiveEditor() const
 {
@@ -31,7 +101,6 @@ void TQNMainEditorController::PopupEditorPopup()
 
 void TQNMainEditorController::UpdateEditorPopupActions()
 {
-    TfrmMain& w = *mMainForm;
     TQNCodeEditor* editor = GetActiveEditor();
     const bool bEditor = editor != nullptr;
     const bool bWritable = bEditor && !editor->ReadOnly();
@@ -40,25 +109,25 @@ void TQNMainEditorController::UpdateEditorPopupActions()
         if (Item)
             Item->setEnabled(bEnabled);
     };
-    enable(w.mnuEditorUndo, bEditor && editor->isUndoAvailable());
-    enable(w.mnuEditorRedo, bEditor && editor->isRedoAvailable());
-    enable(w.mnuEditorCut, bSelection && bWritable);
-    enable(w.mnuEditorDelete, bSelection && bWritable);
-    enable(w.mnuEditorCopy, bSelection);
-    enable(w.mnuEditorPaste, bWritable && editor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
-    enable(w.mnuEditorSelectAll, bEditor);
-    enable(w.mnuEditorCodeCompletion, bEditor);
-    if (w.mnuEditorInsertColor)
-        w.mnuEditorInsertColor->menuAction()->setEnabled(bWritable);
-    enable(w.mnuEditorInsertColorDeusEx, bWritable);
-    enable(w.mnuEditorInsertColorUnreal, bWritable);
-    enable(w.mnuEditorCommentBlock, bWritable);
-    enable(w.mnuEditorUncommentBlock, bWritable);
-    enable(w.mnuEditorTemplates, bEditor);
-    enable(w.mnuEditorParameterHint, bEditor && w.bShowParameterHints);
-    enable(w.mnuEditorCheckScript, bEditor);
-    for (QAction* item : {w.mnuEditorGoToDeclaration, w.mnuEditorFindReferences, w.mnuEditorCopySymbolName,
-                          w.mnuEditorCopyFullClassName})
+    enable(mnuEditorUndo, bEditor && editor->isUndoAvailable());
+    enable(mnuEditorRedo, bEditor && editor->isRedoAvailable());
+    enable(mnuEditorCut, bSelection && bWritable);
+    enable(mnuEditorDelete, bSelection && bWritable);
+    enable(mnuEditorCopy, bSelection);
+    enable(mnuEditorPaste, bWritable && editor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
+    enable(mnuEditorSelectAll, bEditor);
+    enable(mnuEditorCodeCompletion, bEditor);
+    if (mnuEditorInsertColor)
+        mnuEditorInsertColor->menuAction()->setEnabled(bWritable);
+    enable(mnuEditorInsertColorDeusEx, bWritable);
+    enable(mnuEditorInsertColorUnreal, bWritable);
+    enable(mnuEditorCommentBlock, bWritable);
+    enable(mnuEditorUncommentBlock, bWritable);
+    enable(mnuEditorTemplates, bEditor);
+    enable(mnuEditorParameterHint, bEditor && mSettings.bShowParameterHints);
+    enable(mnuEditorCheckScript, bEditor);
+    for (QAction* item :
+         {mnuEditorGoToDeclaration, mnuEditorFindReferences, mnuEditorCopySymbolName, mnuEditorCopyFullClassName})
         enable(item, bEditor);
 }
 
@@ -107,8 +176,8 @@ void TQNMainEditorController::mnuEditorSelectAllClick()
 
 void TQNMainEditorController::mnuEditorCodeCompletionClick()
 {
-    if (mMainForm->mDocumentManager && GetActiveEditor())
-        mMainForm->mDocumentManager->ExecuteCompletionForActiveDocument();
+    if (GetActiveEditor())
+        mDocuments.ExecuteCompletionForActiveDocument();
 }
 
 void TQNMainEditorController::mnuEditorInsertColorClick(TGameFontColorInsertFormat AFormat)
@@ -116,7 +185,7 @@ void TQNMainEditorController::mnuEditorInsertColorClick(TGameFontColorInsertForm
     TQNCodeEditor* editor = WritableActiveEditor();
     if (!editor)
         return;
-    TfrmGameFontColorDialog dialog(mMainForm);
+    TfrmGameFontColorDialog dialog(mWindow);
     TColor color = clWhite;
     QString text;
     if (!dialog.ExecuteForInsert(color, AFormat, text) || text.isEmpty())

@@ -12,7 +12,6 @@
 #include "QNSymbols.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
-#include "uFrmMain.h"
 #include "uFrmSaveModifiedDocuments.h"
 
 #include <QFileInfo>
@@ -72,9 +71,7 @@ bool TQNMainEditorController::UpdateProjectIndexAfterSavedDocument(TQNSynEditDoc
                                                                    bool& bClassTreeNeedsRefresh)
 {
     bClassTreeNeedsRefresh = false;
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
-    if (!index)
-        return false;
+    TQNProjectIndex* index = &mIndex;
     if (!DocumentIsIndexableSavedScript(ADocument))
         return true;
     if (!ADocument->SynEdit())
@@ -94,9 +91,11 @@ bool TQNMainEditorController::UpdateProjectIndexAfterSavedDocument(TQNSynEditDoc
 
 void TQNMainEditorController::RefreshClassTreeAfterSavedDocument(bool bClassTreeNeedsRefresh)
 {
+    if (!mClassTree)
+        return;
     if (bClassTreeNeedsRefresh)
-        mMainForm->RefreshClassTree();
-    mMainForm->LocateActiveDocumentInClassTree();
+        mClassTree->RefreshClassTree();
+    mClassTree->LocateActiveDocumentInClassTree();
 }
 
 bool TQNMainEditorController::AskSaveFileName(const QString& AFileName, const QString& AInitialFolder,
@@ -104,7 +103,7 @@ bool TQNMainEditorController::AskSaveFileName(const QString& AFileName, const QS
 {
     TQNFileDialogRequest request;
     request.Kind = TQNFileDialogKind::Save;
-    request.Parent = mMainForm;
+    request.Parent = mWindow;
     request.Caption = QStringLiteral("Save As");
     request.FileName = AFileName;
     request.InitialFolder = AInitialFolder;
@@ -127,10 +126,11 @@ bool TQNMainEditorController::SaveDocumentAsChosenFile(TQNSynEditDocument* ADocu
         ShowSaveError(error);
         return false;
     }
-    mMainForm->IndexDirectoryForFile(ADocument->FileName());
+    if (mProject)
+        mProject->IndexDirectoryForFile(ADocument->FileName());
     UpdateProjectIndexAfterSavedDocument(ADocument, bHadOldHeader, oldClassName, oldParentClassName,
                                          bClassTreeNeedsRefresh);
-    mMainForm->UpdateCheckResultsForActiveDocument();
+    mBottomPanel.UpdateCheckResultsForActiveDocument();
     if (bRefreshClassTreeNow)
         RefreshClassTreeAfterSavedDocument(bClassTreeNeedsRefresh);
     return true;
@@ -178,14 +178,12 @@ bool TQNMainEditorController::SaveDocumentWithOptionalSaveAs(TQNSynEditDocument*
 
 void TQNMainEditorController::SaveActiveDocument()
 {
-    if (mMainForm->mDocumentManager)
-        SaveDocumentWithOptionalSaveAs(mMainForm->mDocumentManager->ActiveDocument());
+    SaveDocumentWithOptionalSaveAs(mDocuments.ActiveDocument());
 }
 
 void TQNMainEditorController::SaveActiveDocumentAs()
 {
-    TQNSynEditDocument* document =
-        mMainForm->mDocumentManager ? mMainForm->mDocumentManager->ActiveDocument() : nullptr;
+    TQNSynEditDocument* document = mDocuments.ActiveDocument();
     if (!document)
         return;
     if (document->ReadOnlyDocument()) {
@@ -203,9 +201,7 @@ void TQNMainEditorController::SaveActiveDocumentAs()
 
 bool TQNMainEditorController::SaveAllDocuments(QStringList* ANotSavedCaptions)
 {
-    TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
-    if (!manager)
-        return true;
+    TQNSynEditDocumentManager* manager = &mDocuments;
     // A save may rename a document but never adds or removes one; the list is taken first all
     // the same, so the loop walks the documents that were open when it began.
     std::vector<TQNSynEditDocument*> documents;
@@ -233,10 +229,10 @@ bool TQNMainEditorController::SaveAllDocuments(QStringList* ANotSavedCaptions)
 
 bool TQNMainEditorController::ConfirmSaveModifiedDocumentsBeforeClose()
 {
-    TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
-    if (!manager || !manager->HasModifiedDocuments())
+    TQNSynEditDocumentManager* manager = &mDocuments;
+    if (!manager->HasModifiedDocuments())
         return true;
-    TfrmSaveModifiedDocuments dialog(mMainForm);
+    TfrmSaveModifiedDocuments dialog(mWindow);
     switch (dialog.Execute(manager)) {
     case smdrCancel:
         return false;

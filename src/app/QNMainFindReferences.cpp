@@ -4,6 +4,7 @@
 #include "QNCodeEditor.h"
 #include "QNFindReferencesCollector.h"
 #include "QNLexer.h"
+#include "QNMainDocuments.h"
 #include "QNMethodNavigator.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
@@ -11,7 +12,6 @@
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "uFrmFindReferences.h"
-#include "uFrmMain.h"
 #include "uFrmSymbolPicker.h"
 
 #include <QApplication>
@@ -58,12 +58,28 @@ bool SameDeclarationElsewhere(const TQNSymbolIdentity& Identity, const TQNSymbol
 
 } // namespace
 
-TQNMainFindReferencesHelper::TQNMainFindReferencesHelper(TfrmMain* AMainForm)
-    : mMainForm(AMainForm), mReferencesCache(std::make_unique<TQNFindReferencesCache>())
+TQNMainFindReferencesHelper::TQNMainFindReferencesHelper(QWidget& AWindow, TQNProjectIndex& AIndex,
+                                                         TQNSynEditDocumentManager& ADocuments,
+                                                         IQNBottomPanel& ABottomPanel, IQNBuildLog& ALog,
+                                                         IQNProjectScripts& AProject, IQNClassTreeView& AClassTree,
+                                                         std::function<void()> AResultsShown)
+    : mWindow(AWindow), mIndex(AIndex), mDocuments(ADocuments), mBottomPanel(ABottomPanel), mLog(ALog),
+      mProject(AProject), mClassTree(AClassTree), mResultsShown(std::move(AResultsShown)),
+      mReferencesCache(std::make_unique<TQNFindReferencesCache>())
 {
 }
 
 TQNMainFindReferencesHelper::~TQNMainFindReferencesHelper() = default;
+
+TfrmFindReferences* TQNMainFindReferencesHelper::FindReferencesForm() const
+{
+    return mFindReferencesForm;
+}
+
+void TQNMainFindReferencesHelper::FreeFindReferencesForm()
+{
+    delete mFindReferencesForm.data();
+}
 
 // ================================================================================================
 // Context
@@ -71,36 +87,26 @@ TQNMainFindReferencesHelper::~TQNMainFindReferencesHelper() = default;
 
 TQNSynEditDocument* TQNMainFindReferencesHelper::ActiveEditorDocument() const
 {
-    TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
-    TQNSynEditDocument* document = manager ? manager->ActiveDocument() : nullptr;
+    TQNSynEditDocument* document = mDocuments.ActiveDocument();
     return document && document->SynEdit() ? document : nullptr;
 }
 
 TQNSynEditDocument* TQNMainFindReferencesHelper::FindOpenDocumentByIndexFileName(const QString& AFileName) const
 {
-    const QString key = NormalizeSymbolFileName(AFileName);
-    TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
-    if (key.isEmpty() || !manager)
-        return nullptr;
-    for (int i = 0; i < manager->DocumentCount(); ++i) {
-        TQNSynEditDocument* document = manager->DocumentAt(i);
-        if (document && NormalizeSymbolFileName(document->IndexFileName()) == key)
-            return document;
-    }
-    return nullptr;
+    return QNFindOpenDocumentByIndexFileName(mDocuments, AFileName);
 }
 
 void TQNMainFindReferencesHelper::FollowActiveDocument()
 {
-    mMainForm->UpdateCheckResultsForActiveDocument();
-    mMainForm->LocateActiveDocumentInClassTree();
-    mMainForm->FocusActiveEditor();
+    mBottomPanel.UpdateCheckResultsForActiveDocument();
+    mClassTree.LocateActiveDocumentInClassTree();
+    QNFocusActiveEditor(mDocuments);
 }
 
 void TQNMainFindReferencesHelper::AppendBuildOutputLine(const QString& Line)
 {
-    mMainForm->ShowBuildOutput();
-    mMainForm->AppendBuildOutputLine(Line);
+    mBottomPanel.ShowBuildOutput();
+    mLog.AppendBuildOutputLine(Line);
 }
 
 bool TQNMainFindReferencesHelper::TryGetActiveIdentifier(QString& Identifier) const
@@ -118,11 +124,11 @@ bool TQNMainFindReferencesHelper::TryGetActiveIdentifier(QString& Identifier) co
 bool TQNMainFindReferencesHelper::TryResolveActiveSymbol(TQNSymbolResolver& Resolver, TQNResolveResult& Result)
 {
     Result = TQNResolveResult::Empty();
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
+    TQNProjectIndex* index = &mIndex;
     TQNSynEditDocument* document = ActiveEditorDocument();
-    if (!index || !document)
+    if (!document)
         return false;
-    mMainForm->mDocumentManager->UpdateActiveDocumentInIndex();
+    mDocuments.UpdateActiveDocumentInIndex();
     const QStringList lines = document->SynEdit()->Lines();
     const TQNBufferCoord caret = document->SynEdit()->CaretXY();
     const QString& fileName = document->IndexFileName();
@@ -148,14 +154,14 @@ bool TQNMainFindReferencesHelper::TryResolveActiveSymbol(TQNSymbolResolver& Reso
 bool TQNMainFindReferencesHelper::TryResolveActiveReferenceTarget(TQNSymbolResolver& Resolver, TQNResolveResult& Result)
 {
     Result = TQNResolveResult::Empty();
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
+    TQNProjectIndex* index = &mIndex;
     TQNSynEditDocument* document = ActiveEditorDocument();
-    if (!index || !document || document->IndexFileName().isEmpty())
+    if (!document || document->IndexFileName().isEmpty())
         return false;
     const QString& fileName = document->IndexFileName();
     if (!IsInternalName(fileName) && !fileName.endsWith(QLatin1StringView(".uc"), Qt::CaseInsensitive))
         return false;
-    mMainForm->mDocumentManager->UpdateAllDocumentsInIndex();
+    mDocuments.UpdateAllDocumentsInIndex();
     const QStringList lines = document->SynEdit()->Lines();
     const TQNBufferCoord caret = document->SynEdit()->CaretXY();
 
@@ -201,11 +207,11 @@ bool TQNMainFindReferencesHelper::TryGetActiveEventManagerReference(const TQNEve
 {
     CallSite = nullptr;
     NavigationKind = emnkEventName;
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
+    TQNProjectIndex* index = &mIndex;
     TQNSynEditDocument* document = ActiveEditorDocument();
-    if (!index || !document || document->IndexFileName().isEmpty())
+    if (!document || document->IndexFileName().isEmpty())
         return false;
-    mMainForm->mDocumentManager->UpdateAllDocumentsInIndex();
+    mDocuments.UpdateAllDocumentsInIndex();
     const TQNBufferCoord caret = document->SynEdit()->CaretXY();
     std::int32_t start = 0;
     std::int32_t end = 0;
@@ -219,13 +225,11 @@ bool TQNMainFindReferencesHelper::TryGetActiveEventManagerReference(const TQNEve
 
 void TQNMainFindReferencesHelper::ExecuteGoToSymbol()
 {
-    if (!mMainForm->mProjectIndex)
-        return;
     TQNSymbolPickerTarget target;
     bool bChosen = false;
     {
-        TfrmSymbolPicker picker(mMainForm);
-        bChosen = picker.Execute(mMainForm->mProjectIndex.get(), target);
+        TfrmSymbolPicker picker(&mWindow);
+        bChosen = picker.Execute(&mIndex, target);
     }
     if (bChosen && !target.SourceFileName.isEmpty())
         OpenReferenceLocation(target.SourceFileName, target.Line, target.Column);
@@ -233,7 +237,7 @@ void TQNMainFindReferencesHelper::ExecuteGoToSymbol()
 
 void TQNMainFindReferencesHelper::ExecuteGoToDeclaration()
 {
-    TQNSymbolResolver resolver(mMainForm->mProjectIndex.get());
+    TQNSymbolResolver resolver(&mIndex);
     resolver.SetAllowBlockingIndexing(true);
     TQNResolveResult result;
     if (!TryResolveActiveSymbol(resolver, result))
@@ -246,7 +250,7 @@ void TQNMainFindReferencesHelper::ExecuteGoToDeclaration()
 
 void TQNMainFindReferencesHelper::ExecuteCopySymbolName()
 {
-    TQNSymbolResolver resolver(mMainForm->mProjectIndex.get());
+    TQNSymbolResolver resolver(&mIndex);
     resolver.SetAllowBlockingIndexing(true);
     TQNResolveResult result;
     QString name;
@@ -281,7 +285,7 @@ bool TQNMainFindReferencesHelper::TryBuildFullClassName(const TQNResolveResult& 
 
 void TQNMainFindReferencesHelper::ExecuteCopyFullClassName()
 {
-    TQNSymbolResolver resolver(mMainForm->mProjectIndex.get());
+    TQNSymbolResolver resolver(&mIndex);
     resolver.SetAllowBlockingIndexing(true);
     TQNResolveResult result;
     if (!TryResolveActiveSymbol(resolver, result))
@@ -301,7 +305,7 @@ void TQNMainFindReferencesHelper::ExecuteContextFindReferences()
 {
     const TQNSymbol* symbol = nullptr;
     if (IsClassTreeReferenceContextFocused()) {
-        if (mMainForm->TryGetFocusedClassTreeSymbol(symbol))
+        if (mClassTree.TryGetFocusedClassTreeSymbol(symbol))
             ExecuteFindReferencesForSymbol(symbol);
         else
             Inform(QStringLiteral("The selected class declaration could not be resolved."));
@@ -309,7 +313,7 @@ void TQNMainFindReferencesHelper::ExecuteContextFindReferences()
     }
     if (ActiveEditorDocument())
         ExecuteFindReferences();
-    else if (mMainForm->TryGetFocusedClassTreeSymbol(symbol))
+    else if (mClassTree.TryGetFocusedClassTreeSymbol(symbol))
         ExecuteFindReferencesForSymbol(symbol);
     else
         Inform(QStringLiteral("There is no editor symbol or selected class to search for."));
@@ -317,9 +321,7 @@ void TQNMainFindReferencesHelper::ExecuteContextFindReferences()
 
 bool TQNMainFindReferencesHelper::IsClassTreeReferenceContextFocused() const
 {
-    const QWidget* panel = mMainForm->TreePanel;
-    const QWidget* focus = QApplication::focusWidget();
-    return panel && panel->window() && focus && (focus == panel || panel->isAncestorOf(focus));
+    return mClassTree.IsClassTreeFocused();
 }
 
 void TQNMainFindReferencesHelper::ExecuteFindReferences()
@@ -334,13 +336,13 @@ void TQNMainFindReferencesHelper::ExecuteFindReferences()
             return;
         }
         const TQNSymbol* callback = nullptr;
-        if (mMainForm->mProjectIndex->ResolveEventManagerCallback(call, part == emnkScoreCallback, callback))
+        if (mIndex.ResolveEventManagerCallback(call, part == emnkScoreCallback, callback))
             ExecuteFindReferencesForSymbol(callback);
         else
             ExecuteFindReferencesForEvent(eventName);
         return;
     }
-    TQNSymbolResolver resolver(mMainForm->mProjectIndex.get());
+    TQNSymbolResolver resolver(&mIndex);
     resolver.SetAllowBlockingIndexing(true);
     TQNResolveResult result;
     if (!TryResolveActiveReferenceTarget(resolver, result))
@@ -351,9 +353,14 @@ void TQNMainFindReferencesHelper::ExecuteFindReferences()
         Inform(QStringLiteral("The symbol under the caret has no declaration."));
 }
 
+bool TQNMainFindReferencesHelper::HasFindReferenceResults() const
+{
+    return mFindReferencesForm && mFindReferencesForm->HasResults();
+}
+
 void TQNMainFindReferencesHelper::ShowExistingFindReferences()
 {
-    TfrmFindReferences* form = mMainForm->mFindReferencesForm;
+    TfrmFindReferences* form = mFindReferencesForm;
     if (!form || !form->HasResults())
         return;
     if (!form->isVisible())
@@ -389,7 +396,7 @@ void TQNMainFindReferencesHelper::ExecuteFindReferencesForSymbol(const TQNSymbol
         Inform(QStringLiteral("The declaration identity could not be created for: ") + Symbol->Name);
         return;
     }
-    TQNFindReferencesState& state = mMainForm->mFindReferences;
+    TQNFindReferencesState& state = mFindReferences;
     const TQNFindReferencesState saved = state;
     state.bEventManagerMode = false;
     state.EventName.clear();
@@ -408,12 +415,12 @@ void TQNMainFindReferencesHelper::ExecuteFindReferencesForEvent(const QString& E
 {
     if (EventName.trimmed().isEmpty())
         return;
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
-    if (!index || !index->SupportsDeusExEventManager()) {
+    TQNProjectIndex* index = &mIndex;
+    if (!index->SupportsDeusExEventManager()) {
         Inform(QStringLiteral("Deus Ex Event Manager support is not available for this project."));
         return;
     }
-    TQNFindReferencesState& state = mMainForm->mFindReferences;
+    TQNFindReferencesState& state = mFindReferences;
     const TQNFindReferencesState saved = state;
     state.bEventManagerMode = true;
     state.EventName = EventName;
@@ -427,10 +434,10 @@ void TQNMainFindReferencesHelper::ExecuteFindReferencesForEvent(const QString& E
 
 bool TQNMainFindReferencesHelper::TryRefreshFindReferencesTargetIdentity(TQNSymbolIdentity& Identity)
 {
-    const TQNFindReferencesState& state = mMainForm->mFindReferences;
+    const TQNFindReferencesState& state = mFindReferences;
     Identity = state.TargetIdentity;
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
-    if (!index || !state.bTargetValid || Identity.SourceFileName.isEmpty())
+    TQNProjectIndex* index = &mIndex;
+    if (!state.bTargetValid || Identity.SourceFileName.isEmpty())
         return false;
     // The key only compares: the declaration's file is read under its real name.
     const QString fileName = Identity.FileName.isEmpty() ? Identity.SourceFileName : Identity.FileName;
@@ -478,24 +485,22 @@ bool TQNMainFindReferencesHelper::TryRefreshFindReferencesTargetIdentity(TQNSymb
 
 TfrmFindReferences* TQNMainFindReferencesHelper::EnsureFindReferencesForm()
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.mFindReferencesForm) {
-        m.mFindReferencesForm = new TfrmFindReferences(&m);
-        m.mFindReferencesForm->SetOnOpenReference([this](TfrmFindReferences& Sender, const QString& AFileName,
-                                                         int ALine, int AColumn, const QString& AExpectedLineText,
-                                                         std::uint32_t AExpectedSourceHash) {
+    if (!mFindReferencesForm) {
+        mFindReferencesForm = new TfrmFindReferences(&mWindow);
+        mFindReferencesForm->SetOnOpenReference([this](TfrmFindReferences& Sender, const QString& AFileName, int ALine,
+                                                       int AColumn, const QString& AExpectedLineText,
+                                                       std::uint32_t AExpectedSourceHash) {
             ProcessFindReferenceOpen(Sender, AFileName, ALine, AColumn, AExpectedLineText, AExpectedSourceHash);
         });
-        m.mFindReferencesForm->SetOnRefreshReferences(
+        mFindReferencesForm->SetOnRefreshReferences(
             [this](TfrmFindReferences& Sender) { ProcessFindReferencesRefresh(Sender); });
     }
-    return m.mFindReferencesForm;
+    return mFindReferencesForm;
 }
 
 bool TQNMainFindReferencesHelper::RefreshFindReferences()
 {
-    TfrmMain& m = *mMainForm;
-    TQNFindReferencesState& state = m.mFindReferences;
+    TQNFindReferencesState& state = mFindReferences;
     TQNSymbolIdentity identity;
     if (state.bEventManagerMode) {
         if (state.EventName.trimmed().isEmpty())
@@ -509,18 +514,16 @@ bool TQNMainFindReferencesHelper::RefreshFindReferences()
     {
         const TWaitCursor wait;
         TQNOpenDocumentTextList documents;
-        if (TQNSynEditDocumentManager* manager = m.mDocumentManager.get()) {
-            if (state.bEventManagerMode)
-                manager->UpdateAllDocumentsInIndex();
-            for (int i = 0; i < manager->DocumentCount(); ++i) {
-                const TQNSynEditDocument* document = manager->DocumentAt(i);
-                if (document && document->SynEdit())
-                    documents.push_back({document->IndexFileName(), document->SynEdit()->Text()});
-            }
+        if (state.bEventManagerMode)
+            mDocuments.UpdateAllDocumentsInIndex();
+        for (int i = 0; i < mDocuments.DocumentCount(); ++i) {
+            const TQNSynEditDocument* document = mDocuments.DocumentAt(i);
+            if (document && document->SynEdit())
+                documents.push_back({document->IndexFileName(), document->SynEdit()->Text()});
         }
-        QStringList folders(m.mIndexedDirectories.cbegin(), m.mIndexedDirectories.cend());
+        QStringList folders = mProject.IndexedDirectories();
         TQNFindReferencesCollector collector(
-            m.mProjectIndex.get(), std::move(documents), std::move(folders),
+            &mIndex, std::move(documents), std::move(folders),
             [this](const QString& Line) { AppendBuildOutputLine(Line); }, mReferencesCache.get());
         if (state.bEventManagerMode)
             collector.CollectEventManagerFlowReferences(state.EventName, items);
@@ -534,7 +537,8 @@ bool TQNMainFindReferencesHelper::RefreshFindReferences()
     if (!state.bEventManagerMode)
         state.TargetIdentity = identity;
     EnsureFindReferencesForm()->ShowReferences(state.DisplayName, state.SymbolKindText, items);
-    m.UpdateNavigationButtons();
+    if (mResultsShown)
+        mResultsShown();
     return true;
 }
 
@@ -565,8 +569,8 @@ bool TQNMainFindReferencesHelper::IsReferenceLocationCurrent(const QString& AFil
 
 void TQNMainFindReferencesHelper::OpenReferenceLocation(const QString& AFileName, int ALine, int AColumn)
 {
-    TQNSynEditDocumentManager* manager = mMainForm->mDocumentManager.get();
-    if (AFileName.isEmpty() || !manager)
+    TQNSynEditDocumentManager* manager = &mDocuments;
+    if (AFileName.isEmpty())
         return;
     const TQNSynEditDocument* active = manager->ActiveDocument();
     if (active && active->IndexFileName().compare(AFileName, Qt::CaseInsensitive) == 0) {
@@ -616,10 +620,9 @@ void TQNMainFindReferencesHelper::ProcessFindReferencesRefresh(TfrmFindReference
 
 void TQNMainFindReferencesHelper::ProcessDocumentChanged(TQNSynEditDocument& ADocument)
 {
-    if (mMainForm->mFindReferencesForm)
-        mMainForm->mFindReferencesForm->MarkResultsStale();
-    if (mMainForm->mMethodNavigator)
-        mMainForm->mMethodNavigator->DocumentChanged(&ADocument);
+    Q_UNUSED(ADocument);
+    if (mFindReferencesForm)
+        mFindReferencesForm->MarkResultsStale();
 }
 
 // ================================================================================================
@@ -629,11 +632,10 @@ void TQNMainFindReferencesHelper::ProcessDocumentChanged(TQNSynEditDocument& ADo
 void TQNMainFindReferencesHelper::ExecuteEventManagerNavigation(const QString& AFileName, int ALine, int AColumn,
                                                                 TQNEventManagerNavigationKind NavigationKind)
 {
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
-    if (!index || AFileName.isEmpty())
+    TQNProjectIndex* index = &mIndex;
+    if (AFileName.isEmpty())
         return;
-    if (mMainForm->mDocumentManager)
-        mMainForm->mDocumentManager->UpdateAllDocumentsInIndex();
+    mDocuments.UpdateAllDocumentsInIndex();
     const TQNEventManagerCallSite* call = nullptr;
     TQNEventManagerNavigationKind found = emnkEventName;
     std::int32_t start = 0;

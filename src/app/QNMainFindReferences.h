@@ -3,27 +3,32 @@
 // (from the caret, for a symbol or for a Deus Ex event name), showing and refreshing the last
 // results, opening a result only while it is current, event-manager navigation and the two
 // Copy commands. The searches themselves are the navigation area's collector; this unit
-// gathers their context from the main window (index, open documents, indexed folders) and
-// tells the user what came of them. Its state lives in the main window's fields.
+// gathers their context (index, open documents, indexed folders) and tells the user what came
+// of them. It keeps what the last search was for and owns the results window.
 //
 // Searches run synchronously with the hourglass cursor. UI thread only.
 
 #include "QNDeusExEventManager.h"
 #include "QNFindReferencesTypes.h"
+#include "QNMainInterfaces.h"
 #include "QNSymbolResolver.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 
+class QWidget;
 class TfrmFindReferences;
-class TfrmMain;
 class TQNFindReferencesCache;
+class TQNProjectIndex;
 class TQNSymbol;
 class TQNSynEditDocument;
+class TQNSynEditDocumentManager;
 
-// What the last search was for (main-window state; the results window is kept beside it).
+// What the last search was for (the results window is kept beside it).
 struct TQNFindReferencesState {
     TQNSymbolIdentity TargetIdentity; // the declaration last searched for
     QString Identifier;               // its name as written
@@ -34,26 +39,36 @@ struct TQNFindReferencesState {
     QString EventName;
 };
 
-class TQNMainFindReferencesHelper {
+class TQNMainFindReferencesHelper : public IQNReferenceCommands {
 public:
-    explicit TQNMainFindReferencesHelper(TfrmMain* AMainForm);
+    // AWindow parents the results window and the symbol picker; AResultsShown runs whenever
+    // results were shown (the navigation bar's F12 button follows).
+    TQNMainFindReferencesHelper(QWidget& AWindow, TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+                                IQNBottomPanel& ABottomPanel, IQNBuildLog& ALog, IQNProjectScripts& AProject,
+                                IQNClassTreeView& AClassTree, std::function<void()> AResultsShown);
     ~TQNMainFindReferencesHelper();
+
+    // Null until the first search with results.
+    TfrmFindReferences* FindReferencesForm() const;
+    // The window is taken apart: the results window goes.
+    void FreeFindReferencesForm();
 
     // --- Commands -------------------------------------------------------------------------
     void ExecuteGoToSymbol();
     void ExecuteGoToDeclaration();
     // F11: the symbol under the caret of the active editor.
-    void ExecuteContextFindReferences();
+    void ExecuteContextFindReferences() override;
     // F12: the results window again, when it holds results.
-    void ShowExistingFindReferences();
+    void ShowExistingFindReferences() override;
     void ExecuteCopySymbolName();
     void ExecuteCopyFullClassName();
-    void ExecuteFindReferencesForSymbol(const TQNSymbol* Symbol);
+    void ExecuteFindReferencesForSymbol(const TQNSymbol* Symbol) override;
     void ExecuteFindReferencesForEvent(const QString& EventName);
     // Ctrl+click on a Deus Ex event-manager call's literal: the callback's declaration, the one
     // callback registered for an event, else the event's references.
     void ExecuteEventManagerNavigation(const QString& AFileName, int ALine, int AColumn,
-                                       TQNEventManagerNavigationKind NavigationKind);
+                                       TQNEventManagerNavigationKind NavigationKind) override;
+    bool HasFindReferenceResults() const override;
 
     // --- Events -----------------------------------------------------------------------------
     void ProcessFindReferenceOpen(TfrmFindReferences& Sender, const QString& AFileName, int ALine, int AColumn,
@@ -100,7 +115,16 @@ private:
     // The active document with an editor, or null.
     TQNSynEditDocument* ActiveEditorDocument() const;
 
-    TfrmMain* mMainForm;
+    QWidget& mWindow;
+    TQNProjectIndex& mIndex;
+    TQNSynEditDocumentManager& mDocuments;
+    IQNBottomPanel& mBottomPanel;
+    IQNBuildLog& mLog;
+    IQNProjectScripts& mProject;
+    IQNClassTreeView& mClassTree;
+    std::function<void()> mResultsShown;
+    TQNFindReferencesState mFindReferences;
+    QPointer<TfrmFindReferences> mFindReferencesForm; // a window of the main window
     // What searches learnt about the scripts, for the searches of the rest of the run.
     std::unique_ptr<TQNFindReferencesCache> mReferencesCache;
 };

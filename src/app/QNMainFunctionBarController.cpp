@@ -2,11 +2,8 @@
 
 #include "ClassicMenuPainter.h"
 #include "QNCodeEditor.h"
-#include "QNMainFindReferences.h"
 #include "QNSynEditDocumentManager.h"
-#include "QNUccPackageList.h"
 #include "uFrmKeyboardHelp.h"
-#include "uFrmMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,8 +116,18 @@ const THelpRow HelpRows[] = {
 
 } // namespace
 
-TQNMainFunctionBarController::TQNMainFunctionBarController(TfrmMain* AMainForm) : QObject(nullptr), mMainForm(AMainForm)
+TQNMainFunctionBarController::TQNMainFunctionBarController(QWidget& AWindow, QMenuBar* AMenuBar, QWidget& ABar,
+                                                           QWidget* ABottomPanel, TQNSynEditDocumentManager& ADocuments,
+                                                           IQNBottomPanel& ABottomOutput, IQNPackageBuild& APackages,
+                                                           const TQNControllerLink<IQNEditorCommands>& AEditor,
+                                                           const TQNControllerLink<IQNReferenceCommands>& AReferences,
+                                                           const TQNFunctionBarActions& AActions)
+    : QObject(nullptr), mWindow(&AWindow), mMenuBar(AMenuBar), mBar(&ABar), mBottomPanel(ABottomPanel),
+      mDocuments(ADocuments), mBottomOutput(ABottomOutput), mPackages(APackages), mEditor(AEditor),
+      mReferences(AReferences), mActions(AActions)
 {
+    CreateButtons();
+    CreateActions();
 }
 
 TQNMainFunctionBarController::~TQNMainFunctionBarController()
@@ -140,9 +147,41 @@ void TQNMainFunctionBarController::AddSecondaryActionShortcut(QAction* AAction, 
     AAction->setShortcuts(shortcuts);
 }
 
+void TQNMainFunctionBarController::CreateButtons()
+{
+    for (std::size_t i = 0; i < mButtons.size(); ++i) {
+        auto* button = new QToolButton(mBar);
+        button->setObjectName(QStringLiteral("btnFuncF%1").arg(i + 1));
+        mButtons[i] = button;
+        if (i < mSeparators.size()) {
+            auto* separator = new QFrame(mBar);
+            separator->setObjectName(QStringLiteral("shpFuncSep%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+            separator->setFrameShape(QFrame::VLine);
+            separator->setFrameShadow(QFrame::Sunken);
+            mSeparators[i] = separator;
+        }
+    }
+}
+
+// The actions of the keys that stand in no menu; ConfigureActions gives them texts and keys.
+void TQNMainFunctionBarController::CreateActions()
+{
+    auto add = [this](QAction*& Action, const char* Name, void (TQNMainFunctionBarController::*Handler)()) {
+        Action = new QAction(mWindow);
+        Action->setObjectName(QString::fromLatin1(Name));
+        Action->setShortcutContext(Qt::WindowShortcut);
+        connect(Action, &QAction::triggered, this, Handler);
+        mWindow->addAction(Action);
+    };
+    add(actSearchToggle, "actSearchToggle", &TQNMainFunctionBarController::ToggleCodeSearch);
+    add(actFunctionHelp, "actFunctionHelp", &TQNMainFunctionBarController::ShowFunctionKeyHelp);
+    add(actFindPreviousSelectedWord, "actFindPreviousSelectedWord",
+        &TQNMainFunctionBarController::SendShiftF3ToActiveEditor);
+    add(actActivateMainMenu, "actActivateMainMenu", &TQNMainFunctionBarController::ActivateMainMenu);
+}
+
 void TQNMainFunctionBarController::ConfigureActions()
 {
-    TfrmMain& form = *mMainForm;
     auto configure = [](QAction* Action, const QString& Caption, const QString& Hint, const QKeySequence& Shortcut) {
         if (!Action)
             return;
@@ -154,42 +193,38 @@ void TQNMainFunctionBarController::ConfigureActions()
         Action->setShortcut(Shortcut);
     };
     // The file actions keep their own texts and shortcuts; the bar's keys join them.
-    AddSecondaryActionShortcut(form.actFileOpen, QKeySequence(Qt::Key_F5));
-    AddSecondaryActionShortcut(form.actFileSave, QKeySequence(Qt::Key_F2));
-    AddSecondaryActionShortcut(form.actFileCloseTab, QKeySequence(Qt::Key_F8));
-    configure(form.actSearchToggle, QStringLiteral("&Search"), QStringLiteral("Show or hide search panel."),
+    AddSecondaryActionShortcut(mActions.FileOpen, QKeySequence(Qt::Key_F5));
+    AddSecondaryActionShortcut(mActions.FileSave, QKeySequence(Qt::Key_F2));
+    AddSecondaryActionShortcut(mActions.FileCloseTab, QKeySequence(Qt::Key_F8));
+    configure(actSearchToggle, QStringLiteral("&Search"), QStringLiteral("Show or hide search panel."),
               QKeySequence(Qt::CTRL | Qt::Key_F));
-    AddSecondaryActionShortcut(form.actSearchToggle, QKeySequence(Qt::Key_F7));
-    configure(form.actFunctionHelp, QStringLiteral("&Keyboard Help"), {}, QKeySequence(Qt::Key_F1));
-    configure(form.actFindPreviousSelectedWord, QStringLiteral("Find &Previous Selected Word"), {},
+    AddSecondaryActionShortcut(actSearchToggle, QKeySequence(Qt::Key_F7));
+    configure(actFunctionHelp, QStringLiteral("&Keyboard Help"), {}, QKeySequence(Qt::Key_F1));
+    configure(actFindPreviousSelectedWord, QStringLiteral("Find &Previous Selected Word"), {},
               QKeySequence(Qt::Key_F4));
-    configure(form.actActivateMainMenu, QStringLiteral("Activate Main &Menu"), {}, QKeySequence(Qt::Key_F10));
+    configure(actActivateMainMenu, QStringLiteral("Activate Main &Menu"), {}, QKeySequence(Qt::Key_F10));
     // Shift+F9 stands in no menu: an action of its own carries the key.
-    if (!form.mF9RebuildPackagesAction) {
-        form.mF9RebuildPackagesAction = new QAction(QStringLiteral("F9 Rebuild Packages"), &form);
-        form.mF9RebuildPackagesAction->setObjectName(QStringLiteral("mF9RebuildPackagesAction"));
-        form.mF9RebuildPackagesAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
-        form.mF9RebuildPackagesAction->setShortcutContext(Qt::WindowShortcut);
-        connect(form.mF9RebuildPackagesAction, &QAction::triggered, this,
-                [this] { ExecuteF9RebuildPackagesCommand(); });
-        form.addAction(form.mF9RebuildPackagesAction);
+    if (!mF9RebuildPackagesAction) {
+        mF9RebuildPackagesAction = new QAction(QStringLiteral("F9 Rebuild Packages"), mWindow);
+        mF9RebuildPackagesAction->setObjectName(QStringLiteral("mF9RebuildPackagesAction"));
+        mF9RebuildPackagesAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
+        mF9RebuildPackagesAction->setShortcutContext(Qt::WindowShortcut);
+        connect(mF9RebuildPackagesAction, &QAction::triggered, this, [this] { ExecuteF9RebuildPackagesCommand(); });
+        mWindow->addAction(mF9RebuildPackagesAction);
     }
     // Where the Build menu's rebuild command is enabled, Shift+F9 does the same: the menu shows
     // the key beside it (the key stays this controller's).
-    if (form.actRebuildCheckedPackages && !form.actRebuildCheckedPackages->text().contains(QLatin1Char('\t')))
-        form.actRebuildCheckedPackages->setText(
-            QNMenuTextWithShortcut(form.actRebuildCheckedPackages->text(), QKeySequence(Qt::SHIFT | Qt::Key_F9)));
+    QAction* rebuild = mActions.RebuildCheckedPackages;
+    if (rebuild && !rebuild->text().contains(QLatin1Char('\t')))
+        rebuild->setText(QNMenuTextWithShortcut(rebuild->text(), QKeySequence(Qt::SHIFT | Qt::Key_F9)));
 }
 
 void TQNMainFunctionBarController::ConfigureFunctionKeyBar()
 {
-    TfrmMain& form = *mMainForm;
-    if (!form.CmdButtonsPanel)
-        return;
-    form.CmdButtonsPanel->show();
-    form.CmdButtonsPanel->setAttribute(Qt::WA_AlwaysShowToolTips);
+    mBar->show();
+    mBar->setAttribute(Qt::WA_AlwaysShowToolTips);
     for (int i = 0; i < FunctionKeyCount; ++i) {
-        QToolButton* button = form.mFunctionKeyButtons[i];
+        QToolButton* button = mButtons[i];
         if (!button)
             continue;
         const TFunctionKeyButtonText& text = FunctionKeyButtons[i];
@@ -208,13 +243,13 @@ void TQNMainFunctionBarController::ConfigureFunctionKeyBar()
             HandleFunctionKeyButtonClick(button);
         });
     }
-    form.CmdButtonsPanel->installEventFilter(this);
-    form.installEventFilter(this);
+    mBar->installEventFilter(this);
+    mWindow->installEventFilter(this);
     // A dialog or another window taking the focus takes the held keys with it.
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateFunctionKeyBarModifiers(); });
     // F9 stays pressed while the bottom panel shows, whoever shows or hides it.
-    if (form.PanelCheckResults)
-        form.PanelCheckResults->installEventFilter(this);
+    if (mBottomPanel)
+        mBottomPanel->installEventFilter(this);
     if (!bKeyPreview) {
         qApp->installEventFilter(this);
         bKeyPreview = true;
@@ -224,25 +259,31 @@ void TQNMainFunctionBarController::ConfigureFunctionKeyBar()
     UpdateCodeSearchToggleButton();
 }
 
+void TQNMainFunctionBarController::StopLayout()
+{
+    bLayoutStopped = true;
+    mBar->removeEventFilter(this);
+    mWindow->removeEventFilter(this);
+}
+
 void TQNMainFunctionBarController::UpdateFunctionKeyButtonLayout()
 {
-    TfrmMain& form = *mMainForm;
-    if (form.bDestroying || !form.CmdButtonsPanel)
+    if (bLayoutStopped)
         return;
-    const int available = qMax(MinAvailableWidth, form.CmdButtonsPanel->width() - BarReservedWidth);
+    const int available = qMax(MinAvailableWidth, mBar->width() - BarReservedWidth);
     const int buttonWidth = available / FunctionKeyCount;
     const int remainder = available % FunctionKeyCount;
-    const int height = form.CmdButtonsPanel->height();
+    const int height = mBar->height();
     int x = SeparatorWidth;
     for (int i = 0; i < FunctionKeyCount; ++i) {
         const int width = i == FunctionKeyCount - 1 ? buttonWidth + remainder : buttonWidth;
-        if (QToolButton* button = form.mFunctionKeyButtons[i]) {
+        if (QToolButton* button = mButtons[i]) {
             button->setGeometry(x, 0, width, height);
             FitFunctionKeyCaption(button);
         }
         x += width;
         if (i < FunctionKeyCount - 1) {
-            if (QFrame* separator = form.mFunctionKeySeparators[i])
+            if (QFrame* separator = mSeparators[i])
                 separator->setGeometry(x, 2, SeparatorWidth, qMax(0, height - 4));
             x += SeparatorWidth;
         }
@@ -266,7 +307,8 @@ void TQNMainFunctionBarController::ExecuteFunctionKeyCommand(int ACommand)
         ShowFunctionKeyHelp();
         break;
     case fkcSave:
-        mMainForm->SaveActiveDocument();
+        if (mEditor)
+            mEditor->SaveActiveDocument();
         break;
     case fkcWordNext:
         SendKeyToActiveEditor(Qt::Key_F3, false);
@@ -275,18 +317,19 @@ void TQNMainFunctionBarController::ExecuteFunctionKeyCommand(int ACommand)
         SendShiftF3ToActiveEditor();
         break;
     case fkcOpen:
-        if (mMainForm->actFileOpen)
-            mMainForm->actFileOpen->trigger();
+        if (mActions.FileOpen)
+            mActions.FileOpen->trigger();
         break;
     case fkcFocusTree:
-        if (mMainForm->actFocusClassTree)
-            mMainForm->actFocusClassTree->trigger();
+        if (mActions.FocusClassTree)
+            mActions.FocusClassTree->trigger();
         break;
     case fkcSearch:
         ToggleCodeSearch();
         break;
     case fkcClose:
-        mMainForm->CloseActiveEditorTab();
+        if (mEditor)
+            mEditor->CloseActiveEditorTab();
         break;
     case fkcCheck:
         ExecuteF9OutputCommand();
@@ -295,12 +338,12 @@ void TQNMainFunctionBarController::ExecuteFunctionKeyCommand(int ACommand)
         ActivateMainMenu();
         break;
     case fkcFindReferences:
-        if (mMainForm->mFindReferencesHelper)
-            mMainForm->mFindReferencesHelper->ExecuteContextFindReferences();
+        if (mReferences)
+            mReferences->ExecuteContextFindReferences();
         break;
     case fkcShowFindReferences:
-        if (mMainForm->mFindReferencesHelper)
-            mMainForm->mFindReferencesHelper->ShowExistingFindReferences();
+        if (mReferences)
+            mReferences->ShowExistingFindReferences();
         break;
     default:
         break;
@@ -319,46 +362,37 @@ void TQNMainFunctionBarController::ExecuteF9OutputCommand()
         ExecuteF9RebuildPackagesCommand();
         return;
     }
-    if (IsBottomOutputVisible())
-        mMainForm->HideBottomOutput();
+    if (mBottomOutput.IsBottomOutputVisible())
+        mBottomOutput.HideBottomOutput();
     else
-        mMainForm->ShowCheckResults();
+        mBottomOutput.ShowCheckResults();
     UpdateFunctionKeyBarModifiers();
 }
 
 void TQNMainFunctionBarController::ExecuteF9CheckScriptCommand()
 {
-    mMainForm->ShowCheckResults();
-    mMainForm->RunCurrentScriptCheck();
+    mBottomOutput.ShowCheckResults();
+    mBottomOutput.RunCurrentScriptCheck();
 }
 
 void TQNMainFunctionBarController::ExecuteF9RebuildPackagesCommand()
 {
-    TfrmMain& form = *mMainForm;
-    if (form.vstUccPackages && form.mUccPackageItems) {
-        if (form.mUccPackageItems->Count() == 0)
-            form.RefreshUccPackageList();
-        if (form.HasCheckedUccPackages()) {
-            form.ShowBuildOutput();
-            form.RunCheckedPackagesBuild(false);
-            return;
-        }
+    mPackages.RefreshUccPackageListWhenEmpty();
+    if (mPackages.HasCheckedUccPackages()) {
+        mBottomOutput.ShowBuildOutput();
+        mPackages.RunCheckedPackagesBuild(false);
+        return;
     }
-    form.ShowPackagesOutput();
-}
-
-bool TQNMainFunctionBarController::IsBottomOutputVisible() const
-{
-    return mMainForm->PanelCheckResults && !mMainForm->PanelCheckResults->isHidden();
+    mBottomOutput.ShowPackagesOutput();
 }
 
 void TQNMainFunctionBarController::UpdateFunctionKeyBarModifiers()
 {
-    QToolButton* button = mMainForm->mFunctionKeyButtons[F9Index];
+    QToolButton* button = mButtons[F9Index];
     if (!button)
         return;
-    button->setChecked(IsBottomOutputVisible());
-    const Qt::KeyboardModifiers held = QApplication::activeWindow() == mMainForm
+    button->setChecked(mBottomOutput.IsBottomOutputVisible());
+    const Qt::KeyboardModifiers held = QApplication::activeWindow() == mWindow
                                            ? QGuiApplication::queryKeyboardModifiers()
                                            : Qt::KeyboardModifiers(Qt::NoModifier);
     if (held & Qt::ControlModifier) {
@@ -377,10 +411,9 @@ void TQNMainFunctionBarController::UpdateFunctionKeyBarModifiers()
 
 void TQNMainFunctionBarController::FitFunctionKeyCaption(QToolButton* AButton) const
 {
-    const QWidget* bar = mMainForm->CmdButtonsPanel;
-    if (!AButton || !bar)
+    if (!AButton)
         return;
-    QFont font = bar->font();
+    QFont font = mBar->font();
     const int room = AButton->width() - 2 * CaptionMargin;
     int pixels = QFontInfo(font).pixelSize();
     font.setPixelSize(pixels);
@@ -415,28 +448,28 @@ bool TQNMainFunctionBarController::IsMainWindowKeyTarget(QObject* Watched) const
     if (!Watched || !Watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(Watched);
-    if (widget->window() != mMainForm)
+    if (widget->window() != mWindow)
         return false;
     // A key event travels from the focused control up its parents; act on its first stop only.
     QWidget* focus = QApplication::focusWidget();
-    return focus && focus->window() == mMainForm ? widget == focus : widget == mMainForm;
+    return focus && focus->window() == mWindow ? widget == focus : widget == mWindow;
 }
 
 bool TQNMainFunctionBarController::eventFilter(QObject* Watched, QEvent* Event)
 {
     switch (Event->type()) {
     case QEvent::Resize:
-        if (Watched == mMainForm->CmdButtonsPanel || Watched == mMainForm)
+        if (Watched == mBar || Watched == mWindow)
             UpdateFunctionKeyButtonLayout();
         break;
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
-        if (Watched == mMainForm->PanelCheckResults)
+        if (Watched == mBottomPanel)
             UpdateFunctionKeyBarModifiers();
         break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
-        if (Watched == mMainForm)
+        if (Watched == mWindow)
             UpdateFunctionKeyBarModifiers();
         break;
     case QEvent::ShortcutOverride:
@@ -469,29 +502,25 @@ bool TQNMainFunctionBarController::eventFilter(QObject* Watched, QEvent* Event)
 
 void TQNMainFunctionBarController::ToggleCodeSearch()
 {
-    if (TQNSynEditDocumentManager* manager = mMainForm->DocumentManager())
-        manager->ToggleSearchForActiveDocument();
+    mDocuments.ToggleSearchForActiveDocument();
     UpdateCodeSearchToggleButton();
 }
 
 void TQNMainFunctionBarController::UpdateCodeSearchToggleButton()
 {
-    if (QToolButton* button = mMainForm->mFunctionKeyButtons[F7Index]) {
-        const TQNSynEditDocumentManager* manager = mMainForm->DocumentManager();
-        button->setChecked(manager && manager->IsCodeSearchVisible());
-    }
+    if (QToolButton* button = mButtons[F7Index])
+        button->setChecked(mDocuments.IsCodeSearchVisible());
 }
 
 void TQNMainFunctionBarController::HandleCodeSearchVisibilityChanged(bool bVisible)
 {
-    if (QToolButton* button = mMainForm->mFunctionKeyButtons[F7Index])
+    if (QToolButton* button = mButtons[F7Index])
         button->setChecked(bVisible);
 }
 
 void TQNMainFunctionBarController::SendKeyToActiveEditor(int AKey, bool bShift)
 {
-    TQNSynEditDocumentManager* manager = mMainForm->DocumentManager();
-    TQNCodeEditor* editor = manager ? manager->ActiveEditor() : nullptr;
+    TQNCodeEditor* editor = mDocuments.ActiveEditor();
     if (!editor)
         return;
     if (editor->isEnabled() && editor->focusPolicy() != Qt::NoFocus)
@@ -515,8 +544,8 @@ void TQNMainFunctionBarController::SendKeyToActiveEditor(int AKey, bool bShift)
 
 void TQNMainFunctionBarController::ActivateMainMenu()
 {
-    mMainForm->activateWindow();
-    QMenuBar* bar = mMainForm->menuBar();
+    mWindow->activateWindow();
+    QMenuBar* bar = mMenuBar;
     const QList<QAction*> menus = bar ? bar->actions() : QList<QAction*>();
     for (QAction* menu : menus) {
         if (menu->isVisible() && menu->isEnabled() && !menu->isSeparator()) {
@@ -554,6 +583,6 @@ QStringList TQNMainFunctionBarController::FunctionKeyHelpLines()
 
 void TQNMainFunctionBarController::ShowFunctionKeyHelp()
 {
-    TfrmKeyboardHelp help(mMainForm);
+    TfrmKeyboardHelp help(mWindow);
     help.Execute(FunctionKeyHelpLines());
 }

@@ -10,18 +10,26 @@
 // The F9 caption follows Ctrl and Shift wherever they go down or up (a pop-up list or a dialog
 // may take the release) and is read again each time the focus moves; held keys count only
 // while the main window is the active one, since only then do they reach the bar's keys.
-// The bar's controls and the actions live in the main window; the controller holds none of
-// its own. UI thread only.
+// The controller builds the bar's buttons in the panel the window lays out for it and owns the
+// actions of its keys; it runs the commands of other controllers through their interfaces and
+// the window's actions. UI thread only.
+
+#include "QNMainInterfaces.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class QAction;
+class QFrame;
 class QKeyEvent;
 class QKeySequence;
+class QMenuBar;
 class QToolButton;
-class TfrmMain;
+class QWidget;
+class TQNSynEditDocumentManager;
 
 // The command of each bar button, kept in the button's "FunctionKeyCommand" property.
 enum TQNFunctionKeyCommand : int {
@@ -40,6 +48,15 @@ enum TQNFunctionKeyCommand : int {
     fkcShowFindReferences,
 };
 
+// The window's actions the bar runs or gives its keys.
+struct TQNFunctionBarActions {
+    QAction* FileOpen = nullptr;
+    QAction* FileSave = nullptr;
+    QAction* FileCloseTab = nullptr;
+    QAction* FocusClassTree = nullptr;
+    QAction* RebuildCheckedPackages = nullptr;
+};
+
 class TQNMainFunctionBarController : public QObject {
     Q_OBJECT
 public:
@@ -55,8 +72,20 @@ public:
     static constexpr int MinCaptionPixels = 8;
     static constexpr char CommandProperty[] = "FunctionKeyCommand";
 
-    explicit TQNMainFunctionBarController(TfrmMain* AMainForm);
+    // AWindow: the window whose keys the bar previews and to which its actions belong; ABar: the
+    // panel the buttons go in; ABottomPanel: the bottom output panel, which the F9 button
+    // mirrors.
+    TQNMainFunctionBarController(QWidget& AWindow, QMenuBar* AMenuBar, QWidget& ABar, QWidget* ABottomPanel,
+                                 TQNSynEditDocumentManager& ADocuments, IQNBottomPanel& ABottomOutput,
+                                 IQNPackageBuild& APackages, const TQNControllerLink<IQNEditorCommands>& AEditor,
+                                 const TQNControllerLink<IQNReferenceCommands>& AReferences,
+                                 const TQNFunctionBarActions& AActions);
     ~TQNMainFunctionBarController() override;
+
+    QWidget* Bar() const { return mBar; }
+    // The bar's buttons, F1 first.
+    QToolButton* Button(int AIndex) const { return mButtons.at(AIndex); }
+    QAction* SearchToggleAction() const { return actSearchToggle; }
 
     // Captions, hints and shortcuts of the actions this controller configures.
     void ConfigureActions();
@@ -66,8 +95,11 @@ public:
     // the F9 caption.
     void ConfigureFunctionKeyBar();
     // Button widths from the bar's width: (width - 26, at least 12) div 12 each, the remainder
-    // to F12, separators 2 pixels. Nothing while the window is being destroyed.
+    // to F12, separators 2 pixels. Nothing once the layout is stopped.
     void UpdateFunctionKeyButtonLayout();
+    // The window is being taken apart: resizes of the window and the bar no longer reach the
+    // layout.
+    void StopLayout();
     // Runs the command of the clicked bar button.
     void HandleFunctionKeyButtonClick(QObject* Sender);
     void ExecuteFunctionKeyCommand(int ACommand);
@@ -115,8 +147,26 @@ private:
     // True for an event on its way to the main window's focused control (or the window itself),
     // seen once per key although it travels up the parents.
     bool IsMainWindowKeyTarget(QObject* Watched) const;
-    bool IsBottomOutputVisible() const;
+    void CreateButtons();
+    void CreateActions();
 
-    TfrmMain* mMainForm = nullptr;
+    QWidget* mWindow;
+    QMenuBar* mMenuBar;
+    QWidget* mBar;
+    QWidget* mBottomPanel;
+    TQNSynEditDocumentManager& mDocuments;
+    IQNBottomPanel& mBottomOutput;
+    IQNPackageBuild& mPackages;
+    const TQNControllerLink<IQNEditorCommands>& mEditor;
+    const TQNControllerLink<IQNReferenceCommands>& mReferences;
+    TQNFunctionBarActions mActions;
+    std::array<QToolButton*, FunctionKeyCount> mButtons{};
+    std::array<QFrame*, FunctionKeyCount - 1> mSeparators{};
+    QAction* actSearchToggle = nullptr;
+    QAction* actFunctionHelp = nullptr;
+    QAction* actFindPreviousSelectedWord = nullptr;
+    QAction* actActivateMainMenu = nullptr;
+    QAction* mF9RebuildPackagesAction = nullptr; // Shift+F9, made by ConfigureActions
     bool bKeyPreview = false;
+    bool bLayoutStopped = false;
 };

@@ -8,7 +8,7 @@
 #include "QNPrompt.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
-#include "uFrmMain.h"
+#include "QNMainSettings.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -44,7 +44,16 @@ std::uint64_t TickCount()
 
 } // namespace
 
-TQNMainProjectController::TQNMainProjectController(TfrmMain* AMainForm) : mMainForm(AMainForm) {}
+TQNMainProjectController::TQNMainProjectController(QWidget& AWindow, QAction* AReindexAction,
+                                                   const QStringList& AArguments, TQNMainWindowSettings& ASettings,
+                                                   TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+                                                   IQNBuildLog& ALog, IQNBottomPanel& ABottomPanel,
+                                                   const TQNControllerLink<IQNClassTreeView>& AClassTree)
+    : mWindow(AWindow), mnuBuildReindexProject(AReindexAction), mCommandLineArguments(AArguments), mSettings(ASettings),
+      mIndex(AIndex), mDocuments(ADocuments), mLog(ALog), mBottomPanel(ABottomPanel), mClassTree(AClassTree),
+      mBaseCaption(AWindow.windowTitle()), mProgramStartTickCount(TickCount())
+{
+}
 
 QString TQNMainProjectController::NormalizeDirectoryForCache(const QString& DirectoryName)
 {
@@ -64,7 +73,7 @@ bool TQNMainProjectController::TryNormalizeProjectRoot(const QString& CandidateP
     current = WithoutTrailingSeparator(current);
     while (!current.isEmpty()) {
         QString systemDirectory;
-        if (!FindGameIniFile(current, mMainForm->mGameIniFileName, systemDirectory).isEmpty()) {
+        if (!FindGameIniFile(current, mSettings.GameIniFileName, systemDirectory).isEmpty()) {
             Root = current;
             return true;
         }
@@ -92,12 +101,12 @@ bool TQNMainProjectController::IsRootCommandLineArgument(const QString& Argument
 
 bool TQNMainProjectController::TryFindStartupProjectRoot(QString& Root) const
 {
-    for (const QString& argument : mMainForm->mCommandLineArguments) {
+    for (const QString& argument : mCommandLineArguments) {
         QString value;
         if (IsRootCommandLineArgument(argument.trimmed(), value) && TryNormalizeProjectRoot(value, Root))
             return true;
     }
-    if (!mMainForm->mRootDirectoryName.isEmpty() && TryNormalizeProjectRoot(mMainForm->mRootDirectoryName, Root))
+    if (!mSettings.RootDirectoryName.isEmpty() && TryNormalizeProjectRoot(mSettings.RootDirectoryName, Root))
         return true;
     return TryFindProjectRootBesideExecutable(Root);
 }
@@ -106,7 +115,7 @@ void TQNMainProjectController::QueueIndexingReason(const QString& Reason)
 {
     if (Reason.isEmpty())
         return;
-    QString& queued = mMainForm->mQueuedIndexingReason;
+    QString& queued = mQueuedIndexingReason;
     if (queued.isEmpty())
         queued = Reason;
     else if (!queued.contains(Reason))
@@ -115,21 +124,21 @@ void TQNMainProjectController::QueueIndexingReason(const QString& Reason)
 
 void TQNMainProjectController::StartBackgroundIndexingForRoot(const QString& Root, const QString& Reason)
 {
-    TQNProjectIndex* index = mMainForm->mProjectIndex.get();
+    TQNProjectIndex* index = &mIndex;
     const QString key = NormalizeDirectoryForCache(Root);
-    if (Root.isEmpty() || !index || key.isEmpty())
+    if (Root.isEmpty() || key.isEmpty())
         return;
     QString systemDirectory;
-    if (FindGameIniFile(Root, mMainForm->mGameIniFileName, systemDirectory).isEmpty())
+    if (FindGameIniFile(Root, mSettings.GameIniFileName, systemDirectory).isEmpty())
         return;
-    mMainForm->mRootDirectoryName = Root;
-    if (mMainForm->mIndexedProjectRoots.contains(key))
+    mSettings.RootDirectoryName = Root;
+    if (mIndexedProjectRoots.contains(key))
         return;
-    mMainForm->mIndexedProjectRoots.insert(key);
+    mIndexedProjectRoots.insert(key);
     index->RememberEditPackageDirectoriesForRoot(Root);
     QueueIndexingReason(Reason.isEmpty() ? QStringLiteral("project root: ") + Root : Reason);
-    if (mMainForm->mDocumentManager && mMainForm->mDocumentManager->IndexerWorker())
-        mMainForm->mDocumentManager->IndexerWorker()->QueueProjectRoot(Root, false);
+    if (mDocuments.IndexerWorker())
+        mDocuments.IndexerWorker()->QueueProjectRoot(Root, false);
 }
 
 void TQNMainProjectController::StartBackgroundIndexingAtStartup()
@@ -143,7 +152,7 @@ bool TQNMainProjectController::OpenCommandLineFiles()
 {
     bool bOpened = false;
     QStringList problems;
-    for (const QString& argument : mMainForm->mCommandLineArguments) {
+    for (const QString& argument : mCommandLineArguments) {
         const QString text = argument.trimmed();
         if (text.isEmpty())
             continue;
@@ -182,17 +191,16 @@ void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
         return;
     const QString folder = QFileInfo(QNExpandPath(AFileName)).absolutePath();
     const QString key = NormalizeDirectoryForCache(folder);
-    if (mMainForm->mIndexedDirectories.contains(key) || !QFileInfo(folder).isDir())
+    if (mIndexedDirectories.contains(key) || !QFileInfo(folder).isDir())
         return;
     QString root;
     if (TryNormalizeProjectRoot(AFileName, root)) {
         StartBackgroundIndexingForRoot(root, QStringLiteral("active file required indexing: ") + AFileName);
     } else {
         QueueIndexingReason(QStringLiteral("related package directories for: ") + AFileName);
-        if (mMainForm->mProjectIndex)
-            mMainForm->mProjectIndex->RememberRelatedPackageDirectoriesForFile(AFileName);
+        mIndex.RememberRelatedPackageDirectoriesForFile(AFileName);
     }
-    mMainForm->mIndexedDirectories.insert(key, folder);
+    mIndexedDirectories.insert(key, folder);
 }
 
 bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
@@ -203,48 +211,50 @@ bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALin
     if (!QFileInfo(AFileName).isFile())
         return false;
     IndexDirectoryForFile(AFileName);
-    const bool bOpened = mMainForm->mDocumentManager &&
-                         mMainForm->mDocumentManager->OpenFileAtWithHistory(AFileName, ALine, AColumn, false, Error);
-    mMainForm->UpdateCheckResultsForActiveDocument();
-    if (bOpened && bUpdateClassTree) {
-        mMainForm->RefreshClassTree();
-        mMainForm->LocateActiveDocumentInClassTree();
+    const bool bOpened = mDocuments.OpenFileAtWithHistory(AFileName, ALine, AColumn, false, Error);
+    mBottomPanel.UpdateCheckResultsForActiveDocument();
+    if (bOpened && bUpdateClassTree && mClassTree) {
+        mClassTree->RefreshClassTree();
+        mClassTree->LocateActiveDocumentInClassTree();
     }
     return bOpened;
+}
+
+QStringList TQNMainProjectController::IndexedDirectories() const
+{
+    return QStringList(mIndexedDirectories.cbegin(), mIndexedDirectories.cend());
 }
 
 void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText, bool bBusy, int ProcessedFiles,
                                                      int TotalFiles)
 {
-    TfrmMain& m = *mMainForm;
-    if (bBusy && !m.bIndexerBusyLast) {
-        m.mIndexingStartTickCount = TickCount();
-        m.mActiveIndexingReason = m.mQueuedIndexingReason;
-        m.mQueuedIndexingReason.clear();
+    if (bBusy && !bIndexerBusyLast) {
+        mIndexingStartTickCount = TickCount();
+        mActiveIndexingReason = mQueuedIndexingReason;
+        mQueuedIndexingReason.clear();
     }
     if (!bBusy)
-        m.setWindowTitle(m.mBaseCaption);
+        mWindow.setWindowTitle(mBaseCaption);
     else if (!ProgressText.isEmpty())
-        m.setWindowTitle(m.mBaseCaption + QStringLiteral(" - ") + ProgressText);
+        mWindow.setWindowTitle(mBaseCaption + QStringLiteral(" - ") + ProgressText);
     else
-        m.setWindowTitle(m.mBaseCaption + QStringLiteral(" - Indexing scripts"));
-    if (!bBusy && m.bIndexerBusyLast) {
-        LogIndexingFinished(m.mActiveIndexingReason, TickCount() - m.mIndexingStartTickCount, ProcessedFiles,
-                            TotalFiles);
-        m.mActiveIndexingReason.clear();
+        mWindow.setWindowTitle(mBaseCaption + QStringLiteral(" - Indexing scripts"));
+    if (!bBusy && bIndexerBusyLast) {
+        LogIndexingFinished(mActiveIndexingReason, TickCount() - mIndexingStartTickCount, ProcessedFiles, TotalFiles);
+        mActiveIndexingReason.clear();
         RestoreOpenDocumentsAfterFullReindex();
         // Spares the first lookup of a name the index lacks a pass over every script's symbols.
         if (m.mProjectIndex)
             m.mProjectIndex->PrepareIndexWideLookups();
     }
-    m.bIndexerBusyLast = bBusy;
-    if (m.mnuBuildReindexProject)
-        m.mnuBuildReindexProject->setEnabled(!bBusy);
+    bIndexerBusyLast = bBusy;
+    if (mnuBuildReindexProject)
+        mnuBuildReindexProject->setEnabled(!bBusy);
     // Once per new count of processed files while indexing runs, and once more at its end.
-    if (m.mClassTree && (!bBusy || ProcessedFiles != m.mClassTreeLastProcessedFiles)) {
-        m.mClassTreeLastProcessedFiles = ProcessedFiles;
-        m.RefreshClassTree();
-        m.LocateActiveDocumentInClassTree();
+    if (mClassTree && (!bBusy || ProcessedFiles != mClassTreeLastProcessedFiles)) {
+        mClassTreeLastProcessedFiles = ProcessedFiles;
+        mClassTree->RefreshClassTree();
+        mClassTree->LocateActiveDocumentInClassTree();
     }
 }
 
@@ -262,28 +272,22 @@ QString TQNMainProjectController::FormatElapsedMilliseconds(std::uint64_t AMilli
 void TQNMainProjectController::LogIndexingFinished(const QString& Reason, std::uint64_t ElapsedMilliseconds,
                                                    int ProcessedFiles, int TotalFiles)
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.mBuildOutputFrame)
-        return;
     const QString reason = Reason.isEmpty() ? QStringLiteral("unknown reason") : Reason;
     const QString counts = QStringLiteral(" (%1/%2 files)").arg(ProcessedFiles).arg(TotalFiles);
-    if (!m.bStartupIndexingElapsedReported && reason.startsWith(StartupReasonPrefix, Qt::CaseInsensitive)) {
-        m.bStartupIndexingElapsedReported = true;
-        m.AppendBuildOutputLine(QStringLiteral("> Startup script indexing time: ") +
-                                FormatElapsedMilliseconds(TickCount() - m.mProgramStartTickCount) + counts);
+    if (!bStartupIndexingElapsedReported && reason.startsWith(StartupReasonPrefix, Qt::CaseInsensitive)) {
+        bStartupIndexingElapsedReported = true;
+        mLog.AppendBuildOutputLine(QStringLiteral("> Startup script indexing time: ") +
+                                   FormatElapsedMilliseconds(TickCount() - mProgramStartTickCount) + counts);
         return;
     }
-    m.AppendBuildOutputLine(QStringLiteral("> Additional script indexing: ") +
-                            FormatElapsedMilliseconds(ElapsedMilliseconds) + counts + QStringLiteral(", reason: ") +
-                            reason);
+    mLog.AppendBuildOutputLine(QStringLiteral("> Additional script indexing: ") +
+                               FormatElapsedMilliseconds(ElapsedMilliseconds) + counts + QStringLiteral(", reason: ") +
+                               reason);
 }
 
 void TQNMainProjectController::ExecuteFullProjectReindex()
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.mProjectIndex || !m.mDocumentManager)
-        return;
-    TQNProjectIndexerWorker* worker = m.mDocumentManager->IndexerWorker();
+    TQNProjectIndexerWorker* worker = mDocuments.IndexerWorker();
     if (!worker) {
         QNPrompt(TQNPromptKind::Error, QStringLiteral("The project indexer is not available."));
         return;
@@ -303,28 +307,29 @@ void TQNMainProjectController::ExecuteFullProjectReindex()
                  QStringLiteral("The project indexer became busy. Try again after indexing finishes."));
         return;
     }
-    m.mProjectIndex->Clear();
-    m.mProjectIndex->SetGameIniFileName(m.mGameIniFileName);
-    m.mIndexedDirectories.clear();
-    m.mIndexedProjectRoots.clear();
-    m.mClassTreeLastProcessedFiles = -1;
-    m.bManualReindexPending = true;
-    m.AppendBuildOutputLine(QStringLiteral("> Full project reindex requested: ") + root);
-    m.RefreshClassTree();
+    mIndex.Clear();
+    mIndex.SetGameIniFileName(mSettings.GameIniFileName);
+    mIndexedDirectories.clear();
+    mIndexedProjectRoots.clear();
+    mClassTreeLastProcessedFiles = -1;
+    bManualReindexPending = true;
+    mLog.AppendBuildOutputLine(QStringLiteral("> Full project reindex requested: ") + root);
+    if (mClassTree)
+        mClassTree->RefreshClassTree();
     StartBackgroundIndexingForRoot(root, QStringLiteral("manual full project reindex: ") + root);
     if (!worker->IsBusy()) {
         RestoreOpenDocumentsAfterFullReindex();
-        m.RefreshClassTree();
-        m.LocateActiveDocumentInClassTree();
+        if (mClassTree) {
+            mClassTree->RefreshClassTree();
+            mClassTree->LocateActiveDocumentInClassTree();
+        }
     }
 }
 
 void TQNMainProjectController::RestoreOpenDocumentsAfterFullReindex()
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.bManualReindexPending)
+    if (!bManualReindexPending)
         return;
-    m.bManualReindexPending = false;
-    if (m.mDocumentManager)
-        m.mDocumentManager->UpdateAllDocumentsInIndex();
+    bManualReindexPending = false;
+    mDocuments.UpdateAllDocumentsInIndex();
 }

@@ -1,30 +1,54 @@
 #pragma once
 // Which game folder the program works in, and how scripts get opened and handed to indexing:
 // the root from the command line or beside the executable, the scripts named on the command
-// line, and the folders of opened scripts. Its state lives in the main window's fields.
-// UI thread only.
+// line, and the folders of opened scripts. It keeps what was handed to indexing and when, shows
+// the indexer's progress in the window's caption and logs each run's time; the root in use is
+// the settings record's. UI thread only.
 
+#include "QNMainInterfaces.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
-class TfrmMain;
+class QAction;
+class QWidget;
+class TQNProjectIndex;
+class TQNSynEditDocumentManager;
+struct TQNMainWindowSettings;
 
-class TQNMainProjectController {
+class TQNMainProjectController : public QObject, public IQNProjectScripts {
+    Q_OBJECT
 public:
-    explicit TQNMainProjectController(TfrmMain* AMainForm);
+    // AWindow: the window whose caption shows the indexer's progress; AReindexAction: Build >
+    // Reindex Project, disabled while the indexer is busy; AArguments: the command line without
+    // the program name.
+    TQNMainProjectController(QWidget& AWindow, QAction* AReindexAction, const QStringList& AArguments,
+                             TQNMainWindowSettings& ASettings, TQNProjectIndex& AIndex,
+                             TQNSynEditDocumentManager& ADocuments, IQNBuildLog& ALog, IQNBottomPanel& ABottomPanel,
+                             const TQNControllerLink<IQNClassTreeView>& AClassTree);
+
+    const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
+    // The caption without indexing progress.
+    const QString& BaseCaption() const { return mBaseCaption; }
+    // A game root was handed to indexing in this run.
+    bool HasIndexedProjectRoots() const { return !mIndexedProjectRoots.isEmpty(); }
 
     // Directory key: expanded path without trailing separator, lower case ("" stays "").
     static QString NormalizeDirectoryForCache(const QString& DirectoryName);
     // The nearest folder at or above the candidate (a file or folder, quotes allowed) under
     // which the game INI is found. False when there is none.
-    bool TryNormalizeProjectRoot(const QString& CandidatePath, QString& Root) const;
+    bool TryNormalizeProjectRoot(const QString& CandidatePath, QString& Root) const override;
     bool TryFindProjectRootBesideExecutable(QString& Root) const;
     // "-root=<value>" in any case with a non-empty value.
     static bool IsRootCommandLineArgument(const QString& Argument, QString& RootArgumentValue);
     // The first root named on the command line that holds the game INI, else the stored root,
     // else the executable's folder.
-    bool TryFindStartupProjectRoot(QString& Root) const;
+    bool TryFindStartupProjectRoot(QString& Root) const override;
     void QueueIndexingReason(const QString& Reason);
     // Makes the root the one in use and hands its packages to indexing, once per root.
     void StartBackgroundIndexingForRoot(const QString& Root, const QString& Reason);
@@ -35,11 +59,12 @@ public:
     bool OpenCommandLineFiles();
     // Looks at the folder of a script once per run: indexes its root or remembers its
     // package folders.
-    void IndexDirectoryForFile(const QString& AFileName);
+    void IndexDirectoryForFile(const QString& AFileName) override;
     // The way the main window opens a script at a position; nothing for a missing file. True
     // when the script is open; else false, with the reason in *Error when it could not be read.
     bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
-                        QString* Error = nullptr);
+                        QString* Error = nullptr) override;
+    QStringList IndexedDirectories() const override;
     // The indexer's progress: the caption shows it while indexing runs; the end of a run is
     // logged and, after a full reindex, the open documents go back into the index.
     void HandleIndexerProgress(const QString& ProgressText, bool bBusy, int ProcessedFiles, int TotalFiles);
@@ -56,5 +81,26 @@ public:
     void RestoreOpenDocumentsAfterFullReindex();
 
 private:
-    TfrmMain* mMainForm;
+    QWidget& mWindow;
+    QAction* mnuBuildReindexProject;
+    QStringList mCommandLineArguments;
+    TQNMainWindowSettings& mSettings;
+    TQNProjectIndex& mIndex;
+    TQNSynEditDocumentManager& mDocuments;
+    IQNBuildLog& mLog;
+    IQNBottomPanel& mBottomPanel;
+    const TQNControllerLink<IQNClassTreeView>& mClassTree;
+
+    // Folders of opened scripts already looked at: directory key -> the folder's real name.
+    QHash<QString, QString> mIndexedDirectories;
+    QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
+    int mClassTreeLastProcessedFiles = -1;
+    QString mBaseCaption;
+    std::uint64_t mProgramStartTickCount = 0;
+    std::uint64_t mIndexingStartTickCount = 0;
+    QString mQueuedIndexingReason; // why indexing was asked for since the last run began
+    QString mActiveIndexingReason; // why the running pass runs
+    bool bIndexerBusyLast = false;
+    bool bStartupIndexingElapsedReported = false;
+    bool bManualReindexPending = false; // a full reindex waits for its end to push the documents again
 };

@@ -6,7 +6,6 @@
 #include "QNSynEditFontSupport.h"
 #include "QNUccCompiler.h"
 #include "SynHighlighterUnreal.h"
-#include "uFrmMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +14,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -185,13 +185,13 @@ void SaveEditorAppearanceSettings(TQNIniFile& File)
                      GetSynEditColorSchemeName(gAppearanceSettings.ColorSchemeIndex));
 }
 
-void ApplyEditorAppearanceSettings(TfrmMain& Window)
+void ApplyEditorAppearanceSettings(TQNCodeEditor* ATemplateEditor, TSynUnrealSyn* AHighlighter)
 {
     // Scheme 0 is the look the template editor carries as designed; it is taken before any
     // scheme replaces it.
-    CaptureDefaultDarkScheme(Window.TemplateEditor(), Window.ScriptHighlighter());
-    SetSynEditLigatures(Window.TemplateEditor(), gAppearanceSettings.bLigaturesEnabled);
-    ApplySynEditColorScheme(Window.TemplateEditor(), Window.ScriptHighlighter(), gAppearanceSettings.ColorSchemeIndex);
+    CaptureDefaultDarkScheme(ATemplateEditor, AHighlighter);
+    SetSynEditLigatures(ATemplateEditor, gAppearanceSettings.bLigaturesEnabled);
+    ApplySynEditColorScheme(ATemplateEditor, AHighlighter, gAppearanceSettings.ColorSchemeIndex);
 }
 
 int FontPointSize(const QFont& Font)
@@ -289,7 +289,7 @@ bool MeetsAnyScreen(const QRect& Bounds)
                        [&](const QScreen* Screen) { return Screen->geometry().intersects(Bounds); });
 }
 
-void LoadWindowPlacement(const TQNIniFile& File, TfrmMain& Window)
+void LoadWindowPlacement(const TQNIniFile& File, QWidget& Window)
 {
     const QRect current = Window.normalGeometry().isValid() ? Window.normalGeometry() : Window.geometry();
     const int left =
@@ -315,9 +315,9 @@ void LoadWindowPlacement(const TQNIniFile& File, TfrmMain& Window)
     Window.setWindowState(bMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
-int StoredBottomSplitterTop(const TfrmMain& Window, int PanelHeight)
+int StoredBottomSplitterTop(int FunctionBarTop, int PanelHeight)
 {
-    return Window.FunctionBarTop() - PanelHeight - TfrmMain::BottomSplitterHeight;
+    return FunctionBarTop - PanelHeight - TQNMainWindowSettings::BottomSplitterHeight;
 }
 
 } // namespace
@@ -404,20 +404,23 @@ void SetQNSettingsPlaces(const QString& BesideExecutableFile, const QString& Per
     bSettingsFilesChosen = false;
 }
 
-void LoadSettings()
+TQNMainSettingsController::TQNMainSettingsController(TQNMainWindowSettings& ASettings, TQNSettingsWindowParts AParts,
+                                                     IQNBuildLog& ALog)
+    : mSettings(ASettings), mParts(std::move(AParts)), mLog(ALog)
+{
+}
+
+void TQNMainSettingsController::LoadSettings()
 {
     InitializeGameFontBrowserTextureSettingsDefaults();
     InitializeEditorAppearanceSettingsDefaults();
     // The template editor of a new window carries a font without these; they start as a
     // Windows font's defaults.
     gFontAttributes = TQNEditorFontAttributes{};
-    TfrmMain* window = frmMain;
-    if (!window)
-        return;
     gSettingsFiles = DecideSettingsFiles();
     bSettingsFilesChosen = true;
     if (gSettingsFiles.bPerUser)
-        window->AppendBuildOutputLine(
+        mLog.AppendBuildOutputLine(
             SettingsWarningPrefix +
             QStringLiteral("the folder of the program cannot be written (%1); settings "
                            "are kept in %2.")
@@ -425,57 +428,57 @@ void LoadSettings()
     TQNIniFile file;
     QString readError;
     if (!file.Load(gSettingsFiles.ReadFileName, &readError))
-        window->AppendBuildOutputLine(SettingsWarningPrefix + readError);
+        mLog.AppendBuildOutputLine(SettingsWarningPrefix + readError);
 
     LoadGameFontBrowserTextureSettings(file);
-    LoadEditorAppearanceSettings(file, window->SynEditTemplate);
+    LoadEditorAppearanceSettings(file, mParts.TemplateEditor);
 
-    window->mRootDirectoryName = ReadStringSetting(file, QN_KEY_ROOT_DIRECTORY, LegacyMainSection,
-                                                   window->mRootDirectoryName, QStringLiteral("Root"));
-    window->mGameIniFileName = ReadStringSetting(file, QN_KEY_GAME_INI_FILE_NAME, LegacyMainSection,
-                                                 window->mGameIniFileName, QStringLiteral("GameIniFileName"));
-    window->bShowParameterHints = ReadBoolSetting(file, QN_KEY_SHOW_PARAMETER_HINTS, LegacyMainSection,
-                                                  window->bShowParameterHints, QStringLiteral("ShowParameterHints"));
+    TQNMainWindowSettings& s = mSettings;
+    s.RootDirectoryName =
+        ReadStringSetting(file, QN_KEY_ROOT_DIRECTORY, LegacyMainSection, s.RootDirectoryName, QStringLiteral("Root"));
+    s.GameIniFileName = ReadStringSetting(file, QN_KEY_GAME_INI_FILE_NAME, LegacyMainSection, s.GameIniFileName,
+                                          QStringLiteral("GameIniFileName"));
+    s.bShowParameterHints = ReadBoolSetting(file, QN_KEY_SHOW_PARAMETER_HINTS, LegacyMainSection, s.bShowParameterHints,
+                                            QStringLiteral("ShowParameterHints"));
     const int priority =
         ReadIntegerSetting(file, QN_KEY_UCC_PRIORITY, LegacyMainSection, int(uppNormal), QStringLiteral("UccPriority"));
-    window->mUccPriority = InRange(priority, uppAboveNormal, uppRealtime) ? TQNUccProcessPriority(priority) : uppNormal;
+    s.UccPriority = InRange(priority, uppAboveNormal, uppRealtime) ? TQNUccProcessPriority(priority) : uppNormal;
     // Present but empty: ucc.exe is started by itself.
-    window->mUccLauncher =
-        file.ReadString(QN_MAIN_FORM_SECTION, QN_KEY_UCC_LAUNCHER, TQNUccCompiler::DefaultLauncher());
+    s.UccLauncher = file.ReadString(QN_MAIN_FORM_SECTION, QN_KEY_UCC_LAUNCHER, TQNUccCompiler::DefaultLauncher());
 
     QString fontError;
-    if (!LoadEditorFont(file, window->SynEditTemplate, fontError))
-        window->AppendBuildOutputLine(SettingsWarningPrefix + fontError);
-    ApplyEditorAppearanceSettings(*window);
+    if (!LoadEditorFont(file, mParts.TemplateEditor, fontError))
+        mLog.AppendBuildOutputLine(SettingsWarningPrefix + fontError);
+    ApplyEditorAppearanceSettings(mParts.TemplateEditor, mParts.ScriptHighlighter);
 
-    LoadWindowPlacement(file, *window);
+    if (mParts.Window)
+        LoadWindowPlacement(file, *mParts.Window);
 
     // The tree panel keeps its stored place until it is built.
-    window->mTreeSplitterLeft =
-        file.ReadInteger(QN_MAIN_FORM_SECTION, QN_KEY_TREE_SPLITTER_LEFT, window->mTreeSplitterLeft);
+    s.TreeSplitterLeft = file.ReadInteger(QN_MAIN_FORM_SECTION, QN_KEY_TREE_SPLITTER_LEFT, s.TreeSplitterLeft);
 
-    const int barTop = window->FunctionBarTop();
+    const int barTop = mParts.FunctionBarTop ? mParts.FunctionBarTop() : 0;
     const int splitterTop = file.ReadInteger(QN_MAIN_FORM_SECTION, QN_KEY_BOTTOM_SPLITTER_TOP,
-                                             StoredBottomSplitterTop(*window, window->mBottomPanelHeight));
-    const int maximum = std::max(MinBottomPanelHeight, barTop - TfrmMain::BottomSplitterHeight - BottomPanelTopReserve);
-    int height = barTop - splitterTop - TfrmMain::BottomSplitterHeight;
+                                             StoredBottomSplitterTop(barTop, s.BottomPanelHeight));
+    const int maximum =
+        std::max(MinBottomPanelHeight, barTop - TQNMainWindowSettings::BottomSplitterHeight - BottomPanelTopReserve);
+    int height = barTop - splitterTop - TQNMainWindowSettings::BottomSplitterHeight;
     height = std::min(std::max(height, MinBottomPanelHeight), maximum);
-    window->mBottomPanelHeight = height;
+    s.BottomPanelHeight = height;
 }
 
-bool SaveSettings(QString* Error)
+bool TQNMainSettingsController::SaveSettings(QString* Error)
 {
     if (Error)
         Error->clear();
-    TfrmMain* window = frmMain;
-    if (!window)
-        return true;
     if (!bSettingsFilesChosen) {
         gSettingsFiles = DecideSettingsFiles();
         bSettingsFilesChosen = true;
     }
-    const int treeSplitterLeft = window->mTreeSplitterLeft;
-    const int bottomSplitterTop = StoredBottomSplitterTop(*window, window->mBottomPanelHeight);
+    const TQNMainWindowSettings& s = mSettings;
+    const int treeSplitterLeft = s.TreeSplitterLeft;
+    const int bottomSplitterTop =
+        StoredBottomSplitterTop(mParts.FunctionBarTop ? mParts.FunctionBarTop() : 0, s.BottomPanelHeight);
 
     // What the file holds beyond our keys stays; a file that cannot be read is not overwritten
     // with a partial picture of it.
@@ -487,25 +490,27 @@ bool SaveSettings(QString* Error)
         return false;
     }
     const QString& main = QN_MAIN_FORM_SECTION;
-    file.WriteString(main, QN_KEY_ROOT_DIRECTORY, window->mRootDirectoryName);
-    file.WriteString(main, QN_KEY_GAME_INI_FILE_NAME, window->mGameIniFileName);
-    file.WriteBool(main, QN_KEY_SHOW_PARAMETER_HINTS, window->bShowParameterHints);
-    file.WriteInteger(main, QN_KEY_UCC_PRIORITY, int(window->mUccPriority));
-    file.WriteString(main, QN_KEY_UCC_LAUNCHER, window->mUccLauncher);
-    SaveEditorFont(file, window->SynEditTemplate);
+    file.WriteString(main, QN_KEY_ROOT_DIRECTORY, s.RootDirectoryName);
+    file.WriteString(main, QN_KEY_GAME_INI_FILE_NAME, s.GameIniFileName);
+    file.WriteBool(main, QN_KEY_SHOW_PARAMETER_HINTS, s.bShowParameterHints);
+    file.WriteInteger(main, QN_KEY_UCC_PRIORITY, int(s.UccPriority));
+    file.WriteString(main, QN_KEY_UCC_LAUNCHER, s.UccLauncher);
+    SaveEditorFont(file, mParts.TemplateEditor);
     SaveEditorAppearanceSettings(file);
 
-    const QRect bounds = window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
-    file.WriteInteger(main, QN_KEY_FORM_LEFT, bounds.left());
-    file.WriteInteger(main, QN_KEY_FORM_TOP, bounds.top());
-    file.WriteInteger(main, QN_KEY_FORM_HEIGHT, bounds.height());
-    file.WriteInteger(main, QN_KEY_FORM_WIDTH, bounds.width());
-    int state = 0;
-    if (window->windowState() & Qt::WindowMinimized)
-        state = WindowStateMinimized;
-    else if (window->windowState() & Qt::WindowMaximized)
-        state = WindowStateMaximized;
-    file.WriteInteger(main, QN_KEY_FORM_WINDOW_STATE, state);
+    if (const QWidget* window = mParts.Window) {
+        const QRect bounds = window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
+        file.WriteInteger(main, QN_KEY_FORM_LEFT, bounds.left());
+        file.WriteInteger(main, QN_KEY_FORM_TOP, bounds.top());
+        file.WriteInteger(main, QN_KEY_FORM_HEIGHT, bounds.height());
+        file.WriteInteger(main, QN_KEY_FORM_WIDTH, bounds.width());
+        int state = 0;
+        if (window->windowState() & Qt::WindowMinimized)
+            state = WindowStateMinimized;
+        else if (window->windowState() & Qt::WindowMaximized)
+            state = WindowStateMaximized;
+        file.WriteInteger(main, QN_KEY_FORM_WINDOW_STATE, state);
+    }
     file.WriteInteger(main, QN_KEY_TREE_SPLITTER_LEFT, treeSplitterLeft);
     file.WriteInteger(main, QN_KEY_BOTTOM_SPLITTER_TOP, bottomSplitterTop);
     SaveGameFontBrowserTextureSettings(file);

@@ -1,8 +1,9 @@
 #pragma once
-// The settings file: everything the program keeps between runs, in one INI file. It is read
-// once at start-up (LoadSettings, into the main window frmMain and the two records below) and
-// written whole (SaveSettings) when the main window closes, after the Settings dialog and when
-// the resource browser's texture settings change. Older key layouts ("[Quarnel]", "[Editor]",
+// The settings file: everything the program keeps between runs, in one INI file. The settings
+// controller reads it once at start-up (LoadSettings, into the main window's settings record,
+// the window's bounds, the template editor and the records below) and writes it whole
+// (SaveSettings) when the main window closes, after the Settings dialog and when the resource
+// browser's texture settings change. Older key layouts ("[Quarnel]", "[Editor]",
 // the bare bounds keys of "[frmMain]") are read when a new key is missing and removed by every
 // save.
 //
@@ -12,12 +13,18 @@
 // file beside the executable until it exists itself. UI thread only.
 
 #include "QNGameFontBrowserSettings.h"
+#include "QNMainInterfaces.h"
 #include "QNProcessPriority.h"
 
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 class QFont;
+class QWidget;
+class TQNCodeEditor;
+class TSynUnrealSyn;
 
 inline const QString QN_MAIN_FORM_SECTION = QStringLiteral("frmMain");
 inline const QString QN_GAME_FONT_BROWSER_SECTION = QStringLiteral("frmGameFontBrowser");
@@ -35,15 +42,57 @@ struct TQNEditorFontAttributes {
     int Pitch = 0;   // 0..2: default, variable, fixed
 };
 
+// What the settings file keeps for the main window and its controllers besides the editor's font
+// and look and the texture settings. The controllers keep it current (the root in use, the
+// chosen priority, where the panels' splitters stand), so that a save writes the state of now.
+struct TQNMainWindowSettings {
+    // Design sizes the splitter rules refer to.
+    static constexpr int DesignTreePanelWidth = 185;
+    static constexpr int DesignBottomPanelHeight = 170;
+    static constexpr int BottomSplitterHeight = 3;
 
-// Reads the file into frmMain and the records and applies font, appearance, bounds and splitter
-// positions; nothing without a main window. Problems (an unusable stored font, the per-user
-// file in use) go to the main window's log as "Settings warning: " lines. A missing file reads
-// as all defaults.
-void LoadSettings();
-// Writes every key from the current state and removes the legacy places. False, with a sentence
-// in *Error, when the file could not be written; the file on disk is then as it was.
-bool SaveSettings(QString* Error = nullptr);
+    QString RootDirectoryName;
+    QString GameIniFileName = QStringLiteral("DeusEx.ini");
+    bool bShowParameterHints = true;
+    TQNUccProcessPriority UccPriority = uppNormal;
+    // Command and arguments ucc.exe is started through ("frmMain.UccLauncher").
+    QString UccLauncher;
+    // Where the class-tree splitter stands, and how high the bottom output panel is when shown.
+    int TreeSplitterLeft = DesignTreePanelWidth;
+    int BottomPanelHeight = DesignBottomPanelHeight;
+};
+
+// The parts of the main window the file describes besides the record.
+struct TQNSettingsWindowParts {
+    QWidget* Window = nullptr; // bounds and state
+    // The editor font, ligatures and colours every document copies, and the script highlighter.
+    TQNCodeEditor* TemplateEditor = nullptr;
+    TSynUnrealSyn* ScriptHighlighter = nullptr;
+    // The top edge of the function-key bar in window coordinates: the bottom panel's height is
+    // stored as its splitter's distance from it.
+    std::function<int()> FunctionBarTop;
+};
+
+// Reads and writes the file for the main window. UI thread only.
+class TQNMainSettingsController : public IQNSettingsStore {
+public:
+    TQNMainSettingsController(TQNMainWindowSettings& ASettings, TQNSettingsWindowParts AParts, IQNBuildLog& ALog);
+
+    // Reads the file into the record, the texture and appearance records and the template
+    // editor, and applies the font, appearance and bounds. Problems (an unusable stored font,
+    // the per-user file in use) go to the log as "Settings warning: " lines. A missing file reads
+    // as all defaults.
+    void LoadSettings();
+    // Writes every key from the current state and removes the legacy places. False, with a
+    // sentence in *AError, when the file could not be written; the file on disk is then as it
+    // was.
+    bool SaveSettings(QString* AError = nullptr) override;
+
+private:
+    TQNMainWindowSettings& mSettings;
+    TQNSettingsWindowParts mParts;
+    IQNBuildLog& mLog;
+};
 
 void GetGameFontBrowserTextureSettings(TQNGameFontBrowserTextureSettings& Settings);
 // Takes the display mode only in 0..7 and the background only in 0..8 (else the stored ones

@@ -2,7 +2,7 @@
 
 #include "QNCodeEditor.h"
 #include "QNGameIni.h"
-#include "QNMainFindReferences.h"
+#include "QNMainDocuments.h"
 #include "QNMainSettings.h"
 #include "QNModalRunner.h"
 #include "QNPrompt.h"
@@ -13,13 +13,9 @@
 #include "QNWindowDesignModel.h"
 #include "uFraBuildOutput.h"
 #include "uFrmGameFontBrowser.h"
-#include "uFrmMain.h"
 #include "uFrmSettings.h"
 #include "uFrmSoundPitchWizard.h"
 #include "uFrmWindowDesigner.h"
-#include "uQNClassTree.h"
-
-#include <QTabWidget>
 
 #include <array>
 
@@ -29,7 +25,7 @@ const QString GameRootNotFoundMessage = QStringLiteral(
     "Game root was not found. Open a script inside the game directory or configure Root in Quarnel.ini.");
 
 // The browsers keep their texture settings in the program's settings record and file.
-TQNGameFontBrowserSettingsStore SettingsRecordStore()
+TQNGameFontBrowserSettingsStore SettingsRecordStore(IQNSettingsStore& AFile)
 {
     TQNGameFontBrowserSettingsStore store;
     store.Get = [] {
@@ -38,9 +34,9 @@ TQNGameFontBrowserSettingsStore SettingsRecordStore()
         return settings;
     };
     store.Set = [](const TQNGameFontBrowserTextureSettings& Settings) { SetGameFontBrowserTextureSettings(Settings); };
-    store.Save = [] {
+    store.Save = [&AFile] {
         QString error;
-        if (SaveSettings(&error))
+        if (AFile.SaveSettings(&error))
             return true;
         QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
         return false;
@@ -50,15 +46,42 @@ TQNGameFontBrowserSettingsStore SettingsRecordStore()
 
 } // namespace
 
-TQNMainToolsController::TQNMainToolsController(TfrmMain* AMainForm) : QObject(nullptr), mMainForm(AMainForm) {}
+TQNMainToolsController::TQNMainToolsController(QWidget& AWindow, TQNMainWindowSettings& ASettings,
+                                               TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+                                               TQNCodeEditor* ATemplateEditor, IQNBuildLog& ALog,
+                                               IQNBottomPanel& ABottomPanel, IQNEditorCommands& AEditor,
+                                               IQNProjectScripts& AProject, IQNClassTreeView& AClassTree,
+                                               IQNReferenceCommands& AReferences, IQNSettingsStore& ASettingsStore)
+    : QObject(nullptr), mWindow(AWindow), mSettings(ASettings), mIndex(AIndex), mDocuments(ADocuments),
+      mTemplateEditor(ATemplateEditor), mLog(ALog), mBottomPanel(ABottomPanel), mEditor(AEditor), mProject(AProject),
+      mClassTree(AClassTree), mReferences(AReferences), mSettingsStore(ASettingsStore)
+{
+}
 
 TQNMainToolsController::~TQNMainToolsController() = default;
+
+void TQNMainToolsController::FreeToolWindows()
+{
+    // The resource browser stops its scan and texture loaders on its way out.
+    delete mGameFontBrowserForm.data();
+    delete mWindowDesignerForm.data();
+}
+
+TfrmGameFontBrowser* TQNMainToolsController::GameFontBrowserForm() const
+{
+    return mGameFontBrowserForm;
+}
+
+TfrmWindowDesigner* TQNMainToolsController::WindowDesignerForm() const
+{
+    return mWindowDesignerForm;
+}
 
 bool TQNMainToolsController::TryGetGameContext(TQNToolGameContext& Context) const
 {
     Context = {};
-    QString root = mMainForm->mRootDirectoryName.trimmed();
-    if (root.isEmpty() && !mMainForm->TryFindStartupProjectRoot(root))
+    QString root = mSettings.RootDirectoryName.trimmed();
+    if (root.isEmpty() && !mProject.TryFindStartupProjectRoot(root))
         root.clear();
     if (root.trimmed().isEmpty()) {
         QNPrompt(TQNPromptKind::Information, GameRootNotFoundMessage);
@@ -66,7 +89,7 @@ bool TQNMainToolsController::TryGetGameContext(TQNToolGameContext& Context) cons
     }
     Context.RootDirectoryName = root;
     QString systemDirectory;
-    Context.GameIniFileName = FindGameIniFile(root, mMainForm->mGameIniFileName, systemDirectory);
+    Context.GameIniFileName = FindGameIniFile(root, mSettings.GameIniFileName, systemDirectory);
     if (!Context.GameIniFileName.isEmpty())
         ReadUccEditPackagesFromIni(Context.GameIniFileName, &Context.PackageNames);
     return true;
@@ -74,28 +97,27 @@ bool TQNMainToolsController::TryGetGameContext(TQNToolGameContext& Context) cons
 
 void TQNMainToolsController::mnuOptionsSettingsClick()
 {
-    if (!frmSettings || !mMainForm->SynEditTemplate)
+    if (!frmSettings || !mTemplateEditor)
         return;
     TQNEditorAppearanceSettings appearance;
     GetEditorAppearanceSettings(appearance);
-    const QFont font = mMainForm->SynEditTemplate->EditorFont();
-    if (!frmSettings->Execute(&font, mMainForm->SynEditTemplate, appearance.bLigaturesEnabled,
-                              appearance.ColorSchemeIndex))
+    const QFont font = mTemplateEditor->EditorFont();
+    if (!frmSettings->Execute(&font, mTemplateEditor, appearance.bLigaturesEnabled, appearance.ColorSchemeIndex))
         return;
-    mMainForm->ApplyEditorFont(frmSettings->EditorFont());
+    mEditor.ApplyEditorFont(frmSettings->EditorFont());
     appearance.bLigaturesEnabled = frmSettings->EditorLigatures();
     appearance.ColorSchemeIndex = frmSettings->ColorSchemeIndex();
     SetEditorAppearanceSettings(appearance);
     GetEditorAppearanceSettings(appearance);
-    mMainForm->ApplyEditorAppearance(appearance.bLigaturesEnabled, appearance.ColorSchemeIndex);
+    mEditor.ApplyEditorAppearance(appearance.bLigaturesEnabled, appearance.ColorSchemeIndex);
     QString error;
-    if (!SaveSettings(&error))
+    if (!mSettingsStore.SaveSettings(&error))
         QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
 }
 
 void TQNMainToolsController::mnuToolsCurveEditorClick()
 {
-    TfrmSoundPitchWizard editor(mMainForm);
+    TfrmSoundPitchWizard editor(&mWindow);
     editor.SetOnSelectSoundForPreview([this](TfrmSoundPitchWizard* Sender, QString& SoundReference,
                                              QString& PackageFileName, int& VolumePosition, bool& bSelected) {
         HandleCurveEditorSelectSoundForPreview(Sender, SoundReference, PackageFileName, VolumePosition, bSelected);
@@ -115,7 +137,7 @@ void TQNMainToolsController::HandleCurveEditorSelectSoundForPreview(TfrmSoundPit
         return;
     TfrmGameFontBrowser* picker = EnsureCurveEditorSoundBrowserForm();
     // A finished scan of the main browser spares the picker a scan of its own.
-    if (TfrmGameFontBrowser* main = mMainForm->mGameFontBrowserForm; main && main != picker)
+    if (TfrmGameFontBrowser* main = mGameFontBrowserForm; main && main != picker)
         picker->TryReuseLoadedResourceScanFrom(main, context.RootDirectoryName, context.PackageNames,
                                                context.GameIniFileName);
     bSelected = picker->SelectSoundForPreview(context.RootDirectoryName, context.PackageNames, context.GameIniFileName,
@@ -125,41 +147,37 @@ void TQNMainToolsController::HandleCurveEditorSelectSoundForPreview(TfrmSoundPit
 TfrmGameFontBrowser* TQNMainToolsController::EnsureCurveEditorSoundBrowserForm()
 {
     if (!mCurveEditorSoundBrowserForm) {
-        mCurveEditorSoundBrowserForm = std::make_unique<TfrmGameFontBrowser>(nullptr, SettingsRecordStore());
+        mCurveEditorSoundBrowserForm =
+            std::make_unique<TfrmGameFontBrowser>(nullptr, SettingsRecordStore(mSettingsStore));
         mCurveEditorSoundBrowserForm->setObjectName(QStringLiteral("frmCurveEditorSoundBrowser"));
         mCurveEditorSoundBrowserForm->SetOnLog(
             [this](TfrmGameFontBrowser* Sender, const QString& AText) { HandleGameFontBrowserLog(Sender, AText); });
     }
-    mCurveEditorSoundBrowserForm->SetStyleSourceSynEdit(mMainForm->SynEditTemplate);
+    mCurveEditorSoundBrowserForm->SetStyleSourceSynEdit(mTemplateEditor);
     return mCurveEditorSoundBrowserForm.get();
 }
 
 void TQNMainToolsController::HandleOpenEventManager(const QString& AFileName, int ALine, int AColumn,
                                                     TQNEventManagerNavigationKind NavigationKind)
 {
-    if (mMainForm->mFindReferencesHelper)
-        mMainForm->mFindReferencesHelper->ExecuteEventManagerNavigation(AFileName, ALine, AColumn, NavigationKind);
+    mReferences.ExecuteEventManagerNavigation(AFileName, ALine, AColumn, NavigationKind);
 }
 
 void TQNMainToolsController::mnuClassTreeOpenWindowDesignerClick()
 {
-    TfrmMain& form = *mMainForm;
-    if (!form.mClassTree || !form.mProjectIndex)
-        return;
     QString className;
     QString fileName;
     int line = 0;
     int column = 0;
-    if (!form.mClassTree->TryGetFocusedClassInfo(className, fileName, line, column))
+    if (!mClassTree.TryGetFocusedClassInfo(className, fileName, line, column))
         return;
     // Unsaved edits are what the user looks at: the analysis sees them, not the files.
-    if (form.mDocumentManager)
-        form.mDocumentManager->UpdateAllDocumentsInIndex();
+    mDocuments.UpdateAllDocumentsInIndex();
     std::unique_ptr<TQNWindowDesignModel> model;
     {
-        TQNWindowDesignAnalyzer analyzer(form.mProjectIndex.get());
+        TQNWindowDesignAnalyzer analyzer(&mIndex);
         analyzer.SetOnGetSourceText([this](TQNWindowDesignAnalyzer&, const QString& AFileName, QString& ASourceText) {
-            return mMainForm->HandleWindowDesignerGetSourceText(AFileName, ASourceText);
+            return HandleWindowDesignerGetSourceText(AFileName, ASourceText);
         });
         model = analyzer.AnalyzeClass(className);
     }
@@ -169,24 +187,21 @@ void TQNMainToolsController::mnuClassTreeOpenWindowDesignerClick()
 
 TfrmWindowDesigner* TQNMainToolsController::EnsureWindowDesignerForm()
 {
-    TfrmMain& form = *mMainForm;
-    if (!form.mWindowDesignerForm) {
-        form.mWindowDesignerForm = new TfrmWindowDesigner(&form);
-        form.mWindowDesignerForm->setObjectName(QStringLiteral("frmWindowDesigner"));
-        form.mWindowDesignerForm->SetOnNavigate(
-            [&form](TfrmWindowDesigner&, const QString& AFileName, int ALine, int AColumn) {
-                form.HandleWindowDesignerNavigate(AFileName, ALine, AColumn);
+    if (!mWindowDesignerForm) {
+        mWindowDesignerForm = new TfrmWindowDesigner(&mWindow);
+        mWindowDesignerForm->setObjectName(QStringLiteral("frmWindowDesigner"));
+        mWindowDesignerForm->SetOnNavigate(
+            [this](TfrmWindowDesigner&, const QString& AFileName, int ALine, int AColumn) {
+                HandleWindowDesignerNavigate(AFileName, ALine, AColumn);
             });
     }
-    return form.mWindowDesignerForm;
+    return mWindowDesignerForm;
 }
 
 bool TQNMainToolsController::HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText) const
 {
     ASourceText.clear();
-    const TQNSynEditDocument* document =
-        mMainForm->mFindReferencesHelper ? mMainForm->mFindReferencesHelper->FindOpenDocumentByIndexFileName(AFileName)
-                                         : nullptr;
+    const TQNSynEditDocument* document = QNFindOpenDocumentByIndexFileName(mDocuments, AFileName);
     if (!document || !document->SynEdit())
         return false;
     ASourceText = document->SynEdit()->Text();
@@ -197,9 +212,7 @@ void TQNMainToolsController::LogWindowDesignerAnalysis(const QString& AClassName
 {
     if (!AModel)
         return;
-    mMainForm->ShowBuildOutput();
-    if (!mMainForm->mBuildOutputFrame)
-        return;
+    mBottomPanel.ShowBuildOutput();
     std::array<int, 3> severityCounts{}; // information, warning, error
     QStringList lines{QString(), QStringLiteral("> Window Inspector: ") + AClassName,
                       QStringLiteral("> Static source analysis: control hierarchy, creation paths, property history, "
@@ -238,17 +251,17 @@ void TQNMainToolsController::LogWindowDesignerAnalysis(const QString& AClassName
                  .arg(severityCounts[1])
                  .arg(severityCounts[2]);
     for (const QString& line : lines)
-        mMainForm->mBuildOutputFrame->AppendLine(line);
+        mLog.AppendBuildOutputLine(line);
 }
 
 void TQNMainToolsController::HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn)
 {
-    mMainForm->OpenScriptFile(AFileName, ALine, AColumn, false);
+    mProject.OpenScriptFile(AFileName, ALine, AColumn, false);
     // The inspector is a window of its own: the jump brings the main window to the front, so
     // that the focused editor is the one typed into.
-    mMainForm->raise();
-    mMainForm->activateWindow();
-    mMainForm->FocusActiveEditor();
+    mWindow.raise();
+    mWindow.activateWindow();
+    QNFocusActiveEditor(mDocuments);
 }
 
 void TQNMainToolsController::mnuToolsGameFontBrowserClick()
@@ -261,15 +274,14 @@ void TQNMainToolsController::mnuToolsGameFontBrowserClick()
 
 TfrmGameFontBrowser* TQNMainToolsController::EnsureGameFontBrowserForm()
 {
-    TfrmMain& m = *mMainForm;
-    if (!m.mGameFontBrowserForm) {
-        m.mGameFontBrowserForm = new TfrmGameFontBrowser(&m, SettingsRecordStore());
-        m.mGameFontBrowserForm->setObjectName(QStringLiteral("frmGameFontBrowser"));
-        m.mGameFontBrowserForm->SetOnLog(
-            [&m](TfrmGameFontBrowser* Sender, const QString& AText) { m.HandleGameFontBrowserLog(Sender, AText); });
+    if (!mGameFontBrowserForm) {
+        mGameFontBrowserForm = new TfrmGameFontBrowser(&mWindow, SettingsRecordStore(mSettingsStore));
+        mGameFontBrowserForm->setObjectName(QStringLiteral("frmGameFontBrowser"));
+        mGameFontBrowserForm->SetOnLog(
+            [this](TfrmGameFontBrowser* Sender, const QString& AText) { HandleGameFontBrowserLog(Sender, AText); });
     }
-    m.mGameFontBrowserForm->SetStyleSourceSynEdit(m.SynEditTemplate);
-    return m.mGameFontBrowserForm;
+    mGameFontBrowserForm->SetStyleSourceSynEdit(mTemplateEditor);
+    return mGameFontBrowserForm;
 }
 
 void TQNMainToolsController::HandleOpenResource(TQNResourceNavigationKind ResourceKind,
@@ -290,11 +302,7 @@ void TQNMainToolsController::HandleOpenResource(TQNResourceNavigationKind Resour
 
 void TQNMainToolsController::HandleGameFontBrowserLog(TfrmGameFontBrowser*, const QString& AText)
 {
-    TfrmMain& m = *mMainForm;
-    const bool bShowing = m.PanelCheckResults && !m.PanelCheckResults->isHidden() && m.OutputPageControl &&
-                          m.OutputPageControl->currentWidget() == m.tsBuildOutput;
-    if (!bShowing)
-        m.ShowBuildOutput();
-    if (m.mBuildOutputFrame)
-        m.AppendBuildOutputLine(AText);
+    if (!mBottomPanel.IsBuildOutputShown())
+        mBottomPanel.ShowBuildOutput();
+    mLog.AppendBuildOutputLine(AText);
 }

@@ -6,22 +6,30 @@
 // event-manager navigation the editor's Ctrl+click asks for. Every tool that needs the game
 // works out the game root, the game INI and its package list anew at each command, so that a
 // change of root is seen at once.
-// UI thread only.
+//
+// It owns the resource browsers and the Window Inspector it opens; the window frees them at its
+// place in the tear-down (FreeToolWindows). UI thread only.
 
 #include "QNDeusExEventManager.h"
+#include "QNMainInterfaces.h"
 #include "QNSynEditNavigation.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class QWidget;
 class TfrmGameFontBrowser;
-class TfrmMain;
 class TfrmSoundPitchWizard;
 class TfrmWindowDesigner;
+class TQNCodeEditor;
+class TQNProjectIndex;
+class TQNSynEditDocumentManager;
 class TQNWindowDesignModel;
+struct TQNMainWindowSettings;
 
 // What a tool gets to know of the game.
 struct TQNToolGameContext {
@@ -33,11 +41,21 @@ struct TQNToolGameContext {
 class TQNMainToolsController : public QObject {
     Q_OBJECT
 public:
-    explicit TQNMainToolsController(TfrmMain* AMainForm);
+    // AWindow: the owner of the tool windows and the dialogs' parent; ATemplateEditor: the look
+    // the browsers take and the font the Settings dialog starts from.
+    TQNMainToolsController(QWidget& AWindow, TQNMainWindowSettings& ASettings, TQNProjectIndex& AIndex,
+                           TQNSynEditDocumentManager& ADocuments, TQNCodeEditor* ATemplateEditor, IQNBuildLog& ALog,
+                           IQNBottomPanel& ABottomPanel, IQNEditorCommands& AEditor, IQNProjectScripts& AProject,
+                           IQNClassTreeView& AClassTree, IQNReferenceCommands& AReferences,
+                           IQNSettingsStore& ASettingsStore);
     ~TQNMainToolsController() override;
 
-    // The root (the window's root, else the start-up search), its INI and its packages. False
-    // when no root is known anywhere; the user is then told so once.
+    // The main resource browser, then the Window Inspector, go; the window calls this before it
+    // frees what they report to.
+    void FreeToolWindows();
+
+    // The root (the stored root in use, else the start-up search), its INI and its packages.
+    // False when no root is known anywhere; the user is then told so once.
     bool TryGetGameContext(TQNToolGameContext& Context) const;
 
     // Options > Settings: the dialog on the template editor's font and the stored appearance;
@@ -71,6 +89,8 @@ public:
     // lines going to Build Output and its texture settings to the settings record; at every
     // call the template editor becomes its style source.
     TfrmGameFontBrowser* EnsureGameFontBrowserForm();
+    // The main resource browser; nullptr until it is first opened.
+    TfrmGameFontBrowser* GameFontBrowserForm() const;
     // The editor's Ctrl+click on Texture'...' or Font'...': the main browser opens on the game's
     // context and selects that resource once its scan has it. Nothing for an empty reference.
     void HandleOpenResource(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference);
@@ -80,8 +100,9 @@ public:
     // every open document's current text, the findings go to Build Output and the model to
     // the inspector, which keeps it. Nothing without the tree, the index or a focused class.
     void mnuClassTreeOpenWindowDesignerClick();
-    // Made once, owned by the main window; its navigation opens the script there.
+    // Made once, a window of the main window; its navigation opens the script there.
     TfrmWindowDesigner* EnsureWindowDesignerForm();
+    TfrmWindowDesigner* WindowDesignerForm() const;
     bool HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText) const;
     // The analysis's header, one line per diagnostic (those with a file in the form Build
     // Output opens on double-click) and the summary. Nothing without a model.
@@ -89,6 +110,20 @@ public:
     void HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn);
 
 private:
-    TfrmMain* mMainForm = nullptr;
+    QWidget& mWindow;
+    TQNMainWindowSettings& mSettings;
+    TQNProjectIndex& mIndex;
+    TQNSynEditDocumentManager& mDocuments;
+    TQNCodeEditor* mTemplateEditor;
+    IQNBuildLog& mLog;
+    IQNBottomPanel& mBottomPanel;
+    IQNEditorCommands& mEditor;
+    IQNProjectScripts& mProject;
+    IQNClassTreeView& mClassTree;
+    IQNReferenceCommands& mReferences;
+    IQNSettingsStore& mSettingsStore;
+    // Windows of the main window (it may free them first), made on first use.
+    QPointer<TfrmGameFontBrowser> mGameFontBrowserForm;
+    QPointer<TfrmWindowDesigner> mWindowDesignerForm;
     std::unique_ptr<TfrmGameFontBrowser> mCurveEditorSoundBrowserForm;
 };

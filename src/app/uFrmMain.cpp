@@ -5,6 +5,7 @@
 #include "QNEditorPageControl.h"
 #include "QNMainBuildController.h"
 #include "QNMainClassTreeController.h"
+#include "QNMainDocuments.h"
 #include "QNMainEditorController.h"
 #include "QNMainEditorTabs.h"
 #include "QNMainFunctionBarController.h"
@@ -21,11 +22,7 @@
 #include "QNUccPackageList.h"
 #include "SynHighlighterUnreal.h"
 #include "uFraBuildOutput.h"
-#include "uFrmClassDescendants.h"
-#include "uQNClassTree.h"
-#include "uFrmFindReferences.h"
-#include "uFrmGameFontBrowser.h"
-#include "uFrmWindowDesigner.h"
+#include "QNMainFindReferences.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -38,8 +35,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmMain* frmMain = nullptr;
-
 namespace {
 
 constexpr int DesignWidth = 1130;
@@ -48,13 +43,12 @@ constexpr int DesignFontPixels = 12;
 
 } // namespace
 
-TfrmMain::TfrmMain(const QStringList& Arguments, QWidget* Parent)
-    : QMainWindow(Parent), mCommandLineArguments(Arguments)
+TfrmMain::TfrmMain(const QStringList& Arguments, QWidget* Parent) : QMainWindow(Parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quarnel"));
     CreateLayout();
-    FormCreate();
+    FormCreate(Arguments);
 }
 
 TfrmMain::~TfrmMain()
@@ -73,7 +67,6 @@ void TfrmMain::CreateLayout()
 
     CreateActions();
     CreateMainMenu();
-    CreatePopupEditor();
 
     CreateClassTreePanel();
     EditorHostPanel = new QWidget(EsTransparentSplitter1);
@@ -99,26 +92,91 @@ void TfrmMain::CreateLayout()
     ApplyDesignEditorLook();
     CreateCodeSearchPanel();
     CreateFunctionKeyBar();
-    CreateFunctionBarActions();
 }
 
-void TfrmMain::CreateControllers()
+// Each controller gets what it works on and the interfaces of the others through its
+// constructor; a link to one made later is bound as soon as that one exists.
+void TfrmMain::CreateControllers(const QStringList& Arguments)
 {
-    mBuildController = std::make_unique<TQNMainBuildController>(this);
-    mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(this);
-    mEditorController = std::make_unique<TQNMainEditorController>(this);
-    mProjectController = std::make_unique<TQNMainProjectController>(this);
-    mClassTreeController = std::make_unique<TQNMainClassTreeController>(this);
-    mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(this);
-    mToolsController = std::make_unique<TQNMainToolsController>(this);
+    TQNBuildControllerParts buildParts;
+    buildParts.Window = this;
+    buildParts.Panel = PanelCheckResults;
+    buildParts.Splitter = EsTransparentSplitter2;
+    buildParts.RebuildCheckedPackages = actRebuildCheckedPackages;
+    buildParts.StopBuild = actStopBuild;
+    buildParts.TemplateEditor = SynEditTemplate;
+    mBuildController = std::make_unique<TQNMainBuildController>(
+        buildParts, mSettings, *mProjectIndex, *mDocumentManager, mProjectLink, mEditorLink, mClassTreeLink);
+    TQNFunctionBarActions barActions;
+    barActions.FileOpen = actFileOpen;
+    barActions.FileSave = actFileSave;
+    barActions.FileCloseTab = actFileCloseTab;
+    barActions.FocusClassTree = actFocusClassTree;
+    barActions.RebuildCheckedPackages = actRebuildCheckedPackages;
+    mFunctionBarController = std::make_unique<TQNMainFunctionBarController>(
+        *this, menuBar(), *CmdButtonsPanel, PanelCheckResults, *mDocumentManager, *mBuildController, *mBuildController,
+        mEditorLink, mReferencesLink, barActions);
+    TQNEditorControllerParts editorParts;
+    editorParts.Window = this;
+    editorParts.Pages = PageControl1;
+    editorParts.TemplateEditor = SynEditTemplate;
+    editorParts.ScriptHighlighter = SynUnrealSyn1.get();
+    editorParts.MethodNavigatorBox = cmbMethodNavigator;
+    editorParts.NavigationPanel = NavigationPanel;
+    editorParts.Templates = actEditorTemplates;
+    editorParts.ParameterHint = actEditorParameterHint;
+    editorParts.CheckScript = actCheckScript;
+    editorParts.GoToSymbol = actNavigateGoToSymbol;
+    editorParts.GoToDeclaration = actNavigateGoToDeclaration;
+    editorParts.FindReferences = actNavigateFindReferences;
+    editorParts.CopySymbolName = actEditorCopySymbolName;
+    editorParts.CopyFullClassName = actEditorCopyFullClassName;
+    mEditorController = std::make_unique<TQNMainEditorController>(
+        editorParts, mSettings, *mProjectIndex, *mDocumentManager, *mBuildController, mProjectLink, mClassTreeLink);
+    mEditorLink.Bind(mEditorController.get());
+    mProjectController = std::make_unique<TQNMainProjectController>(
+        *this, mnuBuildReindexProject, Arguments, mSettings, *mProjectIndex, *mDocumentManager, *mBuildController,
+        *mBuildController, mClassTreeLink);
+    mProjectLink.Bind(mProjectController.get());
+    TQNClassTreeControllerParts treeParts;
+    treeParts.Window = this;
+    treeParts.Splitter = EsTransparentSplitter1;
+    treeParts.Panel = TreePanel;
+    treeParts.FocusClassTree = actFocusClassTree;
+    mClassTreeController = std::make_unique<TQNMainClassTreeController>(
+        treeParts, mSettings, *mProjectIndex, *mDocumentManager, *mBuildController, *mBuildController,
+        *mProjectController, mReferencesLink);
+    mClassTreeLink.Bind(mClassTreeController.get());
+    mFindReferencesHelper = std::make_unique<TQNMainFindReferencesHelper>(
+        *this, *mProjectIndex, *mDocumentManager, *mBuildController, *mBuildController, *mProjectController,
+        *mClassTreeController, [this] { UpdateNavigationButtons(); });
+    mReferencesLink.Bind(mFindReferencesHelper.get());
+    TQNSettingsWindowParts settingsParts;
+    settingsParts.Window = this;
+    settingsParts.TemplateEditor = SynEditTemplate;
+    settingsParts.ScriptHighlighter = SynUnrealSyn1.get();
+    settingsParts.FunctionBarTop = [this] { return FunctionBarTop(); };
+    mSettingsController =
+        std::make_unique<TQNMainSettingsController>(mSettings, std::move(settingsParts), *mBuildController);
+    mToolsController = std::make_unique<TQNMainToolsController>(
+        *this, mSettings, *mProjectIndex, *mDocumentManager, SynEditTemplate, *mBuildController, *mBuildController,
+        *mEditorController, *mProjectController, *mClassTreeController, *mFindReferencesHelper, *mSettingsController);
+    connect(mClassTreeController.get(), &TQNMainClassTreeController::WindowInspectorRequested, mToolsController.get(),
+            &TQNMainToolsController::mnuClassTreeOpenWindowDesignerClick);
 }
 
+// In the reverse order of creation; a link goes before the controller it leads to.
 void TfrmMain::FreeControllers()
 {
     mToolsController.reset();
+    mSettingsController.reset();
+    mReferencesLink.Bind(nullptr);
     mFindReferencesHelper.reset();
+    mClassTreeLink.Bind(nullptr);
     mClassTreeController.reset();
+    mProjectLink.Bind(nullptr);
     mProjectController.reset();
+    mEditorLink.Bind(nullptr);
     mEditorController.reset();
     mFunctionBarController.reset();
     mBuildController.reset();
@@ -126,20 +184,14 @@ void TfrmMain::FreeControllers()
 
 // The composition root. Each step builds on the ones before it; a new controller or window
 // part adds its own step where its dependencies are in place.
-void TfrmMain::FormCreate()
+void TfrmMain::FormCreate(const QStringList& Arguments)
 {
-    frmMain = this;
-    CreateControllers();
-    mProgramStartTickCount = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
-    mIndexingStartTickCount = 0;
-    mQueuedIndexingReason.clear();
-    mActiveIndexingReason.clear();
-    bIndexerBusyLast = false;
-    mIndexedDirectories.clear();
-    mIndexedProjectRoots.clear();
-
+    // The services the controllers are given come first.
     mProjectIndex = std::make_unique<TQNProjectIndex>();
     mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
+    CreateControllers(Arguments);
+    BindControllerActions();
+
     mDocumentManager->SetOnEditorCreated([this](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) {
         if (mEditorController)
             mEditorController->HandleDocumentEditorCreated(Editor);
@@ -162,44 +214,33 @@ void TfrmMain::FormCreate()
                 mToolsController->HandleOpenResource(ResourceKind, ResourceReference);
         });
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
-    mClassTreeLastProcessedFiles = -1;
-    mBaseCaption = windowTitle();
 
     mNavigationHistory = std::make_unique<TQNMainNavigationHistory>(
         this, mDocumentManager.get(), NavigationPanel, actNavigateBack, actNavigateForward,
         actNavigateShowFindReferences, btnNavigateBack, btnNavigateBackDropDown, btnNavigateForward,
         btnNavigateForwardDropDown, nullptr, PopupNavigateBack, PopupNavigateForward,
-        [this] { return HasFindReferenceResults(); }, [this] { FocusActiveEditor(); });
+        [this] { return mFindReferencesHelper && mFindReferencesHelper->HasFindReferenceResults(); },
+        [this] { FocusActiveEditor(); });
 
-    bStartupIndexingElapsedReported = false;
-    bManualReindexPending = false;
-    mLastUccWorkingDirectoryName.clear();
-    mUccCompiler = std::make_unique<TQNUccCompiler>();
-    mUccCompiler->SetOnOutput(
-        [this](TQNUccCompiler&, const QString& Text) { mBuildController->HandleUccOutput(Text); });
-    mUccCompiler->SetOnExit([this](TQNUccCompiler&, std::uint32_t Code) { mBuildController->HandleUccExit(Code); });
-    mUccCompiler->SetOnError(
-        [this](TQNUccCompiler&, const QString& Message) { mBuildController->HandleUccError(Message); });
 
-    bShowParameterHints = true;
+    mSettings.bShowParameterHints = true;
     mEditorController->ConfigureFunctionTipsFont();
     mEditorController->ConfigureTemplateEditor();
     // The log exists from here on; what was written before waits in it.
     mBuildController->ConfigureBottomOutputPanel();
-    LoadSettings();
-    mUccCompiler->SetLauncher(mUccLauncher);
-    mBuildController->ApplyUccPriority(mUccPriority, false);
-    mProjectIndex->SetGameIniFileName(mGameIniFileName);
-    mDocumentManager->SetShowParameterHints(bShowParameterHints);
-    actEditorParameterHint->setEnabled(bShowParameterHints);
+    mSettingsController->LoadSettings();
+    mBuildController->UccCompiler()->SetLauncher(mSettings.UccLauncher);
+    mBuildController->ApplyUccPriority(mSettings.UccPriority, false);
+    mProjectIndex->SetGameIniFileName(mSettings.GameIniFileName);
+    mDocumentManager->SetShowParameterHints(mSettings.bShowParameterHints);
+    actEditorParameterHint->setEnabled(mSettings.bShowParameterHints);
     mBuildController->ConfigureBuildActions();
 
     mFunctionBarController->ConfigureActions();
     mEditorController->ConfigureEditorTabsStyle();
-    mEditorTabs = std::make_unique<TQNMainEditorTabs>(
-        this, PageControl1, mDocumentManager.get(),
-        [this](TQNSynEditDocument& Document) { return SaveDocumentWithOptionalSaveAs(&Document); },
-        [this] { UpdateAfterEditorDocumentsClosed(); });
+    mActivePageConnection =
+        connect(PageControl1, &QTabWidget::currentChanged, this, [this] { HandleActivePageChanged(); });
+    mEditorController->CreateEditorTabs();
     ConfigureNavigationBar();
     mEditorController->ConfigureMethodNavigator();
     mFunctionBarController->ConfigureFunctionKeyBar();
@@ -219,8 +260,8 @@ void TfrmMain::FormCreate()
     BindIndexerProgress();
     mProjectController->StartBackgroundIndexingAtStartup();
     OpenStartupDocuments();
-    RefreshClassTree();
-    LocateActiveDocumentInClassTree();
+    mClassTreeController->RefreshClassTree();
+    mClassTreeController->LocateActiveDocumentInClassTree();
     mMethodNavigator->ActiveDocumentChanged();
     AttachMenuPainters();
     FocusActiveEditor();
@@ -246,52 +287,52 @@ void TfrmMain::BindIndexerProgress()
 
 void TfrmMain::FormDestroy()
 {
-    bDestroying = true;
+    // No layout code runs while the window is taken apart.
+    if (mFunctionBarController)
+        mFunctionBarController->StopLayout();
+    // Nothing follows the documents while they go.
     disconnect(mActivePageFocusConnection);
-    // The runner goes first: what it reports to is freed below.
-    if (mUccCompiler)
-        mUccCompiler->Stop();
-    mUccCompiler.reset();
-    if (mBuildController) {
-        mBuildController->ClearCheckResults();
-        if (mUccPackageItems)
-            mUccPackageItems->Clear();
+    disconnect(mActivePageConnection);
+    // The ucc.exe runner goes first: what it reports to is freed below.
+    if (mBuildController)
+        mBuildController->Shutdown();
+    // Documents and the indexer go before the index they feed and the widgets they live in; the
+    // controllers hear nothing of them on the way.
+    if (mDocumentManager) {
+        if (mDocumentManager->IndexerWorker())
+            mDocumentManager->IndexerWorker()->OnProgress = nullptr;
+        mDocumentManager->SetOnEditorCreated(nullptr);
+        mDocumentManager->SetOnDocumentChanged(nullptr);
+        mDocumentManager->SetOnOpenEventManager(nullptr);
+        mDocumentManager->SetOnOpenResource(nullptr);
+        mDocumentManager->SetOnCodeSearchVisibilityChanged(nullptr);
     }
-    // Documents and the indexer go before the index they feed and the widgets they live in.
-    if (mDocumentManager && mDocumentManager->IndexerWorker())
-        mDocumentManager->IndexerWorker()->OnProgress = nullptr;
-    // The tool windows go before the windows and data they report to; the resource browser
-    // stops its scan and texture loaders on its way out.
-    delete mGameFontBrowserForm;
-    mGameFontBrowserForm = nullptr;
-    delete mWindowDesignerForm;
-    mWindowDesignerForm = nullptr;
+    // The tool windows go before the windows and data they report to.
+    if (mToolsController)
+        mToolsController->FreeToolWindows();
     // The class and references windows borrow the index and ask the documents; they go first.
-    delete mClassDescendantsForm;
-    mClassDescendantsForm = nullptr;
-    delete mFindReferencesForm;
-    mFindReferencesForm = nullptr;
-    delete mClassTree;
-    mClassTree = nullptr;
-    mEditorTabs.reset();
+    if (mClassTreeController)
+        mClassTreeController->FreeClassDescendantsForm();
+    if (mFindReferencesHelper)
+        mFindReferencesHelper->FreeFindReferencesForm();
+    if (mClassTreeController)
+        mClassTreeController->FreeClassTree();
+    if (mEditorController)
+        mEditorController->FreeEditorTabs();
     mNavigationHistory.reset();
     mMethodNavigator.reset();
     mDocumentManager.reset();
     mProjectIndex.reset();
-    mIndexedProjectRoots.clear();
-    mIndexedDirectories.clear();
     FreeControllers();
-    if (frmMain == this)
-        frmMain = nullptr;
 }
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (!ConfirmSaveModifiedDocumentsBeforeClose())
+    if (mEditorController && !mEditorController->ConfirmSaveModifiedDocumentsBeforeClose())
         return false;
     // Closing goes on whatever happens to the settings; the file on disk stays as it was.
     QString error;
-    if (!SaveSettings(&error))
+    if (!mSettingsController->SaveSettings(&error))
         QNPrompt(TQNPromptKind::Error, QStringLiteral("The settings could not be saved.\n%1").arg(error));
     return true;
 }
@@ -310,24 +351,10 @@ int TfrmMain::FunctionBarTop() const
     return height() - (CmdButtonsPanel ? CmdButtonsPanel->height() : 0);
 }
 
-void TfrmMain::AppendBuildOutputLine(const QString& Line)
-{
-    if (mBuildOutputFrame)
-        mBuildOutputFrame->AppendLine(Line);
-    else
-        mPendingBuildOutputLines << Line;
-}
-
 void TfrmMain::FocusActiveEditor()
 {
-    TQNCodeEditor* editor = mDocumentManager ? mDocumentManager->ActiveEditor() : nullptr;
-    if (editor && editor->isEnabled() && editor->focusPolicy() != Qt::NoFocus)
-        editor->setFocus(Qt::OtherFocusReason);
-}
-
-bool TfrmMain::HasFindReferenceResults() const
-{
-    return mFindReferencesForm && mFindReferencesForm->HasResults();
+    if (mDocumentManager)
+        QNFocusActiveEditor(*mDocumentManager);
 }
 
 void TfrmMain::changeEvent(QEvent* Event)

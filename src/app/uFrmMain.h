@@ -1,16 +1,17 @@
 #pragma once
-// The main window: the hub that owns the project index, the document manager and the
-// controllers, and composes them at start-up (FormCreate) and takes them apart at the end
-// (FormDestroy), each in a fixed order. Controllers work on its fields and reach each other
-// only through its forwarding methods, which bear the controllers' method names.
+// The main window: owns the project index, the document manager and the controllers, composes
+// them at start-up (FormCreate) and takes them apart at the end (FormDestroy), each in a fixed
+// order. It hands each controller the parts of the window it works in and the narrow services
+// it needs (QNMainInterfaces.h) through the controller's constructor; the controllers know
+// neither the window nor each other's classes.
 //
 // Sources by concern: uFrmMain.cpp (composition, closing), uFrmMainEditorArea.cpp (the editor
 // area's controls), uFrmMainBottomPanel.cpp (the bottom output panel's controls),
 // uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is bound to),
-// uFrmMainForwarders.cpp (the forwarding methods), uFrmMainClassTree.cpp (the class-tree panel
-// and its forwarders). UI thread only.
+// uFrmMainForwarders.cpp (the navigation bar's buttons), uFrmMainClassTree.cpp (the class-tree
+// panel's place). UI thread only.
 
-#include "QNMainFindReferences.h"
+#include "QNMainInterfaces.h"
 #include "QNMainSettings.h"
 
 #include <QHash>
@@ -39,9 +40,9 @@ class QTreeView;
 class TClassicMenuPainter;
 class TQNClassTree;
 class TQNMainClassTreeController;
+class TQNMainFindReferencesHelper;
 class TQNSymbol;
 class TfrmClassDescendants;
-class TfrmFindReferences;
 class TfrmWindowDesigner;
 class TQNWindowDesignModel;
 class TQNCodeEditor;
@@ -66,11 +67,6 @@ class TfrmGameFontBrowser;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // Design sizes of the layout that the settings' splitter rules refer to.
-    static constexpr int DesignTreePanelWidth = 185;
-    static constexpr int DesignBottomPanelHeight = 170;
-    static constexpr int BottomSplitterHeight = 3;
-
     // Arguments: the command line without the program name ("-root=<folder>" and files).
     explicit TfrmMain(const QStringList& Arguments, QWidget* Parent = nullptr);
     ~TfrmMain() override;
@@ -82,134 +78,32 @@ public:
     TSynUnrealSyn* ScriptHighlighter() const { return SynUnrealSyn1.get(); }
     TQNMethodNavigator* MethodNavigator() const { return mMethodNavigator.get(); }
     TQNMethodNavigatorComboBox* MethodNavigatorComboBox() const { return cmbMethodNavigator; }
-    TQNMainEditorTabs* EditorTabs() const { return mEditorTabs.get(); }
     TQNMainEditorController* EditorController() const { return mEditorController.get(); }
     TQNMainNavigationHistory* NavigationHistory() const { return mNavigationHistory.get(); }
     QWidget* CodeSearchPanelWidget() const { return CodeSearchPanel; }
     QWidget* NavigationPanelWidget() const { return NavigationPanel; }
-    // The editor pop-up every document editor shows.
-    QMenu* EditorPopupMenu() const { return PopupEditor; }
     TQNMainFunctionBarController* FunctionBarController() const { return mFunctionBarController.get(); }
     TQNMainToolsController* ToolsController() const { return mToolsController.get(); }
-    // The bar of function keys at the bottom of the window and its buttons, F1 first.
+    // The bar of function keys at the bottom of the window.
     QWidget* FunctionKeyBar() const { return CmdButtonsPanel; }
-    QToolButton* FunctionKeyButton(int AIndex) const { return mFunctionKeyButtons.at(AIndex); }
-    const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
-    const QString& RootDirectoryName() const { return mRootDirectoryName; }
-    const QString& GameIniFileName() const { return mGameIniFileName; }
-    const QString& BaseCaption() const { return mBaseCaption; }
-    bool ShowParameterHints() const { return bShowParameterHints; }
-    TQNUccProcessPriority UccPriority() const { return mUccPriority; }
+    // What the settings file keeps, as it stands now.
+    const TQNMainWindowSettings& Settings() const { return mSettings; }
     TQNMainBuildController* BuildController() const { return mBuildController.get(); }
-    // The program's log; nullptr until the bottom panel is configured.
-    TfraBuildOutput* BuildOutputFrame() const { return mBuildOutputFrame; }
-    TQNUccCompiler* UccCompiler() const { return mUccCompiler.get(); }
+    TQNMainProjectController* ProjectController() const { return mProjectController.get(); }
+    // The bottom output panel, whose pages the build controller builds.
     QWidget* BottomPanel() const { return PanelCheckResults; }
-    QTabWidget* OutputPages() const { return OutputPageControl; }
-    QListWidget* CheckResultsList() const { return ListBoxCheckResults; }
-    QTreeView* PackageTree() const { return vstUccPackages; }
-    TQNUccPackageListModel* PackageItems() const { return mUccPackageItems; }
-    // Why the Packages page cannot list or build, in full above the list; hidden when all is well.
-    QLabel* PackagesErrorLabel() const { return lblUccPackagesError; }
     QMenu* BuildMenu() const { return mnuBuild; }
-    // Where the class-tree splitter stands and how high the bottom output panel is when shown
-    // (stored settings; the panels take them when they are built).
-    int TreeSplitterLeft() const { return mTreeSplitterLeft; }
-    int BottomPanelHeight() const { return mBottomPanelHeight; }
     // The top edge of the function-key bar: the bottom of the space the editor area and the
     // bottom output panel share, in window coordinates (the menu bar included, so that it does
     // not depend on the menu bar's look).
     int FunctionBarTop() const;
 
-    // A line of the program's log (the Build Output panel); one written before the panel
-    // exists waits and is shown when it is built.
-    void AppendBuildOutputLine(const QString& Line);
-
-    // --- Forwarders: project controller --------------------------------------------------
-    bool TryFindStartupProjectRoot(QString& Root) const;
-    bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree);
-    void IndexDirectoryForFile(const QString& AFileName);
-    void ExecuteFullProjectReindex();
-
-    // --- Forwarders: editor controller ---------------------------------------------------
-    void ApplyEditorFont(const QFont& AFont);
-    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex);
-    bool SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument);
-    void SaveActiveDocument();
-    void SaveActiveDocumentAs();
-    // False when a save was cancelled, refused or failed; later documents stay unsaved then,
-    // unless ANotSavedCaptions is given: the others are saved too and the captions of those
-    // left unsaved are added to it.
-    bool SaveAllDocuments(QStringList* ANotSavedCaptions = nullptr);
-    bool ConfirmSaveModifiedDocumentsBeforeClose();
-    void CloseActiveEditorTab();
-    void CloseEditorTab(int ATabIndex);
-    void SelectAdjacentEditorTab(bool bBackward);
-    void UpdateAfterEditorDocumentsClosed();
-    TQNCodeEditor* GetActiveEditor() const;
-
-    // --- Forwarders: navigation history --------------------------------------------------
-    void UpdateNavigationButtons();
-
-    // --- Forwarders: build controller ----------------------------------------------------
-    void ShowCheckResults();
-    void ShowBuildOutput();
-    void ShowPackagesOutput();
-    void HideBottomOutput();
-    // The bottom panel's check results follow the active document.
-    void UpdateCheckResultsForActiveDocument();
-    void RunCurrentScriptCheck();
-    void RefreshUccPackageList();
-    void UpdateCheckedPackagesOnlyAvailability();
-    void ApplyClassTreePackageFilter();
-    bool HasCheckedUccPackages() const;
-    QStringList CollectCheckedUccPackages() const;
-    void RunCheckedPackagesBuild(bool bShowOutputPage);
-    void StopCurrentPackageBuild();
-
-    // --- Forwarders: tools controller -----------------------------------------------------
-    TfrmGameFontBrowser* EnsureGameFontBrowserForm();
-    // The main resource browser's log line, for Build Output.
-    void HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText);
-    // The main resource browser; nullptr until Tools > Game Font/Texture Browser first opens it.
-    TfrmGameFontBrowser* GameFontBrowserForm() const { return mGameFontBrowserForm; }
-    // The Window Inspector, made on first use; a child window of this one, kept until it goes.
-    TfrmWindowDesigner* EnsureWindowDesignerForm();
-    TfrmWindowDesigner* WindowDesignerForm() const { return mWindowDesignerForm; }
-    // The current text of the open document indexed under AFileName, unsaved edits included;
-    // False when no such document is open (the analysis then reads the file).
-    bool HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText);
-    void LogWindowDesignerAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel);
-    // Opens the script at the place (the class tree stays where it is) and focuses the editor.
-    void HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn);
-
-    // --- Forwarders to parts that arrive with their own controllers ----------------------
-
-    // The active document's editor takes the keyboard focus when there is one.
-    void FocusActiveEditor();
-
-    // --- Forwarders: class-tree controller (uFrmMainClassTree.cpp) ------------------------
-    void RefreshClassTree();
-    void LocateActiveDocumentInClassTree();
-    bool TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol);
-    TfrmClassDescendants* EnsureClassDescendantsForm();
-    void HandleClassDescendantSourceFilesRemoved(const QStringList& SourceFiles);
-    TQNClassTree* ClassTree() const { return mClassTree; }
-    TfrmClassDescendants* ClassDescendantsForm() const { return mClassDescendantsForm; }
-    QWidget* ClassTreePanel() const { return TreePanel; }
+    TQNMainClassTreeController* ClassTreeController() const { return mClassTreeController.get(); }
     QSplitter* ClassTreeSplitter() const { return EsTransparentSplitter1; }
-    QLineEdit* ClassTreeSearchEdit() const { return edtSearchInTree; }
-    QCheckBox* ShowPackageClassBox() const { return chkShowPackageClass; }
-    QCheckBox* ShowActorClassesOnlyBox() const { return chkShowActorClassesOnly; }
-    QCheckBox* ShowCheckedPackagesOnlyBox() const { return chkShowCheckedPackagesOnly; }
-    QPushButton* TreePackagesButton() const { return btnTreePackages; }
-    QMenu* ClassTreePopup() const { return PopupClassTree; }
+    QWidget* ClassTreePanel() const { return TreePanel; }
     QAction* FocusClassTreeAction() const { return actFocusClassTree; }
     // The references commands (Go to Symbol, Go to Declaration, Find References, Copy...).
     TQNMainFindReferencesHelper* FindReferences() const { return mFindReferencesHelper.get(); }
-    TfrmFindReferences* FindReferencesForm() const { return mFindReferencesForm; }
-    // The results window exists and holds results: F12 has something to show.
-    bool HasFindReferenceResults() const;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -218,23 +112,17 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
-    friend class TQNMainFindReferencesHelper;
-    friend class TQNMainFunctionBarController;
-    friend class TQNMainProjectController;
-    friend class TQNMainClassTreeController;
-    friend class TQNMainToolsController;
-    friend class TQNMainEditorController;
-    friend class TQNMainBuildController;
-    friend void LoadSettings();
-    friend bool SaveSettings(QString* Error);
-
-    void FormCreate();
+    // The navigation bar's buttons follow the history and the references results.
+    void UpdateNavigationButtons();
+    // The active document's editor takes the keyboard focus when there is one.
+    void FocusActiveEditor();
+    void FormCreate(const QStringList& Arguments);
     void FormDestroy();
     // Closing goes ahead once unsaved documents are dealt with; then the settings are saved (a
     // failure is reported and closing goes on).
     bool FormCloseQuery();
 
-    void CreateControllers();
+    void CreateControllers(const QStringList& Arguments);
     void CreateLayout();
     void FreeControllers();
     void BindIndexerProgress();
@@ -251,15 +139,14 @@ private:
     // Texts and hints of the panel, then its controls go to the document manager.
     void ConfigureCodeSearchPanel();
     void ConfigureNavigationBar();
-    // The editor area over the bottom output panel, and that panel's controls as designed;
-    // uFrmMainBottomPanel.cpp.
+    // The editor area over the bottom output panel; uFrmMainBottomPanel.cpp.
     void CreateWorkspace(QWidget* AEditorHost);
-    void CreateBottomPanel();
 
     // Commands; uFrmMainCommands.cpp.
     void CreateActions();
+    // The actions whose work is a controller's, bound once the controllers exist.
+    void BindControllerActions();
     void CreateMainMenu();
-    void CreatePopupEditor();
     void AttachMenuPainters();
     void actFileNewExecute();
     void actFileOpenExecute();
@@ -267,16 +154,11 @@ private:
     void actEditorParameterHintExecute();
     void HandleActivePageChanged();
 
-    // The class-tree panel left of the editor host, hidden until the tree is configured, its
-    // pop-up and Focus Class Tree; uFrmMainClassTree.cpp.
+    // The splitter and the class-tree panel left of the editor host, and Focus Class Tree;
+    // uFrmMainClassTree.cpp.
     void CreateClassTreePanel();
-    // Puts the tree splitter at the stored position, kept within its bounds.
-    void ApplyClassTreePanelWidth();
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    // The function-key bar under everything else, and the actions the function-bar controller
-    // configures; uFrmMainFunctionBar.cpp.
+    // The panel of the function-key bar under everything else; uFrmMainFunctionBar.cpp.
     void CreateFunctionKeyBar();
-    void CreateFunctionBarActions();
 
     // Controllers, created in this order and freed in the reverse one.
     std::unique_ptr<TQNMainBuildController> mBuildController;
@@ -285,76 +167,25 @@ private:
     std::unique_ptr<TQNMainProjectController> mProjectController;
     std::unique_ptr<TQNMainClassTreeController> mClassTreeController;
     std::unique_ptr<TQNMainFindReferencesHelper> mFindReferencesHelper;
+    std::unique_ptr<TQNMainSettingsController> mSettingsController;
     std::unique_ptr<TQNMainToolsController> mToolsController;
+    // How controllers reach those made after them; bound as those are created.
+    TQNControllerLink<IQNEditorCommands> mEditorLink;
+    TQNControllerLink<IQNProjectScripts> mProjectLink;
+    TQNControllerLink<IQNClassTreeView> mClassTreeLink;
+    TQNControllerLink<IQNReferenceCommands> mReferencesLink;
 
+    TQNMainWindowSettings mSettings;
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
     std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
     std::unique_ptr<TQNMainNavigationHistory> mNavigationHistory;
-    std::unique_ptr<TQNMainEditorTabs> mEditorTabs;
-    // Folders of opened scripts already looked at: directory key -> the folder's real name.
-    QHash<QString, QString> mIndexedDirectories;
-    QSet<QString> mIndexedProjectRoots; // directory keys of roots already queued
-    int mClassTreeLastProcessedFiles = -1;
-    QString mBaseCaption;
-    std::uint64_t mProgramStartTickCount = 0;
-    std::uint64_t mIndexingStartTickCount = 0;
-    QString mQueuedIndexingReason;
-    QString mActiveIndexingReason;
-    bool bIndexerBusyLast = false;
-    bool bShowParameterHints = true;
-    TQNUccProcessPriority mUccPriority = uppNormal;
-    QString mRootDirectoryName;
-    QString mGameIniFileName = QStringLiteral("DeusEx.ini");
-    int mTreeSplitterLeft = DesignTreePanelWidth;
-    bool bTreeSplitterPlaced = false; // the splitter has taken mTreeSplitterLeft since it was shown
-    int mBottomPanelHeight = DesignBottomPanelHeight;
-    QStringList mPendingBuildOutputLines;
-    QStringList mCommandLineArguments;
     QMetaObject::Connection mActivePageFocusConnection;
-    bool bDestroying = false;
-    bool bStartupIndexingElapsedReported = false;
-    bool bManualReindexPending = false;
-
-    // The build: log panel, package rows and the ucc.exe runner (its priority is above).
-    TfraBuildOutput* mBuildOutputFrame = nullptr;
-    TQNUccPackageListModel* mUccPackageItems = nullptr;
-    std::unique_ptr<TQNUccCompiler> mUccCompiler;
-    // Command and arguments ucc.exe is started through ("frmMain.UccLauncher").
-    QString mUccLauncher;
-    QString mLastUccWorkingDirectoryName;
-    bool bUpdatingUccPackages = false;
-
-    TQNClassTree* mClassTree = nullptr;                    // child of the window
-    TfrmClassDescendants* mClassDescendantsForm = nullptr; // child of the window, made on first use
-    // The references group: what the last search was for, and its results window (created by
-    // the first search with results, a child of this window).
-    TQNFindReferencesState mFindReferences;
-    TfrmFindReferences* mFindReferencesForm = nullptr;
-    TfrmGameFontBrowser* mGameFontBrowserForm = nullptr; // a window of this one, made on first use
-    TfrmWindowDesigner* mWindowDesignerForm = nullptr;   // a window of this one, made on first use
+    QMetaObject::Connection mActivePageConnection;
 
     // Controls.
     QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host
-    QWidget* TreePanel = nullptr;
-    QWidget* pnlClassTreeHost = nullptr;
-    QWidget* pnlTreeSearch = nullptr;
-    QLineEdit* edtSearchInTree = nullptr;
-    QCheckBox* chkShowPackageClass = nullptr;
-    QCheckBox* chkShowActorClassesOnly = nullptr;
-    QCheckBox* chkShowCheckedPackagesOnly = nullptr;
-    QPushButton* btnTreePackages = nullptr;
-    QLabel* lblTreeFont = nullptr;
-    QMenu* PopupClassTree = nullptr;
-    QAction* mnuClassTreeOpen = nullptr;
-    QAction* mnuClassTreeOpenWindowDesigner = nullptr;
-    QAction* mnuClassTreeFindReferences = nullptr;
-    QAction* mnuClassTreeCollectDescendants = nullptr;
-    QAction* mnuClassTreeShowInExplorer = nullptr;
-    QMenu* mnuClassTreeFileOperations = nullptr;
-    QAction* mnuClassTreeCopyFile = nullptr;
-    QAction* mnuClassTreeMoveFile = nullptr;
-    QAction* mnuClassTreeDeleteFile = nullptr;
+    QWidget* TreePanel = nullptr;                // the class-tree controller builds its controls
     TClassicMenuPainter* mClassTreePopupPainter = nullptr;
     QAction* actFocusClassTree = nullptr;
     QWidget* EditorHostPanel = nullptr;
@@ -377,27 +208,7 @@ private:
     QWidget* pnlMainWorkspace = nullptr;
     QWidget* pnlMainEditorArea = nullptr;
     QSplitter* EsTransparentSplitter2 = nullptr;
-    QWidget* PanelCheckResults = nullptr;
-    QTabWidget* OutputPageControl = nullptr;
-    QWidget* tsCheckResults = nullptr;
-    QWidget* tsBuildOutput = nullptr;
-    QWidget* tsPackages = nullptr;
-    QListWidget* ListBoxCheckResults = nullptr;
-    QWidget* BuildOutputHostPanel = nullptr;
-    QWidget* PackagesHostPanel = nullptr;
-    QLabel* lblUccPackagesError = nullptr;
-    QTreeView* vstUccPackages = nullptr;
-    QWidget* pnlUccPackagesButtons = nullptr;
-    QPushButton* btnRefreshUccPackages = nullptr;
-    QPushButton* btnRebuildCheckedUccPackages = nullptr;
-    QPushButton* btnClearCheckedUccPackages = nullptr;
-    QPushButton* btnRestoreUccPackageBackup = nullptr;
-    QPushButton* btnUccPriority = nullptr;
-    QMenu* PopupUccPriority = nullptr;
-    QAction* mnuUccPriorityNormal = nullptr;
-    QAction* mnuUccPriorityAboveNormal = nullptr;
-    QAction* mnuUccPriorityHigh = nullptr;
-    QAction* mnuUccPriorityRealtime = nullptr;
+    QWidget* PanelCheckResults = nullptr; // the bottom output panel
     std::unique_ptr<TSynUnrealSyn> SynUnrealSyn1;
 
     // Actions (all of them also act as window shortcuts) and menus; uFrmMainCommands.cpp.
@@ -431,28 +242,6 @@ private:
     QMenu* mnuTools = nullptr;
     QAction* mnuToolsCurveEditor = nullptr;
     QAction* mnuToolsGameFontBrowser = nullptr;
-    QMenu* PopupEditor = nullptr;
-    QAction* mnuEditorUndo = nullptr;
-    QAction* mnuEditorRedo = nullptr;
-    QAction* mnuEditorCut = nullptr;
-    QAction* mnuEditorCopy = nullptr;
-    QAction* mnuEditorPaste = nullptr;
-    QAction* mnuEditorDelete = nullptr;
-    QAction* mnuEditorSelectAll = nullptr;
-    QMenu* mnuEditorInsertColor = nullptr;
-    QAction* mnuEditorInsertColorDeusEx = nullptr;
-    QAction* mnuEditorInsertColorUnreal = nullptr;
-    QAction* mnuEditorCommentBlock = nullptr;
-    QAction* mnuEditorUncommentBlock = nullptr;
-    QAction* mnuEditorCodeCompletion = nullptr;
-    QAction* mnuEditorTemplates = nullptr;
-    QAction* mnuEditorParameterHint = nullptr;
-    QAction* mnuEditorCheckScript = nullptr;
-    QAction* mnuEditorGoToSymbol = nullptr;
-    QAction* mnuEditorGoToDeclaration = nullptr;
-    QAction* mnuEditorFindReferences = nullptr;
-    QAction* mnuEditorCopySymbolName = nullptr;
-    QAction* mnuEditorCopyFullClassName = nullptr;
     QMenu* PopupNavigateBack = nullptr;
     QMenu* PopupNavigateForward = nullptr;
     // The classic look of the menu bar, the editor pop-up and the ucc.exe priority menu.
@@ -460,14 +249,4 @@ private:
     TClassicMenuPainter* mPopupEditorPainter = nullptr;
     TClassicMenuPainter* mPopupUccPriorityPainter = nullptr;
     QWidget* CmdButtonsPanel = nullptr;
-    std::array<QToolButton*, 12> mFunctionKeyButtons{};
-    std::array<QFrame*, 11> mFunctionKeySeparators{};
-    QAction* actSearchToggle = nullptr;
-    QAction* actFunctionHelp = nullptr;
-    QAction* actFindPreviousSelectedWord = nullptr;
-    QAction* actActivateMainMenu = nullptr;
-    QAction* mF9RebuildPackagesAction = nullptr;
 };
-
-// The main window of the run, set first thing while it is composed; nullptr before and after.
-extern TfrmMain* frmMain;

@@ -9,7 +9,10 @@
 
 #include "ClassicMenuPainter.h"
 #include "QNFileDialog.h"
+#include "QNMainBuildController.h"
+#include "QNMainClassTreeController.h"
 #include "QNMainEditorController.h"
+#include "QNMainFindReferences.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMainProjectController.h"
 #include "QNMainToolsController.h"
@@ -129,10 +132,6 @@ void TfrmMain::CreateActions()
 
     connect(actFileNew, &QAction::triggered, this, [this] { actFileNewExecute(); });
     connect(actFileOpen, &QAction::triggered, this, [this] { actFileOpenExecute(); });
-    connect(actFileSave, &QAction::triggered, this, [this] { SaveActiveDocument(); });
-    connect(actFileSaveAs, &QAction::triggered, this, [this] { SaveActiveDocumentAs(); });
-    connect(actFileSaveAll, &QAction::triggered, this, [this] { SaveAllDocuments(); });
-    connect(actFileCloseTab, &QAction::triggered, this, [this] { CloseActiveEditorTab(); });
     connect(actNavigateBack, &QAction::triggered, this, [this] {
         if (mNavigationHistory)
             mNavigationHistory->GoBack();
@@ -141,13 +140,11 @@ void TfrmMain::CreateActions()
         if (mNavigationHistory)
             mNavigationHistory->GoForward();
     });
-    connect(actSelectNextTab, &QAction::triggered, this, [this] { SelectAdjacentEditorTab(false); });
-    connect(actSelectPreviousTab, &QAction::triggered, this, [this] { SelectAdjacentEditorTab(true); });
     connect(actEditorTemplates, &QAction::triggered, this, [this] { actEditorTemplatesExecute(); });
     connect(actEditorParameterHint, &QAction::triggered, this, [this] { actEditorParameterHintExecute(); });
     connect(actCheckScript, &QAction::triggered, this, [this] {
-        ShowCheckResults();
-        RunCurrentScriptCheck();
+        mBuildController->ShowCheckResults();
+        mBuildController->RunCurrentScriptCheck();
     });
     const auto references = [this](void (TQNMainFindReferencesHelper::*Execute)()) {
         return [this, Execute] {
@@ -166,6 +163,19 @@ void TfrmMain::CreateActions()
     actNavigateBack->setEnabled(false);
     actNavigateForward->setEnabled(false);
     actNavigateShowFindReferences->setEnabled(false);
+}
+
+void TfrmMain::BindControllerActions()
+{
+    connect(mnuBuildReindexProject, &QAction::triggered, mProjectController.get(),
+            &TQNMainProjectController::ExecuteFullProjectReindex);
+    TQNMainEditorController* editor = mEditorController.get();
+    connect(actFileSave, &QAction::triggered, editor, &TQNMainEditorController::SaveActiveDocument);
+    connect(actFileSaveAs, &QAction::triggered, editor, &TQNMainEditorController::SaveActiveDocumentAs);
+    connect(actFileSaveAll, &QAction::triggered, editor, [editor] { editor->SaveAllDocuments(); });
+    connect(actFileCloseTab, &QAction::triggered, editor, &TQNMainEditorController::CloseActiveEditorTab);
+    connect(actSelectNextTab, &QAction::triggered, editor, [editor] { editor->SelectAdjacentEditorTab(false); });
+    connect(actSelectPreviousTab, &QAction::triggered, editor, [editor] { editor->SelectAdjacentEditorTab(true); });
 }
 
 void TfrmMain::CreateMainMenu()
@@ -200,7 +210,6 @@ void TfrmMain::CreateMainMenu()
     mnuBuild->addSeparator();
     mnuBuildReindexProject = mnuBuild->addAction(QStringLiteral("Reindex Project"));
     mnuBuildReindexProject->setObjectName(QStringLiteral("mnuBuildReindexProject"));
-    connect(mnuBuildReindexProject, &QAction::triggered, this, [this] { ExecuteFullProjectReindex(); });
 
     mnuOptions = MainMenu1->addMenu(QStringLiteral("&Options"));
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
@@ -235,96 +244,17 @@ void TfrmMain::CreateMainMenu()
     });
 }
 
-void TfrmMain::CreatePopupEditor()
-{
-    PopupEditor = new QMenu(this);
-    PopupEditor->setObjectName(QStringLiteral("PopupEditor"));
-    auto item = [this](const char* Name, const QString& Caption, const QKeySequence& Shortcut,
-                       void (TQNMainEditorController::*Click)()) {
-        QAction* action = PopupEditor->addAction(QNMenuTextWithShortcut(Caption, Shortcut));
-        action->setObjectName(QString::fromLatin1(Name));
-        connect(action, &QAction::triggered, this, [this, Click] {
-            if (mEditorController)
-                (mEditorController.get()->*Click)();
-        });
-        return action;
-    };
-    // An item of its own that runs a window action.
-    auto actionItem = [this](const char* Name, QAction* Action) {
-        QAction* action = PopupEditor->addAction(QNMenuTextWithShortcut(Action->text(), Action->shortcut()));
-        action->setObjectName(QString::fromLatin1(Name));
-        action->setToolTip(Action->toolTip());
-        connect(action, &QAction::triggered, Action, &QAction::trigger);
-        return action;
-    };
-    using C = TQNMainEditorController;
-    mnuEditorUndo =
-        item("mnuEditorUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), &C::mnuEditorUndoClick);
-    mnuEditorRedo = item("mnuEditorRedo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                         &C::mnuEditorRedoClick);
-    PopupEditor->addSeparator();
-    mnuEditorCut =
-        item("mnuEditorCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), &C::mnuEditorCutClick);
-    mnuEditorCopy =
-        item("mnuEditorCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), &C::mnuEditorCopyClick);
-    mnuEditorPaste =
-        item("mnuEditorPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &C::mnuEditorPasteClick);
-    mnuEditorDelete =
-        item("mnuEditorDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), &C::mnuEditorDeleteClick);
-    PopupEditor->addSeparator();
-    mnuEditorSelectAll = item("mnuEditorSelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                              &C::mnuEditorSelectAllClick);
-    mnuEditorInsertColor = PopupEditor->addMenu(QStringLiteral("Insert Color"));
-    mnuEditorInsertColor->setObjectName(QStringLiteral("mnuEditorInsertColor"));
-    mnuEditorInsertColor->menuAction()->setObjectName(QStringLiteral("mnuEditorInsertColor"));
-    mnuEditorInsertColorDeusEx = mnuEditorInsertColor->addAction(QStringLiteral("Deus Ex"));
-    mnuEditorInsertColorDeusEx->setObjectName(QStringLiteral("mnuEditorInsertColorDeusEx"));
-    mnuEditorInsertColorUnreal = mnuEditorInsertColor->addAction(QStringLiteral("Unreal"));
-    mnuEditorInsertColorUnreal->setObjectName(QStringLiteral("mnuEditorInsertColorUnreal"));
-    connect(mnuEditorInsertColorDeusEx, &QAction::triggered, this, [this] {
-        if (mEditorController)
-            mEditorController->mnuEditorInsertColorClick(gcifDeusEx);
-    });
-    connect(mnuEditorInsertColorUnreal, &QAction::triggered, this, [this] {
-        if (mEditorController)
-            mEditorController->mnuEditorInsertColorClick(gcifUnreal);
-    });
-    PopupEditor->addSeparator();
-    mnuEditorCommentBlock =
-        item("mnuEditorCommentBlock", QStringLiteral("Comment Block"), {}, &C::mnuEditorCommentBlockClick);
-    mnuEditorUncommentBlock =
-        item("mnuEditorUncommentBlock", QStringLiteral("Uncomment Block"), {}, &C::mnuEditorUncommentBlockClick);
-    PopupEditor->addSeparator();
-    mnuEditorCodeCompletion = item("mnuEditorCodeCompletion", QStringLiteral("Code &Completion"),
-                                   QKeySequence(Qt::CTRL | Qt::Key_Space), &C::mnuEditorCodeCompletionClick);
-    mnuEditorTemplates = actionItem("mnuEditorTemplates", actEditorTemplates);
-    mnuEditorParameterHint = actionItem("mnuEditorParameterHint", actEditorParameterHint);
-    mnuEditorCheckScript = actionItem("mnuEditorCheckScript", actCheckScript);
-    PopupEditor->addSeparator();
-    mnuEditorGoToSymbol = actionItem("mnuEditorGoToSymbol", actNavigateGoToSymbol);
-    mnuEditorGoToDeclaration = actionItem("mnuEditorGoToDeclaration", actNavigateGoToDeclaration);
-    mnuEditorFindReferences = actionItem("mnuEditorFindReferences", actNavigateFindReferences);
-    PopupEditor->addSeparator();
-    mnuEditorCopySymbolName = actionItem("mnuEditorCopySymbolName", actEditorCopySymbolName);
-    mnuEditorCopyFullClassName = actionItem("mnuEditorCopyFullClassName", actEditorCopyFullClassName);
-
-    connect(PopupEditor, &QMenu::aboutToShow, this, [this] {
-        if (mEditorController)
-            mEditorController->PopupEditorPopup();
-    });
-}
-
 void TfrmMain::AttachMenuPainters()
 {
     mMainMenuPainter = new TClassicMenuPainter(this);
     mMainMenuPainter->SetMenu(menuBar());
     mPopupEditorPainter = new TClassicMenuPainter(this);
-    mPopupEditorPainter->SetMenu(PopupEditor);
+    mPopupEditorPainter->SetMenu(mEditorController->EditorPopupMenu());
     // The priority menu's radio items take the classic dot.
     mPopupUccPriorityPainter = new TClassicMenuPainter(this);
-    mPopupUccPriorityPainter->SetMenu(PopupUccPriority);
+    mPopupUccPriorityPainter->SetMenu(mBuildController->PriorityMenu());
     mClassTreePopupPainter = new TClassicMenuPainter(this);
-    mClassTreePopupPainter->SetMenu(PopupClassTree);
+    mClassTreePopupPainter->SetMenu(mClassTreeController->ClassTreePopup());
 }
 
 void TfrmMain::actFileNewExecute()
@@ -332,8 +262,8 @@ void TfrmMain::actFileNewExecute()
     if (!mDocumentManager)
         return;
     mDocumentManager->NewUntitled();
-    UpdateCheckResultsForActiveDocument();
-    LocateActiveDocumentInClassTree();
+    mBuildController->UpdateCheckResultsForActiveDocument();
+    mClassTreeController->LocateActiveDocumentInClassTree();
 }
 
 void TfrmMain::actFileOpenExecute()
@@ -343,8 +273,8 @@ void TfrmMain::actFileOpenExecute()
     request.Parent = this;
     request.Caption = QStringLiteral("Open");
     // Once a game folder is being indexed, its scripts are what the user opens.
-    if (!mIndexedProjectRoots.isEmpty())
-        request.InitialFolder = mRootDirectoryName;
+    if (mProjectController->HasIndexedProjectRoots())
+        request.InitialFolder = mSettings.RootDirectoryName;
     request.Filter = QStringLiteral("UnrealScript (*.uc);;All files (*.*)");
     request.DefaultSuffix = QStringLiteral("uc");
     QString fileName;
@@ -363,14 +293,14 @@ void TfrmMain::actEditorTemplatesExecute()
 
 void TfrmMain::actEditorParameterHintExecute()
 {
-    if (bShowParameterHints && mDocumentManager)
+    if (mSettings.bShowParameterHints && mDocumentManager)
         mDocumentManager->ExecuteParameterHintForActiveDocument();
 }
 
 void TfrmMain::HandleActivePageChanged()
 {
-    UpdateCheckResultsForActiveDocument();
-    LocateActiveDocumentInClassTree();
+    mBuildController->UpdateCheckResultsForActiveDocument();
+    mClassTreeController->LocateActiveDocumentInClassTree();
     UpdateNavigationButtons();
     if (mMethodNavigator)
         mMethodNavigator->ActiveDocumentChanged();

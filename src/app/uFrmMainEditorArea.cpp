@@ -3,6 +3,7 @@
 #include "uFrmMain.h"
 
 #include "QNCodeEditor.h"
+#include "QNMainFindReferences.h"
 #include "QNMainNavigationHistory.h"
 #include "QNMethodNavigator.h"
 #include "QNMethodNavigatorComboBox.h"
@@ -167,6 +168,8 @@ void TfrmMain::HandleDocumentChanged(TQNSynEditDocument& ADocument)
 {
     if (mFindReferencesHelper)
         mFindReferencesHelper->ProcessDocumentChanged(ADocument);
+    if (mMethodNavigator)
+        mMethodNavigator->DocumentChanged(&ADocument);
 }
 
 void TfrmMain::CreateCodeSearchPanel()

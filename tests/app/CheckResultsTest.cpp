@@ -1,15 +1,18 @@
+// The check results of the build controller and the indexing runs of the project controller, each
+// on a window of the test's own with fakes of the other controllers.
+#include "BuildBench.h"
 #include "EditorLines.h"
 #include "GameFolder.h"
 #include "QNCodeEditor.h"
 #include "QNMainBuildController.h"
 #include "QNMainProjectController.h"
 #include "QNProjectIndex.h"
+#include "QNMainProjectController.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "uFraBuildOutput.h"
-#include "uFrmMain.h"
 
 #include <gtest/gtest.h>
 
@@ -29,30 +32,8 @@ QStringList Items(const QListWidget& List)
     return items;
 }
 
-QStringList Log(const TfrmMain& Window)
-{
-    return EditorLines(*Window.BuildOutputFrame()->Editor());
-}
-
-// The first log line that matches the pattern as a whole; empty when none.
-QString LogLine(const TfrmMain& Window, const QString& Pattern)
-{
-    const QStringList log = Log(Window);
-    const qsizetype at = log.indexOf(QRegularExpression(Pattern));
-    return at < 0 ? QString() : log[at];
-}
-
-bool WaitForIndexing(const TfrmMain& Window)
-{
-    return FakeUcc::WaitUntil([&] { return !Window.DocumentManager()->IndexerWorker()->IsBusy(); });
-}
-
-QString PageName(const TfrmMain& Window)
-{
-    return Window.OutputPages()->currentWidget()->objectName();
-}
-
-// A game with one package whose classes are clean, and a script with one finding.
+// A game with one package whose classes are clean, and a script with one finding; the build
+// controller's index knows the game's packages.
 struct TCheckResults : ::testing::Test {
     TCheckResults()
     {
@@ -64,95 +45,107 @@ struct TCheckResults : ::testing::Test {
         Game.Write(QStringLiteral("MyMod/Classes/Native.h"), "class ABroken { int Undeclared; };\r\n");
     }
     QString Script(const char* Name) const { return Game.Path(QStringLiteral("MyMod/Classes/") + QLatin1String(Name)); }
+    // Opens the scripts as the project controller does: the last one active, the check results
+    // following.
+    void Open(std::initializer_list<const char*> Names)
+    {
+        Bench.Bench.Index->RememberEditPackageDirectoriesForRoot(Game.Root());
+        for (const char* name : Names)
+            ASSERT_TRUE(Bench.Bench.Documents->OpenFileAtWithHistory(Script(name), 1, 1, false)) << name;
+        Bench.Build().UpdateCheckResultsForActiveDocument();
+    }
+    QListWidget& List() { return *Bench.Build().CheckResultsList(); }
+    TQNSynEditDocumentManager& Documents() { return *Bench.Bench.Documents; }
 
     TGameFolder Game;
+    TBuildBench Bench;
 };
 
 TEST_F(TCheckResults, ACheckListsTheFindingsOrNoProblems)
 {
-    TfrmMain window({QStringLiteral("-root=") + Game.Root(), Script("Clean.uc")});
-    ASSERT_TRUE(WaitForIndexing(window));
-    EXPECT_TRUE(window.BottomPanel()->isHidden()) << "the panel starts hidden";
-    window.RunCurrentScriptCheck();
-    EXPECT_EQ(Items(*window.CheckResultsList()), QStringList{QStringLiteral("No problems found.")});
-    EXPECT_FALSE(window.BottomPanel()->isHidden());
-    EXPECT_EQ(PageName(window), QStringLiteral("tsCheckResults"));
+    Open({"Clean.uc"});
+    EXPECT_TRUE(Bench.Panel->isHidden()) << "the panel starts hidden";
+    Bench.Build().RunCurrentScriptCheck();
+    EXPECT_EQ(Items(List()), QStringList{QStringLiteral("No problems found.")});
+    EXPECT_FALSE(Bench.Panel->isHidden());
+    EXPECT_EQ(Bench.PageName(), QStringLiteral("tsCheckResults"));
+    EXPECT_EQ(Bench.Log.Take(),
+              (QStringList{QStringLiteral("IndexDirectoryForFile(%1)").arg(Script("Clean.uc")),
+                           QStringLiteral("RefreshClassTree"), QStringLiteral("LocateActiveDocumentInClassTree")}))
+        << "the script's folder is indexed and the class tree follows the check";
     // Double-clicking the item without a finding does nothing.
-    const int history = window.DocumentManager()->NavigationHistoryCount();
-    window.CheckResultsList()->setCurrentRow(0);
-    window.BuildController()->ListBoxCheckResultsDblClick();
-    EXPECT_EQ(window.DocumentManager()->NavigationHistoryCount(), history);
+    const int history = Documents().NavigationHistoryCount();
+    List().setCurrentRow(0);
+    Bench.Build().ListBoxCheckResultsDblClick();
+    EXPECT_EQ(Documents().NavigationHistoryCount(), history);
 
-    ASSERT_TRUE(window.OpenScriptFile(Script("Broken.uc"), 1, 1, true));
-    EXPECT_TRUE(window.BottomPanel()->isHidden()) << "a document never checked hides Check Results";
-    window.RunCurrentScriptCheck();
-    const TQNScriptDiagnosticList* findings = window.DocumentManager()->ActiveDocument()->Diagnostics();
+    Open({"Broken.uc"});
+    EXPECT_TRUE(Bench.Panel->isHidden()) << "a document never checked hides Check Results";
+    Bench.Build().RunCurrentScriptCheck();
+    const TQNScriptDiagnosticList* findings = Documents().ActiveDocument()->Diagnostics();
     ASSERT_NE(findings, nullptr);
     ASSERT_FALSE(findings->empty());
-    const QStringList items = Items(*window.CheckResultsList());
+    const QStringList items = Items(List());
     ASSERT_EQ(items.size(), static_cast<qsizetype>(findings->size()));
     EXPECT_EQ(items[0], findings->front()->DisplayText());
     const qsizetype row = items.indexOf(QStringLiteral("5:1  Error: const declaration must contain '='"));
     ASSERT_GE(row, 0) << items.join(QLatin1Char('\n')).toStdString();
 
     // A finding leads to its line.
-    const int before = window.DocumentManager()->NavigationHistoryCount();
-    window.CheckResultsList()->setCurrentRow(static_cast<int>(row));
-    window.BuildController()->ListBoxCheckResultsDblClick();
-    EXPECT_EQ(window.DocumentManager()->ActiveEditor()->CaretXY(), (TQNBufferCoord{1, 5}));
-    EXPECT_EQ(window.DocumentManager()->NavigationHistoryCount(), before + 1) << "the move is in the history";
+    const int before = Documents().NavigationHistoryCount();
+    List().setCurrentRow(static_cast<int>(row));
+    Bench.Build().ListBoxCheckResultsDblClick();
+    EXPECT_EQ(Documents().ActiveEditor()->CaretXY(), (TQNBufferCoord{1, 5}));
+    EXPECT_EQ(Documents().NavigationHistoryCount(), before + 1) << "the move is in the history";
 }
 
 // Mended: Ctrl+F9 pushed any document, a C++ header too, into the script index.
 TEST_F(TCheckResults, OnlyUnrealScriptIsChecked)
 {
-    TfrmMain window({QStringLiteral("-root=") + Game.Root(), Script("Native.h")});
-    ASSERT_TRUE(WaitForIndexing(window));
-    window.RunCurrentScriptCheck();
-    EXPECT_EQ(Items(*window.CheckResultsList()),
-              QStringList{QStringLiteral("Only UnrealScript files (.uc) can be checked.")});
-    EXPECT_EQ(PageName(window), QStringLiteral("tsCheckResults"));
-    EXPECT_EQ(window.ProjectIndex()->GetParsedFile(Script("Native.h")), nullptr);
+    Open({"Native.h"});
+    Bench.Build().RunCurrentScriptCheck();
+    EXPECT_EQ(Items(List()), QStringList{QStringLiteral("Only UnrealScript files (.uc) can be checked.")});
+    EXPECT_EQ(Bench.PageName(), QStringLiteral("tsCheckResults"));
+    EXPECT_EQ(Bench.Bench.Index->GetParsedFile(Script("Native.h")), nullptr);
 
     // An untitled document is a script under its generated name.
-    window.DocumentManager()->NewUntitled();
-    window.DocumentManager()->ActiveEditor()->SetText(QStringLiteral("class Fresh extends Object;\n"));
-    window.RunCurrentScriptCheck();
-    EXPECT_EQ(Items(*window.CheckResultsList()), QStringList{QStringLiteral("No problems found.")});
+    Documents().NewUntitled();
+    Documents().ActiveEditor()->SetText(QStringLiteral("class Fresh extends Object;\n"));
+    Bench.Build().RunCurrentScriptCheck();
+    EXPECT_EQ(Items(List()), QStringList{QStringLiteral("No problems found.")});
     const TQNSymbol* fresh = nullptr;
-    EXPECT_TRUE(window.ProjectIndex()->FindClass(QStringLiteral("Fresh"), fresh));
+    EXPECT_TRUE(Bench.Bench.Index->FindClass(QStringLiteral("Fresh"), fresh));
 }
 
 TEST_F(TCheckResults, ThePanelFollowsTheActiveDocument)
 {
-    TfrmMain window({QStringLiteral("-root=") + Game.Root(), Script("Clean.uc"), Script("Broken.uc")});
-    ASSERT_TRUE(WaitForIndexing(window));
-    QTabWidget& tabs = *window.PageControl();
+    Open({"Clean.uc", "Broken.uc"});
+    QTabWidget& tabs = *Bench.Bench.Pages;
     ASSERT_EQ(tabs.count(), 2);
-    window.RunCurrentScriptCheck(); // Broken
-    const QStringList brokenItems = Items(*window.CheckResultsList());
+    Bench.Build().RunCurrentScriptCheck(); // Broken
+    const QStringList brokenItems = Items(List());
 
     tabs.setCurrentIndex(0); // Clean, never checked
-    EXPECT_TRUE(window.BottomPanel()->isHidden());
-    EXPECT_TRUE(Items(*window.CheckResultsList()).isEmpty());
+    EXPECT_TRUE(Bench.Panel->isHidden());
+    EXPECT_TRUE(Items(List()).isEmpty());
     tabs.setCurrentIndex(1);
-    EXPECT_FALSE(window.BottomPanel()->isHidden());
-    EXPECT_EQ(Items(*window.CheckResultsList()), brokenItems);
+    EXPECT_FALSE(Bench.Panel->isHidden());
+    EXPECT_EQ(Items(List()), brokenItems);
 
     // A panel showing Build Output stays open.
-    window.ShowBuildOutput();
+    Bench.Build().ShowBuildOutput();
     tabs.setCurrentIndex(0);
-    EXPECT_FALSE(window.BottomPanel()->isHidden());
-    EXPECT_EQ(PageName(window), QStringLiteral("tsBuildOutput"));
+    EXPECT_FALSE(Bench.Panel->isHidden());
+    EXPECT_EQ(Bench.PageName(), QStringLiteral("tsBuildOutput"));
 
     // Closed on Check Results, a document's results stay closed when it comes back.
     tabs.setCurrentIndex(1);
-    EXPECT_EQ(PageName(window), QStringLiteral("tsCheckResults"));
-    window.BuildController()->btnCloseCheckResultsClick();
-    EXPECT_TRUE(window.BottomPanel()->isHidden());
+    EXPECT_EQ(Bench.PageName(), QStringLiteral("tsCheckResults"));
+    Bench.Build().btnCloseCheckResultsClick();
+    EXPECT_TRUE(Bench.Panel->isHidden());
     tabs.setCurrentIndex(0);
     tabs.setCurrentIndex(1);
-    EXPECT_TRUE(window.BottomPanel()->isHidden());
+    EXPECT_TRUE(Bench.Panel->isHidden());
 }
 
 TEST(ProjectIndexing, ElapsedTimes)
@@ -170,6 +163,43 @@ TEST(ProjectIndexing, ElapsedTimes)
             << c.Milliseconds;
 }
 
+// The project controller on a window of the test's own with the editing services, its indexer
+// reporting to it as in the main window, and fakes of the other controllers.
+struct TProjectBench {
+    explicit TProjectBench(const QStringList& AArguments)
+    {
+        Bench.Window.setWindowTitle(QStringLiteral("Quarnel"));
+        Reindex = new QAction(&Bench.Window);
+        ClassTreeLink.Bind(&ClassTree);
+        Controller =
+            std::make_unique<TQNMainProjectController>(Bench.Window, Reindex, AArguments, Settings, *Bench.Index,
+                                                       *Bench.Documents, BuildLog, Bottom, ClassTreeLink);
+        Bench.Documents->IndexerWorker()->OnProgress = [this](TQNProjectIndexerWorker*, const QString& Text, bool bBusy,
+                                                              std::int32_t Processed, std::int32_t Total) {
+            Controller->HandleIndexerProgress(Text, bBusy, Processed, Total);
+        };
+        Controller->StartBackgroundIndexingAtStartup();
+    }
+    ~TProjectBench() { Bench.Documents->IndexerWorker()->OnProgress = nullptr; }
+
+    // The first log line that matches the pattern as a whole; empty when none.
+    QString LogLine(const QString& Pattern) const
+    {
+        const qsizetype at = BuildLog.Lines.indexOf(QRegularExpression(Pattern));
+        return at < 0 ? QString() : BuildLog.Lines[at];
+    }
+
+    TEditorWorkbench Bench;
+    TQNMainWindowSettings Settings;
+    TFakeCallLog Log;
+    TFakeBuildLog BuildLog;
+    TFakeBottomPanel Bottom{Log};
+    TFakeClassTreeView ClassTree{Log};
+    TQNControllerLink<IQNClassTreeView> ClassTreeLink;
+    QAction* Reindex = nullptr;
+    std::unique_ptr<TQNMainProjectController> Controller;
+};
+
 TEST(ProjectIndexing, StartupAndAdditionalRunsAreLogged)
 {
     TGameFolder game;
@@ -179,21 +209,22 @@ TEST(ProjectIndexing, StartupAndAdditionalRunsAreLogged)
     other.WriteIni({QStringLiteral("Engine")});
     other.WritePackage(QStringLiteral("Engine"), QStringLiteral("Actor"));
 
-    TfrmMain window({QStringLiteral("-root=") + game.Root()});
-    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !LogLine(window, QStringLiteral("> Startup.*")).isEmpty(); }));
-    EXPECT_NE(LogLine(window, QStringLiteral("> Startup script indexing time: \\d+\\.\\d{3} sec \\(1/1 files\\)")),
+    TProjectBench project({QStringLiteral("-root=") + game.Root()});
+    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !project.LogLine(QStringLiteral("> Startup.*")).isEmpty(); }));
+    EXPECT_NE(project.LogLine(QStringLiteral("> Startup script indexing time: \\d+\\.\\d{3} sec \\(1/1 files\\)")),
               QString())
-        << Log(window).join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quarnel"));
+        << project.BuildLog.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(project.Bench.Window.windowTitle(), QStringLiteral("Quarnel"));
+    EXPECT_TRUE(project.Log.Calls.contains(QStringLiteral("RefreshClassTree"))) << "the class tree follows indexing";
 
     const QString script = other.Path(QStringLiteral("Engine/Classes/Actor.uc"));
-    ASSERT_TRUE(window.OpenScriptFile(script, 1, 1, true));
-    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !LogLine(window, QStringLiteral("> Additional.*")).isEmpty(); }));
-    EXPECT_NE(LogLine(window, QStringLiteral("> Additional script indexing: \\d+\\.\\d{3} sec \\(1/1 files\\), reason: "
+    ASSERT_TRUE(project.Controller->OpenScriptFile(script, 1, 1, true));
+    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !project.LogLine(QStringLiteral("> Additional.*")).isEmpty(); }));
+    EXPECT_NE(project.LogLine(QStringLiteral("> Additional script indexing: \\d+\\.\\d{3} sec \\(1/1 files\\), reason: "
                                              "active file required indexing: ") +
-                                  QRegularExpression::escape(script)),
+                              QRegularExpression::escape(script)),
               QString())
-        << Log(window).join(QLatin1Char('\n')).toStdString();
+        << project.BuildLog.Lines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ProjectIndexing, FullReindexRefusalsAndTheOpenDocumentsComeBack)
@@ -207,40 +238,40 @@ TEST(ProjectIndexing, FullReindexRefusalsAndTheOpenDocumentsComeBack)
         return pbOk;
     });
     {
-        TfrmMain rootless({});
-        rootless.ExecuteFullProjectReindex();
+        TProjectBench rootless({});
+        rootless.Controller->ExecuteFullProjectReindex();
         EXPECT_EQ(prompts, QStringList{QStringLiteral("The project root directory could not be found.")});
     }
     prompts.clear();
 
     const QString script = game.Path(QStringLiteral("Core/Classes/Object.uc"));
-    TfrmMain window({QStringLiteral("-root=") + game.Root(), script});
-    ASSERT_TRUE(window.DocumentManager()->IndexerWorker()->IsBusy());
-    QAction* reindex = window.BuildMenu()->findChild<QAction*>(QStringLiteral("mnuBuildReindexProject"));
-    ASSERT_NE(reindex, nullptr);
+    TProjectBench project({QStringLiteral("-root=") + game.Root(), script});
+    TQNSynEditDocumentManager& documents = *project.Bench.Documents;
+    ASSERT_TRUE(project.Controller->OpenCommandLineFiles());
+    ASSERT_TRUE(documents.IndexerWorker()->IsBusy());
     // The run may start and end within one turn of the event loop: its states are recorded.
     QList<bool> reindexEnabled;
-    QObject::connect(reindex, &QAction::enabledChanged, [&](bool bEnabled) { reindexEnabled << bEnabled; });
-    window.ExecuteFullProjectReindex();
+    QObject::connect(project.Reindex, &QAction::enabledChanged, [&](bool bEnabled) { reindexEnabled << bEnabled; });
+    project.Controller->ExecuteFullProjectReindex();
     EXPECT_EQ(prompts,
               QStringList{QStringLiteral("Indexing is already in progress. Wait until it finishes and try again.")});
-    // The end of the run reaches the window after the indexer is idle.
-    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !LogLine(window, QStringLiteral("> Startup.*")).isEmpty(); }));
+    // The end of the run reaches the controller after the indexer is idle.
+    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !project.LogLine(QStringLiteral("> Startup.*")).isEmpty(); }));
     EXPECT_EQ(reindexEnabled, (QList<bool>{false, true})) << "disabled while the indexer is busy";
 
     // An edit not saved yet is what the index holds again after the reindex.
-    window.DocumentManager()->ActiveEditor()->SetText(QStringLiteral("class Object;\nvar int OnlyInTheEditor;\n"));
-    window.DocumentManager()->UpdateActiveDocumentInIndex();
-    window.ExecuteFullProjectReindex();
+    documents.ActiveEditor()->SetText(QStringLiteral("class Object;\nvar int OnlyInTheEditor;\n"));
+    documents.UpdateActiveDocumentInIndex();
+    project.Controller->ExecuteFullProjectReindex();
     EXPECT_EQ(prompts.size(), 1);
-    EXPECT_EQ(LogLine(window, QStringLiteral("> Full project reindex requested: .*")),
+    EXPECT_EQ(project.LogLine(QStringLiteral("> Full project reindex requested: .*")),
               QStringLiteral("> Full project reindex requested: ") + game.Root());
-    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !LogLine(window, QStringLiteral("> Additional.*")).isEmpty(); }));
-    EXPECT_TRUE(LogLine(window, QStringLiteral("> Additional.*"))
+    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !project.LogLine(QStringLiteral("> Additional.*")).isEmpty(); }));
+    EXPECT_TRUE(project.LogLine(QStringLiteral("> Additional.*"))
                     .endsWith(QStringLiteral("reason: manual full project reindex: ") + game.Root()));
     const TQNSymbol* symbol = nullptr;
     EXPECT_TRUE(
-        window.ProjectIndex()->FindSymbolInClass(QStringLiteral("Object"), QStringLiteral("OnlyInTheEditor"), symbol))
+        project.Bench.Index->FindSymbolInClass(QStringLiteral("Object"), QStringLiteral("OnlyInTheEditor"), symbol))
         << "the open document was pushed again over the file's parse";
 }
 

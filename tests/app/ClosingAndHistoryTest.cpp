@@ -8,6 +8,7 @@
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "QNUnansweredPrompts.h"
+#include "QNMainEditorController.h"
 #include "uFrmMain.h"
 #include "uFrmSaveModifiedDocuments.h"
 
@@ -200,7 +201,7 @@ TEST_F(Closing, ClosingAModifiedTabSavesThroughSaveAs)
         FileName = target;
         return true;
     });
-    window.CloseActiveEditorTab();
+    window.EditorController()->CloseActiveEditorTab();
     EXPECT_EQ(ReadText(target), QStringLiteral("class Kept;\n"));
     ASSERT_EQ(manager.DocumentCount(), 1);
     EXPECT_TRUE(manager.ActiveDocument()->IsUntitled()) << "closed; a new untitled tab takes its place";
@@ -301,7 +302,7 @@ TEST_F(History, ParameterHintFollowsTheStoredSwitch)
     EXPECT_EQ(hint->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space));
     QAction* item = window.findChild<QAction*>(QStringLiteral("mnuEditorParameterHint"));
     ASSERT_NE(item, nullptr);
-    emit window.EditorPopupMenu()->aboutToShow();
+    emit window.EditorController()->EditorPopupMenu()->aboutToShow();
     EXPECT_FALSE(item->isEnabled());
 }
 

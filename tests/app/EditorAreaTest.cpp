@@ -13,6 +13,7 @@
 #include "QNSynEditLineNumbers.h"
 #include "QNSynEditTemplates.h"
 #include "SynHighlighterUnreal.h"
+#include "QNMainEditorController.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,8 @@ TEST(EditorArea, TabsAndNavigatorAreWired)
     auto* pages = qobject_cast<TQNEditorPageControl*>(window.PageControl());
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->objectName(), QStringLiteral("PageControl1"));
-    ASSERT_NE(window.EditorTabs(), nullptr);
-    EXPECT_EQ(pages->PopupMenu(), window.EditorTabs()->Popup());
+    ASSERT_NE(window.EditorController()->EditorTabs(), nullptr);
+    EXPECT_EQ(pages->PopupMenu(), window.EditorController()->EditorTabs()->Popup());
     EXPECT_TRUE(pages->OnCloseTab());
 
     TQNMethodNavigatorComboBox* box = window.MethodNavigatorComboBox();

@@ -1,8 +1,13 @@
+// The editor controller's commands on a window of the test's own with the editing services and
+// fakes of the other controllers, and the window's menus and keys that reach them.
 #include "AppTestFiles.h"
+#include "EditorWorkbench.h"
+#include "FakeMainServices.h"
 #include "QNCodeEditor.h"
 #include "QNFileDialog.h"
 #include "QNMainEditorController.h"
 #include "QNMainEditorTabs.h"
+#include "QNMainSettings.h"
 #include "QNModalRunner.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
@@ -29,11 +34,33 @@ namespace {
 
 class EditorCommands : public ::testing::Test {
 protected:
+    EditorCommands()
+    {
+        TQNEditorControllerParts parts;
+        parts.Window = &mBench.Window;
+        parts.Pages = mBench.Pages;
+        parts.TemplateEditor = mBench.TemplateEditor;
+        parts.ScriptHighlighter = mBench.Highlighter.get();
+        QAction** actions[] = {&parts.Templates,      &parts.ParameterHint,    &parts.CheckScript,
+                               &parts.GoToSymbol,     &parts.GoToDeclaration,  &parts.FindReferences,
+                               &parts.CopySymbolName, &parts.CopyFullClassName};
+        for (QAction** action : actions)
+            *action = new QAction(QStringLiteral("Command"), &mBench.Window);
+        mProjectLink.Bind(&mProject);
+        mClassTreeLink.Bind(&mClassTree);
+        mController = std::make_unique<TQNMainEditorController>(parts, mSettings, *mBench.Index, *mBench.Documents,
+                                                                mBottom, mProjectLink, mClassTreeLink);
+        mController->ConfigureTemplateEditor();
+        mController->ConfigureEditorTabsStyle();
+        mController->CreateEditorTabs();
+        mBench.Documents->NewUntitled();
+    }
+    ~EditorCommands() override { mController->FreeEditorTabs(); }
     void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
 
     QString WriteScript(const QString& Name, const QString& Text) { return WriteTestScript(mFolder, Name, Text); }
-    TQNSynEditDocumentManager& Manager() { return *mWindow.DocumentManager(); }
-    TQNMainEditorController& Controller() { return *mWindow.EditorController(); }
+    TQNSynEditDocumentManager& Manager() { return *mBench.Documents; }
+    TQNMainEditorController& Controller() { return *mController; }
     TQNSynEditDocument* Open(const QString& Path, bool bReadOnly = false)
     {
         return Manager().OpenFileAt(Path, 1, 1, bReadOnly);
@@ -44,6 +71,26 @@ protected:
         editor->ReplaceRange(
             {1, 1}, {static_cast<int>(editor->LineText(editor->LineCount()).size()) + 1, editor->LineCount()}, Text);
     }
+
+    QTemporaryDir mFolder;
+    TEditorWorkbench mBench{false};
+    TQNMainWindowSettings mSettings;
+    TFakeCallLog mLog;
+    TFakeBottomPanel mBottom{mLog};
+    TFakeProjectScripts mProject{mLog};
+    TFakeClassTreeView mClassTree{mLog};
+    TQNControllerLink<IQNProjectScripts> mProjectLink;
+    TQNControllerLink<IQNClassTreeView> mClassTreeLink;
+    std::unique_ptr<TQNMainEditorController> mController;
+};
+
+// The window's menus and keys.
+class EditorCommandsInTheWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
+
+    QString WriteScript(const QString& Name, const QString& Text) { return WriteTestScript(mFolder, Name, Text); }
+    TQNSynEditDocumentManager& Manager() { return *mWindow.DocumentManager(); }
 
     QTemporaryDir mFolder;
     TfrmMain mWindow{{}};
@@ -90,7 +137,7 @@ TEST_F(EditorCommands, SavingAScriptUpdatesTheIndexAndTellsWhetherTheClassTreeMu
         EXPECT_EQ(bRefresh, c.bTreeRefresh);
         EXPECT_FALSE(document->Modified());
         EXPECT_EQ(ReadText(path), QString::fromLatin1(c.Saved));
-        const TQNParsedFile* parsed = mWindow.ProjectIndex()->GetParsedFile(path);
+        const TQNParsedFile* parsed = mBench.Index->GetParsedFile(path);
         ASSERT_NE(parsed, nullptr) << "the saved text is in the index";
         EXPECT_EQ(document->IndexFileName(), TQNSynEditDocument::ExpandFileName(path));
     }
@@ -117,7 +164,7 @@ TEST_F(EditorCommands, OnlyScriptsGoIntoTheIndex)
     ASSERT_TRUE(Controller().SaveDocumentWithOptionalSaveAsCore(document, true, bRefresh));
     EXPECT_FALSE(bRefresh);
     EXPECT_EQ(ReadText(notes), QStringLiteral("class StillNot;\n"));
-    EXPECT_EQ(mWindow.ProjectIndex()->GetParsedFile(notes), nullptr);
+    EXPECT_EQ(mBench.Index->GetParsedFile(notes), nullptr);
 }
 
 TEST_F(EditorCommands, ReadOnlyDocumentsAreRefusedAndFailedWritesKeepTheDocumentModified)
@@ -134,8 +181,8 @@ TEST_F(EditorCommands, ReadOnlyDocumentsAreRefusedAndFailedWritesKeepTheDocument
         ADD_FAILURE() << "no dialog for a read-only document";
         return false;
     });
-    EXPECT_FALSE(mWindow.SaveDocumentWithOptionalSaveAs(locked));
-    mWindow.SaveActiveDocumentAs();
+    EXPECT_FALSE(Controller().SaveDocumentWithOptionalSaveAs(locked));
+    Controller().SaveActiveDocumentAs();
     ASSERT_EQ(prompts.size(), 2);
     EXPECT_EQ(prompts[0], QStringLiteral("%1:This document is read-only and cannot be saved.\n%2")
                               .arg(int(TQNPromptKind::Warning))
@@ -150,7 +197,7 @@ TEST_F(EditorCommands, ReadOnlyDocumentsAreRefusedAndFailedWritesKeepTheDocument
     prompts.clear();
     {
         TQNScopedFileSizeLimit limit(64);
-        mWindow.SaveActiveDocument();
+        Controller().SaveActiveDocument();
     }
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("%1:Cannot write").arg(int(TQNPromptKind::Error))))
@@ -177,7 +224,7 @@ TEST_F(EditorCommands, SaveAllStopsAtACancelledDialog)
         EXPECT_TRUE(Request.InitialFolder.isEmpty());
         return false;
     });
-    EXPECT_FALSE(mWindow.SaveAllDocuments());
+    EXPECT_FALSE(Controller().SaveAllDocuments());
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(first->Modified());
     EXPECT_TRUE(untitled->Modified());
@@ -197,11 +244,16 @@ TEST_F(EditorCommands, SaveAsProposesTheNameAndFolderAndRenamesTheDocument)
         FileName = target;
         return true;
     });
-    mWindow.SaveActiveDocumentAs();
+    mLog.Take();
+    Controller().SaveActiveDocumentAs();
     EXPECT_EQ(document->FileName(), TQNSynEditDocument::ExpandFileName(target));
     EXPECT_EQ(ReadText(target), QStringLiteral("class Old;\n"));
-    EXPECT_NE(mWindow.ProjectIndex()->GetParsedFile(target), nullptr);
-    EXPECT_EQ(mWindow.ProjectIndex()->GetParsedFile(path), nullptr) << "the old name left the index";
+    EXPECT_NE(mBench.Index->GetParsedFile(target), nullptr);
+    EXPECT_EQ(mBench.Index->GetParsedFile(path), nullptr) << "the old name left the index";
+    EXPECT_EQ(mLog.Take(), (QStringList{QStringLiteral("IndexDirectoryForFile(%1)").arg(document->FileName()),
+                                        QStringLiteral("UpdateCheckResults"), QStringLiteral("RefreshClassTree"),
+                                        QStringLiteral("LocateActiveDocumentInClassTree")}))
+        << "the new folder is indexed; check results and class tree follow";
 }
 
 // Comment Block and Uncomment Block on the active editor; "|" marks the caret, "[" and "]" a
@@ -298,8 +350,8 @@ TEST_F(EditorCommands, CommentAndUncommentBlock)
 
 TEST_F(EditorCommands, NextAndPreviousTabWrapAround)
 {
-    QTabWidget* pages = mWindow.PageControl();
-    mWindow.SelectAdjacentEditorTab(false);
+    QTabWidget* pages = mBench.Pages;
+    Controller().SelectAdjacentEditorTab(false);
     EXPECT_EQ(pages->currentIndex(), 0) << "one tab: nothing happens";
     Manager().NewUntitled();
     Manager().NewUntitled();
@@ -307,18 +359,18 @@ TEST_F(EditorCommands, NextAndPreviousTabWrapAround)
     pages->setCurrentIndex(2);
     const int forward[] = {0, 1, 2, 0};
     for (int expected : forward) {
-        mWindow.SelectAdjacentEditorTab(false);
+        Controller().SelectAdjacentEditorTab(false);
         EXPECT_EQ(pages->currentIndex(), expected);
     }
     const int backward[] = {2, 1, 0, 2};
     for (int expected : backward) {
-        mWindow.SelectAdjacentEditorTab(true);
+        Controller().SelectAdjacentEditorTab(true);
         EXPECT_EQ(pages->currentIndex(), expected);
     }
 }
 
 // The window's commands through their keys and menus, as the user reaches them.
-TEST_F(EditorCommands, MenusAndShortcuts)
+TEST_F(EditorCommandsInTheWindow, MenusAndShortcuts)
 {
     // An item as the menu shows it: its caption, and after a tab the key it names or, without
     // one, its action's shortcut.
@@ -349,7 +401,7 @@ TEST_F(EditorCommands, MenusAndShortcuts)
                            QStringLiteral("&Tools: &Curve Editor..., Game Font/&Texture Browser...")}));
 
     QStringList popup;
-    for (QAction* item : mWindow.EditorPopupMenu()->actions())
+    for (QAction* item : mWindow.EditorController()->EditorPopupMenu()->actions())
         popup << shown(item);
     EXPECT_EQ(
         popup.join(QStringLiteral(", ")),
@@ -382,7 +434,10 @@ TEST_F(EditorCommands, MenusAndShortcuts)
         EXPECT_EQ(action->toolTip(), QString::fromLatin1(h.Hint));
         EXPECT_EQ(action->statusTip(), QString::fromLatin1(h.Hint));
         if (h.Item) {
-            EXPECT_EQ(mWindow.EditorPopupMenu()->findChild<QAction*>(QString::fromLatin1(h.Item))->toolTip(),
+            EXPECT_EQ(mWindow.EditorController()
+                          ->EditorPopupMenu()
+                          ->findChild<QAction*>(QString::fromLatin1(h.Item))
+                          ->toolTip(),
                       QString::fromLatin1(h.Hint));
         }
     }
@@ -426,7 +481,7 @@ TEST_F(EditorCommands, MenusAndShortcuts)
     EXPECT_EQ(ReadText(target), QStringLiteral("class Typed;"));
 }
 
-TEST_F(EditorCommands, OpenChoosesAFileAndCancelChangesNothing)
+TEST_F(EditorCommandsInTheWindow, OpenChoosesAFileAndCancelChangesNothing)
 {
     const QString path = WriteScript(QStringLiteral("Opened.uc"), QStringLiteral("class Opened;\n"));
     QString answer;
@@ -454,7 +509,7 @@ TEST_F(EditorCommands, PopupItemsFollowTheActiveEditor)
     auto states = [&] {
         Controller().UpdateEditorPopupActions();
         QStringList enabled;
-        for (QAction* item : mWindow.EditorPopupMenu()->actions())
+        for (QAction* item : Controller().EditorPopupMenu()->actions())
             if (!item->isSeparator() && item->isEnabled())
                 enabled << item->objectName().mid(9);
         return enabled.join(QLatin1Char(' '));
@@ -482,11 +537,11 @@ TEST_F(EditorCommands, PopupItemsFollowTheActiveEditor)
 // The editor's context menu is the window's one pop-up, whichever document shows it.
 TEST_F(EditorCommands, EveryDocumentEditorShowsTheEditorPopup)
 {
-    mWindow.show();
+    mBench.Window.show();
     TQNSynEditDocument* document = Open(WriteScript(QStringLiteral("P.uc"), QStringLiteral("class P;\n")));
     TQNCodeEditor* editor = document->SynEdit();
-    EXPECT_EQ(editor->PopupMenu(), mWindow.EditorPopupMenu());
-    QMenu* popup = mWindow.EditorPopupMenu();
+    EXPECT_EQ(editor->PopupMenu(), Controller().EditorPopupMenu());
+    QMenu* popup = Controller().EditorPopupMenu();
     int shown = 0;
     QObject::connect(popup, &QMenu::aboutToShow, [&] { ++shown; });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));

@@ -1,8 +1,11 @@
-// The references commands on the main window over a small written game: Go to Declaration,
-// Find References from the caret, refreshing after the declaration moved or vanished,
-// opening results only while they are current, the Copy commands, Go to Symbol and the Deus
-// Ex event-manager navigation, each message word for word.
+// The references commands over a small written game, built on the editing services and fakes
+// of the other controllers: Go to Declaration, Find References from the caret, refreshing after
+// the declaration moved or vanished, opening results only while they are current, the Copy
+// commands, Go to Symbol and the Deus Ex event-manager navigation, each message word for word;
+// and, on the main window, the actions and the editor pop-up that run them.
 
+#include "EditorWorkbench.h"
+#include "FakeMainServices.h"
 #include "QNCodeEditor.h"
 #include "QNMainFindReferences.h"
 #include "QNModalRunner.h"
@@ -12,7 +15,6 @@
 #include "QNSynEditDocumentManager.h"
 #include "../navigation/ReferenceGame.h"
 #include "QNUnansweredPrompts.h"
-#include "uFraBuildOutput.h"
 #include "uFrmFindReferences.h"
 #include "uFrmMain.h"
 #include "uFrmSymbolPicker.h"
@@ -22,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,30 +32,38 @@
 #include <QMenu>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 class FindReferencesCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mWindow = std::make_unique<TfrmMain>(
-            QStringList{QStringLiteral("-root=") + mGame.Root(), mGame.ScriptPath(QStringLiteral("ScoutPawn"))});
+        // What background indexing leaves behind: every script of the game's packages parsed,
+        // and their folders handed to indexing.
+        mBench.IndexGame(mGame.Root(), &mProject.Directories);
+        mCommands = std::make_unique<TQNMainFindReferencesHelper>(
+            mBench.Window, *mBench.Index, *mBench.Documents, mBottom, mBuildLog, mProject, mClassTree,
+            [this] { mLog.Calls << QStringLiteral("ResultsShown"); });
+        mBench.Documents->SetOnDocumentChanged([this](TQNSynEditDocumentManager&, TQNSynEditDocument& ADocument) {
+            mCommands->ProcessDocumentChanged(ADocument);
+        });
+        Open(QStringLiteral("ScoutPawn"));
         mPrompts = std::make_unique<TQNScopedPromptHandler>([this](TQNPromptKind Kind, const QString& Text, unsigned) {
             mMessages << (Kind == TQNPromptKind::Warning ? QStringLiteral("warning: ") : QString()) + Text;
             return pbOk;
         });
-        // Event-manager call sites come from the index: let background indexing finish.
-        const TQNProjectIndexerWorker* worker = mWindow->DocumentManager()->IndexerWorker();
-        ASSERT_TRUE(QTest::qWaitFor([worker] { return !worker->IsBusy(); }, 20000));
     }
     void TearDown() override
     {
         mPrompts.reset();
-        mWindow.reset();
+        mBench.Documents->SetOnDocumentChanged(nullptr);
+        mCommands->FreeFindReferencesForm();
     }
 
-    TQNMainFindReferencesHelper& Commands() { return *mWindow->FindReferences(); }
-    TQNSynEditDocument* Active() { return mWindow->DocumentManager()->ActiveDocument(); }
+    TQNMainFindReferencesHelper& Commands() { return *mCommands; }
+    TQNSynEditDocument* Active() { return mBench.Documents->ActiveDocument(); }
     QString ActiveFile() { return QFileInfo(Active()->FileName()).fileName(); }
     TQNBufferCoord Caret() { return Active()->SynEdit()->CaretXY(); }
     // Puts the caret at the "|" of a snippet that occurs once in the active document.
@@ -80,12 +91,19 @@ protected:
     }
     void Open(const QString& ClassName)
     {
-        ASSERT_TRUE(mWindow->DocumentManager()->OpenFileAt(mGame.ScriptPath(ClassName), 1, 1, false));
+        ASSERT_TRUE(mBench.Documents->OpenFileAt(mGame.ScriptPath(ClassName), 1, 1, false));
     }
-    TfrmFindReferences* Results() { return mWindow->FindReferencesForm(); }
+    void NewUntitled() { mBench.Documents->NewUntitled(); }
+    TfrmFindReferences* Results() { return mCommands->FindReferencesForm(); }
 
     TReferenceGame mGame;
-    std::unique_ptr<TfrmMain> mWindow;
+    TEditorWorkbench mBench{false};
+    TFakeCallLog mLog;
+    TFakeBuildLog mBuildLog;
+    TFakeBottomPanel mBottom{mLog};
+    TFakeProjectScripts mProject{mLog};
+    TFakeClassTreeView mClassTree{mLog};
+    std::unique_ptr<TQNMainFindReferencesHelper> mCommands;
     std::unique_ptr<TQNScopedPromptHandler> mPrompts;
     QStringList mMessages;
 };
@@ -101,7 +119,7 @@ TEST_F(FindReferencesCommands, GoToDeclarationOpensTheDeclarationOrSaysWhyNot)
     EXPECT_TRUE(mMessages.isEmpty());
 
     // A name that is declared nowhere.
-    mWindow->DocumentManager()->NewUntitled();
+    NewUntitled();
     Active()->SynEdit()->SetText(QStringLiteral("class Lone;\nfunction F()\n{\n    Missing = 1;\n}\n"));
     PutCaret(QStringLiteral("|Missing"));
     Commands().ExecuteGoToDeclaration();
@@ -110,12 +128,13 @@ TEST_F(FindReferencesCommands, GoToDeclarationOpensTheDeclarationOrSaysWhyNot)
 
 TEST_F(FindReferencesCommands, FindReferencesShowsResultsThatEditsMakeOutdated)
 {
-    EXPECT_FALSE(mWindow->HasFindReferenceResults());
+    EXPECT_FALSE(Commands().HasFindReferenceResults());
     PutCaret(QStringLiteral("    Super.|Tick(DeltaTime);"));
     Commands().ExecuteContextFindReferences();
     ASSERT_TRUE(mMessages.isEmpty()) << mMessages.join(QLatin1Char('\n')).toStdString();
     ASSERT_NE(Results(), nullptr);
-    EXPECT_TRUE(mWindow->HasFindReferenceResults());
+    EXPECT_TRUE(Commands().HasFindReferenceResults());
+    EXPECT_EQ(mLog.Take(), QStringList{QStringLiteral("ResultsShown")}) << "the navigation bar follows";
     // Pawn's own Tick in state Idle overrides it too.
     EXPECT_EQ(Results()->ResultCount(), 11);
     EXPECT_EQ(Results()->SearchTargetLabel()->text(),
@@ -182,11 +201,14 @@ TEST_F(FindReferencesCommands, OpeningAResultChecksThatItIsCurrent)
     ASSERT_EQ(declaration.FileName, actor);
     ASSERT_EQ(pawnCall.Kind, urkCall);
 
-    // Current: opened at the place.
+    // Current: opened at the place; the check results and the class tree follow.
+    mLog.Take();
     Commands().ProcessFindReferenceOpen(*Results(), declaration.FileName, declaration.Line, declaration.Column,
                                         declaration.LineText, declaration.SourceHash);
     EXPECT_EQ(ActiveFile(), QStringLiteral("Actor.uc"));
     EXPECT_EQ(Caret().Line, declaration.Line);
+    EXPECT_EQ(mLog.Take(),
+              (QStringList{QStringLiteral("UpdateCheckResults"), QStringLiteral("LocateActiveDocumentInClassTree")}));
     EXPECT_TRUE(mMessages.isEmpty());
 
     // The file changed on disk (CR LF alone changes nothing).
@@ -227,7 +249,7 @@ TEST_F(FindReferencesCommands, MessagesOfSearchesThatFindNothing)
     EXPECT_EQ(mMessages, (QStringList{QStringLiteral("The symbol under the caret could not be resolved."),
                                       QStringLiteral("No references found for: Nobody")}));
     EXPECT_EQ(Results(), nullptr);
-    EXPECT_FALSE(mWindow->HasFindReferenceResults());
+    EXPECT_FALSE(Commands().HasFindReferenceResults());
 }
 
 TEST_F(FindReferencesCommands, EventSearchAndEventManagerNavigation)
@@ -261,7 +283,7 @@ TEST_F(FindReferencesCommands, CopyCommands)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Engine.Actor"));
 
     // Outside any Classes folder: the class alone.
-    mWindow->DocumentManager()->NewUntitled();
+    NewUntitled();
     Active()->SynEdit()->SetText(QStringLiteral("class Lone;\nfunction F()\n{\n}\n"));
     PutCaret(QStringLiteral("function |F()"));
     Commands().ExecuteCopyFullClassName();
@@ -287,19 +309,36 @@ TEST_F(FindReferencesCommands, GoToSymbolOpensTheChosenSymbol)
     EXPECT_EQ(Caret().Line, LineOf(QStringLiteral("ScoutPawn"), QStringLiteral("function float ScoreAlarm")));
 }
 
-TEST_F(FindReferencesCommands, ActionsAndEditorPopup)
+// The window's own wiring: its actions and the editor pop-up run the commands.
+TEST(FindReferencesWindow, ActionsAndEditorPopup)
 {
-    const auto action = [this](const char* Name) { return mWindow->findChild<QAction*>(QString::fromLatin1(Name)); };
+    TReferenceGame game;
+    TfrmMain window(QStringList{QStringLiteral("-root=") + game.Root(), game.ScriptPath(QStringLiteral("ScoutPawn"))});
+    const TQNScopedPromptHandler prompts([](TQNPromptKind, const QString& Text, unsigned) {
+        ADD_FAILURE() << Text.toStdString();
+        return pbOk;
+    });
+    const TQNProjectIndexerWorker* worker = window.DocumentManager()->IndexerWorker();
+    ASSERT_TRUE(QTest::qWaitFor([worker] { return !worker->IsBusy(); }, 20000));
+    TQNSynEditDocument* active = window.DocumentManager()->ActiveDocument();
+    ASSERT_NE(active, nullptr);
+    const int helperLine = int(active->SynEdit()
+                                   ->Text()
+                                   .left(active->SynEdit()->Text().indexOf(QStringLiteral("    Helper(1);")))
+                                   .count(QLatin1Char('\n'))) +
+                           1;
+    active->SynEdit()->SetCaretXY({5, helperLine});
+
+    const auto action = [&](const char* Name) { return window.findChild<QAction*>(QString::fromLatin1(Name)); };
     // F12 waits for results; F11 from the menu's action searches the caret's symbol.
     QAction* showResults = action("actNavigateShowFindReferences");
     EXPECT_FALSE(showResults->isEnabled());
-    PutCaret(QStringLiteral("    |Helper(1);"));
     action("actNavigateFindReferences")->trigger();
-    ASSERT_NE(Results(), nullptr);
+    ASSERT_NE(window.FindReferences()->FindReferencesForm(), nullptr);
     EXPECT_TRUE(showResults->isEnabled());
 
     // The editor pop-up runs the same actions.
-    QMenu* popup = mWindow->findChild<QMenu*>(QStringLiteral("PopupEditor"));
+    QMenu* popup = window.findChild<QMenu*>(QStringLiteral("PopupEditor"));
     ASSERT_NE(popup, nullptr);
     QAction* copyName = popup->findChild<QAction*>(QStringLiteral("mnuEditorCopySymbolName"));
     ASSERT_NE(copyName, nullptr);
@@ -317,13 +356,14 @@ TEST_F(FindReferencesCommands, BuildOutputTellsUnreadableScriptsAndUnresolvedCal
     PutCaret(QStringLiteral("    Super.|Tick(DeltaTime);"));
     Commands().ExecuteContextFindReferences();
     ASSERT_NE(Results(), nullptr);
-    const auto output = [this] { return mWindow->BuildOutputFrame()->Editor()->Text(); };
+    const auto output = [this] { return mBuildLog.Lines.join(QLatin1Char('\n')); };
     EXPECT_TRUE(
         output().contains(QStringLiteral("Warning: Find References could not read ") + locked + QStringLiteral(": ")))
         << output().toStdString();
+    EXPECT_EQ(mBottom.Page, QStringLiteral("BuildOutput")) << "the log is shown";
 
     // A registration whose callback is declared nowhere.
-    mWindow->DocumentManager()->NewUntitled();
+    NewUntitled();
     Active()->SynEdit()->SetText(
         QStringLiteral("class Lone extends Actor;\nfunction F()\n{\n    AISetEventCallback('Quiet', 'Missing');\n}\n"));
     const QString untitled = Active()->IndexFileName();

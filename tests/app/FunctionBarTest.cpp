@@ -1,11 +1,15 @@
+// The function-key bar: its controller on a window of the test's own with the editing services
+// and fakes of the other controllers, and the bar's keys as the main window wires them.
+#include "EditorWorkbench.h"
+#include "FakeMainServices.h"
 #include "QNCodeEditor.h"
 #include "QNMainFunctionBarController.h"
 #include "QNModalRunner.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
 #include "QNUccCompiler.h"
-#include "QNUccPackageList.h"
 #include "uFrmKeyboardHelp.h"
+#include "QNMainBuildController.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +26,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -35,15 +42,86 @@ class FunctionBar : public ::testing::Test {
 protected:
     FunctionBar()
     {
+        auto* layout = static_cast<QVBoxLayout*>(mBench.Window.layout());
+        mPanel = new QWidget(&mBench.Window);
+        mPanel->hide();
+        layout->addWidget(mPanel);
+        mBottom.Panel = mPanel;
+        mBar = new QWidget(&mBench.Window);
+        mBar->setFixedHeight(24);
+        layout->addWidget(mBar);
+        mEditorLink.Bind(&mEditor);
+        mReferencesLink.Bind(&mReferences);
+        TQNFunctionBarActions actions;
+        actions.FileOpen = Action("actFileOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
+        actions.FileSave = Action("actFileSave", QKeySequence(Qt::CTRL | Qt::Key_S));
+        actions.FileCloseTab = Action("actFileCloseTab", QKeySequence(Qt::CTRL | Qt::Key_W));
+        actions.FocusClassTree = Action("actFocusClassTree", QKeySequence(Qt::Key_F6));
+        actions.RebuildCheckedPackages = Action("actRebuildCheckedPackages", QKeySequence());
+        mController =
+            std::make_unique<TQNMainFunctionBarController>(mBench.Window, nullptr, *mBar, mPanel, *mBench.Documents,
+                                                           mBottom, mPackages, mEditorLink, mReferencesLink, actions);
+        mController->ConfigureActions();
+        mController->ConfigureFunctionKeyBar();
+        mBench.Documents->SetOnCodeSearchVisibilityChanged([this](TQNSynEditDocumentManager&, bool bVisible) {
+            mController->HandleCodeSearchVisibilityChanged(bVisible);
+        });
+        mBench.Window.show();
+        mBench.Window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&mBench.Window));
+        mLog.Take();
+    }
+    ~FunctionBar() override
+    {
+        mBench.Documents->SetOnCodeSearchVisibilityChanged(nullptr);
+        mBench.Window.hide();
+    }
+
+    // One of the window's actions the bar is given; each trigger is logged.
+    QAction* Action(const char* Name, const QKeySequence& Shortcut)
+    {
+        auto* action = new QAction(&mBench.Window);
+        action->setObjectName(QString::fromLatin1(Name));
+        action->setShortcut(Shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(action, &QAction::triggered, [this, Name] { mLog.Calls << QString::fromLatin1(Name); });
+        mBench.Window.addAction(action);
+        return action;
+    }
+
+    TQNMainFunctionBarController& Controller() { return *mController; }
+    QToolButton* Button(int Index) { return mController->Button(Index); }
+    TQNCodeEditor* Editor() { return mBench.ActiveEditor(); }
+    // Where a key typed in the window goes first.
+    QWidget* KeyTarget()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus : &mBench.Window;
+    }
+
+    TEditorWorkbench mBench;
+    TFakeCallLog mLog;
+    QWidget* mPanel = nullptr;
+    QWidget* mBar = nullptr;
+    TFakeBottomPanel mBottom{mLog};
+    TFakePackageBuild mPackages{mLog};
+    TFakeEditorCommands mEditor{mLog};
+    TFakeReferenceCommands mReferences{mLog};
+    TQNControllerLink<IQNEditorCommands> mEditorLink;
+    TQNControllerLink<IQNReferenceCommands> mReferencesLink;
+    std::unique_ptr<TQNMainFunctionBarController> mController;
+};
+
+// The bar's keys on the main window, where they share keys with the window's own actions.
+class FunctionBarWindow : public ::testing::Test {
+protected:
+    FunctionBarWindow()
+    {
         mWindow.show();
         QApplication::processEvents();
     }
-    ~FunctionBar() override { mWindow.hide(); }
+    ~FunctionBarWindow() override { mWindow.hide(); }
 
-    TQNMainFunctionBarController& Controller() { return *mWindow.FunctionBarController(); }
-    QToolButton* Button(int Index) { return mWindow.FunctionKeyButton(Index); }
-    TQNCodeEditor* Editor() { return mWindow.DocumentManager()->ActiveEditor(); }
-    // Where a key typed in the window goes first.
     QWidget* KeyTarget()
     {
         QWidget* focus = QApplication::focusWidget();
@@ -57,7 +135,7 @@ protected:
 
 TEST_F(FunctionBar, ButtonsShareTheWidthAndF12TakesTheRemainder)
 {
-    QWidget* bar = mWindow.FunctionKeyBar();
+    QWidget* bar = mBar;
     struct TCase {
         int BarWidth;
         int ButtonWidth;
@@ -125,15 +203,15 @@ TEST_F(FunctionBar, F9CaptionIsReadAgainWhereverTheKeysGoAndWhenTheFocusMoves)
     // Ctrl held while a dialog has the focus does not reach the bar's keys.
     QTest::keyPress(KeyTarget(), Qt::Key_Control, Qt::ControlModifier);
     ASSERT_EQ(Button(F9)->text(), QStringLiteral("F9 Check Script"));
-    QDialog dialog(&mWindow);
+    QDialog dialog(&mBench.Window);
     dialog.show();
     dialog.windowHandle()->requestActivate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
     EXPECT_EQ(Button(F9)->text(), QStringLiteral("F9 Check"));
     EXPECT_EQ(Button(F9)->toolTip(), QStringLiteral("F9: show or hide the bottom output panel."));
     dialog.hide();
-    mWindow.windowHandle()->requestActivate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &mWindow; }));
+    mBench.Window.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &mBench.Window; }));
     EXPECT_EQ(Button(F9)->text(), QStringLiteral("F9 Check Script")) << "back in the window, Ctrl still held";
     QTest::keyRelease(KeyTarget(), Qt::Key_Control, Qt::NoModifier);
     EXPECT_EQ(Button(F9)->text(), QStringLiteral("F9 Check"));
@@ -141,7 +219,7 @@ TEST_F(FunctionBar, F9CaptionIsReadAgainWhereverTheKeysGoAndWhenTheFocusMoves)
 
 TEST_F(FunctionBar, CaptionsFitTheirButtonsAtTheWindowsWidth)
 {
-    QWidget* bar = mWindow.FunctionKeyBar();
+    QWidget* bar = mBar;
     const auto fits = [](const QToolButton* Button) {
         return QFontMetricsF(Button->font()).horizontalAdvance(Button->text()) <=
                Button->width() - 2 * TQNMainFunctionBarController::CaptionMargin;
@@ -166,7 +244,7 @@ TEST_F(FunctionBar, CaptionsFitTheirButtonsAtTheWindowsWidth)
 TEST_F(FunctionBar, F4SearchesBackwardsInTheEditorAndLeavesNoModifierHeld)
 {
     // Without an editor (a page that holds no document) nothing happens.
-    QTabWidget* tabs = mWindow.PageControl();
+    QTabWidget* tabs = mBench.Pages;
     auto* page = new QWidget;
     tabs->setCurrentIndex(tabs->addTab(page, QStringLiteral("no document")));
     ASSERT_EQ(Editor(), nullptr);
@@ -198,10 +276,10 @@ TEST_F(FunctionBar, F7AndCtrlFToggleTheFindPanelWithTheButtonFollowing)
 {
     EXPECT_FALSE(Button(F7)->isChecked());
     QTest::keyClick(KeyTarget(), Qt::Key_F7);
-    EXPECT_TRUE(mWindow.DocumentManager()->IsCodeSearchVisible());
+    EXPECT_TRUE(mBench.Documents->IsCodeSearchVisible());
     EXPECT_TRUE(Button(F7)->isChecked());
     Button(F7)->click();
-    EXPECT_FALSE(mWindow.DocumentManager()->IsCodeSearchVisible());
+    EXPECT_FALSE(mBench.Documents->IsCodeSearchVisible());
     EXPECT_FALSE(Button(F7)->isChecked());
     QTest::keyClick(KeyTarget(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(Button(F7)->isChecked());
@@ -267,7 +345,7 @@ TEST_F(FunctionBar, F1AndItsButtonShowTheHelpInAFixedWidthFont)
 }
 
 
-TEST_F(FunctionBar, ActionsTakeTheBarKeysBesideTheirOwnShortcuts)
+TEST_F(FunctionBarWindow, ActionsTakeTheBarKeysBesideTheirOwnShortcuts)
 {
     struct TCase {
         const char* Action;
@@ -295,35 +373,83 @@ TEST_F(FunctionBar, ActionsTakeTheBarKeysBesideTheirOwnShortcuts)
 
 TEST_F(FunctionBar, F9ShowsAndHidesTheBottomPanelOnCheckResults)
 {
-    QWidget* panel = mWindow.BottomPanel();
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(panel->isHidden());
+    ASSERT_TRUE(mPanel->isHidden());
     EXPECT_FALSE(Button(F9)->isChecked());
-    mWindow.OutputPages()->setCurrentIndex(mWindow.OutputPages()->count() - 1);
+    mBottom.Page = QStringLiteral("Packages");
 
     QTest::keyClick(KeyTarget(), Qt::Key_F9);
-    EXPECT_FALSE(panel->isHidden());
-    EXPECT_EQ(mWindow.OutputPages()->currentWidget()->objectName(), QStringLiteral("tsCheckResults"));
+    EXPECT_FALSE(mPanel->isHidden());
+    EXPECT_EQ(mBottom.Page, QStringLiteral("CheckResults"));
     EXPECT_TRUE(Button(F9)->isChecked());
 
     QTest::keyClick(KeyTarget(), Qt::Key_F9);
-    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(mPanel->isHidden());
     EXPECT_FALSE(Button(F9)->isChecked());
 
     Button(F9)->click();
-    EXPECT_FALSE(panel->isHidden()) << "the button does the same";
+    EXPECT_FALSE(mPanel->isHidden()) << "the button does the same";
     EXPECT_TRUE(Button(F9)->isChecked());
-    mWindow.HideBottomOutput();
+    mPanel->hide();
     EXPECT_FALSE(Button(F9)->isChecked()) << "the button follows the panel whoever hides it";
+    EXPECT_EQ(mLog.Take(), (QStringList{QStringLiteral("ShowCheckResults"), QStringLiteral("HideBottomOutput"),
+                                        QStringLiteral("ShowCheckResults")}));
 }
 
-TEST_F(FunctionBar, CtrlF9ChecksTheScriptExactlyOnce)
+TEST_F(FunctionBar, KeysAndButtonsRunTheCommandsOfTheOtherControllers)
 {
-    Editor()->SetText(QStringLiteral("class Broken extends Actor;\nfunction f( {\n"));
+    struct TCase {
+        int Button;
+        QStringList Calls;
+    };
+    const TCase cases[] = {
+        {1, {QStringLiteral("SaveActiveDocument")}},
+        {4, {QStringLiteral("actFileOpen")}},
+        {5, {QStringLiteral("actFocusClassTree")}},
+        {7, {QStringLiteral("CloseActiveEditorTab")}},
+        {10, {QStringLiteral("ExecuteContextFindReferences")}},
+        {11, {QStringLiteral("ShowExistingFindReferences")}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Button + 1);
+        Button(c.Button)->click();
+        EXPECT_EQ(mLog.Take(), c.Calls);
+    }
+    // Nothing reaches a controller that is not there (yet, or any more).
+    mEditorLink.Bind(nullptr);
+    mReferencesLink.Bind(nullptr);
+    for (int button : {1, 7, 10, 11})
+        Button(button)->click();
+    EXPECT_TRUE(mLog.Take().isEmpty());
+}
+
+TEST_F(FunctionBar, CtrlF9ChecksTheScriptAndShiftF9BuildsTheCheckedPackagesOrShowsPackages)
+{
+    QTest::keyClick(KeyTarget(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(mLog.Take(), (QStringList{QStringLiteral("ShowCheckResults"), QStringLiteral("RunCurrentScriptCheck")}))
+        << "one press, one check";
+    EXPECT_FALSE(mPanel->isHidden());
+
+    // Nothing checked: the list is filled first, then the Packages page shows; nothing is built.
+    QTest::keyClick(KeyTarget(), Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_EQ(mLog.Take(),
+              (QStringList{QStringLiteral("RefreshUccPackageListWhenEmpty"), QStringLiteral("ShowPackages")}));
+    EXPECT_EQ(mBottom.Page, QStringLiteral("Packages"));
+
+    mPackages.Checked = QStringList{QStringLiteral("MyMod")};
+    QTest::keyClick(KeyTarget(), Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_EQ(mLog.Take(),
+              (QStringList{QStringLiteral("RefreshUccPackageListWhenEmpty"), QStringLiteral("ShowBuildOutput"),
+                           QStringLiteral("RunCheckedPackagesBuild(0)")}))
+        << "Build Output shows and the build does not switch pages again";
+}
+
+TEST_F(FunctionBarWindow, CtrlF9ChecksTheScriptExactlyOnce)
+{
+    mWindow.DocumentManager()->ActiveEditor()->SetText(QStringLiteral("class Broken extends Actor;\nfunction f( {\n"));
     int populated = 0;
     int triggered = 0;
     QObject counting; // the counters go with the test, before the window clears its list
-    QObject::connect(mWindow.CheckResultsList()->model(), &QAbstractItemModel::modelReset, &counting,
+    QObject::connect(mWindow.BuildController()->CheckResultsList()->model(), &QAbstractItemModel::modelReset, &counting,
                      [&populated] { ++populated; });
     QAction* check = mWindow.findChild<QAction*>(QStringLiteral("actCheckScript"));
     ASSERT_NE(check, nullptr);
@@ -334,23 +460,7 @@ TEST_F(FunctionBar, CtrlF9ChecksTheScriptExactlyOnce)
     EXPECT_EQ(populated, 1) << "one press, one check";
     EXPECT_EQ(triggered, 0) << "the key handler alone runs it";
     EXPECT_FALSE(mWindow.BottomPanel()->isHidden());
-    EXPECT_EQ(mWindow.OutputPages()->currentWidget()->objectName(), QStringLiteral("tsCheckResults"));
-    EXPECT_GT(mWindow.CheckResultsList()->count(), 0);
-}
-
-TEST(FunctionBarBuild, ShiftF9FillsThePackageListAndWithNothingCheckedShowsPackages)
-{
-    TfrmMain window({QStringLiteral("-root=" QN_SAMPLES_DIR "/DeusExSample")});
-    window.show();
-    QApplication::processEvents();
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
-    ASSERT_EQ(window.PackageItems()->Count(), 0);
-
-    QTest::keyClick(target, Qt::Key_F9, Qt::ShiftModifier);
-    EXPECT_GT(window.PackageItems()->Count(), 0) << "filled from EditPackages";
-    EXPECT_FALSE(window.HasCheckedUccPackages());
-    EXPECT_FALSE(window.BottomPanel()->isHidden());
-    EXPECT_EQ(window.OutputPages()->currentWidget()->objectName(), QStringLiteral("tsPackages"));
-    EXPECT_FALSE(window.UccCompiler()->Running()) << "no build";
-    window.hide();
+    EXPECT_EQ(mWindow.BuildController()->OutputPages()->currentWidget()->objectName(),
+              QStringLiteral("tsCheckResults"));
+    EXPECT_GT(mWindow.BuildController()->CheckResultsList()->count(), 0);
 }

@@ -1,3 +1,7 @@
+// The Packages page and the package build: the build controller on a window of the test's own
+// with fakes of the other controllers, over a small game with the fake compiler; and a build as
+// the composed window runs it, saving the documents first.
+#include "BuildBench.h"
 #include "EditorLines.h"
 #include "GameFolder.h"
 #include "QNCodeEditor.h"
@@ -9,6 +13,7 @@
 #include "QNUccCompiler.h"
 #include "QNUccPackageList.h"
 #include "uFraBuildOutput.h"
+#include "QNMainProjectController.h"
 #include "uFrmMain.h"
 #include "QNQtPrinters.h"
 
@@ -41,31 +46,27 @@ struct TPackageBuild : ::testing::Test {
         Game.WriteUcc(FakeUcc::TypicalBody(ErrorScript()));
     }
 
-    // The main window on the game, its compiler started through "sh".
-    TfrmMain& Window()
+    // The build controller on the game (its start-up root), its compiler started through "sh".
+    TBuildBench& Bench()
     {
-        if (!mWindow) {
-            mWindow = std::make_unique<TfrmMain>(QStringList{QStringLiteral("-root=") + Game.Root()});
-            mWindow->UccCompiler()->SetLauncher(FakeUcc::Launcher);
-            mWindow->resize(1200, 800);
-            // Start-up indexing ends with a line in the log: before the test writes there.
-            EXPECT_TRUE(mWindow->RootDirectoryName().isEmpty() || FakeUcc::WaitUntil([this] {
-                            return Log().indexOf(
-                                       QRegularExpression(QStringLiteral("> Startup script indexing time: .*"))) >= 0;
-                        }));
+        if (!mBench) {
+            mBench = std::make_unique<TBuildBench>();
+            mBench->Project.StartupRoot = Game.Root();
+            mBench->Build().UccCompiler()->SetLauncher(FakeUcc::Launcher);
+            mBench->Bench.Window.resize(1200, 800);
         }
-        return *mWindow;
+        return *mBench;
     }
-    TQNMainBuildController& Build() { return *Window().BuildController(); }
-    TQNUccPackageListModel& Packages() { return *Window().PackageItems(); }
+    TQNMainBuildController& Build() { return Bench().Build(); }
+    TQNUccPackageListModel& Packages() { return *Build().PackageItems(); }
 
     QString ErrorScript() const { return Game.Path(QStringLiteral("MyMod/Classes/MyClass.uc")); }
-    QStringList Log() { return EditorLines(*Window().BuildOutputFrame()->Editor()); }
+    QStringList Log() { return EditorLines(*Build().BuildOutputFrame()->Editor()); }
     // The user ticks a package's box.
     void Check(const QString& Name, bool bChecked = true)
     {
         if (Packages().Count() == 0)
-            Window().RefreshUccPackageList();
+            Build().RefreshUccPackageList();
         const int row = Packages().FindPackageRow(Name);
         ASSERT_GE(row, 0) << Name.toStdString();
         EXPECT_TRUE(
@@ -74,7 +75,7 @@ struct TPackageBuild : ::testing::Test {
     bool WaitForExit()
     {
         return FakeUcc::WaitUntil(
-            [this] { return !Window().UccCompiler()->Running() && !Window().BuildOutputFrame()->Running(); });
+            [this] { return !Build().UccCompiler()->Running() && !Build().BuildOutputFrame()->Running(); });
     }
     // The build's lines up to "> Run: ucc.exe make" for the given packages' own lines.
     QStringList Preamble(const QStringList& PackageLines, const QString& Priority = QStringLiteral("Normal")) const
@@ -98,14 +99,14 @@ struct TPackageBuild : ::testing::Test {
     }
 
     TGameFolder Game;
-    std::unique_ptr<TfrmMain> mWindow;
+    std::unique_ptr<TBuildBench> mBench;
 };
 
 TEST_F(TPackageBuild, TheListShowsEditPackagesWithTheirState)
 {
     Game.Write(QStringLiteral("System/core.U.QUARNEL.BAK"), "old");
-    Window().ShowPackagesOutput();
-    EXPECT_EQ(Window().OutputPages()->currentWidget()->objectName(), QStringLiteral("tsPackages"));
+    Build().ShowPackagesOutput();
+    EXPECT_EQ(Build().OutputPages()->currentWidget()->objectName(), QStringLiteral("tsPackages"));
     ASSERT_EQ(Packages().Count(), 3) << "showing the page fills the list";
     struct Row {
         const char* Name;
@@ -126,7 +127,7 @@ TEST_F(TPackageBuild, TheListShowsEditPackagesWithTheirState)
         EXPECT_EQ(Packages().flags(Packages().index(i, 0)) & Qt::ItemIsUserCheckable, Qt::ItemIsUserCheckable);
     }
     EXPECT_TRUE(Packages().Item(0)->BackupText.startsWith(QStringLiteral("core.U.QUARNEL.BAK, ")));
-    EXPECT_FALSE(Window().PackagesErrorLabel()->isVisibleTo(Window().PackageTree()->parentWidget()))
+    EXPECT_FALSE(Build().PackagesErrorLabel()->isVisibleTo(Build().PackageTree()->parentWidget()))
         << "nothing to say above the list";
     EXPECT_EQ(Packages().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Backup (if any)"));
 }
@@ -134,12 +135,12 @@ TEST_F(TPackageBuild, TheListShowsEditPackagesWithTheirState)
 // Mended: a list filled while hidden kept the narrow Directory column it was given then.
 TEST_F(TPackageBuild, TheDirectoryColumnFillsTheListAtEveryWidth)
 {
-    Window().ShowPackagesOutput();
-    Window().show();
-    const QTreeView& tree = *Window().PackageTree();
+    Build().ShowPackagesOutput();
+    Bench().Bench.Window.show();
+    const QTreeView& tree = *Build().PackageTree();
     for (const int width : {1000, 1500}) {
         SCOPED_TRACE(width);
-        Window().resize(width, 800);
+        Bench().Bench.Window.resize(width, 800);
         EXPECT_TRUE(FakeUcc::WaitUntil([&] {
             return tree.viewport()->width() > 680 && tree.columnWidth(3) == tree.viewport()->width() - 680;
         })) << tree.viewport()->width()
@@ -150,19 +151,19 @@ TEST_F(TPackageBuild, TheDirectoryColumnFillsTheListAtEveryWidth)
 
 TEST_F(TPackageBuild, NothingCheckedStartsNothing)
 {
-    Window().RunCheckedPackagesBuild(true);
+    Build().RunCheckedPackagesBuild(true);
     EXPECT_EQ(Log(), (QStringList{QStringLiteral("> Rebuild Checked Packages"),
                                   QStringLiteral("Warning: no packages are checked."), QString()}));
-    EXPECT_FALSE(Window().UccCompiler()->Running());
-    EXPECT_EQ(Window().OutputPages()->currentWidget()->objectName(), QStringLiteral("tsBuildOutput"));
-    EXPECT_FALSE(Window().BottomPanel()->isHidden());
+    EXPECT_FALSE(Build().UccCompiler()->Running());
+    EXPECT_EQ(Build().OutputPages()->currentWidget()->objectName(), QStringLiteral("tsBuildOutput"));
+    EXPECT_FALSE(Bench().Panel->isHidden());
 }
 
 TEST_F(TPackageBuild, ABuildBacksUpDeletesAndRunsMake)
 {
     Check(QStringLiteral("MyMod"));
     Check(QStringLiteral("Missing"));
-    Window().RunCheckedPackagesBuild(true);
+    Build().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(WaitForExit());
     QStringList expected =
         Preamble(BackedUpAndDeleted(QStringLiteral("MyMod")) +
@@ -182,20 +183,22 @@ TEST_F(TPackageBuild, ABuildBacksUpDeletesAndRunsMake)
     // The list shows the new backup and kept its check marks.
     const int row = Packages().FindPackageRow(QStringLiteral("MyMod"));
     EXPECT_TRUE(Packages().Item(row)->bBackupAvailable);
-    EXPECT_EQ(Window().CollectCheckedUccPackages(), (QStringList{QStringLiteral("MyMod"), QStringLiteral("Missing")}));
+    EXPECT_EQ(Build().CollectCheckedUccPackages(), (QStringList{QStringLiteral("MyMod"), QStringLiteral("Missing")}));
 
     // Double-clicking the error line opens the script at its line.
-    TQNCodeEditor& output = *Window().BuildOutputFrame()->Editor();
+    TQNCodeEditor& output = *Build().BuildOutputFrame()->Editor();
     output.SetCaretXY({1, static_cast<int>(Log().indexOf(error)) + 1});
-    Window().BuildOutputFrame()->SynEditOutputDblClick();
-    const TQNSynEditDocument* active = Window().DocumentManager()->ActiveDocument();
-    ASSERT_NE(active, nullptr);
-    EXPECT_EQ(active->FileName(), ErrorScript());
-    EXPECT_EQ(active->SynEdit()->CaretXY().Line, 12);
+    Bench().Log.Take();
+    Build().BuildOutputFrame()->SynEditOutputDblClick();
+    const QStringList opened = Bench().Log.Take();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("OpenScriptFile(") + ErrorScript() + QStringLiteral(",12,")))
+        << opened[0].toStdString();
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(",1)"))) << "the class tree follows";
 
     // A second build overwrites the backup only when there is a package to back up.
     Game.Write(QStringLiteral("System/MyMod.u"), "rebuilt");
-    Window().RunCheckedPackagesBuild(true);
+    Build().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(WaitForExit());
     EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u.quarnel.bak")), "rebuilt");
 }
@@ -204,23 +207,23 @@ TEST_F(TPackageBuild, ASecondBuildWhileRunningIsRefused)
 {
     Game.WriteUcc(QStringLiteral("echo begin\nsleep 30"));
     Check(QStringLiteral("Missing"));
-    Window().RunCheckedPackagesBuild(true);
+    Build().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(FakeUcc::WaitUntil([this] { return Log().contains(QStringLiteral("begin")); }));
     const QStringList before = Log();
-    Window().RunCheckedPackagesBuild(true);
+    Build().RunCheckedPackagesBuild(true);
     const QStringList added{QStringLiteral("Warning: ucc.exe is already running."), QString()};
     EXPECT_EQ(Log(), before.mid(0, before.size() - 1) + added) << "the panel is not cleared";
 
     // Stop: the rest and the exit arrive before the stop returns.
-    Window().StopCurrentPackageBuild();
-    EXPECT_FALSE(Window().UccCompiler()->Running());
-    EXPECT_FALSE(Window().BuildOutputFrame()->Running());
+    Build().StopCurrentPackageBuild();
+    EXPECT_FALSE(Build().UccCompiler()->Running());
+    EXPECT_FALSE(Build().BuildOutputFrame()->Running());
     // The summary repeats what looked like a diagnostic during the run: the warning too.
     const QStringList tail = Log().mid(before.size());
     EXPECT_EQ(tail, (QStringList{QStringLiteral("> Stop requested."), QString(),
                                  QStringLiteral("> ucc.exe exited with code 4294967295"), QString(),
                                  QStringLiteral("Warning: ucc.exe is already running."), QString()}));
-    Window().StopCurrentPackageBuild();
+    Build().StopCurrentPackageBuild();
     EXPECT_EQ(Log().mid(Log().size() - 2), (QStringList{QStringLiteral("> Stop requested."), QString()}))
         << "a stop with nothing running only says so";
 }
@@ -229,9 +232,9 @@ TEST_F(TPackageBuild, InputLinesGoToTheCompilerWhileItRuns)
 {
     Game.WriteUcc(QStringLiteral("echo 'Continue?'\nread answer\necho \"answer: $answer\""));
     Check(QStringLiteral("Missing"));
-    Window().RunCheckedPackagesBuild(true);
+    Build().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(FakeUcc::WaitUntil([this] { return Log().contains(QStringLiteral("Continue?")); }));
-    TfraBuildOutput& panel = *Window().BuildOutputFrame();
+    TfraBuildOutput& panel = *Build().BuildOutputFrame();
     EXPECT_TRUE(panel.InputPanel()->isVisibleTo(&panel));
     panel.InputEdit()->setText(QStringLiteral("yes"));
     QTest::keyClick(panel.InputEdit(), Qt::Key_Return);
@@ -250,11 +253,11 @@ TEST_F(TPackageBuild, InputLinesGoToTheCompilerWhileItRuns)
 TEST_F(TPackageBuild, RestoreCopiesTheBackupBackAndKeepsIt)
 {
     Check(QStringLiteral("MyMod"));
-    Window().RunCheckedPackagesBuild(true);
+    Build().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(WaitForExit());
     ASSERT_FALSE(Game.Exists(QStringLiteral("System/MyMod.u")));
 
-    QTreeView& tree = *Window().PackageTree();
+    QTreeView& tree = *Build().PackageTree();
     tree.selectionModel()->clearSelection();
     tree.setCurrentIndex(QModelIndex());
     Build().RestoreSelectedUccPackageBackup();
@@ -277,35 +280,46 @@ TEST_F(TPackageBuild, RestoreCopiesTheBackupBackAndKeepsIt)
                                                         QString()}));
 }
 
+TEST_F(TPackageBuild, ShiftF9AndThePackagesButtonFillTheListOnlyWhenItIsEmpty)
+{
+    ASSERT_EQ(Packages().Count(), 0);
+    Build().RefreshUccPackageListWhenEmpty();
+    EXPECT_EQ(Packages().Count(), 3) << "filled from EditPackages";
+    Game.WriteIni({QStringLiteral("Core")});
+    Build().RefreshUccPackageListWhenEmpty();
+    EXPECT_EQ(Packages().Count(), 3) << "a list with rows stays as it is";
+}
+
 TEST_F(TPackageBuild, RefreshKeepsCheckMarksInAnyCase)
 {
     Check(QStringLiteral("MyMod"));
     Check(QStringLiteral("Core"));
     Check(QStringLiteral("Core"), false);
     Game.WriteIni({QStringLiteral("mymod"), QStringLiteral("Core"), QStringLiteral("Extra")});
-    Window().RefreshUccPackageList();
+    Build().RefreshUccPackageList();
     ASSERT_EQ(Packages().Count(), 3);
-    EXPECT_EQ(Window().CollectCheckedUccPackages(), QStringList{QStringLiteral("mymod")});
-    EXPECT_TRUE(Window().HasCheckedUccPackages());
+    EXPECT_EQ(Build().CollectCheckedUccPackages(), QStringList{QStringLiteral("mymod")});
+    EXPECT_TRUE(Build().HasCheckedUccPackages());
     Build().ClearCheckedUccPackages();
-    EXPECT_FALSE(Window().HasCheckedUccPackages());
+    EXPECT_FALSE(Build().HasCheckedUccPackages());
 }
 
 TEST_F(TPackageBuild, WithoutAGameOneErrorRowAndAnErrorLine)
 {
     QFile::remove(Game.System(QStringLiteral("DeusEx.ini")));
+    Bench().Project.StartupRoot.clear(); // no game root is found
     const QString error =
         QStringLiteral("Project root was not found. Open a script inside a game root or set Root in Quarnel.ini.");
-    Window().RefreshUccPackageList();
+    Build().RefreshUccPackageList();
     ASSERT_EQ(Packages().Count(), 1);
     EXPECT_EQ(Packages().Item(0)->PackageName, QStringLiteral("Error"));
     EXPECT_EQ(Packages().Item(0)->StatusText, error);
-    EXPECT_EQ(Window().PackagesErrorLabel()->text(), error) << "the whole message, above the list";
+    EXPECT_EQ(Build().PackagesErrorLabel()->text(), error) << "the whole message, above the list";
     EXPECT_FALSE(Packages().flags(Packages().index(0, 0)) & Qt::ItemIsUserCheckable) << "no check box";
     EXPECT_FALSE(Packages().setData(Packages().index(0, 0), Qt::Checked, Qt::CheckStateRole));
-    EXPECT_FALSE(Window().HasCheckedUccPackages());
+    EXPECT_FALSE(Build().HasCheckedUccPackages());
 
-    Window().PackageTree()->setCurrentIndex(Packages().index(0, 0));
+    Build().PackageTree()->setCurrentIndex(Packages().index(0, 0));
     Build().RestoreSelectedUccPackageBackup();
     EXPECT_EQ(Log(),
               (QStringList{QStringLiteral("Warning: select a package with available backup first."), QString()}));
@@ -333,8 +347,8 @@ TEST_F(TPackageBuild, ACompilerThatCannotStartTouchesNoPackage)
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        Window().UccCompiler()->SetLauncher(c.Launcher);
-        Window().RunCheckedPackagesBuild(true);
+        Build().UccCompiler()->SetLauncher(c.Launcher);
+        Build().RunCheckedPackagesBuild(true);
         const QStringList log = Log();
         const qsizetype error =
             log.indexOf(QStringLiteral("Error: the compiler could not be started: ") + c.Reason + QStringLiteral("."));
@@ -343,10 +357,10 @@ TEST_F(TPackageBuild, ACompilerThatCannotStartTouchesNoPackage)
         EXPECT_EQ(log[error + 1], QStringLiteral("> No package was backed up or deleted."));
         EXPECT_TRUE(log[error + 2].startsWith(QStringLiteral("> The settings key frmMain.UccLauncher in ")));
         EXPECT_EQ(log.size(), error + 4) << "nothing after it";
-        EXPECT_FALSE(Window().UccCompiler()->Running());
+        EXPECT_FALSE(Build().UccCompiler()->Running());
         EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "mymod package");
         EXPECT_FALSE(Game.Exists(QStringLiteral("System/MyMod.u.quarnel.bak")));
-        EXPECT_EQ(Window().OutputPages()->currentWidget()->objectName(), QStringLiteral("tsBuildOutput"));
+        EXPECT_EQ(Build().OutputPages()->currentWidget()->objectName(), QStringLiteral("tsBuildOutput"));
     }
 }
 
@@ -357,10 +371,10 @@ TEST_F(TPackageBuild, AFailedStartAfterTheDeletesRestoresThePackages)
     Game.Write(QStringLiteral("System/broken-launcher"), "#!/no/such/interpreter-q7\n");
     ASSERT_TRUE(QFile::setPermissions(Game.System(QStringLiteral("broken-launcher")),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    Window().UccCompiler()->SetLauncher(Game.System(QStringLiteral("broken-launcher")));
+    Build().UccCompiler()->SetLauncher(Game.System(QStringLiteral("broken-launcher")));
     Check(QStringLiteral("MyMod"));
     Check(QStringLiteral("Missing"));
-    Window().RunCheckedPackagesBuild(true);
+    Build().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(WaitForExit());
     const QStringList log = Log();
     const qsizetype run = log.indexOf(QStringLiteral("> Run: ucc.exe make"));
@@ -387,25 +401,25 @@ TEST_F(TPackageBuild, WithoutTheCompilerThePackagesAreListedAndCanBeRestored)
 {
     ASSERT_TRUE(QFile::remove(Game.System(QStringLiteral("ucc.exe"))));
     Game.Write(QStringLiteral("System/MyMod.u.quarnel.bak"), "backed up");
-    Window().ShowPackagesOutput();
+    Build().ShowPackagesOutput();
     ASSERT_EQ(Packages().Count(), 3);
     for (int row = 0; row < 3; ++row)
         EXPECT_FALSE(Packages().Item(row)->bError) << row;
-    const QLabel& label = *Window().PackagesErrorLabel();
-    EXPECT_TRUE(label.isVisibleTo(Window().PackageTree()->parentWidget()));
+    const QLabel& label = *Build().PackagesErrorLabel();
+    EXPECT_TRUE(label.isVisibleTo(Build().PackageTree()->parentWidget()));
     EXPECT_TRUE(label.wordWrap()) << "shown in full, not cut off";
     EXPECT_TRUE(
         label.text().startsWith(QStringLiteral("ucc.exe was not found: ") + Game.System(QStringLiteral("ucc.exe"))))
         << label.text().toStdString();
 
     Check(QStringLiteral("MyMod"));
-    Window().RunCheckedPackagesBuild(true);
+    Build().RunCheckedPackagesBuild(true);
     EXPECT_EQ(Log().mid(1),
               (QStringList{QStringLiteral("Error: ucc.exe was not found: ") + Game.System(QStringLiteral("ucc.exe")),
                            QString()}));
     EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "mymod package");
 
-    Window().PackageTree()->setCurrentIndex(Packages().index(Packages().FindPackageRow(QStringLiteral("MyMod")), 0));
+    Build().PackageTree()->setCurrentIndex(Packages().index(Packages().FindPackageRow(QStringLiteral("MyMod")), 0));
     Build().RestoreSelectedUccPackageBackup();
     EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "backed up");
     EXPECT_TRUE(Log().contains(QStringLiteral("> Restore backup: ") +
@@ -413,8 +427,8 @@ TEST_F(TPackageBuild, WithoutTheCompilerThePackagesAreListedAndCanBeRestored)
                                Game.System(QStringLiteral("MyMod.u"))));
 
     Game.WriteUcc(QStringLiteral("exit 0"));
-    Window().RefreshUccPackageList();
-    EXPECT_FALSE(label.isVisibleTo(Window().PackageTree()->parentWidget()));
+    Build().RefreshUccPackageList();
+    EXPECT_FALSE(label.isVisibleTo(Build().PackageTree()->parentWidget()));
 }
 
 // Mended: a failed backup was followed by the delete, so no copy of the package was left.
@@ -424,7 +438,7 @@ TEST_F(TPackageBuild, APackageThatCannotBeBackedUpIsKept)
     QDir().mkpath(Game.System(QStringLiteral("MyMod.u.quarnel.bak")));
     Check(QStringLiteral("MyMod"));
     Check(QStringLiteral("Core"));
-    Window().RunCheckedPackagesBuild(true);
+    Build().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(WaitForExit());
     const QStringList log = Log();
     const qsizetype warning =
@@ -447,7 +461,7 @@ TEST_F(TPackageBuild, NamesThatLeaveTheSystemFolderAreNeverUsed)
     Game.WriteIni({QStringLiteral("..\\Outside"), QStringLiteral("../Outside"), QStringLiteral("C:Games"),
                    QStringLiteral(".."), QStringLiteral("MyMod")});
     Game.Write(QStringLiteral("Outside.u"), "not ours");
-    Window().RefreshUccPackageList();
+    Build().RefreshUccPackageList();
     ASSERT_EQ(Packages().Count(), 5);
     for (int row = 0; row < 4; ++row) {
         const TQNUccPackageListItem* item = Packages().Item(row);
@@ -455,15 +469,15 @@ TEST_F(TPackageBuild, NamesThatLeaveTheSystemFolderAreNeverUsed)
         EXPECT_TRUE(item->bError);
         EXPECT_TRUE(item->StatusText.startsWith(QStringLiteral("Not a plain package name")));
         EXPECT_FALSE(Packages().setData(Packages().index(row, 0), Qt::Checked, Qt::CheckStateRole));
-        Window().PackageTree()->setCurrentIndex(Packages().index(row, 0));
+        Build().PackageTree()->setCurrentIndex(Packages().index(row, 0));
         Build().RestoreSelectedUccPackageBackup();
         EXPECT_EQ(Log().mid(Log().size() - 2),
                   (QStringList{QStringLiteral("Warning: select a package with available backup first."), QString()}));
     }
     EXPECT_FALSE(Packages().Item(4)->bError);
     Check(QStringLiteral("MyMod"));
-    EXPECT_EQ(Window().CollectCheckedUccPackages(), QStringList{QStringLiteral("MyMod")});
-    Window().RunCheckedPackagesBuild(true);
+    EXPECT_EQ(Build().CollectCheckedUccPackages(), QStringList{QStringLiteral("MyMod")});
+    Build().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(WaitForExit());
     EXPECT_EQ(Game.Read(QStringLiteral("Outside.u")), "not ours");
     EXPECT_FALSE(Game.Exists(QStringLiteral("Outside.u.quarnel.bak")));
@@ -479,62 +493,36 @@ TEST_F(TPackageBuild, AnotherGamesScriptRefreshesTheListInsteadOfBuilding)
     other.Write(QStringLiteral("System/MyMod.u"), "other game");
     other.WriteUcc(QStringLiteral("echo never"));
     Check(QStringLiteral("MyMod"));
-    ASSERT_TRUE(Window().OpenScriptFile(other.Path(QStringLiteral("MyMod/Classes/OtherClass.uc")), 1, 1, true));
-    Window().RunCheckedPackagesBuild(true);
+    // The active document is the other game's script.
+    ASSERT_NE(
+        Bench().Bench.Documents->OpenFileAt(other.Path(QStringLiteral("MyMod/Classes/OtherClass.uc")), 1, 1, false),
+        nullptr);
+    Bench().Project.Root = other.Root();
+    Build().RunCheckedPackagesBuild(true);
     const QStringList log = Log();
     ASSERT_EQ(log.size(), 3) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log[0], QStringLiteral("> Rebuild Checked Packages"));
     EXPECT_TRUE(log[1].startsWith(QStringLiteral("Warning: ")));
     EXPECT_TRUE(log[1].contains(other.Root())) << log[1].toStdString();
-    EXPECT_FALSE(Window().UccCompiler()->Running());
+    EXPECT_FALSE(Build().UccCompiler()->Running());
     EXPECT_EQ(other.Read(QStringLiteral("System/MyMod.u")), "other game");
     EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "mymod package");
     EXPECT_EQ(Build().UccPackageListRootDirectoryName(), other.Root()) << "the list now shows the other game";
-    EXPECT_EQ(Window().CollectCheckedUccPackages(), QStringList{QStringLiteral("MyMod")})
+    EXPECT_EQ(Build().CollectCheckedUccPackages(), QStringList{QStringLiteral("MyMod")})
         << "marks of names the new list holds stay; the user checks and builds again";
-}
-
-// Mended: a cancelled save dialog ended the saving, and the build compiled stale files.
-TEST_F(TPackageBuild, ACancelledSaveLeavesTheOtherDocumentsSaved)
-{
-    QStringList dialogs;
-    TQNScopedFileDialogHandler cancel([&](const TQNFileDialogRequest& Request, QString&) {
-        dialogs << Request.Caption;
-        return false;
-    });
-    TQNSynEditDocumentManager& manager = *Window().DocumentManager();
-    TQNSynEditDocument* untitled = manager.ActiveDocument();
-    ASSERT_TRUE(untitled->IsUntitled());
-    untitled->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Scratch;"));
-    ASSERT_TRUE(Window().OpenScriptFile(ErrorScript(), 1, 1, true));
-    TQNSynEditDocument* script = manager.ActiveDocument();
-    ASSERT_NE(script, untitled);
-    script->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));
-    ASSERT_TRUE(untitled->Modified() && script->Modified());
-
-    Check(QStringLiteral("Missing"));
-    Window().RunCheckedPackagesBuild(true);
-    ASSERT_TRUE(WaitForExit());
-    EXPECT_EQ(dialogs.size(), 1) << "the untitled document is offered through the save dialog";
-    const QStringList log = Log();
-    EXPECT_EQ(log.mid(1, 1), QStringList{QStringLiteral("Warning: not saved: ") + untitled->Caption()});
-    EXPECT_FALSE(script->Modified());
-    EXPECT_TRUE(Game.Read(QStringLiteral("MyMod/Classes/MyClass.uc")).startsWith("// edited\r\nclass MyClass"))
-        << "the script after the cancelled one was saved before the compiler ran";
-    EXPECT_TRUE(log.contains(QStringLiteral("> Run: ucc.exe make")));
 }
 
 // Mended: a priority the system refused at the start was still logged as in force.
 TEST_F(TPackageBuild, ARefusedPriorityRunsAtNormalWithAWarning)
 {
-    Window().UccCompiler()->SetPrioritySetter([](std::int64_t, TQNUccProcessPriority, int& Error) {
+    Build().UccCompiler()->SetPrioritySetter([](std::int64_t, TQNUccProcessPriority, int& Error) {
         Error = EACCES;
         return false;
     });
     Build().ApplyUccPriority(uppHigh, false);
-    EXPECT_EQ(Window().UccPriority(), uppHigh) << "nothing runs: the priority waits for the next run";
+    EXPECT_EQ(Bench().Settings.UccPriority, uppHigh) << "nothing runs: the priority waits for the next run";
     Check(QStringLiteral("Missing"));
-    Window().RunCheckedPackagesBuild(true);
+    Build().RunCheckedPackagesBuild(true);
     ASSERT_TRUE(WaitForExit());
     const QStringList log = Log();
     EXPECT_FALSE(log.contains(QStringLiteral("> UCC priority: High")));
@@ -554,16 +542,81 @@ TEST_F(TPackageBuild, ThePriorityMenuAndButtonFollowTheChoice)
         return pbNo;
     });
     Build().mnuUccPriorityClick(2);
-    EXPECT_EQ(Window().UccPriority(), uppHigh);
+    EXPECT_EQ(Bench().Settings.UccPriority, uppHigh);
     Build().mnuUccPriorityClick(3);
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0],
               QStringLiteral(
                   "Real-time priority can make the whole desktop temporarily unresponsive.\nApply it to ucc.exe?"));
-    EXPECT_EQ(Window().UccPriority(), uppHigh) << "anything but Yes cancels";
-    const auto* button = Window().findChild<QPushButton*>(QStringLiteral("btnUccPriority"));
+    EXPECT_EQ(Bench().Settings.UccPriority, uppHigh) << "anything but Yes cancels";
+    const auto* button = Bench().Bench.Window.findChild<QPushButton*>(QStringLiteral("btnUccPriority"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("UCC priority: High"));
+}
+
+// The build as the main window runs it, over the same game.
+struct TPackageBuildInTheWindow : TPackageBuild {
+    TfrmMain& Window()
+    {
+        if (!mWindow) {
+            mWindow = std::make_unique<TfrmMain>(QStringList{QStringLiteral("-root=") + Game.Root()});
+            mWindow->BuildController()->UccCompiler()->SetLauncher(FakeUcc::Launcher);
+            // Start-up indexing ends with a line in the log: before the test writes there.
+            EXPECT_TRUE(FakeUcc::WaitUntil([this] {
+                return WindowLog().indexOf(QRegularExpression(QStringLiteral("> Startup script indexing time: .*"))) >=
+                       0;
+            }));
+        }
+        return *mWindow;
+    }
+    QStringList WindowLog() { return EditorLines(*Window().BuildController()->BuildOutputFrame()->Editor()); }
+    void CheckInTheWindow(const QString& Name)
+    {
+        TQNUccPackageListModel& packages = *Window().BuildController()->PackageItems();
+        Window().BuildController()->RefreshUccPackageListWhenEmpty();
+        const int row = packages.FindPackageRow(Name);
+        ASSERT_GE(row, 0) << Name.toStdString();
+        EXPECT_TRUE(packages.setData(packages.index(row, 0), Qt::Checked, Qt::CheckStateRole));
+    }
+    bool WaitForWindowExit()
+    {
+        return FakeUcc::WaitUntil([this] {
+            return !Window().BuildController()->UccCompiler()->Running() &&
+                   !Window().BuildController()->BuildOutputFrame()->Running();
+        });
+    }
+
+    std::unique_ptr<TfrmMain> mWindow;
+};
+
+// Mended: a cancelled save dialog ended the saving, and the build compiled stale files.
+TEST_F(TPackageBuildInTheWindow, ACancelledSaveLeavesTheOtherDocumentsSaved)
+{
+    QStringList dialogs;
+    TQNScopedFileDialogHandler cancel([&](const TQNFileDialogRequest& Request, QString&) {
+        dialogs << Request.Caption;
+        return false;
+    });
+    TQNSynEditDocumentManager& manager = *Window().DocumentManager();
+    TQNSynEditDocument* untitled = manager.ActiveDocument();
+    ASSERT_TRUE(untitled->IsUntitled());
+    untitled->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Scratch;"));
+    ASSERT_TRUE(Window().ProjectController()->OpenScriptFile(ErrorScript(), 1, 1, true));
+    TQNSynEditDocument* script = manager.ActiveDocument();
+    ASSERT_NE(script, untitled);
+    script->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));
+    ASSERT_TRUE(untitled->Modified() && script->Modified());
+
+    CheckInTheWindow(QStringLiteral("Missing"));
+    Window().BuildController()->RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForWindowExit());
+    EXPECT_EQ(dialogs.size(), 1) << "the untitled document is offered through the save dialog";
+    const QStringList log = WindowLog();
+    EXPECT_EQ(log.mid(1, 1), QStringList{QStringLiteral("Warning: not saved: ") + untitled->Caption()});
+    EXPECT_FALSE(script->Modified());
+    EXPECT_TRUE(Game.Read(QStringLiteral("MyMod/Classes/MyClass.uc")).startsWith("// edited\r\nclass MyClass"))
+        << "the script after the cancelled one was saved before the compiler ran";
+    EXPECT_TRUE(log.contains(QStringLiteral("> Run: ucc.exe make")));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "EditorLines.h"
+#include "FakeMainServices.h"
 #include "QNCodeEditor.h"
 #include "QNIniFile.h"
 #include "QNMainSettings.h"
@@ -11,6 +12,8 @@
 #include "uFraBuildOutput.h"
 #include "QNFileSizeLimit.h"
 #include "QNUnansweredPrompts.h"
+#include "SynHighlighterUnreal.h"
+#include "QNMainBuildController.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScopeGuard>
@@ -34,13 +39,46 @@ namespace {
 // The program's log as the user sees it, without the open line at its end.
 QStringList LogLines(const TfrmMain& Window)
 {
-    QStringList lines = EditorLines(*Window.BuildOutputFrame()->Editor());
+    QStringList lines = EditorLines(*Window.BuildController()->BuildOutputFrame()->Editor());
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
 }
 
 const QString SettingsSampleRoot = QDir::cleanPath(QStringLiteral(QN_SAMPLES_DIR "/DeusExSample"));
+
+// What the settings controller reads into and writes from, without a main window: a window of
+// the main window's design size with a function-key bar along its bottom, the template editor
+// and highlighter, the record and the log.
+struct TSettingsSubject {
+    static constexpr int BarHeight = 24;
+
+    TSettingsSubject()
+    {
+        Window.resize(1130, 793);
+        TemplateEditor = new TQNCodeEditor(&Window);
+        TemplateEditor->setVisible(false);
+        TemplateEditor->SetHighlighter(&Highlighter);
+        // The system's fixed-pitch font under its real name, as the main window's template has.
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setFamily(QFontInfo(fixed).family());
+        TemplateEditor->SetEditorFont(fixed);
+        TQNSettingsWindowParts parts;
+        parts.Window = &Window;
+        parts.TemplateEditor = TemplateEditor;
+        parts.ScriptHighlighter = &Highlighter;
+        parts.FunctionBarTop = [this] { return FunctionBarTop(); };
+        Controller = std::make_unique<TQNMainSettingsController>(Record, std::move(parts), Log);
+    }
+    int FunctionBarTop() const { return Window.height() - BarHeight; }
+
+    QWidget Window;
+    TSynUnrealSyn Highlighter;
+    TQNCodeEditor* TemplateEditor = nullptr;
+    TQNMainWindowSettings Record;
+    TFakeBuildLog Log;
+    std::unique_ptr<TQNMainSettingsController> Controller;
+};
 
 // Each test has a settings folder of its own: the file beside the "executable" and the
 // per-user folder.
@@ -81,67 +119,64 @@ protected:
 TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
 {
     const int designPointSize = [] {
-        TfrmMain probe({});
-        return probe.TemplateEditor()->EditorFont().pointSize();
+        TSettingsSubject probe;
+        return probe.TemplateEditor->EditorFont().pointSize();
     }();
     ASSERT_GT(designPointSize, 0);
 
     struct Case {
         const char* Name;
         QString Ini;
-        std::function<void(TfrmMain&)> Loaded;
+        std::function<void(TSettingsSubject&)> Loaded;
         std::function<void(const TQNIniFile&)> Saved;
     };
     const Case cases[] = {
         {"legacy root, removed on save", QStringLiteral("[Quarnel]\nRoot=%1\n").arg(SettingsSampleRoot),
-         [](TfrmMain& w) { EXPECT_EQ(w.RootDirectoryName(), SettingsSampleRoot); },
+         [](TSettingsSubject& w) { EXPECT_EQ(w.Record.RootDirectoryName, SettingsSampleRoot); },
          [](const TQNIniFile& ini) {
              EXPECT_FALSE(ini.SectionExists(QStringLiteral("Quarnel")));
              EXPECT_EQ(Main(ini, "frmMain.RootDirectoryName"), SettingsSampleRoot);
          }},
         {"new key wins over the legacy one, even empty",
          QStringLiteral("[frmMain]\nfrmMain.GameIniFileName=\n[Quarnel]\nGameIniFileName=Unreal.ini\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.GameIniFileName(), QString()); }, nullptr},
+         [](TSettingsSubject& w) { EXPECT_EQ(w.Record.GameIniFileName, QString()); }, nullptr},
         {"keys and sections in any case", QStringLiteral("[FRMMAIN]\nFRMMAIN.GAMEINIFILENAME=Other.ini\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.GameIniFileName(), QStringLiteral("Other.ini")); },
+         [](TSettingsSubject& w) { EXPECT_EQ(w.Record.GameIniFileName, QStringLiteral("Other.ini")); },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.GameIniFileName"), QStringLiteral("Other.ini")); }},
         {"priority 7 is normal", QStringLiteral("[frmMain]\nfrmMain.UccPriority=7\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.UccPriority(), uppNormal); },
+         [](TSettingsSubject& w) { EXPECT_EQ(w.Record.UccPriority, uppNormal); },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.UccPriority"), QStringLiteral("0")); }},
         {"launcher with arguments", QStringLiteral("[frmMain]\nfrmMain.UccLauncher=sh -x\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.UccCompiler()->Launcher(), QStringLiteral("sh -x")); },
+         [](TSettingsSubject& w) { EXPECT_EQ(w.Record.UccLauncher, QStringLiteral("sh -x")); },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.UccLauncher"), QStringLiteral("sh -x")); }},
         {"an empty launcher starts ucc.exe itself", QStringLiteral("[frmMain]\nfrmMain.UccLauncher=\n"),
-         [](TfrmMain& w) { EXPECT_TRUE(w.UccCompiler()->Launcher().isEmpty()); },
+         [](TSettingsSubject& w) { EXPECT_TRUE(w.Record.UccLauncher.isEmpty()); },
          [](const TQNIniFile& ini) {
              EXPECT_TRUE(ini.ValueExists(QStringLiteral("frmMain"), QStringLiteral("frmMain.UccLauncher")));
          }},
         {"legacy priority 3", QStringLiteral("[Quarnel]\nUccPriority=3\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.UccPriority(), uppRealtime); },
+         [](TSettingsSubject& w) { EXPECT_EQ(w.Record.UccPriority, uppRealtime); },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.UccPriority"), QStringLiteral("3")); }},
         {"font size 5 keeps the design size", QStringLiteral("[frmMain]\nSynEditTemplate.Font.Size=5\n"),
-         [=](TfrmMain& w) { EXPECT_EQ(w.TemplateEditor()->EditorFont().pointSize(), designPointSize); }, nullptr},
+         [=](TSettingsSubject& w) { EXPECT_EQ(w.TemplateEditor->EditorFont().pointSize(), designPointSize); }, nullptr},
         {"font size 6 is taken", QStringLiteral("[frmMain]\nSynEditTemplate.Font.Size=6\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.TemplateEditor()->EditorFont().pointSize(), 6); },
+         [](TSettingsSubject& w) { EXPECT_EQ(w.TemplateEditor->EditorFont().pointSize(), 6); },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "SynEditTemplate.Font.Size"), QStringLiteral("6")); }},
         {"legacy font size 200 is taken", QStringLiteral("[Editor]\nFontSize=200\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.TemplateEditor()->EditorFont().pointSize(), 200); },
+         [](TSettingsSubject& w) { EXPECT_EQ(w.TemplateEditor->EditorFont().pointSize(), 200); },
          [](const TQNIniFile& ini) { EXPECT_FALSE(ini.SectionExists(QStringLiteral("Editor"))); }},
         {"font size 201 keeps the design size", QStringLiteral("[frmMain]\nSynEditTemplate.Font.Size=201\n"),
-         [=](TfrmMain& w) { EXPECT_EQ(w.TemplateEditor()->EditorFont().pointSize(), designPointSize); }, nullptr},
+         [=](TSettingsSubject& w) { EXPECT_EQ(w.TemplateEditor->EditorFont().pointSize(), designPointSize); }, nullptr},
         {"style mask 31: the bit of 16 is ignored", QStringLiteral("[frmMain]\nSynEditTemplate.Font.Style=31\n"),
-         [](TfrmMain& w) {
-             const QFont font = w.TemplateEditor()->EditorFont();
+         [](TSettingsSubject& w) {
+             const QFont font = w.TemplateEditor->EditorFont();
              EXPECT_TRUE(font.bold() && font.italic() && font.underline() && font.strikeOut());
          },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "SynEditTemplate.Font.Style"), QStringLiteral("15")); }},
         {"charset, quality and pitch kept; quality 3 switches antialiasing off",
          QStringLiteral("[frmMain]\nSynEditTemplate.Font.Charset=238\nSynEditTemplate.Font.Quality=3\n"
                         "SynEditTemplate.Font.Pitch=1\n"),
-         [](TfrmMain& w) {
-             EXPECT_TRUE(w.TemplateEditor()->EditorFont().styleStrategy() & QFont::NoAntialias);
-             EXPECT_TRUE(w.DocumentManager()->ActiveEditor()->EditorFont().styleStrategy() & QFont::NoAntialias);
-         },
+         [](TSettingsSubject& w) { EXPECT_TRUE(w.TemplateEditor->EditorFont().styleStrategy() & QFont::NoAntialias); },
          [](const TQNIniFile& ini) {
              EXPECT_EQ(Main(ini, "SynEditTemplate.Font.Charset"), QStringLiteral("238"));
              EXPECT_EQ(Main(ini, "SynEditTemplate.Font.Quality"), QStringLiteral("3"));
@@ -158,17 +193,17 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
          }},
         {"a known scheme in any case",
          QStringLiteral("[frmMain]\nSynUnrealSyn1.ColorScheme=  %1 \n").arg(GetSynEditColorSchemeName(3).toUpper()),
-         [](TfrmMain& w) {
+         [](TSettingsSubject& w) {
              TQNEditorAppearanceSettings appearance;
              GetEditorAppearanceSettings(appearance);
              EXPECT_EQ(appearance.ColorSchemeIndex, 3);
-             EXPECT_EQ(w.TemplateEditor()->EditorTextColor(), GetSynEditColorScheme(3).EditorForeground);
+             EXPECT_EQ(w.TemplateEditor->EditorTextColor(), GetSynEditColorScheme(3).EditorForeground);
          },
          [](const TQNIniFile& ini) {
              EXPECT_EQ(Main(ini, "SynUnrealSyn1.ColorScheme"), GetSynEditColorSchemeName(3));
          }},
         {"an unknown scheme is scheme 0", QStringLiteral("[frmMain]\nSynUnrealSyn1.ColorScheme=No such scheme\n"),
-         [](TfrmMain&) {
+         [](TSettingsSubject&) {
              TQNEditorAppearanceSettings appearance;
              GetEditorAppearanceSettings(appearance);
              EXPECT_EQ(appearance.ColorSchemeIndex, 0);
@@ -177,19 +212,19 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
              EXPECT_EQ(Main(ini, "SynUnrealSyn1.ColorScheme"), GetSynEditColorSchemeName(0));
          }},
         {"ligatures off", QStringLiteral("[frmMain]\nSynEditTemplate.Options.ShowLigatures=0\n"),
-         [](TfrmMain& w) { EXPECT_FALSE(w.TemplateEditor()->Ligatures()); },
+         [](TSettingsSubject& w) { EXPECT_FALSE(w.TemplateEditor->Ligatures()); },
          [](const TQNIniFile& ini) {
              EXPECT_EQ(Main(ini, "SynEditTemplate.Options.ShowLigatures"), QStringLiteral("0"));
          }},
         {"window state 1 starts normal", QStringLiteral("[frmMain]\nfrmMain.WindowState=1\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.windowState(), Qt::WindowNoState); },
+         [](TSettingsSubject& w) { EXPECT_EQ(w.Window.windowState(), Qt::WindowNoState); },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.WindowState"), QStringLiteral("0")); }},
         {"window state 2 is maximised", QStringLiteral("[frmMain]\nfrmMain.WindowState=2\n"),
-         [](TfrmMain& w) { EXPECT_TRUE(w.windowState() & Qt::WindowMaximized); }, nullptr},
+         [](TSettingsSubject& w) { EXPECT_TRUE(w.Window.windowState() & Qt::WindowMaximized); }, nullptr},
         {"legacy bMaximized, removed on save", QStringLiteral("[frmMain]\nbMaximized=1\nLeft=10\nTop=20\n"),
-         [](TfrmMain& w) {
-             EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
-             EXPECT_EQ(w.normalGeometry().topLeft(), QPoint(10, 20));
+         [](TSettingsSubject& w) {
+             EXPECT_TRUE(w.Window.windowState() & Qt::WindowMaximized);
+             EXPECT_EQ(w.Window.normalGeometry().topLeft(), QPoint(10, 20));
          },
          [](const TQNIniFile& ini) {
              for (const char* key : {"bMaximized", "Left", "Top", "Height", "Width"})
@@ -197,47 +232,37 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
              EXPECT_EQ(Main(ini, "frmMain.Left"), QStringLiteral("10"));
          }},
         {"the new state key wins over bMaximized", QStringLiteral("[frmMain]\nfrmMain.WindowState=0\nbMaximized=1\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.windowState(), Qt::WindowNoState); }, nullptr},
+         [](TSettingsSubject& w) { EXPECT_EQ(w.Window.windowState(), Qt::WindowNoState); }, nullptr},
         {"bounds",
          QStringLiteral("[frmMain]\nfrmMain.Left=30\nfrmMain.Top=40\nfrmMain.Width=700\nfrmMain.Height=500\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.geometry(), QRect(30, 40, 700, 500)); },
+         [](TSettingsSubject& w) { EXPECT_EQ(w.Window.geometry(), QRect(30, 40, 700, 500)); },
          [](const TQNIniFile& ini) {
              EXPECT_EQ(Main(ini, "frmMain.Width"), QStringLiteral("700"));
              EXPECT_EQ(Main(ini, "frmMain.Height"), QStringLiteral("500"));
          }},
         {"bounds on no screen are centred on the primary one",
          QStringLiteral("[frmMain]\nfrmMain.Left=-30000\nfrmMain.Top=-30000\nfrmMain.Width=400\nfrmMain.Height=300\n"),
-         [](TfrmMain& w) {
-             EXPECT_EQ(w.geometry().size(), QSize(400, 300));
-             EXPECT_EQ(w.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+         [](TSettingsSubject& w) {
+             EXPECT_EQ(w.Window.geometry().size(), QSize(400, 300));
+             EXPECT_EQ(w.Window.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
          },
          nullptr},
-        {"tree splitter of 20 ends the panel at 100", QStringLiteral("[frmMain]\nEsTransparentSplitter1.Left=20\n"),
-         [](TfrmMain& w) {
-             EXPECT_EQ(w.TreeSplitterLeft(), 100);
-             w.show();
-             QApplication::processEvents();
-             EXPECT_EQ(w.ClassTreePanel()->width(), 100);
-         },
-         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "EsTransparentSplitter1.Left"), QStringLiteral("100")); }},
-        {"tree splitter beyond the room is cut back",
-         QStringLiteral("[frmMain]\nfrmMain.Width=700\nEsTransparentSplitter1.Left=900\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.TreeSplitterLeft(), 700 - 240); },
-         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "EsTransparentSplitter1.Left"), QStringLiteral("460")); }},
+        {"the tree splitter is kept as stored until the panel takes it",
+         QStringLiteral("[frmMain]\nEsTransparentSplitter1.Left=20\n"),
+         [](TSettingsSubject& w) { EXPECT_EQ(w.Record.TreeSplitterLeft, 20); },
+         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "EsTransparentSplitter1.Left"), QStringLiteral("20")); }},
         {"bottom panel of 30 becomes 80",
          QStringLiteral("[frmMain]\nfrmMain.Height=700\nEsTransparentSplitter2.Top=%1\n"),
-         [](TfrmMain& w) { EXPECT_EQ(w.BottomPanelHeight(), 80); }, nullptr},
+         [](TSettingsSubject& w) { EXPECT_EQ(w.Record.BottomPanelHeight, 80); }, nullptr},
         {"bottom panel taller than the room is cut back",
          QStringLiteral("[frmMain]\nfrmMain.Height=700\nEsTransparentSplitter2.Top=0\n"),
-         [](TfrmMain& w) {
-             EXPECT_EQ(w.BottomPanelHeight(), w.FunctionBarTop() - TfrmMain::BottomSplitterHeight - 120);
+         [](TSettingsSubject& w) {
+             EXPECT_EQ(w.Record.BottomPanelHeight,
+                       w.FunctionBarTop() - TQNMainWindowSettings::BottomSplitterHeight - 120);
          },
          nullptr},
         {"hint switch off", QStringLiteral("[frmMain]\nfrmMain.ShowParameterHints=0\n"),
-         [](TfrmMain& w) {
-             EXPECT_FALSE(w.ShowParameterHints());
-             EXPECT_FALSE(w.DocumentManager()->ShowParameterHints());
-         },
+         [](TSettingsSubject& w) { EXPECT_FALSE(w.Record.bShowParameterHints); },
          [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "frmMain.ShowParameterHints"), QStringLiteral("0")); }},
     };
     for (const Case& c : cases) {
@@ -245,33 +270,66 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
         QString ini = c.Ini;
         if (ini.contains(QStringLiteral("%1"))) {
             // A splitter 30 pixels above the bar leaves a bottom panel of 30 pixels.
-            TfrmMain probe({});
-            probe.setGeometry(probe.geometry().x(), probe.geometry().y(), probe.width(), 700);
-            ini = ini.arg(probe.FunctionBarTop() - 30 - TfrmMain::BottomSplitterHeight);
+            TSettingsSubject probe;
+            probe.Window.setGeometry(probe.Window.geometry().x(), probe.Window.geometry().y(), probe.Window.width(),
+                                     700);
+            ini = ini.arg(probe.FunctionBarTop() - 30 - TQNMainWindowSettings::BottomSplitterHeight);
         }
         Write(BesideFile(), ini);
         {
-            TfrmMain window({});
+            TSettingsSubject subject;
+            subject.Controller->LoadSettings();
             if (c.Loaded)
-                c.Loaded(window);
-            EXPECT_TRUE(LogLines(window).isEmpty()) << LogLines(window).join('\n').toStdString();
-            window.show();
-            ASSERT_TRUE(window.close());
+                c.Loaded(subject);
+            EXPECT_TRUE(subject.Log.Lines.isEmpty()) << subject.Log.Lines.join('\n').toStdString();
+            QString error;
+            ASSERT_TRUE(subject.Controller->SaveSettings(&error)) << error.toStdString();
         }
         if (c.Saved)
             c.Saved(Read(BesideFile()));
     }
 }
 
+// Where the stored values go in the composed window: the compiler, the documents, the panels.
+TEST_F(Settings, StoredValuesReachTheComposedWindow)
+{
+    Write(BesideFile(), QStringLiteral("[frmMain]\nfrmMain.UccLauncher=sh -x\nfrmMain.ShowParameterHints=0\n"
+                                       "SynEditTemplate.Font.Quality=3\nEsTransparentSplitter1.Left=20\n"));
+    {
+        TfrmMain window({});
+        EXPECT_EQ(window.BuildController()->UccCompiler()->Launcher(), QStringLiteral("sh -x"));
+        EXPECT_FALSE(window.Settings().bShowParameterHints);
+        EXPECT_FALSE(window.DocumentManager()->ShowParameterHints());
+        EXPECT_TRUE(window.DocumentManager()->ActiveEditor()->EditorFont().styleStrategy() & QFont::NoAntialias);
+        // A tree splitter of 20 ends the panel at 100.
+        EXPECT_EQ(window.Settings().TreeSplitterLeft, 100);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(window.ClassTreePanel()->width(), 100);
+        ASSERT_TRUE(window.close());
+    }
+    EXPECT_EQ(Main(Read(BesideFile()), "EsTransparentSplitter1.Left"), QStringLiteral("100"));
+
+    // A tree splitter beyond the room is cut back.
+    Write(BesideFile(), QStringLiteral("[frmMain]\nfrmMain.Width=700\nEsTransparentSplitter1.Left=900\n"));
+    {
+        TfrmMain window({});
+        EXPECT_EQ(window.Settings().TreeSplitterLeft, 700 - 240);
+        window.show();
+        ASSERT_TRUE(window.close());
+    }
+    EXPECT_EQ(Main(Read(BesideFile()), "EsTransparentSplitter1.Left"), QStringLiteral("460"));
+}
+
 TEST_F(Settings, WithoutAFileAllDefaultsAndClosingWritesEveryKey)
 {
     {
         TfrmMain window({});
-        EXPECT_TRUE(window.RootDirectoryName().isEmpty());
-        EXPECT_EQ(window.GameIniFileName(), QStringLiteral("DeusEx.ini"));
-        EXPECT_TRUE(window.ShowParameterHints());
-        EXPECT_EQ(window.UccPriority(), uppNormal);
-        EXPECT_EQ(window.BottomPanelHeight(), TfrmMain::DesignBottomPanelHeight);
+        EXPECT_TRUE(window.Settings().RootDirectoryName.isEmpty());
+        EXPECT_EQ(window.Settings().GameIniFileName, QStringLiteral("DeusEx.ini"));
+        EXPECT_TRUE(window.Settings().bShowParameterHints);
+        EXPECT_EQ(window.Settings().UccPriority, uppNormal);
+        EXPECT_EQ(window.Settings().BottomPanelHeight, TQNMainWindowSettings::DesignBottomPanelHeight);
         window.show();
         ASSERT_TRUE(window.close());
     }
@@ -305,7 +363,7 @@ TEST_F(Settings, WithoutAFileAllDefaultsAndClosingWritesEveryKey)
                      QStringLiteral("shpTextureCustomBackgroundColor.Brush.Color")}));
     EXPECT_EQ(Main(ini, "frmMain.GameIniFileName"), QStringLiteral("DeusEx.ini"));
     EXPECT_EQ(Main(ini, "frmMain.UccLauncher"), QStringLiteral("wine"));
-    EXPECT_EQ(Main(ini, "EsTransparentSplitter1.Left"), QString::number(TfrmMain::DesignTreePanelWidth));
+    EXPECT_EQ(Main(ini, "EsTransparentSplitter1.Left"), QString::number(TQNMainWindowSettings::DesignTreePanelWidth));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("frmGameFontBrowser"), QStringLiteral("cmbTextureScale.ItemIndex"), -1),
               5);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("frmGameFontBrowser"),
@@ -331,13 +389,19 @@ TEST_F(Settings, ABadFontNameIsIgnoredWithAWarning)
 {
     Write(BesideFile(), QStringLiteral("[frmMain]\nSynEditTemplate.Font.Name=No Such Font 8731\n"
                                        "SynEditTemplate.Font.Size=14\n"));
-    TfrmMain probe({});
-    ASSERT_EQ(LogLines(probe).size(), 1);
-    EXPECT_TRUE(LogLines(probe)[0].startsWith(
+    TSettingsSubject probe;
+    probe.Controller->LoadSettings();
+    ASSERT_EQ(probe.Log.Lines.size(), 1);
+    EXPECT_TRUE(probe.Log.Lines[0].startsWith(
         QStringLiteral("Settings warning: Saved editor font \"No Such Font 8731\" was ignored: ")))
-        << LogLines(probe)[0].toStdString();
-    EXPECT_NE(probe.TemplateEditor()->EditorFont().family(), QStringLiteral("No Such Font 8731"));
-    EXPECT_NE(probe.TemplateEditor()->EditorFont().pointSize(), 14) << "the font is taken whole or not at all";
+        << probe.Log.Lines[0].toStdString();
+    EXPECT_NE(probe.TemplateEditor->EditorFont().family(), QStringLiteral("No Such Font 8731"));
+    EXPECT_NE(probe.TemplateEditor->EditorFont().pointSize(), 14) << "the font is taken whole or not at all";
+
+    // At start-up the warning is in the window's log.
+    TfrmMain window({});
+    ASSERT_EQ(LogLines(window).size(), 1);
+    EXPECT_EQ(LogLines(window)[0], probe.Log.Lines[0]);
 }
 
 TEST_F(Settings, TextureSettingsTakeOnlyIndicesInRange)
@@ -345,7 +409,8 @@ TEST_F(Settings, TextureSettingsTakeOnlyIndicesInRange)
     Write(BesideFile(),
           QStringLiteral("[frmGameFontBrowser]\ncmbTextureScale.ItemIndex=8\ncmbTextureBackground.ItemIndex=3\n"
                          "chkTextureMasked.Checked=1\n"));
-    TfrmMain window({});
+    TSettingsSubject subject;
+    subject.Controller->LoadSettings();
     TQNGameFontBrowserTextureSettings settings;
     GetGameFontBrowserTextureSettings(settings);
     EXPECT_EQ(settings.DisplayModeIndex, 5);
@@ -413,7 +478,7 @@ TEST_F(Settings, AFolderThatCannotBeWrittenFallsBackToThePerUserFile)
     {
         TfrmMain window({});
         if (bSeeded) {
-            EXPECT_EQ(window.GameIniFileName(), QStringLiteral("Seeded.ini"));
+            EXPECT_EQ(window.Settings().GameIniFileName, QStringLiteral("Seeded.ini"));
         }
         ASSERT_EQ(LogLines(window).size(), 1);
         EXPECT_TRUE(LogLines(window)[0].startsWith(QStringLiteral("Settings warning: ")));

@@ -43,18 +43,16 @@ TEST(Startup, WithoutArgumentsOneUntitledDocumentAndNoRoot)
     const auto widgetsBefore = QApplication::allWidgets().size();
     {
         TfrmMain window({});
-        EXPECT_EQ(frmMain, &window);
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Quarnel"));
         EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")});
         ASSERT_NE(window.DocumentManager()->ActiveDocument(), nullptr);
         EXPECT_TRUE(window.DocumentManager()->ActiveDocument()->IsUntitled());
-        EXPECT_TRUE(window.RootDirectoryName().isEmpty());
-        EXPECT_EQ(window.GameIniFileName(), QStringLiteral("DeusEx.ini"));
+        EXPECT_TRUE(window.Settings().RootDirectoryName.isEmpty());
+        EXPECT_EQ(window.Settings().GameIniFileName, QStringLiteral("DeusEx.ini"));
         EXPECT_FALSE(window.DocumentManager()->IndexerWorker()->IsBusy()) << "no root, nothing to index";
         window.show();
         QApplication::processEvents();
     }
-    EXPECT_EQ(frmMain, nullptr);
     EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore) << "every widget went with the window";
 }
 
@@ -78,7 +76,7 @@ TEST(Startup, ScriptsOnTheCommandLineOpenInTabs)
     EXPECT_NE(window.ProjectIndex()->GetParsedFile(sentry), nullptr);
     EXPECT_NE(window.ProjectIndex()->GetParsedFile(heavy), nullptr);
     // The scripts' game folder became the root in use; its packages are known to the index.
-    EXPECT_EQ(window.RootDirectoryName(), QDir::cleanPath(SampleRoot));
+    EXPECT_EQ(window.Settings().RootDirectoryName, QDir::cleanPath(SampleRoot));
     const TQNSymbol* pawn = nullptr;
     EXPECT_TRUE(window.ProjectIndex()->FindClass(QStringLiteral("Pawn"), pawn));
     // The second script was a jump from the first.
@@ -106,7 +104,7 @@ TEST(Startup, RootArgument)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TfrmMain window({c.Argument});
-        EXPECT_EQ(window.RootDirectoryName(), c.ExpectedRoot);
+        EXPECT_EQ(window.Settings().RootDirectoryName, c.ExpectedRoot);
         EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")}) << "a root argument opens nothing";
     }
 }
@@ -145,7 +143,7 @@ TEST(Startup, WhatCannotBeOpenedIsToldInOneMessageAndStartupGoesOn)
     // Nothing opened: start-up goes on with one untitled document, which has an editor.
     EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")});
     ASSERT_NE(window.DocumentManager()->ActiveEditor(), nullptr);
-    EXPECT_TRUE(window.RootDirectoryName().isEmpty());
+    EXPECT_TRUE(window.Settings().RootDirectoryName.isEmpty());
 
     prompts.clear();
     TfrmMain quiet({QStringLiteral("-root="), QStringLiteral("-root=") + QDir::tempPath()});

@@ -1,5 +1,10 @@
+// The tools controller on a window of the test's own with the editing services and fakes of the
+// other controllers, and the tool commands the composed window routes.
+#include "EditorWorkbench.h"
+#include "FakeMainServices.h"
 #include "GameFolder.h"
 #include "QNCodeEditor.h"
+#include "QNMainFindReferences.h"
 #include "QNMainSettings.h"
 #include "QNMainToolsController.h"
 #include "QNMethodNavigatorComboBox.h"
@@ -35,10 +40,47 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
 const QString SampleGameRoot = QStringLiteral(QN_SAMPLES_DIR "/DeusExSample");
+
+// The tools controller with its services: the editing services on a window of the test's own,
+// a settings record, a settings controller that keeps its file in a folder of the test's own,
+// and fakes of the other controllers.
+struct TTools {
+    // bRealSettingsFile: the settings store is a settings controller writing the file, else a fake.
+    explicit TTools(bool bRealSettingsFile = true)
+    {
+        Bottom.Panel = &BottomPanel;
+        TQNSettingsWindowParts parts;
+        parts.Window = &Bench.Window;
+        parts.TemplateEditor = Bench.TemplateEditor;
+        parts.ScriptHighlighter = Bench.Highlighter.get();
+        parts.FunctionBarTop = [this] { return Bench.Window.height(); };
+        SettingsFile = std::make_unique<TQNMainSettingsController>(Settings, std::move(parts), BuildLog);
+        IQNSettingsStore& store = bRealSettingsFile ? static_cast<IQNSettingsStore&>(*SettingsFile) : FakeStore;
+        Controller = std::make_unique<TQNMainToolsController>(Bench.Window, Settings, *Bench.Index, *Bench.Documents,
+                                                              Bench.TemplateEditor, BuildLog, Bottom, Editor, Project,
+                                                              ClassTree, References, store);
+    }
+    ~TTools() { Controller->FreeToolWindows(); }
+
+    TEditorWorkbench Bench;
+    TQNMainWindowSettings Settings;
+    TFakeCallLog Log;
+    TFakeBuildLog BuildLog;
+    QWidget BottomPanel;
+    TFakeBottomPanel Bottom{Log};
+    TFakeEditorCommands Editor{Log};
+    TFakeProjectScripts Project{Log};
+    TFakeClassTreeView ClassTree{Log};
+    TFakeReferenceCommands References{Log};
+    TFakeSettingsStore FakeStore{Log};
+    std::unique_ptr<TQNMainSettingsController> SettingsFile;
+    std::unique_ptr<TQNMainToolsController> Controller;
+};
 
 } // namespace
 
@@ -50,19 +92,25 @@ TEST(ToolsController, GameContextIsRootIniAndPackagesOrTheMissingRootMessage)
         prompts << Text;
         return pbOk;
     });
+    TTools tools;
     {
-        TfrmMain window({});
         TQNToolGameContext context;
         context.PackageNames << QStringLiteral("stale");
-        EXPECT_FALSE(window.ToolsController()->TryGetGameContext(context));
+        EXPECT_FALSE(tools.Controller->TryGetGameContext(context));
         EXPECT_EQ(prompts, QStringList{QStringLiteral("Game root was not found. Open a script inside the game "
                                                       "directory or configure Root in Quarnel.ini.")});
         EXPECT_TRUE(context.PackageNames.isEmpty());
     }
     prompts.clear();
-    TfrmMain window({QStringLiteral("-root=") + SampleGameRoot});
+    // The start-up root when none is in use yet, else the one in use.
+    tools.Project.StartupRoot = SampleGameRoot;
+    TQNToolGameContext startup;
+    ASSERT_TRUE(tools.Controller->TryGetGameContext(startup));
+    EXPECT_EQ(startup.RootDirectoryName, SampleGameRoot);
+    tools.Project.StartupRoot = QStringLiteral("/elsewhere");
+    tools.Settings.RootDirectoryName = SampleGameRoot;
     TQNToolGameContext context;
-    ASSERT_TRUE(window.ToolsController()->TryGetGameContext(context));
+    ASSERT_TRUE(tools.Controller->TryGetGameContext(context));
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_EQ(QDir(context.RootDirectoryName).canonicalPath(), QDir(SampleGameRoot).canonicalPath());
     EXPECT_TRUE(context.GameIniFileName.endsWith(QStringLiteral("/System/DeusEx.ini")));
@@ -98,6 +146,42 @@ protected:
 };
 
 } // namespace
+
+TEST(ToolsController, SettingsDialogOkGivesTheEditorsTheChoiceAndSavesAtOnceCancelNothing)
+{
+    TTools tools(false);
+    TfrmSettings dialog(&tools.Bench.Window);
+    frmSettings = &dialog;
+    const auto run = [&](const std::function<void(TfrmSettings&)>& Work) {
+        TQNScopedModalRunner runner([&](QDialog& Dialog) {
+            Dialog.setResult(QDialog::Rejected);
+            Work(dynamic_cast<TfrmSettings&>(Dialog));
+            return Dialog.result();
+        });
+        tools.Controller->mnuOptionsSettingsClick();
+    };
+    run([](TfrmSettings& Dialog) {
+        Dialog.ColorSchemeBox()->setCurrentIndex(3);
+        Dialog.FontSizeBox()->setCurrentText(QStringLiteral("15"));
+        Dialog.CancelButton()->click();
+    });
+    EXPECT_TRUE(tools.Log.Take().isEmpty()) << "Cancel changes nothing";
+    run([](TfrmSettings& Dialog) {
+        Dialog.ColorSchemeBox()->setCurrentIndex(3);
+        Dialog.FontSizeBox()->setCurrentText(QStringLiteral("15"));
+        Dialog.OkButton()->click();
+    });
+    EXPECT_EQ(
+        tools.Log.Take(),
+        (QStringList{QStringLiteral("ApplyEditorFont(15)"),
+                     QStringLiteral("ApplyEditorAppearance(%1,3)").arg(int(tools.Bench.TemplateEditor->Ligatures())),
+                     QStringLiteral("SaveSettings")}));
+    TQNEditorAppearanceSettings appearance;
+    GetEditorAppearanceSettings(appearance);
+    EXPECT_EQ(appearance.ColorSchemeIndex, 3);
+    SetEditorAppearanceSettings(TQNEditorAppearanceSettings{});
+    frmSettings = nullptr;
+}
 
 TEST_F(SettingsCommand, CancelChangesNothing)
 {
@@ -176,60 +260,54 @@ TEST(ToolsEventManager, OneCallbackOpensAndTwoListTheEventsReferences)
                                       emnkEventName);
     EXPECT_EQ(manager.ActiveDocument()->SynEdit()->CaretXY().Line,
               lineOf(scoutText, QStringLiteral("function OnAlarm")));
-    EXPECT_EQ(window.FindReferencesForm(), nullptr) << "no search for a single callback";
+    EXPECT_EQ(window.FindReferences()->FindReferencesForm(), nullptr) << "no search for a single callback";
 
     manager.NewUntitled();
     manager.ActiveDocument()->SynEdit()->SetText(
         QStringLiteral("class Twice extends Actor;\nfunction F()\n{\n    AISetEventCallback('Knock', 'A');\n"
                        "    AISetEventCallback('Knock', 'B');\n}\nfunction A() {}\nfunction B() {}\n"));
     manager.OpenEventManagerReference(manager.ActiveDocument()->IndexFileName(), 4, 26, emnkEventName);
-    ASSERT_NE(window.FindReferencesForm(), nullptr);
-    EXPECT_TRUE(window.FindReferencesForm()->SearchTargetLabel()->text().startsWith(
+    ASSERT_NE(window.FindReferences()->FindReferencesForm(), nullptr);
+    EXPECT_TRUE(window.FindReferences()->FindReferencesForm()->SearchTargetLabel()->text().startsWith(
         QStringLiteral("References to: Knock (Deus Ex Event Manager event)")))
-        << window.FindReferencesForm()->SearchTargetLabel()->text().toStdString();
+        << window.FindReferences()->FindReferencesForm()->SearchTargetLabel()->text().toStdString();
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(ToolsGameFontBrowser, MenuOpensOneBrowserLoggingToBuildOutputWithItsSettingsInTheFile)
+TEST(ToolsGameFontBrowser, OneBrowserLoggingToBuildOutputWithItsSettingsInTheFile)
 {
     QStringList prompts;
     TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
         prompts << Text;
         return pbOk;
     });
-    {
-        TfrmMain window({});
-        window.findChild<QAction*>(QStringLiteral("mnuToolsGameFontBrowser"))->trigger();
-        EXPECT_EQ(prompts.size(), 1);
-        EXPECT_EQ(window.GameFontBrowserForm(), nullptr) << "no root, no window";
-    }
-    prompts.clear();
     QTemporaryDir folder;
     TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")),
                                    folder.filePath(QStringLiteral("user")));
-    TfrmMain window({QStringLiteral("-root=") + SampleGameRoot});
-    QAction* item = window.findChild<QAction*>(QStringLiteral("mnuToolsGameFontBrowser"));
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(), QStringLiteral("Game Font/&Texture Browser..."));
-    window.HideBottomOutput();
-    item->trigger();
-    TfrmGameFontBrowser* browser = window.GameFontBrowserForm();
+    TTools tools;
+    tools.Controller->mnuToolsGameFontBrowserClick();
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_EQ(tools.Controller->GameFontBrowserForm(), nullptr) << "no root, no window";
+    prompts.clear();
+
+    tools.Settings.RootDirectoryName = SampleGameRoot;
+    tools.Controller->mnuToolsGameFontBrowserClick();
+    TfrmGameFontBrowser* browser = tools.Controller->GameFontBrowserForm();
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->isVisible());
-    EXPECT_EQ(browser->parentWidget(), &window);
-    EXPECT_EQ(browser->StyleSourceSynEdit(), window.TemplateEditor());
+    EXPECT_EQ(browser->parentWidget(), &tools.Bench.Window);
+    EXPECT_EQ(browser->StyleSourceSynEdit(), tools.Bench.TemplateEditor);
     EXPECT_EQ(QDir(browser->RootDirectoryName()).canonicalPath(), QDir(SampleGameRoot).canonicalPath());
     EXPECT_EQ(browser->EditPackageNames(),
               (QStringList{QStringLiteral("Core"), QStringLiteral("Engine"), QStringLiteral("SampleMod")}));
-    EXPECT_FALSE(window.BottomPanel()->isHidden()) << "a log line brings Build Output up";
-    EXPECT_EQ(window.OutputPages()->currentWidget()->objectName(), QStringLiteral("tsBuildOutput"));
+    EXPECT_TRUE(tools.Bottom.IsBuildOutputShown()) << "a log line brings Build Output up";
     const QString rateLine = QStringLiteral("> Game Font/Texture/Sound Browser: procedural texture rate = 30 Hz.");
-    EXPECT_TRUE(window.BuildOutputFrame()->Editor()->Text().contains(rateLine));
+    EXPECT_TRUE(tools.BuildLog.Lines.contains(rateLine));
     ASSERT_TRUE(QTest::qWaitFor([browser] { return browser->IsFontListLoaded(); }, 20000));
 
-    item->trigger();
-    EXPECT_EQ(window.GameFontBrowserForm(), browser) << "one browser, shown again";
-    EXPECT_EQ(window.BuildOutputFrame()->Editor()->Text().count(rateLine), 2);
+    tools.Controller->mnuToolsGameFontBrowserClick();
+    EXPECT_EQ(tools.Controller->GameFontBrowserForm(), browser) << "one browser, shown again";
+    EXPECT_EQ(tools.BuildLog.Lines.count(rateLine), 2);
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
 
     // The browser's texture settings are the settings record's, written when it closes.
@@ -252,15 +330,12 @@ TEST(ToolsGameFontBrowser, MenuOpensOneBrowserLoggingToBuildOutputWithItsSetting
 TEST(ToolsController, CurveEditorRunsModallyOnTheMainWindowAndKeepsItsCurve)
 {
     GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
-    TfrmMain window({});
-    QAction* command = window.findChild<QAction*>(QStringLiteral("mnuToolsCurveEditor"));
-    ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->text(), QStringLiteral("&Curve Editor..."));
+    TTools tools;
     int runs = 0;
     TQNScopedModalRunner runner([&](QDialog& Dialog) {
         auto* editor = qobject_cast<TfrmSoundPitchWizard*>(&Dialog);
         EXPECT_NE(editor, nullptr);
-        EXPECT_EQ(Dialog.parentWidget(), &window);
+        EXPECT_EQ(Dialog.parentWidget(), &tools.Bench.Window);
         EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Curve Editor"));
         if (!editor)
             return int(QDialog::Rejected);
@@ -271,8 +346,8 @@ TEST(ToolsController, CurveEditorRunsModallyOnTheMainWindowAndKeepsItsCurve)
         }
         return int(QDialog::Rejected);
     });
-    command->trigger();
-    command->trigger();
+    tools.Controller->mnuToolsCurveEditorClick();
+    tools.Controller->mnuToolsCurveEditorClick();
     EXPECT_EQ(runs, 2);
     GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
 }
@@ -280,7 +355,7 @@ TEST(ToolsController, CurveEditorRunsModallyOnTheMainWindowAndKeepsItsCurve)
 namespace {
 
 // Tools > Curve Editor, with Work done in the open editor.
-void RunCurveEditor(TfrmMain& AWindow, const std::function<void(TfrmSoundPitchWizard&)>& Work)
+void RunCurveEditor(TQNMainToolsController& ATools, const std::function<void(TfrmSoundPitchWizard&)>& Work)
 {
     TQNScopedModalRunner runner([&](QDialog& Dialog) {
         auto* editor = qobject_cast<TfrmSoundPitchWizard*>(&Dialog);
@@ -289,7 +364,7 @@ void RunCurveEditor(TfrmMain& AWindow, const std::function<void(TfrmSoundPitchWi
             Work(*editor);
         return int(QDialog::Rejected);
     });
-    AWindow.findChild<QAction*>(QStringLiteral("mnuToolsCurveEditor"))->trigger();
+    ATools.mnuToolsCurveEditorClick();
 }
 
 QString EditorStatus(const TfrmSoundPitchWizard& AEditor)
@@ -312,14 +387,14 @@ TEST(ToolsController, CurveEditorSoundWithoutAGameRootIsNotSelected)
         prompts << Text;
         return pbOk;
     });
-    TfrmMain window({});
-    RunCurveEditor(window, [&](TfrmSoundPitchWizard& Editor) {
+    TTools tools;
+    RunCurveEditor(*tools.Controller, [&](TfrmSoundPitchWizard& Editor) {
         ClickSelectSound(Editor);
         EXPECT_EQ(EditorStatus(Editor), QStringLiteral("Sound selection cancelled."));
     });
     EXPECT_EQ(prompts, QStringList{QStringLiteral("Game root was not found. Open a script inside the game directory "
                                                   "or configure Root in Quarnel.ini.")});
-    EXPECT_EQ(window.ToolsController()->CurveEditorSoundBrowserForm(), nullptr);
+    EXPECT_EQ(tools.Controller->CurveEditorSoundBrowserForm(), nullptr);
     GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
 }
 
@@ -337,11 +412,12 @@ TEST(ToolsController, CurveEditorPicksItsSoundInItsOwnBrowserFromTheMainBrowsers
     QTemporaryDir folder;
     TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")),
                                    folder.filePath(QStringLiteral("user")));
-    TfrmMain window({QStringLiteral("-root=") + game.Root()});
+    TTools tools;
+    tools.Settings.RootDirectoryName = game.Root();
 
     // The main browser scans the game first.
-    window.findChild<QAction*>(QStringLiteral("mnuToolsGameFontBrowser"))->trigger();
-    TfrmGameFontBrowser* main = window.GameFontBrowserForm();
+    tools.Controller->mnuToolsGameFontBrowserClick();
+    TfrmGameFontBrowser* main = tools.Controller->GameFontBrowserForm();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([main] { return main->IsFontListLoaded() && !main->IsFontScanActive(); }, 20000));
 
@@ -351,10 +427,10 @@ TEST(ToolsController, CurveEditorPicksItsSoundInItsOwnBrowserFromTheMainBrowsers
         ++picks;
         auto* browser = qobject_cast<TfrmGameFontBrowser*>(&Window);
         ASSERT_NE(browser, nullptr);
-        EXPECT_EQ(browser, window.ToolsController()->CurveEditorSoundBrowserForm());
+        EXPECT_EQ(browser, tools.Controller->CurveEditorSoundBrowserForm());
         EXPECT_NE(browser, main);
         EXPECT_EQ(browser->windowTitle(), QStringLiteral("Select Preview Sound"));
-        EXPECT_EQ(browser->StyleSourceSynEdit(), window.TemplateEditor());
+        EXPECT_EQ(browser->StyleSourceSynEdit(), tools.Bench.TemplateEditor);
         // Taken over from the main browser: the sounds are there without a scan of its own.
         EXPECT_TRUE(browser->IsFontListLoaded());
         EXPECT_FALSE(browser->IsFontScanActive());
@@ -371,7 +447,7 @@ TEST(ToolsController, CurveEditorPicksItsSoundInItsOwnBrowserFromTheMainBrowsers
             Window.close();
         }
     });
-    RunCurveEditor(window, [&](TfrmSoundPitchWizard& Editor) {
+    RunCurveEditor(*tools.Controller, [&](TfrmSoundPitchWizard& Editor) {
         ClickSelectSound(Editor);
         EXPECT_EQ(Editor.SoundReference(), beep);
         EXPECT_EQ(QFileInfo(Editor.PackageFileName()).canonicalFilePath(),

@@ -56,10 +56,10 @@ TEST(ToolsOpenResource, CtrlClickOnAFontOrTextureOpensTheBrowserOnIt)
     TQNSynEditDocumentManager& manager = *window.DocumentManager();
 
     manager.OpenResourceReference(qnrnkFont, QStringLiteral("   "));
-    EXPECT_EQ(window.GameFontBrowserForm(), nullptr) << "an empty reference does nothing";
+    EXPECT_EQ(window.ToolsController()->GameFontBrowserForm(), nullptr) << "an empty reference does nothing";
 
     manager.OpenResourceReference(qnrnkFont, QStringLiteral("Title")); // a short name: EditPackages order
-    TfrmGameFontBrowser* browser = window.GameFontBrowserForm();
+    TfrmGameFontBrowser* browser = window.ToolsController()->GameFontBrowserForm();
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->isVisible());
     EXPECT_EQ(browser->EditPackageNames(), (QStringList{QStringLiteral("Core"), QStringLiteral("Menu")}));
@@ -68,7 +68,7 @@ TEST(ToolsOpenResource, CtrlClickOnAFontOrTextureOpensTheBrowserOnIt)
     EXPECT_EQ(browser->PendingResourceKind(), gfprkNone);
 
     manager.OpenResourceReference(qnrnkTexture, QStringLiteral("Menu.Back"));
-    EXPECT_EQ(window.GameFontBrowserForm(), browser);
+    EXPECT_EQ(window.ToolsController()->GameFontBrowserForm(), browser);
     QCoreApplication::processEvents();
     EXPECT_EQ(browser->PendingResourceKind(), gfprkNone); // found in the loaded lists
     EXPECT_EQ(browser->Pages()->currentIndex(), 1);

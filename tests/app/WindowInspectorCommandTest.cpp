@@ -10,6 +10,9 @@
 #include "QNSynEditDocumentManager.h"
 #include "WindowGame.h"
 #include "uFraBuildOutput.h"
+#include "QNMainToolsController.h"
+#include "QNMainBuildController.h"
+#include "QNMainClassTreeController.h"
 #include "uFrmMain.h"
 #include "uFrmWindowDesigner.h"
 #include "uQNClassTree.h"
@@ -63,28 +66,29 @@ protected:
     }
     bool HasClass(const QString& AName) const
     {
-        for (const auto& item : mWindow->ClassTree()->Items())
+        for (const auto& item : mWindow->ClassTreeController()->ClassTree()->Items())
             if (item->bAdded && item->ClassName == AName)
                 return true;
         return false;
     }
     QAction* Command() const
     {
-        return mWindow->ClassTreePopup()->findChild<QAction*>(S("mnuClassTreeOpenWindowDesigner"));
+        return mWindow->ClassTreeController()->ClassTreePopup()->findChild<QAction*>(
+            S("mnuClassTreeOpenWindowDesigner"));
     }
     // Focuses the class in the tree and prepares the pop-up as its showing does.
     bool CommandEnabledFor(const QString& AClassName)
     {
-        mWindow->ClassTree()->LocateClass(AClassName);
-        Q_EMIT mWindow->ClassTreePopup()->aboutToShow();
+        mWindow->ClassTreeController()->ClassTree()->LocateClass(AClassName);
+        Q_EMIT mWindow->ClassTreeController()->ClassTreePopup()->aboutToShow();
         return Command()->isEnabled();
     }
     // The Build Output lines the command adds.
     QStringList RunCommand()
     {
-        const QStringList before = EditorLines(*mWindow->BuildOutputFrame()->Editor());
+        const QStringList before = EditorLines(*mWindow->BuildController()->BuildOutputFrame()->Editor());
         Command()->trigger();
-        QStringList after = EditorLines(*mWindow->BuildOutputFrame()->Editor());
+        QStringList after = EditorLines(*mWindow->BuildController()->BuildOutputFrame()->Editor());
         // The log's last line is the empty one the next line fills.
         after = after.mid(before.size() - 1);
         if (!after.isEmpty() && after.last().isEmpty())
@@ -103,7 +107,7 @@ protected:
 TEST_F(WindowInspectorCommand, OfferedForWindowClassesOnly)
 {
     ASSERT_NE(Command(), nullptr);
-    const QList<QAction*> items = mWindow->ClassTreePopup()->actions();
+    const QList<QAction*> items = mWindow->ClassTreeController()->ClassTreePopup()->actions();
     ASSERT_GE(items.size(), 2);
     EXPECT_EQ(items[1]->text(), S("Open &Window Inspector")) << "right after Open Class";
     EXPECT_TRUE(CommandEnabledFor(S("TestMenu")));
@@ -132,11 +136,13 @@ TEST_F(WindowInspectorCommand, AnalysesTheUnsavedTextAndLogsItsFindings)
                                          .arg(At(edited, S("NewChild();")).replace(QLatin1Char(':'), QLatin1Char(','))),
                          S("> Inspector result: 3 controls, 0 draw commands, 0 information, 1 warnings, 0 errors."),
                      }));
-    EXPECT_TRUE(mWindow->OutputPages()->currentWidget()->isAncestorOf(mWindow->BuildOutputFrame()) ||
-                mWindow->OutputPages()->currentWidget() == mWindow->BuildOutputFrame())
+    EXPECT_TRUE(mWindow->BuildController()->OutputPages()->currentWidget()->isAncestorOf(
+                    mWindow->BuildController()->BuildOutputFrame()) ||
+                mWindow->BuildController()->OutputPages()->currentWidget() ==
+                    mWindow->BuildController()->BuildOutputFrame())
         << "the log is the page shown";
 
-    TfrmWindowDesigner* inspector = mWindow->WindowDesignerForm();
+    TfrmWindowDesigner* inspector = mWindow->ToolsController()->WindowDesignerForm();
     ASSERT_NE(inspector, nullptr);
     EXPECT_TRUE(inspector->isVisible());
     EXPECT_EQ(inspector->windowTitle(), S("Window Inspector - TestMenu"));
@@ -148,7 +154,7 @@ TEST_F(WindowInspectorCommand, AnalysesTheUnsavedTextAndLogsItsFindings)
     // now edited again, and the same inspector shows it.
     MenuEditor()->SetText(S(kMenuOnDisk));
     RunCommand();
-    EXPECT_EQ(mWindow->WindowDesignerForm(), inspector) << "one inspector for the run";
+    EXPECT_EQ(mWindow->ToolsController()->WindowDesignerForm(), inspector) << "one inspector for the run";
     EXPECT_EQ(ChildNames(*inspector->Model()->Root), QStringList{S("wina")});
 }
 
@@ -162,23 +168,23 @@ TEST_F(WindowInspectorCommand, ADiagnosticWithoutFileIsLoggedWithoutPlace)
     EXPECT_EQ(lines[4],
               S("Window Inspector Error: The selected class is not a descendant of Extension.Window: TestMenu"));
     EXPECT_EQ(lines[5], S("> Inspector result: 0 controls, 0 draw commands, 0 information, 0 warnings, 1 errors."));
-    EXPECT_EQ(mWindow->WindowDesignerForm()->InspectorInfoLabel()->text(),
+    EXPECT_EQ(mWindow->ToolsController()->WindowDesignerForm()->InspectorInfoLabel()->text(),
               S("0 controls, 0 property assignments, 0 draw commands, 0 resource references"));
 }
 
 TEST_F(WindowInspectorCommand, NothingFocusedDoesNothing)
 {
-    mWindow->ClassTree()->Tree()->setCurrentIndex(QModelIndex());
+    mWindow->ClassTreeController()->ClassTree()->Tree()->setCurrentIndex(QModelIndex());
     const QStringList lines = RunCommand();
     EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(mWindow->WindowDesignerForm(), nullptr);
+    EXPECT_EQ(mWindow->ToolsController()->WindowDesignerForm(), nullptr);
 }
 
 TEST_F(WindowInspectorCommand, TheInspectorsRowsOpenTheScriptThere)
 {
     ASSERT_TRUE(CommandEnabledFor(S("TestMenu")));
     RunCommand();
-    TfrmWindowDesigner* inspector = mWindow->WindowDesignerForm();
+    TfrmWindowDesigner* inspector = mWindow->ToolsController()->WindowDesignerForm();
     ASSERT_NE(inspector, nullptr);
     const QString text = S(kMenuOnDisk);
     const auto caret = [this] {

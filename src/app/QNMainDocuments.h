@@ -1,0 +1,14 @@
+#pragma once
+// What the main window's controllers ask of the open documents beyond the document manager's own
+// operations. UI thread only.
+
+#include <QString>
+
+class TQNSynEditDocument;
+class TQNSynEditDocumentManager;
+
+// The active document's editor takes the keyboard focus when there is one that can take it.
+void QNFocusActiveEditor(const TQNSynEditDocumentManager& ADocuments);
+// The first open document whose index name has the file's key; null when none.
+TQNSynEditDocument* QNFindOpenDocumentByIndexFileName(const TQNSynEditDocumentManager& ADocuments,
+                                                      const QString& AFileName);
