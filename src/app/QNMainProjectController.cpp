@@ -244,8 +244,7 @@ void TQNMainProjectController::HandleIndexerProgress(const QString& ProgressText
         mActiveIndexingReason.clear();
         RestoreOpenDocumentsAfterFullReindex();
         // Spares the first lookup of a name the index lacks a pass over every script's symbols.
-        if (m.mProjectIndex)
-            m.mProjectIndex->PrepareIndexWideLookups();
+        mIndex.PrepareIndexWideLookups();
     }
     bIndexerBusyLast = bBusy;
     if (mnuBuildReindexProject)

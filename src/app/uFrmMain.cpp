@@ -200,8 +200,10 @@ void TfrmMain::FormCreate(const QStringList& Arguments)
         [this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) { HandleDocumentChanged(Document); });
     // A long script enters the index after it opened: the tree shows its classes then.
     mDocumentManager->SetOnDocumentIndexed([this](TQNSynEditDocumentManager&, TQNSynEditDocument&) {
-        RefreshClassTree();
-        LocateActiveDocumentInClassTree();
+        if (mClassTreeController) {
+            mClassTreeController->RefreshClassTree();
+            mClassTreeController->LocateActiveDocumentInClassTree();
+        }
     });
     mDocumentManager->SetOnOpenEventManager([this](QObject&, const QString& AFileName, int ALine, int AColumn,
                                                    TQNEventManagerNavigationKind NavigationKind) {
