@@ -1,6 +1,6 @@
 #include "QNGameSoundFormat.h"
 
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 #include "QNResourceReferences.h"
 #include "uFrmGameFontBrowser.h"
 

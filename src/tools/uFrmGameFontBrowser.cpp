@@ -1,6 +1,6 @@
 #include "uFrmGameFontBrowser.h"
 
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 #include "QNDesignFont.h"
 #include "QNGameConversationTree.h"
 #include "QNResourceBrowserContext.h"
@@ -125,7 +125,7 @@ TfrmGameFontBrowser::TfrmGameFontBrowser(QWidget* AOwner, TQNGameFontBrowserSett
     CreateResourceContextMenu();
 
     StartTextureLoader(gftlGlyphPages);
-    mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
+    mBassSoundPlayer = std::make_unique<TQNSoundPlayer>();
     StartTextureLoader(gftlGallery);
     LoadTextureBrowserSettings();
     UpdateFontInformation();

@@ -39,7 +39,7 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTabWidget;
-class TQNBassPlayer;
+class TQNSoundPlayer;
 class TQNBitmap32;
 class TQNCodeEditor;
 class TQNGameConversationsTab;
@@ -217,7 +217,7 @@ public:
                                const QString& AGameIniFileName, QString& ASoundReference, QString& APackageFileName,
                                int& AVolumePosition);
     // Replaces the player (tests give one over a null output).
-    void SetSoundPlayer(std::unique_ptr<TQNBassPlayer> APlayer);
+    void SetSoundPlayer(std::unique_ptr<TQNSoundPlayer> APlayer);
 
     // --- Texture display settings (the gallery's scale, filtering, masking and background) ---
     // What the gallery's controls show. They take it when TextureBrowserSettingsLoaded is
@@ -258,7 +258,7 @@ public:
     const QString& LastSoundResourceError() const { return mLastSoundResourceError; }
 
     // The Sounds tab's player; lives as long as the browser.
-    TQNBassPlayer* BassSoundPlayer() const { return mBassSoundPlayer.get(); }
+    TQNSoundPlayer* BassSoundPlayer() const { return mBassSoundPlayer.get(); }
 
 signals:
     // Raised by LoadTextureBrowserSettings while the controls are to take TextureBrowserSettings().
@@ -377,7 +377,7 @@ private:
     bool bTextureBrowserSettingsLoaded = false;
     bool bTextureBrowserSettingsDirty = false;
 
-    std::unique_ptr<TQNBassPlayer> mBassSoundPlayer;
+    std::unique_ptr<TQNSoundPlayer> mBassSoundPlayer;
 
     TQNGameFontBrowserLogEvent mOnLog;
 

@@ -1,6 +1,6 @@
 #include "uFrmGameFontBrowserSounds.h"
 
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 #include "QNException.h"
 #include "QNFileDialog.h"
 #include "QNGameSoundFormat.h"
@@ -213,7 +213,7 @@ void TfrmGameFontBrowserSounds::BindEvents()
     connect(trkSoundPitch, &QSlider::valueChanged, this, [this] { ApplySoundPlaybackPitch(); });
     connect(chkSoundLoop, &QCheckBox::toggled, this, [this](bool bChecked) {
         ApplyPlayerSetting(
-            [bChecked](TQNBassPlayer& APlayer, QString& AError) { return APlayer.SetLoop(bChecked, AError); });
+            [bChecked](TQNSoundPlayer& APlayer, QString& AError) { return APlayer.SetLoop(bChecked, AError); });
         UpdateSoundPlaybackProgress();
         UpdateSoundInformation();
     });
@@ -226,7 +226,7 @@ TfrmGameFontBrowserSounds::~TfrmGameFontBrowserSounds()
     tmrSoundPlayback->stop();
 }
 
-TQNBassPlayer* TfrmGameFontBrowserSounds::Player()
+TQNSoundPlayer* TfrmGameFontBrowserSounds::Player()
 {
     return mBrowser->mBassSoundPlayer.get();
 }
@@ -482,8 +482,8 @@ void TfrmGameFontBrowserSounds::PlaySoundItem(const TQNGameSoundListItem* AItem)
             return;
         }
         if (!mBrowser->mBassSoundPlayer)
-            mBrowser->mBassSoundPlayer = std::make_unique<TQNBassPlayer>();
-        TQNBassPlayer* player = Player();
+            mBrowser->mBassSoundPlayer = std::make_unique<TQNSoundPlayer>();
+        TQNSoundPlayer* player = Player();
         if (!player->OpenMemory(sound->AudioData(), error)) {
             ShowSoundError(error);
             return;
@@ -514,7 +514,7 @@ void TfrmGameFontBrowserSounds::PlaySoundItem(const TQNGameSoundListItem* AItem)
 
 void TfrmGameFontBrowserSounds::PauseSoundPlayback()
 {
-    TQNBassPlayer* player = Player();
+    TQNSoundPlayer* player = Player();
     if (!player || !player->IsOpen())
         return;
     QString error;
@@ -546,7 +546,7 @@ void TfrmGameFontBrowserSounds::PauseSoundPlayback()
 
 void TfrmGameFontBrowserSounds::StopSoundPlayback()
 {
-    if (TQNBassPlayer* player = Player()) {
+    if (TQNSoundPlayer* player = Player()) {
         QString ignored;
         player->Stop(ignored);
         player->Close();
@@ -570,7 +570,7 @@ void TfrmGameFontBrowserSounds::ExecuteSoundAction(const TQNGameSoundListItem* A
     const bool bPlayingRow = AItem->Reference.compare(mPaint.PlayingReference, Qt::CaseInsensitive) == 0 &&
                              !mPaint.PlayingReference.isEmpty();
     if (AButton == ugsabPlayPause) {
-        TQNBassPlayer* player = Player();
+        TQNSoundPlayer* player = Player();
         if (!bPlayingRow || !player || (player->IsStopped() && !mPaint.bPaused))
             PlaySoundItem(AItem);
         else
@@ -602,7 +602,7 @@ void TfrmGameFontBrowserSounds::InvalidateSoundNodeByReference(const QString& AR
 
 void TfrmGameFontBrowserSounds::UpdateSoundPlaybackProgress()
 {
-    TQNBassPlayer* player = Player();
+    TQNSoundPlayer* player = Player();
     if (!player || !player->IsOpen()) {
         mSoundPlaybackLengthMs = mSoundPlaybackPositionMs = 0;
         SetSoundPlaybackProgress(kIdleProgressMax, 0);
@@ -634,9 +634,9 @@ void TfrmGameFontBrowserSounds::UpdateSoundPlaybackControlLabels()
     lblSoundPitchValue->setText(QString::number(trkSoundPitch->value()));
 }
 
-void TfrmGameFontBrowserSounds::ApplyPlayerSetting(const std::function<bool(TQNBassPlayer&, QString&)>& ASet)
+void TfrmGameFontBrowserSounds::ApplyPlayerSetting(const std::function<bool(TQNSoundPlayer&, QString&)>& ASet)
 {
-    TQNBassPlayer* player = Player();
+    TQNSoundPlayer* player = Player();
     QString error;
     if (player && !ASet(*player, error)) {
         // Kept for the status line only; the player still remembers the setting.
@@ -650,7 +650,7 @@ void TfrmGameFontBrowserSounds::ApplySoundPlaybackVolume()
     UpdateSoundPlaybackControlLabels();
     const int value = trkSoundVolume->value();
     ApplyPlayerSetting(
-        [value](TQNBassPlayer& APlayer, QString& AError) { return APlayer.SetVolumePosition(value, AError); });
+        [value](TQNSoundPlayer& APlayer, QString& AError) { return APlayer.SetVolumePosition(value, AError); });
 }
 
 void TfrmGameFontBrowserSounds::ApplySoundPlaybackPitch()
@@ -658,7 +658,7 @@ void TfrmGameFontBrowserSounds::ApplySoundPlaybackPitch()
     UpdateSoundPlaybackControlLabels();
     const int value = trkSoundPitch->value();
     ApplyPlayerSetting(
-        [value](TQNBassPlayer& APlayer, QString& AError) { return APlayer.SetPitchPosition(value, AError); });
+        [value](TQNSoundPlayer& APlayer, QString& AError) { return APlayer.SetPitchPosition(value, AError); });
 }
 
 int TfrmGameFontBrowserSounds::VolumePosition() const
@@ -753,7 +753,7 @@ void TfrmGameFontBrowser::StopSoundPlayback()
     mSoundsTab->StopSoundPlayback();
 }
 
-void TfrmGameFontBrowser::SetSoundPlayer(std::unique_ptr<TQNBassPlayer> APlayer)
+void TfrmGameFontBrowser::SetSoundPlayer(std::unique_ptr<TQNSoundPlayer> APlayer)
 {
     mSoundsTab->StopSoundPlayback();
     mBassSoundPlayer = std::move(APlayer);

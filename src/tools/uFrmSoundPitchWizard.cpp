@@ -1,6 +1,6 @@
 #include "uFrmSoundPitchWizard.h"
 
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 #include "QNDesignFont.h"
 #include "QNElidedLabel.h"
 #include "QNException.h"
@@ -179,8 +179,8 @@ QComboBox* NewList(QWidget* Parent, const char* Name, const QString& Hint)
 
 } // namespace
 
-TfrmSoundPitchWizard::TfrmSoundPitchWizard(QWidget* AOwner, std::unique_ptr<TQNBassPlayer> APlayer)
-    : QDialog(AOwner), mBassPlayer(APlayer ? std::move(APlayer) : std::make_unique<TQNBassPlayer>())
+TfrmSoundPitchWizard::TfrmSoundPitchWizard(QWidget* AOwner, std::unique_ptr<TQNSoundPlayer> APlayer)
+    : QDialog(AOwner), mSoundPlayer(APlayer ? std::move(APlayer) : std::make_unique<TQNSoundPlayer>())
 {
     setObjectName(QStringLiteral("frmSoundPitchWizard"));
     setWindowTitle(QStringLiteral("Curve Editor"));

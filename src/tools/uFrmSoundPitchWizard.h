@@ -14,7 +14,7 @@
 // presets, state, sound, copy), uFrmSoundPitchWizardGraph.cpp (the graph) and
 // uFrmSoundPitchWizardPreview.cpp (the audible preview and the navigation bar).
 
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 #include "QNCurveInterpolation.h"
 #include "QNCurveScriptGenerator.h"
 
@@ -80,7 +80,7 @@ public:
     static constexpr double kSamePointSeconds = 0.001;
 
     // Without a player the form plays through the default audio device.
-    explicit TfrmSoundPitchWizard(QWidget* AOwner = nullptr, std::unique_ptr<TQNBassPlayer> APlayer = nullptr);
+    explicit TfrmSoundPitchWizard(QWidget* AOwner = nullptr, std::unique_ptr<TQNSoundPlayer> APlayer = nullptr);
     ~TfrmSoundPitchWizard() override;
 
     void SetOnSelectSoundForPreview(TQNCurveSoundSelectEvent AHandler)
@@ -178,7 +178,7 @@ public:
     const QString& PackageFileName() const { return mPackageFileName; }
     const QByteArray& AudioData() const { return mAudioData; }
     int PreviewVolumePosition() const { return mPreviewVolumePosition; }
-    TQNBassPlayer* Player() const { return mBassPlayer.get(); }
+    TQNSoundPlayer* Player() const { return mSoundPlayer.get(); }
     TQNPaintBox* CurveBox() const { return pbPitchCurve; }
     TQNPaintBox* NavigationBar() const { return pbNavigationBar; }
 
@@ -232,7 +232,7 @@ private:
     QString mSoundReference;
     QString mPackageFileName;
     QByteArray mAudioData;
-    std::unique_ptr<TQNBassPlayer> mBassPlayer;
+    std::unique_ptr<TQNSoundPlayer> mSoundPlayer;
     TQNSoundPitchCurvePoints mCurvePoints;
     int mSelectedPointIndex = -1;
     bool bDraggingPoint = false;

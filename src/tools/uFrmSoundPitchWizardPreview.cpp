@@ -5,7 +5,7 @@
 // navigation bar, where a click or a drag sets where the preview starts.
 #include "uFrmSoundPitchWizard.h"
 
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 #include "QNPaintBox.h"
 #include "QNPrompt.h"
 
@@ -33,7 +33,7 @@ const QString kPlayingStatus = QStringLiteral("Curve preview is playing with Sou
 
 bool TfrmSoundPitchWizard::IsPreviewOpen() const
 {
-    return mBassPlayer && mBassPlayer->IsOpen();
+    return mSoundPlayer && mSoundPlayer->IsOpen();
 }
 
 double TfrmSoundPitchWizard::CurrentPreviewElapsedTime() const
@@ -68,7 +68,7 @@ void TfrmSoundPitchWizard::ApplyPreviewPitch(int AValue)
     if (value != mLastAppliedPitch) {
         mLastAppliedPitch = value;
         QString errorText;
-        if (IsPreviewOpen() && !mBassPlayer->SetPitchPosition(value, errorText))
+        if (IsPreviewOpen() && !mSoundPlayer->SetPitchPosition(value, errorText))
             SetStatus(errorText);
     }
     UpdateControls();
@@ -98,7 +98,7 @@ void TfrmSoundPitchWizard::StartPreview()
     }
     StopPreview(false);
     QString errorText;
-    if (!mBassPlayer->OpenMemory(mAudioData, errorText)) {
+    if (!mSoundPlayer->OpenMemory(mAudioData, errorText)) {
         SetStatus(errorText);
         QNPrompt(TQNPromptKind::Error, errorText);
         return;
@@ -108,11 +108,11 @@ void TfrmSoundPitchWizard::StartPreview()
     bPreviewPaused = false;
     mPreviewStartTick = CurrentTick();
     mLastAppliedPitch = -1;
-    bool bStarted = mBassPlayer->SetLoop(chkLoopPreview->isChecked(), errorText) &&
-                    mBassPlayer->SetVolumePosition(mPreviewVolumePosition, errorText);
+    bool bStarted = mSoundPlayer->SetLoop(chkLoopPreview->isChecked(), errorText) &&
+                    mSoundPlayer->SetVolumePosition(mPreviewVolumePosition, errorText);
     if (bStarted) {
         ApplyPreviewPitch(PitchAtTime(mNavigationTimeSec));
-        bStarted = mBassPlayer->Play(true, errorText);
+        bStarted = mSoundPlayer->Play(true, errorText);
     }
     if (!bStarted) {
         SetStatus(errorText);
@@ -135,7 +135,7 @@ void TfrmSoundPitchWizard::PausePreview()
     mNavigationTimeSec = CurveTimeFromPreviewElapsedTime(elapsed);
     mPreviewElapsedBeforePauseSec = elapsed;
     QString errorText;
-    if (!mBassPlayer->Pause(errorText)) {
+    if (!mSoundPlayer->Pause(errorText)) {
         // Still playing: the running stretch goes on from its start tick, so the time before
         // it must stay as it was, or that stretch would count twice.
         mPreviewElapsedBeforePauseSec = elapsedBefore;
@@ -158,7 +158,7 @@ void TfrmSoundPitchWizard::ResumePreview()
     mPreviewStartTick = CurrentTick();
     ApplyPreviewPitch(PitchAtTime(CurrentPreviewCurveTime()));
     QString errorText;
-    if (!mBassPlayer->Play(false, errorText)) {
+    if (!mSoundPlayer->Play(false, errorText)) {
         SetStatus(errorText);
         return;
     }
@@ -177,10 +177,10 @@ void TfrmSoundPitchWizard::StopPreview(bool bResetPlayhead)
         mNavigationTimeSec = CurrentPreviewCurveTime();
     bNavigationCursorVisible = true;
     tmrPreview->stop();
-    if (mBassPlayer) {
+    if (mSoundPlayer) {
         QString ignored;
-        mBassPlayer->Stop(ignored);
-        mBassPlayer->Close();
+        mSoundPlayer->Stop(ignored);
+        mSoundPlayer->Close();
     }
     mPreviewStartTick = 0;
     mPreviewElapsedBeforePauseSec = 0;

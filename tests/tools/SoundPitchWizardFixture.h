@@ -3,7 +3,7 @@
 // answered and recorded, and the saved state of earlier tests forgotten.
 
 #include "QNAudioOutput.h"
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 #include "QNPrompt.h"
 #include "QNTestSamplePackages.h"
 #include "uFrmSoundPitchWizard.h"
@@ -26,21 +26,21 @@
 #include <vector>
 
 // A player on the silent output that counts the pitches sent and can be told to fail.
-class TCountingPlayer : public TQNBassPlayer {
+class TCountingPlayer : public TQNSoundPlayer {
 public:
-    TCountingPlayer() : TQNBassPlayer(std::make_shared<TQNNullAudioOutput>()) {}
+    TCountingPlayer() : TQNSoundPlayer(std::make_shared<TQNNullAudioOutput>()) {}
 
     // Opening applies the kept pitch itself; only what the form sends afterwards counts.
     bool OpenMemory(QByteArrayView AData, QString& ErrorText) override
     {
-        const bool bOpened = TQNBassPlayer::OpenMemory(AData, ErrorText);
+        const bool bOpened = TQNSoundPlayer::OpenMemory(AData, ErrorText);
         SentPitches.clear();
         return bOpened;
     }
     bool SetPitchPosition(int AValue, QString& ErrorText) override
     {
         SentPitches.push_back(AValue);
-        return TQNBassPlayer::SetPitchPosition(AValue, ErrorText);
+        return TQNSoundPlayer::SetPitchPosition(AValue, ErrorText);
     }
     bool Pause(QString& ErrorText) override
     {
@@ -48,13 +48,13 @@ public:
             ErrorText = QStringLiteral("The device refused to pause.");
             return false;
         }
-        return TQNBassPlayer::Pause(ErrorText);
+        return TQNSoundPlayer::Pause(ErrorText);
     }
     bool Play(bool bRestart, QString& ErrorText) override
     {
         PlayCalls.push_back(bRestart);
         PitchAtPlay.push_back(PitchPosition());
-        return TQNBassPlayer::Play(bRestart, ErrorText);
+        return TQNSoundPlayer::Play(bRestart, ErrorText);
     }
 
     std::vector<int> SentPitches;

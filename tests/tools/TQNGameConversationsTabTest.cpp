@@ -1,7 +1,7 @@
 // The browser's Conversations tab over a generated conversation package: the tree, events read
 // once, linked rows, package errors on the tab, speech audio, the context menu and the info
 // dialog; and the tab inside the browser after a scan and after a takeover.
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 #include "QNConSysFastIndex.h"
 #include "QNGameConversationModels.h"
 #include "QNModalRunner.h"
@@ -309,7 +309,7 @@ TEST_F(BrowserConversationsTest, ScannedConversationsAreListedAndTheirSpeechPlay
 {
     WriteFile(mGame.System() + "/DeusExConAudioMission01.uax", SpeechAudioPackage());
     TfrmGameFontBrowser browser;
-    browser.SetSoundPlayer(std::make_unique<TQNBassPlayer>(std::make_shared<TQNNullAudioOutput>()));
+    browser.SetSoundPlayer(std::make_unique<TQNSoundPlayer>(std::make_shared<TQNNullAudioOutput>()));
     browser.ShowBrowser(mGame.Root(), {}, QString());
     ASSERT_TRUE(WaitUntilLoaded(browser));
     TQNGameConversationsTab* tab = browser.ConversationsTab();

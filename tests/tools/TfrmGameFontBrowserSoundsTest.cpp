@@ -1,5 +1,5 @@
 #include "QNAudioOutput.h"
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 #include "QNFileDialog.h"
 #include "QNGameSoundTreeModel.h"
 #include "QNModalRunner.h"
@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         WriteFile(mGame.System() + "/Evil.uax", HostilePackage());
-        mBrowser.SetSoundPlayer(std::make_unique<TQNBassPlayer>(mOutput));
+        mBrowser.SetSoundPlayer(std::make_unique<TQNSoundPlayer>(mOutput));
         mTab = mBrowser.SoundsTab();
         mPromptHandler =
             std::make_unique<TQNScopedPromptHandler>([this](TQNPromptKind, const QString& AText, unsigned) {

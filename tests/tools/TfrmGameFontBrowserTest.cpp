@@ -1,5 +1,5 @@
 #include "uFrmGameFontBrowser.h"
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 #include "ScanTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,14 +20,14 @@ int QNSecondsToMs(double ASeconds)
     return int(std::nearbyint(ms)); // the default rounding mode: halves to even
 }
 
-TQNBassPlayer::TQNBassPlayer(std::shared_ptr<TQNAudioOutput> AOutput) : mOutput(std::move(AOutput)) {}
+TQNSoundPlayer::TQNSoundPlayer(std::shared_ptr<TQNAudioOutput> AOutput) : mOutput(std::move(AOutput)) {}
 
-TQNBassPlayer::~TQNBassPlayer()
+TQNSoundPlayer::~TQNSoundPlayer()
 {
     Close();
 }
 
-bool TQNBassPlayer::OpenMemory(QByteArrayView AData, QString& ErrorText)
+bool TQNSoundPlayer::OpenMemory(QByteArrayView AData, QString& ErrorText)
 {
     Close();
     ErrorText.clear();
@@ -63,7 +63,7 @@ bool TQNBassPlayer::OpenMemory(QByteArrayView AData, QString& ErrorText)
     return true;
 }
 
-bool TQNBassPlayer::Play(bool bRestart, QString& ErrorText)
+bool TQNSoundPlayer::Play(bool bRestart, QString& ErrorText)
 {
     ErrorText.clear();
     if (!mStream) {
@@ -75,7 +75,7 @@ bool TQNBassPlayer::Play(bool bRestart, QString& ErrorText)
     return true;
 }
 
-bool TQNBassPlayer::Pause(QString& ErrorText)
+bool TQNSoundPlayer::Pause(QString& ErrorText)
 {
     ErrorText.clear();
     if (!mStream) {
@@ -89,7 +89,7 @@ bool TQNBassPlayer::Pause(QString& ErrorText)
     return true;
 }
 
-bool TQNBassPlayer::Stop(QString& ErrorText)
+bool TQNSoundPlayer::Stop(QString& ErrorText)
 {
     ErrorText.clear();
     if (!mStream)
@@ -99,7 +99,7 @@ bool TQNBassPlayer::Stop(QString& ErrorText)
     return true;
 }
 
-void TQNBassPlayer::Close()
+void TQNSoundPlayer::Close()
 {
     if (mStream && mOutput)
         mOutput->Detach();
@@ -107,7 +107,7 @@ void TQNBassPlayer::Close()
     mBaseFrequency = 0;
 }
 
-bool TQNBassPlayer::SetLoop(bool bValue, QString& ErrorText)
+bool TQNSoundPlayer::SetLoop(bool bValue, QString& ErrorText)
 {
     ErrorText.clear();
     bLoop = bValue;
@@ -116,7 +116,7 @@ bool TQNBassPlayer::SetLoop(bool bValue, QString& ErrorText)
     return true;
 }
 
-bool TQNBassPlayer::SetVolumePosition(int AValue, QString& ErrorText)
+bool TQNSoundPlayer::SetVolumePosition(int AValue, QString& ErrorText)
 {
     ErrorText.clear();
     mVolumePosition = std::clamp(AValue, 0, 255);
@@ -125,7 +125,7 @@ bool TQNBassPlayer::SetVolumePosition(int AValue, QString& ErrorText)
     return true;
 }
 
-bool TQNBassPlayer::SetPitchPosition(int AValue, QString& ErrorText)
+bool TQNSoundPlayer::SetPitchPosition(int AValue, QString& ErrorText)
 {
     ErrorText.clear();
     mPitchPosition = std::clamp(AValue, 0, 255);
@@ -139,7 +139,7 @@ bool TQNBassPlayer::SetPitchPosition(int AValue, QString& ErrorText)
     return true;
 }
 
-float TQNBassPlayer::Frequency() const
+float TQNSoundPlayer::Frequency() const
 {
     if (!mStream)
         return 0;
@@ -148,29 +148,29 @@ float TQNBassPlayer::Frequency() const
     return float(std::max(mPitchPosition, 1)) / 64.0f * mBaseFrequency;
 }
 
-bool TQNBassPlayer::IsPlaying() const
+bool TQNSoundPlayer::IsPlaying() const
 {
     return mStream && mStream->State() == TQNAudioStream::TState::Playing;
 }
 
-bool TQNBassPlayer::IsPaused() const
+bool TQNSoundPlayer::IsPaused() const
 {
     return mStream && mStream->State() == TQNAudioStream::TState::Paused;
 }
 
-bool TQNBassPlayer::IsStopped() const
+bool TQNSoundPlayer::IsStopped() const
 {
     return !mStream || mStream->State() == TQNAudioStream::TState::Stopped;
 }
 
-double TQNBassPlayer::LengthSeconds() const
+double TQNSoundPlayer::LengthSeconds() const
 {
     if (!mStream || mStream->SampleRate() <= 0)
         return 0;
     return double(mStream->FrameCount()) / double(mStream->SampleRate());
 }
 
-double TQNBassPlayer::PositionSeconds() const
+double TQNSoundPlayer::PositionSeconds() const
 {
     if (!mStream || mStream->SampleRate() <= 0)
         return 0;

@@ -18,15 +18,15 @@
 // NaN and negative values, the largest int for what does not fit.
 int QNSecondsToMs(double ASeconds);
 
-class TQNBassPlayer {
+class TQNSoundPlayer {
 public:
     // Without an output the default device is used, opened at the first OpenMemory (and tried
     // again at the next one while no device was found).
-    explicit TQNBassPlayer(std::shared_ptr<TQNAudioOutput> AOutput = nullptr);
-    virtual ~TQNBassPlayer();
+    explicit TQNSoundPlayer(std::shared_ptr<TQNAudioOutput> AOutput = nullptr);
+    virtual ~TQNSoundPlayer();
 
-    TQNBassPlayer(const TQNBassPlayer&) = delete;
-    TQNBassPlayer& operator=(const TQNBassPlayer&) = delete;
+    TQNSoundPlayer(const TQNSoundPlayer&) = delete;
+    TQNSoundPlayer& operator=(const TQNSoundPlayer&) = delete;
 
     virtual bool OpenMemory(QByteArrayView AData, QString& ErrorText);
     virtual bool Play(bool bRestart, QString& ErrorText);

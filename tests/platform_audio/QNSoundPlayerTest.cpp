@@ -1,5 +1,5 @@
 #include "AudioFixtures.h"
-#include "QNBassAudio.h"
+#include "QNSoundPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +34,10 @@ TEST(QNSecondsToMs, RoundsHalvesToEvenAndClamps)
 
 // A player on a null output whose device runs at 2000 Hz mono, so one output frame is one
 // source frame of a 2000 Hz sound at pitch 64.
-class QNBassPlayerTest : public ::testing::Test {
+class QNSoundPlayerTest : public ::testing::Test {
 protected:
     std::shared_ptr<TQNNullAudioOutput> mOutput = std::make_shared<TQNNullAudioOutput>(2000, 1);
-    TQNBassPlayer mPlayer{mOutput};
+    TQNSoundPlayer mPlayer{mOutput};
     QString mError;
 
     // 10 frames counting up: 0.1, 0.2, ... 1.0
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(QNBassPlayerTest, StateTable)
+TEST_F(QNSoundPlayerTest, StateTable)
 {
     EXPECT_FALSE(mPlayer.Play(true, mError));
     EXPECT_EQ(mError, "No sound is loaded for playback.");
@@ -87,7 +87,7 @@ TEST_F(QNBassPlayerTest, StateTable)
     EXPECT_EQ(mPlayer.BaseFrequency(), 0);
 }
 
-TEST_F(QNBassPlayerTest, EndStopsUnlessLooping)
+TEST_F(QNSoundPlayerTest, EndStopsUnlessLooping)
 {
     ASSERT_TRUE(mPlayer.OpenMemory(Ramp(), mError));
     EXPECT_EQ(mPlayer.LengthMs(), 5);
@@ -113,7 +113,7 @@ TEST_F(QNBassPlayerTest, EndStopsUnlessLooping)
     EXPECT_TRUE(mPlayer.IsPlaying());
 }
 
-TEST_F(QNBassPlayerTest, VolumeAndPitch)
+TEST_F(QNSoundPlayerTest, VolumeAndPitch)
 {
     ASSERT_TRUE(mPlayer.SetVolumePosition(-5, mError)); // no stream: stored only
     EXPECT_EQ(mPlayer.VolumePosition(), 0);
@@ -148,7 +148,7 @@ TEST_F(QNBassPlayerTest, VolumeAndPitch)
     EXPECT_NEAR(out[2], 0.2f, 1e-4);
 }
 
-TEST_F(QNBassPlayerTest, PositionRoundsHalvesToEven)
+TEST_F(QNSoundPlayerTest, PositionRoundsHalvesToEven)
 {
     ASSERT_TRUE(mPlayer.OpenMemory(MonoWav(2000, std::vector<double>(40, 0.1)), mError));
     mPlayer.Play(true, mError);
@@ -159,7 +159,7 @@ TEST_F(QNBassPlayerTest, PositionRoundsHalvesToEven)
     EXPECT_DOUBLE_EQ(mPlayer.PositionSeconds(), 0.0035);
 }
 
-TEST_F(QNBassPlayerTest, OpenFailuresKeepThePlayerClosed)
+TEST_F(QNSoundPlayerTest, OpenFailuresKeepThePlayerClosed)
 {
     EXPECT_FALSE(mPlayer.OpenMemory(QByteArray(), mError));
     EXPECT_EQ(mError, "Sound data is empty.");
