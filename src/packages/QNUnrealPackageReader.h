@@ -33,7 +33,7 @@
 #include <optional>
 #include <vector>
 
-class TQNWindowFont;
+class TQNGameFont;
 
 constexpr std::uint32_t kQNUnrealPackageTag = 0x9E2A83C1u;
 constexpr std::int64_t kQNUnrealPackageHeaderSize = 36;
@@ -191,7 +191,7 @@ public:
     // Fonts (QNUnrealPackageReaderFonts.cpp). A new font owned by the caller, from a Font export
     // in the layout of packages up to version 120; false with a message and no font otherwise.
     // Every exception is caught.
-    bool TryLoadFont(const QString& AObjectPath, std::unique_ptr<TQNWindowFont>& Font, QString& ErrorText);
+    bool TryLoadFont(const QString& AObjectPath, std::unique_ptr<TQNGameFont>& Font, QString& ErrorText);
 
     // Field reads at the stream's position, little-endian, for the loaders of this area. A
     // short read raises "Unexpected end of Unreal package.", a negative count "A negative read

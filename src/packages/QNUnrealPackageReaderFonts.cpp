@@ -2,7 +2,7 @@
 
 #include "QNUnrealPackageReader.h"
 
-#include "QNWindowFont.h"
+#include "QNGameFont.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr std::int64_t kRemapEntrySize = 2;
 
 } // namespace
 
-bool TQNUnrealPackageReader::TryLoadFont(const QString& AObjectPath, std::unique_ptr<TQNWindowFont>& Font,
+bool TQNUnrealPackageReader::TryLoadFont(const QString& AObjectPath, std::unique_ptr<TQNGameFont>& Font,
                                          QString& ErrorText)
 {
     Font.reset();
@@ -46,7 +46,7 @@ bool TQNUnrealPackageReader::TryLoadFont(const QString& AObjectPath, std::unique
         ReadProperties(*stream, unused, false, nullptr);
 
         const int pageCount = ReadByte(*stream);
-        auto font = std::make_unique<TQNWindowFont>();
+        auto font = std::make_unique<TQNGameFont>();
         font->SetSourcePackageFileName(mFileName);
         font->SetObjectPath(BuildObjectPath(exportIndex + 1));
         const QString textureWord = QStringLiteral("Texture");
@@ -56,11 +56,11 @@ bool TQNUnrealPackageReader::TryLoadFont(const QString& AObjectPath, std::unique
             CheckCount(QStringLiteral("font glyph"), glyphCount, kMaxFontGlyphCount);
             // The glyphs must be there before the page is sized for them.
             CheckStreamRange(*stream, QStringLiteral("font glyphs"), stream->Position(), glyphCount * kGlyphSize);
-            TQNWindowFontPage& page = font->AddPage();
+            TQNGameFontPage& page = font->AddPage();
             page.SetTextureReference(BuildObjectReference(textureIndex, textureWord));
             page.SetGlyphCount(glyphCount);
             for (int g = 0; g < glyphCount; ++g) {
-                TQNWindowFontGlyph glyph;
+                TQNGameFontGlyph glyph;
                 glyph.StartU = ReadInteger(*stream);
                 glyph.StartV = ReadInteger(*stream);
                 glyph.USize = ReadInteger(*stream);

@@ -382,15 +382,15 @@ bool TQNUnrealTextureProvider::TryTakeTextureVariant(const QString& ATextureRefe
     return true;
 }
 
-bool TQNUnrealTextureProvider::TryGetFont(const QString& AFontReference, const TQNWindowFont*& Font)
+bool TQNUnrealTextureProvider::TryGetFont(const QString& AFontReference, const TQNGameFont*& Font)
 {
     Font = nullptr;
     const QString key = NormalizeKey(AFontReference);
     if (key.isEmpty())
         return false;
-    const std::unique_ptr<TQNWindowFont>* item = CachedOrLoaded(
+    const std::unique_ptr<TQNGameFont>* item = CachedOrLoaded(
         mFontCache, mFailedFontReferences, key,
-        [&](std::unique_ptr<TQNWindowFont>& Item, QString& Error) {
+        [&](std::unique_ptr<TQNGameFont>& Item, QString& Error) {
             return TryLoadByReference(
                        AFontReference, kFontKind,
                        [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& LoadError) {

@@ -15,7 +15,7 @@
 
 #include "QNProceduralTexturePreview.h"
 #include "QNUnrealPackageReader.h"
-#include "QNWindowFont.h"
+#include "QNGameFont.h"
 #include "QNWindowPreviewRenderer.h"
 
 #include <QString>
@@ -35,7 +35,7 @@ using TQNUnrealResourceDiagnosticEvent =
 
 class TQNUnrealTextureProvider final : public IQNWindowTextureProvider,
                                        public IQNWindowTextureProvider2,
-                                       public IQNWindowFontProvider {
+                                       public IQNGameFontProvider {
 public:
     // ARootDirectoryName may be empty (nothing is ever found then). AEditPackageNames are the
     // packages searched for references without a package, in order (trimmed, extensions and
@@ -53,7 +53,7 @@ public:
                        TQNWindowTextureInfo& TextureInfo) override;
     bool TryGetTextureVariant(const QString& ATextureReference, bool bMaskedVariant, const TQNBitmap32*& Bitmap,
                               TQNWindowTextureInfo& TextureInfo) override;
-    bool TryGetFont(const QString& AFontReference, const TQNWindowFont*& Font) override;
+    bool TryGetFont(const QString& AFontReference, const TQNGameFont*& Font) override;
     // A texture variant decoded for the caller to keep: the bitmap is moved out, never cached
     // here (a loader that hands each texture over once needs no second copy); a variant
     // cached already is copied. Failures are cached and reported as by TryGetTextureVariant.
@@ -141,7 +141,7 @@ private:
     // Lower-case package name (no extension) to the file found for it: each lookup lists folders.
     mutable std::unordered_map<QString, QString> mPackageFiles;
     std::unordered_map<QString, TQNTextureCacheItem> mTextureCache;
-    std::unordered_map<QString, std::unique_ptr<TQNWindowFont>> mFontCache;
+    std::unordered_map<QString, std::unique_ptr<TQNGameFont>> mFontCache;
     std::unordered_map<QString, QString> mFailedTextureReferences;
     std::unordered_map<QString, QString> mFailedFontReferences;
     TQNUnrealResourceDiagnosticEvent mOnDiagnostic;

@@ -17,7 +17,7 @@ qint64 Clamped(qint64 AValue)
 
 // The advance of a glyph: its width plus the kerning unless it is the line's last byte, never
 // negative.
-qint64 GlyphAdvance(const TQNWindowFont& AFont, const TQNWindowFontGlyph& AGlyph, bool bLast)
+qint64 GlyphAdvance(const TQNGameFont& AFont, const TQNGameFontGlyph& AGlyph, bool bLast)
 {
     return Clamped(qint64(AGlyph.USize) + (bLast ? 0 : AFont.Kerning()));
 }
@@ -40,11 +40,11 @@ QList<QByteArray> QNPreviewTextCodeLines(const QString& AText)
     return lines;
 }
 
-bool QNTryGetPreviewGlyph(const TQNWindowFont* AFont, int ACharacterCode, QString& TextureReference,
-                          TQNWindowFontGlyph& Glyph)
+bool QNTryGetPreviewGlyph(const TQNGameFont* AFont, int ACharacterCode, QString& TextureReference,
+                          TQNGameFontGlyph& Glyph)
 {
     TextureReference.clear();
-    Glyph = TQNWindowFontGlyph::Empty();
+    Glyph = TQNGameFontGlyph::Empty();
     if (!AFont)
         return false;
     if (AFont->TryGetGlyph(ACharacterCode, TextureReference, Glyph))
@@ -52,14 +52,14 @@ bool QNTryGetPreviewGlyph(const TQNWindowFont* AFont, int ACharacterCode, QStrin
     return ACharacterCode != '?' && AFont->TryGetGlyph('?', TextureReference, Glyph);
 }
 
-int QNFontDefaultLineHeight(const TQNWindowFont* AFont)
+int QNFontDefaultLineHeight(const TQNGameFont* AFont)
 {
     if (!AFont)
         return 1;
     int height = 1;
-    TQNWindowFontGlyph glyph;
+    TQNGameFontGlyph glyph;
     for (int page = 0; page < AFont->PageCount(); ++page) {
-        const TQNWindowFontPage& fontPage = AFont->GetPage(page);
+        const TQNGameFontPage& fontPage = AFont->GetPage(page);
         for (int index = 0; index < fontPage.GlyphCount(); ++index)
             if (fontPage.TryGetGlyph(index, glyph))
                 height = int(std::max<qint64>(height, Clamped(glyph.VSize)));
@@ -67,12 +67,12 @@ int QNFontDefaultLineHeight(const TQNWindowFont* AFont)
     return height;
 }
 
-int QNMeasureFontLine(const TQNWindowFont* AFont, const QByteArray& ALine, int& LineHeight)
+int QNMeasureFontLine(const TQNGameFont* AFont, const QByteArray& ALine, int& LineHeight)
 {
     qint64 width = 0;
     LineHeight = 0;
     QString reference;
-    TQNWindowFontGlyph glyph;
+    TQNGameFontGlyph glyph;
     for (qsizetype index = 0; index < ALine.size(); ++index) {
         if (!QNTryGetPreviewGlyph(AFont, quint8(ALine[index]), reference, glyph))
             continue;
@@ -84,7 +84,7 @@ int QNMeasureFontLine(const TQNWindowFont* AFont, const QByteArray& ALine, int& 
     return int(width);
 }
 
-QSize QNMeasureFontText(const TQNWindowFont* AFont, const QList<QByteArray>& ALines, int AScale)
+QSize QNMeasureFontText(const TQNGameFont* AFont, const QList<QByteArray>& ALines, int AScale)
 {
     if (!AFont)
         return QSize(0, 0);
@@ -100,13 +100,13 @@ QSize QNMeasureFontText(const TQNWindowFont* AFont, const QList<QByteArray>& ALi
     return QSize(int(width), int(height));
 }
 
-QStringList QNCollectFontPageReferences(const TQNWindowFont* AFont, const QList<QByteArray>& ALines)
+QStringList QNCollectFontPageReferences(const TQNGameFont* AFont, const QList<QByteArray>& ALines)
 {
     QStringList references;
     if (!AFont)
         return references;
     QString reference;
-    TQNWindowFontGlyph glyph;
+    TQNGameFontGlyph glyph;
     for (const QByteArray& line : ALines)
         for (const char code : line)
             if (QNTryGetPreviewGlyph(AFont, quint8(code), reference, glyph) && !reference.isEmpty() &&
@@ -115,7 +115,7 @@ QStringList QNCollectFontPageReferences(const TQNWindowFont* AFont, const QList<
     return references;
 }
 
-std::vector<TQNFontPreviewGlyph> QNLayoutFontPreview(const TQNWindowFont* AFont, const QList<QByteArray>& ALines,
+std::vector<TQNFontPreviewGlyph> QNLayoutFontPreview(const TQNGameFont* AFont, const QList<QByteArray>& ALines,
                                                      int AScale)
 {
     std::vector<TQNFontPreviewGlyph> glyphs;
@@ -144,7 +144,7 @@ std::vector<TQNFontPreviewGlyph> QNLayoutFontPreview(const TQNWindowFont* AFont,
     return glyphs;
 }
 
-QRect QNGlyphSourceRect(const TQNWindowFontGlyph& AGlyph, int APageWidth, int APageHeight)
+QRect QNGlyphSourceRect(const TQNGameFontGlyph& AGlyph, int APageWidth, int APageHeight)
 {
     const qint64 left = std::max(0, AGlyph.StartU);
     const qint64 top = std::max(0, AGlyph.StartV);

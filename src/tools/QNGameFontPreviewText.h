@@ -5,7 +5,7 @@
 // baseline); a line's height is its tallest glyph, or the font's default line height. QtCore
 // and QRect only, so it is tested without a window.
 
-#include "QNWindowFont.h"
+#include "QNGameFont.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,28 +25,28 @@ QList<QByteArray> QNPreviewTextCodeLines(const QString& AText);
 
 // The glyph of a code, else (for any code but 63) the glyph of "?"; false without a font or
 // when neither is there.
-bool QNTryGetPreviewGlyph(const TQNWindowFont* AFont, int ACharacterCode, QString& TextureReference,
-                          TQNWindowFontGlyph& Glyph);
+bool QNTryGetPreviewGlyph(const TQNGameFont* AFont, int ACharacterCode, QString& TextureReference,
+                          TQNGameFontGlyph& Glyph);
 // The tallest glyph of all pages, at least 1; 1 without a font.
-int QNFontDefaultLineHeight(const TQNWindowFont* AFont);
+int QNFontDefaultLineHeight(const TQNGameFont* AFont);
 // Unscaled width of a line: each glyph's width plus the kerning (not after the last byte), a
 // negative advance counting 0. LineHeight is the tallest glyph or the default line height.
-int QNMeasureFontLine(const TQNWindowFont* AFont, const QByteArray& ALine, int& LineHeight);
+int QNMeasureFontLine(const TQNGameFont* AFont, const QByteArray& ALine, int& LineHeight);
 // The scaled size of the text; 0 x 0 without a font, one default line high for no lines.
-QSize QNMeasureFontText(const TQNWindowFont* AFont, const QList<QByteArray>& ALines, int AScale);
+QSize QNMeasureFontText(const TQNGameFont* AFont, const QList<QByteArray>& ALines, int AScale);
 // The page references the text needs, each once, in first-use order.
-QStringList QNCollectFontPageReferences(const TQNWindowFont* AFont, const QList<QByteArray>& ALines);
+QStringList QNCollectFontPageReferences(const TQNGameFont* AFont, const QList<QByteArray>& ALines);
 
 // One glyph to draw: its page, its rectangle on the page and its unclipped scaled place.
 struct TQNFontPreviewGlyph {
     QString TextureReference;
-    TQNWindowFontGlyph Glyph;
+    TQNGameFontGlyph Glyph;
     int X = 0;
     int Y = 0;
 };
 // Every glyph of the text with a size and a page, placed from (16, 16) at the scale.
-std::vector<TQNFontPreviewGlyph> QNLayoutFontPreview(const TQNWindowFont* AFont, const QList<QByteArray>& ALines,
+std::vector<TQNFontPreviewGlyph> QNLayoutFontPreview(const TQNGameFont* AFont, const QList<QByteArray>& ALines,
                                                      int AScale);
 // The glyph's rectangle cut to a page of the given size (left and top raised to 0, right and
 // bottom lowered to the page's edges); may come back empty.
-QRect QNGlyphSourceRect(const TQNWindowFontGlyph& AGlyph, int APageWidth, int APageHeight);
+QRect QNGlyphSourceRect(const TQNGameFontGlyph& AGlyph, int APageWidth, int APageHeight);

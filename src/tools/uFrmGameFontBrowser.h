@@ -14,7 +14,7 @@
 #include "QNGameFontTextureLoadThread.h"
 #include "QNGameResourceContextMenu.h"
 #include "QNUnrealSoundData.h"
-#include "QNWindowFont.h"
+#include "QNGameFont.h"
 
 #include <QHash>
 #include <QList>
@@ -182,10 +182,10 @@ public:
     // --- Fonts tab (uFrmGameFontBrowserFonts.cpp) ---
     // The font of a list entry: from the direct cache, read from its package file, or through
     // the texture provider; borrowed. False with the reason.
-    bool TryLoadFontForPreview(const TQNGameFontListItem* AFontItem, const TQNWindowFont*& Font, QString& ErrorText);
+    bool TryLoadFontForPreview(const TQNGameFontListItem* AFontItem, const TQNGameFont*& Font, QString& ErrorText);
     void SelectCurrentFont();
     const TQNGameFontListItem* SelectedFontItem() const;
-    const TQNWindowFont* SelectedFont() const { return mSelectedFont; }
+    const TQNGameFont* SelectedFont() const { return mSelectedFont; }
     void StartPreviewTextureLoad();
     bool TryGetPreviewTexture(const QString& ATextureReference, const TQNBitmap32*& Bitmap,
                               TQNWindowTextureInfo& TextureInfo) const;
@@ -417,8 +417,8 @@ private:
     QFrame* shpCustomBackgroundColor = nullptr;
     QScrollArea* scrPreview = nullptr;
     TQNOpenGLPreviewControl* mPreviewControl = nullptr;
-    const TQNWindowFont* mSelectedFont = nullptr; // borrowed: the direct cache's or the provider's
-    std::map<QString, std::unique_ptr<TQNWindowFont>> mDirectFontPreviewCache;
+    const TQNGameFont* mSelectedFont = nullptr; // borrowed: the direct cache's or the provider's
+    std::map<QString, std::unique_ptr<TQNGameFont>> mDirectFontPreviewCache;
     quint32 mCustomBackgroundColor = 0; // TColor
 
     void HandleGlyphPagesLoaded();

@@ -195,7 +195,7 @@ const TQNGameFontListItem* TfrmGameFontBrowser::SelectedFontItem() const
     return current.isValid() ? FontItemAtRow(current.row()) : nullptr;
 }
 
-bool TfrmGameFontBrowser::TryLoadFontForPreview(const TQNGameFontListItem* AFontItem, const TQNWindowFont*& Font,
+bool TfrmGameFontBrowser::TryLoadFontForPreview(const TQNGameFontListItem* AFontItem, const TQNGameFont*& Font,
                                                 QString& ErrorText)
 {
     Font = nullptr;
@@ -214,7 +214,7 @@ bool TfrmGameFontBrowser::TryLoadFontForPreview(const TQNGameFontListItem* AFont
     try {
         if (!AFontItem->PackageFileName.isEmpty() && QFileInfo(AFontItem->PackageFileName).isFile()) {
             TQNUnrealPackageReader reader(AFontItem->PackageFileName);
-            std::unique_ptr<TQNWindowFont> font;
+            std::unique_ptr<TQNGameFont> font;
             if (reader.TryLoadFont(FontReferenceToDisplayName(AFontItem->Reference), font, ErrorText) && font) {
                 Font = font.get();
                 mDirectFontPreviewCache[key] = std::move(font);

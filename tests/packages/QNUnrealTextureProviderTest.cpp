@@ -390,14 +390,14 @@ TEST_F(TextureProvider, FrameRateIsClampedForThePreviews)
 TEST_F(TextureProvider, FontsAreCachedAndFailuresReportedOnce)
 {
     const auto provider = Provider({QStringLiteral("Previews")});
-    const TQNWindowFont* font = nullptr;
+    const TQNGameFont* font = nullptr;
     ASSERT_TRUE(provider->TryGetFont(QStringLiteral("Font'Previews.Big'"), font));
     EXPECT_EQ(font->PageCount(), 2);
     EXPECT_EQ(font->GetPage(0).TextureReference(), QStringLiteral("Texture'Previews.Src'"));
-    const TQNWindowFont* again = nullptr;
+    const TQNGameFont* again = nullptr;
     ASSERT_TRUE(provider->TryGetFont(QStringLiteral("font'previews.big'"), again));
     EXPECT_EQ(again, font);
-    const TQNWindowFont* bare = nullptr;
+    const TQNGameFont* bare = nullptr;
     ASSERT_TRUE(provider->TryGetFont(QStringLiteral("Big"), bare));
     EXPECT_NE(bare, font);
     // The page texture by the reference the font gives.

@@ -8,7 +8,7 @@
 
 #include "QNProceduralTexturePreview.h"
 #include "QNUnrealPackageReader.h"
-#include "QNWindowFont.h"
+#include "QNGameFont.h"
 
 #include <QStringList>
 
@@ -71,7 +71,7 @@ inline int QNReadWholePackage(TQNUnrealPackageReader& Reader)
                 ++results;
         }
         if (TQNUnrealPackageReader::IsFontClassName(className)) {
-            std::unique_ptr<TQNWindowFont> font;
+            std::unique_ptr<TQNGameFont> font;
             if (Reader.TryLoadFont(path, font, error))
                 results += font->PageCount() + 1;
         }

@@ -9,12 +9,12 @@ namespace {
 // A font of one page of 256 characters on Texture'Fonts.Page0': "A" 5 x 7, "B" 3 x 9, "?" 4 x 6,
 // "é" (0xE9) 6 x 8; codes below 0xF0 have an empty glyph, the others none. Without the "?"
 // the page ends before it.
-std::unique_ptr<TQNWindowFont> MakeFont(int AKerning, bool bQuestionMark = true)
+std::unique_ptr<TQNGameFont> MakeFont(int AKerning, bool bQuestionMark = true)
 {
-    auto font = std::make_unique<TQNWindowFont>();
+    auto font = std::make_unique<TQNGameFont>();
     font->SetCharactersPerPage(256);
     font->SetKerning(AKerning);
-    TQNWindowFontPage& page = font->AddPage();
+    TQNGameFontPage& page = font->AddPage();
     page.SetTextureReference("Texture'Fonts.Page0'");
     page.SetGlyphCount(bQuestionMark ? 0xF0 : '?'); // codes from there on have no glyph
     if (!bQuestionMark)
@@ -40,12 +40,12 @@ TEST(QNGameFontPreviewText, GlyphLookupFallsBackToQuestionMark)
 {
     const auto font = MakeFont(0);
     QString reference;
-    TQNWindowFontGlyph glyph;
+    TQNGameFontGlyph glyph;
     ASSERT_TRUE(QNTryGetPreviewGlyph(font.get(), 'A', reference, glyph));
     EXPECT_EQ(reference, "Texture'Fonts.Page0'");
-    EXPECT_EQ(glyph, (TQNWindowFontGlyph{0, 0, 5, 7}));
+    EXPECT_EQ(glyph, (TQNGameFontGlyph{0, 0, 5, 7}));
     ASSERT_TRUE(QNTryGetPreviewGlyph(font.get(), 300, reference, glyph)); // no page 1: "?"
-    EXPECT_EQ(glyph, (TQNWindowFontGlyph{8, 0, 4, 6}));
+    EXPECT_EQ(glyph, (TQNGameFontGlyph{8, 0, 4, 6}));
     EXPECT_FALSE(QNTryGetPreviewGlyph(nullptr, 'A', reference, glyph));
 
     // Without a "?" glyph nothing is found, and code 63 is looked up once.
@@ -96,7 +96,7 @@ TEST(QNGameFontPreviewText, LayoutPlacesGlyphsByTheirTopEdge)
     EXPECT_EQ(glyphs[1].X, 16 + 2 * 6 + 2 * 1); // A + kerning, then C's kerning
     EXPECT_EQ(glyphs[1].Glyph.USize, 3);
     EXPECT_EQ(glyphs[2].Y, 16 + 2 * 9); // the second line: "?" in place of 0xFF
-    EXPECT_EQ(glyphs[2].Glyph, (TQNWindowFontGlyph{8, 0, 4, 6}));
+    EXPECT_EQ(glyphs[2].Glyph, (TQNGameFontGlyph{8, 0, 4, 6}));
     EXPECT_EQ(QNCollectFontPageReferences(font.get(), {"AB", "?"}), QStringList{"Texture'Fonts.Page0'"});
     EXPECT_TRUE(QNCollectFontPageReferences(nullptr, {"AB"}).isEmpty());
 }
@@ -104,7 +104,7 @@ TEST(QNGameFontPreviewText, LayoutPlacesGlyphsByTheirTopEdge)
 TEST(QNGameFontPreviewText, GlyphRectanglesAreCutToThePage)
 {
     struct TCase {
-        TQNWindowFontGlyph Glyph;
+        TQNGameFontGlyph Glyph;
         QRect Source;
     };
     const TCase cases[] = {

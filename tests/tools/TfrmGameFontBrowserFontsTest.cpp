@@ -83,7 +83,7 @@ TEST_F(TfrmGameFontBrowserFontsTest, PackageBrokenAfterTheScanIsTheTabsError)
     EXPECT_EQ(mBrowser.SelectedFont(), nullptr);
     EXPECT_FALSE(Status().isEmpty());
     EXPECT_NE(Status(), "Select a font to preview it.");
-    const TQNWindowFont* font = nullptr;
+    const TQNGameFont* font = nullptr;
     QString error;
     EXPECT_FALSE(mBrowser.TryLoadFontForPreview(mBrowser.SelectedFontItem(), font, error));
     EXPECT_EQ(error, Status());

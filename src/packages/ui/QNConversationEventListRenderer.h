@@ -17,7 +17,7 @@
 // No state: every call computes its colours, edges and fonts anew and leaves the painter as it
 // found it. UI thread only.
 
-#include "ChatterwellColors.h"
+#include "QNConversationEventListColors.h"
 #include "QNConversationsReader.h"
 
 #include <QColor>

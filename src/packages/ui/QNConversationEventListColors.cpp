@@ -1,4 +1,4 @@
-#include "ChatterwellColors.h"
+#include "QNConversationEventListColors.h"
 
 const TEventListColors DefaultTEventsColors = {
     .SpeechBG = QColor(192, 220, 192),

@@ -10,17 +10,17 @@
 #include <vector>
 
 // A character's rectangle on its page texture, in pixels.
-struct TQNWindowFontGlyph {
+struct TQNGameFontGlyph {
     int StartU = 0;
     int StartV = 0;
     int USize = 0;
     int VSize = 0;
 
-    static TQNWindowFontGlyph Empty() { return {}; }
-    bool operator==(const TQNWindowFontGlyph&) const = default;
+    static TQNGameFontGlyph Empty() { return {}; }
+    bool operator==(const TQNGameFontGlyph&) const = default;
 };
 
-class TQNWindowFontPage {
+class TQNGameFontPage {
 public:
     // Texture'Package.Path' of the page's texture; empty when the page has none.
     const QString& TextureReference() const { return mTextureReference; }
@@ -31,33 +31,33 @@ public:
     // cannot be negative." for a negative count.
     void SetGlyphCount(int ACount);
     // The glyph and true, or an empty glyph and false outside 0 .. GlyphCount() - 1.
-    bool TryGetGlyph(int AIndex, TQNWindowFontGlyph& Glyph) const;
+    bool TryGetGlyph(int AIndex, TQNGameFontGlyph& Glyph) const;
     // Raises std::out_of_range "Font glyph index <n> is out of range." outside the list.
-    void SetGlyph(int AIndex, const TQNWindowFontGlyph& Glyph);
+    void SetGlyph(int AIndex, const TQNGameFontGlyph& Glyph);
 
 private:
     QString mTextureReference;
-    std::vector<TQNWindowFontGlyph> mGlyphs;
+    std::vector<TQNGameFontGlyph> mGlyphs;
 };
 
-class TQNWindowFont {
+class TQNGameFont {
 public:
-    TQNWindowFont();
-    ~TQNWindowFont();
-    TQNWindowFont(const TQNWindowFont&) = delete;
-    TQNWindowFont& operator=(const TQNWindowFont&) = delete;
+    TQNGameFont();
+    ~TQNGameFont();
+    TQNGameFont(const TQNGameFont&) = delete;
+    TQNGameFont& operator=(const TQNGameFont&) = delete;
 
     // Appends an empty page that the font owns; the reference stays valid while the font lives.
-    TQNWindowFontPage& AddPage();
+    TQNGameFontPage& AddPage();
     int PageCount() const { return int(mPages.size()); }
     // Raises std::out_of_range "Font page index <n> is out of range." outside the list.
-    const TQNWindowFontPage& GetPage(int AIndex) const;
-    TQNWindowFontPage& GetPage(int AIndex);
+    const TQNGameFontPage& GetPage(int AIndex) const;
+    TQNGameFontPage& GetPage(int AIndex);
 
     // The glyph of a character and its page's texture reference: the page is the code divided
     // by CharactersPerPage, the glyph the remainder. False, with an empty glyph and reference,
     // for a negative code, CharactersPerPage 0 or less, or a page or glyph that is not there.
-    bool TryGetGlyph(int ACharacterCode, QString& TextureReference, TQNWindowFontGlyph& Glyph) const;
+    bool TryGetGlyph(int ACharacterCode, QString& TextureReference, TQNGameFontGlyph& Glyph) const;
 
     int CharactersPerPage() const { return mCharactersPerPage; }
     void SetCharactersPerPage(int AValue) { mCharactersPerPage = AValue; }
@@ -73,7 +73,7 @@ public:
 private:
     void CheckPageIndex(int AIndex) const;
 
-    std::vector<std::unique_ptr<TQNWindowFontPage>> mPages; // file order
+    std::vector<std::unique_ptr<TQNGameFontPage>> mPages; // file order
     int mCharactersPerPage = 0;
     int mKerning = 0;
     QString mSourcePackageFileName;
@@ -81,10 +81,10 @@ private:
 };
 
 // Fonts by reference (Font'Package.Name', Package.Name or a bare name).
-class IQNWindowFontProvider {
+class IQNGameFontProvider {
 public:
-    virtual ~IQNWindowFontProvider();
+    virtual ~IQNGameFontProvider();
     // The font, owned by the provider and valid while it lives (never freed by the caller),
     // or false and nullptr.
-    virtual bool TryGetFont(const QString& AFontReference, const TQNWindowFont*& Font) = 0;
+    virtual bool TryGetFont(const QString& AFontReference, const TQNGameFont*& Font) = 0;
 };

@@ -1,4 +1,4 @@
-#include "QNWindowFont.h"
+#include "QNGameFont.h"
 
 #include <stdexcept>
 
@@ -11,77 +11,77 @@ namespace {
 
 } // namespace
 
-// ----- TQNWindowFontPage -----
+// ----- TQNGameFontPage -----
 
-void TQNWindowFontPage::SetGlyphCount(int ACount)
+void TQNGameFontPage::SetGlyphCount(int ACount)
 {
     if (ACount < 0)
         OutOfRange(QStringLiteral("Font glyph count cannot be negative."));
     mGlyphs.resize(size_t(ACount));
 }
 
-bool TQNWindowFontPage::TryGetGlyph(int AIndex, TQNWindowFontGlyph& Glyph) const
+bool TQNGameFontPage::TryGetGlyph(int AIndex, TQNGameFontGlyph& Glyph) const
 {
     if (AIndex < 0 || AIndex >= GlyphCount()) {
-        Glyph = TQNWindowFontGlyph::Empty();
+        Glyph = TQNGameFontGlyph::Empty();
         return false;
     }
     Glyph = mGlyphs[size_t(AIndex)];
     return true;
 }
 
-void TQNWindowFontPage::SetGlyph(int AIndex, const TQNWindowFontGlyph& Glyph)
+void TQNGameFontPage::SetGlyph(int AIndex, const TQNGameFontGlyph& Glyph)
 {
     if (AIndex < 0 || AIndex >= GlyphCount())
         OutOfRange(QStringLiteral("Font glyph index %1 is out of range.").arg(AIndex));
     mGlyphs[size_t(AIndex)] = Glyph;
 }
 
-// ----- TQNWindowFont -----
+// ----- TQNGameFont -----
 
-TQNWindowFont::TQNWindowFont() = default;
-TQNWindowFont::~TQNWindowFont() = default;
+TQNGameFont::TQNGameFont() = default;
+TQNGameFont::~TQNGameFont() = default;
 
-TQNWindowFontPage& TQNWindowFont::AddPage()
+TQNGameFontPage& TQNGameFont::AddPage()
 {
-    mPages.push_back(std::make_unique<TQNWindowFontPage>());
+    mPages.push_back(std::make_unique<TQNGameFontPage>());
     return *mPages.back();
 }
 
-void TQNWindowFont::CheckPageIndex(int AIndex) const
+void TQNGameFont::CheckPageIndex(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= PageCount())
         OutOfRange(QStringLiteral("Font page index %1 is out of range.").arg(AIndex));
 }
 
-const TQNWindowFontPage& TQNWindowFont::GetPage(int AIndex) const
+const TQNGameFontPage& TQNGameFont::GetPage(int AIndex) const
 {
     CheckPageIndex(AIndex);
     return *mPages[size_t(AIndex)];
 }
 
-TQNWindowFontPage& TQNWindowFont::GetPage(int AIndex)
+TQNGameFontPage& TQNGameFont::GetPage(int AIndex)
 {
     CheckPageIndex(AIndex);
     return *mPages[size_t(AIndex)];
 }
 
-bool TQNWindowFont::TryGetGlyph(int ACharacterCode, QString& TextureReference, TQNWindowFontGlyph& Glyph) const
+bool TQNGameFont::TryGetGlyph(int ACharacterCode, QString& TextureReference, TQNGameFontGlyph& Glyph) const
 {
     TextureReference.clear();
-    Glyph = TQNWindowFontGlyph::Empty();
+    Glyph = TQNGameFontGlyph::Empty();
     if (ACharacterCode < 0 || mCharactersPerPage <= 0)
         return false;
     const int pageIndex = ACharacterCode / mCharactersPerPage;
     if (pageIndex >= PageCount())
         return false;
-    const TQNWindowFontPage& page = *mPages[size_t(pageIndex)];
+    const TQNGameFontPage& page = *mPages[size_t(pageIndex)];
     if (!page.TryGetGlyph(ACharacterCode % mCharactersPerPage, Glyph))
         return false;
     TextureReference = page.TextureReference();
     return true;
 }
 
-// ----- IQNWindowFontProvider -----
+// ----- IQNGameFontProvider -----
 
-IQNWindowFontProvider::~IQNWindowFontProvider() = default;
+IQNGameFontProvider::~IQNGameFontProvider() = default;

@@ -2,7 +2,7 @@
 
 #include "AllocationProbe.h"
 #include "PackageTestSupport.h"
-#include "QNWindowFont.h"
+#include "QNGameFont.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ QByteArray FontPackage(int Version, const TFontData& Data)
 }
 
 struct TLoaded {
-    std::unique_ptr<TQNWindowFont> Font;
+    std::unique_ptr<TQNGameFont> Font;
     QString Error;
 };
 
@@ -56,13 +56,13 @@ std::vector<TQNTestGlyph> Glyphs(int Count, int Base = 0)
 
 } // namespace
 
-TEST(WindowFont, GlyphLookupAcrossPages)
+TEST(GameFont, GlyphLookupAcrossPages)
 {
-    TQNWindowFont font;
-    TQNWindowFontPage& first = font.AddPage();
+    TQNGameFont font;
+    TQNGameFontPage& first = font.AddPage();
     first.SetTextureReference(QStringLiteral("Texture'Pkg.First'"));
     first.SetGlyphCount(256);
-    TQNWindowFontPage& second = font.AddPage();
+    TQNGameFontPage& second = font.AddPage();
     second.SetTextureReference(QStringLiteral("Texture'Pkg.Second'"));
     second.SetGlyphCount(45);
     second.SetGlyph(44, {1, 2, 3, 4});
@@ -73,7 +73,7 @@ TEST(WindowFont, GlyphLookupAcrossPages)
         int Code;
         bool bFound;
         QString Reference;
-        TQNWindowFontGlyph Glyph;
+        TQNGameFontGlyph Glyph;
     };
     const Case cases[] = {
         {300, true, QStringLiteral("Texture'Pkg.Second'"), {1, 2, 3, 4}},
@@ -88,7 +88,7 @@ TEST(WindowFont, GlyphLookupAcrossPages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Code);
         QString reference = QStringLiteral("stale");
-        TQNWindowFontGlyph glyph{9, 9, 9, 9};
+        TQNGameFontGlyph glyph{9, 9, 9, 9};
         EXPECT_EQ(font.TryGetGlyph(c.Code, reference, glyph), c.bFound);
         EXPECT_EQ(reference, c.Reference);
         EXPECT_EQ(glyph, c.Glyph);
@@ -96,19 +96,19 @@ TEST(WindowFont, GlyphLookupAcrossPages)
 
     font.SetCharactersPerPage(0);
     QString reference;
-    TQNWindowFontGlyph glyph;
+    TQNGameFontGlyph glyph;
     EXPECT_FALSE(font.TryGetGlyph(0, reference, glyph));
     EXPECT_FALSE(font.TryGetGlyph(300, reference, glyph));
 }
 
-TEST(WindowFont, ModelErrorsNameTheIndex)
+TEST(GameFont, ModelErrorsNameTheIndex)
 {
-    TQNWindowFont font;
-    TQNWindowFontPage& page = font.AddPage();
+    TQNGameFont font;
+    TQNGameFontPage& page = font.AddPage();
     page.SetGlyphCount(1);
-    TQNWindowFontGlyph glyph{5, 5, 5, 5};
+    TQNGameFontGlyph glyph{5, 5, 5, 5};
     EXPECT_FALSE(page.TryGetGlyph(1, glyph));
-    EXPECT_EQ(glyph, TQNWindowFontGlyph::Empty());
+    EXPECT_EQ(glyph, TQNGameFontGlyph::Empty());
     auto message = [](const std::function<void()>& Action) {
         try {
             Action();
@@ -145,7 +145,7 @@ TEST(FontLoading, LayoutsByVersion)
                                   c.RemapCount);
             }));
         ASSERT_EQ(loaded.Error, QString());
-        const TQNWindowFont& font = *loaded.Font;
+        const TQNGameFont& font = *loaded.Font;
         EXPECT_EQ(font.PageCount(), 3);
         EXPECT_EQ(font.CharactersPerPage(), 3);
         EXPECT_EQ(font.Kerning(), c.ExpectedKerning);
@@ -155,9 +155,9 @@ TEST(FontLoading, LayoutsByVersion)
         EXPECT_EQ(font.GetPage(1).TextureReference(), QString());
         EXPECT_EQ(font.GetPage(2).TextureReference(), QStringLiteral("Texture'Other.Skins.Page1'"));
         QString reference;
-        TQNWindowFontGlyph glyph;
+        TQNGameFontGlyph glyph;
         ASSERT_TRUE(font.TryGetGlyph(4, reference, glyph));
-        EXPECT_EQ(glyph, (TQNWindowFontGlyph{101, 2, 8, 12}));
+        EXPECT_EQ(glyph, (TQNGameFontGlyph{101, 2, 8, 12}));
         EXPECT_TRUE(reference.isEmpty());
     }
 }
