@@ -14,7 +14,7 @@
 #include "QNSynEditDocumentManager.h"
 #include "QNUccCompiler.h"
 #include "QNUccPackageList.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 #include "uFraBuildOutput.h"
 
 #include <QAction>
@@ -102,7 +102,7 @@ void TQNMainBuildController::ConfigureUccPackageTree()
         QObject::connect(mUccPackageItems, &TQNUccPackageListModel::CheckToggled, this,
                          [this](int Row) { vstUccPackagesChecked(Row); });
     }
-    QNVTSetupClassicListTree(vstUccPackages, true);
+    QNClassicListSetupTree(vstUccPackages, true);
     vstUccPackages->setRootIsDecorated(false);
     vstUccPackages->setUniformRowHeights(true);
     vstUccPackages->setSelectionMode(QAbstractItemView::ExtendedSelection);

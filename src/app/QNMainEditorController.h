@@ -13,7 +13,7 @@
 // ...Commands.cpp (the pop-up). UI thread only.
 
 #include "QNMainInterfaces.h"
-#include "uFrmGameFontColorDialog.h"
+#include "uFrmColorPicker.h"
 
 #include <QObject>
 #include <QString>

@@ -185,7 +185,7 @@ void TQNMainEditorController::mnuEditorInsertColorClick(TGameFontColorInsertForm
     TQNCodeEditor* editor = WritableActiveEditor();
     if (!editor)
         return;
-    TfrmGameFontColorDialog dialog(mWindow);
+    TfrmColorPicker dialog(mWindow);
     TColor color = clWhite;
     QString text;
     if (!dialog.ExecuteForInsert(color, AFormat, text) || text.isEmpty())

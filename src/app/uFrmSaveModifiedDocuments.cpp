@@ -4,7 +4,7 @@
 #include "QNModalRunner.h"
 #include "QNSynEditDocument.h"
 #include "QNSynEditDocumentManager.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -121,7 +121,7 @@ TfrmSaveModifiedDocuments::TfrmSaveModifiedDocuments(QWidget* AOwner) : QDialog(
     vstDocuments->setObjectName(QStringLiteral("vstDocuments"));
     mModel = new QStandardItemModel(0, int(std::size(Columns)), vstDocuments);
     vstDocuments->setModel(mModel);
-    QNVTSetupClassicListTree(vstDocuments, true);
+    QNClassicListSetupTree(vstDocuments, true);
     vstDocuments->setSelectionMode(QAbstractItemView::SingleSelection);
     vstDocuments->header()->setStretchLastSection(false);
     treeLayout->addWidget(vstDocuments);

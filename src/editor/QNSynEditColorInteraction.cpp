@@ -1,6 +1,6 @@
 #include "QNSynEditColorInteraction.h"
 
-#include "uFrmGameFontColorDialog.h"
+#include "uFrmColorPicker.h"
 
 #include "QNButtonReleaseTimer.h"
 #include "QNIdentifiers.h"
@@ -487,7 +487,7 @@ void TQNSynEditColorInteraction::ExecutePendingModification(const TQNCodeColorMa
     const QPointer<TQNSynEditColorInteraction> self(this);
     bool bAccepted = false;
     {
-        TfrmGameFontColorDialog dialog;
+        TfrmColorPicker dialog;
         bAccepted = dialog.ExecuteForModify(color, format, text, AMatch.UnrealAlpha, alpha);
     }
     if (!self || !bAccepted || text.isEmpty())

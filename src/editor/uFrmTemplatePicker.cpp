@@ -3,7 +3,7 @@
 #include "QNDesignFont.h"
 #include "QNHighlighterBase.h"
 #include "QNModalRunner.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -53,7 +53,7 @@ public:
         if (!Event || !View || Event->type() != QEvent::ToolTip)
             return TQNClassicListDelegate::helpEvent(Event, View, Option, Index);
         const QString text = Index.data(Qt::DisplayRole).toString();
-        const int needed = Option.fontMetrics.horizontalAdvance(text) + 2 * QNVTClassicCellMargin;
+        const int needed = Option.fontMetrics.horizontalAdvance(text) + 2 * QNClassicListCellMargin;
         if (text.isEmpty() || needed <= Option.rect.width()) {
             QToolTip::hideText();
             return true;
@@ -154,7 +154,7 @@ void TfrmTemplatePicker::CreateControls()
     vstTemplates->setItemDelegate(new TClippedTextTipDelegate(vstTemplates));
     mModel = new TTemplateModel(mFilteredTemplates, vstTemplates);
     vstTemplates->setModel(mModel);
-    QNVTSetupClassicListTree(vstTemplates, true);
+    QNClassicListSetupTree(vstTemplates, true);
     vstTemplates->setSelectionMode(QAbstractItemView::SingleSelection);
     vstTemplates->header()->setStretchLastSection(false);
     vstTemplates->header()->setMinimumSectionSize(80);

@@ -7,7 +7,7 @@
 // ascending; either way SortRequested tells the view's owner, which sorts its rows. The header
 // sorts nothing itself. UI thread only.
 
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 
 class TQNSortHeaderView : public TQNClassicHeaderView {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include "QNPrompt.h"
 #include "QNSortHeaderView.h"
 #include "QNTextSearch.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -67,7 +67,7 @@ public:
         // it vanish in the white box: the box is drawn again in the list's own colours.
         QStyleOptionViewItem item = Option;
         initStyleOption(&item, Index);
-        item.rect = Option.rect.adjusted(QNVTClassicCellMargin, 0, -QNVTClassicCellMargin, 0);
+        item.rect = Option.rect.adjusted(QNClassicListCellMargin, 0, -QNClassicListCellMargin, 0);
         const QStyle* style = Option.widget->style();
         QStyleOptionViewItem box = item;
         box.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, Option.widget);
@@ -81,7 +81,7 @@ public:
                      const QModelIndex& Index) override
     {
         QStyleOptionViewItem inner = Option;
-        inner.rect.adjust(QNVTClassicCellMargin, 0, -QNVTClassicCellMargin, 0);
+        inner.rect.adjust(QNClassicListCellMargin, 0, -QNClassicListCellMargin, 0);
         return TQNClassicListDelegate::editorEvent(Event, Model, inner, Index);
     }
 };
@@ -235,7 +235,7 @@ void TfrmClassDescendants::CreateControls()
     vstDescendants->setHeader(mHeader);
     mModel = new TModel(*this, this);
     vstDescendants->setModel(mModel);
-    QNVTSetupClassicListTree(vstDescendants, true);
+    QNClassicListSetupTree(vstDescendants, true);
     vstDescendants->setItemDelegate(new TDescendantsDelegate(vstDescendants));
     vstDescendants->setSelectionMode(QAbstractItemView::SingleSelection);
     vstDescendants->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -4,7 +4,7 @@
 #include "QNDesignFont.h"
 #include "QNPrompt.h"
 #include "QNIdentifiers.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -184,7 +184,7 @@ TfrmFindReferences::TfrmFindReferences(QWidget* Parent) : QDialog(Parent)
     ConfigureSearchPanel();
     // Tall enough for the header and a dozen places, whatever the font's row height.
     const int treeHeight = 2 * vstReferences->frameWidth() + vstReferences->header()->sizeHint().height() +
-                           OpeningVisibleRows * QNVTClassicRowHeight;
+                           OpeningVisibleRows * QNClassicListRowHeight;
     resize(ReferencesClientWidth,
            std::max(ReferencesClientHeight, ReferencesTopPanelHeight + ReferencesBottomPanelHeight + treeHeight));
     // The layout places the controls now, so the first column widths see the tree's real width.
@@ -354,7 +354,7 @@ void TfrmFindReferences::AddTreeColumns()
 
 void TfrmFindReferences::ConfigureReferenceTreeStyle()
 {
-    QNVTSetupClassicListTree(vstReferences, true);
+    QNClassicListSetupTree(vstReferences, true);
     vstReferences->setIndentation(TreeIndent);
     vstReferences->setRootIsDecorated(true);
     vstReferences->setItemsExpandable(true);
@@ -566,11 +566,11 @@ void TfrmFindReferences::FitColumnsToContent()
     // the Text column gives up what they take, down to its minimum.
     const QFontMetricsF metrics(vstReferences->font());
     const auto width = [&metrics](const QString& Text) { return qCeil(metrics.horizontalAdvance(Text)); };
-    const int cellMargins = 2 * QNVTClassicCellMargin;
+    const int cellMargins = 2 * QNClassicListCellMargin;
     int needed[ReferencesColumnCount - 1] = {};
     for (int column = 0; column < ReferencesColumnCount - 1; ++column)
-        needed[column] =
-            width(mModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + QNVTClassicHeaderTextInsets;
+        needed[column] = width(mModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                         QNClassicListHeaderTextInsets;
     // A place's row is indented twice: once for the root, once for its file row.
     const int kindIndent = 2 * vstReferences->indentation() + cellMargins;
     for (const TReferenceModel::TVisibleGroup& row : mModel->Rows()) {

@@ -8,7 +8,7 @@
 #include "QNModalRunner.h"
 #include "QNPrompt.h"
 #include "QNSortHeaderView.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -209,7 +209,7 @@ void TfrmSelectDirectory::CreateControls()
     vstDirectories->setObjectName(QStringLiteral("vstDirectories"));
     vstDirectories->setColumnCount(1);
     vstDirectories->setHeaderLabels({QStringLiteral("Folders")});
-    QNVTSetupClassicListTree(vstDirectories, false);
+    QNClassicListSetupTree(vstDirectories, false);
     vstDirectories->setIndentation(FolderIndent);
     vstDirectories->setRootIsDecorated(true);
     vstDirectories->setExpandsOnDoubleClick(true);
@@ -229,7 +229,7 @@ void TfrmSelectDirectory::CreateControls()
     vstContents->setHeader(header);
     vstContents->setColumnCount(3);
     vstContents->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Modified")});
-    QNVTSetupClassicListTree(vstContents, true);
+    QNClassicListSetupTree(vstContents, true);
     vstContents->setUniformRowHeights(true);
     header->setMinimumSectionSize(TypeColumnMinimum);
     header->resizeSection(NameColumn, NameColumnWidth);

@@ -3,7 +3,7 @@
 #include "QNDesignFont.h"
 #include "QNModalRunner.h"
 #include "QNProjectIndex.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
@@ -254,7 +254,7 @@ void TfrmSymbolPicker::CreateControls()
     vstSymbols->setObjectName(QStringLiteral("vstSymbols"));
     mModel = new TSymbolModel(mFilteredItems, vstSymbols);
     vstSymbols->setModel(mModel);
-    QNVTSetupClassicListTree(vstSymbols, true);
+    QNClassicListSetupTree(vstSymbols, true);
     vstSymbols->setSelectionMode(QAbstractItemView::SingleSelection);
     vstSymbols->header()->setStretchLastSection(false);
     vstSymbols->header()->setMinimumSectionSize(50);

@@ -2,7 +2,7 @@
 
 #include "QNClassicEdge.h"
 #include "QNGameSoundTreeModel.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 #include "uFrmGameFontBrowser.h"
 
 #include <QAbstractItemView>
@@ -173,7 +173,7 @@ void TQNGameSoundTreeDelegate::paint(QPainter* Painter, const QStyleOptionViewIt
         return;
     Painter->save();
     QRect content = Option.rect;
-    QNVTPaintClassicListCell(tree, Painter, Index, Option.rect, content);
+    QNClassicListPaintCell(tree, Painter, Index, Option.rect, content);
     const TQNGameSoundListItem* item = mModel->SoundItemAt(Index);
     if (Index.column() == gscActions) {
         if (item)
@@ -201,7 +201,7 @@ void TQNGameSoundTreeDelegate::paint(QPainter* Painter, const QStyleOptionViewIt
     }
     DrawSearchHighlight(*Painter, text, textRect);
 
-    QNVTPaintClassicListText(tree, Painter, Index);
+    QNClassicListPaintText(tree, Painter, Index);
     if (!bSelected) {
         const bool bGroupText = node->Kind == ugstnkGroup && (Index.column() == gscSound || Index.column() == gscGroup);
         const bool bSoundGroup =
@@ -224,7 +224,7 @@ void TQNGameSoundTreeDelegate::paint(QPainter* Painter, const QStyleOptionViewIt
 QSize TQNGameSoundTreeDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(Option, Index);
-    size.setHeight(QNVTClassicRowHeight);
+    size.setHeight(QNClassicListRowHeight);
     return size;
 }
 
@@ -235,7 +235,7 @@ bool TQNGameSoundTreeDelegate::helpEvent(QHelpEvent* Event, QAbstractItemView* V
         return QStyledItemDelegate::helpEvent(Event, View, Option, Index);
     const QString text = mModel->CellText(Index);
     const QFontMetrics metrics(CellFont(View, Index));
-    if (!text.isEmpty() && metrics.horizontalAdvance(text) > Option.rect.width() - 2 * QNVTClassicCellMargin)
+    if (!text.isEmpty() && metrics.horizontalAdvance(text) > Option.rect.width() - 2 * QNClassicListCellMargin)
         QToolTip::showText(Event->globalPos(), text, View->viewport(), Option.rect);
     else
         QToolTip::hideText();

@@ -5,7 +5,7 @@
 #include "QNConversationEventListRenderer.h"
 #include "QNException.h"
 #include "QNGameConversationModels.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 #include "uFrmConversationInfo.h"
 #include "uFrmGameFontBrowser.h"
 
@@ -57,8 +57,8 @@ TQNGameConversationsTab::TQNGameConversationsTab(TQNConversationScanItemList& It
     splitter->setSizes({300, 600});
     layout->addWidget(splitter, 1);
 
-    QNVTSetupClassicListTree(vstConversations, false);
-    QNVTSetupClassicListTree(vstConversationEvents, true);
+    QNClassicListSetupTree(vstConversations, false);
+    QNClassicListSetupTree(vstConversationEvents, true);
     ConfigureConversationTree();
     ConfigureConversationEventTree();
 

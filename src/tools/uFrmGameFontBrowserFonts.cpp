@@ -12,7 +12,7 @@
 #include "QNUnrealPackageReader.h"
 #include "QNUnrealTextureProvider.h"
 #include "QNWindowOpenGL.h"
-#include "uFrmGameFontColorDialog.h"
+#include "uFrmColorPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -400,7 +400,7 @@ void TfrmGameFontBrowser::cmbBackgroundChange()
 
 void TfrmGameFontBrowser::btnCustomBackgroundColorClick()
 {
-    TfrmGameFontColorDialog dialog(this);
+    TfrmColorPicker dialog(this);
     TColor color = mCustomBackgroundColor;
     if (!dialog.Execute(color, QStringLiteral("Background Color")))
         return;

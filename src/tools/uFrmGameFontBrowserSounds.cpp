@@ -9,7 +9,7 @@
 #include "QNPaintBox.h"
 #include "QNPrompt.h"
 #include "QNUnrealPackageReader.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 #include "uFrmGameFontBrowser.h"
 
 #include <QCheckBox>
@@ -149,7 +149,7 @@ QTreeView* TfrmGameFontBrowserSounds::CreateSoundTree()
     auto* tree = new TQNGameSoundTreeView(this);
     vstSounds = tree;
     tree->setModel(mModel);
-    QNVTSetupClassicListTree(tree, true);
+    QNClassicListSetupTree(tree, true);
     tree->setItemDelegate(new TQNGameSoundTreeDelegate(mModel, &mPaint, tree));
     tree->setIndentation(18);
     tree->setRootIsDecorated(false);

@@ -1,7 +1,7 @@
 #include "uFrmGameFontBrowserTextures.h"
 
 #include "QNWindowOpenGL.h"
-#include "uFrmGameFontColorDialog.h"
+#include "uFrmColorPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -814,7 +814,7 @@ void TQNTextureGalleryTab::cmbTextureBackgroundChange()
 
 void TQNTextureGalleryTab::btnTextureCustomBackgroundColorClick()
 {
-    TfrmGameFontColorDialog dialog(this);
+    TfrmColorPicker dialog(this);
     TColor colour = QNColorFromQColor(mTextureCustomBackgroundColor);
     if (!dialog.Execute(colour, QStringLiteral("Background Color")))
         return;

@@ -3,7 +3,7 @@
 #include "EditorInputFixture.h"
 #include "QNModalRunner.h"
 #include "QNSynEditColorInteraction.h"
-#include "uFrmGameFontColorDialog.h"
+#include "uFrmColorPicker.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
@@ -20,10 +20,10 @@ protected:
         mInteraction.Install(&mEditor);
     }
     // Each dialog run counts, records its caption and colour, lets Work act, then closes.
-    TQNModalRunner Dialog(std::function<void(TfrmGameFontColorDialog&)> Work, int Result = QDialog::Accepted)
+    TQNModalRunner Dialog(std::function<void(TfrmColorPicker&)> Work, int Result = QDialog::Accepted)
     {
         return [this, Work, Result](QDialog& Dialog) {
-            auto& form = static_cast<TfrmGameFontColorDialog&>(Dialog);
+            auto& form = static_cast<TfrmColorPicker&>(Dialog);
             ++mRuns;
             mCaption = form.windowTitle();
             mStartColor = form.SelectedColor();
@@ -33,7 +33,7 @@ protected:
             return Result;
         };
     }
-    static void SetRgb(TfrmGameFontColorDialog& Form, int Red, int Green, int Blue)
+    static void SetRgb(TfrmColorPicker& Form, int Red, int Green, int Blue)
     {
         Form.findChild<QSpinBox*>(QStringLiteral("spnRed"))->setValue(Red);
         Form.findChild<QSpinBox*>(QStringLiteral("spnGreen"))->setValue(Green);
@@ -110,8 +110,7 @@ TEST_F(ColorInteraction, ChosenColourRewritesTheLiteralAsOneUndoStep)
         mRuns = 0;
         SetText(QString::fromLatin1(c.Line) + QStringLiteral("\nnext line"));
         const std::array<int, 3> rgb = c.Rgb;
-        TQNScopedModalRunner runner(
-            Dialog([rgb](TfrmGameFontColorDialog& Form) { SetRgb(Form, rgb[0], rgb[1], rgb[2]); }));
+        TQNScopedModalRunner runner(Dialog([rgb](TfrmColorPicker& Form) { SetRgb(Form, rgb[0], rgb[1], rgb[2]); }));
         CtrlClick(Find(QString::fromLatin1(c.Clicked)));
         ASSERT_TRUE(WaitForRun());
         EXPECT_EQ(mCaption, QString::fromLatin1(c.Caption));
@@ -132,7 +131,7 @@ TEST_F(ColorInteraction, ChosenColourRewritesTheLiteralAsOneUndoStep)
 TEST_F(ColorInteraction, CaretEndsAfterTheNewText)
 {
     SetText(QStringLiteral("C = (R=1,G=2);"));
-    TQNScopedModalRunner runner(Dialog([](TfrmGameFontColorDialog& Form) { SetRgb(Form, 100, 2, 3); }));
+    TQNScopedModalRunner runner(Dialog([](TfrmColorPicker& Form) { SetRgb(Form, 100, 2, 3); }));
     CtrlClick(Find(QStringLiteral("1")));
     ASSERT_TRUE(WaitForRun());
     EXPECT_EQ(mEditor.LineText(1), QStringLiteral("C = (R=100,G=2,B=3);"));
@@ -144,12 +143,12 @@ TEST_F(ColorInteraction, NothingChangesWithoutAChosenText)
     struct Case {
         const char* Name;
         int Result;
-        std::function<void(TfrmGameFontColorDialog&)> Work;
+        std::function<void(TfrmColorPicker&)> Work;
     };
     const Case cases[] = {
-        {"cancel", QDialog::Rejected, [](TfrmGameFontColorDialog& Form) { SetRgb(Form, 1, 2, 3); }},
+        {"cancel", QDialog::Rejected, [](TfrmColorPicker& Form) { SetRgb(Form, 1, 2, 3); }},
         {"empty text", QDialog::Accepted,
-         [](TfrmGameFontColorDialog& Form) {
+         [](TfrmColorPicker& Form) {
              SetRgb(Form, 1, 2, 3);
              Form.findChild<QLineEdit*>(QStringLiteral("edtDeusEx"))->clear();
          }},
@@ -170,7 +169,7 @@ TEST_F(ColorInteraction, NothingChangesWithoutAChosenText)
 TEST_F(ColorInteraction, ALiteralEditedAwayMeanwhileIsLeftAlone)
 {
     SetText(QStringLiteral("s = \"|cFF0000\";"));
-    TQNScopedModalRunner runner(Dialog([this](TfrmGameFontColorDialog& Form) {
+    TQNScopedModalRunner runner(Dialog([this](TfrmColorPicker& Form) {
         SetRgb(Form, 0, 0, 255);
         mEditor.ReplaceRange({7, 1}, {8, 1}, QStringLiteral("x"));
     }));
@@ -213,7 +212,7 @@ TEST_F(ColorInteraction, AnAddOnFreedWhileItsDialogIsOpenChangesNothing)
     mInteraction.Uninstall();
     auto* interaction = new TQNSynEditColorInteraction;
     interaction->Install(&mEditor);
-    TQNScopedModalRunner runner(Dialog([&interaction](TfrmGameFontColorDialog& Form) {
+    TQNScopedModalRunner runner(Dialog([&interaction](TfrmColorPicker& Form) {
         SetRgb(Form, 0, 0, 255);
         delete interaction; // the document closed meanwhile
         interaction = nullptr;

@@ -3,7 +3,7 @@
 #include "WindowDesignerTestSupport.h"
 
 #include "QNDesignFont.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -272,7 +272,7 @@ TEST_F(WindowDesigner, TheFocusedRowsTreeLinesStayOnTheListsBackground)
     FocusHierarchyRow(S("btnok: ButtonWindow"));
     const QRect row = tree->visualRect(tree->currentIndex());
     const QImage image = tree->viewport()->grab().toImage();
-    const QColor background = QNVTEffectiveTreeBackgroundColor(tree);
+    const QColor background = QNClassicListEffectiveTreeBackgroundColor(tree);
     for (const int x : {1, tree->indentation() + 2})
         EXPECT_EQ(image.pixelColor(x, row.center().y()).rgb(), background.rgb()) << "x " << x;
 }

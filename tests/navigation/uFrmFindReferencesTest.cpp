@@ -4,7 +4,7 @@
 #include "QNBeep.h"
 #include "QNPrompt.h"
 #include "QNUnansweredPrompts.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 #include "uFrmFindReferences.h"
 
 #include <QApplication>
@@ -279,7 +279,7 @@ TEST_F(FindReferencesWindow, OpensShowingADozenPlacesWithEveryColumnWhole)
 {
     QTreeView* tree = mWindow.ReferenceTree();
     QApplication::processEvents();
-    EXPECT_GE(tree->viewport()->height(), TfrmFindReferences::OpeningVisibleRows * QNVTClassicRowHeight);
+    EXPECT_GE(tree->viewport()->height(), TfrmFindReferences::OpeningVisibleRows * QNClassicListRowHeight);
     EXPECT_FALSE(tree->horizontalScrollBar()->isVisible()) << "the columns fit the tree at the opening size";
 
     // The widest kind texts and large line and column numbers.
@@ -295,7 +295,7 @@ TEST_F(FindReferencesWindow, OpensShowingADozenPlacesWithEveryColumnWhole)
             const QString text = cell.data().toString();
             SCOPED_TRACE(text.toStdString());
             EXPECT_GE(tree->visualRect(cell).width(),
-                      qCeil(metrics.horizontalAdvance(text)) + 2 * QNVTClassicCellMargin);
+                      qCeil(metrics.horizontalAdvance(text)) + 2 * QNClassicListCellMargin);
         }
     }
 }

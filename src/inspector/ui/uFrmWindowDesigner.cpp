@@ -1,7 +1,7 @@
 #include "uFrmWindowDesigner.h"
 
 #include "QNDesignFont.h"
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractTableModel>
@@ -74,7 +74,7 @@ QStringList Captions(const TColumnSpec (&Columns)[N])
 template <std::size_t N>
 void ConfigureTree(QTreeView* Tree, const TColumnSpec (&Columns)[N])
 {
-    QNVTSetupClassicListTree(Tree, true);
+    QNClassicListSetupTree(Tree, true);
     Tree->setSelectionMode(QAbstractItemView::SingleSelection);
     QHeaderView* header = Tree->header();
     header->setStretchLastSection(false);
@@ -107,7 +107,7 @@ protected:
         if (!itemModel || indent <= 0 || Rect.width() < indent)
             return;
         Painter->save();
-        Painter->fillRect(Rect, QNVTEffectiveTreeBackgroundColor(this));
+        Painter->fillRect(Rect, QNClassicListEffectiveTreeBackgroundColor(this));
         Painter->setPen(QPen(LineColor, 1, Qt::DotLine));
         // The row's own branch is the rightmost indent; its ancestors' lie to the left.
         const QRect own(Rect.right() + 1 - indent, Rect.top(), indent, Rect.height());

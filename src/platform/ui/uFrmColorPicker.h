@@ -37,14 +37,14 @@ QString QNColorWinApiRgbText(TColor Color);                  // "Winapi.Windows.
 QString QNColorCppText(TColor Color);                        // "FColor(r, g, b)"
 QString QNColorUnrealText(TColor Color, std::uint8_t Alpha); // "Color(R=r,G=g,B=b,A=a)"
 
-class TfrmGameFontColorDialog : public QDialog {
+class TfrmColorPicker : public QDialog {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 476;
     static constexpr int ClientHeight = 510;
 
-    explicit TfrmGameFontColorDialog(QWidget* AOwner = nullptr);
-    ~TfrmGameFontColorDialog() override;
+    explicit TfrmColorPicker(QWidget* AOwner = nullptr);
+    ~TfrmColorPicker() override;
 
     // Caption "Color Picker (<name>)", or "Color Picker" for an empty name. Starts from the
     // colour (and the form's current alpha). On OK the colour is the chosen one and the result

@@ -1,4 +1,4 @@
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 
 #include "QNDesignFont.h"
 
@@ -40,7 +40,7 @@ protected:
         QPainter painter(&image);
         const QRect cell(0, 0, 100, 20);
         Content = cell;
-        QNVTPaintClassicListCell(&mTree, &painter, mModel.index(Row, 0), cell, Content);
+        QNClassicListPaintCell(&mTree, &painter, mModel.index(Row, 0), cell, Content);
         painter.end();
         return image.pixelColor(50, 10);
     }
@@ -52,7 +52,7 @@ protected:
 TEST_F(ClassicList, SetupGivesTheClassicLook)
 {
     mTree.header()->setSectionResizeMode(QHeaderView::Fixed);
-    QNVTSetupClassicListTree(&mTree, true);
+    QNClassicListSetupTree(&mTree, true);
     EXPECT_EQ(mTree.palette().color(QPalette::Base), Classic);
     EXPECT_EQ(mTree.palette().color(QPalette::Text), QColor(Qt::black));
     EXPECT_EQ(mTree.font().family(), QNDesignFontFamily(QStringLiteral("Verdana")));
@@ -78,10 +78,10 @@ TEST_F(ClassicList, SetupGivesTheClassicLook)
 
     // Set up again without a header: hidden, its sizing left as it was.
     mTree.header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    QNVTSetupClassicListTree(&mTree, false);
+    QNClassicListSetupTree(&mTree, false);
     EXPECT_TRUE(mTree.header()->isHidden());
     EXPECT_EQ(mTree.header()->sectionResizeMode(1), QHeaderView::Stretch);
-    QNVTSetupClassicListTree(nullptr, true);
+    QNClassicListSetupTree(nullptr, true);
 }
 
 // Mended: replacing the header lost its column sizing, and showing it made every column
@@ -105,7 +105,7 @@ TEST_F(ClassicList, TheReplacedHeaderKeepsItsOptions)
             before->setStretchLastSection(false);
             before->setSortIndicator(1, Qt::DescendingOrder);
             before->setMaximumSectionSize(500);
-            QNVTSetupClassicListTree(view, bShowHeader);
+            QNClassicListSetupTree(view, bShowHeader);
             QHeaderView* header = view == &tree ? tree.header() : table.horizontalHeader();
             ASSERT_NE(qobject_cast<TQNClassicHeaderView*>(header), nullptr);
             EXPECT_EQ(header->isHidden(), !bShowHeader);
@@ -125,7 +125,7 @@ TEST_F(ClassicList, TablesGetTheLookToo)
 {
     QTableView table;
     table.setModel(&mModel);
-    QNVTSetupClassicListTree(&table, true);
+    QNClassicListSetupTree(&table, true);
     EXPECT_NE(qobject_cast<TQNClassicHeaderView*>(table.horizontalHeader()), nullptr);
     EXPECT_TRUE(table.verticalHeader()->isHidden());
     EXPECT_FALSE(table.showGrid());
@@ -135,19 +135,20 @@ TEST_F(ClassicList, TablesGetTheLookToo)
 TEST_F(ClassicList, OwnColoursWinOverTheClassicOnes)
 {
     QTreeView bare;
-    EXPECT_EQ(QNVTEffectiveTreeBackgroundColor(&bare), Classic) << "no colour of its own";
-    EXPECT_EQ(QNVTEffectiveTreeTextColor(&bare), QColor(Qt::black));
+    EXPECT_EQ(QNClassicListEffectiveTreeBackgroundColor(&bare), Classic) << "no colour of its own";
+    EXPECT_EQ(QNClassicListEffectiveTreeTextColor(&bare), QColor(Qt::black));
     QPalette palette = bare.palette();
     palette.setColor(QPalette::Base, QColor(10, 20, 30));
     bare.setPalette(palette);
-    EXPECT_EQ(QNVTEffectiveTreeBackgroundColor(&bare), QColor(10, 20, 30));
-    EXPECT_EQ(QNVTEffectiveTreeBackgroundColor(nullptr), QApplication::palette().color(QPalette::Base));
-    EXPECT_EQ(QNVTEffectiveSelectionTextColor(nullptr), QApplication::palette().color(QPalette::HighlightedText));
+    EXPECT_EQ(QNClassicListEffectiveTreeBackgroundColor(&bare), QColor(10, 20, 30));
+    EXPECT_EQ(QNClassicListEffectiveTreeBackgroundColor(nullptr), QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(QNClassicListEffectiveSelectionTextColor(nullptr),
+              QApplication::palette().color(QPalette::HighlightedText));
 }
 
 TEST_F(ClassicList, CellsSelectedWithAndWithoutFocusAndTheirMargins)
 {
-    QNVTSetupClassicListTree(&mTree, true);
+    QNClassicListSetupTree(&mTree, true);
     QPalette palette = mTree.palette();
     palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 200));
     palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(150, 150, 150));
@@ -172,15 +173,15 @@ TEST_F(ClassicList, CellsSelectedWithAndWithoutFocusAndTheirMargins)
 
     QImage image(10, 10, QImage::Format_RGB32);
     QPainter painter(&image);
-    QNVTPaintClassicListText(&mTree, &painter, mModel.index(1, 1));
+    QNClassicListPaintText(&mTree, &painter, mModel.index(1, 1));
     EXPECT_EQ(painter.pen().color(), QColor(255, 255, 0));
-    QNVTPaintClassicListText(&mTree, &painter, mModel.index(2, 1));
+    QNClassicListPaintText(&mTree, &painter, mModel.index(2, 1));
     EXPECT_EQ(painter.pen().color(), QColor(Qt::black));
 
     // Nothing happens without a tree, canvas or node.
     QRect untouched(1, 2, 3, 4);
-    QNVTPaintClassicListCell(nullptr, &painter, mModel.index(0, 0), untouched, untouched);
-    QNVTPaintClassicListCell(&mTree, &painter, QModelIndex(), untouched, untouched);
+    QNClassicListPaintCell(nullptr, &painter, mModel.index(0, 0), untouched, untouched);
+    QNClassicListPaintCell(&mTree, &painter, QModelIndex(), untouched, untouched);
     EXPECT_EQ(untouched, QRect(1, 2, 3, 4));
 }
 
@@ -204,14 +205,14 @@ std::pair<int, int> InkSpan(const QImage& Image)
 
 TEST_F(ClassicList, HeaderShowsAmpersandsAndCutsWithAnEllipsis)
 {
-    QNVTSetupClassicListTree(&mTree, true);
+    QNClassicListSetupTree(&mTree, true);
     const QFontMetrics metrics(mTree.font());
     auto draw = [&](const QString& Caption, int Width, bool bPressed) {
         mModel.setHorizontalHeaderItem(1, new QStandardItem(Caption));
         QImage image(Width, 22, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        QNVTDrawClassicHeader(&mTree, &painter, 1, QRect(0, 0, Width, 22), bPressed);
+        QNClassicListDrawHeader(&mTree, &painter, 1, QRect(0, 0, Width, 22), bPressed);
         return image;
     };
     // The caption's ink spans what "W&W" takes, not what "WW" would (no accelerator).
@@ -238,7 +239,7 @@ TEST_F(ClassicList, HeaderShowsAmpersandsAndCutsWithAnEllipsis)
 
 TEST_F(ClassicList, DelegatePaintsSelectionAndTheModelsOwnTextColour)
 {
-    QNVTSetupClassicListTree(&mTree, false);
+    QNClassicListSetupTree(&mTree, false);
     QPalette palette = mTree.palette();
     palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 128, 0));
     palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0, 128, 0));
@@ -268,10 +269,10 @@ TEST_F(ClassicList, DelegatePaintsSelectionAndTheModelsOwnTextColour)
 
 TEST_F(ClassicList, ACellAsWideAsItsTextAndMarginsShowsTheTextWhole)
 {
-    QNVTSetupClassicListTree(&mTree, false);
+    QNClassicListSetupTree(&mTree, false);
     const QString text = QStringLiteral("Row 0");
     const int advance = qCeil(QFontMetricsF(mTree.font()).horizontalAdvance(text));
-    mTree.setColumnWidth(0, advance + 2 * QNVTClassicCellMargin);
+    mTree.setColumnWidth(0, advance + 2 * QNClassicListCellMargin);
     mTree.show();
     QApplication::processEvents();
     const QImage image = mTree.viewport()->grab().toImage();
@@ -286,9 +287,9 @@ TEST_F(ClassicList, ACellAsWideAsItsTextAndMarginsShowsTheTextWhole)
             }
     // Ink from the margin on (a glyph's side bearing is a pixel or two) to the last digit: not
     // pushed in by the style's own margin and cut to "Ro...".
-    EXPECT_GE(first - cell.left(), QNVTClassicCellMargin);
-    EXPECT_LE(first - cell.left(), QNVTClassicCellMargin + 2);
-    EXPECT_GE(last - cell.left(), QNVTClassicCellMargin + advance - 3);
+    EXPECT_GE(first - cell.left(), QNClassicListCellMargin);
+    EXPECT_LE(first - cell.left(), QNClassicListCellMargin + 2);
+    EXPECT_GE(last - cell.left(), QNClassicListCellMargin + advance - 3);
 }
 
 } // namespace

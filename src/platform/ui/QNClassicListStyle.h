@@ -2,10 +2,10 @@
 // The one classic look of every list and tree view of the program: a grey list in Verdana with
 // flat full-row selection and raised header buttons.
 //
-// A window calls QNVTSetupClassicListTree once per view (QTreeView or QTableView). That installs
-// TQNClassicListDelegate, which paints every cell with QNVTPaintClassicListCell and
-// QNVTPaintClassicListText, and TQNClassicHeaderView, which paints every header section with
-// QNVTDrawClassicHeader. A view that paints more (a sort mark, bold rows) subclasses the
+// A window calls QNClassicListSetupTree once per view (QTreeView or QTableView). That installs
+// TQNClassicListDelegate, which paints every cell with QNClassicListPaintCell and
+// QNClassicListPaintText, and TQNClassicHeaderView, which paints every header section with
+// QNClassicListDrawHeader. A view that paints more (a sort mark, bold rows) subclasses the
 // delegate or the header and calls the same routines. UI thread only; no state of its own.
 //
 // Colours of a view: its palette's Base (background) and Text (text) when they were set on it
@@ -23,46 +23,46 @@ struct TQNClassicListColors {
     QColor Background; // #D4D0C8, the classic button-face grey
     QColor Text;       // black
 };
-TQNClassicListColors QNVTDefaultClassicColors();
+TQNClassicListColors QNClassicListDefaultColors();
 
 // Row height, header height and text margin of the look, in pixels.
-constexpr int QNVTClassicRowHeight = 20;
-constexpr int QNVTClassicHeaderHeight = 22;
-constexpr int QNVTClassicCellMargin = 4;
+constexpr int QNClassicListRowHeight = 20;
+constexpr int QNClassicListHeaderHeight = 22;
+constexpr int QNClassicListCellMargin = 4;
 // Inset of a header caption from the section's left and right edges, and both together.
-constexpr int QNVTClassicHeaderTextLeft = 6;
-constexpr int QNVTClassicHeaderTextRight = 4;
-constexpr int QNVTClassicHeaderTextInsets = QNVTClassicHeaderTextLeft + QNVTClassicHeaderTextRight;
+constexpr int QNClassicListHeaderTextLeft = 6;
+constexpr int QNClassicListHeaderTextRight = 4;
+constexpr int QNClassicListHeaderTextInsets = QNClassicListHeaderTextLeft + QNClassicListHeaderTextRight;
 
 // Applies the look: classic colours and font (Verdana, 13 pixels), the classic delegate and
 // header (shown with clickable sections, or hidden), no indentation, root decoration, expand on
 // double click or in-place editing, full-row selection, tab stop. A header that is replaced by
 // the classic one hands on its options (section sizes and resize modes, order, sort mark, ...);
 // only its visibility is set here. Nothing for null.
-void QNVTSetupClassicListTree(QAbstractItemView* ATree, bool bShowHeader);
+void QNClassicListSetupTree(QAbstractItemView* ATree, bool bShowHeader);
 
 // Fills the cell with the selection colour (selected row) or the background and narrows
 // ContentRect by the cell margin on both sides. Nothing when the tree or canvas is null or the
 // node is invalid.
-void QNVTPaintClassicListCell(const QAbstractItemView* ATree, QPainter* TargetCanvas, const QModelIndex& Node,
-                              const QRect& CellRect, QRect& ContentRect);
+void QNClassicListPaintCell(const QAbstractItemView* ATree, QPainter* TargetCanvas, const QModelIndex& Node,
+                            const QRect& CellRect, QRect& ContentRect);
 // Sets the canvas pen to the node's text colour (selection text for a selected row).
-void QNVTPaintClassicListText(const QAbstractItemView* ATree, QPainter* TargetCanvas, const QModelIndex& Node);
+void QNClassicListPaintText(const QAbstractItemView* ATree, QPainter* TargetCanvas, const QModelIndex& Node);
 // Paints one header section: background, raised (or, pressed, sunken) edge and the caption of
 // the model's column, "&" shown as written, cut with an ellipsis. Nothing for a null tree or
 // canvas or a negative column.
-void QNVTDrawClassicHeader(const QAbstractItemView* ATree, QPainter* HeaderCanvas, int Column, const QRect& HeaderRect,
-                           bool bPressed);
+void QNClassicListDrawHeader(const QAbstractItemView* ATree, QPainter* HeaderCanvas, int Column,
+                             const QRect& HeaderRect, bool bPressed);
 
 // The colours the routines paint with; each takes a null tree (system colours then).
-QColor QNVTEffectiveTreeBackgroundColor(const QAbstractItemView* ATree);
-QColor QNVTEffectiveTreeTextColor(const QAbstractItemView* ATree);
-QColor QNVTEffectiveSelectionColor(const QAbstractItemView* ATree);
-QColor QNVTEffectiveSelectionTextColor(const QAbstractItemView* ATree);
+QColor QNClassicListEffectiveTreeBackgroundColor(const QAbstractItemView* ATree);
+QColor QNClassicListEffectiveTreeTextColor(const QAbstractItemView* ATree);
+QColor QNClassicListEffectiveSelectionColor(const QAbstractItemView* ATree);
+QColor QNClassicListEffectiveSelectionTextColor(const QAbstractItemView* ATree);
 
 // Paints cells in the classic look; check box, icon, font and elided text are drawn as Qt draws
 // them inside the content rectangle. A ForegroundRole the model gives is the row's own text
-// colour while the row is not selected. Rows are QNVTClassicRowHeight high.
+// colour while the row is not selected. Rows are QNClassicListRowHeight high.
 class TQNClassicListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -77,7 +77,7 @@ protected:
     virtual QColor TextColor(const QAbstractItemView* Tree, const QModelIndex& Index, const QColor& Classic) const;
 };
 
-// A horizontal header painted with QNVTDrawClassicHeader, QNVTClassicHeaderHeight high; the
+// A horizontal header painted with QNClassicListDrawHeader, QNClassicListHeaderHeight high; the
 // section under a pressed mouse button is drawn sunken.
 class TQNClassicHeaderView : public QHeaderView {
     Q_OBJECT

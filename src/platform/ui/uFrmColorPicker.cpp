@@ -1,4 +1,4 @@
-#include "uFrmGameFontColorDialog.h"
+#include "uFrmColorPicker.h"
 
 #include "QNDesignFont.h"
 #include "QNModalRunner.h"
@@ -207,9 +207,9 @@ QString QNColorUnrealText(TColor Color, std::uint8_t Alpha)
 
 // ---- creation ---------------------------------------------------------------------------------
 
-TfrmGameFontColorDialog::TfrmGameFontColorDialog(QWidget* AOwner) : QDialog(AOwner)
+TfrmColorPicker::TfrmColorPicker(QWidget* AOwner) : QDialog(AOwner)
 {
-    setObjectName(QStringLiteral("frmGameFontColorDialog"));
+    setObjectName(QStringLiteral("frmColorPicker"));
     setWindowTitle(QStringLiteral("Color Picker (Background Color)"));
     setFixedSize(ClientWidth, ClientHeight);
     setSizeGripEnabled(false);
@@ -226,9 +226,9 @@ TfrmGameFontColorDialog::TfrmGameFontColorDialog(QWidget* AOwner) : QDialog(AOwn
     UpdateColorFieldBitmap();
 }
 
-TfrmGameFontColorDialog::~TfrmGameFontColorDialog() = default;
+TfrmColorPicker::~TfrmColorPicker() = default;
 
-void TfrmGameFontColorDialog::CreateControls()
+void TfrmColorPicker::CreateControls()
 {
     pbColorField = MakePaintBox(this, QStringLiteral("pbColorField"), QRect(10, 10, 276, 276),
                                 QStringLiteral("Choose saturation horizontally and brightness vertically."));
@@ -262,7 +262,7 @@ void TfrmGameFontColorDialog::CreateControls()
     components->setGeometry(380, 182, 88, 130);
     // Each spin with its label; the HSB spins lie on the components panel.
     struct TSpinRow {
-        QSpinBox* TfrmGameFontColorDialog::*Field;
+        QSpinBox* TfrmColorPicker::*Field;
         const char* Name; // lbl/spn + Name
         const char* Caption;
         QPoint LabelPlace;
@@ -272,15 +272,8 @@ void TfrmGameFontColorDialog::CreateControls()
         bool bOnComponents;
     };
     static const TSpinRow spins[] = {
-        {&TfrmGameFontColorDialog::spnHue,
-         "Hue",
-         "Hue",
-         {0, -2},
-         {0, 16, 88, 24},
-         359,
-         "Hue, from 0 to 359 degrees.",
-         true},
-        {&TfrmGameFontColorDialog::spnSaturation,
+        {&TfrmColorPicker::spnHue, "Hue", "Hue", {0, -2}, {0, 16, 88, 24}, 359, "Hue, from 0 to 359 degrees.", true},
+        {&TfrmColorPicker::spnSaturation,
          "Saturation",
          "Saturation",
          {0, 43},
@@ -288,7 +281,7 @@ void TfrmGameFontColorDialog::CreateControls()
          100,
          "Saturation, from 0 to 100 percent.",
          true},
-        {&TfrmGameFontColorDialog::spnBrightness,
+        {&TfrmColorPicker::spnBrightness,
          "Brightness",
          "Brightness",
          {0, 86},
@@ -296,15 +289,8 @@ void TfrmGameFontColorDialog::CreateControls()
          100,
          "Brightness, from 0 to 100 percent.",
          true},
-        {&TfrmGameFontColorDialog::spnRed,
-         "Red",
-         "R",
-         {10, 300},
-         {24, 295, 72, 24},
-         255,
-         "Red component, from 0 to 255.",
-         false},
-        {&TfrmGameFontColorDialog::spnGreen,
+        {&TfrmColorPicker::spnRed, "Red", "R", {10, 300}, {24, 295, 72, 24}, 255, "Red component, from 0 to 255.", false},
+        {&TfrmColorPicker::spnGreen,
          "Green",
          "G",
          {111, 300},
@@ -312,7 +298,7 @@ void TfrmGameFontColorDialog::CreateControls()
          255,
          "Green component, from 0 to 255.",
          false},
-        {&TfrmGameFontColorDialog::spnBlue,
+        {&TfrmColorPicker::spnBlue,
          "Blue",
          "B",
          {212, 300},
@@ -376,7 +362,7 @@ void TfrmGameFontColorDialog::CreateControls()
     }
 }
 
-void TfrmGameFontColorDialog::BindEvents()
+void TfrmColorPicker::BindEvents()
 {
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -438,7 +424,7 @@ void TfrmGameFontColorDialog::BindEvents()
 
 // ---- runs -------------------------------------------------------------------------------------
 
-bool TfrmGameFontColorDialog::Execute(TColor& AColor, const QString& AColorName)
+bool TfrmColorPicker::Execute(TColor& AColor, const QString& AColorName)
 {
     setWindowTitle(AColorName.isEmpty() ? QStringLiteral("Color Picker")
                                         : QStringLiteral("Color Picker (%1)").arg(AColorName));
@@ -451,29 +437,29 @@ bool TfrmGameFontColorDialog::Execute(TColor& AColor, const QString& AColorName)
     return true;
 }
 
-bool TfrmGameFontColorDialog::ExecuteForInsert(TColor& AColor, TGameFontColorInsertFormat AFormat, QString& AText)
+bool TfrmColorPicker::ExecuteForInsert(TColor& AColor, TGameFontColorInsertFormat AFormat, QString& AText)
 {
     std::uint8_t alpha = 0;
     return ExecuteForEditorOperation(AColor, AFormat, AText, 0, alpha, QStringLiteral("Add Color"));
 }
 
-bool TfrmGameFontColorDialog::ExecuteForModify(TColor& AColor, TGameFontColorInsertFormat AFormat, QString& AText,
-                                               std::uint8_t AUnrealAlpha)
+bool TfrmColorPicker::ExecuteForModify(TColor& AColor, TGameFontColorInsertFormat AFormat, QString& AText,
+                                       std::uint8_t AUnrealAlpha)
 {
     std::uint8_t alpha = 0;
     return ExecuteForModify(AColor, AFormat, AText, AUnrealAlpha, alpha);
 }
 
-bool TfrmGameFontColorDialog::ExecuteForModify(TColor& AColor, TGameFontColorInsertFormat AFormat, QString& AText,
-                                               std::uint8_t AUnrealAlpha, std::uint8_t& ASelectedUnrealAlpha)
+bool TfrmColorPicker::ExecuteForModify(TColor& AColor, TGameFontColorInsertFormat AFormat, QString& AText,
+                                       std::uint8_t AUnrealAlpha, std::uint8_t& ASelectedUnrealAlpha)
 {
     return ExecuteForEditorOperation(AColor, AFormat, AText, AUnrealAlpha, ASelectedUnrealAlpha,
                                      QStringLiteral("Modify Color"));
 }
 
-bool TfrmGameFontColorDialog::ExecuteForEditorOperation(TColor& AColor, TGameFontColorInsertFormat AFormat,
-                                                        QString& AText, std::uint8_t AInitialAlpha,
-                                                        std::uint8_t& ASelectedAlpha, const QString& AOkCaption)
+bool TfrmColorPicker::ExecuteForEditorOperation(TColor& AColor, TGameFontColorInsertFormat AFormat, QString& AText,
+                                                std::uint8_t AInitialAlpha, std::uint8_t& ASelectedAlpha,
+                                                const QString& AOkCaption)
 {
     AText.clear();
     ASelectedAlpha = AInitialAlpha;
@@ -505,7 +491,7 @@ bool TfrmGameFontColorDialog::ExecuteForEditorOperation(TColor& AColor, TGameFon
 
 // ---- colour model -----------------------------------------------------------------------------
 
-void TfrmGameFontColorDialog::ApplyRgbColor(TColor AColor)
+void TfrmColorPicker::ApplyRgbColor(TColor AColor)
 {
     const TColor rgb = QNColorToRGB(AColor);
     const double red = QNGetRValue(rgb) / 255.0;
@@ -540,7 +526,7 @@ void TfrmGameFontColorDialog::ApplyRgbColor(TColor AColor)
     UpdateControlsFromColor();
 }
 
-void TfrmGameFontColorDialog::ApplyHueSaturationBrightness(double AHue, double ASaturation, double ABrightness)
+void TfrmColorPicker::ApplyHueSaturationBrightness(double AHue, double ASaturation, double ABrightness)
 {
     const double hue = std::clamp(AHue, 0.0, MaxHue);
     const bool bHueChanged = std::abs(hue - mHue) > HueEpsilon;
@@ -553,12 +539,12 @@ void TfrmGameFontColorDialog::ApplyHueSaturationBrightness(double AHue, double A
     UpdateControlsFromColor();
 }
 
-int TfrmGameFontColorDialog::HueDegrees() const
+int TfrmColorPicker::HueDegrees() const
 {
     return std::clamp(Nearest(mHue * 360), 0, 359);
 }
 
-void TfrmGameFontColorDialog::UpdateControlsFromColor()
+void TfrmColorPicker::UpdateControlsFromColor()
 {
     if (bUpdatingControls)
         return;
@@ -578,7 +564,7 @@ void TfrmGameFontColorDialog::UpdateControlsFromColor()
     bUpdatingControls = false;
 }
 
-void TfrmGameFontColorDialog::UpdateFormatFields()
+void TfrmColorPicker::UpdateFormatFields()
 {
     mFormatEdits[0]->setText(QNColorHexText(mSelectedColor));
     mFormatEdits[1]->setText(QNColorDeusExText(mSelectedColor));
@@ -588,14 +574,14 @@ void TfrmGameFontColorDialog::UpdateFormatFields()
     mFormatEdits[5]->setText(QNColorUnrealText(mSelectedColor, mUnrealAlpha));
 }
 
-void TfrmGameFontColorDialog::spnRgbChange()
+void TfrmColorPicker::spnRgbChange()
 {
     if (bUpdatingControls)
         return;
     ApplyRgbColor(QNRGB(spnRed->value() & 0xFF, spnGreen->value() & 0xFF, spnBlue->value() & 0xFF));
 }
 
-void TfrmGameFontColorDialog::spnHueSaturationBrightnessChange()
+void TfrmColorPicker::spnHueSaturationBrightnessChange()
 {
     if (bUpdatingControls)
         return;
@@ -605,7 +591,7 @@ void TfrmGameFontColorDialog::spnHueSaturationBrightnessChange()
 
 // ---- pictures ---------------------------------------------------------------------------------
 
-void TfrmGameFontColorDialog::UpdateColorFieldBitmap()
+void TfrmColorPicker::UpdateColorFieldBitmap()
 {
     const int width = std::max(1, pbColorField->width());
     const int height = std::max(1, pbColorField->height());
@@ -626,7 +612,7 @@ void TfrmGameFontColorDialog::UpdateColorFieldBitmap()
     }
 }
 
-void TfrmGameFontColorDialog::UpdateHueBitmap()
+void TfrmColorPicker::UpdateHueBitmap()
 {
     const int width = std::max(1, pbHueBar->width() - 2 * HueBarMargin);
     const int height = std::max(1, pbHueBar->height());
@@ -641,7 +627,7 @@ void TfrmGameFontColorDialog::UpdateHueBitmap()
     }
 }
 
-void TfrmGameFontColorDialog::pbColorFieldPaint(QPainter& Canvas)
+void TfrmColorPicker::pbColorFieldPaint(QPainter& Canvas)
 {
     const int width = pbColorField->width();
     const int height = pbColorField->height();
@@ -660,7 +646,7 @@ void TfrmGameFontColorDialog::pbColorFieldPaint(QPainter& Canvas)
     DrawFrame(Canvas, pbColorField->rect());
 }
 
-void TfrmGameFontColorDialog::pbHueBarPaint(QPainter& Canvas)
+void TfrmColorPicker::pbHueBarPaint(QPainter& Canvas)
 {
     const int width = pbHueBar->width();
     const int height = pbHueBar->height();
@@ -671,7 +657,7 @@ void TfrmGameFontColorDialog::pbHueBarPaint(QPainter& Canvas)
     DrawBarMarkers(Canvas, width, Nearest((1 - mHue) * (height - 1)));
 }
 
-void TfrmGameFontColorDialog::psAlphaBarPaint(QPainter& Canvas)
+void TfrmColorPicker::psAlphaBarPaint(QPainter& Canvas)
 {
     const int width = psAlphaBar->width();
     const int height = psAlphaBar->height();
@@ -699,7 +685,7 @@ void TfrmGameFontColorDialog::psAlphaBarPaint(QPainter& Canvas)
 
 // ---- pointer input ----------------------------------------------------------------------------
 
-void TfrmGameFontColorDialog::ApplyColorFieldPoint(const QPoint& Point)
+void TfrmColorPicker::ApplyColorFieldPoint(const QPoint& Point)
 {
     const int width = pbColorField->width();
     const int height = pbColorField->height();
@@ -710,7 +696,7 @@ void TfrmGameFontColorDialog::ApplyColorFieldPoint(const QPoint& Point)
     ApplyHueSaturationBrightness(mHue, saturation, brightness);
 }
 
-void TfrmGameFontColorDialog::ApplyHuePoint(int Y)
+void TfrmColorPicker::ApplyHuePoint(int Y)
 {
     const int height = pbHueBar->height();
     const int y = std::clamp(Y, 0, std::max(0, height - 1));
@@ -718,7 +704,7 @@ void TfrmGameFontColorDialog::ApplyHuePoint(int Y)
     ApplyHueSaturationBrightness(hue, mSaturation, mBrightness);
 }
 
-void TfrmGameFontColorDialog::ApplyAlphaPoint(int Y)
+void TfrmColorPicker::ApplyAlphaPoint(int Y)
 {
     const int height = psAlphaBar->height();
     const int y = std::clamp(Y, 0, std::max(0, height - 1));
@@ -728,7 +714,7 @@ void TfrmGameFontColorDialog::ApplyAlphaPoint(int Y)
     psAlphaBar->update();
 }
 
-void TfrmGameFontColorDialog::shpCurrentColorMouseDown(QMouseEvent& Event)
+void TfrmColorPicker::shpCurrentColorMouseDown(QMouseEvent& Event)
 {
     if (Event.button() != Qt::LeftButton)
         return;
@@ -736,7 +722,7 @@ void TfrmGameFontColorDialog::shpCurrentColorMouseDown(QMouseEvent& Event)
     ApplyRgbColor(mInitialColor);
 }
 
-void TfrmGameFontColorDialog::btnCopyFormatClick(int Row)
+void TfrmColorPicker::btnCopyFormatClick(int Row)
 {
     QLineEdit* edit = mFormatEdits[std::size_t(Row)];
     if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -745,7 +731,7 @@ void TfrmGameFontColorDialog::btnCopyFormatClick(int Row)
     edit->selectAll();
 }
 
-bool TfrmGameFontColorDialog::eventFilter(QObject* Watched, QEvent* Event)
+bool TfrmColorPicker::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::FocusIn) {
         for (QLineEdit* edit : mFormatEdits) {

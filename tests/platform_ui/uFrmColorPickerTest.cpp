@@ -1,6 +1,6 @@
 // The colour picker, driven through its own controls; modal runs are scripted.
 #include "QNModalRunner.h"
-#include "uFrmGameFontColorDialog.h"
+#include "uFrmColorPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-class ColorDialog : public ::testing::Test {
+class ColorPicker : public ::testing::Test {
 protected:
     QSpinBox* Spin(const char* Name) const { return mDialog.findChild<QSpinBox*>(QLatin1StringView(Name)); }
     QWidget* Widget(const char* Name) const { return mDialog.findChild<QWidget*>(QLatin1StringView(Name)); }
@@ -46,10 +46,10 @@ protected:
         return {qRed(pixel), qGreen(pixel), qBlue(pixel)};
     }
     // A modal run that works the dialog, then closes it with Result.
-    static TQNModalRunner Script(std::function<void(TfrmGameFontColorDialog&)> Work, int Result = QDialog::Accepted)
+    static TQNModalRunner Script(std::function<void(TfrmColorPicker&)> Work, int Result = QDialog::Accepted)
     {
         return [Work, Result](QDialog& Dialog) {
-            auto* form = qobject_cast<TfrmGameFontColorDialog*>(&Dialog);
+            auto* form = qobject_cast<TfrmColorPicker*>(&Dialog);
             EXPECT_NE(form, nullptr);
             if (form && Work)
                 Work(*form);
@@ -57,10 +57,10 @@ protected:
         };
     }
 
-    TfrmGameFontColorDialog mDialog;
+    TfrmColorPicker mDialog;
 };
 
-TEST_F(ColorDialog, RgbToHueSaturationAndBrightness)
+TEST_F(ColorPicker, RgbToHueSaturationAndBrightness)
 {
     struct Case {
         std::array<int, 3> Rgb;
@@ -79,7 +79,7 @@ TEST_F(ColorDialog, RgbToHueSaturationAndBrightness)
     }
 }
 
-TEST_F(ColorDialog, HueSaturationAndBrightnessToRgb)
+TEST_F(ColorPicker, HueSaturationAndBrightnessToRgb)
 {
     struct Case {
         std::array<int, 3> Hsb;
@@ -98,7 +98,7 @@ TEST_F(ColorDialog, HueSaturationAndBrightnessToRgb)
     }
 }
 
-TEST_F(ColorDialog, GreysKeepTheHue)
+TEST_F(ColorPicker, GreysKeepTheHue)
 {
     SetRgb(0, 0, 255);
     ASSERT_EQ(Hsb()[0], 240);
@@ -110,7 +110,7 @@ TEST_F(ColorDialog, GreysKeepTheHue)
     EXPECT_EQ(Rgb(), (std::array<int, 3>{0, 0, 128})) << "saturation back from 0 finds the hue again";
 }
 
-TEST_F(ColorDialog, SixTextsOfOneColour)
+TEST_F(ColorPicker, SixTextsOfOneColour)
 {
     SetRgb(255, 128, 0);
     EXPECT_EQ(EditText("edtHex"), QStringLiteral("#FF8000"));
@@ -124,7 +124,7 @@ TEST_F(ColorDialog, SixTextsOfOneColour)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("TColor($000080FF)"));
 }
 
-TEST_F(ColorDialog, PointerInputAtTheEndsAndOutsideOfEachBar)
+TEST_F(ColorPicker, PointerInputAtTheEndsAndOutsideOfEachBar)
 {
     QWidget* hue = Widget("pbHueBar");
     QWidget* alpha = Widget("psAlphaBar");
@@ -160,7 +160,7 @@ TEST_F(ColorDialog, PointerInputAtTheEndsAndOutsideOfEachBar)
     }
 }
 
-TEST_F(ColorDialog, DragFollowsTheLeftButtonOnly)
+TEST_F(ColorPicker, DragFollowsTheLeftButtonOnly)
 {
     QWidget* hue = Widget("pbHueBar");
     SetRgb(255, 0, 0);
@@ -179,12 +179,12 @@ TEST_F(ColorDialog, DragFollowsTheLeftButtonOnly)
     EXPECT_EQ(Hsb()[0], 180) << "no drag left to end";
 }
 
-TEST_F(ColorDialog, CurrentColourClickRestoresColourAndAlpha)
+TEST_F(ColorPicker, CurrentColourClickRestoresColourAndAlpha)
 {
     TColor color = QNRGB(10, 20, 30);
     QString text;
     std::uint8_t alpha = 0;
-    TQNScopedModalRunner runner(Script([this](TfrmGameFontColorDialog&) {
+    TQNScopedModalRunner runner(Script([this](TfrmColorPicker&) {
         SetRgb(200, 100, 50);
         QTest::mousePress(Widget("psAlphaBar"), Qt::LeftButton, {}, QPoint(17, 0));
         EXPECT_EQ(EditText("edtUnreal"), QStringLiteral("Color(R=200,G=100,B=50,A=255)"));
@@ -197,10 +197,10 @@ TEST_F(ColorDialog, CurrentColourClickRestoresColourAndAlpha)
     EXPECT_EQ(Widget("shpCurrentColor")->cursor().shape(), Qt::PointingHandCursor);
 }
 
-TEST_F(ColorDialog, CaptionsAndTheOkCaptionAreRestoredAfterEachRun)
+TEST_F(ColorPicker, CaptionsAndTheOkCaptionAreRestoredAfterEachRun)
 {
     QStringList seen;
-    TQNScopedModalRunner runner(Script([&seen](TfrmGameFontColorDialog& Dialog) {
+    TQNScopedModalRunner runner(Script([&seen](TfrmColorPicker& Dialog) {
         seen << Dialog.windowTitle() + QStringLiteral(" / ") +
                     Dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->text();
     }));
@@ -220,11 +220,11 @@ TEST_F(ColorDialog, CaptionsAndTheOkCaptionAreRestoredAfterEachRun)
                                  QStringLiteral("Color Picker / OK")}));
 }
 
-TEST_F(ColorDialog, AlphaStaysWithTheFormBetweenRunsButNotAfterEditorOperations)
+TEST_F(ColorPicker, AlphaStaysWithTheFormBetweenRunsButNotAfterEditorOperations)
 {
     TColor color = clBlack;
     {
-        TQNScopedModalRunner runner(Script([this](TfrmGameFontColorDialog&) {
+        TQNScopedModalRunner runner(Script([this](TfrmColorPicker&) {
             QTest::mousePress(Widget("psAlphaBar"), Qt::LeftButton, {}, QPoint(17, 137));
         }));
         ASSERT_TRUE(mDialog.Execute(color, QString()));
@@ -233,7 +233,7 @@ TEST_F(ColorDialog, AlphaStaysWithTheFormBetweenRunsButNotAfterEditorOperations)
 
     QString text;
     {
-        TQNScopedModalRunner runner(Script([this](TfrmGameFontColorDialog& Dialog) {
+        TQNScopedModalRunner runner(Script([this](TfrmColorPicker& Dialog) {
             EXPECT_EQ(Dialog.UnrealAlpha(), 0) << "an insert starts from alpha 0";
             QTest::mousePress(Widget("psAlphaBar"), Qt::LeftButton, {}, QPoint(17, 0));
         }));
@@ -243,17 +243,17 @@ TEST_F(ColorDialog, AlphaStaysWithTheFormBetweenRunsButNotAfterEditorOperations)
     EXPECT_EQ(color, clBlack);
     EXPECT_EQ(mDialog.UnrealAlpha(), 128) << "the form's own alpha is back";
 
-    TQNScopedModalRunner runner(Script([](TfrmGameFontColorDialog& Dialog) { EXPECT_EQ(Dialog.UnrealAlpha(), 128); }));
+    TQNScopedModalRunner runner(Script([](TfrmColorPicker& Dialog) { EXPECT_EQ(Dialog.UnrealAlpha(), 128); }));
     ASSERT_TRUE(mDialog.Execute(color, QString()));
 }
 
-TEST_F(ColorDialog, CancelLeavesTheColourAndUnsupportedFormatsShowNothing)
+TEST_F(ColorPicker, CancelLeavesTheColourAndUnsupportedFormatsShowNothing)
 {
     TColor color = QNRGB(1, 2, 3);
     QString text = QStringLiteral("old");
     int runs = 0;
     TQNScopedModalRunner runner(Script(
-        [&runs, this](TfrmGameFontColorDialog&) {
+        [&runs, this](TfrmColorPicker&) {
             ++runs;
             SetRgb(9, 9, 9);
         },
@@ -265,7 +265,7 @@ TEST_F(ColorDialog, CancelLeavesTheColourAndUnsupportedFormatsShowNothing)
     EXPECT_EQ(runs, 1);
 }
 
-TEST_F(ColorDialog, SystemColoursStartFromTheirRgbValue)
+TEST_F(ColorPicker, SystemColoursStartFromTheirRgbValue)
 {
     TColor color = clBtnFace;
     TQNScopedModalRunner runner(Script(nullptr, QDialog::Accepted));
@@ -275,7 +275,7 @@ TEST_F(ColorDialog, SystemColoursStartFromTheirRgbValue)
     EXPECT_EQ(mDialog.InitialColor(), color);
 }
 
-TEST_F(ColorDialog, FieldAndHuePictures)
+TEST_F(ColorPicker, FieldAndHuePictures)
 {
     SetRgb(255, 0, 0);
     const QImage& field = mDialog.ColorFieldBitmap();
@@ -294,7 +294,7 @@ TEST_F(ColorDialog, FieldAndHuePictures)
     EXPECT_EQ(Pixel(hue, 5, 92), (std::array<int, 3>{0, 2, 255}));
 }
 
-TEST_F(ColorDialog, LayoutFollowsTheFormDesign)
+TEST_F(ColorPicker, LayoutFollowsTheFormDesign)
 {
     EXPECT_EQ(mDialog.size(), QSize(476, 510));
     EXPECT_EQ(Widget("pbColorField")->geometry(), QRect(10, 10, 276, 276));

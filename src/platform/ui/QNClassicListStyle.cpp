@@ -1,4 +1,4 @@
-#include "QNVirtualTreeStyle.h"
+#include "QNClassicListStyle.h"
 
 #include "QNClassicEdge.h"
 #include "QNDesignFont.h"
@@ -65,28 +65,28 @@ void GiveHeaderOptions(QHeaderView& Header, const TClassicHeaderOptions& Options
 
 } // namespace
 
-TQNClassicListColors QNVTDefaultClassicColors()
+TQNClassicListColors QNClassicListDefaultColors()
 {
     return {QColor(0xD4, 0xD0, 0xC8), QColor(Qt::black)};
 }
 
-QColor QNVTEffectiveTreeBackgroundColor(const QAbstractItemView* ATree)
+QColor QNClassicListEffectiveTreeBackgroundColor(const QAbstractItemView* ATree)
 {
     if (!ATree)
         return SystemColor(QPalette::Active, QPalette::Base);
     return HasOwnColor(ATree, QPalette::Base) ? ATree->palette().color(QPalette::Active, QPalette::Base)
-                                              : QNVTDefaultClassicColors().Background;
+                                              : QNClassicListDefaultColors().Background;
 }
 
-QColor QNVTEffectiveTreeTextColor(const QAbstractItemView* ATree)
+QColor QNClassicListEffectiveTreeTextColor(const QAbstractItemView* ATree)
 {
     if (!ATree)
         return SystemColor(QPalette::Active, QPalette::Text);
     return HasOwnColor(ATree, QPalette::Text) ? ATree->palette().color(QPalette::Active, QPalette::Text)
-                                              : QNVTDefaultClassicColors().Text;
+                                              : QNClassicListDefaultColors().Text;
 }
 
-QColor QNVTEffectiveSelectionColor(const QAbstractItemView* ATree)
+QColor QNClassicListEffectiveSelectionColor(const QAbstractItemView* ATree)
 {
     if (!ATree)
         return SystemColor(QPalette::Active, QPalette::Highlight);
@@ -95,7 +95,7 @@ QColor QNVTEffectiveSelectionColor(const QAbstractItemView* ATree)
     return color.isValid() ? color : SystemColor(QPalette::Active, QPalette::Highlight);
 }
 
-QColor QNVTEffectiveSelectionTextColor(const QAbstractItemView* ATree)
+QColor QNClassicListEffectiveSelectionTextColor(const QAbstractItemView* ATree)
 {
     if (!ATree)
         return SystemColor(QPalette::Active, QPalette::HighlightedText);
@@ -103,11 +103,11 @@ QColor QNVTEffectiveSelectionTextColor(const QAbstractItemView* ATree)
     return color.isValid() ? color : SystemColor(QPalette::Active, QPalette::HighlightedText);
 }
 
-void QNVTSetupClassicListTree(QAbstractItemView* ATree, bool bShowHeader)
+void QNClassicListSetupTree(QAbstractItemView* ATree, bool bShowHeader)
 {
     if (!ATree)
         return;
-    const TQNClassicListColors classic = QNVTDefaultClassicColors();
+    const TQNClassicListColors classic = QNClassicListDefaultColors();
     QPalette palette = ATree->palette();
     SetPaletteColor(palette, QPalette::Base, classic.Background);
     SetPaletteColor(palette, QPalette::Text, classic.Text);
@@ -147,7 +147,7 @@ void QNVTSetupClassicListTree(QAbstractItemView* ATree, bool bShowHeader)
         }
         header = table->horizontalHeader();
         table->verticalHeader()->hide();
-        table->verticalHeader()->setDefaultSectionSize(QNVTClassicRowHeight);
+        table->verticalHeader()->setDefaultSectionSize(QNClassicListRowHeight);
         table->setShowGrid(false);
         table->setWordWrap(false);
     }
@@ -162,40 +162,40 @@ void QNVTSetupClassicListTree(QAbstractItemView* ATree, bool bShowHeader)
     }
 }
 
-void QNVTPaintClassicListCell(const QAbstractItemView* ATree, QPainter* TargetCanvas, const QModelIndex& Node,
-                              const QRect& CellRect, QRect& ContentRect)
+void QNClassicListPaintCell(const QAbstractItemView* ATree, QPainter* TargetCanvas, const QModelIndex& Node,
+                            const QRect& CellRect, QRect& ContentRect)
 {
     if (!ATree || !TargetCanvas || !Node.isValid())
         return;
-    TargetCanvas->fillRect(CellRect, IsRowSelected(ATree, Node) ? QNVTEffectiveSelectionColor(ATree)
-                                                                : QNVTEffectiveTreeBackgroundColor(ATree));
-    ContentRect.setLeft(ContentRect.left() + QNVTClassicCellMargin);
-    ContentRect.setRight(ContentRect.right() - QNVTClassicCellMargin);
+    TargetCanvas->fillRect(CellRect, IsRowSelected(ATree, Node) ? QNClassicListEffectiveSelectionColor(ATree)
+                                                                : QNClassicListEffectiveTreeBackgroundColor(ATree));
+    ContentRect.setLeft(ContentRect.left() + QNClassicListCellMargin);
+    ContentRect.setRight(ContentRect.right() - QNClassicListCellMargin);
 }
 
-void QNVTPaintClassicListText(const QAbstractItemView* ATree, QPainter* TargetCanvas, const QModelIndex& Node)
+void QNClassicListPaintText(const QAbstractItemView* ATree, QPainter* TargetCanvas, const QModelIndex& Node)
 {
     if (!ATree || !TargetCanvas || !Node.isValid())
         return;
-    TargetCanvas->setPen(IsRowSelected(ATree, Node) ? QNVTEffectiveSelectionTextColor(ATree)
-                                                    : QNVTEffectiveTreeTextColor(ATree));
+    TargetCanvas->setPen(IsRowSelected(ATree, Node) ? QNClassicListEffectiveSelectionTextColor(ATree)
+                                                    : QNClassicListEffectiveTreeTextColor(ATree));
 }
 
-void QNVTDrawClassicHeader(const QAbstractItemView* ATree, QPainter* HeaderCanvas, int Column, const QRect& HeaderRect,
-                           bool bPressed)
+void QNClassicListDrawHeader(const QAbstractItemView* ATree, QPainter* HeaderCanvas, int Column,
+                             const QRect& HeaderRect, bool bPressed)
 {
     if (!ATree || !HeaderCanvas || Column < 0)
         return;
     HeaderCanvas->save();
-    HeaderCanvas->fillRect(HeaderRect, QNVTEffectiveTreeBackgroundColor(ATree));
+    HeaderCanvas->fillRect(HeaderRect, QNClassicListEffectiveTreeBackgroundColor(ATree));
     QNDrawClassicEdge(*HeaderCanvas, HeaderRect, bPressed);
-    QRect textRect = HeaderRect.adjusted(QNVTClassicHeaderTextLeft, 0, -QNVTClassicHeaderTextRight, 0);
+    QRect textRect = HeaderRect.adjusted(QNClassicListHeaderTextLeft, 0, -QNClassicListHeaderTextRight, 0);
     if (bPressed)
         textRect.translate(1, 1);
     const QString caption =
         ATree->model() ? ATree->model()->headerData(Column, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
     HeaderCanvas->setFont(ATree->font());
-    HeaderCanvas->setPen(QNVTEffectiveTreeTextColor(ATree));
+    HeaderCanvas->setPen(QNClassicListEffectiveTreeTextColor(ATree));
     HeaderCanvas->setBrush(Qt::NoBrush);
     const QString shown = QFontMetrics(ATree->font()).elidedText(caption, Qt::ElideRight, textRect.width());
     // No Qt::TextShowMnemonic: an ampersand is part of the caption.
@@ -231,8 +231,8 @@ void TQNClassicListDelegate::paint(QPainter* Painter, const QStyleOptionViewItem
     }
     Painter->save();
     QRect content = Option.rect;
-    QNVTPaintClassicListCell(tree, Painter, Index, Option.rect, content);
-    QNVTPaintClassicListText(tree, Painter, Index);
+    QNClassicListPaintCell(tree, Painter, Index, Option.rect, content);
+    QNClassicListPaintText(tree, Painter, Index);
     const QColor text = TextColor(tree, Index, Painter->pen().color());
 
     // The rest (check box, icon, elided text) as the style draws it, on our background.
@@ -255,8 +255,8 @@ void TQNClassicListDelegate::paint(QPainter* Painter, const QStyleOptionViewItem
 QSize TQNClassicListDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(Option, Index);
-    size.setWidth(size.width() + 2 * QNVTClassicCellMargin);
-    size.setHeight(QNVTClassicRowHeight);
+    size.setWidth(size.width() + 2 * QNClassicListCellMargin);
+    size.setHeight(QNClassicListRowHeight);
     return size;
 }
 
@@ -276,13 +276,13 @@ const QAbstractItemView* TQNClassicHeaderView::View() const
 QSize TQNClassicHeaderView::sizeHint() const
 {
     QSize size = QHeaderView::sizeHint();
-    size.setHeight(QNVTClassicHeaderHeight);
+    size.setHeight(QNClassicListHeaderHeight);
     return size;
 }
 
 void TQNClassicHeaderView::paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const
 {
-    QNVTDrawClassicHeader(View(), Painter, LogicalIndex, Rect, LogicalIndex == mPressedSection);
+    QNClassicListDrawHeader(View(), Painter, LogicalIndex, Rect, LogicalIndex == mPressedSection);
 }
 
 void TQNClassicHeaderView::paintEvent(QPaintEvent* Event)
@@ -294,7 +294,7 @@ void TQNClassicHeaderView::paintEvent(QPaintEvent* Event)
         return;
     QPainter painter(viewport());
     const QRect empty(end, 0, viewport()->width() - end, viewport()->height());
-    painter.fillRect(empty, QNVTEffectiveTreeBackgroundColor(View()));
+    painter.fillRect(empty, QNClassicListEffectiveTreeBackgroundColor(View()));
     QNDrawClassicEdge(painter, empty, false);
 }
 
