@@ -4,7 +4,7 @@
 #include "QNInputState.h"
 #include "QNProjectIndex.h"
 #include "QNSymbolResolver.h"
-#include "QNSynEditCodeInsight.h"
+#include "QNDocumentCodeInsight.h"
 #include "ScriptGenerator.h"
 
 #include <QApplication>
@@ -108,7 +108,7 @@ public:
         mEditor->setGeometry(50, 50, 1000, 700);
         mEditor->SetText(EditedScript().Text);
         mEditor->show();
-        mInsight = std::make_unique<TQNSynEditCodeInsight>();
+        mInsight = std::make_unique<TQNDocumentCodeInsight>();
         mInsight->Install(mEditor.get(), mIndex.get());
         mInsight->SetCurrentFileName(kEditedFileName);
         QApplication::processEvents();
@@ -146,7 +146,7 @@ protected:
     }
 
     std::unique_ptr<TQNCodeEditor> mEditor;
-    std::unique_ptr<TQNSynEditCodeInsight> mInsight;
+    std::unique_ptr<TQNDocumentCodeInsight> mInsight;
     // Ctrl held: the list opens at a blank statement too.
     struct TCtrlHeld : TQNInputState {
         bool ControlDown() const override { return true; }

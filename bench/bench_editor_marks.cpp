@@ -2,11 +2,11 @@
 // marks and the find panel's search, on realistic script sizes.
 #include "BenchApplication.h"
 #include "QNCodeEditor.h"
-#include "QNSynEditBraceMatching.h"
-#include "QNSynEditWordSearch.h"
+#include "QNEditorBraceMatching.h"
+#include "QNEditorWordSearch.h"
 #include "QNTextSearch.h"
 #include "ScriptGenerator.h"
-#include "SynHighlighterUnreal.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,7 @@ struct TScriptEditor {
     struct TApplication {
         TApplication() { EnsureBenchApplication(); }
     } Application; // before any widget
-    TSynUnrealSyn Highlighter;
+    TQNUnrealScriptHighlighter Highlighter;
     TQNCodeEditor Editor;
 };
 
@@ -44,10 +44,10 @@ const QString& OneMegabyte()
 }
 
 // The word-highlighting plug-in on the editor, with rows 20 on shown.
-TQNSynEditWordSearch* AddWordSearch(TQNCodeEditor& Editor)
+TQNEditorWordSearch* AddWordSearch(TQNCodeEditor& Editor)
 {
     Editor.SetTopLine(20);
-    return static_cast<TQNSynEditWordSearch*>(Editor.AddPlugin(std::make_unique<TQNSynEditWordSearch>(Editor)));
+    return static_cast<TQNEditorWordSearch*>(Editor.AddPlugin(std::make_unique<TQNEditorWordSearch>(Editor)));
 }
 
 // The first tab-indented Word past the first lines, as a selection.
@@ -74,7 +74,7 @@ static void BM_BracketPairCaretOnLastLines(benchmark::State& state)
     TScriptEditor script(TenThousandLines());
     TQNCodeEditor& editor = script.Editor;
     ConfigureOrvaneBraceMatching(&editor, nullptr);
-    TQNSynEditActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&editor);
+    TQNEditorActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&editor);
     const int last = editor.LineCount();
     const TQNBufferCoord positions[] = {MiddleOf(editor, last - 1), MiddleOf(editor, last - 3),
                                         MiddleOf(editor, last - 70)};
@@ -99,7 +99,7 @@ static void BM_BracketPairAfterEditAtTop(benchmark::State& state)
     TScriptEditor script(TenThousandLines());
     TQNCodeEditor& editor = script.Editor;
     ConfigureOrvaneBraceMatching(&editor, nullptr);
-    TQNSynEditActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&editor);
+    TQNEditorActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&editor);
     const TQNBufferCoord caret = MiddleOf(editor, editor.LineCount() - 1);
     TQNBufferCoord open;
     TQNBufferCoord close;
@@ -122,7 +122,7 @@ static void BM_WordMarksNewWord(benchmark::State& state)
 {
     TScriptEditor script(TenThousandLines());
     TQNCodeEditor& editor = script.Editor;
-    TQNSynEditWordSearch* plugin = AddWordSearch(editor);
+    TQNEditorWordSearch* plugin = AddWordSearch(editor);
     // Two common words selected in turn, so that each iteration has a new one.
     const std::pair<TQNBufferCoord, TQNBufferCoord> selections[] = {WordSelection(editor, QStringLiteral("Dist")),
                                                                     WordSelection(editor, QStringLiteral("local"))};
@@ -147,7 +147,7 @@ static void BM_WordMarksCaretMoveKeepsWord(benchmark::State& state)
 {
     TScriptEditor script(TenThousandLines());
     TQNCodeEditor& editor = script.Editor;
-    TQNSynEditWordSearch* plugin = AddWordSearch(editor);
+    TQNEditorWordSearch* plugin = AddWordSearch(editor);
     const auto [begin, end] = WordSelection(editor, QStringLiteral("Dist"));
     editor.SetSelection(begin, end);
     plugin->RefreshSearchWordFromSelection(true);

@@ -1,11 +1,11 @@
 #include "BenchApplication.h"
 #include "QNCodeEditor.h"
 #include "QNProjectIndex.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
-#include "QNSynEditFolding.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
+#include "QNDocumentFolding.h"
 #include "ScriptGenerator.h"
-#include "SynHighlighterUnreal.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,7 +29,7 @@ struct TStyledScript : TApplicationFirst {
         Editor.StyleAll();
         Middle = Editor.LineCount() / 2;
     }
-    TSynUnrealSyn Highlighter;
+    TQNUnrealScriptHighlighter Highlighter;
     TQNCodeEditor Editor;
     int Middle = 1;
 };
@@ -42,7 +42,7 @@ struct TOpenScript : TApplicationFirst {
         Tabs.resize(1000, 700);
         Manager.Attach(&Tabs, &Template, &Highlighter, &Index);
         Document = Manager.NewUntitled();
-        Edit = Document->SynEdit();
+        Edit = Document->Editor();
         Edit->SetText(Text);
         Tabs.show();
         Middle = Edit->LineCount() / 2;
@@ -67,10 +67,10 @@ struct TOpenScript : TApplicationFirst {
 
     QTabWidget Tabs;
     TQNCodeEditor Template;
-    TSynUnrealSyn Highlighter;
+    TQNUnrealScriptHighlighter Highlighter;
     TQNProjectIndex Index;
-    TQNSynEditDocumentManager Manager;
-    TQNSynEditDocument* Document = nullptr;
+    TQNDocumentManager Manager;
+    TQNDocument* Document = nullptr;
     TQNCodeEditor* Edit = nullptr;
     int Middle = 1;
 };
@@ -111,7 +111,7 @@ static void BM_StyleScriptFromScratch(benchmark::State& state)
 {
     EnsureBenchApplication();
     const QString text = GenerateScriptText(15000);
-    TSynUnrealSyn highlighter;
+    TQNUnrealScriptHighlighter highlighter;
     TQNCodeEditor editor;
     editor.SetText(text);
     for (auto _ : state) {
@@ -169,7 +169,7 @@ static void BM_FoldScanFullParse(benchmark::State& state)
     TQNCodeEditor editor;
     editor.SetText(ScriptOfSize(512 * 1024));
     const QStringList lines = editor.Lines();
-    TQNSynEditFolding folding;
+    TQNDocumentFolding folding;
     TQNFoldRangeList ranges;
     for (auto _ : state) {
         folding.ScanForFoldRanges(editor, ranges, lines, 0, static_cast<int>(lines.size()) - 1);
@@ -187,7 +187,7 @@ static void BM_EditorFoldRescan(benchmark::State& state)
     EnsureBenchApplication();
     TQNCodeEditor editor;
     editor.SetText(ScriptOfSize(state.range(0)));
-    TQNSynEditFolding folding;
+    TQNDocumentFolding folding;
     folding.Install(&editor);
     for (auto _ : state)
         editor.RescanFoldRanges();

@@ -5,7 +5,7 @@
 #include "QNCppProjectIndex.h"
 #include "QNInputState.h"
 #include "QNProjectIndex.h"
-#include "QNSynEditNavigation.h"
+#include "QNEditorNavigation.h"
 #include "ScriptGenerator.h"
 
 #include <QDir>
@@ -76,7 +76,7 @@ struct TGame {
     const QString fileName = QStringLiteral("/game/Bench/Classes/Soldier.uc");
     TQNProjectIndex index;
     TQNCodeEditor editor;
-    TQNSynEditNavigation navigation;
+    TQNEditorNavigation navigation;
     TQNBufferCoord chainEnd{0, 0}; // on AmmoAmount at the end of a six-link member chain
     TQNBufferCoord member{0, 0};   // on Weapon, a member five classes up
 };

@@ -14,8 +14,8 @@
 #include "BenchApplication.h"
 #include "QNCodeEditor.h"
 #include "QNMainSettings.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "ScriptGenerator.h"
 #include "uFrmMain.h"
 

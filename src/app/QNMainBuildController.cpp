@@ -5,9 +5,9 @@
 #include "QNMainDocuments.h"
 #include "QNMainSettings.h"
 #include "QNScriptChecker.h"
-#include "QNSynEditCodeSearch.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNEditorCodeSearch.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "QNUccCompiler.h"
 #include "QNUccPackageList.h"
 #include "uFraBuildOutput.h"
@@ -42,7 +42,7 @@ constexpr int FindingColumnRole = Qt::UserRole + 2;
 constexpr int PackagesButtonBarHeight = 32;
 
 // UnrealScript documents: untitled ones, .uc files and the program's own "<...>" scripts.
-bool IsCheckableScript(const TQNSynEditDocument& ADocument)
+bool IsCheckableScript(const TQNDocument& ADocument)
 {
     if (ADocument.IsUntitled())
         return true;
@@ -86,7 +86,7 @@ QVBoxLayout* FillingLayout(QWidget* Host)
 } // namespace
 
 TQNMainBuildController::TQNMainBuildController(const TQNBuildControllerParts& AParts, TQNMainWindowSettings& ASettings,
-                                               TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+                                               TQNProjectIndex& AIndex, TQNDocumentManager& ADocuments,
                                                const TQNControllerLink<IQNProjectScripts>& AProject,
                                                const TQNControllerLink<IQNEditorCommands>& AEditor,
                                                const TQNControllerLink<IQNClassTreeView>& AClassTree)
@@ -343,7 +343,7 @@ void TQNMainBuildController::ClearCheckResults()
         ListBoxCheckResults->clear();
 }
 
-void TQNMainBuildController::PopulateCheckResults(const TQNSynEditDocument* ADocument)
+void TQNMainBuildController::PopulateCheckResults(const TQNDocument* ADocument)
 {
     QListWidget* list = ListBoxCheckResults;
     if (!list)
@@ -368,7 +368,7 @@ void TQNMainBuildController::PopulateCheckResults(const TQNSynEditDocument* ADoc
 void TQNMainBuildController::UpdateCheckResultsForActiveDocument()
 {
     ClearCheckResults();
-    const TQNSynEditDocument* document = mDocuments.ActiveDocument();
+    const TQNDocument* document = mDocuments.ActiveDocument();
     if (document && document->CheckResultsVisible()) {
         PopulateCheckResults(document);
         ShowCheckResults();
@@ -379,8 +379,8 @@ void TQNMainBuildController::UpdateCheckResultsForActiveDocument()
 
 void TQNMainBuildController::RunCurrentScriptCheck()
 {
-    TQNSynEditDocument* document = mDocuments.ActiveDocument();
-    if (!document || !document->SynEdit())
+    TQNDocument* document = mDocuments.ActiveDocument();
+    if (!document || !document->Editor())
         return;
     // A C++ header or any other text is no script: it stays out of the script index.
     if (!IsCheckableScript(*document)) {
@@ -400,14 +400,14 @@ void TQNMainBuildController::RunCurrentScriptCheck()
 
     TQNScriptChecker checker(&mIndex);
     document->SetCheckResults(std::make_unique<TQNScriptDiagnosticList>(
-        checker.CheckText(document->IndexFileName(), document->SynEdit()->Text())));
+        checker.CheckText(document->IndexFileName(), document->Editor()->Text())));
     PopulateCheckResults(document);
     ShowCheckResults();
 }
 
 void TQNMainBuildController::btnCloseCheckResultsClick()
 {
-    TQNSynEditDocument* document = mDocuments.ActiveDocument();
+    TQNDocument* document = mDocuments.ActiveDocument();
     if (document && (!OutputPageControl || OutputPageControl->currentWidget() == tsCheckResults))
         document->HideCheckResults();
     HideBottomOutput();

@@ -34,8 +34,8 @@ class QWidget;
 class TQNCodeEditor;
 class TQNCodeSearchCloseButton;
 class TQNProjectIndex;
-class TQNSynEditDocument;
-class TQNSynEditDocumentManager;
+class TQNDocument;
+class TQNDocumentManager;
 class TQNUccCompiler;
 class TQNUccPackageListModel;
 struct TQNMainWindowSettings;
@@ -76,7 +76,7 @@ class TQNMainBuildController : public QObject, public IQNBuildLog, public IQNBot
     Q_OBJECT
 public:
     TQNMainBuildController(const TQNBuildControllerParts& AParts, TQNMainWindowSettings& ASettings,
-                           TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+                           TQNProjectIndex& AIndex, TQNDocumentManager& ADocuments,
                            const TQNControllerLink<IQNProjectScripts>& AProject,
                            const TQNControllerLink<IQNEditorCommands>& AEditor,
                            const TQNControllerLink<IQNClassTreeView>& AClassTree);
@@ -117,7 +117,7 @@ public:
     void UpdateBottomOutputSplitter();
     void ClearCheckResults();
     // The findings of a document, or "No problems found."; empty without a document.
-    void PopulateCheckResults(const TQNSynEditDocument* ADocument);
+    void PopulateCheckResults(const TQNDocument* ADocument);
     // The active document's findings when they are to be shown; otherwise the panel closes if
     // it shows Check Results.
     void UpdateCheckResultsForActiveDocument() override;
@@ -209,7 +209,7 @@ private:
     TQNCodeEditor* mTemplateEditor;
     TQNMainWindowSettings& mSettings;
     TQNProjectIndex& mIndex;
-    TQNSynEditDocumentManager& mDocuments;
+    TQNDocumentManager& mDocuments;
     const TQNControllerLink<IQNProjectScripts>& mProject;
     const TQNControllerLink<IQNEditorCommands>& mEditor;
     const TQNControllerLink<IQNClassTreeView>& mClassTree;

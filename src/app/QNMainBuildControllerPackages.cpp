@@ -10,8 +10,8 @@
 #include "QNMainProjectController.h"
 #include "QNMainSettings.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "QNUccCompiler.h"
 #include "QNUccPackageList.h"
 #include "QNClassicListStyle.h"
@@ -168,7 +168,7 @@ void TQNMainBuildController::UpdateUccPackageColumnWidths()
 bool TQNMainBuildController::TryGetUccProjectRootFromActiveDocument(QString& RootDirectoryName) const
 {
     RootDirectoryName.clear();
-    const TQNSynEditDocument* document = mDocuments.ActiveDocument();
+    const TQNDocument* document = mDocuments.ActiveDocument();
     if (!document || document->IsUntitled())
         return false;
     return mProject && mProject->TryNormalizeProjectRoot(document->FileName(), RootDirectoryName);

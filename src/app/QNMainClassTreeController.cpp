@@ -10,8 +10,8 @@
 #include "QNPrompt.h"
 #include "QNShowInFileManager.h"
 #include "QNSymbols.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "uFrmClassDescendants.h"
 #include "uQNClassTree.h"
 
@@ -41,9 +41,8 @@ const QString SelectedClassFileCaption = QStringLiteral("Selected Class File");
 
 TQNMainClassTreeController::TQNMainClassTreeController(const TQNClassTreeControllerParts& AParts,
                                                        TQNMainWindowSettings& ASettings, TQNProjectIndex& AIndex,
-                                                       TQNSynEditDocumentManager& ADocuments,
-                                                       IQNBottomPanel& ABottomPanel, IQNPackageBuild& APackages,
-                                                       IQNProjectScripts& AProject,
+                                                       TQNDocumentManager& ADocuments, IQNBottomPanel& ABottomPanel,
+                                                       IQNPackageBuild& APackages, IQNProjectScripts& AProject,
                                                        const TQNControllerLink<IQNReferenceCommands>& AReferences)
     : mWindow(AParts.Window), EsTransparentSplitter1(AParts.Splitter), TreePanel(AParts.Panel),
       actFocusClassTree(AParts.FocusClassTree), mSettings(ASettings), mIndex(AIndex), mDocuments(ADocuments),
@@ -244,7 +243,7 @@ void TQNMainClassTreeController::LocateActiveDocumentInClassTree()
 {
     if (!mClassTree)
         return;
-    const TQNSynEditDocument* document = mDocuments.ActiveDocument();
+    const TQNDocument* document = mDocuments.ActiveDocument();
     if (!document)
         return;
     const TQNParsedFile* parsed = nullptr;
@@ -385,12 +384,12 @@ void TQNMainClassTreeController::HandleClassDescendantSourceFilesRemoved(const Q
 
 bool TQNMainClassTreeController::IsSourceFileOpenInEditor(const QString& AFileName) const
 {
-    const TQNSynEditDocumentManager* manager = &mDocuments;
+    const TQNDocumentManager* manager = &mDocuments;
     if (AFileName.isEmpty())
         return false;
     const QString target = QNExpandSourceFileName(AFileName);
     for (int i = 0; i < manager->DocumentCount(); ++i) {
-        const TQNSynEditDocument* document = manager->DocumentAt(i);
+        const TQNDocument* document = manager->DocumentAt(i);
         if (document && !document->FileName().isEmpty() &&
             QNExpandSourceFileName(document->FileName()).compare(target, Qt::CaseInsensitive) == 0)
             return true;

@@ -26,7 +26,7 @@ class QWidget;
 class TQNClassTree;
 class TQNProjectIndex;
 class TQNSymbol;
-class TQNSynEditDocumentManager;
+class TQNDocumentManager;
 class TfrmClassDescendants;
 struct TQNMainWindowSettings;
 
@@ -42,8 +42,8 @@ class TQNMainClassTreeController : public QObject, public IQNClassTreeView {
     Q_OBJECT
 public:
     TQNMainClassTreeController(const TQNClassTreeControllerParts& AParts, TQNMainWindowSettings& ASettings,
-                               TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
-                               IQNBottomPanel& ABottomPanel, IQNPackageBuild& APackages, IQNProjectScripts& AProject,
+                               TQNProjectIndex& AIndex, TQNDocumentManager& ADocuments, IQNBottomPanel& ABottomPanel,
+                               IQNPackageBuild& APackages, IQNProjectScripts& AProject,
                                const TQNControllerLink<IQNReferenceCommands>& AReferences);
     ~TQNMainClassTreeController() override;
 
@@ -139,7 +139,7 @@ private:
     QAction* actFocusClassTree;
     TQNMainWindowSettings& mSettings;
     TQNProjectIndex& mIndex;
-    TQNSynEditDocumentManager& mDocuments;
+    TQNDocumentManager& mDocuments;
     IQNBottomPanel& mBottomPanel;
     IQNPackageBuild& mPackages;
     IQNProjectScripts& mProject;

@@ -4,11 +4,10 @@
 
 #include <QString>
 
-class TQNSynEditDocument;
-class TQNSynEditDocumentManager;
+class TQNDocument;
+class TQNDocumentManager;
 
 // The active document's editor takes the keyboard focus when there is one that can take it.
-void QNFocusActiveEditor(const TQNSynEditDocumentManager& ADocuments);
+void QNFocusActiveEditor(const TQNDocumentManager& ADocuments);
 // The first open document whose index name has the file's key; null when none.
-TQNSynEditDocument* QNFindOpenDocumentByIndexFileName(const TQNSynEditDocumentManager& ADocuments,
-                                                      const QString& AFileName);
+TQNDocument* QNFindOpenDocumentByIndexFileName(const TQNDocumentManager& ADocuments, const QString& AFileName);

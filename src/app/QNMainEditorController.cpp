@@ -9,11 +9,11 @@
 #include "QNMethodNavigator.h"
 #include "QNMethodNavigatorComboBox.h"
 #include "QNParameterHintWindow.h"
-#include "QNSynEditBraceMatching.h"
-#include "QNSynEditColorSchemes.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
-#include "SynHighlighterUnreal.h"
+#include "QNEditorBraceMatching.h"
+#include "QNEditorColorSchemes.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include <QLayout>
 
@@ -26,7 +26,7 @@ constexpr int FunctionTipFontPixels = 13;
 
 TQNMainEditorController::TQNMainEditorController(const TQNEditorControllerParts& AParts,
                                                  TQNMainWindowSettings& ASettings, TQNProjectIndex& AIndex,
-                                                 TQNSynEditDocumentManager& ADocuments, IQNBottomPanel& ABottomPanel,
+                                                 TQNDocumentManager& ADocuments, IQNBottomPanel& ABottomPanel,
                                                  const TQNControllerLink<IQNProjectScripts>& AProject,
                                                  const TQNControllerLink<IQNClassTreeView>& AClassTree)
     : mParts(AParts), mWindow(AParts.Window), PageControl1(AParts.Pages), SynEditTemplate(AParts.TemplateEditor),
@@ -43,7 +43,7 @@ void TQNMainEditorController::CreateEditorTabs()
 {
     mEditorTabs = std::make_unique<TQNMainEditorTabs>(
         mWindow, PageControl1, &mDocuments,
-        [this](TQNSynEditDocument& Document) { return SaveDocumentWithOptionalSaveAs(&Document); },
+        [this](TQNDocument& Document) { return SaveDocumentWithOptionalSaveAs(&Document); },
         [this] { UpdateAfterEditorDocumentsClosed(); });
 }
 

@@ -30,9 +30,9 @@ class TQNCodeEditor;
 class TQNMainEditorTabs;
 class TQNMethodNavigatorComboBox;
 class TQNProjectIndex;
-class TQNSynEditDocument;
-class TQNSynEditDocumentManager;
-class TSynUnrealSyn;
+class TQNDocument;
+class TQNDocumentManager;
+class TQNUnrealScriptHighlighter;
 struct TQNMainWindowSettings;
 
 // What the window gives the editor controller to work on: its editor area and the actions the
@@ -41,7 +41,7 @@ struct TQNEditorControllerParts {
     QWidget* Window = nullptr; // the parent of the pop-up and the dialogs
     QTabWidget* Pages = nullptr;
     TQNCodeEditor* TemplateEditor = nullptr;
-    TSynUnrealSyn* ScriptHighlighter = nullptr;
+    TQNUnrealScriptHighlighter* ScriptHighlighter = nullptr;
     TQNMethodNavigatorComboBox* MethodNavigatorBox = nullptr;
     QWidget* NavigationPanel = nullptr;
     QAction* Templates = nullptr;
@@ -58,8 +58,8 @@ class TQNMainEditorController : public QObject, public IQNEditorCommands {
     Q_OBJECT
 public:
     TQNMainEditorController(const TQNEditorControllerParts& AParts, TQNMainWindowSettings& ASettings,
-                            TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
-                            IQNBottomPanel& ABottomPanel, const TQNControllerLink<IQNProjectScripts>& AProject,
+                            TQNProjectIndex& AIndex, TQNDocumentManager& ADocuments, IQNBottomPanel& ABottomPanel,
+                            const TQNControllerLink<IQNProjectScripts>& AProject,
                             const TQNControllerLink<IQNClassTreeView>& AClassTree);
     ~TQNMainEditorController() override;
 
@@ -95,9 +95,9 @@ public:
     // bClassTreeNeedsRefresh tells whether the saved class header differs from the one on disk
     // before (or is new). With bRefreshClassTreeNow the class tree follows at once. False when
     // nothing was saved: no document, read-only (told), cancelled or failed (told).
-    bool SaveDocumentWithOptionalSaveAsCore(TQNSynEditDocument* ADocument, bool bRefreshClassTreeNow,
+    bool SaveDocumentWithOptionalSaveAsCore(TQNDocument* ADocument, bool bRefreshClassTreeNow,
                                             bool& bClassTreeNeedsRefresh);
-    bool SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument);
+    bool SaveDocumentWithOptionalSaveAs(TQNDocument* ADocument);
     void SaveActiveDocument() override;
     void SaveActiveDocumentAs();
     // Saves the modified documents in tab order; stops at the first that is not saved, unless
@@ -148,20 +148,20 @@ public:
 
 private:
     void CreatePopupEditor();
-    static bool DocumentIsIndexableSavedScript(const TQNSynEditDocument* ADocument);
+    static bool DocumentIsIndexableSavedScript(const TQNDocument* ADocument);
     // The class and parent class names of the file as it is on disk; false when it does not exist.
     static bool TryReadSavedClassHeaderFromDisk(const QString& AFileName, QString& AClassName,
                                                 QString& AParentClassName);
     static void TryParseClassHeaderFromText(const QString& AFileName, const QString& AText, QString& AClassName,
                                             QString& AParentClassName);
-    bool UpdateProjectIndexAfterSavedDocument(TQNSynEditDocument* ADocument, bool bHadOldClassHeader,
+    bool UpdateProjectIndexAfterSavedDocument(TQNDocument* ADocument, bool bHadOldClassHeader,
                                               const QString& AOldClassName, const QString& AOldParentClassName,
                                               bool& bClassTreeNeedsRefresh);
     void RefreshClassTreeAfterSavedDocument(bool bClassTreeNeedsRefresh);
     // The save dialog; false when cancelled.
     bool AskSaveFileName(const QString& AFileName, const QString& AInitialFolder, QString& AChosen) const;
     // Saves under the chosen name and brings index, check results and class tree along.
-    bool SaveDocumentAsChosenFile(TQNSynEditDocument* ADocument, const QString& AFileName, bool bRefreshClassTreeNow,
+    bool SaveDocumentAsChosenFile(TQNDocument* ADocument, const QString& AFileName, bool bRefreshClassTreeNow,
                                   bool& bClassTreeNeedsRefresh);
     // An editor that is active and writable; nullptr otherwise.
     TQNCodeEditor* WritableActiveEditor() const;
@@ -170,12 +170,12 @@ private:
     QWidget* mWindow;
     QTabWidget* PageControl1;
     TQNCodeEditor* SynEditTemplate;
-    TSynUnrealSyn* SynUnrealSyn1;
+    TQNUnrealScriptHighlighter* SynUnrealSyn1;
     TQNMethodNavigatorComboBox* cmbMethodNavigator;
     QWidget* NavigationPanel;
     TQNMainWindowSettings& mSettings;
     TQNProjectIndex& mIndex;
-    TQNSynEditDocumentManager& mDocuments;
+    TQNDocumentManager& mDocuments;
     IQNBottomPanel& mBottomPanel;
     const TQNControllerLink<IQNProjectScripts>& mProject;
     const TQNControllerLink<IQNClassTreeView>& mClassTree;

@@ -5,7 +5,7 @@
 #include "ClassicMenuPainter.h"
 #include "QNCodeEditor.h"
 #include "QNMainSettings.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocumentManager.h"
 
 #include <QAction>
 #include <QMenu>

@@ -10,8 +10,8 @@
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
 #include "QNSymbols.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "uFrmSaveModifiedDocuments.h"
 
 #include <QFileInfo>
@@ -38,7 +38,7 @@ bool TQNMainEditorController::IsIndexableSavedScriptName(const QString& AIndexFi
            AIndexFileName.endsWith(QStringLiteral(".uc"), Qt::CaseInsensitive);
 }
 
-bool TQNMainEditorController::DocumentIsIndexableSavedScript(const TQNSynEditDocument* ADocument)
+bool TQNMainEditorController::DocumentIsIndexableSavedScript(const TQNDocument* ADocument)
 {
     return ADocument && IsIndexableSavedScriptName(ADocument->IndexFileName());
 }
@@ -64,8 +64,7 @@ bool TQNMainEditorController::TryReadSavedClassHeaderFromDisk(const QString& AFi
     return true;
 }
 
-bool TQNMainEditorController::UpdateProjectIndexAfterSavedDocument(TQNSynEditDocument* ADocument,
-                                                                   bool bHadOldClassHeader,
+bool TQNMainEditorController::UpdateProjectIndexAfterSavedDocument(TQNDocument* ADocument, bool bHadOldClassHeader,
                                                                    const QString& AOldClassName,
                                                                    const QString& AOldParentClassName,
                                                                    bool& bClassTreeNeedsRefresh)
@@ -74,9 +73,9 @@ bool TQNMainEditorController::UpdateProjectIndexAfterSavedDocument(TQNSynEditDoc
     TQNProjectIndex* index = &mIndex;
     if (!DocumentIsIndexableSavedScript(ADocument))
         return true;
-    if (!ADocument->SynEdit())
+    if (!ADocument->Editor())
         return false;
-    const QString text = ADocument->SynEdit()->Text();
+    const QString text = ADocument->Editor()->Text();
     QString className;
     QString parentClassName;
     TryParseClassHeaderFromText(ADocument->IndexFileName(), text, className, parentClassName);
@@ -112,7 +111,7 @@ bool TQNMainEditorController::AskSaveFileName(const QString& AFileName, const QS
     return QNRunFileDialog(request, AChosen);
 }
 
-bool TQNMainEditorController::SaveDocumentAsChosenFile(TQNSynEditDocument* ADocument, const QString& AFileName,
+bool TQNMainEditorController::SaveDocumentAsChosenFile(TQNDocument* ADocument, const QString& AFileName,
                                                        bool bRefreshClassTreeNow, bool& bClassTreeNeedsRefresh)
 {
     bClassTreeNeedsRefresh = false;
@@ -136,8 +135,7 @@ bool TQNMainEditorController::SaveDocumentAsChosenFile(TQNSynEditDocument* ADocu
     return true;
 }
 
-bool TQNMainEditorController::SaveDocumentWithOptionalSaveAsCore(TQNSynEditDocument* ADocument,
-                                                                 bool bRefreshClassTreeNow,
+bool TQNMainEditorController::SaveDocumentWithOptionalSaveAsCore(TQNDocument* ADocument, bool bRefreshClassTreeNow,
                                                                  bool& bClassTreeNeedsRefresh)
 {
     bClassTreeNeedsRefresh = false;
@@ -170,7 +168,7 @@ bool TQNMainEditorController::SaveDocumentWithOptionalSaveAsCore(TQNSynEditDocum
     return true;
 }
 
-bool TQNMainEditorController::SaveDocumentWithOptionalSaveAs(TQNSynEditDocument* ADocument)
+bool TQNMainEditorController::SaveDocumentWithOptionalSaveAs(TQNDocument* ADocument)
 {
     bool bClassTreeNeedsRefresh = false;
     return SaveDocumentWithOptionalSaveAsCore(ADocument, true, bClassTreeNeedsRefresh);
@@ -183,7 +181,7 @@ void TQNMainEditorController::SaveActiveDocument()
 
 void TQNMainEditorController::SaveActiveDocumentAs()
 {
-    TQNSynEditDocument* document = mDocuments.ActiveDocument();
+    TQNDocument* document = mDocuments.ActiveDocument();
     if (!document)
         return;
     if (document->ReadOnlyDocument()) {
@@ -201,15 +199,15 @@ void TQNMainEditorController::SaveActiveDocumentAs()
 
 bool TQNMainEditorController::SaveAllDocuments(QStringList* ANotSavedCaptions)
 {
-    TQNSynEditDocumentManager* manager = &mDocuments;
+    TQNDocumentManager* manager = &mDocuments;
     // A save may rename a document but never adds or removes one; the list is taken first all
     // the same, so the loop walks the documents that were open when it began.
-    std::vector<TQNSynEditDocument*> documents;
+    std::vector<TQNDocument*> documents;
     for (int i = 0; i < manager->DocumentCount(); ++i)
         documents.push_back(manager->DocumentAt(i));
     bool bAllSaved = true;
     bool bTreeNeedsRefresh = false;
-    for (TQNSynEditDocument* document : documents) {
+    for (TQNDocument* document : documents) {
         if (!document->Modified())
             continue;
         bool bNeedsRefresh = false;
@@ -229,7 +227,7 @@ bool TQNMainEditorController::SaveAllDocuments(QStringList* ANotSavedCaptions)
 
 bool TQNMainEditorController::ConfirmSaveModifiedDocumentsBeforeClose()
 {
-    TQNSynEditDocumentManager* manager = &mDocuments;
+    TQNDocumentManager* manager = &mDocuments;
     if (!manager->HasModifiedDocuments())
         return true;
     TfrmSaveModifiedDocuments dialog(mWindow);
@@ -241,9 +239,9 @@ bool TQNMainEditorController::ConfirmSaveModifiedDocumentsBeforeClose()
     case smdrSaveSelected:
         break;
     }
-    std::vector<TQNSynEditDocument*> checked;
+    std::vector<TQNDocument*> checked;
     dialog.CollectCheckedDocuments(checked);
-    for (TQNSynEditDocument* document : checked)
+    for (TQNDocument* document : checked)
         if (!SaveDocumentWithOptionalSaveAs(document))
             return false;
     return true;

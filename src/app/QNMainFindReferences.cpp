@@ -9,8 +9,8 @@
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
 #include "QNReferenceScanner.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "uFrmFindReferences.h"
 #include "uFrmSymbolPicker.h"
 
@@ -59,9 +59,9 @@ bool SameDeclarationElsewhere(const TQNSymbolIdentity& Identity, const TQNSymbol
 } // namespace
 
 TQNMainFindReferencesHelper::TQNMainFindReferencesHelper(QWidget& AWindow, TQNProjectIndex& AIndex,
-                                                         TQNSynEditDocumentManager& ADocuments,
-                                                         IQNBottomPanel& ABottomPanel, IQNBuildLog& ALog,
-                                                         IQNProjectScripts& AProject, IQNClassTreeView& AClassTree,
+                                                         TQNDocumentManager& ADocuments, IQNBottomPanel& ABottomPanel,
+                                                         IQNBuildLog& ALog, IQNProjectScripts& AProject,
+                                                         IQNClassTreeView& AClassTree,
                                                          std::function<void()> AResultsShown)
     : mWindow(AWindow), mIndex(AIndex), mDocuments(ADocuments), mBottomPanel(ABottomPanel), mLog(ALog),
       mProject(AProject), mClassTree(AClassTree), mResultsShown(std::move(AResultsShown)),
@@ -85,13 +85,13 @@ void TQNMainFindReferencesHelper::FreeFindReferencesForm()
 // Context
 // ================================================================================================
 
-TQNSynEditDocument* TQNMainFindReferencesHelper::ActiveEditorDocument() const
+TQNDocument* TQNMainFindReferencesHelper::ActiveEditorDocument() const
 {
-    TQNSynEditDocument* document = mDocuments.ActiveDocument();
-    return document && document->SynEdit() ? document : nullptr;
+    TQNDocument* document = mDocuments.ActiveDocument();
+    return document && document->Editor() ? document : nullptr;
 }
 
-TQNSynEditDocument* TQNMainFindReferencesHelper::FindOpenDocumentByIndexFileName(const QString& AFileName) const
+TQNDocument* TQNMainFindReferencesHelper::FindOpenDocumentByIndexFileName(const QString& AFileName) const
 {
     return QNFindOpenDocumentByIndexFileName(mDocuments, AFileName);
 }
@@ -112,11 +112,11 @@ void TQNMainFindReferencesHelper::AppendBuildOutputLine(const QString& Line)
 bool TQNMainFindReferencesHelper::TryGetActiveIdentifier(QString& Identifier) const
 {
     Identifier.clear();
-    const TQNSynEditDocument* document = ActiveEditorDocument();
+    const TQNDocument* document = ActiveEditorDocument();
     if (!document)
         return false;
-    const QStringList lines = document->SynEdit()->Lines();
-    const TQNBufferCoord caret = document->SynEdit()->CaretXY();
+    const QStringList lines = document->Editor()->Lines();
+    const TQNBufferCoord caret = document->Editor()->CaretXY();
     Identifier = TQNSymbolResolver::IdentifierAt(&lines, caret.Line, caret.Char);
     return !Identifier.isEmpty();
 }
@@ -125,12 +125,12 @@ bool TQNMainFindReferencesHelper::TryResolveActiveSymbol(TQNSymbolResolver& Reso
 {
     Result = TQNResolveResult::Empty();
     TQNProjectIndex* index = &mIndex;
-    TQNSynEditDocument* document = ActiveEditorDocument();
+    TQNDocument* document = ActiveEditorDocument();
     if (!document)
         return false;
     mDocuments.UpdateActiveDocumentInIndex();
-    const QStringList lines = document->SynEdit()->Lines();
-    const TQNBufferCoord caret = document->SynEdit()->CaretXY();
+    const QStringList lines = document->Editor()->Lines();
+    const TQNBufferCoord caret = document->Editor()->CaretXY();
     const QString& fileName = document->IndexFileName();
     if (Resolver.FindDeclarationAt(fileName, &lines, caret.Line, caret.Char, Result))
         return Result.bFound;
@@ -155,15 +155,15 @@ bool TQNMainFindReferencesHelper::TryResolveActiveReferenceTarget(TQNSymbolResol
 {
     Result = TQNResolveResult::Empty();
     TQNProjectIndex* index = &mIndex;
-    TQNSynEditDocument* document = ActiveEditorDocument();
+    TQNDocument* document = ActiveEditorDocument();
     if (!document || document->IndexFileName().isEmpty())
         return false;
     const QString& fileName = document->IndexFileName();
     if (!IsInternalName(fileName) && !fileName.endsWith(QLatin1StringView(".uc"), Qt::CaseInsensitive))
         return false;
     mDocuments.UpdateAllDocumentsInIndex();
-    const QStringList lines = document->SynEdit()->Lines();
-    const TQNBufferCoord caret = document->SynEdit()->CaretXY();
+    const QStringList lines = document->Editor()->Lines();
+    const TQNBufferCoord caret = document->Editor()->CaretXY();
 
     const auto takeSymbol = [&Result](const TQNSymbol* Symbol) {
         Result.Symbol = Symbol;
@@ -208,11 +208,11 @@ bool TQNMainFindReferencesHelper::TryGetActiveEventManagerReference(const TQNEve
     CallSite = nullptr;
     NavigationKind = emnkEventName;
     TQNProjectIndex* index = &mIndex;
-    TQNSynEditDocument* document = ActiveEditorDocument();
+    TQNDocument* document = ActiveEditorDocument();
     if (!document || document->IndexFileName().isEmpty())
         return false;
     mDocuments.UpdateAllDocumentsInIndex();
-    const TQNBufferCoord caret = document->SynEdit()->CaretXY();
+    const TQNBufferCoord caret = document->Editor()->CaretXY();
     std::int32_t start = 0;
     std::int32_t end = 0;
     return index->FindEventManagerCallAt(document->IndexFileName(), caret.Line, caret.Char, CallSite, NavigationKind,
@@ -274,7 +274,7 @@ bool TQNMainFindReferencesHelper::TryBuildFullClassName(const TQNResolveResult& 
         return false;
     QString fileName = Result.Symbol ? Result.Symbol->SourceFileName : QString();
     if (fileName.isEmpty()) {
-        const TQNSynEditDocument* document = ActiveEditorDocument();
+        const TQNDocument* document = ActiveEditorDocument();
         fileName = document ? document->IndexFileName() : QString();
     }
     QString package;
@@ -444,9 +444,9 @@ bool TQNMainFindReferencesHelper::TryRefreshFindReferencesTargetIdentity(TQNSymb
     QString parsedName = fileName;
     // A parse of the very text is kept: re-parsing it would change nothing but drop what the
     // index worked out from it.
-    if (const TQNSynEditDocument* document = FindOpenDocumentByIndexFileName(fileName)) {
+    if (const TQNDocument* document = FindOpenDocumentByIndexFileName(fileName)) {
         parsedName = document->IndexFileName();
-        const QString text = document->SynEdit()->Text();
+        const QString text = document->Editor()->Text();
         if (!index->HoldsParseOfText(parsedName, text))
             index->AddOrUpdateFile(parsedName, text);
     } else if (IsInternalName(fileName)) {
@@ -517,9 +517,9 @@ bool TQNMainFindReferencesHelper::RefreshFindReferences()
         if (state.bEventManagerMode)
             mDocuments.UpdateAllDocumentsInIndex();
         for (int i = 0; i < mDocuments.DocumentCount(); ++i) {
-            const TQNSynEditDocument* document = mDocuments.DocumentAt(i);
-            if (document && document->SynEdit())
-                documents.push_back({document->IndexFileName(), document->SynEdit()->Text()});
+            const TQNDocument* document = mDocuments.DocumentAt(i);
+            if (document && document->Editor())
+                documents.push_back({document->IndexFileName(), document->Editor()->Text()});
         }
         QStringList folders = mProject.IndexedDirectories();
         TQNFindReferencesCollector collector(
@@ -553,8 +553,8 @@ bool TQNMainFindReferencesHelper::IsReferenceLocationCurrent(const QString& AFil
     if (AFileName.isEmpty() || ALine < 1)
         return false;
     QStringList lines;
-    if (const TQNSynEditDocument* document = FindOpenDocumentByIndexFileName(AFileName)) {
-        lines = QNSplitReferenceLines(document->SynEdit()->Text());
+    if (const TQNDocument* document = FindOpenDocumentByIndexFileName(AFileName)) {
+        lines = QNSplitReferenceLines(document->Editor()->Text());
     } else if (!IsInternalName(AFileName) && QFileInfo(AFileName).isFile()) {
         QString text;
         if (!TryReadAnsiTextFile(AFileName, text))
@@ -569,14 +569,14 @@ bool TQNMainFindReferencesHelper::IsReferenceLocationCurrent(const QString& AFil
 
 void TQNMainFindReferencesHelper::OpenReferenceLocation(const QString& AFileName, int ALine, int AColumn)
 {
-    TQNSynEditDocumentManager* manager = &mDocuments;
+    TQNDocumentManager* manager = &mDocuments;
     if (AFileName.isEmpty())
         return;
-    const TQNSynEditDocument* active = manager->ActiveDocument();
+    const TQNDocument* active = manager->ActiveDocument();
     if (active && active->IndexFileName().compare(AFileName, Qt::CaseInsensitive) == 0) {
         manager->GoToActiveLocationWithHistory(ALine, AColumn);
     } else {
-        const TQNSynEditDocument* open = FindOpenDocumentByIndexFileName(AFileName);
+        const TQNDocument* open = FindOpenDocumentByIndexFileName(AFileName);
         if (!open && !QFileInfo(AFileName).isFile()) {
             Warn(QStringLiteral("Reference file was not found: ") + AFileName);
             return;
@@ -618,7 +618,7 @@ void TQNMainFindReferencesHelper::ProcessFindReferencesRefresh(TfrmFindReference
     RefreshFindReferences();
 }
 
-void TQNMainFindReferencesHelper::ProcessDocumentChanged(TQNSynEditDocument& ADocument)
+void TQNMainFindReferencesHelper::ProcessDocumentChanged(TQNDocument& ADocument)
 {
     Q_UNUSED(ADocument);
     if (mFindReferencesForm)

@@ -25,8 +25,8 @@ class TfrmFindReferences;
 class TQNFindReferencesCache;
 class TQNProjectIndex;
 class TQNSymbol;
-class TQNSynEditDocument;
-class TQNSynEditDocumentManager;
+class TQNDocument;
+class TQNDocumentManager;
 
 // What the last search was for (the results window is kept beside it).
 struct TQNFindReferencesState {
@@ -43,7 +43,7 @@ class TQNMainFindReferencesHelper : public IQNReferenceCommands {
 public:
     // AWindow parents the results window and the symbol picker; AResultsShown runs whenever
     // results were shown (the navigation bar's F12 button follows).
-    TQNMainFindReferencesHelper(QWidget& AWindow, TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+    TQNMainFindReferencesHelper(QWidget& AWindow, TQNProjectIndex& AIndex, TQNDocumentManager& ADocuments,
                                 IQNBottomPanel& ABottomPanel, IQNBuildLog& ALog, IQNProjectScripts& AProject,
                                 IQNClassTreeView& AClassTree, std::function<void()> AResultsShown);
     ~TQNMainFindReferencesHelper();
@@ -75,11 +75,11 @@ public:
                                   const QString& AExpectedLineText, std::uint32_t AExpectedSourceHash);
     void ProcessFindReferencesRefresh(TfrmFindReferences& Sender);
     // Any edit makes the shown results outdated.
-    void ProcessDocumentChanged(TQNSynEditDocument& ADocument);
+    void ProcessDocumentChanged(TQNDocument& ADocument);
 
     // --- Shared helpers -----------------------------------------------------------------------
     // The first open document whose index name has the file's key; null when none.
-    TQNSynEditDocument* FindOpenDocumentByIndexFileName(const QString& AFileName) const;
+    TQNDocument* FindOpenDocumentByIndexFileName(const QString& AFileName) const;
     // "Package.Class.State.Function.Name" (the non-empty parts); a resource's group in place
     // of its owners.
     static QString BuildFindReferencesDisplayName(const TQNSymbol* Symbol);
@@ -113,11 +113,11 @@ private:
     void AppendBuildOutputLine(const QString& Line);
     TfrmFindReferences* EnsureFindReferencesForm();
     // The active document with an editor, or null.
-    TQNSynEditDocument* ActiveEditorDocument() const;
+    TQNDocument* ActiveEditorDocument() const;
 
     QWidget& mWindow;
     TQNProjectIndex& mIndex;
-    TQNSynEditDocumentManager& mDocuments;
+    TQNDocumentManager& mDocuments;
     IQNBottomPanel& mBottomPanel;
     IQNBuildLog& mLog;
     IQNProjectScripts& mProject;

@@ -2,7 +2,7 @@
 
 #include "ClassicMenuPainter.h"
 #include "QNCodeEditor.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocumentManager.h"
 #include "uFrmKeyboardHelp.h"
 
 #include <QAction>
@@ -117,7 +117,7 @@ const THelpRow HelpRows[] = {
 } // namespace
 
 TQNMainFunctionBarController::TQNMainFunctionBarController(QWidget& AWindow, QMenuBar* AMenuBar, QWidget& ABar,
-                                                           QWidget* ABottomPanel, TQNSynEditDocumentManager& ADocuments,
+                                                           QWidget* ABottomPanel, TQNDocumentManager& ADocuments,
                                                            IQNBottomPanel& ABottomOutput, IQNPackageBuild& APackages,
                                                            const TQNControllerLink<IQNEditorCommands>& AEditor,
                                                            const TQNControllerLink<IQNReferenceCommands>& AReferences,

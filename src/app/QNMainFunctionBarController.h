@@ -29,7 +29,7 @@ class QKeySequence;
 class QMenuBar;
 class QToolButton;
 class QWidget;
-class TQNSynEditDocumentManager;
+class TQNDocumentManager;
 
 // The command of each bar button, kept in the button's "FunctionKeyCommand" property.
 enum TQNFunctionKeyCommand : int {
@@ -76,7 +76,7 @@ public:
     // panel the buttons go in; ABottomPanel: the bottom output panel, which the F9 button
     // mirrors.
     TQNMainFunctionBarController(QWidget& AWindow, QMenuBar* AMenuBar, QWidget& ABar, QWidget* ABottomPanel,
-                                 TQNSynEditDocumentManager& ADocuments, IQNBottomPanel& ABottomOutput,
+                                 TQNDocumentManager& ADocuments, IQNBottomPanel& ABottomOutput,
                                  IQNPackageBuild& APackages, const TQNControllerLink<IQNEditorCommands>& AEditor,
                                  const TQNControllerLink<IQNReferenceCommands>& AReferences,
                                  const TQNFunctionBarActions& AActions);
@@ -154,7 +154,7 @@ private:
     QMenuBar* mMenuBar;
     QWidget* mBar;
     QWidget* mBottomPanel;
-    TQNSynEditDocumentManager& mDocuments;
+    TQNDocumentManager& mDocuments;
     IQNBottomPanel& mBottomOutput;
     IQNPackageBuild& mPackages;
     const TQNControllerLink<IQNEditorCommands>& mEditor;

@@ -1,7 +1,7 @@
 #include "QNMainNavigationHistory.h"
 
 #include "ClassicMenuPainter.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocumentManager.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -9,7 +9,7 @@
 #include <QMenu>
 
 TQNMainNavigationHistory::TQNMainNavigationHistory(
-    QObject* AOwner, TQNSynEditDocumentManager* ADocumentManager, QWidget* ANavigationPanel, QAction* ABackAction,
+    QObject* AOwner, TQNDocumentManager* ADocumentManager, QWidget* ANavigationPanel, QAction* ABackAction,
     QAction* AForwardAction, QAction* AShowFindReferencesAction, QAbstractButton* ABackButton,
     QAbstractButton* ABackDropDownButton, QAbstractButton* AForwardButton, QAbstractButton* AForwardDropDownButton,
     QAbstractButton* AShowFindReferencesButton, QMenu* ABackPopup, QMenu* AForwardPopup,
@@ -26,7 +26,7 @@ TQNMainNavigationHistory::TQNMainNavigationHistory(
     mForwardPainter = std::make_unique<TClassicMenuPainter>();
     mForwardPainter->SetMenu(mForwardPopup);
     if (mDocumentManager)
-        mDocumentManager->SetOnNavigationHistoryChanged([this](TQNSynEditDocumentManager&) { HandleHistoryChanged(); });
+        mDocumentManager->SetOnNavigationHistoryChanged([this](TQNDocumentManager&) { HandleHistoryChanged(); });
 }
 
 TQNMainNavigationHistory::~TQNMainNavigationHistory()

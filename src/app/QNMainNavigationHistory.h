@@ -21,7 +21,7 @@ class QAction;
 class QMenu;
 class QWidget;
 class TClassicMenuPainter;
-class TQNSynEditDocumentManager;
+class TQNDocumentManager;
 
 class TQNMainNavigationHistory : public QObject {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
 
     // Every pointer may be null (the show-results action and button, the query and the callback
     // are optional).
-    TQNMainNavigationHistory(QObject* AOwner, TQNSynEditDocumentManager* ADocumentManager, QWidget* ANavigationPanel,
+    TQNMainNavigationHistory(QObject* AOwner, TQNDocumentManager* ADocumentManager, QWidget* ANavigationPanel,
                              QAction* ABackAction, QAction* AForwardAction, QAction* AShowFindReferencesAction,
                              QAbstractButton* ABackButton, QAbstractButton* ABackDropDownButton,
                              QAbstractButton* AForwardButton, QAbstractButton* AForwardDropDownButton,
@@ -59,7 +59,7 @@ private:
     void HandleMenuItemClick(int AHistoryIndex);
     void AfterMove();
 
-    TQNSynEditDocumentManager* mDocumentManager = nullptr;
+    TQNDocumentManager* mDocumentManager = nullptr;
     QPointer<QWidget> mNavigationPanel;
     QPointer<QAction> mBackAction;
     QPointer<QAction> mForwardAction;

@@ -6,8 +6,8 @@
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "QNMainSettings.h"
 
 #include <QAction>
@@ -46,7 +46,7 @@ std::uint64_t TickCount()
 
 TQNMainProjectController::TQNMainProjectController(QWidget& AWindow, QAction* AReindexAction,
                                                    const QStringList& AArguments, TQNMainWindowSettings& ASettings,
-                                                   TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+                                                   TQNProjectIndex& AIndex, TQNDocumentManager& ADocuments,
                                                    IQNBuildLog& ALog, IQNBottomPanel& ABottomPanel,
                                                    const TQNControllerLink<IQNClassTreeView>& AClassTree)
     : mWindow(AWindow), mnuBuildReindexProject(AReindexAction), mCommandLineArguments(AArguments), mSettings(ASettings),

@@ -18,7 +18,7 @@
 class QAction;
 class QWidget;
 class TQNProjectIndex;
-class TQNSynEditDocumentManager;
+class TQNDocumentManager;
 struct TQNMainWindowSettings;
 
 class TQNMainProjectController : public QObject, public IQNProjectScripts {
@@ -28,8 +28,8 @@ public:
     // Reindex Project, disabled while the indexer is busy; AArguments: the command line without
     // the program name.
     TQNMainProjectController(QWidget& AWindow, QAction* AReindexAction, const QStringList& AArguments,
-                             TQNMainWindowSettings& ASettings, TQNProjectIndex& AIndex,
-                             TQNSynEditDocumentManager& ADocuments, IQNBuildLog& ALog, IQNBottomPanel& ABottomPanel,
+                             TQNMainWindowSettings& ASettings, TQNProjectIndex& AIndex, TQNDocumentManager& ADocuments,
+                             IQNBuildLog& ALog, IQNBottomPanel& ABottomPanel,
                              const TQNControllerLink<IQNClassTreeView>& AClassTree);
 
     const QStringList& CommandLineArguments() const { return mCommandLineArguments; }
@@ -86,7 +86,7 @@ private:
     QStringList mCommandLineArguments;
     TQNMainWindowSettings& mSettings;
     TQNProjectIndex& mIndex;
-    TQNSynEditDocumentManager& mDocuments;
+    TQNDocumentManager& mDocuments;
     IQNBuildLog& mLog;
     IQNBottomPanel& mBottomPanel;
     const TQNControllerLink<IQNClassTreeView>& mClassTree;

@@ -2,10 +2,10 @@
 
 #include "QNCodeEditor.h"
 #include "QNIniFile.h"
-#include "QNSynEditColorSchemes.h"
-#include "QNSynEditFontSupport.h"
+#include "QNEditorColorSchemes.h"
+#include "QNEditorFontSupport.h"
 #include "QNUccCompiler.h"
-#include "SynHighlighterUnreal.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -171,27 +171,27 @@ void SaveGameFontBrowserTextureSettings(TQNIniFile& File)
 
 void LoadEditorAppearanceSettings(const TQNIniFile& File, const TQNCodeEditor* ATemplate)
 {
-    const bool bLigaturesNow = ATemplate ? SynEditLigaturesEnabled(ATemplate) : gAppearanceSettings.bLigaturesEnabled;
+    const bool bLigaturesNow = ATemplate ? EditorLigaturesEnabled(ATemplate) : gAppearanceSettings.bLigaturesEnabled;
     gAppearanceSettings.bLigaturesEnabled = File.ReadBool(QN_MAIN_FORM_SECTION, QN_KEY_EDITOR_LIGATURES, bLigaturesNow);
     const QString schemeName =
-        File.ReadString(QN_MAIN_FORM_SECTION, QN_KEY_EDITOR_COLOR_SCHEME, GetSynEditColorSchemeName(0));
-    gAppearanceSettings.ColorSchemeIndex = std::max(0, FindSynEditColorSchemeIndex(schemeName));
+        File.ReadString(QN_MAIN_FORM_SECTION, QN_KEY_EDITOR_COLOR_SCHEME, GetEditorColorSchemeName(0));
+    gAppearanceSettings.ColorSchemeIndex = std::max(0, FindEditorColorSchemeIndex(schemeName));
 }
 
 void SaveEditorAppearanceSettings(TQNIniFile& File)
 {
     File.WriteBool(QN_MAIN_FORM_SECTION, QN_KEY_EDITOR_LIGATURES, gAppearanceSettings.bLigaturesEnabled);
     File.WriteString(QN_MAIN_FORM_SECTION, QN_KEY_EDITOR_COLOR_SCHEME,
-                     GetSynEditColorSchemeName(gAppearanceSettings.ColorSchemeIndex));
+                     GetEditorColorSchemeName(gAppearanceSettings.ColorSchemeIndex));
 }
 
-void ApplyEditorAppearanceSettings(TQNCodeEditor* ATemplateEditor, TSynUnrealSyn* AHighlighter)
+void ApplyEditorAppearanceSettings(TQNCodeEditor* ATemplateEditor, TQNUnrealScriptHighlighter* AHighlighter)
 {
     // Scheme 0 is the look the template editor carries as designed; it is taken before any
     // scheme replaces it.
     CaptureDefaultDarkScheme(ATemplateEditor, AHighlighter);
-    SetSynEditLigatures(ATemplateEditor, gAppearanceSettings.bLigaturesEnabled);
-    ApplySynEditColorScheme(ATemplateEditor, AHighlighter, gAppearanceSettings.ColorSchemeIndex);
+    SetEditorLigatures(ATemplateEditor, gAppearanceSettings.bLigaturesEnabled);
+    ApplyEditorColorScheme(ATemplateEditor, AHighlighter, gAppearanceSettings.ColorSchemeIndex);
 }
 
 int FontPointSize(const QFont& Font)
@@ -259,7 +259,7 @@ bool LoadEditorFont(const TQNIniFile& File, TQNCodeEditor* AEditor, QString& AEr
     ApplyFontQuality(candidate, attributes.Quality);
 
     QString error;
-    if (!TryValidateSynEditFont(&candidate, AEditor->tabWidth(), 0, error)) {
+    if (!TryValidateEditorFont(&candidate, AEditor->tabWidth(), 0, error)) {
         AErrorMessage = QStringLiteral("Saved editor font \"%1\" was ignored: %2").arg(candidate.family(), error);
         return false;
     }
@@ -353,7 +353,7 @@ void GetEditorAppearanceSettings(TQNEditorAppearanceSettings& Settings)
 void SetEditorAppearanceSettings(const TQNEditorAppearanceSettings& Settings)
 {
     gAppearanceSettings = Settings;
-    gAppearanceSettings.ColorSchemeIndex = NormalizeSynEditColorSchemeIndex(Settings.ColorSchemeIndex);
+    gAppearanceSettings.ColorSchemeIndex = NormalizeEditorColorSchemeIndex(Settings.ColorSchemeIndex);
 }
 
 const TQNEditorFontAttributes& EditorFontAttributes()

@@ -24,7 +24,7 @@
 class QFont;
 class QWidget;
 class TQNCodeEditor;
-class TSynUnrealSyn;
+class TQNUnrealScriptHighlighter;
 
 inline const QString QN_MAIN_FORM_SECTION = QStringLiteral("frmMain");
 inline const QString QN_GAME_FONT_BROWSER_SECTION = QStringLiteral("frmGameFontBrowser");
@@ -67,7 +67,7 @@ struct TQNSettingsWindowParts {
     QWidget* Window = nullptr; // bounds and state
     // The editor font, ligatures and colours every document copies, and the script highlighter.
     TQNCodeEditor* TemplateEditor = nullptr;
-    TSynUnrealSyn* ScriptHighlighter = nullptr;
+    TQNUnrealScriptHighlighter* ScriptHighlighter = nullptr;
     // The top edge of the function-key bar in window coordinates: the bottom panel's height is
     // stored as its splitter's distance from it.
     std::function<int()> FunctionBarTop;

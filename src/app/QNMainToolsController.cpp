@@ -7,8 +7,8 @@
 #include "QNModalRunner.h"
 #include "QNPrompt.h"
 #include "QNProjectIndex.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "QNWindowDesignAnalyzer.h"
 #include "QNWindowDesignModel.h"
 #include "uFraBuildOutput.h"
@@ -47,7 +47,7 @@ TQNGameFontBrowserSettingsStore SettingsRecordStore(IQNSettingsStore& AFile)
 } // namespace
 
 TQNMainToolsController::TQNMainToolsController(QWidget& AWindow, TQNMainWindowSettings& ASettings,
-                                               TQNProjectIndex& AIndex, TQNSynEditDocumentManager& ADocuments,
+                                               TQNProjectIndex& AIndex, TQNDocumentManager& ADocuments,
                                                TQNCodeEditor* ATemplateEditor, IQNBuildLog& ALog,
                                                IQNBottomPanel& ABottomPanel, IQNEditorCommands& AEditor,
                                                IQNProjectScripts& AProject, IQNClassTreeView& AClassTree,
@@ -153,7 +153,7 @@ TfrmGameFontBrowser* TQNMainToolsController::EnsureCurveEditorSoundBrowserForm()
         mCurveEditorSoundBrowserForm->SetOnLog(
             [this](TfrmGameFontBrowser* Sender, const QString& AText) { HandleGameFontBrowserLog(Sender, AText); });
     }
-    mCurveEditorSoundBrowserForm->SetStyleSourceSynEdit(mTemplateEditor);
+    mCurveEditorSoundBrowserForm->SetStyleSourceEditor(mTemplateEditor);
     return mCurveEditorSoundBrowserForm.get();
 }
 
@@ -201,10 +201,10 @@ TfrmWindowDesigner* TQNMainToolsController::EnsureWindowDesignerForm()
 bool TQNMainToolsController::HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText) const
 {
     ASourceText.clear();
-    const TQNSynEditDocument* document = QNFindOpenDocumentByIndexFileName(mDocuments, AFileName);
-    if (!document || !document->SynEdit())
+    const TQNDocument* document = QNFindOpenDocumentByIndexFileName(mDocuments, AFileName);
+    if (!document || !document->Editor())
         return false;
-    ASourceText = document->SynEdit()->Text();
+    ASourceText = document->Editor()->Text();
     return true;
 }
 
@@ -280,7 +280,7 @@ TfrmGameFontBrowser* TQNMainToolsController::EnsureGameFontBrowserForm()
         mGameFontBrowserForm->SetOnLog(
             [this](TfrmGameFontBrowser* Sender, const QString& AText) { HandleGameFontBrowserLog(Sender, AText); });
     }
-    mGameFontBrowserForm->SetStyleSourceSynEdit(mTemplateEditor);
+    mGameFontBrowserForm->SetStyleSourceEditor(mTemplateEditor);
     return mGameFontBrowserForm;
 }
 

@@ -12,7 +12,7 @@
 
 #include "QNDeusExEventManager.h"
 #include "QNMainInterfaces.h"
-#include "QNSynEditNavigation.h"
+#include "QNEditorNavigation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +27,7 @@ class TfrmSoundPitchWizard;
 class TfrmWindowDesigner;
 class TQNCodeEditor;
 class TQNProjectIndex;
-class TQNSynEditDocumentManager;
+class TQNDocumentManager;
 class TQNWindowDesignModel;
 struct TQNMainWindowSettings;
 
@@ -44,7 +44,7 @@ public:
     // AWindow: the owner of the tool windows and the dialogs' parent; ATemplateEditor: the look
     // the browsers take and the font the Settings dialog starts from.
     TQNMainToolsController(QWidget& AWindow, TQNMainWindowSettings& ASettings, TQNProjectIndex& AIndex,
-                           TQNSynEditDocumentManager& ADocuments, TQNCodeEditor* ATemplateEditor, IQNBuildLog& ALog,
+                           TQNDocumentManager& ADocuments, TQNCodeEditor* ATemplateEditor, IQNBuildLog& ALog,
                            IQNBottomPanel& ABottomPanel, IQNEditorCommands& AEditor, IQNProjectScripts& AProject,
                            IQNClassTreeView& AClassTree, IQNReferenceCommands& AReferences,
                            IQNSettingsStore& ASettingsStore);
@@ -113,7 +113,7 @@ private:
     QWidget& mWindow;
     TQNMainWindowSettings& mSettings;
     TQNProjectIndex& mIndex;
-    TQNSynEditDocumentManager& mDocuments;
+    TQNDocumentManager& mDocuments;
     TQNCodeEditor* mTemplateEditor;
     IQNBuildLog& mLog;
     IQNBottomPanel& mBottomPanel;

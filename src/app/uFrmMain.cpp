@@ -17,10 +17,10 @@
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocumentManager.h"
 #include "QNUccCompiler.h"
 #include "QNUccPackageList.h"
-#include "SynHighlighterUnreal.h"
+#include "QNUnrealScriptHighlighter.h"
 #include "uFraBuildOutput.h"
 #include "QNMainFindReferences.h"
 
@@ -88,7 +88,7 @@ void TfrmMain::CreateLayout()
     SynEditTemplate = new TQNCodeEditor(this);
     SynEditTemplate->setObjectName(QStringLiteral("SynEditTemplate"));
     SynEditTemplate->setVisible(false);
-    SynUnrealSyn1 = std::make_unique<TSynUnrealSyn>();
+    SynUnrealSyn1 = std::make_unique<TQNUnrealScriptHighlighter>();
     ApplyDesignEditorLook();
     CreateCodeSearchPanel();
     CreateFunctionKeyBar();
@@ -188,18 +188,18 @@ void TfrmMain::FormCreate(const QStringList& Arguments)
 {
     // The services the controllers are given come first.
     mProjectIndex = std::make_unique<TQNProjectIndex>();
-    mDocumentManager = std::make_unique<TQNSynEditDocumentManager>();
+    mDocumentManager = std::make_unique<TQNDocumentManager>();
     CreateControllers(Arguments);
     BindControllerActions();
 
-    mDocumentManager->SetOnEditorCreated([this](TQNSynEditDocumentManager&, TQNCodeEditor& Editor) {
+    mDocumentManager->SetOnEditorCreated([this](TQNDocumentManager&, TQNCodeEditor& Editor) {
         if (mEditorController)
             mEditorController->HandleDocumentEditorCreated(Editor);
     });
     mDocumentManager->SetOnDocumentChanged(
-        [this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) { HandleDocumentChanged(Document); });
+        [this](TQNDocumentManager&, TQNDocument& Document) { HandleDocumentChanged(Document); });
     // A long script enters the index after it opened: the tree shows its classes then.
-    mDocumentManager->SetOnDocumentIndexed([this](TQNSynEditDocumentManager&, TQNSynEditDocument&) {
+    mDocumentManager->SetOnDocumentIndexed([this](TQNDocumentManager&, TQNDocument&) {
         if (mClassTreeController) {
             mClassTreeController->RefreshClassTree();
             mClassTreeController->LocateActiveDocumentInClassTree();
@@ -247,7 +247,7 @@ void TfrmMain::FormCreate(const QStringList& Arguments)
     mEditorController->ConfigureMethodNavigator();
     mFunctionBarController->ConfigureFunctionKeyBar();
     ConfigureCodeSearchPanel();
-    mDocumentManager->SetOnCodeSearchVisibilityChanged([this](TQNSynEditDocumentManager&, bool bVisible) {
+    mDocumentManager->SetOnCodeSearchVisibilityChanged([this](TQNDocumentManager&, bool bVisible) {
         mFunctionBarController->HandleCodeSearchVisibilityChanged(bVisible);
     });
     mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());

@@ -56,11 +56,11 @@ class TQNMethodNavigatorComboBox;
 class TQNMainFunctionBarController;
 class TQNMainToolsController;
 class TQNProjectIndex;
-class TQNSynEditDocument;
-class TQNSynEditDocumentManager;
+class TQNDocument;
+class TQNDocumentManager;
 class TQNUccCompiler;
 class TQNUccPackageListModel;
-class TSynUnrealSyn;
+class TQNUnrealScriptHighlighter;
 class TfraBuildOutput;
 class TfrmGameFontBrowser;
 
@@ -72,10 +72,10 @@ public:
     ~TfrmMain() override;
 
     TQNProjectIndex* ProjectIndex() const { return mProjectIndex.get(); }
-    TQNSynEditDocumentManager* DocumentManager() const { return mDocumentManager.get(); }
+    TQNDocumentManager* DocumentManager() const { return mDocumentManager.get(); }
     QTabWidget* PageControl() const { return PageControl1; }
     TQNCodeEditor* TemplateEditor() const { return SynEditTemplate; }
-    TSynUnrealSyn* ScriptHighlighter() const { return SynUnrealSyn1.get(); }
+    TQNUnrealScriptHighlighter* ScriptHighlighter() const { return SynUnrealSyn1.get(); }
     TQNMethodNavigator* MethodNavigator() const { return mMethodNavigator.get(); }
     TQNMethodNavigatorComboBox* MethodNavigatorComboBox() const { return cmbMethodNavigator; }
     TQNMainEditorController* EditorController() const { return mEditorController.get(); }
@@ -133,7 +133,7 @@ private:
     void CreateNavigationPanel(QWidget* AHost);
     // The look the template editor and the script highlighter carry at start-up ("Default dark").
     void ApplyDesignEditorLook();
-    void HandleDocumentChanged(TQNSynEditDocument& ADocument);
+    void HandleDocumentChanged(TQNDocument& ADocument);
     // The in-file find panel, designed hidden on the window; uFrmMainEditorArea.cpp.
     void CreateCodeSearchPanel();
     // Texts and hints of the panel, then its controls go to the document manager.
@@ -177,7 +177,7 @@ private:
 
     TQNMainWindowSettings mSettings;
     std::unique_ptr<TQNProjectIndex> mProjectIndex;
-    std::unique_ptr<TQNSynEditDocumentManager> mDocumentManager;
+    std::unique_ptr<TQNDocumentManager> mDocumentManager;
     std::unique_ptr<TQNMethodNavigator> mMethodNavigator;
     std::unique_ptr<TQNMainNavigationHistory> mNavigationHistory;
     QMetaObject::Connection mActivePageFocusConnection;
@@ -209,7 +209,7 @@ private:
     QWidget* pnlMainEditorArea = nullptr;
     QSplitter* EsTransparentSplitter2 = nullptr;
     QWidget* PanelCheckResults = nullptr; // the bottom output panel
-    std::unique_ptr<TSynUnrealSyn> SynUnrealSyn1;
+    std::unique_ptr<TQNUnrealScriptHighlighter> SynUnrealSyn1;
 
     // Actions (all of them also act as window shortcuts) and menus; uFrmMainCommands.cpp.
     QAction* actFileNew = nullptr;

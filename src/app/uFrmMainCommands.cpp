@@ -18,7 +18,7 @@
 #include "QNMainToolsController.h"
 #include "QNMethodNavigator.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocumentManager.h"
 
 #include <QAction>
 #include <QMenu>

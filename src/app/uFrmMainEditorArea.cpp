@@ -7,9 +7,9 @@
 #include "QNMainNavigationHistory.h"
 #include "QNMethodNavigator.h"
 #include "QNMethodNavigatorComboBox.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
-#include "SynHighlighterUnreal.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -149,7 +149,7 @@ void TfrmMain::ApplyDesignEditorLook()
     SynEditTemplate->setEdgeColumn(EditorRightEdgeColumn);
     SynEditTemplate->setIndentationGuides(true);
 
-    TSynUnrealSyn& h = *SynUnrealSyn1;
+    TQNUnrealScriptHighlighter& h = *SynUnrealSyn1;
     const QColor none;
     SetToken(h.CommentAttri(), Rgb(0xC0C0C0), none, fsNone);
     SetToken(h.DirecAttri(), Rgb(0x00D900), none, fsNone);
@@ -164,7 +164,7 @@ void TfrmMain::ApplyDesignEditorLook()
     SetToken(h.SymbolAttri(), Rgb(0xFF9F71), none, fsBold);
 }
 
-void TfrmMain::HandleDocumentChanged(TQNSynEditDocument& ADocument)
+void TfrmMain::HandleDocumentChanged(TQNDocument& ADocument)
 {
     if (mFindReferencesHelper)
         mFindReferencesHelper->ProcessDocumentChanged(ADocument);

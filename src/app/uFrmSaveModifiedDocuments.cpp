@@ -2,8 +2,8 @@
 
 #include "QNDesignFont.h"
 #include "QNModalRunner.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "QNClassicListStyle.h"
 
 #include <QDateTime>
@@ -74,7 +74,7 @@ QString LocalTimeText(const QDateTime& Time)
            locale.toString(Time.time(), timeFormat);
 }
 
-QColor RowTextColor(const TQNSynEditDocument* ADocument)
+QColor RowTextColor(const TQNDocument* ADocument)
 {
     if (ADocument->IsUntitled())
         return UntitledTextColor;
@@ -195,7 +195,7 @@ void TfrmSaveModifiedDocuments::resizeEvent(QResizeEvent* Event)
     UpdateTreeColumnWidths();
 }
 
-QString TfrmSaveModifiedDocuments::GetDocumentCaption(const TQNSynEditDocument* ADocument)
+QString TfrmSaveModifiedDocuments::GetDocumentCaption(const TQNDocument* ADocument)
 {
     if (!ADocument)
         return {};
@@ -208,7 +208,7 @@ QString TfrmSaveModifiedDocuments::GetDocumentCaption(const TQNSynEditDocument* 
     return caption.isEmpty() ? QStringLiteral("Untitled") : caption;
 }
 
-QString TfrmSaveModifiedDocuments::GetDocumentKind(const TQNSynEditDocument* ADocument)
+QString TfrmSaveModifiedDocuments::GetDocumentKind(const TQNDocument* ADocument)
 {
     if (!ADocument)
         return {};
@@ -217,7 +217,7 @@ QString TfrmSaveModifiedDocuments::GetDocumentKind(const TQNSynEditDocument* ADo
     return ADocument->IsUntitled() ? QStringLiteral("Untitled") : QStringLiteral("File");
 }
 
-QString TfrmSaveModifiedDocuments::GetDocumentLastWriteTimeText(const TQNSynEditDocument* ADocument)
+QString TfrmSaveModifiedDocuments::GetDocumentLastWriteTimeText(const TQNDocument* ADocument)
 {
     if (!ADocument)
         return {};
@@ -229,23 +229,23 @@ QString TfrmSaveModifiedDocuments::GetDocumentLastWriteTimeText(const TQNSynEdit
     return LocalTimeText(info.lastModified());
 }
 
-QString TfrmSaveModifiedDocuments::GetDocumentPathText(const TQNSynEditDocument* ADocument)
+QString TfrmSaveModifiedDocuments::GetDocumentPathText(const TQNDocument* ADocument)
 {
     if (!ADocument)
         return {};
     return ADocument->IsUntitled() ? QStringLiteral("(Save As required)") : ADocument->FileName();
 }
 
-void TfrmSaveModifiedDocuments::LoadDocuments(TQNSynEditDocumentManager* ADocumentManager)
+void TfrmSaveModifiedDocuments::LoadDocuments(TQNDocumentManager* ADocumentManager)
 {
     const QSignalBlocker blocker(mModel);
     mModel->removeRows(0, mModel->rowCount());
     mDocuments.clear();
     if (ADocumentManager)
         for (int i = 0; i < ADocumentManager->DocumentCount(); ++i)
-            if (TQNSynEditDocument* document = ADocumentManager->DocumentAt(i); document && document->Modified())
+            if (TQNDocument* document = ADocumentManager->DocumentAt(i); document && document->Modified())
                 mDocuments.push_back(document);
-    for (TQNSynEditDocument* document : mDocuments) {
+    for (TQNDocument* document : mDocuments) {
         const QColor textColor = RowTextColor(document);
         QList<QStandardItem*> row;
         for (const QString& text : {GetDocumentCaption(document), GetDocumentKind(document),
@@ -284,7 +284,7 @@ void TfrmSaveModifiedDocuments::UpdateSaveButton()
     btnSaveSelected->setEnabled(bAnyChecked);
 }
 
-void TfrmSaveModifiedDocuments::CollectCheckedDocuments(std::vector<TQNSynEditDocument*>& ADocuments) const
+void TfrmSaveModifiedDocuments::CollectCheckedDocuments(std::vector<TQNDocument*>& ADocuments) const
 {
     ADocuments.clear();
     for (int row = 0; row < mModel->rowCount() && row < int(mDocuments.size()); ++row)
@@ -298,7 +298,7 @@ void TfrmSaveModifiedDocuments::Finish(TQNSaveModifiedDialogResult AResult, int 
     done(ACode);
 }
 
-TQNSaveModifiedDialogResult TfrmSaveModifiedDocuments::Execute(TQNSynEditDocumentManager* ADocumentManager)
+TQNSaveModifiedDialogResult TfrmSaveModifiedDocuments::Execute(TQNDocumentManager* ADocumentManager)
 {
     mDialogResult = smdrCancel;
     LoadDocuments(ADocumentManager);

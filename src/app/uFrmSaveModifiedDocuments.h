@@ -13,8 +13,8 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTreeView;
-class TQNSynEditDocument;
-class TQNSynEditDocumentManager;
+class TQNDocument;
+class TQNDocumentManager;
 
 enum TQNSaveModifiedDialogResult { smdrCancel, smdrSaveSelected, smdrDiscardAll };
 
@@ -29,19 +29,19 @@ public:
 
     // Lists the manager's modified documents in its order and runs the dialog; closing it any
     // other way than by a button (close box, Esc) is Cancel.
-    TQNSaveModifiedDialogResult Execute(TQNSynEditDocumentManager* ADocumentManager);
+    TQNSaveModifiedDialogResult Execute(TQNDocumentManager* ADocumentManager);
     // The documents of the checked rows, in row order (the list is emptied first).
-    void CollectCheckedDocuments(std::vector<TQNSynEditDocument*>& ADocuments) const;
+    void CollectCheckedDocuments(std::vector<TQNDocument*>& ADocuments) const;
     void SetAllDocumentsChecked(bool bChecked);
 
     // The cells of one document's row.
-    static QString GetDocumentCaption(const TQNSynEditDocument* ADocument);
-    static QString GetDocumentKind(const TQNSynEditDocument* ADocument);
-    static QString GetDocumentLastWriteTimeText(const TQNSynEditDocument* ADocument);
-    static QString GetDocumentPathText(const TQNSynEditDocument* ADocument);
+    static QString GetDocumentCaption(const TQNDocument* ADocument);
+    static QString GetDocumentKind(const TQNDocument* ADocument);
+    static QString GetDocumentLastWriteTimeText(const TQNDocument* ADocument);
+    static QString GetDocumentPathText(const TQNDocument* ADocument);
 
     TQNSaveModifiedDialogResult DialogResult() const { return mDialogResult; }
-    const std::vector<TQNSynEditDocument*>& Documents() const { return mDocuments; }
+    const std::vector<TQNDocument*>& Documents() const { return mDocuments; }
     QTreeView* DocumentList() const { return vstDocuments; }
     QPushButton* SaveSelectedButton() const { return btnSaveSelected; }
     QPushButton* DontSaveButton() const { return btnDontSave; }
@@ -53,13 +53,13 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
-    void LoadDocuments(TQNSynEditDocumentManager* ADocumentManager);
+    void LoadDocuments(TQNDocumentManager* ADocumentManager);
     void AddTreeColumns();
     void UpdateTreeColumnWidths();
     void UpdateSaveButton();
     void Finish(TQNSaveModifiedDialogResult AResult, int ACode);
 
-    std::vector<TQNSynEditDocument*> mDocuments;
+    std::vector<TQNDocument*> mDocuments;
     TQNSaveModifiedDialogResult mDialogResult = smdrCancel;
     QStandardItemModel* mModel = nullptr;
     QWidget* pnlTreeHost = nullptr;

@@ -4,11 +4,11 @@
 #include "QNLigatureFreeFont.h"
 #include "QNModalRunner.h"
 #include "QNPrompt.h"
-#include "QNSynEditCodeSearch.h"
-#include "QNSynEditColorSchemes.h"
-#include "QNSynEditFontSupport.h"
-#include "QNSynEditLineNumbers.h"
-#include "SynHighlighterUnreal.h"
+#include "QNEditorCodeSearch.h"
+#include "QNEditorColorSchemes.h"
+#include "QNEditorFontSupport.h"
+#include "QNEditorLineNumbers.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,9 +158,9 @@ TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent)
     setMinimumSize(SettingsMinClientWidth, SettingsMinClientHeight);
     CreateControls();
 
-    mPreviewLineNumbers = std::make_unique<TQNSynEditLineNumbers>();
+    mPreviewLineNumbers = std::make_unique<TQNEditorLineNumbers>();
     mPreviewLineNumbers->Install(synPreview);
-    mColorPreviewLineNumbers = std::make_unique<TQNSynEditLineNumbers>();
+    mColorPreviewLineNumbers = std::make_unique<TQNEditorLineNumbers>();
     mColorPreviewLineNumbers->Install(synColorPreview);
     bUpdatingControls = false;
     bFontListLoaded = false;
@@ -312,7 +312,7 @@ QWidget* TfrmSettings::CreateFontPage()
     layout->addLayout(grid, 1);
 
     layout->addWidget(new QLabel(QStringLiteral("Preview"), page));
-    synUnrealPreview = std::make_unique<TSynUnrealSyn>();
+    synUnrealPreview = std::make_unique<TQNUnrealScriptHighlighter>();
     synPreview = CreatePreviewEditor(page, QStringLiteral("synPreview"), synUnrealPreview.get(), FontPreviewText);
     layout->addWidget(synPreview, 1);
 
@@ -350,7 +350,7 @@ QWidget* TfrmSettings::CreateColorsPage()
     lblColorSchemeDescription->setWordWrap(true);
     layout->addWidget(lblColorSchemeDescription);
     layout->addWidget(new QLabel(QStringLiteral("Preview"), page));
-    synUnrealColorPreview = std::make_unique<TSynUnrealSyn>();
+    synUnrealColorPreview = std::make_unique<TQNUnrealScriptHighlighter>();
     synColorPreview =
         CreatePreviewEditor(page, QStringLiteral("synColorPreview"), synUnrealColorPreview.get(), ColorPreviewText);
     layout->addWidget(synColorPreview, 1);
@@ -358,8 +358,8 @@ QWidget* TfrmSettings::CreateColorsPage()
     return page;
 }
 
-TQNCodeEditor* TfrmSettings::CreatePreviewEditor(QWidget* Parent, const QString& Name, TSynUnrealSyn* AHighlighter,
-                                                 const QString& Text)
+TQNCodeEditor* TfrmSettings::CreatePreviewEditor(QWidget* Parent, const QString& Name,
+                                                 TQNUnrealScriptHighlighter* AHighlighter, const QString& Text)
 {
     auto* editor = new TQNCodeEditor(Parent);
     editor->setObjectName(Name);
@@ -421,7 +421,7 @@ bool TfrmSettings::Execute(const QFont* AEditorFont, const TQNCodeEditor* APrevi
         return false;
     mEditorFont = *AEditorFont;
     bEditorLigatures = bLigaturesEnabled;
-    mColorSchemeIndex = NormalizeSynEditColorSchemeIndex(AColorSchemeIndex);
+    mColorSchemeIndex = NormalizeEditorColorSchemeIndex(AColorSchemeIndex);
     ConfigurePreviewFrom(APreviewSource);
     {
         const QSignalBlocker blocker(edtSearch);
@@ -480,7 +480,7 @@ bool TfrmSettings::IsUsableEditorFont(const QString& AFontName) const
     font.setStrikeOut(false);
     font.setStyleStrategy(synPreview->EditorFont().styleStrategy());
     QString error;
-    return TryValidateSynEditFont(&font, synPreview->tabWidth(), ExtraLineSpacing(*synPreview), error);
+    return TryValidateEditorFont(&font, synPreview->tabWidth(), ExtraLineSpacing(*synPreview), error);
 }
 
 void TfrmSettings::SelectFontName(const QString& AFontName)
@@ -544,7 +544,7 @@ void TfrmSettings::UpdateEditorFontFromControls()
     candidate.setUnderline(chkUnderline->isChecked());
     candidate.setStrikeOut(chkStrikeOut->isChecked());
     QString error;
-    if (TryValidateSynEditFont(&candidate, synPreview->tabWidth(), ExtraLineSpacing(*synPreview), error)) {
+    if (TryValidateEditorFont(&candidate, synPreview->tabWidth(), ExtraLineSpacing(*synPreview), error)) {
         mEditorFont = candidate;
         UpdatePreview();
         return;
@@ -573,17 +573,17 @@ void TfrmSettings::PopulateColorSchemes()
 {
     const QSignalBlocker blocker(cmbColorScheme);
     cmbColorScheme->clear();
-    for (int i = 0; i < GetSynEditColorSchemeCount(); ++i)
-        cmbColorScheme->addItem(GetSynEditColorSchemeName(i));
+    for (int i = 0; i < GetEditorColorSchemeCount(); ++i)
+        cmbColorScheme->addItem(GetEditorColorSchemeName(i));
 }
 
 void TfrmSettings::UpdateColorSchemeControls()
 {
-    mColorSchemeIndex = NormalizeSynEditColorSchemeIndex(mColorSchemeIndex);
+    mColorSchemeIndex = NormalizeEditorColorSchemeIndex(mColorSchemeIndex);
     {
         const QScopedValueRollback<bool> updating(bUpdatingControls, true);
         cmbColorScheme->setCurrentIndex(mColorSchemeIndex);
-        lblColorSchemeDescription->setText(GetSynEditColorSchemeDescription(mColorSchemeIndex));
+        lblColorSchemeDescription->setText(GetEditorColorSchemeDescription(mColorSchemeIndex));
     }
     UpdatePreview();
 }
@@ -592,8 +592,8 @@ void TfrmSettings::ColorSchemeChanged()
 {
     if (bUpdatingControls || cmbColorScheme->currentIndex() < 0)
         return;
-    mColorSchemeIndex = NormalizeSynEditColorSchemeIndex(cmbColorScheme->currentIndex());
-    lblColorSchemeDescription->setText(GetSynEditColorSchemeDescription(mColorSchemeIndex));
+    mColorSchemeIndex = NormalizeEditorColorSchemeIndex(cmbColorScheme->currentIndex());
+    lblColorSchemeDescription->setText(GetEditorColorSchemeDescription(mColorSchemeIndex));
     UpdatePreview();
 }
 
@@ -607,14 +607,14 @@ void TfrmSettings::ConfigurePreviewFrom(const TQNCodeEditor* AEditor)
     UpdatePreview();
 }
 
-void TfrmSettings::ConfigurePreviewEditor(TQNCodeEditor* ATarget, TSynUnrealSyn* ATargetHighlighter,
+void TfrmSettings::ConfigurePreviewEditor(TQNCodeEditor* ATarget, TQNUnrealScriptHighlighter* ATargetHighlighter,
                                           const TQNCodeEditor* ASource)
 {
     if (!ATarget || !ATargetHighlighter || !ASource)
         return;
     ATarget->AssignEditorSettings(*ASource);
     ATarget->SetCodeFolding(ASource->CodeFolding());
-    if (const auto* sourceHighlighter = dynamic_cast<const TSynUnrealSyn*>(ASource->Highlighter()))
+    if (const auto* sourceHighlighter = dynamic_cast<const TQNUnrealScriptHighlighter*>(ASource->Highlighter()))
         ATargetHighlighter->AssignAttributes(*sourceHighlighter);
     ATarget->SetHighlighter(ATargetHighlighter);
     // The previews always number their lines, whatever the source's gutter shows.
@@ -624,14 +624,14 @@ void TfrmSettings::ConfigurePreviewEditor(TQNCodeEditor* ATarget, TSynUnrealSyn*
 
 void TfrmSettings::UpdatePreview()
 {
-    const std::pair<TQNCodeEditor*, TSynUnrealSyn*> previews[] = {
+    const std::pair<TQNCodeEditor*, TQNUnrealScriptHighlighter*> previews[] = {
         {synPreview, synUnrealPreview.get()},
         {synColorPreview, synUnrealColorPreview.get()},
     };
     for (const auto& [editor, highlighter] : previews) {
         editor->SetEditorFont(mEditorFont);
-        SetSynEditLigatures(editor, bEditorLigatures);
-        ApplySynEditColorScheme(editor, highlighter, mColorSchemeIndex);
+        SetEditorLigatures(editor, bEditorLigatures);
+        ApplyEditorColorScheme(editor, highlighter, mColorSchemeIndex);
     }
 }
 

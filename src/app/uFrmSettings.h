@@ -25,8 +25,8 @@ class QSplitter;
 class QStackedWidget;
 class TQNCodeEditor;
 class TQNCodeSearchCloseButton;
-class TQNSynEditLineNumbers;
-class TSynUnrealSyn;
+class TQNEditorLineNumbers;
+class TQNUnrealScriptHighlighter;
 
 // One entry of the page list.
 class TQNSettingsPageDescriptor {
@@ -98,7 +98,7 @@ private:
     void CreateControls();
     QWidget* CreateFontPage();
     QWidget* CreateColorsPage();
-    TQNCodeEditor* CreatePreviewEditor(QWidget* Parent, const QString& Name, TSynUnrealSyn* AHighlighter,
+    TQNCodeEditor* CreatePreviewEditor(QWidget* Parent, const QString& Name, TQNUnrealScriptHighlighter* AHighlighter,
                                        const QString& Text);
     void RegisterSettingsPage(const QString& ACaption, const QString& ASearchText, QWidget* APage);
     void SelectSettingsPage(const TQNSettingsPageDescriptor* ADescriptor);
@@ -119,7 +119,7 @@ private:
     void ColorSchemeChanged();
 
     void UpdatePreview();
-    void ConfigurePreviewEditor(TQNCodeEditor* ATarget, TSynUnrealSyn* ATargetHighlighter,
+    void ConfigurePreviewEditor(TQNCodeEditor* ATarget, TQNUnrealScriptHighlighter* ATargetHighlighter,
                                 const TQNCodeEditor* ASource);
     void ConfigurePreviewFrom(const TQNCodeEditor* AEditor);
 
@@ -128,8 +128,8 @@ private:
     std::vector<std::unique_ptr<TQNSettingsPageDescriptor>> mSettingsPages;
     QFont mEditorFont;
     const TQNCodeEditor* mPreviewSource = nullptr;
-    std::unique_ptr<TQNSynEditLineNumbers> mPreviewLineNumbers;
-    std::unique_ptr<TQNSynEditLineNumbers> mColorPreviewLineNumbers;
+    std::unique_ptr<TQNEditorLineNumbers> mPreviewLineNumbers;
+    std::unique_ptr<TQNEditorLineNumbers> mColorPreviewLineNumbers;
     bool bUpdatingControls = false;
     bool bFontListLoaded = false;
     bool bEditorLigatures = false;
@@ -150,11 +150,11 @@ private:
     QCheckBox* chkStrikeOut = nullptr;
     QCheckBox* chkLigatures = nullptr;
     TQNCodeEditor* synPreview = nullptr;
-    std::unique_ptr<TSynUnrealSyn> synUnrealPreview;
+    std::unique_ptr<TQNUnrealScriptHighlighter> synUnrealPreview;
     QComboBox* cmbColorScheme = nullptr;
     QLabel* lblColorSchemeDescription = nullptr;
     TQNCodeEditor* synColorPreview = nullptr;
-    std::unique_ptr<TSynUnrealSyn> synUnrealColorPreview;
+    std::unique_ptr<TQNUnrealScriptHighlighter> synUnrealColorPreview;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 };

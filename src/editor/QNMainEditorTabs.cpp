@@ -3,8 +3,8 @@
 #include "ClassicMenuPainter.h"
 #include "QNEditorPageControl.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 
 #include <QMenu>
 #include <QTabWidget>
@@ -15,8 +15,8 @@ const QString SaveBeforeClosingQuestion = QStringLiteral("Document has been modi
 
 } // namespace
 
-TQNMainEditorTabs::TQNMainEditorTabs(QObject* AOwner, QTabWidget* APageControl,
-                                     TQNSynEditDocumentManager* ADocumentManager, TQNSaveDocumentEvent ASaveDocument,
+TQNMainEditorTabs::TQNMainEditorTabs(QObject* AOwner, QTabWidget* APageControl, TQNDocumentManager* ADocumentManager,
+                                     TQNSaveDocumentEvent ASaveDocument,
                                      TQNAfterDocumentsClosedEvent AAfterDocumentsClosed)
     : QObject(AOwner), mPageControl(APageControl), mDocumentManager(ADocumentManager),
       mSaveDocument(std::move(ASaveDocument)), mAfterDocumentsClosed(std::move(AAfterDocumentsClosed)),
@@ -56,13 +56,13 @@ int TQNMainEditorTabs::ActiveTabIndex() const
     return mPageControl ? mPageControl->currentIndex() : -1;
 }
 
-TQNSynEditDocument* TQNMainEditorTabs::DocumentOfTab(int ATabIndex) const
+TQNDocument* TQNMainEditorTabs::DocumentOfTab(int ATabIndex) const
 {
     if (!mPageControl || !mDocumentManager || ATabIndex < 0 || ATabIndex >= mPageControl->count())
         return nullptr;
     const QWidget* sheet = mPageControl->widget(ATabIndex);
     for (int i = 0; i < mDocumentManager->DocumentCount(); ++i) {
-        TQNSynEditDocument* document = mDocumentManager->DocumentAt(i);
+        TQNDocument* document = mDocumentManager->DocumentAt(i);
         if (document->TabSheet() == sheet)
             return document;
     }
@@ -82,7 +82,7 @@ void TQNMainEditorTabs::UpdatePopupItems()
     mCloseUnmodifiedTabsMenuItem->setEnabled(bAnyUnmodified);
 }
 
-bool TQNMainEditorTabs::TryCloseDocument(TQNSynEditDocument* ADocument)
+bool TQNMainEditorTabs::TryCloseDocument(TQNDocument* ADocument)
 {
     if (!ADocument || !mDocumentManager)
         return false;
@@ -106,16 +106,15 @@ bool TQNMainEditorTabs::TryCloseDocument(TQNSynEditDocument* ADocument)
 
 void TQNMainEditorTabs::CloseTab(int ATabIndex)
 {
-    TQNSynEditDocument* document = DocumentOfTab(ATabIndex);
+    TQNDocument* document = DocumentOfTab(ATabIndex);
     if (document && TryCloseDocument(document) && mAfterDocumentsClosed)
         mAfterDocumentsClosed();
 }
 
-void TQNMainEditorTabs::CloseDocuments(const std::vector<TQNSynEditDocument*>& ADocuments,
-                                       TQNSynEditDocument* AKeepActive)
+void TQNMainEditorTabs::CloseDocuments(const std::vector<TQNDocument*>& ADocuments, TQNDocument* AKeepActive)
 {
     bool bAnyClosed = false;
-    for (TQNSynEditDocument* document : ADocuments) {
+    for (TQNDocument* document : ADocuments) {
         if (!TryCloseDocument(document))
             break;
         bAnyClosed = true;
@@ -138,9 +137,9 @@ void TQNMainEditorTabs::CloseTabsToRight()
     const int active = ActiveTabIndex();
     if (active < 0)
         return;
-    std::vector<TQNSynEditDocument*> documents;
+    std::vector<TQNDocument*> documents;
     for (int i = active + 1; mPageControl && i < mPageControl->count(); ++i) {
-        if (TQNSynEditDocument* document = DocumentOfTab(i))
+        if (TQNDocument* document = DocumentOfTab(i))
             documents.push_back(document);
     }
     CloseDocuments(documents, DocumentOfTab(active));
@@ -151,9 +150,9 @@ void TQNMainEditorTabs::CloseTabsToLeft()
     const int active = ActiveTabIndex();
     if (active <= 0)
         return;
-    std::vector<TQNSynEditDocument*> documents;
+    std::vector<TQNDocument*> documents;
     for (int i = 0; i < active; ++i) {
-        if (TQNSynEditDocument* document = DocumentOfTab(i))
+        if (TQNDocument* document = DocumentOfTab(i))
             documents.push_back(document);
     }
     CloseDocuments(documents, DocumentOfTab(active));
@@ -164,11 +163,11 @@ void TQNMainEditorTabs::CloseOtherTabs()
     const int active = ActiveTabIndex();
     if (active < 0 || !mPageControl)
         return;
-    std::vector<TQNSynEditDocument*> documents;
+    std::vector<TQNDocument*> documents;
     for (int i = 0; i < mPageControl->count(); ++i) {
         if (i == active)
             continue;
-        if (TQNSynEditDocument* document = DocumentOfTab(i))
+        if (TQNDocument* document = DocumentOfTab(i))
             documents.push_back(document);
     }
     CloseDocuments(documents, DocumentOfTab(active));
@@ -178,10 +177,10 @@ void TQNMainEditorTabs::CloseUnmodifiedTabs()
 {
     if (!mPageControl)
         return;
-    TQNSynEditDocument* active = DocumentOfTab(ActiveTabIndex());
-    std::vector<TQNSynEditDocument*> documents;
+    TQNDocument* active = DocumentOfTab(ActiveTabIndex());
+    std::vector<TQNDocument*> documents;
     for (int i = 0; i < mPageControl->count(); ++i) {
-        TQNSynEditDocument* document = DocumentOfTab(i);
+        TQNDocument* document = DocumentOfTab(i);
         if (document && !document->Modified())
             documents.push_back(document);
     }

@@ -19,19 +19,19 @@ class QAction;
 class QMenu;
 class QTabWidget;
 class TClassicMenuPainter;
-class TQNSynEditDocument;
-class TQNSynEditDocumentManager;
+class TQNDocument;
+class TQNDocumentManager;
 
 class TQNMainEditorTabs : public QObject {
     Q_OBJECT
 public:
     // Saves the document; false when it was not saved (cancelled, refused or failed).
-    using TQNSaveDocumentEvent = std::function<bool(TQNSynEditDocument& ADocument)>;
+    using TQNSaveDocumentEvent = std::function<bool(TQNDocument& ADocument)>;
     using TQNAfterDocumentsClosedEvent = std::function<void()>;
 
     // Builds the pop-up, paints it in the classic look, makes it the tab control's pop-up menu
     // and, when the tab control is a TQNEditorPageControl, takes over its close requests.
-    TQNMainEditorTabs(QObject* AOwner, QTabWidget* APageControl, TQNSynEditDocumentManager* ADocumentManager,
+    TQNMainEditorTabs(QObject* AOwner, QTabWidget* APageControl, TQNDocumentManager* ADocumentManager,
                       TQNSaveDocumentEvent ASaveDocument, TQNAfterDocumentsClosedEvent AAfterDocumentsClosed);
     ~TQNMainEditorTabs() override;
 
@@ -48,20 +48,20 @@ public:
     void UpdatePopupItems();
 
 private:
-    TQNSynEditDocument* DocumentOfTab(int ATabIndex) const;
+    TQNDocument* DocumentOfTab(int ATabIndex) const;
     int ActiveTabIndex() const;
     // Makes the document's tab active, asks about unsaved changes and closes it; false when it
     // stays open.
-    bool TryCloseDocument(TQNSynEditDocument* ADocument);
+    bool TryCloseDocument(TQNDocument* ADocument);
     // Closes in order until one stays open; then activates KeepActive when it is still open.
-    void CloseDocuments(const std::vector<TQNSynEditDocument*>& ADocuments, TQNSynEditDocument* AKeepActive);
+    void CloseDocuments(const std::vector<TQNDocument*>& ADocuments, TQNDocument* AKeepActive);
     void CloseTabsToRight();
     void CloseTabsToLeft();
     void CloseOtherTabs();
     void CloseUnmodifiedTabs();
 
     QPointer<QTabWidget> mPageControl;
-    TQNSynEditDocumentManager* mDocumentManager = nullptr;
+    TQNDocumentManager* mDocumentManager = nullptr;
     TQNSaveDocumentEvent mSaveDocument;
     TQNAfterDocumentsClosedEvent mAfterDocumentsClosed;
     std::unique_ptr<QMenu> mPopup;

@@ -4,9 +4,9 @@
 #include "QNMethodNavigatorComboBox.h"
 #include "QNParser.h"
 #include "QNSymbols.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
-#include "QNSynEditTextParse.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
+#include "QNDocumentTextParse.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -103,7 +103,7 @@ void TQNMethodNavigator::UnhookComboBox()
     mComboBox->SetOnKeyDown(nullptr);
 }
 
-void TQNMethodNavigator::Attach(TQNMethodNavigatorComboBox* AComboBox, TQNSynEditDocumentManager* ADocumentManager)
+void TQNMethodNavigator::Attach(TQNMethodNavigatorComboBox* AComboBox, TQNDocumentManager* ADocumentManager)
 {
     mComboBox = AComboBox;
     mDocumentManager = ADocumentManager;
@@ -129,12 +129,11 @@ void TQNMethodNavigator::Attach(TQNMethodNavigatorComboBox* AComboBox, TQNSynEdi
     if (mDocumentManager) {
         mPreviousDocumentCaretChanged = mDocumentManager->OnDocumentCaretChanged();
         bCaretHandlerChained = true;
-        mDocumentManager->SetOnDocumentCaretChanged(
-            [this](TQNSynEditDocumentManager& Sender, TQNSynEditDocument& Document) {
-                if (mPreviousDocumentCaretChanged)
-                    mPreviousDocumentCaretChanged(Sender, Document);
-                HandleCaretChanged(Document);
-            });
+        mDocumentManager->SetOnDocumentCaretChanged([this](TQNDocumentManager& Sender, TQNDocument& Document) {
+            if (mPreviousDocumentCaretChanged)
+                mPreviousDocumentCaretChanged(Sender, Document);
+            HandleCaretChanged(Document);
+        });
     }
     mObservedDocument = nullptr;
     mObservedIndexFileName.clear();
@@ -151,7 +150,7 @@ void TQNMethodNavigator::ActiveDocumentChanged()
     CheckActiveDocument();
 }
 
-void TQNMethodNavigator::DocumentChanged(TQNSynEditDocument* ADocument)
+void TQNMethodNavigator::DocumentChanged(TQNDocument* ADocument)
 {
     if (!ADocument || !mDocumentManager || ADocument != mDocumentManager->ActiveDocument())
         return;
@@ -171,7 +170,7 @@ bool TQNMethodNavigator::RebuildPending() const
 
 void TQNMethodNavigator::CheckActiveDocument()
 {
-    const TQNSynEditDocument* document = mDocumentManager ? mDocumentManager->ActiveDocument() : nullptr;
+    const TQNDocument* document = mDocumentManager ? mDocumentManager->ActiveDocument() : nullptr;
     const QString name = document ? document->IndexFileName() : QString();
     if (document == mObservedDocument && name.compare(mObservedIndexFileName, Qt::CaseInsensitive) == 0)
         return;
@@ -180,10 +179,10 @@ void TQNMethodNavigator::CheckActiveDocument()
     RebuildMethods();
 }
 
-TQNSynEditDocument* TQNMethodNavigator::ActiveScriptDocument() const
+TQNDocument* TQNMethodNavigator::ActiveScriptDocument() const
 {
-    TQNSynEditDocument* document = mDocumentManager ? mDocumentManager->ActiveDocument() : nullptr;
-    return document && document->SynEdit() && IsScriptName(document->IndexFileName()) ? document : nullptr;
+    TQNDocument* document = mDocumentManager ? mDocumentManager->ActiveDocument() : nullptr;
+    return document && document->Editor() && IsScriptName(document->IndexFileName()) ? document : nullptr;
 }
 
 // ---- the list -------------------------------------------------------------------------------
@@ -228,7 +227,7 @@ void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
 {
     mRefreshTimer->stop();
     StopWaitingForParse();
-    TQNSynEditDocument* document = ActiveScriptDocument();
+    TQNDocument* document = ActiveScriptDocument();
     if (!mDocumentManager || !mComboBox || !document) {
         ClearItems();
         return;
@@ -236,20 +235,20 @@ void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
     try {
         // The document's parse, shared with its folding; a long text's comes from the worker,
         // and until it does the entries shown stay (those of this document only).
-        TQNSynEditTextParse* textParse = document->TextParse();
+        TQNDocumentTextParse* textParse = document->TextParse();
         std::unique_ptr<TQNParsedFile> ownParse;
         const TQNParsedFile* parsed = nullptr;
         if (textParse) {
             parsed = bWaitForParse ? textParse->ParseNow() : textParse->Request();
         } else {
-            ownParse = TQNParser().ParseText(document->IndexFileName(), document->SynEdit()->Text());
+            ownParse = TQNParser().ParseText(document->IndexFileName(), document->Editor()->Text());
             parsed = ownParse.get();
         }
         if (!parsed) {
             if (mItemsDocument != document)
                 ClearItems();
             mWaitingParse = textParse;
-            mParsedConnection = connect(textParse, &TQNSynEditTextParse::Parsed, this, [this] { RebuildMethods(); });
+            mParsedConnection = connect(textParse, &TQNDocumentTextParse::Parsed, this, [this] { RebuildMethods(); });
             return;
         }
         ClearItems();
@@ -492,11 +491,11 @@ void TQNMethodNavigator::NavigateToItem(const TQNMethodNavigationItem* AItem)
 
 // ---- events -----------------------------------------------------------------------------------
 
-void TQNMethodNavigator::HandleCaretChanged(TQNSynEditDocument& ADocument)
+void TQNMethodNavigator::HandleCaretChanged(TQNDocument& ADocument)
 {
-    if (!mDocumentManager || &ADocument != mDocumentManager->ActiveDocument() || !ADocument.SynEdit())
+    if (!mDocumentManager || &ADocument != mDocumentManager->ActiveDocument() || !ADocument.Editor())
         return;
-    if (ADocument.SynEdit()->CaretXY().Line != mLastCaretLine)
+    if (ADocument.Editor()->CaretXY().Line != mLastCaretLine)
         SelectItemAtCaret();
 }
 

@@ -5,7 +5,7 @@
 //
 // It takes a parse of the active document's whole text (not the project index): the
 // document's own, which its folding shares and which a long text gets from a worker thread
-// (QNSynEditTextParse.h); the entries then follow once that parse is there. It does so when
+// (QNDocumentTextParse.h); the entries then follow once that parse is there. It does so when
 // the active document or its name changes (polled every 250 ms and on tab changes), and 300 ms
 // after the last edit of the active document, or at once (waiting for the worker) when the
 // user enters the box or opens its list while a rebuild is pending. Only ".uc" documents get a
@@ -32,9 +32,9 @@ class QTimer;
 class TQNMethodNavigatorComboBox;
 class TQNParsedFile;
 class TQNSymbol;
-class TQNSynEditDocument;
-class TQNSynEditDocumentManager;
-class TQNSynEditTextParse;
+class TQNDocument;
+class TQNDocumentManager;
+class TQNDocumentTextParse;
 
 enum TQNMethodNavigationItemKind { mnikMethod, mnikState };
 
@@ -62,11 +62,11 @@ public:
     // Takes over the box (editable, no completion, 20 rows, empty and disabled) and its events,
     // chains into the manager's caret-changed event, starts polling and builds the list for the
     // active document. Called once, after the manager is attached.
-    void Attach(TQNMethodNavigatorComboBox* AComboBox, TQNSynEditDocumentManager* ADocumentManager);
+    void Attach(TQNMethodNavigatorComboBox* AComboBox, TQNDocumentManager* ADocumentManager);
     // The active tab changed: rebuild for the active document.
     void ActiveDocumentChanged();
     // A document's text changed: when it is the active one, rebuild 300 ms after the last change.
-    void DocumentChanged(TQNSynEditDocument* ADocument);
+    void DocumentChanged(TQNDocument* ADocument);
     void RefreshNow();
 
     const std::vector<std::unique_ptr<TQNMethodNavigationItem>>& Items() const { return mItems; }
@@ -90,7 +90,7 @@ private:
     void StopWaitingForParse();
     void ClearItems();
     void AssignItemEndLines(const TQNParsedFile& Parsed);
-    TQNSynEditDocument* ActiveScriptDocument() const;
+    TQNDocument* ActiveScriptDocument() const;
     void CheckActiveDocument();
     void SelectItemAtCaret();
     void ApplySelectedItemToComboBox();
@@ -103,7 +103,7 @@ private:
     void SetComboText(const QString& AText);
     void UnhookComboBox();
 
-    void HandleCaretChanged(TQNSynEditDocument& ADocument);
+    void HandleCaretChanged(TQNDocument& ADocument);
     void HandleEnter();
     void HandleExit();
     void HandleDropDown();
@@ -113,19 +113,19 @@ private:
     void HandleKeyDown(int& Key);
 
     QPointer<TQNMethodNavigatorComboBox> mComboBox;
-    QPointer<TQNSynEditDocumentManager> mDocumentManager;
+    QPointer<TQNDocumentManager> mDocumentManager;
     QTimer* mRefreshTimer = nullptr;
     QTimer* mDocumentPollTimer = nullptr;
-    const TQNSynEditDocument* mObservedDocument = nullptr;
+    const TQNDocument* mObservedDocument = nullptr;
     QString mObservedIndexFileName;
     // The manager's caret-changed handler before ours; called first.
-    std::function<void(TQNSynEditDocumentManager&, TQNSynEditDocument&)> mPreviousDocumentCaretChanged;
+    std::function<void(TQNDocumentManager&, TQNDocument&)> mPreviousDocumentCaretChanged;
     bool bCaretHandlerChained = false;
     int mLastCaretLine = -1;
     std::vector<std::unique_ptr<TQNMethodNavigationItem>> mItems;
-    const TQNSynEditDocument* mItemsDocument = nullptr; // the document the entries are of
+    const TQNDocument* mItemsDocument = nullptr; // the document the entries are of
     // The text parse whose worker the next rebuild waits for.
-    QPointer<TQNSynEditTextParse> mWaitingParse;
+    QPointer<TQNDocumentTextParse> mWaitingParse;
     QMetaObject::Connection mParsedConnection;
     // The combo box rows: the entry index and text of each, and each shown entry's row.
     std::vector<int> mRowItems;

@@ -7,7 +7,7 @@
 // The template list is borrowed for the run; the dialog owns its filtered view of it and the
 // preview's highlighter. UI thread only.
 
-#include "QNSynEditTemplates.h"
+#include "QNDocumentTemplates.h"
 
 #include <QDialog>
 

@@ -798,7 +798,7 @@ void TfrmGameFontBrowser::HandlePreviewTextureLoadCompleted(TQNGameFontTextureLo
 void TfrmGameFontBrowser::ConfigureConversationsTab()
 {
     tsConversations->SetInfoLabel(lblConversationInfo);
-    tsConversations->SetStyleSource([this] { return mStyleSourceSynEdit; });
+    tsConversations->SetStyleSource([this] { return mStyleSourceEditor; });
     tsConversations->SetSoundAccess([this](const QString& AReference) { return FindConversationSoundItem(AReference); },
                                     [this](const TQNGameSoundListItem& AItem) { PlaySoundItem(&AItem); });
     connect(pcBrowser, &QTabWidget::currentChanged, this, [this](int AIndex) {

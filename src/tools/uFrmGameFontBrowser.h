@@ -94,8 +94,8 @@ public:
 
     void SetOnLog(TQNGameFontBrowserLogEvent AHandler) { mOnLog = std::move(AHandler); }
     // The editor whose font and colours the browser's text views copy; not owned.
-    void SetStyleSourceSynEdit(TQNCodeEditor* AEditor) { mStyleSourceSynEdit = AEditor; }
-    TQNCodeEditor* StyleSourceSynEdit() const { return mStyleSourceSynEdit; }
+    void SetStyleSourceEditor(TQNCodeEditor* AEditor) { mStyleSourceEditor = AEditor; }
+    TQNCodeEditor* StyleSourceEditor() const { return mStyleSourceEditor; }
     // Workers per scan; 0 (the default) counts the processors.
     void SetScanProcessorCount(int ACount) { mScanProcessorCount = ACount; }
 
@@ -424,7 +424,7 @@ private:
     void HandleGlyphPagesLoaded();
     int mPreviewTexturePendingCount = 0; // glyph pages the preview text still waits for
 
-    TQNCodeEditor* mStyleSourceSynEdit = nullptr;
+    TQNCodeEditor* mStyleSourceEditor = nullptr;
     bool bPlacedOnOwner = false;
 
     // Sounds tab

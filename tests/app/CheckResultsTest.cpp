@@ -10,8 +10,8 @@
 #include "QNMainProjectController.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "uFraBuildOutput.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ struct TCheckResults : ::testing::Test {
         Bench.Build().UpdateCheckResultsForActiveDocument();
     }
     QListWidget& List() { return *Bench.Build().CheckResultsList(); }
-    TQNSynEditDocumentManager& Documents() { return *Bench.Bench.Documents; }
+    TQNDocumentManager& Documents() { return *Bench.Bench.Documents; }
 
     TGameFolder Game;
     TBuildBench Bench;
@@ -246,7 +246,7 @@ TEST(ProjectIndexing, FullReindexRefusalsAndTheOpenDocumentsComeBack)
 
     const QString script = game.Path(QStringLiteral("Core/Classes/Object.uc"));
     TProjectBench project({QStringLiteral("-root=") + game.Root(), script});
-    TQNSynEditDocumentManager& documents = *project.Bench.Documents;
+    TQNDocumentManager& documents = *project.Bench.Documents;
     ASSERT_TRUE(project.Controller->OpenCommandLineFiles());
     ASSERT_TRUE(documents.IndexerWorker()->IsBusy());
     // The run may start and end within one turn of the event loop: its states are recorded.

@@ -5,8 +5,8 @@
 #include "QNMainNavigationHistory.h"
 #include "QNModalRunner.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "QNUnansweredPrompts.h"
 #include "QNMainEditorController.h"
 #include "uFrmMain.h"
@@ -34,9 +34,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
 
     QString WriteScript(const QString& Name, const QString& Text) { return WriteTestScript(mFolder, Name, Text); }
-    static void Edit(TQNSynEditDocument* Document, const QString& Text)
+    static void Edit(TQNDocument* Document, const QString& Text)
     {
-        Document->SynEdit()->ReplaceRange({1, 1}, {1, 1}, Text);
+        Document->Editor()->ReplaceRange({1, 1}, {1, 1}, Text);
     }
     // Runs the Save Modified dialog with Work on it instead of a modal loop.
     static TQNScopedModalRunner DialogRunner(std::function<void(TfrmSaveModifiedDocuments&)> Work, int* Runs)
@@ -74,12 +74,12 @@ TEST_F(Closing, TheDialogListsTheModifiedDocuments)
     const QString deleted = WriteScript(QStringLiteral("Deleted.uc"), QStringLiteral("class Deleted;\n"));
     const QString locked = WriteScript(QStringLiteral("Locked.uc"), QStringLiteral("class Locked;\n"));
     TfrmMain window({});
-    TQNSynEditDocumentManager& manager = *window.DocumentManager();
+    TQNDocumentManager& manager = *window.DocumentManager();
     Edit(manager.ActiveDocument(), QStringLiteral("x"));
     Edit(manager.OpenFileAt(plain, 1, 1, false), QStringLiteral("x"));
     Edit(manager.OpenFileAt(deleted, 1, 1, false), QStringLiteral("x"));
     manager.OpenFileAt(WriteScript(QStringLiteral("Clean.uc"), QStringLiteral("class Clean;\n")), 1, 1, false);
-    TQNSynEditDocument* readOnly = manager.OpenFileAt(locked, 1, 1, true);
+    TQNDocument* readOnly = manager.OpenFileAt(locked, 1, 1, true);
     readOnly->SetModified(true);
     QFile::remove(deleted);
 
@@ -119,7 +119,7 @@ TEST_F(Closing, TheDialogListsTheModifiedDocuments)
               }));
     EXPECT_TRUE(bSaveEnabledAtFirst);
     EXPECT_EQ(enabledAfter, (QStringList{"off", "on", "off", "on"}));
-    std::vector<TQNSynEditDocument*> checked;
+    std::vector<TQNDocument*> checked;
     dialog.CollectCheckedDocuments(checked);
     EXPECT_EQ(checked.size(), 4u);
 }
@@ -161,7 +161,7 @@ TEST_F(Closing, SavingCheckedDocumentsStopsAtACancelledSaveAs)
     const QString last = WriteScript(QStringLiteral("Last.uc"), QStringLiteral("class Last;\n"));
     TfrmMain window({first, deleted});
     window.show();
-    TQNSynEditDocumentManager& manager = *window.DocumentManager();
+    TQNDocumentManager& manager = *window.DocumentManager();
     Edit(manager.FindDocument(first), QStringLiteral("// 1\n"));
     Edit(manager.FindDocument(deleted), QStringLiteral("// 2\n"));
     QFile::remove(deleted);
@@ -190,7 +190,7 @@ TEST_F(Closing, SavingCheckedDocumentsStopsAtACancelledSaveAs)
 TEST_F(Closing, ClosingAModifiedTabSavesThroughSaveAs)
 {
     TfrmMain window({});
-    TQNSynEditDocumentManager& manager = *window.DocumentManager();
+    TQNDocumentManager& manager = *window.DocumentManager();
     Edit(manager.ActiveDocument(), QStringLiteral("class Kept;\n"));
     TQNScopedPromptHandler yes([](TQNPromptKind, const QString& Text, unsigned) {
         EXPECT_TRUE(Text.startsWith(QStringLiteral("Document has been modified"))) << Text.toStdString();

@@ -5,14 +5,14 @@
 #include "QNMethodNavigator.h"
 #include "QNMethodNavigatorComboBox.h"
 #include "QNPrompt.h"
-#include "QNSynEditBraceMatching.h"
-#include "QNSynEditCodeSearch.h"
-#include "QNSynEditColorSchemes.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
-#include "QNSynEditLineNumbers.h"
-#include "QNSynEditTemplates.h"
-#include "SynHighlighterUnreal.h"
+#include "QNEditorBraceMatching.h"
+#include "QNEditorCodeSearch.h"
+#include "QNEditorColorSchemes.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
+#include "QNEditorLineNumbers.h"
+#include "QNDocumentTemplates.h"
+#include "QNUnrealScriptHighlighter.h"
 #include "QNMainEditorController.h"
 #include "uFrmMain.h"
 
@@ -45,7 +45,7 @@ TEST(EditorArea, StartsInTheDefaultDarkLook)
     EXPECT_EQ(c.GutterForeground, Rgb(0xC0C0C0));
     EXPECT_EQ(c.GutterGradientStart, Rgb(0x535353));
     EXPECT_EQ(c.FolderBarLines, Rgb(0xFFFFFF));
-    const TSynUnrealSyn& h = *window.ScriptHighlighter();
+    const TQNUnrealScriptHighlighter& h = *window.ScriptHighlighter();
     EXPECT_EQ(h.CommentAttri()->Foreground(), Rgb(0xC0C0C0));
     EXPECT_EQ(h.CommentAttri()->Style(), unsigned(fsNone));
     EXPECT_EQ(h.DirecAttri()->Foreground(), Rgb(0x00D900));
@@ -53,14 +53,15 @@ TEST(EditorArea, StartsInTheDefaultDarkLook)
     EXPECT_EQ(h.KeyAttri()->Style(), unsigned(fsBold));
     EXPECT_EQ(h.InvalidAttri()->Background(), Rgb(0xFF0000));
     EXPECT_EQ(h.SymbolAttri()->Foreground(), Rgb(0xFF9F71));
-    EXPECT_EQ(GetSynEditColorScheme(0).StringToken.Foreground, Rgb(0x0FFF0F)) << "scheme 0 is the start look";
+    EXPECT_EQ(GetEditorColorScheme(0).StringToken.Foreground, Rgb(0x0FFF0F)) << "scheme 0 is the start look";
 
     // The untitled document took the look.
-    const TQNSynEditDocument* document = window.DocumentManager()->ActiveDocument();
+    const TQNDocument* document = window.DocumentManager()->ActiveDocument();
     ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->SynEdit()->EditorTextColor(), Rgb(0xCECECE));
-    EXPECT_EQ(document->SynEdit()->SchemeColors(), c);
-    EXPECT_EQ(static_cast<const TSynUnrealSyn*>(document->Highlighter())->NumberAttri()->Foreground(), Rgb(0x80FFFF));
+    EXPECT_EQ(document->Editor()->EditorTextColor(), Rgb(0xCECECE));
+    EXPECT_EQ(document->Editor()->SchemeColors(), c);
+    EXPECT_EQ(static_cast<const TQNUnrealScriptHighlighter*>(document->Highlighter())->NumberAttri()->Foreground(),
+              Rgb(0x80FFFF));
 }
 
 TEST(EditorArea, TabsAndNavigatorAreWired)
@@ -91,15 +92,15 @@ TEST(EditorArea, TabsAndNavigatorAreWired)
     const TQNMethodNavigator* navigator = window.MethodNavigator();
     ASSERT_EQ(navigator->Items().size(), 4u) << "Fire, Touch, Alert and its Tick";
     EXPECT_TRUE(box->isEnabled());
-    TQNSynEditDocument* document = window.DocumentManager()->ActiveDocument();
+    TQNDocument* document = window.DocumentManager()->ActiveDocument();
     // The box follows the caret while the focus is elsewhere (it never overwrites typing).
-    document->SynEdit()->setFocus();
-    document->SynEdit()->SetCaretXY({1, 36});
+    document->Editor()->setFocus();
+    document->Editor()->SetCaretXY({1, 36});
     QApplication::processEvents();
     EXPECT_EQ(box->currentText(), QStringLiteral("State Alert.event Tick(float DeltaTime)"));
 
     // An edit of the active script rebuilds the list after a pause.
-    document->SynEdit()->ReplaceRange({1, 45}, {1, 45}, QStringLiteral("\r\nfunction Reload() {}"));
+    document->Editor()->ReplaceRange({1, 45}, {1, 45}, QStringLiteral("\r\nfunction Reload() {}"));
     EXPECT_TRUE(navigator->RebuildPending());
     EXPECT_TRUE(QTest::qWaitFor([&] { return navigator->Items().size() == 5u; }, 2000));
 
@@ -113,10 +114,10 @@ TEST(EditorArea, TabsAndNavigatorAreWired)
 TEST(EditorArea, ClosingAModifiedTabAsksAndACancelledSaveAsKeepsIt)
 {
     TfrmMain window({});
-    TQNSynEditDocumentManager* manager = window.DocumentManager();
-    TQNSynEditDocument* untitled = manager->ActiveDocument();
+    TQNDocumentManager* manager = window.DocumentManager();
+    TQNDocument* untitled = manager->ActiveDocument();
     const QString untitledName = untitled->IndexFileName();
-    untitled->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x"));
+    untitled->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x"));
     QStringList prompts;
     std::vector<TQNPromptButton> answers = {pbYes, pbNo};
     TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
@@ -158,8 +159,8 @@ TEST(EditorArea, FindPanelBracketColoursAndLineNumbersReachEveryDocument)
     auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("edtCodeSearch"));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->placeholderText(), QStringLiteral("Search in current file"));
-    TQNSynEditDocumentManager* manager = window.DocumentManager();
-    TQNSynEditDocument* document = manager->ActiveDocument();
+    TQNDocumentManager* manager = window.DocumentManager();
+    TQNDocument* document = manager->ActiveDocument();
     ASSERT_NE(document, nullptr);
 
     // Shown on the active tab with the word at the cursor; the close glyph hides it.
@@ -177,8 +178,8 @@ TEST(EditorArea, FindPanelBracketColoursAndLineNumbersReachEveryDocument)
     EXPECT_EQ(panel->parentWidget(), &window);
 
     // Lime on blue brackets, sparse line numbers and word marks on every document editor.
-    TQNCodeEditor* editor = document->SynEdit();
-    const TQNSynEditActiveBracketPlugin* brackets = FindOrvaneBraceMatching(editor);
+    TQNCodeEditor* editor = document->Editor();
+    const TQNEditorActiveBracketPlugin* brackets = FindOrvaneBraceMatching(editor);
     ASSERT_NE(brackets, nullptr);
     ASSERT_TRUE(brackets->ColorsConfigured());
     EXPECT_EQ(brackets->Colors().CurlyBrackets.TextColor, QNRGB(0, 255, 0));

@@ -12,8 +12,8 @@
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
 #include "QNSymbols.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "QNFileSizeLimit.h"
 #include "QNUnansweredPrompts.h"
 #include "uFrmMain.h"
@@ -59,15 +59,15 @@ protected:
     void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
 
     QString WriteScript(const QString& Name, const QString& Text) { return WriteTestScript(mFolder, Name, Text); }
-    TQNSynEditDocumentManager& Manager() { return *mBench.Documents; }
+    TQNDocumentManager& Manager() { return *mBench.Documents; }
     TQNMainEditorController& Controller() { return *mController; }
-    TQNSynEditDocument* Open(const QString& Path, bool bReadOnly = false)
+    TQNDocument* Open(const QString& Path, bool bReadOnly = false)
     {
         return Manager().OpenFileAt(Path, 1, 1, bReadOnly);
     }
-    static void SetText(TQNSynEditDocument* Document, const QString& Text)
+    static void SetText(TQNDocument* Document, const QString& Text)
     {
-        TQNCodeEditor* editor = Document->SynEdit();
+        TQNCodeEditor* editor = Document->Editor();
         editor->ReplaceRange(
             {1, 1}, {static_cast<int>(editor->LineText(editor->LineCount()).size()) + 1, editor->LineCount()}, Text);
     }
@@ -90,7 +90,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
 
     QString WriteScript(const QString& Name, const QString& Text) { return WriteTestScript(mFolder, Name, Text); }
-    TQNSynEditDocumentManager& Manager() { return *mWindow.DocumentManager(); }
+    TQNDocumentManager& Manager() { return *mWindow.DocumentManager(); }
 
     QTemporaryDir mFolder;
     TfrmMain mWindow{{}};
@@ -117,7 +117,7 @@ TEST_F(EditorCommands, SavingAScriptUpdatesTheIndexAndTellsWhetherTheClassTreeMu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString path = mFolder.filePath(QStringLiteral("Case%1.uc").arg(++n));
-        TQNSynEditDocument* document = nullptr;
+        TQNDocument* document = nullptr;
         if (c.OnDisk) {
             WriteScript(QFileInfo(path).fileName(), QString::fromLatin1(c.OnDisk));
             document = Open(path);
@@ -139,7 +139,7 @@ TEST_F(EditorCommands, SavingAScriptUpdatesTheIndexAndTellsWhetherTheClassTreeMu
         EXPECT_EQ(ReadText(path), QString::fromLatin1(c.Saved));
         const TQNParsedFile* parsed = mBench.Index->GetParsedFile(path);
         ASSERT_NE(parsed, nullptr) << "the saved text is in the index";
-        EXPECT_EQ(document->IndexFileName(), TQNSynEditDocument::ExpandFileName(path));
+        EXPECT_EQ(document->IndexFileName(), TQNDocument::ExpandFileName(path));
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(EditorCommands, OnlyScriptsGoIntoTheIndex)
         EXPECT_EQ(TQNMainEditorController::IsIndexableSavedScriptName(QString::fromLatin1(c.Name)), c.bIndexable);
     }
     const QString notes = WriteScript(QStringLiteral("notes.txt"), QStringLiteral("class NotAScript;\n"));
-    TQNSynEditDocument* document = Open(notes);
+    TQNDocument* document = Open(notes);
     SetText(document, QStringLiteral("class StillNot;\n"));
     bool bRefresh = true;
     ASSERT_TRUE(Controller().SaveDocumentWithOptionalSaveAsCore(document, true, bRefresh));
@@ -170,7 +170,7 @@ TEST_F(EditorCommands, OnlyScriptsGoIntoTheIndex)
 TEST_F(EditorCommands, ReadOnlyDocumentsAreRefusedAndFailedWritesKeepTheDocumentModified)
 {
     const QString path = WriteScript(QStringLiteral("Locked.uc"), QStringLiteral("class Locked;\n"));
-    TQNSynEditDocument* locked = Open(path, true);
+    TQNDocument* locked = Open(path, true);
     ASSERT_TRUE(locked->ReadOnlyDocument());
     QStringList prompts;
     TQNScopedPromptHandler handler([&](TQNPromptKind Kind, const QString& Text, unsigned) {
@@ -192,7 +192,7 @@ TEST_F(EditorCommands, ReadOnlyDocumentsAreRefusedAndFailedWritesKeepTheDocument
 
     // The disk fills up: the write fails, the user is told, the file and the modified mark stay.
     const QString script = WriteScript(QStringLiteral("G.uc"), QStringLiteral("class G;\n"));
-    TQNSynEditDocument* document = Open(script);
+    TQNDocument* document = Open(script);
     SetText(document, QStringLiteral("class G;\n") + QString(4096, QLatin1Char('/')));
     prompts.clear();
     {
@@ -208,14 +208,14 @@ TEST_F(EditorCommands, ReadOnlyDocumentsAreRefusedAndFailedWritesKeepTheDocument
 
 TEST_F(EditorCommands, SaveAllStopsAtACancelledDialog)
 {
-    TQNSynEditDocument* first = Open(WriteScript(QStringLiteral("First.uc"), QStringLiteral("class First;\n")));
+    TQNDocument* first = Open(WriteScript(QStringLiteral("First.uc"), QStringLiteral("class First;\n")));
     SetText(first, QStringLiteral("class First; // 1\n"));
-    TQNSynEditDocument* untitled = Manager().NewUntitled();
+    TQNDocument* untitled = Manager().NewUntitled();
     SetText(untitled, QStringLiteral("class Draft;\n"));
     const QString lastPath = WriteScript(QStringLiteral("Last.uc"), QStringLiteral("class Last;\n"));
-    TQNSynEditDocument* last = Open(lastPath);
+    TQNDocument* last = Open(lastPath);
     SetText(last, QStringLiteral("class Last; // 3\n"));
-    TQNSynEditDocument* clean = Open(WriteScript(QStringLiteral("Clean.uc"), QStringLiteral("class Clean;\n")));
+    TQNDocument* clean = Open(WriteScript(QStringLiteral("Clean.uc"), QStringLiteral("class Clean;\n")));
 
     int dialogs = 0;
     TQNScopedFileDialogHandler dialog([&](const TQNFileDialogRequest& Request, QString&) {
@@ -236,7 +236,7 @@ TEST_F(EditorCommands, SaveAllStopsAtACancelledDialog)
 TEST_F(EditorCommands, SaveAsProposesTheNameAndFolderAndRenamesTheDocument)
 {
     const QString path = WriteScript(QStringLiteral("Old.uc"), QStringLiteral("class Old;\n"));
-    TQNSynEditDocument* document = Open(path);
+    TQNDocument* document = Open(path);
     const QString target = mFolder.filePath(QStringLiteral("New.uc"));
     TQNScopedFileDialogHandler dialog([&](const TQNFileDialogRequest& Request, QString& FileName) {
         EXPECT_EQ(Request.FileName, QStringLiteral("Old.uc"));
@@ -246,7 +246,7 @@ TEST_F(EditorCommands, SaveAsProposesTheNameAndFolderAndRenamesTheDocument)
     });
     mLog.Take();
     Controller().SaveActiveDocumentAs();
-    EXPECT_EQ(document->FileName(), TQNSynEditDocument::ExpandFileName(target));
+    EXPECT_EQ(document->FileName(), TQNDocument::ExpandFileName(target));
     EXPECT_EQ(ReadText(target), QStringLiteral("class Old;\n"));
     EXPECT_NE(mBench.Index->GetParsedFile(target), nullptr);
     EXPECT_EQ(mBench.Index->GetParsedFile(path), nullptr) << "the old name left the index";
@@ -322,8 +322,8 @@ TEST_F(EditorCommands, CommentAndUncommentBlock)
         }
         return text;
     };
-    TQNSynEditDocument* document = Manager().ActiveDocument();
-    TQNCodeEditor* editor = document->SynEdit();
+    TQNDocument* document = Manager().ActiveDocument();
+    TQNCodeEditor* editor = document->Editor();
     editor->setEolMode(QsciScintilla::EolUnix);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -500,7 +500,7 @@ TEST_F(EditorCommandsInTheWindow, OpenChoosesAFileAndCancelChangesNothing)
     answer = path;
     open->trigger();
     ASSERT_NE(Manager().ActiveDocument(), nullptr);
-    EXPECT_EQ(Manager().ActiveDocument()->FileName(), TQNSynEditDocument::ExpandFileName(path));
+    EXPECT_EQ(Manager().ActiveDocument()->FileName(), TQNDocument::ExpandFileName(path));
 }
 
 // Enabled states of the pop-up items for the active editor.
@@ -514,7 +514,7 @@ TEST_F(EditorCommands, PopupItemsFollowTheActiveEditor)
                 enabled << item->objectName().mid(9);
         return enabled.join(QLatin1Char(' '));
     };
-    TQNSynEditDocument* document = Manager().ActiveDocument();
+    TQNDocument* document = Manager().ActiveDocument();
     const QString references =
         QStringLiteral(" GoToSymbol GoToDeclaration FindReferences CopySymbolName CopyFullClassName");
     EXPECT_EQ(states(),
@@ -523,13 +523,13 @@ TEST_F(EditorCommands, PopupItemsFollowTheActiveEditor)
                   references)
         << "a new empty document: nothing to undo or copy";
     SetText(document, QStringLiteral("class X;"));
-    document->SynEdit()->SetSelection({1, 1}, {6, 1});
+    document->Editor()->SetSelection({1, 1}, {6, 1});
     EXPECT_EQ(states(), QStringLiteral("Undo Cut Copy Paste Delete SelectAll InsertColor CommentBlock UncommentBlock "
                                        "CodeCompletion Templates ParameterHint CheckScript") +
                             references);
     const QString path = WriteScript(QStringLiteral("R.uc"), QStringLiteral("class R;\n"));
-    TQNSynEditDocument* readOnly = Open(path, true);
-    readOnly->SynEdit()->SetSelection({1, 1}, {6, 1});
+    TQNDocument* readOnly = Open(path, true);
+    readOnly->Editor()->SetSelection({1, 1}, {6, 1});
     EXPECT_EQ(states(),
               QStringLiteral("Copy SelectAll CodeCompletion Templates ParameterHint CheckScript") + references);
 }
@@ -538,8 +538,8 @@ TEST_F(EditorCommands, PopupItemsFollowTheActiveEditor)
 TEST_F(EditorCommands, EveryDocumentEditorShowsTheEditorPopup)
 {
     mBench.Window.show();
-    TQNSynEditDocument* document = Open(WriteScript(QStringLiteral("P.uc"), QStringLiteral("class P;\n")));
-    TQNCodeEditor* editor = document->SynEdit();
+    TQNDocument* document = Open(WriteScript(QStringLiteral("P.uc"), QStringLiteral("class P;\n")));
+    TQNCodeEditor* editor = document->Editor();
     EXPECT_EQ(editor->PopupMenu(), Controller().EditorPopupMenu());
     QMenu* popup = Controller().EditorPopupMenu();
     int shown = 0;

@@ -7,9 +7,9 @@
 #include "QNCodeEditor.h"
 #include "QNEditorPageControl.h"
 #include "QNProjectIndex.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
-#include "SynHighlighterUnreal.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -63,14 +63,14 @@ struct TEditorWorkbench {
     }
 
     TQNCodeEditor* ActiveEditor() const { return Documents->ActiveEditor(); }
-    TQNSynEditDocument* ActiveDocument() const { return Documents->ActiveDocument(); }
+    TQNDocument* ActiveDocument() const { return Documents->ActiveDocument(); }
 
     QWidget Window;
     TQNEditorPageControl* Pages = nullptr;
     TQNCodeEditor* TemplateEditor = nullptr;
-    std::unique_ptr<TSynUnrealSyn> Highlighter = std::make_unique<TSynUnrealSyn>();
+    std::unique_ptr<TQNUnrealScriptHighlighter> Highlighter = std::make_unique<TQNUnrealScriptHighlighter>();
     std::unique_ptr<TQNProjectIndex> Index = std::make_unique<TQNProjectIndex>();
-    std::unique_ptr<TQNSynEditDocumentManager> Documents = std::make_unique<TQNSynEditDocumentManager>();
+    std::unique_ptr<TQNDocumentManager> Documents = std::make_unique<TQNDocumentManager>();
     QWidget* SearchPanel = nullptr;
     QLineEdit* SearchEdit = nullptr;
     QCheckBox* MatchCase = nullptr;

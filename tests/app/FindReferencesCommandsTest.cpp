@@ -11,8 +11,8 @@
 #include "QNModalRunner.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "../navigation/ReferenceGame.h"
 #include "QNUnansweredPrompts.h"
 #include "uFrmFindReferences.h"
@@ -46,9 +46,8 @@ protected:
         mCommands = std::make_unique<TQNMainFindReferencesHelper>(
             mBench.Window, *mBench.Index, *mBench.Documents, mBottom, mBuildLog, mProject, mClassTree,
             [this] { mLog.Calls << QStringLiteral("ResultsShown"); });
-        mBench.Documents->SetOnDocumentChanged([this](TQNSynEditDocumentManager&, TQNSynEditDocument& ADocument) {
-            mCommands->ProcessDocumentChanged(ADocument);
-        });
+        mBench.Documents->SetOnDocumentChanged(
+            [this](TQNDocumentManager&, TQNDocument& ADocument) { mCommands->ProcessDocumentChanged(ADocument); });
         Open(QStringLiteral("ScoutPawn"));
         mPrompts = std::make_unique<TQNScopedPromptHandler>([this](TQNPromptKind Kind, const QString& Text, unsigned) {
             mMessages << (Kind == TQNPromptKind::Warning ? QStringLiteral("warning: ") : QString()) + Text;
@@ -63,13 +62,13 @@ protected:
     }
 
     TQNMainFindReferencesHelper& Commands() { return *mCommands; }
-    TQNSynEditDocument* Active() { return mBench.Documents->ActiveDocument(); }
+    TQNDocument* Active() { return mBench.Documents->ActiveDocument(); }
     QString ActiveFile() { return QFileInfo(Active()->FileName()).fileName(); }
-    TQNBufferCoord Caret() { return Active()->SynEdit()->CaretXY(); }
+    TQNBufferCoord Caret() { return Active()->Editor()->CaretXY(); }
     // Puts the caret at the "|" of a snippet that occurs once in the active document.
     void PutCaret(const QString& Snippet)
     {
-        const QString text = Active()->SynEdit()->Text();
+        const QString text = Active()->Editor()->Text();
         const qsizetype bar = Snippet.indexOf(QLatin1Char('|'));
         QString plain = Snippet;
         plain.remove(bar, 1);
@@ -79,7 +78,7 @@ protected:
         const QString before = text.left(at + bar);
         const int line = int(before.count(QLatin1Char('\n'))) + 1;
         const int column = int(before.size() - before.lastIndexOf(QLatin1Char('\n')));
-        Active()->SynEdit()->SetCaretXY({column, line});
+        Active()->Editor()->SetCaretXY({column, line});
     }
     // Line of the first occurrence of the text in the script, 1-based.
     int LineOf(const QString& ClassName, const QString& Text)
@@ -120,7 +119,7 @@ TEST_F(FindReferencesCommands, GoToDeclarationOpensTheDeclarationOrSaysWhyNot)
 
     // A name that is declared nowhere.
     NewUntitled();
-    Active()->SynEdit()->SetText(QStringLiteral("class Lone;\nfunction F()\n{\n    Missing = 1;\n}\n"));
+    Active()->Editor()->SetText(QStringLiteral("class Lone;\nfunction F()\n{\n    Missing = 1;\n}\n"));
     PutCaret(QStringLiteral("|Missing"));
     Commands().ExecuteGoToDeclaration();
     EXPECT_EQ(mMessages, QStringList{QStringLiteral("Declaration was not found for the current symbol.")});
@@ -141,7 +140,7 @@ TEST_F(FindReferencesCommands, FindReferencesShowsResultsThatEditsMakeOutdated)
               QStringLiteral("References to: Engine.Pawn.Tick (function) - 11 result(s) in 4 file(s)"));
 
     // Any edit in any document marks them outdated; F12 still shows them.
-    Active()->SynEdit()->insertAt(QStringLiteral("// edited\n"), 0, 0);
+    Active()->Editor()->insertAt(QStringLiteral("// edited\n"), 0, 0);
     EXPECT_TRUE(Results()->ResultsStale());
     EXPECT_TRUE(Results()->SearchTargetLabel()->text().endsWith(QStringLiteral(" [outdated]")));
     Results()->hide();
@@ -164,7 +163,7 @@ TEST_F(FindReferencesCommands, RefreshAfterTheDeclarationMovedOrWasDeleted)
     EXPECT_EQ(Results()->ResultCount(), 1);
 
     // Two lines inserted above: the one declaration of that name and owners is found again.
-    Active()->SynEdit()->insertAt(QStringLiteral("\n\n"), 2, 0);
+    Active()->Editor()->insertAt(QStringLiteral("\n\n"), 2, 0);
     Commands().ProcessFindReferencesRefresh(*Results());
     ASSERT_EQ(Results()->Groups().size(), 1u);
     EXPECT_EQ(Results()->Groups()[0]->References[0].Line,
@@ -172,9 +171,9 @@ TEST_F(FindReferencesCommands, RefreshAfterTheDeclarationMovedOrWasDeleted)
     EXPECT_TRUE(mMessages.isEmpty());
 
     // Deleted: the old results stay, outdated.
-    QString text = Active()->SynEdit()->Text();
+    QString text = Active()->Editor()->Text();
     text.remove(QStringLiteral("var Pawn NextPawn;"));
-    Active()->SynEdit()->SetText(text);
+    Active()->Editor()->SetText(text);
     Commands().ProcessFindReferencesRefresh(*Results());
     EXPECT_EQ(mMessages,
               QStringList{QStringLiteral("The original symbol declaration could not be found after the changes.")});
@@ -284,7 +283,7 @@ TEST_F(FindReferencesCommands, CopyCommands)
 
     // Outside any Classes folder: the class alone.
     NewUntitled();
-    Active()->SynEdit()->SetText(QStringLiteral("class Lone;\nfunction F()\n{\n}\n"));
+    Active()->Editor()->SetText(QStringLiteral("class Lone;\nfunction F()\n{\n}\n"));
     PutCaret(QStringLiteral("function |F()"));
     Commands().ExecuteCopyFullClassName();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Lone"));
@@ -320,14 +319,14 @@ TEST(FindReferencesWindow, ActionsAndEditorPopup)
     });
     const TQNProjectIndexerWorker* worker = window.DocumentManager()->IndexerWorker();
     ASSERT_TRUE(QTest::qWaitFor([worker] { return !worker->IsBusy(); }, 20000));
-    TQNSynEditDocument* active = window.DocumentManager()->ActiveDocument();
+    TQNDocument* active = window.DocumentManager()->ActiveDocument();
     ASSERT_NE(active, nullptr);
-    const int helperLine = int(active->SynEdit()
+    const int helperLine = int(active->Editor()
                                    ->Text()
-                                   .left(active->SynEdit()->Text().indexOf(QStringLiteral("    Helper(1);")))
+                                   .left(active->Editor()->Text().indexOf(QStringLiteral("    Helper(1);")))
                                    .count(QLatin1Char('\n'))) +
                            1;
-    active->SynEdit()->SetCaretXY({5, helperLine});
+    active->Editor()->SetCaretXY({5, helperLine});
 
     const auto action = [&](const char* Name) { return window.findChild<QAction*>(QString::fromLatin1(Name)); };
     // F12 waits for results; F11 from the menu's action searches the caret's symbol.
@@ -364,7 +363,7 @@ TEST_F(FindReferencesCommands, BuildOutputTellsUnreadableScriptsAndUnresolvedCal
 
     // A registration whose callback is declared nowhere.
     NewUntitled();
-    Active()->SynEdit()->SetText(
+    Active()->Editor()->SetText(
         QStringLiteral("class Lone extends Actor;\nfunction F()\n{\n    AISetEventCallback('Quiet', 'Missing');\n}\n"));
     const QString untitled = Active()->IndexFileName();
     Commands().ExecuteEventManagerNavigation(untitled, 4, 35, emnkCallback);

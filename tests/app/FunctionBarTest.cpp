@@ -5,8 +5,8 @@
 #include "QNCodeEditor.h"
 #include "QNMainFunctionBarController.h"
 #include "QNModalRunner.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "QNUccCompiler.h"
 #include "uFrmKeyboardHelp.h"
 #include "QNMainBuildController.h"
@@ -63,9 +63,8 @@ protected:
                                                            mBottom, mPackages, mEditorLink, mReferencesLink, actions);
         mController->ConfigureActions();
         mController->ConfigureFunctionKeyBar();
-        mBench.Documents->SetOnCodeSearchVisibilityChanged([this](TQNSynEditDocumentManager&, bool bVisible) {
-            mController->HandleCodeSearchVisibilityChanged(bVisible);
-        });
+        mBench.Documents->SetOnCodeSearchVisibilityChanged(
+            [this](TQNDocumentManager&, bool bVisible) { mController->HandleCodeSearchVisibilityChanged(bVisible); });
         mBench.Window.show();
         mBench.Window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&mBench.Window));

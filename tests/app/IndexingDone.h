@@ -4,7 +4,7 @@
 // the work is done, and until then the tree may be one built while some package was missing.
 
 #include "QNProjectIndexerWorker.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocumentManager.h"
 #include "uFrmMain.h"
 
 #include <QTest>

@@ -8,8 +8,8 @@
 #include "QNFileDialog.h"
 #include "QNMainBuildController.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "QNUccCompiler.h"
 #include "QNUccPackageList.h"
 #include "uFraBuildOutput.h"
@@ -597,14 +597,14 @@ TEST_F(TPackageBuildInTheWindow, ACancelledSaveLeavesTheOtherDocumentsSaved)
         dialogs << Request.Caption;
         return false;
     });
-    TQNSynEditDocumentManager& manager = *Window().DocumentManager();
-    TQNSynEditDocument* untitled = manager.ActiveDocument();
+    TQNDocumentManager& manager = *Window().DocumentManager();
+    TQNDocument* untitled = manager.ActiveDocument();
     ASSERT_TRUE(untitled->IsUntitled());
-    untitled->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Scratch;"));
+    untitled->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Scratch;"));
     ASSERT_TRUE(Window().ProjectController()->OpenScriptFile(ErrorScript(), 1, 1, true));
-    TQNSynEditDocument* script = manager.ActiveDocument();
+    TQNDocument* script = manager.ActiveDocument();
     ASSERT_NE(script, untitled);
-    script->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));
+    script->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));
     ASSERT_TRUE(untitled->Modified() && script->Modified());
 
     CheckInTheWindow(QStringLiteral("Missing"));

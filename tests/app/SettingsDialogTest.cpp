@@ -1,9 +1,9 @@
 #include "QNCodeEditor.h"
 #include "QNModalRunner.h"
 #include "QNPrompt.h"
-#include "QNSynEditCodeSearch.h"
-#include "QNSynEditColorSchemes.h"
-#include "SynHighlighterUnreal.h"
+#include "QNEditorCodeSearch.h"
+#include "QNEditorColorSchemes.h"
+#include "QNUnrealScriptHighlighter.h"
 #include "uFrmSettings.h"
 
 #include <gtest/gtest.h>
@@ -152,13 +152,13 @@ TEST_F(SettingsDialog, FontListHoldsUsableFontsAndTakesTheCurrentOne)
 TEST_F(SettingsDialog, SchemeChoiceUpdatesBothPreviewsAndTheDescription)
 {
     const int scheme = 5;
-    const TQNSynEditColorScheme expected = GetSynEditColorScheme(scheme);
+    const TQNEditorColorScheme expected = GetEditorColorScheme(scheme);
     const bool bOk = Run([&](TfrmSettings& Dialog) {
         Dialog.ColorSchemeBox()->setCurrentIndex(scheme);
-        EXPECT_EQ(Dialog.ColorSchemeDescription()->text(), GetSynEditColorSchemeDescription(scheme));
+        EXPECT_EQ(Dialog.ColorSchemeDescription()->text(), GetEditorColorSchemeDescription(scheme));
         for (const TQNCodeEditor* preview : {Dialog.FontPreview(), Dialog.ColorPreview()}) {
             EXPECT_EQ(preview->SchemeColors().ActiveLine, expected.ActiveLineBackground);
-            const auto* highlighter = dynamic_cast<const TSynUnrealSyn*>(preview->Highlighter());
+            const auto* highlighter = dynamic_cast<const TQNUnrealScriptHighlighter*>(preview->Highlighter());
             ASSERT_NE(highlighter, nullptr);
             EXPECT_EQ(highlighter->KeyAttri()->Foreground(), expected.KeywordToken.Foreground);
             EXPECT_TRUE(preview->ReadOnly());

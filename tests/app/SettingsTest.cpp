@@ -5,14 +5,14 @@
 #include "QNMainSettings.h"
 #include "QNModalRunner.h"
 #include "QNPrompt.h"
-#include "QNSynEditColorSchemes.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNEditorColorSchemes.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "QNUccCompiler.h"
 #include "uFraBuildOutput.h"
 #include "QNFileSizeLimit.h"
 #include "QNUnansweredPrompts.h"
-#include "SynHighlighterUnreal.h"
+#include "QNUnrealScriptHighlighter.h"
 #include "QNMainBuildController.h"
 #include "uFrmMain.h"
 
@@ -73,7 +73,7 @@ struct TSettingsSubject {
     int FunctionBarTop() const { return Window.height() - BarHeight; }
 
     QWidget Window;
-    TSynUnrealSyn Highlighter;
+    TQNUnrealScriptHighlighter Highlighter;
     TQNCodeEditor* TemplateEditor = nullptr;
     TQNMainWindowSettings Record;
     TFakeBuildLog Log;
@@ -192,25 +192,21 @@ TEST_F(Settings, StoredValuesAreReadAsTheRulesSayAndSavedBackInTheNewLayout)
              EXPECT_EQ(Main(ini, "SynEditTemplate.Font.Pitch"), QStringLiteral("0"));
          }},
         {"a known scheme in any case",
-         QStringLiteral("[frmMain]\nSynUnrealSyn1.ColorScheme=  %1 \n").arg(GetSynEditColorSchemeName(3).toUpper()),
+         QStringLiteral("[frmMain]\nSynUnrealSyn1.ColorScheme=  %1 \n").arg(GetEditorColorSchemeName(3).toUpper()),
          [](TSettingsSubject& w) {
              TQNEditorAppearanceSettings appearance;
              GetEditorAppearanceSettings(appearance);
              EXPECT_EQ(appearance.ColorSchemeIndex, 3);
-             EXPECT_EQ(w.TemplateEditor->EditorTextColor(), GetSynEditColorScheme(3).EditorForeground);
+             EXPECT_EQ(w.TemplateEditor->EditorTextColor(), GetEditorColorScheme(3).EditorForeground);
          },
-         [](const TQNIniFile& ini) {
-             EXPECT_EQ(Main(ini, "SynUnrealSyn1.ColorScheme"), GetSynEditColorSchemeName(3));
-         }},
+         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "SynUnrealSyn1.ColorScheme"), GetEditorColorSchemeName(3)); }},
         {"an unknown scheme is scheme 0", QStringLiteral("[frmMain]\nSynUnrealSyn1.ColorScheme=No such scheme\n"),
          [](TSettingsSubject&) {
              TQNEditorAppearanceSettings appearance;
              GetEditorAppearanceSettings(appearance);
              EXPECT_EQ(appearance.ColorSchemeIndex, 0);
          },
-         [](const TQNIniFile& ini) {
-             EXPECT_EQ(Main(ini, "SynUnrealSyn1.ColorScheme"), GetSynEditColorSchemeName(0));
-         }},
+         [](const TQNIniFile& ini) { EXPECT_EQ(Main(ini, "SynUnrealSyn1.ColorScheme"), GetEditorColorSchemeName(0)); }},
         {"ligatures off", QStringLiteral("[frmMain]\nSynEditTemplate.Options.ShowLigatures=0\n"),
          [](TSettingsSubject& w) { EXPECT_FALSE(w.TemplateEditor->Ligatures()); },
          [](const TQNIniFile& ini) {
@@ -434,7 +430,7 @@ TEST_F(Settings, CancelAtCloseWritesNothing)
 {
     TfrmMain window({});
     window.show();
-    window.DocumentManager()->ActiveDocument()->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x"));
+    window.DocumentManager()->ActiveDocument()->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x"));
     TQNScopedModalRunner runner([](QDialog& Dialog) {
         Dialog.reject();
         return int(QDialog::Rejected);

@@ -3,8 +3,8 @@
 #include "QNProjectIndex.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "QNUnansweredPrompts.h"
 #include "uFrmMain.h"
 
@@ -71,7 +71,7 @@ TEST(Startup, ScriptsOnTheCommandLineOpenInTabs)
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].contains(QDir::current().absoluteFilePath(QStringLiteral("no-such-file.uc"))))
         << prompts[0].toStdString();
-    TQNSynEditDocumentManager* manager = window.DocumentManager();
+    TQNDocumentManager* manager = window.DocumentManager();
     EXPECT_EQ(manager->ActiveDocument(), manager->FindDocument(heavy));
     EXPECT_NE(window.ProjectIndex()->GetParsedFile(sentry), nullptr);
     EXPECT_NE(window.ProjectIndex()->GetParsedFile(heavy), nullptr);
@@ -158,7 +158,7 @@ TEST(Startup, TheActiveEditorHasTheKeyboardFocus)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    TQNSynEditDocumentManager* manager = window.DocumentManager();
+    TQNDocumentManager* manager = window.DocumentManager();
     TQNCodeEditor* editor = manager->ActiveEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), editor);

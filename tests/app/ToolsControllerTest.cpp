@@ -11,11 +11,11 @@
 #include "QNModalRunner.h"
 #include "QNPrompt.h"
 #include "QNProjectIndexerWorker.h"
-#include "QNSynEditDocument.h"
+#include "QNDocument.h"
 #include "QNTestSamplePackages.h"
 #include "../navigation/ReferenceGame.h"
-#include "QNSynEditColorSchemes.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNEditorColorSchemes.h"
+#include "QNDocumentManager.h"
 #include "uFraBuildOutput.h"
 #include "uFrmFindReferences.h"
 #include "uFrmGameFontBrowser.h"
@@ -207,20 +207,20 @@ TEST_F(SettingsCommand, OkAppliesToEveryEditorAndWritesTheFileAtOnce)
     });
     EXPECT_EQ(ActiveEditor()->EditorFont().pointSize(), 15);
     EXPECT_EQ(mWindow.TemplateEditor()->EditorFont().pointSize(), 15);
-    EXPECT_EQ(ActiveEditor()->SchemeColors().ActiveLine, GetSynEditColorScheme(scheme).ActiveLineBackground);
+    EXPECT_EQ(ActiveEditor()->SchemeColors().ActiveLine, GetEditorColorScheme(scheme).ActiveLineBackground);
     TQNEditorAppearanceSettings appearance;
     GetEditorAppearanceSettings(appearance);
     EXPECT_EQ(appearance.ColorSchemeIndex, scheme);
     QFile file(SettingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "written before the window closes";
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("SynUnrealSyn1.ColorScheme=") + GetSynEditColorSchemeName(scheme)))
+    EXPECT_TRUE(text.contains(QStringLiteral("SynUnrealSyn1.ColorScheme=") + GetEditorColorSchemeName(scheme)))
         << text.toStdString();
 }
 
 TEST_F(SettingsCommand, TheMethodBoxFollowsANewSchemeAtOnce)
 {
-    const int scheme = FindSynEditColorSchemeIndex(QStringLiteral("Solarized light"));
+    const int scheme = FindEditorColorSchemeIndex(QStringLiteral("Solarized light"));
     ASSERT_GT(scheme, 0);
     TQNMethodNavigatorComboBox* box = mWindow.MethodNavigatorComboBox();
     ASSERT_NE(box, nullptr);
@@ -228,7 +228,7 @@ TEST_F(SettingsCommand, TheMethodBoxFollowsANewSchemeAtOnce)
         Dialog.ColorSchemeBox()->setCurrentIndex(scheme);
         Dialog.OkButton()->click();
     });
-    const TQNSynEditColorScheme s = GetSynEditColorScheme(scheme);
+    const TQNEditorColorScheme s = GetEditorColorScheme(scheme);
     EXPECT_EQ(box->SyntaxBackgroundColor(), s.EditorBackground);
     EXPECT_EQ(box->SyntaxDefaultTextColor(), s.EditorForeground);
     // Painted so: the closed box's text area, right of its grey hint, on the scheme's background.
@@ -249,21 +249,21 @@ TEST(ToolsEventManager, OneCallbackOpensAndTwoListTheEventsReferences)
     });
     const TQNProjectIndexerWorker* worker = window.DocumentManager()->IndexerWorker();
     ASSERT_TRUE(QTest::qWaitFor([worker] { return !worker->IsBusy(); }, 20000));
-    TQNSynEditDocumentManager& manager = *window.DocumentManager();
+    TQNDocumentManager& manager = *window.DocumentManager();
     const auto lineOf = [](const QString& Text, const QString& Needle) {
         return int(Text.left(Text.indexOf(Needle)).count(QLatin1Char('\n'))) + 1;
     };
 
     const QString scout = game.ScriptPath(QStringLiteral("ScoutPawn"));
-    const QString scoutText = manager.ActiveDocument()->SynEdit()->Text();
+    const QString scoutText = manager.ActiveDocument()->Editor()->Text();
     manager.OpenEventManagerReference(scout, lineOf(scoutText, QStringLiteral("AISendEvent('Alarm'")), 18,
                                       emnkEventName);
-    EXPECT_EQ(manager.ActiveDocument()->SynEdit()->CaretXY().Line,
+    EXPECT_EQ(manager.ActiveDocument()->Editor()->CaretXY().Line,
               lineOf(scoutText, QStringLiteral("function OnAlarm")));
     EXPECT_EQ(window.FindReferences()->FindReferencesForm(), nullptr) << "no search for a single callback";
 
     manager.NewUntitled();
-    manager.ActiveDocument()->SynEdit()->SetText(
+    manager.ActiveDocument()->Editor()->SetText(
         QStringLiteral("class Twice extends Actor;\nfunction F()\n{\n    AISetEventCallback('Knock', 'A');\n"
                        "    AISetEventCallback('Knock', 'B');\n}\nfunction A() {}\nfunction B() {}\n"));
     manager.OpenEventManagerReference(manager.ActiveDocument()->IndexFileName(), 4, 26, emnkEventName);
@@ -296,7 +296,7 @@ TEST(ToolsGameFontBrowser, OneBrowserLoggingToBuildOutputWithItsSettingsInTheFil
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->isVisible());
     EXPECT_EQ(browser->parentWidget(), &tools.Bench.Window);
-    EXPECT_EQ(browser->StyleSourceSynEdit(), tools.Bench.TemplateEditor);
+    EXPECT_EQ(browser->StyleSourceEditor(), tools.Bench.TemplateEditor);
     EXPECT_EQ(QDir(browser->RootDirectoryName()).canonicalPath(), QDir(SampleGameRoot).canonicalPath());
     EXPECT_EQ(browser->EditPackageNames(),
               (QStringList{QStringLiteral("Core"), QStringLiteral("Engine"), QStringLiteral("SampleMod")}));
@@ -430,7 +430,7 @@ TEST(ToolsController, CurveEditorPicksItsSoundInItsOwnBrowserFromTheMainBrowsers
         EXPECT_EQ(browser, tools.Controller->CurveEditorSoundBrowserForm());
         EXPECT_NE(browser, main);
         EXPECT_EQ(browser->windowTitle(), QStringLiteral("Select Preview Sound"));
-        EXPECT_EQ(browser->StyleSourceSynEdit(), tools.Bench.TemplateEditor);
+        EXPECT_EQ(browser->StyleSourceEditor(), tools.Bench.TemplateEditor);
         // Taken over from the main browser: the sounds are there without a scan of its own.
         EXPECT_TRUE(browser->IsFontListLoaded());
         EXPECT_FALSE(browser->IsFontScanActive());

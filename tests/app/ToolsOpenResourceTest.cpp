@@ -2,7 +2,7 @@
 #include "QNMainSettings.h"
 #include "QNMainToolsController.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocumentManager.h"
 #include "QNTestPackageWriter.h"
 #include "uFrmGameFontBrowser.h"
 #include "uFrmMain.h"
@@ -53,7 +53,7 @@ TEST(ToolsOpenResource, CtrlClickOnAFontOrTextureOpensTheBrowserOnIt)
     WriteGameFile(root + "/System/Menu.utx", MenuPackage());
     WriteGameFile(root + "/System/DeusEx.ini", "[Editor.EditorEngine]\nEditPackages=Core\nEditPackages=Menu\n");
     TfrmMain window({QStringLiteral("-root=") + root});
-    TQNSynEditDocumentManager& manager = *window.DocumentManager();
+    TQNDocumentManager& manager = *window.DocumentManager();
 
     manager.OpenResourceReference(qnrnkFont, QStringLiteral("   "));
     EXPECT_EQ(window.ToolsController()->GameFontBrowserForm(), nullptr) << "an empty reference does nothing";

@@ -6,8 +6,8 @@
 #include "IndexingDone.h"
 #include "QNCodeEditor.h"
 #include "QNProjectIndexerWorker.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
 #include "WindowGame.h"
 #include "uFraBuildOutput.h"
 #include "QNMainToolsController.h"
@@ -95,7 +95,7 @@ protected:
             after.removeLast();
         return after;
     }
-    TQNCodeEditor* MenuEditor() const { return mWindow->DocumentManager()->ActiveDocument()->SynEdit(); }
+    TQNCodeEditor* MenuEditor() const { return mWindow->DocumentManager()->ActiveDocument()->Editor(); }
 
     TWindowGame mGame;
     QString mMenuPath;

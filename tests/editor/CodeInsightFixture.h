@@ -9,7 +9,7 @@
 #include "FakeInputState.h"
 #include "QNProjectIndex.h"
 #include "QNSymbolResolver.h"
-#include "QNSynEditCodeInsight.h"
+#include "QNDocumentCodeInsight.h"
 
 #include "QNAnnotatedText.h"
 
@@ -133,5 +133,5 @@ protected:
     QString mEditedFile;
     TQNProjectIndex mIndex;
     TQNCodeEditor mEditor;
-    TQNSynEditCodeInsight mInsight;
+    TQNDocumentCodeInsight mInsight;
 };

@@ -3,13 +3,13 @@
 // the colour scheme tables), for tests that capture scheme 0 from an editor of their own.
 
 #include "QNCodeEditor.h"
-#include "SynHighlighterUnreal.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 
 // The start-up look of the main window: row 0 of the scheme tables.
-inline void GiveDefaultDarkLook(TQNCodeEditor& Editor, TSynUnrealSyn& H)
+inline void GiveDefaultDarkLook(TQNCodeEditor& Editor, TQNUnrealScriptHighlighter& H)
 {
     Editor.SetEditorColors(QColor::fromRgb(0xCECECE), QColor());
     TQNEditorSchemeColors c;

@@ -6,9 +6,9 @@
 #include "QNCodeEditor.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
-#include "SynHighlighterUnreal.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@ protected:
         ASSERT_TRUE(mDir.isValid());
         mTabs.resize(800, 600);
         mManager.Attach(&mTabs, &mTemplate, &mHighlighter, &mIndex);
-        mManager.SetOnDocumentChanged([this](TQNSynEditDocumentManager&, TQNSynEditDocument&) { ++mChangedEvents; });
-        mManager.SetOnDocumentCaretChanged([this](TQNSynEditDocumentManager&, TQNSynEditDocument&) { ++mCaretEvents; });
-        mManager.SetOnNavigationHistoryChanged([this](TQNSynEditDocumentManager&) { ++mHistoryEvents; });
+        mManager.SetOnDocumentChanged([this](TQNDocumentManager&, TQNDocument&) { ++mChangedEvents; });
+        mManager.SetOnDocumentCaretChanged([this](TQNDocumentManager&, TQNDocument&) { ++mCaretEvents; });
+        mManager.SetOnNavigationHistoryChanged([this](TQNDocumentManager&) { ++mHistoryEvents; });
     }
 
     // Writes Bytes to a file of the temporary folder and returns its full path.
@@ -55,9 +55,9 @@ protected:
         QFile file(Path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    static void Type(TQNSynEditDocument* Document, const QString& Text)
+    static void Type(TQNDocument* Document, const QString& Text)
     {
-        Document->SynEdit()->ReplaceRange({1, 1}, {1, 1}, Text);
+        Document->Editor()->ReplaceRange({1, 1}, {1, 1}, Text);
     }
     static void ProcessEvents()
     {
@@ -68,9 +68,9 @@ protected:
     QTemporaryDir mDir;
     QTabWidget mTabs;
     TQNCodeEditor mTemplate;
-    TSynUnrealSyn mHighlighter;
+    TQNUnrealScriptHighlighter mHighlighter;
     TQNProjectIndex mIndex;
-    TQNSynEditDocumentManager mManager;
+    TQNDocumentManager mManager;
     int mChangedEvents = 0;
     int mCaretEvents = 0;
     int mHistoryEvents = 0;

@@ -1,6 +1,6 @@
 // Finding colour literals on a line and writing them anew. "^" in a line marks the clicked
 // column and is removed.
-#include "QNSynEditColorInteraction.h"
+#include "QNEditorColorInteraction.h"
 #include "uFrmColorPicker.h"
 
 #include <gtest/gtest.h>

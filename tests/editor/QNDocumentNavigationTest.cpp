@@ -2,7 +2,7 @@
 // resources reach the manager's event, and a closed document fires nothing afterwards.
 #include "DocumentFixture.h"
 #include "EditorInputFixture.h"
-#include "QNSynEditNavigation.h"
+#include "QNEditorNavigation.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ protected:
                                                               "function F() { Skin = Texture'Pkg.Stone'; }\r\n");
         mBetaPath = WriteFile(QStringLiteral("Pkg/Classes/Beta.uc"), "class Beta extends Actor;\r\n");
     }
-    void CtrlClick(TQNSynEditDocument* Document, const TQNBufferCoord& Position)
+    void CtrlClick(TQNDocument* Document, const TQNBufferCoord& Position)
     {
-        TQNCodeEditor* editor = Document->SynEdit();
+        TQNCodeEditor* editor = Document->Editor();
         const QPoint point = editor->RowColumnToPixels(Position) + QPoint(1, 2);
         QTest::mousePress(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, point);
         QTest::mouseRelease(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, point);
@@ -35,18 +35,18 @@ protected:
 
 TEST_F(DocumentNavigation, CtrlClickOnAClassOfAnotherScriptOpensItWithHistory)
 {
-    TQNSynEditDocument* alpha = mManager.OpenFileAt(mAlphaPath, 1, 1, false);
+    TQNDocument* alpha = mManager.OpenFileAt(mAlphaPath, 1, 1, false);
     ASSERT_NE(alpha, nullptr);
     ASSERT_NE(alpha->Navigation(), nullptr);
     EXPECT_EQ(alpha->Navigation()->CurrentFileName(), alpha->IndexFileName());
     ProcessEvents();
     CtrlClick(alpha, {6, 2});
     ASSERT_TRUE(QTest::qWaitFor([&] { return mManager.DocumentCount() == 2; }, 3000));
-    TQNSynEditDocument* beta = mManager.ActiveDocument();
+    TQNDocument* beta = mManager.ActiveDocument();
     ASSERT_NE(beta, nullptr);
     EXPECT_TRUE(beta->SameFile(mBetaPath));
     EXPECT_FALSE(beta->ReadOnlyDocument());
-    EXPECT_EQ(beta->SynEdit()->CaretXY(), (TQNBufferCoord{7, 1}));
+    EXPECT_EQ(beta->Editor()->CaretXY(), (TQNBufferCoord{7, 1}));
     ASSERT_EQ(mManager.NavigationHistoryCount(), 2);
     EXPECT_TRUE(mManager.NavigationHistoryAt(0)->FileName.endsWith(QStringLiteral("Alpha.uc")));
     EXPECT_TRUE(mManager.NavigationHistoryAt(1)->FileName.endsWith(QStringLiteral("Beta.uc")));
@@ -64,7 +64,7 @@ TEST_F(DocumentNavigation, ResourcesAndEventManagerTargetsReachTheManagersEvents
             EXPECT_EQ(&Sender, &mManager);
             log << QStringLiteral("event %1 %2 %3 %4").arg(AFileName).arg(ALine).arg(AColumn).arg(int(Kind));
         });
-    TQNSynEditDocument* alpha = mManager.OpenFileAt(mAlphaPath, 1, 1, false);
+    TQNDocument* alpha = mManager.OpenFileAt(mAlphaPath, 1, 1, false);
     ASSERT_NE(alpha, nullptr);
     CtrlClick(alpha, {35, 4});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 2000));
@@ -80,7 +80,7 @@ TEST_F(DocumentNavigation, ResourcesAndEventManagerTargetsReachTheManagersEvents
 
 TEST_F(DocumentNavigation, ClosingADocumentWithAPendingTargetFiresNothingAfterwards)
 {
-    TQNSynEditDocument* alpha = mManager.OpenFileAt(mAlphaPath, 1, 1, false);
+    TQNDocument* alpha = mManager.OpenFileAt(mAlphaPath, 1, 1, false);
     ASSERT_NE(alpha, nullptr);
     mInput.bLeftButton = true;
     CtrlClick(alpha, {6, 2});
@@ -96,16 +96,16 @@ TEST_F(DocumentNavigation, ClosingADocumentWithAPendingTargetFiresNothingAfterwa
 
 TEST_F(DocumentNavigation, AddOnsFollowTheIndexNameAndGiveTheEditorBack)
 {
-    TQNSynEditDocument* untitled = mManager.NewUntitled();
+    TQNDocument* untitled = mManager.NewUntitled();
     ASSERT_NE(untitled, nullptr);
     EXPECT_EQ(untitled->Navigation()->CurrentFileName(), untitled->IndexFileName());
     EXPECT_TRUE(untitled->IndexFileName().startsWith(QStringLiteral("__untitled_")));
-    TQNCodeEditor* editor = untitled->SynEdit();
+    TQNCodeEditor* editor = untitled->Editor();
     EXPECT_EQ(editor->MouseDownHandlers().Count(), 4)
         << "navigation, colour literals, code insight and word highlighting";
     const QString path = mDir.filePath(QStringLiteral("Pkg/Classes/Gamma.uc"));
     ASSERT_TRUE(untitled->SaveAs(path));
-    EXPECT_EQ(untitled->Navigation()->CurrentFileName(), TQNSynEditDocument::ExpandFileName(path));
+    EXPECT_EQ(untitled->Navigation()->CurrentFileName(), TQNDocument::ExpandFileName(path));
 }
 
 } // namespace

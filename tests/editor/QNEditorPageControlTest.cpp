@@ -4,9 +4,9 @@
 #include "QNMainEditorTabs.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
-#include "QNSynEditDocument.h"
-#include "QNSynEditDocumentManager.h"
-#include "SynHighlighterUnreal.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include "QNUnansweredPrompts.h"
 
@@ -154,7 +154,7 @@ protected:
         mManager.Attach(&mPages, &mTemplate, &mHighlighter, &mIndex);
         mTabs = std::make_unique<TQNMainEditorTabs>(
             nullptr, &mPages, &mManager,
-            [this](TQNSynEditDocument& Document) {
+            [this](TQNDocument& Document) {
                 Q_UNUSED(Document);
                 ++mSaves;
                 return mSaveResult;
@@ -170,11 +170,11 @@ protected:
             mManager.NewUntitled();
         mPages.setCurrentIndex(0);
         for (int tab : Modified)
-            mManager.DocumentAt(tab - 1)->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x"));
+            mManager.DocumentAt(tab - 1)->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x"));
     }
-    std::vector<TQNSynEditDocument*> Documents() const
+    std::vector<TQNDocument*> Documents() const
     {
-        std::vector<TQNSynEditDocument*> documents;
+        std::vector<TQNDocument*> documents;
         for (int i = 0; i < mManager.DocumentCount(); ++i)
             documents.push_back(mManager.DocumentAt(i));
         return documents;
@@ -199,9 +199,9 @@ protected:
     QTemporaryDir mDir;
     TQNEditorPageControl mPages;
     TQNCodeEditor mTemplate;
-    TSynUnrealSyn mHighlighter;
+    TQNUnrealScriptHighlighter mHighlighter;
     TQNProjectIndex mIndex;
-    TQNSynEditDocumentManager mManager;
+    TQNDocumentManager mManager;
     std::unique_ptr<TQNMainEditorTabs> mTabs;
     bool mSaveResult = true;
     int mSaves = 0;
@@ -248,7 +248,7 @@ TEST_F(EditorTabs, MenuEnablingFollowsTheActiveTab)
         for (int i = mManager.DocumentCount(); i < c.Tabs; ++i)
             mManager.NewUntitled();
         for (int tab : c.Modified)
-            mManager.DocumentAt(tab - 1)->SynEdit()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x"));
+            mManager.DocumentAt(tab - 1)->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x"));
         mPages.setCurrentIndex(c.Active);
         mTabs->UpdatePopupItems();
         EXPECT_EQ(mTabs->CloseTabsToRightMenuItem()->isEnabled(), c.bRight);
@@ -265,7 +265,7 @@ TEST_F(EditorTabs, CancelStopsClosingTheTabsToTheRight)
     mPages.setCurrentIndex(1);
     auto answers = Answer({pbCancel});
     mTabs->CloseTabsToRightMenuItem()->trigger();
-    EXPECT_EQ(Documents(), (std::vector<TQNSynEditDocument*>{documents[0], documents[1], documents[3], documents[4]}))
+    EXPECT_EQ(Documents(), (std::vector<TQNDocument*>{documents[0], documents[1], documents[3], documents[4]}))
         << "tab 3 closed, 4 (the one asked about) and 5 kept";
     EXPECT_EQ(mPrompts, QStringList{"Document has been modified. Save it before closing?"});
     EXPECT_EQ(mManager.ActiveDocument(), documents[1]) << "tab 2 active again";
@@ -294,7 +294,7 @@ TEST_F(EditorTabs, NoClosesWithoutSavingAndTheGlyphClosesThroughTheCommands)
         auto answers = Answer({pbNo});
         mPages.RequestCloseTab(2); // what the glyph does
     }
-    EXPECT_EQ(Documents(), (std::vector<TQNSynEditDocument*>{documents[0], documents[1]}));
+    EXPECT_EQ(Documents(), (std::vector<TQNDocument*>{documents[0], documents[1]}));
     EXPECT_EQ(mAfterClosed, 1);
     EXPECT_EQ(mSaves, 0);
     mTabs->CloseTab(7); // no such tab
@@ -311,11 +311,11 @@ TEST_F(EditorTabs, CloseOthersAndLeftKeepTheActiveTab)
         mTabs->CloseTabsToLeftMenuItem()->trigger();
     }
     EXPECT_EQ(mSaves, 1);
-    EXPECT_EQ(Documents(), (std::vector<TQNSynEditDocument*>{documents[2], documents[3]}))
+    EXPECT_EQ(Documents(), (std::vector<TQNDocument*>{documents[2], documents[3]}))
         << "an untitled document 'saved' by the callback closes";
     EXPECT_EQ(mManager.ActiveDocument(), documents[2]);
     mTabs->CloseOtherTabsMenuItem()->trigger();
-    EXPECT_EQ(Documents(), std::vector<TQNSynEditDocument*>{documents[2]});
+    EXPECT_EQ(Documents(), std::vector<TQNDocument*>{documents[2]});
     EXPECT_EQ(mAfterClosed, 2);
 }
 
@@ -323,7 +323,7 @@ TEST_F(EditorTabs, CloseUnmodifiedClosesAllWhenNothingIsModified)
 {
     MakeTabs(3);
     QStringList before;
-    for (const TQNSynEditDocument* document : Documents())
+    for (const TQNDocument* document : Documents())
         before << document->IndexFileName();
     mTabs->CloseUnmodifiedTabsMenuItem()->trigger();
     ASSERT_EQ(mManager.DocumentCount(), 1) << "the manager opens one new untitled tab";
@@ -335,7 +335,7 @@ TEST_F(EditorTabs, CloseUnmodifiedClosesAllWhenNothingIsModified)
     const auto documents = Documents();
     mPages.setCurrentIndex(2);
     mTabs->CloseUnmodifiedTabsMenuItem()->trigger();
-    EXPECT_EQ(Documents(), std::vector<TQNSynEditDocument*>{documents[2]});
+    EXPECT_EQ(Documents(), std::vector<TQNDocument*>{documents[2]});
     EXPECT_EQ(mManager.ActiveDocument(), documents[2]);
 }
 

@@ -1,6 +1,6 @@
 #include "QNMethodNavigatorComboBox.h"
-#include "QNSynEditColorSchemes.h"
-#include "SynHighlighterUnreal.h"
+#include "QNEditorColorSchemes.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ protected:
     }
     QRect TextArea() const { return mBox.lineEdit()->geometry(); }
 
-    TSynUnrealSyn mHighlighter;
+    TQNUnrealScriptHighlighter mHighlighter;
     TQNMethodNavigatorComboBox mBox;
     QLineEdit mOther; // somewhere else for the focus
 };
@@ -105,7 +105,7 @@ TEST_F(NavigatorBox, ClosedTextInTokenColoursFollowingTheHighlighter)
     EXPECT_TRUE(HasColor(image, TextArea(), QColor(200, 200, 200))) << "symbols have no colour: the default";
 
     // A scheme applied to the source highlighter shows without assigning it again.
-    ApplySynEditColorScheme(nullptr, &mHighlighter, 7);
+    ApplyEditorColorScheme(nullptr, &mHighlighter, 7);
     image = Closed();
     EXPECT_FALSE(HasColor(image, TextArea(), QColor(255, 0, 0)));
     EXPECT_TRUE(HasColor(image, TextArea(), QColor(0, 0, 255))) << "scheme 7 keyword #0000FF";
@@ -119,7 +119,7 @@ TEST_F(NavigatorBox, ClosedTextInTokenColoursFollowingTheHighlighter)
 
 TEST_F(NavigatorBox, AFreedHighlighterIsForgotten)
 {
-    auto highlighter = std::make_unique<TSynUnrealSyn>();
+    auto highlighter = std::make_unique<TQNUnrealScriptHighlighter>();
     mBox.SetHighlighter(highlighter.get());
     highlighter.reset();
     EXPECT_EQ(mBox.Highlighter(), nullptr);

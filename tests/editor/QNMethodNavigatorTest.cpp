@@ -41,9 +41,8 @@ protected:
     void SetUp() override
     {
         DocumentFixture::SetUp();
-        mManager.SetOnDocumentChanged([this](TQNSynEditDocumentManager&, TQNSynEditDocument& Document) {
-            mNavigator.DocumentChanged(&Document);
-        });
+        mManager.SetOnDocumentChanged(
+            [this](TQNDocumentManager&, TQNDocument& Document) { mNavigator.DocumentChanged(&Document); });
         mBox.resize(500, 24);
         mScript = WriteFile(QStringLiteral("Classes/NavFixture.uc"), NavScript);
         mDocument = mManager.OpenFileAt(mScript, 1, 1, false);
@@ -69,14 +68,14 @@ protected:
     // The editor reports caret moves when it updates its view.
     void MoveCaret(int Line, int Column = 1)
     {
-        mDocument->SynEdit()->SetCaretXY({Column, Line});
+        mDocument->Editor()->SetCaretXY({Column, Line});
         QApplication::processEvents();
     }
 
     TQNMethodNavigatorComboBox mBox;
     TQNMethodNavigator mNavigator;
     QString mScript;
-    TQNSynEditDocument* mDocument = nullptr;
+    TQNDocument* mDocument = nullptr;
 };
 
 TEST_F(MethodNavigator, ListsFunctionsAndStatesWithTheirTexts)
@@ -166,13 +165,13 @@ TEST_F(MethodNavigator, TypingFiltersAndEnterJumpsRecordingTheJump)
 
     QTest::keyClick(mBox.view(), Qt::Key_Return);
     EXPECT_FALSE(mBox.DroppedDown());
-    EXPECT_EQ(mDocument->SynEdit()->CaretXY(), (TQNBufferCoord{14, 16}));
+    EXPECT_EQ(mDocument->Editor()->CaretXY(), (TQNBufferCoord{14, 16}));
     EXPECT_EQ(SelectedName(), "Touch");
     EXPECT_EQ(BoxTexts().size(), 6) << "the full list again";
     EXPECT_EQ(mBox.currentText(), "State Idle.function Touch()");
     EXPECT_EQ(mManager.NavigationHistoryCount(), historyBefore + 2);
     mManager.NavigateBack();
-    EXPECT_EQ(mDocument->SynEdit()->CaretXY().Line, 2) << "Back returns to the spot before the jump";
+    EXPECT_EQ(mDocument->Editor()->CaretXY().Line, 2) << "Back returns to the spot before the jump";
     QApplication::processEvents();
     EXPECT_FALSE(mBox.DroppedDown());
 }
@@ -187,7 +186,7 @@ TEST_F(MethodNavigator, EscapeRestoresAndNoMatchKeepsTheBoxEnabled)
     EXPECT_EQ(mBox.count(), 0);
     EXPECT_TRUE(mBox.isEnabled());
     QTest::keyClick(mBox.lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(mDocument->SynEdit()->CaretXY().Line, 5) << "Enter with no match goes nowhere";
+    EXPECT_EQ(mDocument->Editor()->CaretXY().Line, 5) << "Enter with no match goes nowhere";
     QTest::keyClick(mBox.lineEdit(), Qt::Key_Escape);
     EXPECT_EQ(BoxTexts().size(), 6);
     EXPECT_EQ(mBox.currentText(), "function Foo()") << "the entry at the caret";
@@ -203,13 +202,13 @@ TEST_F(MethodNavigator, ClickingAnEntryInTheOpenListJumps)
     const QRect idle = mBox.view()->visualRect(mBox.model()->index(3, 0));
     QTest::mouseClick(mBox.view()->viewport(), Qt::LeftButton, {}, idle.center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mBox.DroppedDown(); }));
-    EXPECT_EQ(mDocument->SynEdit()->CaretXY(), (TQNBufferCoord{7, 14}));
+    EXPECT_EQ(mDocument->Editor()->CaretXY(), (TQNBufferCoord{7, 14}));
     EXPECT_EQ(SelectedName(), "Idle");
 
     // Opening and closing without a choice goes nowhere.
     mBox.SetDroppedDown(true);
     mBox.SetDroppedDown(false);
-    EXPECT_EQ(mDocument->SynEdit()->CaretXY(), (TQNBufferCoord{7, 14}));
+    EXPECT_EQ(mDocument->Editor()->CaretXY(), (TQNBufferCoord{7, 14}));
     EXPECT_EQ(mBox.currentText(), "state Idle extends Base");
 }
 
@@ -220,13 +219,13 @@ TEST_F(MethodNavigator, ClosedBoxArrowKeysJumpAtOnce)
     mBox.lineEdit()->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mBox.HasFocusWithin(); }));
     QTest::keyClick(mBox.lineEdit(), Qt::Key_Down);
-    EXPECT_EQ(mDocument->SynEdit()->CaretXY(), (TQNBufferCoord{21, 7}));
+    EXPECT_EQ(mDocument->Editor()->CaretXY(), (TQNBufferCoord{21, 7}));
     EXPECT_EQ(SelectedName(), "Bar");
 }
 
 TEST_F(MethodNavigator, EditsRebuildThreeHundredMillisecondsAfterTheLastOne)
 {
-    TQNCodeEditor* editor = mDocument->SynEdit();
+    TQNCodeEditor* editor = mDocument->Editor();
     editor->ReplaceRange({1, 24}, {1, 24}, QStringLiteral("function Added() {}\r\n"));
     EXPECT_TRUE(mNavigator.RebuildPending());
     EXPECT_EQ(mNavigator.Items().size(), 6u);
@@ -255,7 +254,7 @@ TEST_F(MethodNavigator, ANativeHeaderTabEmptiesAndDisablesTheBox)
 TEST_F(MethodNavigator, DetachesFromTheManagerWhenFreed)
 {
     int previous = 0;
-    mManager.SetOnDocumentCaretChanged([&](TQNSynEditDocumentManager&, TQNSynEditDocument&) { ++previous; });
+    mManager.SetOnDocumentCaretChanged([&](TQNDocumentManager&, TQNDocument&) { ++previous; });
     {
         TQNMethodNavigatorComboBox box;
         TQNMethodNavigator navigator;

@@ -18,7 +18,7 @@ protected:
     // Steps, separated by spaces: "B:10" jumps to line 10 of B.uc, "<" goes back, ">" forward,
     // "@7" moves the caret to line 7 of the active document with history.
     void Run(const QString& Steps) { Run(mManager, Steps); }
-    void Run(TQNSynEditDocumentManager& Manager, const QString& Steps)
+    void Run(TQNDocumentManager& Manager, const QString& Steps)
     {
         for (const QString& step : Steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (step == QStringLiteral("<"))
@@ -33,7 +33,7 @@ protected:
     }
     // The history as "A:1 [B:10] C:3", the current entry in brackets.
     QString History() const { return History(mManager); }
-    static QString History(const TQNSynEditDocumentManager& Manager)
+    static QString History(const TQNDocumentManager& Manager)
     {
         QStringList entries;
         for (int i = 0; i < Manager.NavigationHistoryCount(); ++i) {
@@ -72,7 +72,7 @@ TEST_F(NavigationHistory, Rules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         QTabWidget tabs;
-        TQNSynEditDocumentManager manager;
+        TQNDocumentManager manager;
         manager.Attach(&tabs, &mTemplate, &mHighlighter, &mIndex);
         manager.OpenFileAt(mFiles[QStringLiteral("A")], 1, 1, false);
 
@@ -101,7 +101,7 @@ TEST_F(NavigationHistory, EventsFireOnAddAndOnEveryValidNavigation)
 
 TEST_F(NavigationHistory, UntitledDocumentsAreNeverRecorded)
 {
-    TQNSynEditDocument* untitled = mManager.NewUntitled();
+    TQNDocument* untitled = mManager.NewUntitled();
     Type(untitled, QStringLiteral("class Draft extends Actor;\r\nfunction F();\r\n"));
     Run(QStringLiteral("B:10"));
     EXPECT_EQ(mManager.NavigationHistoryCount(), 0);
@@ -109,7 +109,7 @@ TEST_F(NavigationHistory, UntitledDocumentsAreNeverRecorded)
     // A jump into an untitled document's own symbol finds it by its index name.
     mManager.OpenFileAt(untitled->IndexFileName(), 1, 1, false);
     EXPECT_EQ(mManager.OpenFileAtWithHistory(untitled->IndexFileName(), 2, 1, false), untitled);
-    EXPECT_EQ(untitled->SynEdit()->CaretXY().Line, 2);
+    EXPECT_EQ(untitled->Editor()->CaretXY().Line, 2);
     EXPECT_EQ(mManager.NavigationHistoryCount(), 0);
 }
 
@@ -119,8 +119,8 @@ TEST_F(NavigationHistory, KeepsTheNewestTwoHundredPoints)
         Run(QStringLiteral("@%1").arg(line));
     for (int line = 1; line <= 60; ++line)
         Run(QStringLiteral("B:%1 C:%1 D:%1").arg(line));
-    EXPECT_EQ(mManager.NavigationHistoryCount(), TQNSynEditDocumentManager::MaxNavigationHistory);
-    EXPECT_EQ(mManager.NavigationHistoryIndex(), TQNSynEditDocumentManager::MaxNavigationHistory - 1);
+    EXPECT_EQ(mManager.NavigationHistoryCount(), TQNDocumentManager::MaxNavigationHistory);
+    EXPECT_EQ(mManager.NavigationHistoryIndex(), TQNDocumentManager::MaxNavigationHistory - 1);
     EXPECT_EQ(mManager.NavigationHistoryCaption(199).left(5), QStringLiteral("D.uc:"));
     // 60 + 180 points were added; the oldest 40 are gone.
     EXPECT_EQ(mManager.NavigationHistoryAt(0)->Line, 41);
@@ -166,7 +166,7 @@ TEST_F(NavigationHistory, ReadOnlyJumpsIntoAModifiedDocumentKeepTheEdits)
     Run(QStringLiteral("C:5"));
     // The file is later opened writable and edited.
     mManager.CloseDocument(mManager.FindDocument(native));
-    TQNSynEditDocument* document = mManager.OpenFileAt(native, 1, 1, false);
+    TQNDocument* document = mManager.OpenFileAt(native, 1, 1, false);
     Type(document, QStringLiteral("// unsaved\r\n"));
     ASSERT_TRUE(document->Modified());
 
@@ -174,12 +174,12 @@ TEST_F(NavigationHistory, ReadOnlyJumpsIntoAModifiedDocumentKeepTheEdits)
     EXPECT_EQ(mManager.ActiveDocument(), document);
     EXPECT_TRUE(document->Modified());
     EXPECT_FALSE(document->ReadOnlyDocument());
-    EXPECT_EQ(document->SynEdit()->LineText(1), QStringLiteral("// unsaved"));
+    EXPECT_EQ(document->Editor()->LineText(1), QStringLiteral("// unsaved"));
 
     // A read-only jump (Ctrl+click into a native source) activates it as it is as well.
     mManager.OpenFileAtWithHistory(native, 3, 1, true);
     EXPECT_TRUE(document->Modified());
-    EXPECT_FALSE(document->SynEdit()->ReadOnly());
+    EXPECT_FALSE(document->Editor()->ReadOnly());
     EXPECT_TRUE(document->Save());
     EXPECT_EQ(ReadBytes(native), QByteArray("// unsaved\r\n// native\r\nclass Native;\r\n"));
 }
@@ -194,9 +194,9 @@ TEST_F(NavigationHistory, SameLocationComparesExpandedNamesWithoutCase)
     b.FileName = a.FileName.toUpper();
     b.TopLine = 9;
     b.Caption = QStringLiteral("other");
-    EXPECT_TRUE(TQNSynEditDocumentManager::SameNavigationLocation(a, b));
+    EXPECT_TRUE(TQNDocumentManager::SameNavigationLocation(a, b));
     b.Column = 5;
-    EXPECT_FALSE(TQNSynEditDocumentManager::SameNavigationLocation(a, b));
+    EXPECT_FALSE(TQNDocumentManager::SameNavigationLocation(a, b));
 }
 
 } // namespace

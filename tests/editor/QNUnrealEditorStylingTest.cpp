@@ -1,5 +1,5 @@
 #include "QNCodeEditor.h"
-#include "SynHighlighterUnreal.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include "QNAnnotatedText.h"
 
@@ -16,7 +16,7 @@ protected:
     }
     TQNHighlighterAttribute* At(int Line, int Char) { return mEditor.HighlighterAttributeAt({Char, Line}); }
 
-    TSynUnrealSyn mHighlighter;
+    TQNUnrealScriptHighlighter mHighlighter;
     TQNCodeEditor mEditor;
 };
 

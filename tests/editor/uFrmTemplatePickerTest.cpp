@@ -1,7 +1,7 @@
 #include "uFrmTemplatePicker.h"
 
 #include "QNModalRunner.h"
-#include "SynHighlighterUnreal.h"
+#include "QNUnrealScriptHighlighter.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,7 @@ TEST_F(TemplatePicker, KeysAcceptCancelAndMoveIntoTheList)
 
 TEST_F(TemplatePicker, LooksLikeTheScriptEditorAndSizesItsColumns)
 {
-    TSynUnrealSyn highlighter;
+    TQNUnrealScriptHighlighter highlighter;
     mSource.SetHighlighter(&highlighter);
     QFont font(QStringLiteral("Monospace"));
     font.setPointSize(15);

@@ -206,7 +206,7 @@ void TfrmConversationInfo::FormCreate()
     synInfo->setFrameShape(QFrame::NoFrame);
 }
 
-void TfrmConversationInfo::ApplySynEditStyle(const TQNCodeEditor& ASource)
+void TfrmConversationInfo::ApplyEditorStyle(const TQNCodeEditor& ASource)
 {
     synInfo->SetHighlighter(nullptr);
     mHighlighter.reset();
@@ -224,7 +224,7 @@ void TfrmConversationInfo::ApplySynEditStyle(const TQNCodeEditor& ASource)
 bool TfrmConversationInfo::Execute(const TQNConversationScanItem& ARow, const TQNCodeEditor* AStyleSource)
 {
     if (AStyleSource)
-        ApplySynEditStyle(*AStyleSource);
+        ApplyEditorStyle(*AStyleSource);
     setWindowTitle(QStringLiteral("Conversation Info - ") + ARow.ConversationName);
     synInfo->SetText(QNSplitTextLines(BuildConversationInfoText(ARow)).join(QLatin1Char('\n')));
     synInfo->SetCaretXY({1, 1});

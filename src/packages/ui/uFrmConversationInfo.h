@@ -34,7 +34,7 @@ public:
     // Takes the look of ASource: font, colours, gutter, tab handling, extra line spacing,
     // selection and active-line colours, and a copy of its highlighter; stays read-only,
     // without context menu or border.
-    void ApplySynEditStyle(const TQNCodeEditor& ASource);
+    void ApplyEditorStyle(const TQNCodeEditor& ASource);
 
     TQNCodeEditor* InfoEditor() const { return synInfo; }
     QPushButton* OkButton() const { return btnOK; }

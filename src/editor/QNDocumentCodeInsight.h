@@ -1,0 +1,217 @@
+#pragma once
+// Code insight for one script editor: the completion list (Ctrl+Space or ExecuteCompletion)
+// and the parameter and symbol hints (after "(" and ",", while typing in a call, and when the
+// mouse rests on a name).
+//
+// A completion request pushes the editor text into the index (only for a script: an index
+// name ending in ".uc"), switches the index's on-demand loading and the resolver's blocking
+// indexing off, and collects in this order: directive lines ("#") alone; nothing right after a
+// blank, "#" or "=" unless Ctrl is held, nor after an apostrophe that does not follow "class";
+// a class literal's word start; the type items inside array<...> and the other generic
+// containers; else the resolver's items. Items are de-duplicated by name (any case; the first
+// wins) and shown with their kind prefix drawn orange. Hints follow the same loading rule.
+//
+// Ownership: the editor and the index are borrowed (the editor is forgotten when destroyed);
+// the resolver, the completion proposal, the hint window and the timers are owned. The hint
+// window lives over the editor's top-level window, which frees it if it goes first. UI thread
+// only.
+
+#include "QNCodeEditor.h"
+#include "QNCompletionItem.h"
+#include "QNCompletionProposal.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QTimer;
+class TQNParameterHintWindow;
+class TQNProjectIndex;
+class TQNSymbolResolver;
+
+// How a type name chosen inside or after a generic container word is inserted.
+enum TQNGenericTypeCompletionInsertMode {
+    ugcimNone,
+    ugcimPlain,        // the name alone
+    ugcimAppendAngles, // "<" name ">"
+    ugcimCloseAngle,   // name ">"
+};
+
+class TQNDocumentCodeInsight : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int HoverHintDelay = 1000;  // ms of rest on one text position
+    static constexpr int CallHintDelay = 60;     // ms after "(" or ","
+    static constexpr int RefreshHintDelay = 120; // ms after other keys while a hint shows
+
+    explicit TQNDocumentCodeInsight(QObject* AOwner = nullptr);
+    ~TQNDocumentCodeInsight() override;
+
+    // Installs on the editor with the index (nothing when both are already installed):
+    // attaches the completion list and registers the mouse-cursor, mouse-down and key-down
+    // handlers. A null editor leaves it uninstalled but keeps the index.
+    void Install(TQNCodeEditor* AEdit, TQNProjectIndex* AIndex);
+    // Hides the hint and gives the editor its handlers back; the index stays.
+    void Uninstall();
+    bool Installed() const { return bInstalled; }
+
+    TQNCodeEditor* Editor() const { return mEditor; }
+    void SetEditor(TQNCodeEditor* Value) { Install(Value, mIndex); }
+    TQNProjectIndex* ProjectIndex() const { return mIndex; }
+    // Takes the index and makes a new resolver for it, without reinstalling.
+    void SetProjectIndex(TQNProjectIndex* Value);
+    // The index name the editor text is pushed and resolved under.
+    const QString& CurrentFileName() const { return mCurrentFileName; }
+    void SetCurrentFileName(const QString& Value) { mCurrentFileName = Value; }
+    bool UpdateCurrentFileBeforeCompletion() const { return bUpdateCurrentFileBeforeCompletion; }
+    void SetUpdateCurrentFileBeforeCompletion(bool Value) { bUpdateCurrentFileBeforeCompletion = Value; }
+    bool ShowParameterHints() const { return bShowParameterHints; }
+    // False hides the hint at once and keeps every later one away.
+    void SetShowParameterHints(bool Value);
+
+    TQNCompletionProposal* Proposal() const { return mProposal; }
+    // Created on first use (and again if the window it lived over went first).
+    TQNParameterHintWindow* ParameterHintWindow();
+    TQNSymbolResolver* Resolver() const { return mResolver.get(); }
+
+    // Opens the completion list at the caret.
+    void ExecuteCompletion();
+    // Shows the hint for the caret at once.
+    void ExecuteParameterHint();
+    // Pushes the editor text into the index under CurrentFileName, for a script only (an
+    // index name ending in ".uc"); other files are resolved without a push.
+    void UpdateCurrentFileInIndex();
+
+    // Empties the proposal's item and insert lists with the per-row hints and caret deltas.
+    void ClearProposalLists();
+    // Appends items to the proposal, dropping names met before in this request (any case);
+    // per row it keeps the hint and the caret delta, in item order.
+    void AddProposalItems(const TQNCompletionItemList& Items);
+    // The stored hint of a row (BuildProposalHintText, made when first asked for); empty
+    // outside the rows.
+    QString ProposalHintText(int Index) const;
+    const std::vector<int>& ProposalCaretDeltas() const { return mProposalCaretDeltas; }
+    // The row's tooltip: its stored hint text, else its display text when the row is wider
+    // than the list; empty outside the rows.
+    QString ProposalHintForIndex(int Index) const;
+
+    // --- Hints ---------------------------------------------------------------------------------
+    bool ParameterHintVisible() const;
+    void HideParameterHint();
+    // Shows the caret's hint after Delay ms; a new request before then replaces it.
+    void QueueParameterHintForCaret(int Delay);
+    void ShowParameterHintForCaret();
+    // The call signature at the position (the caret column first on the caret's line), else a
+    // default-value hint, else the hint of the declaration there. With bRequireMouse the
+    // editor must be the window under Anchor. A lookup that finds nothing changes nothing.
+    void ShowParameterHintAtBufferCoord(const TQNBufferCoord& Pos, const QPoint& Anchor, bool bRequireMouse);
+    // Timers, for tests.
+    QTimer* ParameterHintTimer() const { return mParameterHintTimer; }
+    QTimer* ParameterHintInvokeTimer() const { return mParameterHintInvokeTimer; }
+    const TQNBufferCoord& HoverBufferCoord() const { return mHoverBufferCoord; }
+    // Hint lookups run since creation (for tests and tuning).
+    int HintLookupCount() const { return mHintLookupCount; }
+
+    // --- Pure routines -------------------------------------------------------------------------
+    static QString SymbolKindPrefix(TQNSymbolKind Kind);
+    // Prefix, two spaces, then the signature, state or name with type and owner.
+    static QString BuildDisplayText(const TQNCompletionItem& Item);
+    // Doc comment, then the signature (else the display text) after a blank line; empty for an
+    // item with neither doc comment nor signature.
+    static QString BuildProposalHintText(const TQNCompletionItem& Item, const QString& DisplayText);
+    static QString BuildProposalHintText(const QString& DocComment, const QString& SignatureText,
+                                         const QString& DisplayText);
+    // A row's text split at its first two spaces into the prefix and the rest.
+    static void SplitDisplayText(const QString& DisplayText, QString& Prefix, QString& Rest);
+    // Inside Class'Pkg.Na|: the word start after the apostrophe or the last ".", and the input.
+    static bool TryGetClassLiteralCompletionInputContext(const QString& S, int Column, int& StartColumn,
+                                                         QString& CurrentInput);
+    // Inside or right after array, lazyarray, map, class, typecast or construct "<...".
+    static bool TryGetDynamicArrayElementTypeCompletionContext(const QString& S, int Column, int& StartColumn,
+                                                               QString& CurrentInput,
+                                                               TQNGenericTypeCompletionInsertMode& InsertMode);
+    // Drops container and unusable names and sets how the rest are inserted.
+    static void PrepareDynamicArrayElementTypeCompletionItems(TQNCompletionItemList& Items,
+                                                              TQNGenericTypeCompletionInsertMode InsertMode);
+    static bool CompletionItemsAreDefaultPropertiesValueItems(const TQNCompletionItemList& Items);
+    // The 1-based position of the line's assignment "=" before the column; 0 when none.
+    static int FindDefaultPropertiesCompletionAssignmentPosition(const QString& S, int Column);
+    static bool TryGetDefaultPropertiesValueCompletionInputContext(const QString& S, int Column, int& StartColumn,
+                                                                   QString& CurrentInput);
+    // The caret at Column is on a called name (in it or right after it, "(" next after blanks),
+    // not in the call's arguments.
+    static bool CaretIsOnCalleeName(const QString& S, int Column);
+    // The caret column after an insertion moved it by Delta (-1 only lands before a closing
+    // double quote or parenthesis).
+    static int CaretColumnAfterInsertion(const QString& Line, int CaretColumn, int Delta);
+
+private:
+    // Turns the index's on-demand loading and the resolver's blocking indexing off for its
+    // lifetime and restores both, whatever way the request ends.
+    class TLoadingSwitchesOff {
+    public:
+        TLoadingSwitchesOff(TQNProjectIndex* AIndex, TQNSymbolResolver* AResolver);
+        ~TLoadingSwitchesOff();
+        TLoadingSwitchesOff(const TLoadingSwitchesOff&) = delete;
+        TLoadingSwitchesOff& operator=(const TLoadingSwitchesOff&) = delete;
+
+    private:
+        TQNProjectIndex* mIndex;
+        TQNSymbolResolver* mResolver;
+        bool bAutoLoad = false;
+        bool bBlockingIndexing = false;
+    };
+
+    void ConfigureProposal();
+    void ApplyProposalStyle();
+    void HandleExecute(TQNCompletionType Kind, QString& CurrentInput, bool& bCanExecute);
+    void CollectItems(TQNCompletionItemList& Items, QString& CurrentInput);
+    void HandlePaintItem(int Index, QPainter& Canvas, const QRect& Rect, bool bSelected, bool& bCustomDrawn) const;
+    void HandleProposalShow();
+    void HandleProposalChange(int Index);
+    void HandleProposalClose();
+    void HandleAfterCodeCompletion(const QString& Value, int Index);
+    // For a "(" typed at the caret a completion left after inserting a call's "()": puts the
+    // caret between the parentheses and says the "(" is not to be inserted. Forgets the place
+    // in any case: only the first key after the completion types over.
+    bool TypeOverInsertedParenthesis();
+    bool IsProposalItemClipped(const QString& Text) const;
+
+    void HandleEditorKeyDown(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Modifiers);
+    void HandleEditorMouseCursor(TQNCodeEditor& Sender, const TQNBufferCoord& Pos);
+    void HandleEditorMouseDown();
+    void RestartParameterHintTimer(const TQNBufferCoord& Pos);
+    void HandleParameterHintTimer();
+    void HandleParameterHintInvokeTimer();
+    bool PositionIsOverEditorWindow(const QPoint& ScreenPoint) const;
+    QPoint GetCaretHintScreenPoint() const;
+    void ApplyHintFont();
+
+    QPointer<TQNCodeEditor> mEditor;
+    TQNProjectIndex* mIndex = nullptr;
+    std::unique_ptr<TQNSymbolResolver> mResolver;
+    TQNCompletionProposal* mProposal = nullptr;  // child object
+    QTimer* mParameterHintTimer = nullptr;       // child object
+    QTimer* mParameterHintInvokeTimer = nullptr; // child object
+    QPointer<TQNParameterHintWindow> mParameterHintWindow;
+    TQNBufferCoord mHoverBufferCoord{0, 0};
+    TQNBufferCoord mParenTypeOver{0, 0}; // the caret after a completion inserted "()"; line 0: none
+    QPoint mHoverScreenPoint;
+    QString mCurrentFileName;
+    QString mLastHintText;
+    int mLastHintIndex = -1;
+    struct TProposalRows;
+    std::unique_ptr<TProposalRows> mProposalRows; // per-row hint sources and the names seen
+    std::vector<int> mProposalCaretDeltas;
+    int mHintLookupCount = 0;
+    int mKeyDownHandlerId = 0;
+    int mMouseDownHandlerId = 0;
+    int mMouseCursorHandlerId = 0;
+    bool bInstalled = false;
+    bool bUpdateCurrentFileBeforeCompletion = true;
+    bool bShowParameterHints = true;
+};

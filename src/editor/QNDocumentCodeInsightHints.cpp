@@ -1,0 +1,242 @@
+// The hint half of the code insight: when the parameter or symbol hint shows, refreshes and
+// hides, and what it shows.
+#include "QNDocumentCodeInsight.h"
+
+#include "QNInputState.h"
+#include "QNParameterHintWindow.h"
+#include "QNProjectIndex.h"
+#include "QNSymbolResolver.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// The work area of the screen at the point; the whole desktop when no screen holds it.
+QRect WorkAreaAt(const QPoint& Point)
+{
+    if (const QScreen* screen = QGuiApplication::screenAt(Point))
+        return screen->availableGeometry();
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        return primary->virtualGeometry();
+    return {Point, QSize(1024, 768)};
+}
+
+} // namespace
+
+void TQNDocumentCodeInsight::SetShowParameterHints(bool Value)
+{
+    bShowParameterHints = Value;
+    if (!Value)
+        HideParameterHint();
+}
+
+void TQNDocumentCodeInsight::ExecuteParameterHint()
+{
+    ShowParameterHintForCaret();
+}
+
+bool TQNDocumentCodeInsight::ParameterHintVisible() const
+{
+    return mParameterHintWindow && mParameterHintWindow->isVisible();
+}
+
+void TQNDocumentCodeInsight::HideParameterHint()
+{
+    mParameterHintTimer->stop();
+    mParameterHintInvokeTimer->stop();
+    if (mParameterHintWindow && mParameterHintWindow->isVisible())
+        mParameterHintWindow->hide();
+}
+
+void TQNDocumentCodeInsight::QueueParameterHintForCaret(int Delay)
+{
+    if (!bShowParameterHints)
+        return;
+    mParameterHintInvokeTimer->stop();
+    mParameterHintInvokeTimer->setInterval(Delay);
+    mParameterHintInvokeTimer->start();
+}
+
+void TQNDocumentCodeInsight::HandleEditorKeyDown(TQNCodeEditor&, int& Key, Qt::KeyboardModifiers Modifiers)
+{
+    if (Key == Qt::Key_ParenLeft && TypeOverInsertedParenthesis()) {
+        Key = 0;
+        QueueParameterHintForCaret(CallHintDelay);
+        return;
+    }
+    // Shift or AltGr on their own come before the "(" they type.
+    if (Key != Qt::Key_Shift && Key != Qt::Key_Control && Key != Qt::Key_Alt && Key != Qt::Key_AltGr &&
+        Key != Qt::Key_Meta)
+        mParenTypeOver = {0, 0};
+    if (!bShowParameterHints || Key == Qt::Key_Escape || Key == Qt::Key_Return || Key == Qt::Key_Enter ||
+        Key == Qt::Key_Tab) {
+        HideParameterHint();
+        return;
+    }
+    // Keys are told by the character they type, so "(" works on every keyboard layout.
+    switch (Key) {
+    case Qt::Key_ParenLeft:
+        QueueParameterHintForCaret(CallHintDelay);
+        break;
+    case Qt::Key_Comma:
+        if (!(Modifiers & (Qt::ControlModifier | Qt::AltModifier)) && ParameterHintVisible())
+            QueueParameterHintForCaret(CallHintDelay);
+        break;
+    case Qt::Key_ParenRight:
+        HideParameterHint();
+        break;
+    default:
+        if (ParameterHintVisible())
+            QueueParameterHintForCaret(RefreshHintDelay);
+        break;
+    }
+}
+
+void TQNDocumentCodeInsight::HandleEditorMouseCursor(TQNCodeEditor&, const TQNBufferCoord& Pos)
+{
+    RestartParameterHintTimer(Pos);
+}
+
+void TQNDocumentCodeInsight::HandleEditorMouseDown()
+{
+    mParenTypeOver = {0, 0};
+    HideParameterHint();
+}
+
+void TQNDocumentCodeInsight::RestartParameterHintTimer(const TQNBufferCoord& Pos)
+{
+    if (Pos == mHoverBufferCoord && ParameterHintVisible())
+        return;
+    mHoverScreenPoint = QNInputState().CursorPos();
+    if (!(Pos == mHoverBufferCoord))
+        HideParameterHint();
+    mHoverBufferCoord = Pos;
+    mParameterHintTimer->stop();
+    mParameterHintTimer->setInterval(HoverHintDelay);
+    mParameterHintTimer->start();
+}
+
+void TQNDocumentCodeInsight::HandleParameterHintTimer()
+{
+    mParameterHintTimer->stop();
+    ShowParameterHintAtBufferCoord(mHoverBufferCoord, QNInputState().CursorPos(), true);
+}
+
+void TQNDocumentCodeInsight::HandleParameterHintInvokeTimer()
+{
+    mParameterHintInvokeTimer->stop();
+    ShowParameterHintForCaret();
+}
+
+bool TQNDocumentCodeInsight::PositionIsOverEditorWindow(const QPoint& ScreenPoint) const
+{
+    if (!mEditor)
+        return false;
+    QWidget* widget = QApplication::widgetAt(ScreenPoint);
+    return widget && (widget == mEditor || mEditor->isAncestorOf(widget));
+}
+
+QPoint TQNDocumentCodeInsight::GetCaretHintScreenPoint() const
+{
+    return mEditor->viewport()->mapToGlobal(mEditor->RowColumnToPixels(mEditor->CaretXY()));
+}
+
+void TQNDocumentCodeInsight::ShowParameterHintForCaret()
+{
+    if (!mEditor)
+        return;
+    ShowParameterHintAtBufferCoord(mEditor->CaretXY(), GetCaretHintScreenPoint(), false);
+}
+
+void TQNDocumentCodeInsight::ApplyHintFont()
+{
+    TQNParameterHintWindow* window = ParameterHintWindow();
+    if (const TQNTipFont* tipFont = OrvaneFunctionTipFont()) {
+        const QColor bold = OrvaneFunctionTipBoldTextColor();
+        window->setFont(tipFont->Font);
+        window->SetFontColor(tipFont->Color);
+        window->SetBoldTextColor(bold.isValid() ? bold : tipFont->Color);
+    } else {
+        // The editor's text colour, unless it would vanish on the hint's dark background
+        // (a light editor scheme): then the hint's own light grey.
+        QColor color = mEditor->EditorTextColor();
+        if (!color.isValid() || qAbs(color.lightness() - TQNParameterHintWindow::WindowColor.lightness()) < 96)
+            color = TQNParameterHintWindow::DefaultFontColor;
+        window->setFont(mEditor->EditorFont());
+        window->SetFontColor(color);
+        window->SetBoldTextColor(color);
+    }
+    window->SetColor(TQNParameterHintWindow::WindowColor);
+}
+
+void TQNDocumentCodeInsight::ShowParameterHintAtBufferCoord(const TQNBufferCoord& Pos, const QPoint& Anchor,
+                                                            bool bRequireMouse)
+{
+    if (!bShowParameterHints) {
+        HideParameterHint();
+        return;
+    }
+    if (!mEditor || !mResolver || !mIndex || mCurrentFileName.isEmpty())
+        return;
+    if (bRequireMouse && !PositionIsOverEditorWindow(Anchor)) {
+        HideParameterHint();
+        return;
+    }
+
+    QString hintText;
+    QString docComment;
+    int activeParameter = -1;
+    bool bFound = false;
+    ++mHintLookupCount;
+    {
+        const TLoadingSwitchesOff loadingOff(mIndex, mResolver.get());
+        try {
+            if (bUpdateCurrentFileBeforeCompletion)
+                UpdateCurrentFileInIndex();
+            const QStringList lines = mEditor->Lines();
+            const TQNBufferCoord caret = mEditor->CaretXY();
+            // On the caret's line the call being typed wins wherever the mouse is.
+            const bool bCaretLine = Pos.Line == caret.Line;
+            const bool bAtCaret =
+                bCaretLine && mResolver->FindCallableParameterHintAt(mCurrentFileName, &lines, Pos.Line, caret.Char,
+                                                                     hintText, activeParameter, docComment);
+            bFound = bAtCaret || mResolver->FindCallableParameterHintAt(mCurrentFileName, &lines, Pos.Line, Pos.Char,
+                                                                        hintText, activeParameter, docComment);
+            // The mouse is in no argument: a hover marks a parameter only for the caret standing
+            // inside the call's parentheses.
+            if (bFound && bRequireMouse && (!bAtCaret || CaretIsOnCalleeName(lines.value(caret.Line - 1), caret.Char)))
+                activeParameter = -1;
+            if (!bFound) {
+                activeParameter = -1;
+                bFound = mResolver->FindDefaultValueHintAt(mCurrentFileName, &lines, Pos.Line, Pos.Char, hintText,
+                                                           docComment);
+            }
+            if (!bFound) {
+                const TQNSymbol* symbol = nullptr;
+                TQNResolveResult resolved;
+                if (mResolver->FindDeclarationAt(mCurrentFileName, &lines, Pos.Line, Pos.Char, resolved))
+                    symbol = resolved.Symbol;
+                if (!symbol)
+                    mIndex->FindSymbolAtDeclaration(mCurrentFileName, Pos.Line, Pos.Char, symbol);
+                bFound = symbol && mIndex->BuildSymbolHint(symbol, hintText, docComment);
+            }
+        } catch (const std::exception&) {
+            bFound = false;
+        }
+    }
+    hintText = hintText.trimmed();
+    if (!bFound || hintText.isEmpty())
+        return;
+
+    TQNParameterHintWindow* window = ParameterHintWindow();
+    window->AttachToWindow(mEditor);
+    ApplyHintFont();
+    const QRect workArea = WorkAreaAt(Anchor);
+    QRect rect = window->CalcParameterHintRect(TQNParameterHintWindow::MaxHintWidth(workArea), hintText,
+                                               activeParameter, docComment);
+    rect.moveTopLeft(TQNParameterHintWindow::PlaceHint(workArea, Anchor, rect.size()));
+    window->ActivateParameterHint(rect, hintText, activeParameter, docComment);
+}

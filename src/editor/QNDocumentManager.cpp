@@ -1,0 +1,592 @@
+#include "QNDocumentManager.h"
+
+#include "QNCodeEditor.h"
+#include "QNFilePath.h"
+#include "QNHighlighterBase.h"
+#include "QNLexer.h"
+#include "QNProjectIndex.h"
+#include "QNProjectIndexerWorker.h"
+#include "QNEditorCodeSearch.h"
+#include "QNEditorColorSchemes.h"
+#include "QNDocument.h"
+#include "QNDocumentTextParse.h"
+#include "QNSymbols.h"
+
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace {
+
+bool HasScriptExtension(const QString& AFileName)
+{
+    return AFileName.endsWith(QStringLiteral(".uc"), Qt::CaseInsensitive);
+}
+
+void AppendLine(QString* Text, const QString& Line)
+{
+    if (!Text || Line.isEmpty())
+        return;
+    if (!Text->isEmpty())
+        Text->append(QLatin1Char('\n'));
+    Text->append(Line);
+}
+
+} // namespace
+
+TQNDocumentManager::TQNDocumentManager(QObject* AOwner)
+    : QObject(AOwner), mIndexerWorker(std::make_unique<TQNProjectIndexerWorker>()),
+      mCodeSearch(std::make_unique<TQNEditorCodeSearch>())
+{
+    mCodeSearch->SetOnVisibilityChanged([this](TQNEditorCodeSearch&, bool bVisible) {
+        if (mOnCodeSearchVisibilityChanged)
+            mOnCodeSearchVisibilityChanged(*this, bVisible);
+    });
+}
+
+TQNDocumentManager::~TQNDocumentManager()
+{
+    // The panel goes back to its window before the tab it may sit on goes.
+    mCodeSearch.reset();
+    mNavigationHistory.clear();
+    // Documents go in reverse order so that no neighbour is activated for nothing.
+    while (!mDocuments.empty())
+        mDocuments.pop_back();
+    mIndexerWorker.reset();
+}
+
+void TQNDocumentManager::Attach(QTabWidget* APageControl, TQNCodeEditor* ATemplateEdit,
+                                TQNHighlighterBase* APrototypeHighlighter, TQNProjectIndex* AProjectIndex)
+{
+    mPageControl = APageControl;
+    mTemplateEdit = ATemplateEdit;
+    mPrototypeHighlighter = APrototypeHighlighter;
+    mProjectIndex = AProjectIndex;
+    mIndexerWorker->AttachIndex(AProjectIndex);
+    if (mPageControl)
+        mPageControl->setVisible(true);
+    if (mTemplateEdit)
+        mTemplateEdit->setVisible(false);
+}
+
+void TQNDocumentManager::AttachCodeSearchPanel(QWidget* APanel, QLineEdit* ASearchEdit, QCheckBox* AMatchCaseCheckBox,
+                                               QCheckBox* AWholeWordCheckBox, QAbstractButton* APreviousButton,
+                                               QAbstractButton* ANextButton, QAbstractButton* ACloseButton)
+{
+    mCodeSearch->Install(APanel, ASearchEdit, AMatchCaseCheckBox, AWholeWordCheckBox, APreviousButton, ANextButton,
+                         ACloseButton);
+}
+
+// ---- documents ------------------------------------------------------------------------------
+
+TQNDocument* TQNDocumentManager::CreateDocument()
+{
+    auto document = std::make_unique<TQNDocument>();
+    document->Initialize(this, mPageControl, mTemplateEdit, mPrototypeHighlighter, mProjectIndex);
+    TQNDocument* result = document.get();
+    mDocuments.push_back(std::move(document));
+    if (mOnEditorCreated && result->Editor())
+        mOnEditorCreated(*this, *result->Editor());
+    return result;
+}
+
+TQNDocument* TQNDocumentManager::NewUntitled()
+{
+    if (!mPageControl)
+        return nullptr;
+    TQNDocument* document = CreateDocument();
+    document->ClearUntitled();
+    SelectDocumentTab(document);
+    return document;
+}
+
+void TQNDocumentManager::SelectDocumentTab(TQNDocument* ADocument) const
+{
+    if (!ADocument || !mPageControl || !ADocument->TabSheet())
+        return;
+    if (mPageControl->currentWidget() != ADocument->TabSheet())
+        mPageControl->setCurrentWidget(ADocument->TabSheet());
+}
+
+TQNDocument* TQNDocumentManager::FindDocument(const QString& AFileName) const
+{
+    for (const auto& document : mDocuments) {
+        if (document->SameFile(AFileName))
+            return document.get();
+    }
+    return nullptr;
+}
+
+TQNDocument* TQNDocumentManager::FindReusableUntitledDocument() const
+{
+    for (const auto& document : mDocuments) {
+        if (document->IsReusableUntitled())
+            return document.get();
+    }
+    return nullptr;
+}
+
+bool TQNDocumentManager::IsIndexableScript(const TQNDocument* ADocument) const
+{
+    return mProjectIndex && !ADocument->ReadOnlyDocument() && !ADocument->IndexFileName().isEmpty() &&
+           HasScriptExtension(ADocument->IndexFileName());
+}
+
+TQNDocument* TQNDocumentManager::OpenFileAt(const QString& AFileName, int ALine, int AColumn, bool bReadOnly,
+                                            QString* Error)
+{
+    if (Error)
+        Error->clear();
+    if (!mPageControl || AFileName.isEmpty())
+        return nullptr;
+
+    TQNDocument* document = FindDocument(AFileName);
+    if (!document) {
+        if (!QFileInfo(AFileName).isFile())
+            return nullptr;
+        TQNDocument* reusable = FindReusableUntitledDocument();
+        document = reusable ? reusable : CreateDocument();
+        if (!document->LoadFromFile(AFileName, bReadOnly, Error)) {
+            // A tab named after a file whose text never arrived could later be saved over it.
+            if (!reusable)
+                RemoveDocument(document);
+            return nullptr;
+        }
+        if (IsIndexableScript(document)) {
+            mProjectIndex->RememberRelatedPackageDirectoriesForFile(document->IndexFileName());
+            PushLoadedText(*document);
+        }
+    }
+
+    // Unsaved edits are never dropped for a read-only view: such a document stays as it is.
+    if (bReadOnly && !document->ReadOnlyDocument() && !document->Modified())
+        document->MakeReadOnly();
+
+    if (IsIndexableScript(document))
+        mIndexerWorker->QueueRelatedPackageDirectoriesForFile(document->IndexFileName(), false);
+
+    SelectDocumentTab(document);
+    document->GoToLocation(ALine, AColumn, -1);
+    return document;
+}
+
+int TQNDocumentManager::IndexOfDocument(const TQNDocument* ADocument) const
+{
+    for (std::size_t i = 0; i < mDocuments.size(); ++i) {
+        if (mDocuments[i].get() == ADocument)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TQNDocumentManager::RemoveDocument(TQNDocument* ADocument)
+{
+    const int index = IndexOfDocument(ADocument);
+    if (index >= 0)
+        mDocuments.erase(mDocuments.begin() + index);
+}
+
+bool TQNDocumentManager::CloseDocument(TQNDocument* ADocument)
+{
+    const int index = IndexOfDocument(ADocument);
+    if (index < 0)
+        return false;
+    if (mCodeSearch->IsUsingHost(ADocument->TabSheet()))
+        mCodeSearch->Hide();
+    if (ADocument->IsUntitled())
+        NotifyDocumentChanged(*ADocument);
+    if (mDocuments.size() > 1) {
+        const int neighbour = index + 1 < DocumentCount() ? index + 1 : index - 1;
+        SelectDocumentTab(mDocuments[static_cast<std::size_t>(neighbour)].get());
+    }
+    RemoveDocument(ADocument);
+    if (mDocuments.empty())
+        NewUntitled();
+    if (mPageControl)
+        mPageControl->update();
+    return true;
+}
+
+TQNDocument* TQNDocumentManager::ActiveDocument() const
+{
+    if (!mPageControl)
+        return nullptr;
+    const QWidget* page = mPageControl->currentWidget();
+    if (!page)
+        return nullptr;
+    for (const auto& document : mDocuments) {
+        if (document->TabSheet() == page)
+            return document.get();
+    }
+    return nullptr;
+}
+
+TQNCodeEditor* TQNDocumentManager::ActiveEditor() const
+{
+    const TQNDocument* document = ActiveDocument();
+    return document ? document->Editor() : nullptr;
+}
+
+TQNDocument* TQNDocumentManager::DocumentAt(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= DocumentCount())
+        return nullptr;
+    return mDocuments[static_cast<std::size_t>(AIndex)].get();
+}
+
+bool TQNDocumentManager::HasModifiedDocuments() const
+{
+    for (const auto& document : mDocuments) {
+        if (document->Modified())
+            return true;
+    }
+    return false;
+}
+
+bool TQNDocumentManager::SaveActiveDocument(QString* Error)
+{
+    if (Error)
+        Error->clear();
+    TQNDocument* document = ActiveDocument();
+    if (!document || document->IsUntitled() || document->ReadOnlyDocument())
+        return true;
+    return document->Save(Error);
+}
+
+bool TQNDocumentManager::SaveAllDocuments(QString* Error)
+{
+    if (Error)
+        Error->clear();
+    bool bAllSaved = true;
+    for (const auto& document : mDocuments) {
+        if (!document->Modified() || document->IsUntitled() || document->ReadOnlyDocument())
+            continue;
+        QString error;
+        if (!document->Save(&error)) {
+            bAllSaved = false;
+            AppendLine(Error, error);
+        }
+    }
+    return bAllSaved;
+}
+
+void TQNDocumentManager::ApplyEditorFont(const QFont* AFont)
+{
+    if (!AFont)
+        return;
+    if (mTemplateEdit)
+        mTemplateEdit->SetEditorFont(*AFont);
+    for (const auto& document : mDocuments)
+        document->ApplyEditorFont(AFont);
+}
+
+void TQNDocumentManager::ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex)
+{
+    SetEditorLigatures(mTemplateEdit, bLigaturesEnabled);
+    ApplyEditorColorScheme(mTemplateEdit, mPrototypeHighlighter, ColorSchemeIndex);
+    for (const auto& document : mDocuments)
+        document->ApplyEditorAppearance(bLigaturesEnabled, ColorSchemeIndex);
+}
+
+void TQNDocumentManager::SetShowParameterHints(bool bValue)
+{
+    if (bValue == bShowParameterHints)
+        return;
+    bShowParameterHints = bValue;
+    for (const auto& document : mDocuments)
+        document->SetShowParameterHints(bValue);
+}
+
+void TQNDocumentManager::ExecuteCompletionForActiveDocument()
+{
+    if (TQNDocument* document = ActiveDocument())
+        document->ExecuteCodeCompletion();
+}
+
+void TQNDocumentManager::ExecuteParameterHintForActiveDocument()
+{
+    if (TQNDocument* document = ActiveDocument())
+        document->ExecuteParameterHint();
+}
+
+void TQNDocumentManager::ExecuteTemplateListForActiveDocument()
+{
+    if (TQNDocument* document = ActiveDocument())
+        document->ExecuteTemplateList();
+}
+
+void TQNDocumentManager::ActivateSearchForActiveDocument()
+{
+    if (const TQNDocument* document = ActiveDocument())
+        mCodeSearch->Activate(document->Editor(), document->TabSheet());
+}
+
+void TQNDocumentManager::ToggleSearchForActiveDocument()
+{
+    if (const TQNDocument* document = ActiveDocument())
+        mCodeSearch->Toggle(document->Editor(), document->TabSheet());
+}
+
+void TQNDocumentManager::HideSearchPanel()
+{
+    mCodeSearch->Hide();
+}
+
+bool TQNDocumentManager::IsCodeSearchVisible() const
+{
+    return mCodeSearch->IsVisible();
+}
+
+// ---- index updates --------------------------------------------------------------------------
+
+void TQNDocumentManager::PushLoadedText(TQNDocument& ADocument)
+{
+    TQNDocumentTextParse* parse = ADocument.TextParse();
+    if (!parse) {
+        mProjectIndex->AddOrUpdateFile(ADocument.IndexFileName(), ADocument.Editor()->Text());
+        return;
+    }
+    // A short text is parsed before anything else asks for it. A long one is parsed on the
+    // worker, the same parse that folding and the method navigator take, and enters the index
+    // when it is done, unless a newer text of the file has entered the index meanwhile.
+    const QString name = ADocument.IndexFileName();
+    const TQNParsedFile* before = mProjectIndex->GetParsedFile(name);
+    const qsizetype beforeLength = before ? before->SourceTextLength : -1;
+    const std::size_t beforeHash = before ? before->SourceTextHash : 0;
+    const auto bLater = std::make_shared<bool>(false);
+    // The document owns the parse, so the receiver never runs after the document is gone.
+    parse->HandOverCurrentText([this, name, before, beforeLength, beforeHash, bLater,
+                                document = &ADocument](std::unique_ptr<TQNParsedFile> Parsed) {
+        if (!*bLater) {
+            mProjectIndex->AddParsedText(std::move(Parsed));
+            return;
+        }
+        const TQNParsedFile* now = mProjectIndex->GetParsedFile(name);
+        const bool bUntouched =
+            now == before && (!now || (now->SourceTextLength == beforeLength && now->SourceTextHash == beforeHash));
+        if (!bUntouched)
+            return;
+        mProjectIndex->AddParsedText(std::move(Parsed));
+        if (mOnDocumentIndexed)
+            mOnDocumentIndexed(*this, *document);
+    });
+    *bLater = true;
+}
+
+void TQNDocumentManager::UpdateActiveDocumentInIndex()
+{
+    const TQNDocument* document = ActiveDocument();
+    if (!mProjectIndex || !document || document->IndexFileName().isEmpty() || !document->Editor())
+        return;
+    mProjectIndex->AddOrUpdateFile(document->IndexFileName(), document->Editor()->Text());
+}
+
+void TQNDocumentManager::UpdateAllDocumentsInIndex()
+{
+    if (!mProjectIndex)
+        return;
+    for (const auto& document : mDocuments) {
+        if (document->Editor() && HasScriptExtension(document->IndexFileName()))
+            mProjectIndex->AddOrUpdateFile(document->IndexFileName(), document->Editor()->Text());
+    }
+}
+
+void TQNDocumentManager::DocumentSavedAs(TQNDocument& ADocument, const QString& OldIndexFileName)
+{
+    if (!mProjectIndex)
+        return;
+    if (!OldIndexFileName.isEmpty() && TQNProjectIndex::NormalizeFileKey(OldIndexFileName) !=
+                                           TQNProjectIndex::NormalizeFileKey(ADocument.IndexFileName()))
+        mProjectIndex->RemoveFile(OldIndexFileName);
+    if (IsIndexableScript(&ADocument) && ADocument.Editor())
+        mProjectIndex->AddOrUpdateFile(ADocument.IndexFileName(), ADocument.Editor()->Text());
+}
+
+// ---- notifications from documents -----------------------------------------------------------
+
+void TQNDocumentManager::NotifyDocumentChanged(TQNDocument& ADocument)
+{
+    if (mOnDocumentChanged)
+        mOnDocumentChanged(*this, ADocument);
+}
+
+void TQNDocumentManager::NotifyDocumentCaretChanged(TQNDocument& ADocument)
+{
+    if (mOnDocumentCaretChanged)
+        mOnDocumentCaretChanged(*this, ADocument);
+}
+
+QString TQNDocumentManager::MakeUntitledIndexFileName()
+{
+    ++mUntitledCounter;
+    return QStringLiteral("__untitled_%1.uc").arg(mUntitledCounter);
+}
+
+void TQNDocumentManager::OpenResourceReference(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference)
+{
+    if (!ResourceReference.isEmpty() && mOnOpenResource)
+        mOnOpenResource(*this, ResourceKind, ResourceReference);
+}
+
+void TQNDocumentManager::OpenEventManagerReference(const QString& AFileName, int ALine, int AColumn,
+                                                   TQNEventManagerNavigationKind NavigationKind)
+{
+    if (!AFileName.isEmpty() && mOnOpenEventManager)
+        mOnOpenEventManager(*this, AFileName, ALine, AColumn, NavigationKind);
+}
+
+// ---- navigation history ---------------------------------------------------------------------
+
+bool TQNDocumentManager::CaptureDocumentLocation(const TQNDocument* ADocument, TQNNavigationLocation& Location)
+{
+    Location = TQNNavigationLocation{};
+    if (!ADocument || !ADocument->Editor() || ADocument->IsUntitled())
+        return false;
+    const TQNCodeEditor& edit = *ADocument->Editor();
+    Location.FileName = ADocument->IndexFileName().isEmpty() ? ADocument->FileName() : ADocument->IndexFileName();
+    const TQNBufferCoord caret = edit.CaretXY();
+    Location.Line = std::max(1, caret.Line);
+    Location.Column = std::max(1, caret.Char);
+    Location.TopLine = std::max(1, edit.TopLine());
+    Location.bReadOnly = ADocument->ReadOnlyDocument();
+    if (Location.Line <= edit.LineCount()) {
+        QString caption = edit.LineText(Location.Line).trimmed();
+        if (caption.size() > MaxNavigationCaptionLength)
+            caption = caption.left(MaxNavigationCaptionLength - 3) + QStringLiteral("...");
+        Location.Caption = caption;
+    }
+    return true;
+}
+
+bool TQNDocumentManager::CaptureActiveLocation(TQNNavigationLocation& Location) const
+{
+    return CaptureDocumentLocation(ActiveDocument(), Location);
+}
+
+bool TQNDocumentManager::SameNavigationLocation(const TQNNavigationLocation& A, const TQNNavigationLocation& B)
+{
+    return A.Line == B.Line && A.Column == B.Column &&
+           QNExpandPath(A.FileName).compare(QNExpandPath(B.FileName), Qt::CaseInsensitive) == 0;
+}
+
+void TQNDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Location)
+{
+    if (Location.FileName.isEmpty())
+        return;
+    if (mNavigationIndex >= 0 && mNavigationIndex < NavigationHistoryCount() &&
+        SameNavigationLocation(mNavigationHistory[static_cast<std::size_t>(mNavigationIndex)], Location))
+        return;
+    mNavigationHistory.resize(static_cast<std::size_t>(mNavigationIndex + 1));
+    mNavigationHistory.push_back(Location);
+    mNavigationIndex = NavigationHistoryCount() - 1;
+    while (NavigationHistoryCount() > MaxNavigationHistory) {
+        mNavigationHistory.erase(mNavigationHistory.begin());
+        mNavigationIndex = std::max(0, mNavigationIndex - 1);
+    }
+    if (mOnNavigationHistoryChanged)
+        mOnNavigationHistoryChanged(*this);
+}
+
+TQNDocument* TQNDocumentManager::OpenFileAtWithHistory(const QString& AFileName, int ALine, int AColumn, bool bReadOnly,
+                                                       QString* Error)
+{
+    if (bNavigatingHistory)
+        return OpenFileAt(AFileName, ALine, AColumn, bReadOnly, Error);
+    TQNNavigationLocation departure;
+    const bool bDeparture = CaptureActiveLocation(departure);
+    TQNDocument* document = OpenFileAt(AFileName, ALine, AColumn, bReadOnly, Error);
+    TQNNavigationLocation arrival;
+    if (document && bDeparture && CaptureDocumentLocation(document, arrival)) {
+        AddNavigationPoint(departure);
+        AddNavigationPoint(arrival);
+    }
+    return document;
+}
+
+void TQNDocumentManager::GoToActiveLocationWithHistory(int ALine, int AColumn)
+{
+    TQNDocument* document = ActiveDocument();
+    if (!document)
+        return;
+    if (bNavigatingHistory) {
+        document->GoToLocation(ALine, AColumn, -1);
+        return;
+    }
+    TQNNavigationLocation departure;
+    const bool bDeparture = CaptureDocumentLocation(document, departure);
+    document->GoToLocation(ALine, AColumn, -1);
+    TQNNavigationLocation arrival;
+    if (bDeparture && CaptureDocumentLocation(document, arrival)) {
+        AddNavigationPoint(departure);
+        AddNavigationPoint(arrival);
+    }
+}
+
+bool TQNDocumentManager::CanNavigateBack() const
+{
+    return mNavigationIndex > 0 && mNavigationIndex < NavigationHistoryCount();
+}
+
+bool TQNDocumentManager::CanNavigateForward() const
+{
+    return mNavigationIndex >= 0 && mNavigationIndex < NavigationHistoryCount() - 1;
+}
+
+void TQNDocumentManager::NavigateBack()
+{
+    if (CanNavigateBack())
+        NavigateToHistoryIndex(mNavigationIndex - 1);
+}
+
+void TQNDocumentManager::NavigateForward()
+{
+    if (CanNavigateForward())
+        NavigateToHistoryIndex(mNavigationIndex + 1);
+}
+
+bool TQNDocumentManager::OpenNavigationLocation(const TQNNavigationLocation& Location)
+{
+    if (Location.FileName.isEmpty())
+        return false;
+    TQNDocument* document = OpenFileAt(Location.FileName, Location.Line, Location.Column, Location.bReadOnly);
+    if (!document)
+        return false;
+    document->GoToLocation(Location.Line, Location.Column, Location.TopLine);
+    return true;
+}
+
+void TQNDocumentManager::NavigateToHistoryIndex(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= NavigationHistoryCount())
+        return;
+    const TQNNavigationLocation location = mNavigationHistory[static_cast<std::size_t>(AIndex)];
+    bNavigatingHistory = true;
+    if (OpenNavigationLocation(location))
+        mNavigationIndex = AIndex;
+    bNavigatingHistory = false;
+    if (mOnNavigationHistoryChanged)
+        mOnNavigationHistoryChanged(*this);
+}
+
+const TQNNavigationLocation* TQNDocumentManager::NavigationHistoryAt(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= NavigationHistoryCount())
+        return nullptr;
+    return &mNavigationHistory[static_cast<std::size_t>(AIndex)];
+}
+
+QString TQNDocumentManager::NavigationHistoryCaption(int AIndex) const
+{
+    const TQNNavigationLocation* location = NavigationHistoryAt(AIndex);
+    return location ? MakeNavigationCaption(*location) : QString();
+}
+
+QString TQNDocumentManager::MakeNavigationCaption(const TQNNavigationLocation& Location)
+{
+    QString name = QFileInfo(Location.FileName).fileName();
+    if (name.isEmpty())
+        name = Location.FileName;
+    QString caption = name + QLatin1Char(':') + QString::number(Location.Line);
+    if (!Location.Caption.isEmpty())
+        caption += QStringLiteral(" - ") + Location.Caption;
+    return caption;
+}

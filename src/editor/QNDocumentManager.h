@@ -1,0 +1,226 @@
+#pragma once
+// The single owner of the open editor documents of a run: opens files into tabs (reusing an
+// empty untitled tab), creates untitled documents, closes documents, knows the active one,
+// saves, pushes document texts into the project index, relays the documents' events and keeps
+// the Back/Forward navigation history.
+//
+// Ownership: documents and the background indexer are owned here, documents in tab order. The tab control, template editor,
+// prototype highlighter and project index are borrowed from the main window and must outlive
+// the manager (the main window frees the manager first). Events are called with the manager
+// as sender and may be left empty. UI thread only.
+
+#include "QNCodeEditor.h"
+#include "QNEditorNavigation.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTabWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QFont;
+class QLineEdit;
+class TQNHighlighterBase;
+class TQNEditorCodeSearch;
+class TQNProjectIndex;
+class TQNProjectIndexerWorker;
+class TQNDocument;
+
+// One point of the navigation history.
+struct TQNNavigationLocation {
+    QString FileName; // the document's index name (its expanded path)
+    int Line = 1;     // caret, 1-based, at least 1
+    int Column = 1;
+    int TopLine = 1; // first visible line, at least 1
+    QString Caption; // the caret line, trimmed, at most 96 characters
+    bool bReadOnly = false;
+};
+
+class TQNDocumentManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int MaxNavigationHistory = 200;
+    static constexpr int MaxNavigationCaptionLength = 96;
+
+    using TQNEditorCreatedEvent = std::function<void(TQNDocumentManager& Sender, TQNCodeEditor& Editor)>;
+    using TQNDocumentEvent = std::function<void(TQNDocumentManager& Sender, TQNDocument& Document)>;
+    using TQNNavigationHistoryChangedEvent = std::function<void(TQNDocumentManager& Sender)>;
+    using TQNCodeSearchVisibilityEvent = std::function<void(TQNDocumentManager& Sender, bool bVisible)>;
+
+    explicit TQNDocumentManager(QObject* AOwner = nullptr);
+    ~TQNDocumentManager() override;
+
+    // Stores the four borrowed objects and gives the index to the background indexer; the
+    // template editor is hidden (every new editor copies its look). Until this is called there is no tab control: NewUntitled and OpenFileAt
+    // give nullptr.
+    void Attach(QTabWidget* APageControl, TQNCodeEditor* ATemplateEdit, TQNHighlighterBase* APrototypeHighlighter,
+                TQNProjectIndex* AProjectIndex);
+    // Hands the find panel's controls to the find panel controller (TQNEditorCodeSearch::Install).
+    void AttachCodeSearchPanel(QWidget* APanel, QLineEdit* ASearchEdit, QCheckBox* AMatchCaseCheckBox,
+                               QCheckBox* AWholeWordCheckBox, QAbstractButton* APreviousButton,
+                               QAbstractButton* ANextButton, QAbstractButton* ACloseButton);
+
+    // --- Documents ------------------------------------------------------------------------
+    // A new empty untitled document, activated; nullptr without a tab control.
+    TQNDocument* NewUntitled();
+    // Activates the file's document, or loads the file (into an empty untitled tab when there
+    // is one, else a new tab), and moves the caret. A .uc file opened writable is pushed into
+    // the index (at once, or a long one once the worker has parsed it: OnDocumentIndexed) and
+    // its package folders are queued for background indexing (also when it was open already). bReadOnly makes an open document read-only only when it holds no
+    // unsaved edits; a modified document is activated as it is. nullptr when there is no tab
+    // control, the name is empty, the file does not exist or cannot be read (reason in *Error;
+    // no tab is left behind for it).
+    TQNDocument* OpenFileAt(const QString& AFileName, int ALine, int AColumn, bool bReadOnly, QString* Error = nullptr);
+    // Closes without asking; a neighbour becomes active and closing the last document leaves
+    // a new untitled one. False for nullptr or a document that is not ours.
+    bool CloseDocument(TQNDocument* ADocument);
+    // The document on the active tab; nullptr when none.
+    TQNDocument* ActiveDocument() const;
+    TQNCodeEditor* ActiveEditor() const;
+    int DocumentCount() const { return static_cast<int>(mDocuments.size()); }
+    // nullptr outside 0..DocumentCount()-1.
+    TQNDocument* DocumentAt(int AIndex) const;
+    // The first document, in tab order, that the name denotes; nullptr when none.
+    TQNDocument* FindDocument(const QString& AFileName) const;
+    bool HasModifiedDocuments() const;
+    // Save of the active document / of every modified one, in tab order. Untitled and
+    // read-only documents are skipped. False when a save failed or was declined; the reasons,
+    // one a line, go to *Error.
+    bool SaveActiveDocument(QString* Error = nullptr);
+    bool SaveAllDocuments(QString* Error = nullptr);
+
+    // --- Whole-editor settings ------------------------------------------------------------
+    bool ShowParameterHints() const { return bShowParameterHints; }
+    // Passes a changed value to every document; later documents take it at creation.
+    void SetShowParameterHints(bool bValue);
+    // Nothing for nullptr; else the template editor and every document's editor take it.
+    void ApplyEditorFont(const QFont* AFont);
+    // Ligatures and colour scheme for the template editor with the prototype highlighter, then
+    // for every document's editor with its own highlighter.
+    void ApplyEditorAppearance(bool bLigaturesEnabled, int ColorSchemeIndex);
+
+    // --- Commands on the active document (nothing when there is none) ---------------------
+    void ExecuteCompletionForActiveDocument();
+    void ExecuteParameterHintForActiveDocument();
+    void ExecuteTemplateListForActiveDocument();
+    // The find panel on the active document's tab, for its editor: shown, or toggled.
+    void ActivateSearchForActiveDocument();
+    void ToggleSearchForActiveDocument();
+    void HideSearchPanel();
+    bool IsCodeSearchVisible() const;
+    TQNEditorCodeSearch* CodeSearch() const { return mCodeSearch.get(); }
+
+    // --- Index updates --------------------------------------------------------------------
+    // Pushes the active document's text under its index name (no extension check).
+    void UpdateActiveDocumentInIndex();
+    // Pushes every document whose index name ends in ".uc" (any case), in tab order.
+    void UpdateAllDocumentsInIndex();
+
+    // --- Navigation history -----------------------------------------------------------------
+    // OpenFileAt that records the departure and the arrival point (untitled documents are
+    // never recorded).
+    TQNDocument* OpenFileAtWithHistory(const QString& AFileName, int ALine, int AColumn, bool bReadOnly,
+                                       QString* Error = nullptr);
+    // Moves the caret of the active document and records both points.
+    void GoToActiveLocationWithHistory(int ALine, int AColumn);
+    bool CanNavigateBack() const;
+    bool CanNavigateForward() const;
+    void NavigateBack();
+    void NavigateForward();
+    // Opens a stored point; the index moves there only when it could be opened. Nothing for
+    // an index outside the history. The history itself is not changed.
+    void NavigateToHistoryIndex(int AIndex);
+    int NavigationHistoryCount() const { return static_cast<int>(mNavigationHistory.size()); }
+    int NavigationHistoryIndex() const { return mNavigationIndex; }
+    // "File.uc:12 - caption"; empty outside the history.
+    QString NavigationHistoryCaption(int AIndex) const;
+    const TQNNavigationLocation* NavigationHistoryAt(int AIndex) const;
+    // False for nullptr, an editor-less or an untitled document.
+    static bool CaptureDocumentLocation(const TQNDocument* ADocument, TQNNavigationLocation& Location);
+    bool CaptureActiveLocation(TQNNavigationLocation& Location) const;
+    // Same file (expanded, any case), line and column.
+    static bool SameNavigationLocation(const TQNNavigationLocation& A, const TQNNavigationLocation& B);
+    // Adds a point after the current one, dropping the forward part and the oldest points over
+    // the limit; nothing when it equals the current point or has no file name.
+    void AddNavigationPoint(const TQNNavigationLocation& Location);
+    static QString MakeNavigationCaption(const TQNNavigationLocation& Location);
+
+    // --- Events ---------------------------------------------------------------------------
+    void SetOnEditorCreated(TQNEditorCreatedEvent Value) { mOnEditorCreated = std::move(Value); }
+    void SetOnDocumentChanged(TQNDocumentEvent Value) { mOnDocumentChanged = std::move(Value); }
+    void SetOnDocumentCaretChanged(TQNDocumentEvent Value) { mOnDocumentCaretChanged = std::move(Value); }
+    // A long script, parsed on a worker after loading, has entered the index (a short one
+    // enters it while it is opened).
+    void SetOnDocumentIndexed(TQNDocumentEvent Value) { mOnDocumentIndexed = std::move(Value); }
+    TQNDocumentEvent OnDocumentCaretChanged() const { return mOnDocumentCaretChanged; }
+    void SetOnNavigationHistoryChanged(TQNNavigationHistoryChangedEvent Value)
+    {
+        mOnNavigationHistoryChanged = std::move(Value);
+    }
+    // A document's Ctrl+click asks to open a texture or font reference, or an argument of a
+    // Deus Ex event-manager call; the manager is the Sender.
+    void SetOnOpenResource(TQNOpenResourceEvent Value) { mOnOpenResource = std::move(Value); }
+    void SetOnOpenEventManager(TQNOpenEventManagerEvent Value) { mOnOpenEventManager = std::move(Value); }
+    // The find panel was shown (true) or hidden (false).
+    void SetOnCodeSearchVisibilityChanged(TQNCodeSearchVisibilityEvent Value)
+    {
+        mOnCodeSearchVisibilityChanged = std::move(Value);
+    }
+
+    // --- Called by documents ----------------------------------------------------------------
+    void NotifyDocumentChanged(TQNDocument& ADocument);
+    void NotifyDocumentCaretChanged(TQNDocument& ADocument);
+    // "__untitled_<n>.uc", n counting from 1 over the run.
+    QString MakeUntitledIndexFileName();
+    QString MakeTabCaption(const QString& FullCaption) const { return FullCaption; }
+    // Fire OnOpenResource for a non-empty reference / OnOpenEventManager for a non-empty name.
+    void OpenResourceReference(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference);
+    void OpenEventManagerReference(const QString& AFileName, int ALine, int AColumn,
+                                   TQNEventManagerNavigationKind NavigationKind);
+    // After a save under a new name: the index forgets the old name and, for a script that
+    // may be indexed, learns the text under the new one.
+    void DocumentSavedAs(TQNDocument& ADocument, const QString& OldIndexFileName);
+
+    TQNProjectIndex* ProjectIndex() const { return mProjectIndex; }
+    // The background indexer fed with the package folders of opened scripts; the main window
+    // binds its progress event. Freed with the manager (which waits for its workers).
+    TQNProjectIndexerWorker* IndexerWorker() const { return mIndexerWorker.get(); }
+    QTabWidget* PageControl() const { return mPageControl; }
+
+private:
+    TQNDocument* CreateDocument();
+    TQNDocument* FindReusableUntitledDocument() const;
+    void SelectDocumentTab(TQNDocument* ADocument) const;
+    int IndexOfDocument(const TQNDocument* ADocument) const;
+    void RemoveDocument(TQNDocument* ADocument);
+    bool IsIndexableScript(const TQNDocument* ADocument) const;
+    // The text right after loading into the index (see OpenFileAt).
+    void PushLoadedText(TQNDocument& ADocument);
+    bool OpenNavigationLocation(const TQNNavigationLocation& Location);
+
+    QPointer<QTabWidget> mPageControl;
+    QPointer<TQNCodeEditor> mTemplateEdit;
+    TQNHighlighterBase* mPrototypeHighlighter = nullptr;
+    TQNProjectIndex* mProjectIndex = nullptr;
+    std::unique_ptr<TQNProjectIndexerWorker> mIndexerWorker;
+    std::unique_ptr<TQNEditorCodeSearch> mCodeSearch;
+    std::vector<std::unique_ptr<TQNDocument>> mDocuments;
+    int mUntitledCounter = 0;
+    std::vector<TQNNavigationLocation> mNavigationHistory;
+    int mNavigationIndex = -1;
+    TQNEditorCreatedEvent mOnEditorCreated;
+    TQNNavigationHistoryChangedEvent mOnNavigationHistoryChanged;
+    TQNDocumentEvent mOnDocumentChanged;
+    TQNDocumentEvent mOnDocumentCaretChanged;
+    TQNDocumentEvent mOnDocumentIndexed;
+    TQNOpenResourceEvent mOnOpenResource;
+    TQNOpenEventManagerEvent mOnOpenEventManager;
+    TQNCodeSearchVisibilityEvent mOnCodeSearchVisibilityChanged;
+    bool bNavigatingHistory = false;
+    bool bShowParameterHints = true;
+};

@@ -1,0 +1,233 @@
+#include "QNDocumentFolding.h"
+#include "QNSymbols.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QStringList>
+
+namespace {
+
+// 1-based line of the first line containing Needle.
+int LineOf(const QString& Text, const QString& Needle)
+{
+    const QStringList lines = Text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(Needle))
+            return i + 1;
+    }
+    return 0;
+}
+
+const QString Script = QStringLiteral("class Sentry extends Actor;\n"
+                                      "\n"
+                                      "//#region Settings\n"
+                                      "var int Ammo;\n"
+                                      "struct SInfo\n"
+                                      "{\n"
+                                      "    var int Count;\n"
+                                      "};\n"
+                                      "// #EndRegion Settings\n"
+                                      "\n"
+                                      "function Fire()\n"
+                                      "{\n"
+                                      "    if (Ammo > 0)\n"
+                                      "    {\n"
+                                      "        Ammo--;\n"
+                                      "    }\n"
+                                      "}\n"
+                                      "\n"
+                                      "function Tiny() { }\n"
+                                      "\n"
+                                      "state Active\n"
+                                      "{\n"
+                                      "    function Touch(Actor Other)\n"
+                                      "    {\n"
+                                      "        Fire();\n"
+                                      "    }\n"
+                                      "Begin:\n"
+                                      "    Sleep(1.0);\n"
+                                      "}\n"
+                                      "\n"
+                                      "defaultproperties\n"
+                                      "{\n"
+                                      "    Ammo=10\n"
+                                      "}\n");
+
+class DocumentFolding : public ::testing::Test {
+protected:
+    void SetUp() override { mEditor.resize(600, 400); }
+    TQNCodeEditor mEditor;
+};
+
+} // namespace
+
+TEST_F(DocumentFolding, FoldsStatesFunctionsBlocksAndRegions)
+{
+    mEditor.SetText(Script);
+    TQNDocumentFolding folding;
+    folding.Install(&mEditor);
+    EXPECT_TRUE(folding.Installed());
+    EXPECT_TRUE(mEditor.CodeFolding());
+    EXPECT_FALSE(mEditor.WordWrap());
+
+    auto at = [](const char* S) { return LineOf(Script, QString::fromLatin1(S)); };
+    const int stateEnd = at("Sleep(1.0);") + 1;
+    const std::vector<TQNFoldRegion> expected = {
+        {at("//#region"), at("#EndRegion"), TQNDocumentFolding::FoldTypeRegion},
+        {at("struct SInfo"), at("};"), TQNDocumentFolding::FoldTypeStruct},
+        {at("function Fire"), at("function Fire") + 6, TQNDocumentFolding::FoldTypeFunction},
+        {at("if (Ammo"), at("Ammo--") + 1, TQNDocumentFolding::FoldTypeBraceBlock},
+        {at("state Active"), stateEnd, TQNDocumentFolding::FoldTypeState},
+        {at("function Touch"), at("Fire();") + 1, TQNDocumentFolding::FoldTypeFunction},
+        {at("defaultproperties"), at("Ammo=10") + 1, TQNDocumentFolding::FoldTypeDefaultProperties},
+    };
+    EXPECT_EQ(mEditor.FoldRegions(), expected);
+
+    // The control shows them as fold levels: headers on the first lines, deeper inside.
+    EXPECT_TRUE(mEditor.FoldLevel(at("state Active")) & TQNFoldRangeList::LevelHeaderFlag);
+    EXPECT_TRUE(mEditor.FoldLevel(at("function Touch")) & TQNFoldRangeList::LevelHeaderFlag);
+    EXPECT_FALSE(mEditor.FoldLevel(at("function Tiny")) & TQNFoldRangeList::LevelHeaderFlag);
+    EXPECT_EQ(mEditor.FoldLevel(at("Fire();")) & TQNFoldRangeList::LevelNumberMask, TQNFoldRangeList::LevelBase + 2);
+    EXPECT_EQ(mEditor.FoldLevel(stateEnd + 1) & TQNFoldRangeList::LevelNumberMask, TQNFoldRangeList::LevelBase);
+
+    // Edits are rescanned: a new function folds once the deferred scan has run.
+    mEditor.ReplaceRange({1, 2}, {1, 2}, QStringLiteral("function Added()\n{\n    Fire();\n}\n"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !mEditor.FoldScanPending(); }, 5000));
+    EXPECT_TRUE(mEditor.FoldLevel(2) & TQNFoldRangeList::LevelHeaderFlag);
+    EXPECT_EQ(mEditor.FoldRegions().front().StartLine, 2);
+}
+
+TEST_F(DocumentFolding, KeystrokesWaitForOneScanWhenTheUserPauses)
+{
+    mEditor.SetText(Script);
+    int scans = 0;
+    int scannedFrom = -1;
+    int scannedTo = -1;
+    // A handler in place before the add-on's runs after every scan of the add-on: it counts them.
+    mEditor.SetOnScanForFoldRanges([&](TQNCodeEditor&, TQNFoldRangeList&, const QStringList&, int From, int To) {
+        ++scans;
+        scannedFrom = From;
+        scannedTo = To;
+    });
+    TQNDocumentFolding folding;
+    folding.Install(&mEditor);
+    scans = 0;
+
+    // Typing: each key is handled at once, the scan of the whole text is not.
+    const int fire = LineOf(Script, QStringLiteral("function Fire"));
+    for (int key = 0; key < 5; ++key) {
+        mEditor.ReplaceRange({1, fire + key}, {1, fire + key}, QStringLiteral("\n"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scans, 0) << "key " << key;
+    }
+    ASSERT_TRUE(mEditor.FoldScanPending());
+    // The user pauses: one scan covers every edit, and the folds follow the new lines.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scans > 0; }, 5000));
+    QTest::qWait(TQNCodeEditor::FoldScanDelayMs + 50);
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(scannedFrom, fire - 1);
+    EXPECT_EQ(scannedTo, fire + 4);
+    EXPECT_TRUE(mEditor.FoldLevel(fire + 5) & TQNFoldRangeList::LevelHeaderFlag);
+}
+
+TEST_F(DocumentFolding, FoldTypesByRangeKind)
+{
+    const std::vector<std::pair<TQNFoldKind, int>> cases = {
+        {ufkDefaultProperties, 2}, {ufkReplication, 3}, {ufkState, 4},
+        {ufkFunction, 5},          {ufkStruct, 6},      {ufkEnum, 7},
+        {ufkBraceBlock, 8},        {ufkUnknown, 1},     {ufkClass, 1},
+        {ufkBlockComment, 1},
+    };
+    for (const auto& [kind, type] : cases) {
+        TQNFoldRange range;
+        range.Kind = kind;
+        EXPECT_EQ(TQNDocumentFolding::GetFoldTypeForRange(&range), type) << int(kind);
+    }
+    EXPECT_EQ(TQNDocumentFolding::GetFoldTypeForRange(nullptr), 1);
+}
+
+TEST_F(DocumentFolding, RegionLines)
+{
+    const std::vector<std::tuple<const char*, bool, bool>> cases = {
+        {"//#region Movement", true, true}, {"  // #Region", true, true},     {"#REGION", true, true},
+        {"//region", true, true},           {"\t//#endregion", true, false},  {"// #EndRegion extra text", true, false},
+        {"#endregion", true, false},        {"RegionCount = 1;", true, true}, {"EndRegionMark();", true, false},
+        {"// a region", false, false},      {"/#region", false, false},       {"", false, false},
+        {"var int Region;", false, false},
+    };
+    for (const auto& [line, isRegion, isStart] : cases) {
+        SCOPED_TRACE(line);
+        bool start = !isStart;
+        EXPECT_EQ(TQNDocumentFolding::IsRegionLine(QString::fromLatin1(line), start), isRegion);
+        if (isRegion) {
+            EXPECT_EQ(start, isStart);
+        }
+    }
+}
+
+TEST_F(DocumentFolding, LoneRegionEndAndBrokenScriptsFoldWithoutHarm)
+{
+    mEditor.SetText(QStringLiteral("#endregion\nfunction F()\n{\n  if (x) {\n//#region open\n"));
+    TQNDocumentFolding folding;
+    folding.Install(&mEditor);
+    EXPECT_TRUE(mEditor.FoldRegions().empty());
+    for (int line = 1; line <= mEditor.LineCount(); ++line)
+        EXPECT_EQ(mEditor.FoldLevel(line), TQNFoldRangeList::LevelBase) << line;
+    mEditor.SetText(QString());
+    mEditor.RescanFoldRanges();
+    EXPECT_TRUE(mEditor.FoldRegions().empty());
+}
+
+TEST_F(DocumentFolding, ChainsThePreviousScanHandlerAndRestoresItOnUninstall)
+{
+    mEditor.SetText(QStringLiteral("function F()\n{\n}\n"));
+    int previousCalls = 0;
+    bool sawFunctionMark = false;
+    mEditor.SetCodeFolding(true);
+    mEditor.SetOnScanForFoldRanges([&](TQNCodeEditor&, TQNFoldRangeList& Ranges, const QStringList&, int, int) {
+        ++previousCalls;
+        sawFunctionMark = Ranges.HasMarks(1);
+    });
+    ASSERT_EQ(previousCalls, 1); // a new handler scans at once
+
+    {
+        TQNDocumentFolding folding;
+        folding.Install(&mEditor);
+        EXPECT_EQ(previousCalls, 2);
+        EXPECT_TRUE(sawFunctionMark); // ours ran first
+        EXPECT_EQ(mEditor.FoldRegions().size(), 1u);
+        folding.Install(&mEditor); // same editor: nothing happens
+        mEditor.RescanFoldRanges();
+        EXPECT_EQ(previousCalls, 3);
+
+        TQNCodeEditor other;
+        folding.Install(&other); // moves: the first editor gets its handler back and rescans
+        EXPECT_EQ(folding.Editor(), &other);
+        EXPECT_EQ(previousCalls, 4);
+        EXPECT_FALSE(sawFunctionMark);
+        folding.Install(&mEditor);
+        EXPECT_EQ(previousCalls, 5);
+    } // destroying the add-on uninstalls it
+
+    EXPECT_EQ(previousCalls, 6);
+    EXPECT_FALSE(sawFunctionMark);
+
+    TQNDocumentFolding idle;
+    idle.Install(nullptr);
+    EXPECT_FALSE(idle.Installed());
+}
+
+TEST_F(DocumentFolding, AnEditorDestroyedFirstIsForgotten)
+{
+    TQNDocumentFolding folding;
+    {
+        TQNCodeEditor editor;
+        folding.Install(&editor);
+        EXPECT_TRUE(folding.Installed());
+    }
+    EXPECT_EQ(folding.Editor(), nullptr);
+    folding.Uninstall();
+    EXPECT_FALSE(folding.Installed());
+}

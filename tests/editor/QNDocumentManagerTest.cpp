@@ -1,0 +1,205 @@
+#include "DocumentFixture.h"
+
+namespace {
+
+using DocumentManager = DocumentFixture;
+
+TEST_F(DocumentManager, AnEmptyUntitledTabIsReusedOnlyWhenBlankAndUnmodified)
+{
+    struct Case {
+        const char* Name;
+        QString Text;
+        bool bMarkModified;
+        bool bReused;
+    };
+    const Case cases[] = {
+        {"empty", QString(), false, true},
+        {"spaces and line breaks", QStringLiteral("  \r\n\t\r\n"), false, true},
+        {"one character", QStringLiteral("x"), false, false},
+        {"modified mark", QString(), true, false},
+    };
+    const QString path = WriteScript(QStringLiteral("Reuse.uc"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTabWidget tabs;
+        TQNDocumentManager manager;
+        manager.Attach(&tabs, &mTemplate, &mHighlighter, &mIndex);
+        TQNDocument* untitled = manager.NewUntitled();
+        if (!c.Text.isEmpty())
+            Type(untitled, c.Text);
+        untitled->Editor()->SetModified(c.bMarkModified);
+        ASSERT_EQ(untitled->Modified(), c.bMarkModified);
+
+        TQNDocument* opened = manager.OpenFileAt(path, 1, 1, false);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened == untitled, c.bReused);
+        EXPECT_EQ(manager.DocumentCount(), c.bReused ? 1 : 2);
+        EXPECT_EQ(tabs.count(), manager.DocumentCount());
+        EXPECT_EQ(manager.ActiveDocument(), opened);
+    }
+}
+
+TEST_F(DocumentManager, OpeningAnOpenFileOnlyActivatesIt)
+{
+    const QString path = WriteScript(QStringLiteral("Alpha.uc"));
+    TQNDocument* alpha = mManager.OpenFileAt(path, 1, 1, false);
+    mManager.OpenFileAt(WriteScript(QStringLiteral("Beta.uc")), 1, 1, false);
+    // An unsaved edit that is not pushed into the index.
+    alpha->Editor()->ReplaceRange({7, 1}, {12, 1}, QStringLiteral("Gamma"));
+    ASSERT_TRUE(alpha->Modified());
+
+    EXPECT_EQ(mManager.OpenFileAt(path, 5, 3, false), alpha);
+    EXPECT_EQ(mManager.ActiveDocument(), alpha);
+    EXPECT_EQ(alpha->Editor()->CaretXY(), (TQNBufferCoord{3, 5}));
+    EXPECT_TRUE(alpha->Editor()->LineText(1).startsWith(QStringLiteral("class Gamma"))) << "not reloaded";
+    const TQNParsedFile* parsed = mIndex.GetParsedFile(path);
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->ClassName, QStringLiteral("Alpha")) << "not pushed into the index again";
+}
+
+TEST_F(DocumentManager, ReadOnlyReopenKeepsUnsavedEdits)
+{
+    const QString path = WriteScript(QStringLiteral("Edited.uc"));
+    TQNDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    mManager.NewUntitled();
+    Type(document, QStringLiteral("// my edit\r\n"));
+    ASSERT_TRUE(document->Modified());
+
+    EXPECT_EQ(mManager.OpenFileAt(path, 2, 1, true), document);
+    EXPECT_EQ(mManager.ActiveDocument(), document);
+    EXPECT_TRUE(document->Modified());
+    EXPECT_FALSE(document->ReadOnlyDocument());
+    EXPECT_FALSE(document->Editor()->ReadOnly());
+    EXPECT_EQ(document->Editor()->LineText(1), QStringLiteral("// my edit"));
+    EXPECT_EQ(document->Caption(), QStringLiteral("Edited.uc *"));
+    EXPECT_TRUE(document->Save());
+    EXPECT_TRUE(ReadBytes(path).startsWith("// my edit\r\nclass Edited"));
+}
+
+TEST_F(DocumentManager, ReadOnlyReopenOfAnUnmodifiedDocumentMakesItReadOnly)
+{
+    const QString path = WriteScript(QStringLiteral("Plain.uc"));
+    TQNDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    EXPECT_EQ(mManager.OpenFileAt(path, 1, 1, true), document);
+    EXPECT_TRUE(document->ReadOnlyDocument());
+    EXPECT_TRUE(document->Editor()->ReadOnly());
+    EXPECT_EQ(mTabs.tabText(mTabs.indexOf(document->TabSheet())), QStringLiteral("Plain.uc [read-only]"));
+}
+
+TEST_F(DocumentManager, OnlyWritableScriptsEnterTheIndex)
+{
+    struct Case {
+        const char* Name;
+        bool bReadOnly;
+        bool bIndexed;
+    };
+    const Case cases[] = {
+        {"Upper.UC", false, true},
+        {"Native.h", false, false},
+        {"Native.cpp", true, false},
+        {"ReadOnly.uc", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = WriteFile(QString::fromLatin1(c.Name), "class Indexed extends Actor;\r\n");
+        ASSERT_NE(mManager.OpenFileAt(path, 1, 1, c.bReadOnly), nullptr);
+        EXPECT_EQ(mIndex.GetParsedFile(path) != nullptr, c.bIndexed);
+    }
+}
+
+TEST_F(DocumentManager, MissingOrUnreadableFilesOpenNothing)
+{
+    mManager.NewUntitled();
+    EXPECT_EQ(mManager.OpenFileAt(mDir.filePath(QStringLiteral("Missing.uc")), 1, 1, false), nullptr);
+    EXPECT_EQ(mManager.OpenFileAt(QString(), 1, 1, false), nullptr);
+    EXPECT_EQ(mManager.OpenFileAt(mDir.path(), 1, 1, false), nullptr) << "a folder is no file";
+    EXPECT_EQ(mManager.DocumentCount(), 1);
+    EXPECT_TRUE(mManager.DocumentAt(0)->IsUntitled());
+
+    TQNDocumentManager detached;
+    EXPECT_EQ(detached.NewUntitled(), nullptr);
+    EXPECT_EQ(detached.OpenFileAt(WriteScript(QStringLiteral("X.uc")), 1, 1, false), nullptr);
+    EXPECT_EQ(detached.ActiveDocument(), nullptr);
+}
+
+TEST_F(DocumentManager, ClosingActivatesTheNeighbour)
+{
+    TQNDocument* a = mManager.OpenFileAt(WriteScript(QStringLiteral("A.uc")), 1, 1, false);
+    TQNDocument* b = mManager.OpenFileAt(WriteScript(QStringLiteral("B.uc")), 1, 1, false);
+    TQNDocument* c = mManager.OpenFileAt(WriteScript(QStringLiteral("C.uc")), 1, 1, false);
+    mManager.OpenFileAt(a->FileName(), 1, 1, false);
+
+    EXPECT_TRUE(mManager.CloseDocument(b));
+    EXPECT_EQ(mManager.ActiveDocument(), c) << "the one after the closed one";
+    EXPECT_TRUE(mManager.CloseDocument(c));
+    EXPECT_EQ(mManager.ActiveDocument(), a) << "the last tab gives way to the one before";
+    EXPECT_FALSE(mManager.CloseDocument(c)) << "no longer ours";
+    EXPECT_FALSE(mManager.CloseDocument(nullptr));
+
+    EXPECT_TRUE(mManager.CloseDocument(a));
+    ASSERT_EQ(mManager.DocumentCount(), 1);
+    TQNDocument* fresh = mManager.DocumentAt(0);
+    EXPECT_TRUE(fresh->IsUntitled());
+    EXPECT_EQ(fresh->IndexFileName(), QStringLiteral("__untitled_4.uc")) << "every document took a number";
+    EXPECT_EQ(mTabs.count(), 1);
+
+    const int changed = mChangedEvents;
+    EXPECT_TRUE(mManager.CloseDocument(fresh));
+    EXPECT_EQ(mChangedEvents, changed + 1) << "closing an untitled document tells the listeners";
+    EXPECT_EQ(mManager.DocumentAt(0)->IndexFileName(), QStringLiteral("__untitled_5.uc"));
+}
+
+TEST_F(DocumentManager, SaveAsMovesTheIndexEntry)
+{
+    const QString oldPath = WriteScript(QStringLiteral("OldName.uc"));
+    TQNDocument* document = mManager.OpenFileAt(oldPath, 1, 1, false);
+    ASSERT_NE(mIndex.GetParsedFile(oldPath), nullptr);
+    const QString newPath = mDir.filePath(QStringLiteral("NewName.uc"));
+    ASSERT_TRUE(document->SaveAs(newPath));
+    EXPECT_EQ(mIndex.GetParsedFile(oldPath), nullptr);
+    EXPECT_NE(mIndex.GetParsedFile(newPath), nullptr);
+    EXPECT_EQ(mManager.FindDocument(newPath), document);
+    EXPECT_EQ(mManager.FindDocument(oldPath), nullptr);
+
+    TQNDocument* untitled = mManager.NewUntitled();
+    Type(untitled, QStringLiteral("class Fresh extends Actor;\r\n"));
+    mManager.UpdateActiveDocumentInIndex();
+    const QString untitledName = untitled->IndexFileName();
+    ASSERT_NE(mIndex.GetParsedFile(untitledName), nullptr);
+    ASSERT_TRUE(untitled->SaveAs(mDir.filePath(QStringLiteral("Fresh.uc"))));
+    EXPECT_EQ(mIndex.GetParsedFile(untitledName), nullptr);
+    EXPECT_NE(mIndex.GetParsedFile(mDir.filePath(QStringLiteral("Fresh.uc"))), nullptr);
+}
+
+TEST_F(DocumentManager, SaveAllWritesModifiedNamedDocumentsOnly)
+{
+    const QString path = WriteScript(QStringLiteral("Saved.uc"), 2);
+    TQNDocument* named = mManager.OpenFileAt(path, 1, 1, false);
+    TQNDocument* untitled = mManager.NewUntitled();
+    Type(named, QStringLiteral("// a\r\n"));
+    Type(untitled, QStringLiteral("b"));
+    EXPECT_TRUE(mManager.HasModifiedDocuments());
+    EXPECT_TRUE(mManager.SaveAllDocuments());
+    EXPECT_FALSE(named->Modified());
+    EXPECT_TRUE(untitled->Modified());
+    EXPECT_EQ(ReadBytes(path), QByteArray("// a\r\nclass Saved extends Actor;\r\n// line 2\r\n"));
+}
+
+TEST_F(DocumentManager, EveryNewEditorIsAnnouncedAndScriptsArePushedOnRequest)
+{
+    std::vector<TQNCodeEditor*> created;
+    mManager.SetOnEditorCreated([&](TQNDocumentManager&, TQNCodeEditor& Editor) { created.push_back(&Editor); });
+    TQNDocument* untitled = mManager.NewUntitled();
+    Type(untitled, QStringLiteral("class Draft extends Actor;\r\n")); // no longer reusable
+    TQNDocument* header = mManager.OpenFileAt(WriteFile(QStringLiteral("Native.h"), "int x;\r\n"), 1, 1, false);
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0], untitled->Editor());
+    EXPECT_EQ(created[1], header->Editor());
+
+    EXPECT_EQ(mIndex.GetParsedFile(untitled->IndexFileName()), nullptr);
+    mManager.UpdateAllDocumentsInIndex();
+    EXPECT_NE(mIndex.GetParsedFile(untitled->IndexFileName()), nullptr);
+    EXPECT_EQ(mIndex.GetParsedFile(header->IndexFileName()), nullptr) << "only scripts";
+}
+
+} // namespace
