@@ -121,8 +121,8 @@ void TQNMainClassTreeController::CreatePanelControls()
     PopupClassTree = new QMenu(mWindow);
     PopupClassTree->setObjectName(QStringLiteral("PopupClassTree"));
     mnuClassTreeOpen = PopupClassTree->addAction(QStringLiteral("&Open Class"));
-    mnuClassTreeOpenWindowDesigner = PopupClassTree->addAction(QStringLiteral("Open &Window Inspector"));
-    mnuClassTreeOpenWindowDesigner->setObjectName(QStringLiteral("mnuClassTreeOpenWindowDesigner"));
+    mnuClassTreeOpenWindowInspector = PopupClassTree->addAction(QStringLiteral("Open &Window Inspector"));
+    mnuClassTreeOpenWindowInspector->setObjectName(QStringLiteral("mnuClassTreeOpenWindowInspector"));
     PopupClassTree->addSeparator();
     // F11 finds the references of the selected class while the tree has the focus.
     mnuClassTreeFindReferences = PopupClassTree->addAction(
@@ -145,7 +145,7 @@ void TQNMainClassTreeController::CreatePanelControls()
     connect(btnTreePackages, &QPushButton::clicked, this, [this] { btnTreePackagesClick(); });
     connect(PopupClassTree, &QMenu::aboutToShow, this, [this] { PopupClassTreePopup(); });
     connect(mnuClassTreeOpen, &QAction::triggered, this, [this] { mnuClassTreeOpenClick(); });
-    connect(mnuClassTreeOpenWindowDesigner, &QAction::triggered, this, [this] { emit WindowInspectorRequested(); });
+    connect(mnuClassTreeOpenWindowInspector, &QAction::triggered, this, [this] { emit WindowInspectorRequested(); });
     connect(mnuClassTreeFindReferences, &QAction::triggered, this, [this] { mnuClassTreeFindReferencesClick(); });
     connect(mnuClassTreeCollectDescendants, &QAction::triggered, this,
             [this] { mnuClassTreeCollectDescendantsClick(); });
@@ -404,7 +404,7 @@ void TQNMainClassTreeController::PopupClassTreePopup()
     const bool bFileExists = bClassFocused && QFileInfo(focused.FileName).isFile();
     const bool bProtected = bFileExists && QNIsProtectedSourceFile(focused.FileName);
     mnuClassTreeOpen->setEnabled(bClassFocused);
-    mnuClassTreeOpenWindowDesigner->setEnabled(
+    mnuClassTreeOpenWindowInspector->setEnabled(
         bClassFocused && QNClassIsSameOrDescendantOf(&mIndex, focused.ClassName, QStringLiteral("Window")));
     mnuClassTreeFindReferences->setEnabled(bClassFocused);
     mnuClassTreeCollectDescendants->setEnabled(bClassFocused);

@@ -156,7 +156,7 @@ private:
     QLabel* lblTreeFont = nullptr;
     QMenu* PopupClassTree = nullptr;
     QAction* mnuClassTreeOpen = nullptr;
-    QAction* mnuClassTreeOpenWindowDesigner = nullptr;
+    QAction* mnuClassTreeOpenWindowInspector = nullptr;
     QAction* mnuClassTreeFindReferences = nullptr;
     QAction* mnuClassTreeCollectDescendants = nullptr;
     QAction* mnuClassTreeShowInExplorer = nullptr;

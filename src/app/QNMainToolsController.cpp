@@ -15,7 +15,7 @@
 #include "uFrmGameFontBrowser.h"
 #include "uFrmSettings.h"
 #include "uFrmSoundPitchWizard.h"
-#include "uFrmWindowDesigner.h"
+#include "uFrmWindowInspector.h"
 
 #include <array>
 
@@ -64,7 +64,7 @@ void TQNMainToolsController::FreeToolWindows()
 {
     // The resource browser stops its scan and texture loaders on its way out.
     delete mGameFontBrowserForm.data();
-    delete mWindowDesignerForm.data();
+    delete mWindowInspectorForm.data();
 }
 
 TfrmGameFontBrowser* TQNMainToolsController::GameFontBrowserForm() const
@@ -72,9 +72,9 @@ TfrmGameFontBrowser* TQNMainToolsController::GameFontBrowserForm() const
     return mGameFontBrowserForm;
 }
 
-TfrmWindowDesigner* TQNMainToolsController::WindowDesignerForm() const
+TfrmWindowInspector* TQNMainToolsController::WindowInspectorForm() const
 {
-    return mWindowDesignerForm;
+    return mWindowInspectorForm;
 }
 
 bool TQNMainToolsController::TryGetGameContext(TQNToolGameContext& Context) const
@@ -163,7 +163,7 @@ void TQNMainToolsController::HandleOpenEventManager(const QString& AFileName, in
     mReferences.ExecuteEventManagerNavigation(AFileName, ALine, AColumn, NavigationKind);
 }
 
-void TQNMainToolsController::mnuClassTreeOpenWindowDesignerClick()
+void TQNMainToolsController::mnuClassTreeOpenWindowInspectorClick()
 {
     QString className;
     QString fileName;
@@ -177,28 +177,28 @@ void TQNMainToolsController::mnuClassTreeOpenWindowDesignerClick()
     {
         TQNWindowDesignAnalyzer analyzer(&mIndex);
         analyzer.SetOnGetSourceText([this](TQNWindowDesignAnalyzer&, const QString& AFileName, QString& ASourceText) {
-            return HandleWindowDesignerGetSourceText(AFileName, ASourceText);
+            return HandleWindowInspectorGetSourceText(AFileName, ASourceText);
         });
         model = analyzer.AnalyzeClass(className);
     }
-    LogWindowDesignerAnalysis(className, model.get());
-    EnsureWindowDesignerForm()->ShowDesign(className, std::move(model));
+    LogWindowInspectorAnalysis(className, model.get());
+    EnsureWindowInspectorForm()->ShowDesign(className, std::move(model));
 }
 
-TfrmWindowDesigner* TQNMainToolsController::EnsureWindowDesignerForm()
+TfrmWindowInspector* TQNMainToolsController::EnsureWindowInspectorForm()
 {
-    if (!mWindowDesignerForm) {
-        mWindowDesignerForm = new TfrmWindowDesigner(&mWindow);
-        mWindowDesignerForm->setObjectName(QStringLiteral("frmWindowDesigner"));
-        mWindowDesignerForm->SetOnNavigate(
-            [this](TfrmWindowDesigner&, const QString& AFileName, int ALine, int AColumn) {
-                HandleWindowDesignerNavigate(AFileName, ALine, AColumn);
+    if (!mWindowInspectorForm) {
+        mWindowInspectorForm = new TfrmWindowInspector(&mWindow);
+        mWindowInspectorForm->setObjectName(QStringLiteral("frmWindowInspector"));
+        mWindowInspectorForm->SetOnNavigate(
+            [this](TfrmWindowInspector&, const QString& AFileName, int ALine, int AColumn) {
+                HandleWindowInspectorNavigate(AFileName, ALine, AColumn);
             });
     }
-    return mWindowDesignerForm;
+    return mWindowInspectorForm;
 }
 
-bool TQNMainToolsController::HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText) const
+bool TQNMainToolsController::HandleWindowInspectorGetSourceText(const QString& AFileName, QString& ASourceText) const
 {
     ASourceText.clear();
     const TQNDocument* document = QNFindOpenDocumentByIndexFileName(mDocuments, AFileName);
@@ -208,7 +208,7 @@ bool TQNMainToolsController::HandleWindowDesignerGetSourceText(const QString& AF
     return true;
 }
 
-void TQNMainToolsController::LogWindowDesignerAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel)
+void TQNMainToolsController::LogWindowInspectorAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel)
 {
     if (!AModel)
         return;
@@ -254,7 +254,7 @@ void TQNMainToolsController::LogWindowDesignerAnalysis(const QString& AClassName
         mLog.AppendBuildOutputLine(line);
 }
 
-void TQNMainToolsController::HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn)
+void TQNMainToolsController::HandleWindowInspectorNavigate(const QString& AFileName, int ALine, int AColumn)
 {
     mProject.OpenScriptFile(AFileName, ALine, AColumn, false);
     // The inspector is a window of its own: the jump brings the main window to the front, so

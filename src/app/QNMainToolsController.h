@@ -24,7 +24,7 @@
 class QWidget;
 class TfrmGameFontBrowser;
 class TfrmSoundPitchWizard;
-class TfrmWindowDesigner;
+class TfrmWindowInspector;
 class TQNCodeEditor;
 class TQNProjectIndex;
 class TQNDocumentManager;
@@ -99,15 +99,15 @@ public:
     // Class tree > Open Window Inspector: the focused class is analysed over the index with
     // every open document's current text, the findings go to Build Output and the model to
     // the inspector, which keeps it. Nothing without the tree, the index or a focused class.
-    void mnuClassTreeOpenWindowDesignerClick();
+    void mnuClassTreeOpenWindowInspectorClick();
     // Made once, a window of the main window; its navigation opens the script there.
-    TfrmWindowDesigner* EnsureWindowDesignerForm();
-    TfrmWindowDesigner* WindowDesignerForm() const;
-    bool HandleWindowDesignerGetSourceText(const QString& AFileName, QString& ASourceText) const;
+    TfrmWindowInspector* EnsureWindowInspectorForm();
+    TfrmWindowInspector* WindowInspectorForm() const;
+    bool HandleWindowInspectorGetSourceText(const QString& AFileName, QString& ASourceText) const;
     // The analysis's header, one line per diagnostic (those with a file in the form Build
     // Output opens on double-click) and the summary. Nothing without a model.
-    void LogWindowDesignerAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel);
-    void HandleWindowDesignerNavigate(const QString& AFileName, int ALine, int AColumn);
+    void LogWindowInspectorAnalysis(const QString& AClassName, const TQNWindowDesignModel* AModel);
+    void HandleWindowInspectorNavigate(const QString& AFileName, int ALine, int AColumn);
 
 private:
     QWidget& mWindow;
@@ -124,6 +124,6 @@ private:
     IQNSettingsStore& mSettingsStore;
     // Windows of the main window (it may free them first), made on first use.
     QPointer<TfrmGameFontBrowser> mGameFontBrowserForm;
-    QPointer<TfrmWindowDesigner> mWindowDesignerForm;
+    QPointer<TfrmWindowInspector> mWindowInspectorForm;
     std::unique_ptr<TfrmGameFontBrowser> mCurveEditorSoundBrowserForm;
 };

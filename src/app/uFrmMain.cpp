@@ -162,7 +162,7 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
         *this, mSettings, *mProjectIndex, *mDocumentManager, SynEditTemplate, *mBuildController, *mBuildController,
         *mEditorController, *mProjectController, *mClassTreeController, *mFindReferencesHelper, *mSettingsController);
     connect(mClassTreeController.get(), &TQNMainClassTreeController::WindowInspectorRequested, mToolsController.get(),
-            &TQNMainToolsController::mnuClassTreeOpenWindowDesignerClick);
+            &TQNMainToolsController::mnuClassTreeOpenWindowInspectorClick);
 }
 
 // In the reverse order of creation; a link goes before the controller it leads to.

@@ -43,7 +43,7 @@ class TQNMainClassTreeController;
 class TQNMainFindReferencesHelper;
 class TQNSymbol;
 class TfrmClassDescendants;
-class TfrmWindowDesigner;
+class TfrmWindowInspector;
 class TQNWindowDesignModel;
 class TQNCodeEditor;
 class TQNMainBuildController;

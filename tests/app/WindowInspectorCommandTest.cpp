@@ -14,7 +14,7 @@
 #include "QNMainBuildController.h"
 #include "QNMainClassTreeController.h"
 #include "uFrmMain.h"
-#include "uFrmWindowDesigner.h"
+#include "uFrmWindowInspector.h"
 #include "uQNClassTree.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ protected:
     QAction* Command() const
     {
         return mWindow->ClassTreeController()->ClassTreePopup()->findChild<QAction*>(
-            S("mnuClassTreeOpenWindowDesigner"));
+            S("mnuClassTreeOpenWindowInspector"));
     }
     // Focuses the class in the tree and prepares the pop-up as its showing does.
     bool CommandEnabledFor(const QString& AClassName)
@@ -142,7 +142,7 @@ TEST_F(WindowInspectorCommand, AnalysesTheUnsavedTextAndLogsItsFindings)
                     mWindow->BuildController()->BuildOutputFrame())
         << "the log is the page shown";
 
-    TfrmWindowDesigner* inspector = mWindow->ToolsController()->WindowDesignerForm();
+    TfrmWindowInspector* inspector = mWindow->ToolsController()->WindowInspectorForm();
     ASSERT_NE(inspector, nullptr);
     EXPECT_TRUE(inspector->isVisible());
     EXPECT_EQ(inspector->windowTitle(), S("Window Inspector - TestMenu"));
@@ -154,7 +154,7 @@ TEST_F(WindowInspectorCommand, AnalysesTheUnsavedTextAndLogsItsFindings)
     // now edited again, and the same inspector shows it.
     MenuEditor()->SetText(S(kMenuOnDisk));
     RunCommand();
-    EXPECT_EQ(mWindow->ToolsController()->WindowDesignerForm(), inspector) << "one inspector for the run";
+    EXPECT_EQ(mWindow->ToolsController()->WindowInspectorForm(), inspector) << "one inspector for the run";
     EXPECT_EQ(ChildNames(*inspector->Model()->Root), QStringList{S("wina")});
 }
 
@@ -168,7 +168,7 @@ TEST_F(WindowInspectorCommand, ADiagnosticWithoutFileIsLoggedWithoutPlace)
     EXPECT_EQ(lines[4],
               S("Window Inspector Error: The selected class is not a descendant of Extension.Window: TestMenu"));
     EXPECT_EQ(lines[5], S("> Inspector result: 0 controls, 0 draw commands, 0 information, 0 warnings, 1 errors."));
-    EXPECT_EQ(mWindow->ToolsController()->WindowDesignerForm()->InspectorInfoLabel()->text(),
+    EXPECT_EQ(mWindow->ToolsController()->WindowInspectorForm()->InspectorInfoLabel()->text(),
               S("0 controls, 0 property assignments, 0 draw commands, 0 resource references"));
 }
 
@@ -177,14 +177,14 @@ TEST_F(WindowInspectorCommand, NothingFocusedDoesNothing)
     mWindow->ClassTreeController()->ClassTree()->Tree()->setCurrentIndex(QModelIndex());
     const QStringList lines = RunCommand();
     EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(mWindow->ToolsController()->WindowDesignerForm(), nullptr);
+    EXPECT_EQ(mWindow->ToolsController()->WindowInspectorForm(), nullptr);
 }
 
 TEST_F(WindowInspectorCommand, TheInspectorsRowsOpenTheScriptThere)
 {
     ASSERT_TRUE(CommandEnabledFor(S("TestMenu")));
     RunCommand();
-    TfrmWindowDesigner* inspector = mWindow->ToolsController()->WindowDesignerForm();
+    TfrmWindowInspector* inspector = mWindow->ToolsController()->WindowInspectorForm();
     ASSERT_NE(inspector, nullptr);
     const QString text = S(kMenuOnDisk);
     const auto caret = [this] {

@@ -1,6 +1,6 @@
 // The inspector window over hand-made models: its controls, rows, texts, selection, resources,
 // navigation and lifetime.
-#include "WindowDesignerTestSupport.h"
+#include "WindowInspectorTestSupport.h"
 
 #include "QNDesignFont.h"
 #include "QNClassicListStyle.h"
@@ -70,7 +70,7 @@ std::unique_ptr<TQNWindowDesignModel> BuildProbeModel()
     return model;
 }
 
-class WindowDesigner : public ::testing::Test {
+class WindowInspector : public ::testing::Test {
 protected:
     const TQNWindowDesignNode& NodeNamed(const QString& Name) const
     {
@@ -91,12 +91,12 @@ protected:
     }
     QString CurrentHierarchyText() const { return mForm.HierarchyTree()->currentIndex().data().toString(); }
 
-    TfrmWindowDesigner mForm;
+    TfrmWindowInspector mForm;
 };
 
 } // namespace
 
-TEST_F(WindowDesigner, StartsEmptyWithTheTablesColumnsInTheListLook)
+TEST_F(WindowInspector, StartsEmptyWithTheTablesColumnsInTheListLook)
 {
     EXPECT_EQ(mForm.windowTitle(), S("Window Inspector"));
     EXPECT_TRUE(mForm.isWindow());
@@ -172,7 +172,7 @@ TEST_F(WindowDesigner, StartsEmptyWithTheTablesColumnsInTheListLook)
     EXPECT_EQ(mForm.HierarchySplitter()->handleWidth(), 5);
 }
 
-TEST_F(WindowDesigner, TheHierarchyColumnFollowsTheTreeButNeverNarrowerThan160)
+TEST_F(WindowInspector, TheHierarchyColumnFollowsTheTreeButNeverNarrowerThan160)
 {
     TQNWindowDesignModel* shown = nullptr;
     {
@@ -198,7 +198,7 @@ TEST_F(WindowDesigner, TheHierarchyColumnFollowsTheTreeButNeverNarrowerThan160)
     EXPECT_EQ(tree->columnWidth(0), 160);
 }
 
-TEST_F(WindowDesigner, ShowDesignListsTheControlsExpandedWithTheRootSelected)
+TEST_F(WindowInspector, ShowDesignListsTheControlsExpandedWithTheRootSelected)
 {
     mForm.ShowDesign(S("Probe"), BuildProbeModel());
     EXPECT_TRUE(mForm.isVisible());
@@ -262,7 +262,7 @@ TEST_F(WindowDesigner, ShowDesignListsTheControlsExpandedWithTheRootSelected)
 }
 
 // The focused row's whole-row focus frame tinted the tree lines left of a child's text.
-TEST_F(WindowDesigner, TheFocusedRowsTreeLinesStayOnTheListsBackground)
+TEST_F(WindowInspector, TheFocusedRowsTreeLinesStayOnTheListsBackground)
 {
     mForm.ShowDesign(S("Probe"), BuildProbeModel());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&mForm));
@@ -277,7 +277,7 @@ TEST_F(WindowDesigner, TheFocusedRowsTreeLinesStayOnTheListsBackground)
         EXPECT_EQ(image.pixelColor(x, row.center().y()).rgb(), background.rgb()) << "x " << x;
 }
 
-TEST_F(WindowDesigner, PropertyHistoryListsEveryAssignmentInOrderWithoutTheEnginesOwnNames)
+TEST_F(WindowInspector, PropertyHistoryListsEveryAssignmentInOrderWithoutTheEnginesOwnNames)
 {
     mForm.ShowDesign(S("Probe"), BuildProbeModel());
     EXPECT_EQ(mForm.PropertyHistoryFilterLabel()->text(), S("All assignments"));
@@ -297,7 +297,7 @@ TEST_F(WindowDesigner, PropertyHistoryListsEveryAssignmentInOrderWithoutTheEngin
     EXPECT_TRUE(navigation.Take().isEmpty());
 }
 
-TEST_F(WindowDesigner, InternalNamesAreThoseOfTheEnginesOwnPrefixes)
+TEST_F(WindowInspector, InternalNamesAreThoseOfTheEnginesOwnPrefixes)
 {
     struct Case {
         const char* Name;
@@ -306,10 +306,10 @@ TEST_F(WindowDesigner, InternalNamesAreThoseOfTheEnginesOwnPrefixes)
     const Case cases[] = {{"bNativeFoo", true}, {"  bscriptbar ", true}, {"layoutX", true},     {"LAYOUT", true},
                           {"bNative", true},    {"xlayout", false},      {"bNotNative", false}, {"", false}};
     for (const Case& check : cases)
-        EXPECT_EQ(TfrmWindowDesigner::IsInternalPropertyName(S(check.Name)), check.bInternal) << check.Name;
+        EXPECT_EQ(TfrmWindowInspector::IsInternalPropertyName(S(check.Name)), check.bInternal) << check.Name;
 }
 
-TEST_F(WindowDesigner, LocationConditionAndArgumentTexts)
+TEST_F(WindowInspector, LocationConditionAndArgumentTexts)
 {
     struct LocationCase {
         const char* File;
@@ -325,24 +325,24 @@ TEST_F(WindowDesigner, LocationConditionAndArgumentTexts)
     };
     for (const LocationCase& location : locations) {
         const auto binding = MakeBinding(wsbkMethodCall, S(location.File), location.Line, 1, QString());
-        EXPECT_EQ(TfrmWindowDesigner::BindingLocationText(binding.get()), S(location.Text)) << location.File;
+        EXPECT_EQ(TfrmWindowInspector::BindingLocationText(binding.get()), S(location.Text)) << location.File;
     }
-    EXPECT_EQ(TfrmWindowDesigner::BindingLocationText(nullptr), QString());
+    EXPECT_EQ(TfrmWindowInspector::BindingLocationText(nullptr), QString());
 
-    EXPECT_EQ(TfrmWindowDesigner::ConditionsText({}), QString());
-    EXPECT_EQ(TfrmWindowDesigner::ConditionsText({{S("a > 1"), true}}), S("not (a > 1)"));
-    EXPECT_EQ(TfrmWindowDesigner::ConditionsText({{S("a"), false}, {S("b || c"), true}, {S("d"), false}}),
+    EXPECT_EQ(TfrmWindowInspector::ConditionsText({}), QString());
+    EXPECT_EQ(TfrmWindowInspector::ConditionsText({{S("a > 1"), true}}), S("not (a > 1)"));
+    EXPECT_EQ(TfrmWindowInspector::ConditionsText({{S("a"), false}, {S("b || c"), true}, {S("d"), false}}),
               S("a and not (b || c) and d"));
 
     TQNWindowDrawCommand command;
-    EXPECT_EQ(TfrmWindowDesigner::DrawArgumentsText(command), QString());
+    EXPECT_EQ(TfrmWindowInspector::DrawArgumentsText(command), QString());
     command.Arguments = {TQNWindowPropertyValue::KnownNumber(10), TQNWindowPropertyValue::Unknown(),
                          TQNWindowPropertyValue::KnownBoolean(true), TQNWindowPropertyValue::KnownText(S("\"Hi\""))};
     command.ArgumentExpressions = {S("Width"), S("Missing"), S("")};
-    EXPECT_EQ(TfrmWindowDesigner::DrawArgumentsText(command), S("Width, Missing, True, \"Hi\""));
+    EXPECT_EQ(TfrmWindowInspector::DrawArgumentsText(command), S("Width, Missing, True, \"Hi\""));
 }
 
-TEST_F(WindowDesigner, ResourcesAreTheUniqueTexturesFontsSoundsMeshesAndClassesOfTheWindow)
+TEST_F(WindowInspector, ResourcesAreTheUniqueTexturesFontsSoundsMeshesAndClassesOfTheWindow)
 {
     struct Case {
         const char* Source;
@@ -427,7 +427,7 @@ TEST_F(WindowDesigner, ResourcesAreTheUniqueTexturesFontsSoundsMeshesAndClassesO
         << mForm.InspectorInfoLabel()->text().toStdString();
 }
 
-TEST_F(WindowDesigner, DoubleClicksAndButtonsAskToOpenTheirRowsPlace)
+TEST_F(WindowInspector, DoubleClicksAndButtonsAskToOpenTheirRowsPlace)
 {
     TNavigationLog navigation(mForm);
     auto model = BuildProbeModel();
@@ -478,7 +478,7 @@ TEST_F(WindowDesigner, DoubleClicksAndButtonsAskToOpenTheirRowsPlace)
 
 // The creation trace of a created child ends with its own InitWindow, run after the NewChild
 // call: "Go to Creation" opened that InitWindow instead of the creating call.
-TEST_F(WindowDesigner, GoToCreationOpensTheCreatingCallNotTheChildsInitWindow)
+TEST_F(WindowInspector, GoToCreationOpensTheCreatingCallNotTheChildsInitWindow)
 {
     TNavigationLog navigation(mForm);
     mForm.ShowDesign(S("Probe"), BuildProbeModel());
@@ -493,7 +493,7 @@ TEST_F(WindowDesigner, GoToCreationOpensTheCreatingCallNotTheChildsInitWindow)
     EXPECT_TRUE(navigation.Take().isEmpty()) << "the last row is the native caption";
 }
 
-TEST_F(WindowDesigner, AModelWithoutRootShowsEmptyViews)
+TEST_F(WindowInspector, AModelWithoutRootShowsEmptyViews)
 {
     for (const bool bNullModel : {false, true}) {
         SCOPED_TRACE(bNullModel ? "no model" : "no root");
@@ -518,7 +518,7 @@ TEST_F(WindowDesigner, AModelWithoutRootShowsEmptyViews)
     }
 }
 
-TEST_F(WindowDesigner, ASecondModelFreesTheFirstAndClosingOnlyHides)
+TEST_F(WindowInspector, ASecondModelFreesTheFirstAndClosingOnlyHides)
 {
     // The first model's class name is shared with this copy until the model is freed.
     const QString marker = S("Marker") + QString::number(7);
@@ -528,7 +528,7 @@ TEST_F(WindowDesigner, ASecondModelFreesTheFirstAndClosingOnlyHides)
     mForm.ShowDesign(S("Probe"), std::move(first));
     EXPECT_FALSE(marker.isDetached()) << "the form keeps the model it shows";
 
-    QPointer<TfrmWindowDesigner> form(&mForm);
+    QPointer<TfrmWindowInspector> form(&mForm);
     mForm.close();
     QApplication::processEvents();
     ASSERT_TRUE(form);
@@ -548,11 +548,11 @@ TEST_F(WindowDesigner, ASecondModelFreesTheFirstAndClosingOnlyHides)
               S("1 controls, 0 property assignments, 0 draw commands, 0 resource references"));
 }
 
-TEST(WindowDesignerOwner, IsATopLevelWindowThatItsOwnerFrees)
+TEST(WindowInspectorOwner, IsATopLevelWindowThatItsOwnerFrees)
 {
     auto owner = std::make_unique<QWidget>();
     owner->setGeometry(100, 100, 1400, 900);
-    QPointer<TfrmWindowDesigner> form = new TfrmWindowDesigner(owner.get());
+    QPointer<TfrmWindowInspector> form = new TfrmWindowInspector(owner.get());
     EXPECT_TRUE(form->isWindow());
     EXPECT_EQ(form->parentWidget(), owner.get());
     owner->show();

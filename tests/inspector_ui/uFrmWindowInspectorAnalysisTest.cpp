@@ -1,5 +1,5 @@
 // The inspector window over a real analysis of a small window class.
-#include "WindowDesignerTestSupport.h"
+#include "WindowInspectorTestSupport.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,7 +46,7 @@ defaultproperties
 }
 )";
 
-class WindowDesignerAnalysis : public ::testing::Test {
+class WindowInspectorAnalysis : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -86,12 +86,12 @@ protected:
     TWindowGame mGame;
     QString mPanelPath;
     QString mProbePath;
-    TfrmWindowDesigner mForm;
+    TfrmWindowInspector mForm;
 };
 
 } // namespace
 
-TEST_F(WindowDesignerAnalysis, ShowsTheReconstructedControlsWithTheirTraces)
+TEST_F(WindowInspectorAnalysis, ShowsTheReconstructedControlsWithTheirTraces)
 {
     EXPECT_EQ(mForm.windowTitle(), S("Window Inspector - Probe"));
     EXPECT_EQ(HierarchyRows(mForm.HierarchyTree()), QStringList({
@@ -117,7 +117,7 @@ TEST_F(WindowDesignerAnalysis, ShowsTheReconstructedControlsWithTheirTraces)
     for (int row = 0; row + 1 < history.size(); ++row)
         EXPECT_LT(history[row].section(S(" | "), 0, 0).toInt(), history[row + 1].section(S(" | "), 0, 0).toInt());
     for (const QString& row : history)
-        EXPECT_FALSE(TfrmWindowDesigner::IsInternalPropertyName(row.section(S(" | "), 1, 1))) << row.toStdString();
+        EXPECT_FALSE(TfrmWindowInspector::IsInternalPropertyName(row.section(S(" | "), 1, 1))) << row.toStdString();
     EXPECT_EQ(HistoryOf(S("bshowtitle")).size(), 2) << "the start value and the default";
     EXPECT_TRUE(
         HistoryOf(S("bshowtitle")).last().endsWith(S(" | True | Known | ") + ProbeLine("bShowTitle=True") + S(" | ")))
@@ -152,7 +152,7 @@ TEST_F(WindowDesignerAnalysis, ShowsTheReconstructedControlsWithTheirTraces)
         QStringList names;
         node->CollectPropertyNames(names);
         for (const QString& name : names) {
-            if (!TfrmWindowDesigner::IsInternalPropertyName(name))
+            if (!TfrmWindowInspector::IsInternalPropertyName(name))
                 assignments += static_cast<qint64>(node->GetPropertyHistory(name)->size());
         }
     }
@@ -163,7 +163,7 @@ TEST_F(WindowDesignerAnalysis, ShowsTheReconstructedControlsWithTheirTraces)
 
 // "Go to Creation" opened the child's own InitWindow, the last entry of its creation trace,
 // instead of the NewChild call that created it.
-TEST_F(WindowDesignerAnalysis, GoToCreationOpensTheNewChildCall)
+TEST_F(WindowInspectorAnalysis, GoToCreationOpensTheNewChildCall)
 {
     TNavigationLog navigation(mForm);
     Focus(S("[conditional] winpanel: Panel"));

@@ -1,4 +1,4 @@
-#include "uFrmWindowDesigner.h"
+#include "uFrmWindowInspector.h"
 
 #include "QNDesignFont.h"
 #include "QNClassicListStyle.h"
@@ -50,7 +50,7 @@ struct TColumnSpec {
     int MinWidth;
 };
 
-const TColumnSpec HierarchyColumns[] = {{"Window hierarchy", 270, TfrmWindowDesigner::MinHierarchyColumnWidth}};
+const TColumnSpec HierarchyColumns[] = {{"Window hierarchy", 270, TfrmWindowInspector::MinHierarchyColumnWidth}};
 const TColumnSpec CreationTraceColumns[] = {
     {"#", 38, 32}, {"Step", 310, 140}, {"Source", 180, 100}, {"Condition", 210, 100}};
 const TColumnSpec PropertyHistoryColumns[] = {{"#", 38, 32},     {"Property", 135, 80}, {"Value", 210, 100},
@@ -190,7 +190,7 @@ QString CreationTraceText(const TQNWindowBindingNodeData& Data, int Row, int Col
     case 1:
         return binding ? binding->Description : QString();
     case 2:
-        return TfrmWindowDesigner::BindingLocationText(binding);
+        return TfrmWindowInspector::BindingLocationText(binding);
     default:
         return binding ? binding->ConditionText : QString();
     }
@@ -212,7 +212,7 @@ QString PropertyHistoryText(const TQNWindowHistoryNodeData& Data, int, int Colum
     case 3:
         return QNWindowPropertyValueKindToString(assignment->Value.Kind);
     case 4:
-        return binding ? TfrmWindowDesigner::BindingLocationText(binding) : NativeInitializationText;
+        return binding ? TfrmWindowInspector::BindingLocationText(binding) : NativeInitializationText;
     default:
         return binding ? binding->ConditionText : QString();
     }
@@ -229,11 +229,11 @@ QString DrawTraceText(const TQNWindowDrawNodeData& Data, int, int Column)
     case 1:
         return QNWindowDrawCommandKindToString(command->Kind);
     case 2:
-        return TfrmWindowDesigner::DrawArgumentsText(*command);
+        return TfrmWindowInspector::DrawArgumentsText(*command);
     case 3:
-        return TfrmWindowDesigner::BindingLocationText(command->SourceBinding.get());
+        return TfrmWindowInspector::BindingLocationText(command->SourceBinding.get());
     default:
-        return TfrmWindowDesigner::ConditionsText(command->Conditions);
+        return TfrmWindowInspector::ConditionsText(command->Conditions);
     }
 }
 
@@ -252,7 +252,7 @@ QString ResourceText(const TQNWindowResourceNodeData& Data, int, int Column)
     case 3:
         return item->SourceName;
     default:
-        return TfrmWindowDesigner::BindingLocationText(item->Binding);
+        return TfrmWindowInspector::BindingLocationText(item->Binding);
     }
 }
 
@@ -301,7 +301,7 @@ QString ResourceTypeOf(const QString& LowerValue, const QString& LowerSource)
 
 // The control tree, one column. Rows are laid out once per model in pre-order; each holds the
 // node it shows. A node met twice (a hand-made model whose children loop) is shown once.
-class TfrmWindowDesigner::THierarchyModel final : public QAbstractItemModel {
+class TfrmWindowInspector::THierarchyModel final : public QAbstractItemModel {
 public:
     struct TRow {
         TQNWindowHierarchyNodeData Data;
@@ -414,7 +414,7 @@ private:
 
 // A flat list of rows, each one borrowed reference; the cell texts come from a routine.
 template <typename TNodeData>
-class TfrmWindowDesigner::TListModel final : public QAbstractTableModel {
+class TfrmWindowInspector::TListModel final : public QAbstractTableModel {
 public:
     using TTextRoutine = QString (*)(const TNodeData& Data, int Row, int Column);
 
@@ -465,9 +465,9 @@ private:
 
 // ---- form -----------------------------------------------------------------------------------
 
-TfrmWindowDesigner::TfrmWindowDesigner(QWidget* AOwner) : QWidget(AOwner, Qt::Window)
+TfrmWindowInspector::TfrmWindowInspector(QWidget* AOwner) : QWidget(AOwner, Qt::Window)
 {
-    setObjectName(QStringLiteral("frmWindowDesigner"));
+    setObjectName(QStringLiteral("frmWindowInspector"));
     setWindowTitle(QStringLiteral("Window Inspector"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     QFont font = QNDesignFont(QStringLiteral("Segoe UI"), FontPixels);
@@ -480,14 +480,14 @@ TfrmWindowDesigner::TfrmWindowDesigner(QWidget* AOwner) : QWidget(AOwner, Qt::Wi
     UpdateInspectorInfo();
 }
 
-TfrmWindowDesigner::~TfrmWindowDesigner()
+TfrmWindowInspector::~TfrmWindowInspector()
 {
     // The views go after this body: empty them first, so that no row outlives what it points at.
     vstHierarchy->selectionModel()->disconnect(this);
     ClearViews();
 }
 
-void TfrmWindowDesigner::CreateControls()
+void TfrmWindowInspector::CreateControls()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -609,7 +609,7 @@ void TfrmWindowDesigner::CreateControls()
     vstHierarchy->viewport()->installEventFilter(this);
 }
 
-void TfrmWindowDesigner::ConfigureTrees()
+void TfrmWindowInspector::ConfigureTrees()
 {
     ConfigureTree(vstHierarchy, HierarchyColumns);
     vstHierarchy->setIndentation(HierarchyIndent);
@@ -624,7 +624,7 @@ void TfrmWindowDesigner::ConfigureTrees()
     ConfigureTree(vstResources, ResourcesColumns);
 }
 
-void TfrmWindowDesigner::UpdateColumnWidths()
+void TfrmWindowInspector::UpdateColumnWidths()
 {
     if (!vstHierarchy || vstHierarchy->header()->count() < 1)
         return;
@@ -633,21 +633,21 @@ void TfrmWindowDesigner::UpdateColumnWidths()
     vstHierarchy->setColumnWidth(0, std::max(MinHierarchyColumnWidth, width));
 }
 
-bool TfrmWindowDesigner::eventFilter(QObject* Watched, QEvent* Event)
+bool TfrmWindowInspector::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == vstHierarchy->viewport() && Event->type() == QEvent::Resize)
         UpdateColumnWidths();
     return QWidget::eventFilter(Watched, Event);
 }
 
-void TfrmWindowDesigner::closeEvent(QCloseEvent* Event)
+void TfrmWindowInspector::closeEvent(QCloseEvent* Event)
 {
     // Only hidden: the owner keeps the form, and the next ShowDesign brings it back.
     Event->accept();
     hide();
 }
 
-void TfrmWindowDesigner::showEvent(QShowEvent* Event)
+void TfrmWindowInspector::showEvent(QShowEvent* Event)
 {
     QWidget::showEvent(Event);
     if (bPlacedOnOwner || !parentWidget())
@@ -660,7 +660,7 @@ void TfrmWindowDesigner::showEvent(QShowEvent* Event)
 
 // ---- showing a model ------------------------------------------------------------------------
 
-void TfrmWindowDesigner::ShowDesign(const QString& AClassName, std::unique_ptr<TQNWindowDesignModel> AModel)
+void TfrmWindowInspector::ShowDesign(const QString& AClassName, std::unique_ptr<TQNWindowDesignModel> AModel)
 {
     ClearViews();
     mModel = std::move(AModel);
@@ -682,7 +682,7 @@ void TfrmWindowDesigner::ShowDesign(const QString& AClassName, std::unique_ptr<T
     activateWindow();
 }
 
-void TfrmWindowDesigner::ClearViews()
+void TfrmWindowInspector::ClearViews()
 {
     const bool bWasUpdating = bUpdatingSelection;
     bUpdatingSelection = true;
@@ -696,13 +696,13 @@ void TfrmWindowDesigner::ClearViews()
     bUpdatingSelection = bWasUpdating;
 }
 
-void TfrmWindowDesigner::RebuildHierarchy()
+void TfrmWindowInspector::RebuildHierarchy()
 {
     mHierarchyModel->Rebuild(mModel ? mModel->Root : nullptr);
     vstHierarchy->expandAll();
 }
 
-void TfrmWindowDesigner::SelectDesignNode(const TQNWindowDesignNode* ANode, bool bSynchronize)
+void TfrmWindowInspector::SelectDesignNode(const TQNWindowDesignNode* ANode, bool bSynchronize)
 {
     // Rows point into the shown model: a node of any other model selects nothing.
     if (ANode && (!mModel || std::none_of(mModel->Nodes.begin(), mModel->Nodes.end(),
@@ -724,14 +724,14 @@ void TfrmWindowDesigner::SelectDesignNode(const TQNWindowDesignNode* ANode, bool
     bUpdatingSelection = bWasUpdating;
 }
 
-void TfrmWindowDesigner::HandleHierarchyFocusChanged(const QModelIndex& ACurrent)
+void TfrmWindowInspector::HandleHierarchyFocusChanged(const QModelIndex& ACurrent)
 {
     if (bUpdatingSelection)
         return;
     SelectDesignNode(HierarchyNodeData(ACurrent).DesignNode, false);
 }
 
-void TfrmWindowDesigner::UpdateSelectionViews()
+void TfrmWindowInspector::UpdateSelectionViews()
 {
     RebuildCreationTrace();
     RebuildPropertyHistory();
@@ -741,13 +741,13 @@ void TfrmWindowDesigner::UpdateSelectionViews()
     btnGoToLastAssignment->setEnabled(mPropertyHistoryModel->RowCount() > 0);
 }
 
-void TfrmWindowDesigner::RebuildCreationTrace()
+void TfrmWindowInspector::RebuildCreationTrace()
 {
     mCreationTraceModel->SetRows(mSelectedNode ? BorrowedRows<TQNWindowBindingNodeData>(mSelectedNode->CreationTrace)
                                                : std::vector<TQNWindowBindingNodeData>());
 }
 
-void TfrmWindowDesigner::RebuildPropertyHistory()
+void TfrmWindowInspector::RebuildPropertyHistory()
 {
     lblPropertyHistoryFilter->setText(AllAssignmentsText);
     std::vector<const TQNWindowPropertyAssignment*> assignments;
@@ -761,7 +761,7 @@ void TfrmWindowDesigner::RebuildPropertyHistory()
     mPropertyHistoryModel->SetRows(std::vector<TQNWindowHistoryNodeData>(assignments.begin(), assignments.end()));
 }
 
-void TfrmWindowDesigner::RebuildDrawTrace()
+void TfrmWindowInspector::RebuildDrawTrace()
 {
     mDrawTraceModel->SetRows(mSelectedNode ? BorrowedRows<TQNWindowDrawNodeData>(mSelectedNode->DrawCommands)
                                            : std::vector<TQNWindowDrawNodeData>());
@@ -769,7 +769,7 @@ void TfrmWindowDesigner::RebuildDrawTrace()
 
 // ---- resources ------------------------------------------------------------------------------
 
-void TfrmWindowDesigner::RebuildResources()
+void TfrmWindowInspector::RebuildResources()
 {
     mResourcesModel->Clear();
     mResourceItems.clear();
@@ -797,9 +797,9 @@ void TfrmWindowDesigner::RebuildResources()
     mResourcesModel->SetRows(BorrowedRows<TQNWindowResourceNodeData>(mResourceItems));
 }
 
-void TfrmWindowDesigner::AddResourceCandidate(const TQNWindowDesignNode& ANode, const QString& ASourceName,
-                                              const TQNWindowPropertyValue& AValue,
-                                              const TQNWindowSourceBinding* ABinding, QSet<QString>& AKeys)
+void TfrmWindowInspector::AddResourceCandidate(const TQNWindowDesignNode& ANode, const QString& ASourceName,
+                                               const TQNWindowPropertyValue& AValue,
+                                               const TQNWindowSourceBinding* ABinding, QSet<QString>& AKeys)
 {
     const QString valueText = QNWindowTrimmedText(AValue.DisplayText());
     if (valueText.isEmpty() || valueText.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0 ||
@@ -833,7 +833,7 @@ void TfrmWindowDesigner::AddResourceCandidate(const TQNWindowDesignNode& ANode, 
     mResourceItems.push_back(std::move(item));
 }
 
-void TfrmWindowDesigner::UpdateInspectorInfo()
+void TfrmWindowInspector::UpdateInspectorInfo()
 {
     qint64 controls = 0;
     qint64 assignments = 0;
@@ -857,7 +857,7 @@ void TfrmWindowDesigner::UpdateInspectorInfo()
 
 // ---- navigation -----------------------------------------------------------------------------
 
-void TfrmWindowDesigner::NavigateToBinding(const TQNWindowSourceBinding* ABinding)
+void TfrmWindowInspector::NavigateToBinding(const TQNWindowSourceBinding* ABinding)
 {
     if (!ABinding || ABinding->SourceFileName.isEmpty() || !mOnNavigate)
         return;
@@ -869,7 +869,7 @@ void TfrmWindowDesigner::NavigateToBinding(const TQNWindowSourceBinding* ABindin
     handler(*this, fileName, line, column);
 }
 
-void TfrmWindowDesigner::GoToClass()
+void TfrmWindowInspector::GoToClass()
 {
     if (!mSelectedNode)
         return;
@@ -880,7 +880,7 @@ void TfrmWindowDesigner::GoToClass()
                                                                    : mSelectedNode->PrimaryBinding());
 }
 
-void TfrmWindowDesigner::GoToCreation()
+void TfrmWindowInspector::GoToCreation()
 {
     if (!mSelectedNode || mSelectedNode->CreationTrace.empty())
         return;
@@ -892,7 +892,7 @@ void TfrmWindowDesigner::GoToCreation()
     NavigateToBinding(creation != trace.rend() ? creation->get() : trace.back().get());
 }
 
-void TfrmWindowDesigner::GoToLastAssignment()
+void TfrmWindowInspector::GoToLastAssignment()
 {
     const TQNWindowPropertyAssignment* assignment = mPropertyHistoryModel->LastNodeData().Assignment;
     NavigateToBinding(assignment ? assignment->Binding.get() : nullptr);
@@ -900,32 +900,32 @@ void TfrmWindowDesigner::GoToLastAssignment()
 
 // ---- row data and texts ---------------------------------------------------------------------
 
-TQNWindowHierarchyNodeData TfrmWindowDesigner::HierarchyNodeData(const QModelIndex& AIndex) const
+TQNWindowHierarchyNodeData TfrmWindowInspector::HierarchyNodeData(const QModelIndex& AIndex) const
 {
     return mHierarchyModel->NodeData(AIndex);
 }
 
-TQNWindowBindingNodeData TfrmWindowDesigner::CreationTraceNodeData(const QModelIndex& AIndex) const
+TQNWindowBindingNodeData TfrmWindowInspector::CreationTraceNodeData(const QModelIndex& AIndex) const
 {
     return mCreationTraceModel->NodeData(AIndex);
 }
 
-TQNWindowHistoryNodeData TfrmWindowDesigner::HistoryNodeData(const QModelIndex& AIndex) const
+TQNWindowHistoryNodeData TfrmWindowInspector::HistoryNodeData(const QModelIndex& AIndex) const
 {
     return mPropertyHistoryModel->NodeData(AIndex);
 }
 
-TQNWindowDrawNodeData TfrmWindowDesigner::DrawNodeData(const QModelIndex& AIndex) const
+TQNWindowDrawNodeData TfrmWindowInspector::DrawNodeData(const QModelIndex& AIndex) const
 {
     return mDrawTraceModel->NodeData(AIndex);
 }
 
-TQNWindowResourceNodeData TfrmWindowDesigner::ResourceNodeData(const QModelIndex& AIndex) const
+TQNWindowResourceNodeData TfrmWindowInspector::ResourceNodeData(const QModelIndex& AIndex) const
 {
     return mResourcesModel->NodeData(AIndex);
 }
 
-QString TfrmWindowDesigner::BindingLocationText(const TQNWindowSourceBinding* ABinding)
+QString TfrmWindowInspector::BindingLocationText(const TQNWindowSourceBinding* ABinding)
 {
     if (!ABinding)
         return QString();
@@ -938,7 +938,7 @@ QString TfrmWindowDesigner::BindingLocationText(const TQNWindowSourceBinding* AB
     return text;
 }
 
-QString TfrmWindowDesigner::ConditionsText(const std::vector<TQNWindowCondition>& AConditions)
+QString TfrmWindowInspector::ConditionsText(const std::vector<TQNWindowCondition>& AConditions)
 {
     QStringList parts;
     for (const TQNWindowCondition& condition : AConditions)
@@ -947,7 +947,7 @@ QString TfrmWindowDesigner::ConditionsText(const std::vector<TQNWindowCondition>
     return parts.join(QStringLiteral(" and "));
 }
 
-QString TfrmWindowDesigner::DrawArgumentsText(const TQNWindowDrawCommand& ACommand)
+QString TfrmWindowInspector::DrawArgumentsText(const TQNWindowDrawCommand& ACommand)
 {
     QStringList parts;
     for (std::size_t i = 0; i < ACommand.Arguments.size(); ++i) {
@@ -959,7 +959,7 @@ QString TfrmWindowDesigner::DrawArgumentsText(const TQNWindowDrawCommand& AComma
     return parts.join(QStringLiteral(", "));
 }
 
-bool TfrmWindowDesigner::IsInternalPropertyName(const QString& AName)
+bool TfrmWindowInspector::IsInternalPropertyName(const QString& AName)
 {
     const QString name = QNWindowTrimmedText(AName).toLower();
     return name.startsWith(QLatin1String("bnative")) || name.startsWith(QLatin1String("bscript")) ||

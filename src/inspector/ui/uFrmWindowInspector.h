@@ -28,11 +28,11 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTreeView;
-class TfrmWindowDesigner;
+class TfrmWindowInspector;
 
 // Asks the owner to open a script at a 1-based line and column; Sender is the form.
 using TQNWindowNavigateEvent =
-    std::function<void(TfrmWindowDesigner& Sender, const QString& AFileName, int ALine, int AColumn)>;
+    std::function<void(TfrmWindowInspector& Sender, const QString& AFileName, int ALine, int AColumn)>;
 
 // One row of the Resources tab: a texture, font, sound, mesh or class that a control's property
 // or draw command refers to.
@@ -62,18 +62,18 @@ struct TQNWindowResourceNodeData {
     const TQNWindowResourceItem* Item = nullptr;
 };
 
-class TfrmWindowDesigner : public QWidget {
+class TfrmWindowInspector : public QWidget {
     Q_OBJECT
 public:
     // The hierarchy's single column never gets narrower than this.
     static constexpr int MinHierarchyColumnWidth = 160;
 
     // A top-level window of its own, owned (and centred on first showing) by AOwner.
-    explicit TfrmWindowDesigner(QWidget* AOwner = nullptr);
-    ~TfrmWindowDesigner() override;
+    explicit TfrmWindowInspector(QWidget* AOwner = nullptr);
+    ~TfrmWindowInspector() override;
 
-    TfrmWindowDesigner(const TfrmWindowDesigner&) = delete;
-    TfrmWindowDesigner& operator=(const TfrmWindowDesigner&) = delete;
+    TfrmWindowInspector(const TfrmWindowInspector&) = delete;
+    TfrmWindowInspector& operator=(const TfrmWindowInspector&) = delete;
 
     // Frees the model shown so far and shows AModel (which may be null) for the class: the
     // hierarchy fully expanded with its root selected, the resources, the info line; then shows,

@@ -5,7 +5,7 @@
 
 #include "QNQtPrinters.h"
 #include "WindowGame.h"
-#include "uFrmWindowDesigner.h"
+#include "uFrmWindowInspector.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -91,12 +91,13 @@ inline void DoubleClick(QTreeView* View, const QModelIndex& Index)
 // Collects the form's navigation requests as "file:line:column".
 class TNavigationLog {
 public:
-    explicit TNavigationLog(TfrmWindowDesigner& Form)
+    explicit TNavigationLog(TfrmWindowInspector& Form)
     {
-        Form.SetOnNavigate([this, &Form](TfrmWindowDesigner& Sender, const QString& AFileName, int ALine, int AColumn) {
-            EXPECT_EQ(&Sender, &Form);
-            mEntries.append(QStringLiteral("%1:%2:%3").arg(AFileName).arg(ALine).arg(AColumn));
-        });
+        Form.SetOnNavigate(
+            [this, &Form](TfrmWindowInspector& Sender, const QString& AFileName, int ALine, int AColumn) {
+                EXPECT_EQ(&Sender, &Form);
+                mEntries.append(QStringLiteral("%1:%2:%3").arg(AFileName).arg(ALine).arg(AColumn));
+            });
     }
     // The requests since the last call.
     QStringList Take()
