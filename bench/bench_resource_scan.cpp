@@ -2,10 +2,10 @@
 // mip maps and sound payloads), cache warm, start to completion; and the conversion of
 // premultiplied bitmaps for texture upload.
 #include "BenchApplication.h"
-#include "QNGameFontScanThread.h"
+#include "QNResourceScanThread.h"
 #include "QNTestPackageWriter.h"
 #include "QNTestSamplePackages.h"
-#include "QNWindowOpenGL.h"
+#include "QNOpenGLPreview.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,7 +80,7 @@ void BM_ResourceScan(benchmark::State& State)
     int textures = 0;
     int sounds = 0;
     for (auto _ : State) {
-        TQNGameFontScanThread scan(game.Dir.path(), QString(), 1);
+        TQNResourceScanThread scan(game.Dir.path(), QString(), 1);
         scan.SetProcessorCount(State.range(0) == 1 ? 1 : 0);
         scan.start();
         scan.wait();

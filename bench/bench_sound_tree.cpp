@@ -9,7 +9,7 @@
 #include "QNGameSoundTreeDelegate.h"
 #include "QNGameSoundTreeModel.h"
 #include "QNResourceReferences.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // reference, the item's size corrected to the decoded one); cache cold, package files warm.
 // The previous fill's cache is freed outside the timing.
 #include "BenchApplication.h"
-#include "QNGameFontTextureLoadThread.h"
+#include "QNTextureLoadThread.h"
 #include "QNTestPackageWriter.h"
 #include "QNTextureGalleryLayout.h"
 
@@ -107,10 +107,10 @@ void BM_TextureGalleryFill(benchmark::State& State)
 {
     EnsureBenchApplication(); // batches arrive as queued calls
     static TGallery gallery;
-    TQNGameFontTextureLoadThread loader;
+    TQNTextureLoadThread loader;
     std::shared_ptr<TQNGameFontTextureLoadBatch> delivered;
     loader.SetCompletedHandler(
-        [&](TQNGameFontTextureLoadThread*, std::shared_ptr<TQNGameFontTextureLoadBatch> Batch) { delivered = Batch; });
+        [&](TQNTextureLoadThread*, std::shared_ptr<TQNGameFontTextureLoadBatch> Batch) { delivered = Batch; });
     if (State.range(0) == 1)
         loader.SetProcessorCount(1);
     loader.start();

@@ -72,7 +72,7 @@ constexpr int FontQualityAntialiased = 4;
 const QString PerUserFileName = QStringLiteral("Quarnel.ini");
 const QString SettingsWarningPrefix = QStringLiteral("Settings warning: ");
 
-TQNGameFontBrowserTextureSettings gTextureSettings;
+TQNResourceBrowserTextureSettings gTextureSettings;
 TQNEditorAppearanceSettings gAppearanceSettings;
 TQNEditorFontAttributes gFontAttributes;
 QString gBesideExecutableOverride;
@@ -132,9 +132,9 @@ bool InRange(int Value, int Low, int High)
     return Value >= Low && Value <= High;
 }
 
-void InitializeGameFontBrowserTextureSettingsDefaults()
+void InitializeResourceBrowserTextureSettingsDefaults()
 {
-    gTextureSettings = TQNGameFontBrowserTextureSettings{};
+    gTextureSettings = TQNResourceBrowserTextureSettings{};
 }
 
 void InitializeEditorAppearanceSettingsDefaults()
@@ -142,10 +142,10 @@ void InitializeEditorAppearanceSettingsDefaults()
     gAppearanceSettings = TQNEditorAppearanceSettings{};
 }
 
-void LoadGameFontBrowserTextureSettings(const TQNIniFile& File)
+void LoadResourceBrowserTextureSettings(const TQNIniFile& File)
 {
-    TQNGameFontBrowserTextureSettings& s = gTextureSettings;
-    const QString& section = QN_GAME_FONT_BROWSER_SECTION;
+    TQNResourceBrowserTextureSettings& s = gTextureSettings;
+    const QString& section = QN_RESOURCE_BROWSER_SECTION;
     const int displayMode = File.ReadInteger(section, QN_KEY_TEXTURE_DISPLAY_MODE, s.DisplayModeIndex);
     if (InRange(displayMode, 0, QN_MAX_TEXTURE_DISPLAY_MODE))
         s.DisplayModeIndex = displayMode;
@@ -158,10 +158,10 @@ void LoadGameFontBrowserTextureSettings(const TQNIniFile& File)
         File.ReadInteger(section, QN_KEY_TEXTURE_CUSTOM_BACKGROUND_COLOR, s.CustomBackgroundColor);
 }
 
-void SaveGameFontBrowserTextureSettings(TQNIniFile& File)
+void SaveResourceBrowserTextureSettings(TQNIniFile& File)
 {
-    const TQNGameFontBrowserTextureSettings& s = gTextureSettings;
-    const QString& section = QN_GAME_FONT_BROWSER_SECTION;
+    const TQNResourceBrowserTextureSettings& s = gTextureSettings;
+    const QString& section = QN_RESOURCE_BROWSER_SECTION;
     File.WriteInteger(section, QN_KEY_TEXTURE_DISPLAY_MODE, s.DisplayModeIndex);
     File.WriteBool(section, QN_KEY_TEXTURE_BILINEAR_FILTERING, s.bBilinearFiltering);
     File.WriteBool(section, QN_KEY_TEXTURE_FORCE_MASKED, s.bForceMasked);
@@ -335,14 +335,14 @@ void FontStyleFromMask(QFont& Font, int Mask)
     Font.setStrikeOut(Mask & 8);
 }
 
-void GetGameFontBrowserTextureSettings(TQNGameFontBrowserTextureSettings& Settings)
+void GetResourceBrowserTextureSettings(TQNResourceBrowserTextureSettings& Settings)
 {
     Settings = gTextureSettings;
 }
 
-void SetGameFontBrowserTextureSettings(const TQNGameFontBrowserTextureSettings& Settings)
+void SetResourceBrowserTextureSettings(const TQNResourceBrowserTextureSettings& Settings)
 {
-    QNMergeGameFontBrowserTextureSettings(gTextureSettings, Settings);
+    QNMergeResourceBrowserTextureSettings(gTextureSettings, Settings);
 }
 
 void GetEditorAppearanceSettings(TQNEditorAppearanceSettings& Settings)
@@ -412,7 +412,7 @@ TQNMainSettingsController::TQNMainSettingsController(TQNMainWindowSettings& ASet
 
 void TQNMainSettingsController::LoadSettings()
 {
-    InitializeGameFontBrowserTextureSettingsDefaults();
+    InitializeResourceBrowserTextureSettingsDefaults();
     InitializeEditorAppearanceSettingsDefaults();
     // The template editor of a new window carries a font without these; they start as a
     // Windows font's defaults.
@@ -430,7 +430,7 @@ void TQNMainSettingsController::LoadSettings()
     if (!file.Load(gSettingsFiles.ReadFileName, &readError))
         mLog.AppendBuildOutputLine(SettingsWarningPrefix + readError);
 
-    LoadGameFontBrowserTextureSettings(file);
+    LoadResourceBrowserTextureSettings(file);
     LoadEditorAppearanceSettings(file, mParts.TemplateEditor);
 
     TQNMainWindowSettings& s = mSettings;
@@ -513,7 +513,7 @@ bool TQNMainSettingsController::SaveSettings(QString* Error)
     }
     file.WriteInteger(main, QN_KEY_TREE_SPLITTER_LEFT, treeSplitterLeft);
     file.WriteInteger(main, QN_KEY_BOTTOM_SPLITTER_TOP, bottomSplitterTop);
-    SaveGameFontBrowserTextureSettings(file);
+    SaveResourceBrowserTextureSettings(file);
 
     file.EraseSection(LegacyMainSection);
     file.EraseSection(LegacyEditorSection);

@@ -12,7 +12,7 @@
 // "Quarnel.ini" in the application's configuration folder, which starts from the content of the
 // file beside the executable until it exists itself. UI thread only.
 
-#include "QNGameFontBrowserSettings.h"
+#include "QNResourceBrowserSettings.h"
 #include "QNMainInterfaces.h"
 #include "QNProcessPriority.h"
 
@@ -27,7 +27,7 @@ class TQNCodeEditor;
 class TQNUnrealScriptHighlighter;
 
 inline const QString QN_MAIN_FORM_SECTION = QStringLiteral("frmMain");
-inline const QString QN_GAME_FONT_BROWSER_SECTION = QStringLiteral("frmGameFontBrowser");
+inline const QString QN_RESOURCE_BROWSER_SECTION = QStringLiteral("frmGameFontBrowser");
 
 struct TQNEditorAppearanceSettings {
     bool bLigaturesEnabled = true;
@@ -94,10 +94,10 @@ private:
     IQNBuildLog& mLog;
 };
 
-void GetGameFontBrowserTextureSettings(TQNGameFontBrowserTextureSettings& Settings);
+void GetResourceBrowserTextureSettings(TQNResourceBrowserTextureSettings& Settings);
 // Takes the display mode only in 0..7 and the background only in 0..8 (else the stored ones
 // stay); the flags and the colour always. Does not touch the file.
-void SetGameFontBrowserTextureSettings(const TQNGameFontBrowserTextureSettings& Settings);
+void SetResourceBrowserTextureSettings(const TQNResourceBrowserTextureSettings& Settings);
 void GetEditorAppearanceSettings(TQNEditorAppearanceSettings& Settings);
 // Normalises the scheme index (0 outside the table).
 void SetEditorAppearanceSettings(const TQNEditorAppearanceSettings& Settings);

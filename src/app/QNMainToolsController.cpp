@@ -12,9 +12,9 @@
 #include "QNWindowDesignAnalyzer.h"
 #include "QNWindowDesignModel.h"
 #include "uFraBuildOutput.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 #include "uFrmSettings.h"
-#include "uFrmSoundPitchWizard.h"
+#include "uFrmCurveEditor.h"
 #include "uFrmWindowInspector.h"
 
 #include <array>
@@ -25,15 +25,15 @@ const QString GameRootNotFoundMessage = QStringLiteral(
     "Game root was not found. Open a script inside the game directory or configure Root in Quarnel.ini.");
 
 // The browsers keep their texture settings in the program's settings record and file.
-TQNGameFontBrowserSettingsStore SettingsRecordStore(IQNSettingsStore& AFile)
+TQNResourceBrowserSettingsStore SettingsRecordStore(IQNSettingsStore& AFile)
 {
-    TQNGameFontBrowserSettingsStore store;
+    TQNResourceBrowserSettingsStore store;
     store.Get = [] {
-        TQNGameFontBrowserTextureSettings settings;
-        GetGameFontBrowserTextureSettings(settings);
+        TQNResourceBrowserTextureSettings settings;
+        GetResourceBrowserTextureSettings(settings);
         return settings;
     };
-    store.Set = [](const TQNGameFontBrowserTextureSettings& Settings) { SetGameFontBrowserTextureSettings(Settings); };
+    store.Set = [](const TQNResourceBrowserTextureSettings& Settings) { SetResourceBrowserTextureSettings(Settings); };
     store.Save = [&AFile] {
         QString error;
         if (AFile.SaveSettings(&error))
@@ -63,13 +63,13 @@ TQNMainToolsController::~TQNMainToolsController() = default;
 void TQNMainToolsController::FreeToolWindows()
 {
     // The resource browser stops its scan and texture loaders on its way out.
-    delete mGameFontBrowserForm.data();
+    delete mResourceBrowserForm.data();
     delete mWindowInspectorForm.data();
 }
 
-TfrmGameFontBrowser* TQNMainToolsController::GameFontBrowserForm() const
+TfrmResourceBrowser* TQNMainToolsController::ResourceBrowserForm() const
 {
-    return mGameFontBrowserForm;
+    return mResourceBrowserForm;
 }
 
 TfrmWindowInspector* TQNMainToolsController::WindowInspectorForm() const
@@ -117,15 +117,15 @@ void TQNMainToolsController::mnuOptionsSettingsClick()
 
 void TQNMainToolsController::mnuToolsCurveEditorClick()
 {
-    TfrmSoundPitchWizard editor(&mWindow);
-    editor.SetOnSelectSoundForPreview([this](TfrmSoundPitchWizard* Sender, QString& SoundReference,
-                                             QString& PackageFileName, int& VolumePosition, bool& bSelected) {
+    TfrmCurveEditor editor(&mWindow);
+    editor.SetOnSelectSoundForPreview([this](TfrmCurveEditor* Sender, QString& SoundReference, QString& PackageFileName,
+                                             int& VolumePosition, bool& bSelected) {
         HandleCurveEditorSelectSoundForPreview(Sender, SoundReference, PackageFileName, VolumePosition, bSelected);
     });
     QNRunModal(editor);
 }
 
-void TQNMainToolsController::HandleCurveEditorSelectSoundForPreview(TfrmSoundPitchWizard*, QString& SoundReference,
+void TQNMainToolsController::HandleCurveEditorSelectSoundForPreview(TfrmCurveEditor*, QString& SoundReference,
                                                                     QString& PackageFileName, int& VolumePosition,
                                                                     bool& bSelected)
 {
@@ -135,23 +135,23 @@ void TQNMainToolsController::HandleCurveEditorSelectSoundForPreview(TfrmSoundPit
     TQNToolGameContext context;
     if (!TryGetGameContext(context))
         return;
-    TfrmGameFontBrowser* picker = EnsureCurveEditorSoundBrowserForm();
+    TfrmResourceBrowser* picker = EnsureCurveEditorSoundBrowserForm();
     // A finished scan of the main browser spares the picker a scan of its own.
-    if (TfrmGameFontBrowser* main = mGameFontBrowserForm; main && main != picker)
+    if (TfrmResourceBrowser* main = mResourceBrowserForm; main && main != picker)
         picker->TryReuseLoadedResourceScanFrom(main, context.RootDirectoryName, context.PackageNames,
                                                context.GameIniFileName);
     bSelected = picker->SelectSoundForPreview(context.RootDirectoryName, context.PackageNames, context.GameIniFileName,
                                               SoundReference, PackageFileName, VolumePosition);
 }
 
-TfrmGameFontBrowser* TQNMainToolsController::EnsureCurveEditorSoundBrowserForm()
+TfrmResourceBrowser* TQNMainToolsController::EnsureCurveEditorSoundBrowserForm()
 {
     if (!mCurveEditorSoundBrowserForm) {
         mCurveEditorSoundBrowserForm =
-            std::make_unique<TfrmGameFontBrowser>(nullptr, SettingsRecordStore(mSettingsStore));
+            std::make_unique<TfrmResourceBrowser>(nullptr, SettingsRecordStore(mSettingsStore));
         mCurveEditorSoundBrowserForm->setObjectName(QStringLiteral("frmCurveEditorSoundBrowser"));
         mCurveEditorSoundBrowserForm->SetOnLog(
-            [this](TfrmGameFontBrowser* Sender, const QString& AText) { HandleGameFontBrowserLog(Sender, AText); });
+            [this](TfrmResourceBrowser* Sender, const QString& AText) { HandleResourceBrowserLog(Sender, AText); });
     }
     mCurveEditorSoundBrowserForm->SetStyleSourceEditor(mTemplateEditor);
     return mCurveEditorSoundBrowserForm.get();
@@ -264,24 +264,24 @@ void TQNMainToolsController::HandleWindowInspectorNavigate(const QString& AFileN
     QNFocusActiveEditor(mDocuments);
 }
 
-void TQNMainToolsController::mnuToolsGameFontBrowserClick()
+void TQNMainToolsController::mnuToolsResourceBrowserClick()
 {
     TQNToolGameContext context;
     if (!TryGetGameContext(context))
         return;
-    EnsureGameFontBrowserForm()->ShowBrowser(context.RootDirectoryName, context.PackageNames, context.GameIniFileName);
+    EnsureResourceBrowserForm()->ShowBrowser(context.RootDirectoryName, context.PackageNames, context.GameIniFileName);
 }
 
-TfrmGameFontBrowser* TQNMainToolsController::EnsureGameFontBrowserForm()
+TfrmResourceBrowser* TQNMainToolsController::EnsureResourceBrowserForm()
 {
-    if (!mGameFontBrowserForm) {
-        mGameFontBrowserForm = new TfrmGameFontBrowser(&mWindow, SettingsRecordStore(mSettingsStore));
-        mGameFontBrowserForm->setObjectName(QStringLiteral("frmGameFontBrowser"));
-        mGameFontBrowserForm->SetOnLog(
-            [this](TfrmGameFontBrowser* Sender, const QString& AText) { HandleGameFontBrowserLog(Sender, AText); });
+    if (!mResourceBrowserForm) {
+        mResourceBrowserForm = new TfrmResourceBrowser(&mWindow, SettingsRecordStore(mSettingsStore));
+        mResourceBrowserForm->setObjectName(QStringLiteral("frmGameFontBrowser"));
+        mResourceBrowserForm->SetOnLog(
+            [this](TfrmResourceBrowser* Sender, const QString& AText) { HandleResourceBrowserLog(Sender, AText); });
     }
-    mGameFontBrowserForm->SetStyleSourceEditor(mTemplateEditor);
-    return mGameFontBrowserForm;
+    mResourceBrowserForm->SetStyleSourceEditor(mTemplateEditor);
+    return mResourceBrowserForm;
 }
 
 void TQNMainToolsController::HandleOpenResource(TQNResourceNavigationKind ResourceKind,
@@ -292,7 +292,7 @@ void TQNMainToolsController::HandleOpenResource(TQNResourceNavigationKind Resour
     TQNToolGameContext context;
     if (!TryGetGameContext(context))
         return;
-    TfrmGameFontBrowser* browser = EnsureGameFontBrowserForm();
+    TfrmResourceBrowser* browser = EnsureResourceBrowserForm();
     if (ResourceKind == qnrnkFont)
         browser->ShowFont(context.RootDirectoryName, context.PackageNames, context.GameIniFileName, ResourceReference);
     else
@@ -300,7 +300,7 @@ void TQNMainToolsController::HandleOpenResource(TQNResourceNavigationKind Resour
                              ResourceReference);
 }
 
-void TQNMainToolsController::HandleGameFontBrowserLog(TfrmGameFontBrowser*, const QString& AText)
+void TQNMainToolsController::HandleResourceBrowserLog(TfrmResourceBrowser*, const QString& AText)
 {
     if (!mBottomPanel.IsBuildOutputShown())
         mBottomPanel.ShowBuildOutput();

@@ -22,8 +22,8 @@
 #include <memory>
 
 class QWidget;
-class TfrmGameFontBrowser;
-class TfrmSoundPitchWizard;
+class TfrmResourceBrowser;
+class TfrmCurveEditor;
 class TfrmWindowInspector;
 class TQNCodeEditor;
 class TQNProjectIndex;
@@ -70,13 +70,13 @@ public:
     // browser over the game's root, INI and packages, starting from the main browser's finished
     // scan when that scan is of the same game. Without a root the user is told so and nothing
     // is selected; a picker closed without a choice selects nothing either.
-    void HandleCurveEditorSelectSoundForPreview(TfrmSoundPitchWizard* Sender, QString& SoundReference,
+    void HandleCurveEditorSelectSoundForPreview(TfrmCurveEditor* Sender, QString& SoundReference,
                                                 QString& PackageFileName, int& VolumePosition, bool& bSelected);
     // The Curve Editor's sound picker: a resource browser of the controller's own (a window
     // without owner, freed with the controller), made on first use, its log lines going to
     // Build Output; at every call the template editor becomes its style source.
-    TfrmGameFontBrowser* EnsureCurveEditorSoundBrowserForm();
-    TfrmGameFontBrowser* CurveEditorSoundBrowserForm() const { return mCurveEditorSoundBrowserForm.get(); }
+    TfrmResourceBrowser* EnsureCurveEditorSoundBrowserForm();
+    TfrmResourceBrowser* CurveEditorSoundBrowserForm() const { return mCurveEditorSoundBrowserForm.get(); }
     // The editor's Ctrl+click on a Deus Ex event-manager argument, passed on unchanged to the
     // references commands (the callback opens, or the event's references are listed).
     void HandleOpenEventManager(const QString& AFileName, int ALine, int AColumn,
@@ -84,18 +84,18 @@ public:
 
     // Tools > Game Font/Texture Browser: the main browser shown for the game's root, INI and
     // packages (it scans them unless it already holds a scan of them).
-    void mnuToolsGameFontBrowserClick();
+    void mnuToolsResourceBrowserClick();
     // The main resource browser, made on first use as a window of the main window, its log
     // lines going to Build Output and its texture settings to the settings record; at every
     // call the template editor becomes its style source.
-    TfrmGameFontBrowser* EnsureGameFontBrowserForm();
+    TfrmResourceBrowser* EnsureResourceBrowserForm();
     // The main resource browser; nullptr until it is first opened.
-    TfrmGameFontBrowser* GameFontBrowserForm() const;
+    TfrmResourceBrowser* ResourceBrowserForm() const;
     // The editor's Ctrl+click on Texture'...' or Font'...': the main browser opens on the game's
     // context and selects that resource once its scan has it. Nothing for an empty reference.
     void HandleOpenResource(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference);
     // A browser's log line: Build Output is brought up unless it is showing, and takes the line.
-    void HandleGameFontBrowserLog(TfrmGameFontBrowser* Sender, const QString& AText);
+    void HandleResourceBrowserLog(TfrmResourceBrowser* Sender, const QString& AText);
     // Class tree > Open Window Inspector: the focused class is analysed over the index with
     // every open document's current text, the findings go to Build Output and the model to
     // the inspector, which keeps it. Nothing without the tree, the index or a focused class.
@@ -123,7 +123,7 @@ private:
     IQNReferenceCommands& mReferences;
     IQNSettingsStore& mSettingsStore;
     // Windows of the main window (it may free them first), made on first use.
-    QPointer<TfrmGameFontBrowser> mGameFontBrowserForm;
+    QPointer<TfrmResourceBrowser> mResourceBrowserForm;
     QPointer<TfrmWindowInspector> mWindowInspectorForm;
-    std::unique_ptr<TfrmGameFontBrowser> mCurveEditorSoundBrowserForm;
+    std::unique_ptr<TfrmResourceBrowser> mCurveEditorSoundBrowserForm;
 };

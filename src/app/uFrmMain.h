@@ -62,7 +62,7 @@ class TQNUccCompiler;
 class TQNUccPackageListModel;
 class TQNUnrealScriptHighlighter;
 class TfraBuildOutput;
-class TfrmGameFontBrowser;
+class TfrmResourceBrowser;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -241,7 +241,7 @@ private:
     QAction* mnuOptionsSettings = nullptr;
     QMenu* mnuTools = nullptr;
     QAction* mnuToolsCurveEditor = nullptr;
-    QAction* mnuToolsGameFontBrowser = nullptr;
+    QAction* mnuToolsResourceBrowser = nullptr;
     QMenu* PopupNavigateBack = nullptr;
     QMenu* PopupNavigateForward = nullptr;
     // The classic look of the menu bar, the editor pop-up and the ucc.exe priority menu.

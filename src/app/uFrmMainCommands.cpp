@@ -233,14 +233,14 @@ void TfrmMain::CreateMainMenu()
         if (mToolsController)
             mToolsController->mnuToolsCurveEditorClick();
     });
-    mnuToolsGameFontBrowser = mnuTools->addAction(QStringLiteral("Game Font/&Texture Browser..."));
-    mnuToolsGameFontBrowser->setObjectName(QStringLiteral("mnuToolsGameFontBrowser"));
-    mnuToolsGameFontBrowser->setToolTip(QStringLiteral(
+    mnuToolsResourceBrowser = mnuTools->addAction(QStringLiteral("Game Font/&Texture Browser..."));
+    mnuToolsResourceBrowser->setObjectName(QStringLiteral("mnuToolsResourceBrowser"));
+    mnuToolsResourceBrowser->setToolTip(QStringLiteral(
         "Browse serialized fonts, textures, sounds and conversations from the current game installation."));
-    mnuToolsGameFontBrowser->setStatusTip(mnuToolsGameFontBrowser->toolTip());
-    connect(mnuToolsGameFontBrowser, &QAction::triggered, this, [this] {
+    mnuToolsResourceBrowser->setStatusTip(mnuToolsResourceBrowser->toolTip());
+    connect(mnuToolsResourceBrowser, &QAction::triggered, this, [this] {
         if (mToolsController)
-            mToolsController->mnuToolsGameFontBrowserClick();
+            mToolsController->mnuToolsResourceBrowserClick();
     });
 }
 

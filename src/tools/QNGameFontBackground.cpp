@@ -1,6 +1,6 @@
 #include "QNGameFontBackground.h"
 
-#include "QNWindowOpenGL.h"
+#include "QNOpenGLPreview.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ TQNGameFontBackgroundKind QNGameFontBackgroundKindOf(int AItemIndex)
                                                                    : gfbCheckerDark;
 }
 
-void QNDrawCheckerBackground(TQNWindowOpenGLSurface* ASurface, const QColor& AColor1, const QColor& AColor2,
+void QNDrawCheckerBackground(TQNOpenGLPreviewSurface* ASurface, const QColor& AColor1, const QColor& AColor2,
                              int ATileSize)
 {
     if (!ASurface || ATileSize <= 0)
@@ -33,7 +33,7 @@ void QNDrawCheckerBackground(TQNWindowOpenGLSurface* ASurface, const QColor& ACo
         }
 }
 
-void QNDrawGameFontBackground(TQNWindowOpenGLSurface* ASurface, TQNGameFontBackgroundKind AKind,
+void QNDrawGameFontBackground(TQNOpenGLPreviewSurface* ASurface, TQNGameFontBackgroundKind AKind,
                               const QColor& ACustomColor)
 {
     if (!ASurface)

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QStringList>
 
-class TQNWindowOpenGLSurface;
+class TQNOpenGLPreviewSurface;
 
 enum TQNGameFontBackgroundKind {
     gfbCheckerDark,
@@ -27,8 +27,8 @@ TQNGameFontBackgroundKind QNGameFontBackgroundKindOf(int AItemIndex);
 
 // Squares of ATileSize pixels from the top left corner, the first colour where column + row is
 // even, cut at the right and bottom edges. Nothing without a surface.
-void QNDrawCheckerBackground(TQNWindowOpenGLSurface* ASurface, const QColor& AColor1, const QColor& AColor2,
+void QNDrawCheckerBackground(TQNOpenGLPreviewSurface* ASurface, const QColor& AColor1, const QColor& AColor2,
                              int ATileSize);
 // The background of a kind over the whole surface; gfbCustom takes ACustomColor.
-void QNDrawGameFontBackground(TQNWindowOpenGLSurface* ASurface, TQNGameFontBackgroundKind AKind,
+void QNDrawGameFontBackground(TQNOpenGLPreviewSurface* ASurface, TQNGameFontBackgroundKind AKind,
                               const QColor& ACustomColor);

@@ -2,7 +2,7 @@
 
 #include "QNSoundPlayer.h"
 #include "QNResourceReferences.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "QNGameSoundFormat.h"
 #include "QNIdentifiers.h"
 #include "QNResourceReferences.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "QNClassicEdge.h"
 #include "QNGameSoundTreeModel.h"
 #include "QNClassicListStyle.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

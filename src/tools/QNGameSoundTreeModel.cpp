@@ -1,7 +1,7 @@
 #include "QNGameSoundTreeModel.h"
 
 #include "QNGameSoundFormat.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 
 TQNGameSoundTreeModel::TQNGameSoundTreeModel(const QList<TQNGameSoundListItem>* AItems, QObject* AParent)
     : QAbstractItemModel(AParent), mItems(AItems)

@@ -1,6 +1,6 @@
 #include "QNResourceBrowserContext.h"
 
-#include "QNGameFontScanThread.h"
+#include "QNResourceScanThread.h"
 #include "QNIniFile.h"
 
 #include <QDir>
@@ -166,7 +166,7 @@ QString QNResourceScanReusedStatus(int AFontCount, int ATextureCount, int ASound
         .arg(AConversationCount);
 }
 
-QStringList QNResourceScanCompletionLogLines(const TQNGameFontScanThread& AScan)
+QStringList QNResourceScanCompletionLogLines(const TQNResourceScanThread& AScan)
 {
     QStringList lines;
     const QString errorText = AScan.ErrorText();

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-class TQNGameFontScanThread;
+class TQNResourceScanThread;
 
 // The root trimmed, made absolute and without a trailing separator; empty stays empty.
 QString QNNormalizeResourceRoot(const QString& ARootDirectoryName);
@@ -47,4 +47,4 @@ QString QNResourceScanReusedStatus(int AFontCount, int ATextureCount, int ASound
 
 // The log lines of a completed scan: the failed scan's error, the unread packages (count, then
 // one line each) and one warning naming the packages that were read only in part.
-QStringList QNResourceScanCompletionLogLines(const TQNGameFontScanThread& AScan);
+QStringList QNResourceScanCompletionLogLines(const TQNResourceScanThread& AScan);

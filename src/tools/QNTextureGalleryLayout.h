@@ -7,7 +7,7 @@
 // Coordinates: a tile is a rectangle in content coordinates (y grows down from the content
 // top); its right and bottom edges are exclusive (x + width, y + height).
 
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 
 #include <QList>
 #include <QRect>

@@ -407,19 +407,19 @@ TEST_F(Settings, TextureSettingsTakeOnlyIndicesInRange)
                          "chkTextureMasked.Checked=1\n"));
     TSettingsSubject subject;
     subject.Controller->LoadSettings();
-    TQNGameFontBrowserTextureSettings settings;
-    GetGameFontBrowserTextureSettings(settings);
+    TQNResourceBrowserTextureSettings settings;
+    GetResourceBrowserTextureSettings(settings);
     EXPECT_EQ(settings.DisplayModeIndex, 5);
     EXPECT_EQ(settings.BackgroundIndex, 3);
     EXPECT_TRUE(settings.bForceMasked);
 
-    TQNGameFontBrowserTextureSettings changed = settings;
+    TQNResourceBrowserTextureSettings changed = settings;
     changed.DisplayModeIndex = 9;
     changed.BackgroundIndex = -1;
     changed.bBilinearFiltering = true;
     changed.CustomBackgroundColor = 0x123456;
-    SetGameFontBrowserTextureSettings(changed);
-    GetGameFontBrowserTextureSettings(settings);
+    SetResourceBrowserTextureSettings(changed);
+    GetResourceBrowserTextureSettings(settings);
     EXPECT_EQ(settings.DisplayModeIndex, 5);
     EXPECT_EQ(settings.BackgroundIndex, 3);
     EXPECT_TRUE(settings.bBilinearFiltering);

@@ -18,11 +18,11 @@
 #include "QNDocumentManager.h"
 #include "uFraBuildOutput.h"
 #include "uFrmFindReferences.h"
-#include "uFrmGameFontBrowser.h"
-#include "uFrmGameFontBrowserSounds.h"
+#include "uFrmResourceBrowser.h"
+#include "uFrmResourceBrowserSounds.h"
 #include "uFrmMain.h"
 #include "uFrmSettings.h"
-#include "uFrmSoundPitchWizard.h"
+#include "uFrmCurveEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -274,7 +274,7 @@ TEST(ToolsEventManager, OneCallbackOpensAndTwoListTheEventsReferences)
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(ToolsGameFontBrowser, OneBrowserLoggingToBuildOutputWithItsSettingsInTheFile)
+TEST(ToolsResourceBrowser, OneBrowserLoggingToBuildOutputWithItsSettingsInTheFile)
 {
     QStringList prompts;
     TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
@@ -285,14 +285,14 @@ TEST(ToolsGameFontBrowser, OneBrowserLoggingToBuildOutputWithItsSettingsInTheFil
     TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")),
                                    folder.filePath(QStringLiteral("user")));
     TTools tools;
-    tools.Controller->mnuToolsGameFontBrowserClick();
+    tools.Controller->mnuToolsResourceBrowserClick();
     EXPECT_EQ(prompts.size(), 1);
-    EXPECT_EQ(tools.Controller->GameFontBrowserForm(), nullptr) << "no root, no window";
+    EXPECT_EQ(tools.Controller->ResourceBrowserForm(), nullptr) << "no root, no window";
     prompts.clear();
 
     tools.Settings.RootDirectoryName = SampleGameRoot;
-    tools.Controller->mnuToolsGameFontBrowserClick();
-    TfrmGameFontBrowser* browser = tools.Controller->GameFontBrowserForm();
+    tools.Controller->mnuToolsResourceBrowserClick();
+    TfrmResourceBrowser* browser = tools.Controller->ResourceBrowserForm();
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->isVisible());
     EXPECT_EQ(browser->parentWidget(), &tools.Bench.Window);
@@ -305,18 +305,18 @@ TEST(ToolsGameFontBrowser, OneBrowserLoggingToBuildOutputWithItsSettingsInTheFil
     EXPECT_TRUE(tools.BuildLog.Lines.contains(rateLine));
     ASSERT_TRUE(QTest::qWaitFor([browser] { return browser->IsFontListLoaded(); }, 20000));
 
-    tools.Controller->mnuToolsGameFontBrowserClick();
-    EXPECT_EQ(tools.Controller->GameFontBrowserForm(), browser) << "one browser, shown again";
+    tools.Controller->mnuToolsResourceBrowserClick();
+    EXPECT_EQ(tools.Controller->ResourceBrowserForm(), browser) << "one browser, shown again";
     EXPECT_EQ(tools.BuildLog.Lines.count(rateLine), 2);
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
 
     // The browser's texture settings are the settings record's, written when it closes.
-    TQNGameFontBrowserTextureSettings settings = browser->TextureBrowserSettings();
+    TQNResourceBrowserTextureSettings settings = browser->TextureBrowserSettings();
     settings.bForceMasked = true;
     settings.BackgroundIndex = 4;
     browser->UpdateTextureBrowserSettings(settings);
-    TQNGameFontBrowserTextureSettings record;
-    GetGameFontBrowserTextureSettings(record);
+    TQNResourceBrowserTextureSettings record;
+    GetResourceBrowserTextureSettings(record);
     EXPECT_EQ(record, settings);
     browser->close();
     QFile file(folder.filePath(QStringLiteral("quarnel.ini")));
@@ -324,16 +324,16 @@ TEST(ToolsGameFontBrowser, OneBrowserLoggingToBuildOutputWithItsSettingsInTheFil
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("chkTextureMasked.Checked=1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("cmbTextureBackground.ItemIndex=4"))) << text.toStdString();
-    SetGameFontBrowserTextureSettings(TQNGameFontBrowserTextureSettings{});
+    SetResourceBrowserTextureSettings(TQNResourceBrowserTextureSettings{});
 }
 
 TEST(ToolsController, CurveEditorRunsModallyOnTheMainWindowAndKeepsItsCurve)
 {
-    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+    GCurveEditorState = TQNCurveEditorSavedState();
     TTools tools;
     int runs = 0;
     TQNScopedModalRunner runner([&](QDialog& Dialog) {
-        auto* editor = qobject_cast<TfrmSoundPitchWizard*>(&Dialog);
+        auto* editor = qobject_cast<TfrmCurveEditor*>(&Dialog);
         EXPECT_NE(editor, nullptr);
         EXPECT_EQ(Dialog.parentWidget(), &tools.Bench.Window);
         EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Curve Editor"));
@@ -349,16 +349,16 @@ TEST(ToolsController, CurveEditorRunsModallyOnTheMainWindowAndKeepsItsCurve)
     tools.Controller->mnuToolsCurveEditorClick();
     tools.Controller->mnuToolsCurveEditorClick();
     EXPECT_EQ(runs, 2);
-    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+    GCurveEditorState = TQNCurveEditorSavedState();
 }
 
 namespace {
 
 // Tools > Curve Editor, with Work done in the open editor.
-void RunCurveEditor(TQNMainToolsController& ATools, const std::function<void(TfrmSoundPitchWizard&)>& Work)
+void RunCurveEditor(TQNMainToolsController& ATools, const std::function<void(TfrmCurveEditor&)>& Work)
 {
     TQNScopedModalRunner runner([&](QDialog& Dialog) {
-        auto* editor = qobject_cast<TfrmSoundPitchWizard*>(&Dialog);
+        auto* editor = qobject_cast<TfrmCurveEditor*>(&Dialog);
         EXPECT_NE(editor, nullptr);
         if (editor)
             Work(*editor);
@@ -367,12 +367,12 @@ void RunCurveEditor(TQNMainToolsController& ATools, const std::function<void(Tfr
     ATools.mnuToolsCurveEditorClick();
 }
 
-QString EditorStatus(const TfrmSoundPitchWizard& AEditor)
+QString EditorStatus(const TfrmCurveEditor& AEditor)
 {
     return AEditor.findChild<QLabel*>(QStringLiteral("lblStatus"))->text();
 }
 
-void ClickSelectSound(TfrmSoundPitchWizard& AEditor)
+void ClickSelectSound(TfrmCurveEditor& AEditor)
 {
     AEditor.findChild<QPushButton*>(QStringLiteral("btnSelectSoundPreview"))->click();
 }
@@ -381,26 +381,26 @@ void ClickSelectSound(TfrmSoundPitchWizard& AEditor)
 
 TEST(ToolsController, CurveEditorSoundWithoutAGameRootIsNotSelected)
 {
-    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+    GCurveEditorState = TQNCurveEditorSavedState();
     QStringList prompts;
     TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
         prompts << Text;
         return pbOk;
     });
     TTools tools;
-    RunCurveEditor(*tools.Controller, [&](TfrmSoundPitchWizard& Editor) {
+    RunCurveEditor(*tools.Controller, [&](TfrmCurveEditor& Editor) {
         ClickSelectSound(Editor);
         EXPECT_EQ(EditorStatus(Editor), QStringLiteral("Sound selection cancelled."));
     });
     EXPECT_EQ(prompts, QStringList{QStringLiteral("Game root was not found. Open a script inside the game directory "
                                                   "or configure Root in Quarnel.ini.")});
     EXPECT_EQ(tools.Controller->CurveEditorSoundBrowserForm(), nullptr);
-    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+    GCurveEditorState = TQNCurveEditorSavedState();
 }
 
 TEST(ToolsController, CurveEditorPicksItsSoundInItsOwnBrowserFromTheMainBrowsersScan)
 {
-    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+    GCurveEditorState = TQNCurveEditorSavedState();
     QStringList prompts;
     TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
         prompts << Text;
@@ -416,8 +416,8 @@ TEST(ToolsController, CurveEditorPicksItsSoundInItsOwnBrowserFromTheMainBrowsers
     tools.Settings.RootDirectoryName = game.Root();
 
     // The main browser scans the game first.
-    tools.Controller->mnuToolsGameFontBrowserClick();
-    TfrmGameFontBrowser* main = tools.Controller->GameFontBrowserForm();
+    tools.Controller->mnuToolsResourceBrowserClick();
+    TfrmResourceBrowser* main = tools.Controller->ResourceBrowserForm();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([main] { return main->IsFontListLoaded() && !main->IsFontScanActive(); }, 20000));
 
@@ -425,7 +425,7 @@ TEST(ToolsController, CurveEditorPicksItsSoundInItsOwnBrowserFromTheMainBrowsers
     int picks = 0;
     TQNScopedModalWindowRunner picker([&](QWidget& Window) {
         ++picks;
-        auto* browser = qobject_cast<TfrmGameFontBrowser*>(&Window);
+        auto* browser = qobject_cast<TfrmResourceBrowser*>(&Window);
         ASSERT_NE(browser, nullptr);
         EXPECT_EQ(browser, tools.Controller->CurveEditorSoundBrowserForm());
         EXPECT_NE(browser, main);
@@ -447,7 +447,7 @@ TEST(ToolsController, CurveEditorPicksItsSoundInItsOwnBrowserFromTheMainBrowsers
             Window.close();
         }
     });
-    RunCurveEditor(*tools.Controller, [&](TfrmSoundPitchWizard& Editor) {
+    RunCurveEditor(*tools.Controller, [&](TfrmCurveEditor& Editor) {
         ClickSelectSound(Editor);
         EXPECT_EQ(Editor.SoundReference(), beep);
         EXPECT_EQ(QFileInfo(Editor.PackageFileName()).canonicalFilePath(),
@@ -464,5 +464,5 @@ TEST(ToolsController, CurveEditorPicksItsSoundInItsOwnBrowserFromTheMainBrowsers
     });
     EXPECT_EQ(picks, 2);
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
-    GSoundPitchWizardState = TQNSoundPitchWizardSavedState();
+    GCurveEditorState = TQNCurveEditorSavedState();
 }

@@ -4,7 +4,7 @@
 #include "QNPrompt.h"
 #include "QNDocumentManager.h"
 #include "QNTestPackageWriter.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +56,10 @@ TEST(ToolsOpenResource, CtrlClickOnAFontOrTextureOpensTheBrowserOnIt)
     TQNDocumentManager& manager = *window.DocumentManager();
 
     manager.OpenResourceReference(qnrnkFont, QStringLiteral("   "));
-    EXPECT_EQ(window.ToolsController()->GameFontBrowserForm(), nullptr) << "an empty reference does nothing";
+    EXPECT_EQ(window.ToolsController()->ResourceBrowserForm(), nullptr) << "an empty reference does nothing";
 
     manager.OpenResourceReference(qnrnkFont, QStringLiteral("Title")); // a short name: EditPackages order
-    TfrmGameFontBrowser* browser = window.ToolsController()->GameFontBrowserForm();
+    TfrmResourceBrowser* browser = window.ToolsController()->ResourceBrowserForm();
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->isVisible());
     EXPECT_EQ(browser->EditPackageNames(), (QStringList{QStringLiteral("Core"), QStringLiteral("Menu")}));
@@ -68,7 +68,7 @@ TEST(ToolsOpenResource, CtrlClickOnAFontOrTextureOpensTheBrowserOnIt)
     EXPECT_EQ(browser->PendingResourceKind(), gfprkNone);
 
     manager.OpenResourceReference(qnrnkTexture, QStringLiteral("Menu.Back"));
-    EXPECT_EQ(window.ToolsController()->GameFontBrowserForm(), browser);
+    EXPECT_EQ(window.ToolsController()->ResourceBrowserForm(), browser);
     QCoreApplication::processEvents();
     EXPECT_EQ(browser->PendingResourceKind(), gfprkNone); // found in the loaded lists
     EXPECT_EQ(browser->Pages()->currentIndex(), 1);

@@ -3,7 +3,7 @@
 // of the browser's tabs.
 
 #include "ScanTestSupport.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 class TQNBrowserTest : public ::testing::Test {
 protected:
     TQNScanGame mGame;
-    TfrmGameFontBrowser mBrowser;
+    TfrmResourceBrowser mBrowser;
     QStringList mLog;
 
     void SetUp() override
     {
-        mBrowser.SetOnLog([this](TfrmGameFontBrowser*, const QString& AText) { mLog.append(AText); });
+        mBrowser.SetOnLog([this](TfrmResourceBrowser*, const QString& AText) { mLog.append(AText); });
     }
 
     // Runs the event loop until the browser's scan finished (or the time is up).

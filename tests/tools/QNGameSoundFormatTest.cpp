@@ -1,6 +1,6 @@
 #include "QNGameSoundFormat.h"
 #include "QNScopedLocale.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "QNGameSoundTreeDelegate.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 
 #include <gtest/gtest.h>
 

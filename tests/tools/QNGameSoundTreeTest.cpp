@@ -1,7 +1,7 @@
 #include "QNGameSoundTree.h"
 #include "QNIdentifiers.h"
 #include "QNResourceReferences.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 
 #include <gtest/gtest.h>
 

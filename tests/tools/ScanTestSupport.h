@@ -2,7 +2,7 @@
 // A game folder of generated packages for the scan and browser tests, and a way to run a scan
 // to its end on the test's event loop.
 
-#include "QNGameFontScanThread.h"
+#include "QNResourceScanThread.h"
 #include "QNQtPrinters.h"
 #include "QNTestConSysWriter.h"
 #include "QNTestPackageWriter.h"
@@ -56,12 +56,12 @@ struct TQNScanGame {
 
 // Starts the scan and runs the event loop until its completion call (or the time is up);
 // whether it completed.
-inline bool RunScanToCompletion(TQNGameFontScanThread& Scan, int* ProgressCalls = nullptr, int TimeoutMs = 20000)
+inline bool RunScanToCompletion(TQNResourceScanThread& Scan, int* ProgressCalls = nullptr, int TimeoutMs = 20000)
 {
     bool bCompleted = false;
     int progress = 0;
-    Scan.SetProgressHandler([&](TQNGameFontScanThread*) { ++progress; });
-    Scan.SetCompletedHandler([&](TQNGameFontScanThread*) { bCompleted = true; });
+    Scan.SetProgressHandler([&](TQNResourceScanThread*) { ++progress; });
+    Scan.SetCompletedHandler([&](TQNResourceScanThread*) { bCompleted = true; });
     Scan.start();
     const QDeadlineTimer deadline(TimeoutMs);
     while (!bCompleted && !deadline.hasExpired())

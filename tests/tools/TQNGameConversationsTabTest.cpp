@@ -8,8 +8,8 @@
 #include "QNUnrealPackageReader.h"
 #include "ScanTestSupport.h"
 #include "uFrmConversationInfo.h"
-#include "uFrmGameFontBrowser.h"
-#include "uFrmGameFontBrowserConversations.h"
+#include "uFrmResourceBrowser.h"
+#include "uFrmResourceBrowserConversations.h"
 
 #include "QNCodeEditor.h"
 
@@ -289,7 +289,7 @@ class BrowserConversationsTest : public ::testing::Test {
 protected:
     TQNScanGame mGame;
 
-    static bool WaitUntilLoaded(TfrmGameFontBrowser& ABrowser, int AMs = 20000)
+    static bool WaitUntilLoaded(TfrmResourceBrowser& ABrowser, int AMs = 20000)
     {
         QElapsedTimer timer;
         timer.start();
@@ -298,7 +298,7 @@ protected:
         while ((ABrowser.IsFontScanActive() || !ABrowser.IsFontListLoaded()) && timer.elapsed() < AMs);
         return ABrowser.IsFontListLoaded();
     }
-    static void Select(TfrmGameFontBrowser& ABrowser, const QString& ACaption)
+    static void Select(TfrmResourceBrowser& ABrowser, const QString& ACaption)
     {
         TQNGameConversationsTab* tab = ABrowser.ConversationsTab();
         tab->ConversationTree()->setCurrentIndex(FindNode(tab->TreeModel(), ACaption));
@@ -308,7 +308,7 @@ protected:
 TEST_F(BrowserConversationsTest, ScannedConversationsAreListedAndTheirSpeechPlays)
 {
     WriteFile(mGame.System() + "/DeusExConAudioMission01.uax", SpeechAudioPackage());
-    TfrmGameFontBrowser browser;
+    TfrmResourceBrowser browser;
     browser.SetSoundPlayer(std::make_unique<TQNSoundPlayer>(std::make_shared<TQNNullAudioOutput>()));
     browser.ShowBrowser(mGame.Root(), {}, QString());
     ASSERT_TRUE(WaitUntilLoaded(browser));
@@ -340,11 +340,11 @@ TEST_F(BrowserConversationsTest, ScannedConversationsAreListedAndTheirSpeechPlay
 
 TEST_F(BrowserConversationsTest, ATakenOverScanOpensItsOwnCachesAndShowsAPackageError)
 {
-    TfrmGameFontBrowser source;
+    TfrmResourceBrowser source;
     source.ShowBrowser(mGame.Root(), {}, QString());
     ASSERT_TRUE(WaitUntilLoaded(source));
 
-    TfrmGameFontBrowser picker;
+    TfrmResourceBrowser picker;
     ASSERT_TRUE(picker.TryReuseLoadedResourceScanFrom(&source, mGame.Root(), {}, QString()));
     EXPECT_TRUE(picker.ConversationDetailCaches().empty());
     EXPECT_EQ(picker.ConversationsTab()->TreeModel()->rowCount(), 1);
@@ -352,7 +352,7 @@ TEST_F(BrowserConversationsTest, ATakenOverScanOpensItsOwnCachesAndShowsAPackage
     EXPECT_GT(picker.ConversationsTab()->EventModel()->rowCount(), 10);
     EXPECT_EQ(picker.ConversationDetailCaches().size(), 1u);
 
-    TfrmGameFontBrowser late;
+    TfrmResourceBrowser late;
     ASSERT_TRUE(late.TryReuseLoadedResourceScanFrom(&source, mGame.Root(), {}, QString()));
     ASSERT_TRUE(QFile::remove(mGame.System() + "/DeusExConText.u"));
     EXPECT_NO_THROW(Select(late, "MeetPaul"));

@@ -2,7 +2,7 @@
 // lists, the pending selection, the clicks, the context menu and the display settings work.
 #include "BrowserTestSupport.h"
 #include "QNGameResourceContextMenu.h"
-#include "uFrmGameFontBrowserTextures.h"
+#include "uFrmResourceBrowserTextures.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -82,19 +82,19 @@ TEST_F(TQNTextureGalleryTabOffscreenTest, RightClickOnATileOpensTheResourceMenuF
 
 TEST(TQNTextureGallerySettingsTest, ControlsTakeTheStoredSettingsAndReportChanges)
 {
-    TQNGameFontBrowserTextureSettings stored;
+    TQNResourceBrowserTextureSettings stored;
     stored.DisplayModeIndex = tdmScale200;
     stored.bBilinearFiltering = true;
     stored.bForceMasked = true;
     stored.BackgroundIndex = gfbCustom;
     stored.CustomBackgroundColor = 0x00302010; // red 16, green 32, blue 48
-    TQNGameFontBrowserSettingsStore store;
+    TQNResourceBrowserSettingsStore store;
     store.Get = [&] { return stored; };
-    store.Set = [&](const TQNGameFontBrowserTextureSettings& Settings) {
-        QNMergeGameFontBrowserTextureSettings(stored, Settings);
+    store.Set = [&](const TQNResourceBrowserTextureSettings& Settings) {
+        QNMergeResourceBrowserTextureSettings(stored, Settings);
     };
     store.Save = [] { return true; };
-    TfrmGameFontBrowser browser(nullptr, store);
+    TfrmResourceBrowser browser(nullptr, store);
     TQNTextureGalleryTab* tab = browser.TextureGallery();
     EXPECT_EQ(tab->CurrentTextureDisplayMode(), tdmScale200);
     EXPECT_TRUE(tab->IsBilinearFiltering());

@@ -1,10 +1,10 @@
 // The texture gallery drawn into a real framebuffer: background, a decoded tile's pixels and
 // "Unavailable" tiles once the package is gone.
 #include "QNTextureGalleryLayout.h"
-#include "QNWindowOpenGL.h"
+#include "QNOpenGLPreview.h"
 #include "ScanTestSupport.h"
-#include "uFrmGameFontBrowser.h"
-#include "uFrmGameFontBrowserTextures.h"
+#include "uFrmResourceBrowser.h"
+#include "uFrmResourceBrowserTextures.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ int CountBrightPixels(const QImage& Image, const QRect& Area)
 TEST(TQNTextureGalleryDrawTest, TilesBackgroundAndUnavailableTiles)
 {
     TQNScanGame game;
-    TfrmGameFontBrowser browser;
+    TfrmResourceBrowser browser;
     browser.resize(1000, 700);
     browser.ShowBrowser(game.Root(), {"Previews"}, QString());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
@@ -92,7 +92,7 @@ TEST(TQNTextureGalleryDrawTest, TilesBackgroundAndUnavailableTiles)
 
 TEST(TQNTextureGalleryDrawTest, EmptyGalleryShowsItsMessage)
 {
-    TfrmGameFontBrowser browser;
+    TfrmResourceBrowser browser;
     browser.resize(900, 600);
     browser.show();
     browser.Pages()->setCurrentIndex(1);

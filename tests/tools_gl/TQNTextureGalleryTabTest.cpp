@@ -1,9 +1,9 @@
 // The Textures tab over a scanned game folder: lists, loading the visible tiles through the
 // gallery loader, hints, clicks, the wheel, the selection hook and the masked switch.
-#include "uFrmGameFontBrowserTextures.h"
-#include "QNWindowOpenGL.h"
+#include "uFrmResourceBrowserTextures.h"
+#include "QNOpenGLPreview.h"
 #include "ScanTestSupport.h"
-#include "uFrmGameFontBrowser.h"
+#include "uFrmResourceBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,13 @@ namespace {
 class TQNTextureGalleryTabTest : public ::testing::Test {
 protected:
     TQNScanGame mGame;
-    TfrmGameFontBrowser mBrowser;
+    TfrmResourceBrowser mBrowser;
     TQNTextureGalleryTab* mTab = nullptr;
     QStringList mLog;
 
     void SetUp() override
     {
-        mBrowser.SetOnLog([this](TfrmGameFontBrowser*, const QString& AText) { mLog.append(AText); });
+        mBrowser.SetOnLog([this](TfrmResourceBrowser*, const QString& AText) { mLog.append(AText); });
         mTab = mBrowser.TextureGallery();
         mBrowser.resize(1000, 700);
         mBrowser.ShowBrowser(mGame.Root(), {"Previews"}, QString());
