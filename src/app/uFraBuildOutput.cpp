@@ -4,7 +4,7 @@
 #include "QNCodeEditor.h"
 #include "QNDesignFont.h"
 #include "QNTextSearch.h"
-#include "QNUccOutputHighlighter.h"
+#include "QNBuildOutputHighlighter.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -77,7 +77,8 @@ QToolButton* MakeFlatButton(QWidget* Parent, const char* Name, const QString& Ca
 
 } // namespace
 
-TfraBuildOutput::TfraBuildOutput(QWidget* AOwner) : QWidget(AOwner), mHighlighter(std::make_unique<TQNUccOutputSyn>())
+TfraBuildOutput::TfraBuildOutput(QWidget* AOwner)
+    : QWidget(AOwner), mHighlighter(std::make_unique<TQNBuildOutputHighlighter>())
 {
     setObjectName(QStringLiteral("fraBuildOutput"));
     CreateControls();

@@ -23,7 +23,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class TQNCodeEditor;
-class TQNUccOutputSyn;
+class TQNBuildOutputHighlighter;
 class TfraBuildOutput;
 
 using TQNBuildOutputInputEvent = std::function<void(TfraBuildOutput& Sender, const QString& AText)>;
@@ -40,7 +40,7 @@ public:
     ~TfraBuildOutput() override;
 
     TQNCodeEditor* Editor() const { return SynEditOutput; }
-    TQNUccOutputSyn* Highlighter() const { return mHighlighter.get(); }
+    TQNBuildOutputHighlighter* Highlighter() const { return mHighlighter.get(); }
 
     // Takes the template editor's font, background, selection and active-line colours, line
     // spacing and gutter colours, and shows line numbers.
@@ -115,7 +115,7 @@ private:
     QToolButton* btnSend = nullptr;
     QToolButton* btnStop = nullptr;
 
-    std::unique_ptr<TQNUccOutputSyn> mHighlighter;
+    std::unique_ptr<TQNBuildOutputHighlighter> mHighlighter;
     TQNBuildOutputInputEvent mOnSendInput;
     TQNBuildOutputNotifyEvent mOnStop;
     TQNBuildOutputOpenLocationEvent mOnOpenLocation;

@@ -1,7 +1,7 @@
 #include "EditorLines.h"
 #include "QNBeep.h"
 #include "QNCodeEditor.h"
-#include "QNUccOutputHighlighter.h"
+#include "QNBuildOutputHighlighter.h"
 #include "uFraBuildOutput.h"
 
 #include <gtest/gtest.h>
@@ -214,13 +214,13 @@ TEST(BuildOutput, LinesAreColouredByWhatTheySay)
     TfraBuildOutput panel;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        EXPECT_EQ(TQNUccOutputSyn::ClassifyLine(QString::fromLatin1(c.Text).toLower()), c.Kind);
+        EXPECT_EQ(TQNBuildOutputHighlighter::ClassifyLine(QString::fromLatin1(c.Text).toLower()), c.Kind);
         panel.AppendLine(QString::fromLatin1(c.Text));
     }
     // The editor draws each line with its kind's attribute, from the first character.
     TQNCodeEditor& editor = *panel.Editor();
     editor.StyleAll();
-    const TQNUccOutputSyn& h = *panel.Highlighter();
+    const TQNBuildOutputHighlighter& h = *panel.Highlighter();
     EXPECT_EQ(editor.HighlighterAttributeAt({1, 2}), h.CommandAttri());
     EXPECT_EQ(editor.HighlighterAttributeAt({4, 4}), h.SuccessAttri());
     EXPECT_EQ(editor.HighlighterAttributeAt({20, 7}), h.ErrorAttri());

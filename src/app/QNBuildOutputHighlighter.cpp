@@ -1,4 +1,4 @@
-#include "QNUccOutputHighlighter.h"
+#include "QNBuildOutputHighlighter.h"
 
 #include "QNIdentifiers.h"
 
@@ -43,7 +43,7 @@ TWordClass ClassOfWord(QStringView Word)
 
 } // namespace
 
-TQNUccOutputSyn::TQNUccOutputSyn()
+TQNBuildOutputHighlighter::TQNBuildOutputHighlighter()
 {
     SetCaseSensitive(false);
     SetDefaultFilter(QString::fromLatin1(DefaultFilterText));
@@ -63,7 +63,7 @@ TQNUccOutputSyn::TQNUccOutputSyn()
     mPromptAttri = add("Prompt", 255, 255, 150, fsBold);
 }
 
-void TQNUccOutputSyn::Next()
+void TQNBuildOutputHighlighter::Next()
 {
     mTokenPos = mRun;
     if (mRun >= mLineLength) {
@@ -75,12 +75,12 @@ void TQNUccOutputSyn::Next()
     mRun = mLineLength;
 }
 
-bool TQNUccOutputSyn::GetEol() const
+bool TQNBuildOutputHighlighter::GetEol() const
 {
     return mRun > mLineLength;
 }
 
-TQNHighlighterAttribute* TQNUccOutputSyn::GetTokenAttribute() const
+TQNHighlighterAttribute* TQNBuildOutputHighlighter::GetTokenAttribute() const
 {
     switch (mTokenKind) {
     case uotkNull:
@@ -104,7 +104,7 @@ TQNHighlighterAttribute* TQNUccOutputSyn::GetTokenAttribute() const
     return mTextAttri;
 }
 
-TQNHighlighterAttribute* TQNUccOutputSyn::GetDefaultAttribute(int Index) const
+TQNHighlighterAttribute* TQNBuildOutputHighlighter::GetDefaultAttribute(int Index) const
 {
     switch (Index) {
     case SYN_ATTR_KEYWORD:
@@ -118,7 +118,7 @@ TQNHighlighterAttribute* TQNUccOutputSyn::GetDefaultAttribute(int Index) const
     }
 }
 
-QString TQNUccOutputSyn::GetSampleSource() const
+QString TQNBuildOutputHighlighter::GetSampleSource() const
 {
     return QStringLiteral("> Run: ucc.exe make\n"
                           "Compiling MyPackage\n"
@@ -127,32 +127,32 @@ QString TQNUccOutputSyn::GetSampleSource() const
                           "Success - 0 error(s), 1 warning(s)");
 }
 
-QString TQNUccOutputSyn::GetLanguageName() const
+QString TQNBuildOutputHighlighter::GetLanguageName() const
 {
     return QString::fromLatin1(LanguageName);
 }
 
-QString TQNUccOutputSyn::GetFriendlyLanguageName() const
+QString TQNBuildOutputHighlighter::GetFriendlyLanguageName() const
 {
     return QString::fromLatin1(LanguageName);
 }
 
-bool TQNUccOutputSyn::IsFilterStored() const
+bool TQNBuildOutputHighlighter::IsFilterStored() const
 {
     return DefaultFilter() != QLatin1String(DefaultFilterText);
 }
 
-bool TQNUccOutputSyn::IsWordCharacter(QChar C)
+bool TQNBuildOutputHighlighter::IsWordCharacter(QChar C)
 {
     return QNIsIdentifierChar(C);
 }
 
-bool TQNUccOutputSyn::LineStartsWithWord(QStringView ALine, QStringView AWord)
+bool TQNBuildOutputHighlighter::LineStartsWithWord(QStringView ALine, QStringView AWord)
 {
     return ALine.startsWith(AWord) && (ALine.size() == AWord.size() || !IsWordCharacter(ALine[AWord.size()]));
 }
 
-bool TQNUccOutputSyn::LineContainsWord(QStringView ALine, QStringView AWord)
+bool TQNBuildOutputHighlighter::LineContainsWord(QStringView ALine, QStringView AWord)
 {
     if (AWord.isEmpty())
         return false;
@@ -164,7 +164,7 @@ bool TQNUccOutputSyn::LineContainsWord(QStringView ALine, QStringView AWord)
     return false;
 }
 
-TQNUccOutputTokenKind TQNUccOutputSyn::ClassifyLine(QStringView ALine)
+TQNUccOutputTokenKind TQNBuildOutputHighlighter::ClassifyLine(QStringView ALine)
 {
     const QStringView line = ALine.trimmed();
     if (line.isEmpty())

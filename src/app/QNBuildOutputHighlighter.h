@@ -22,9 +22,9 @@ enum TQNUccOutputTokenKind : std::uint8_t {
     uotkPrompt,
 };
 
-class TQNUccOutputSyn : public TQNHighlighterBase {
+class TQNBuildOutputHighlighter : public TQNHighlighterBase {
 public:
-    TQNUccOutputSyn();
+    TQNBuildOutputHighlighter();
 
     void Next() override;
     bool GetEol() const override;
