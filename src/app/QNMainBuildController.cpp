@@ -90,7 +90,7 @@ TQNMainBuildController::TQNMainBuildController(const TQNBuildControllerParts& AP
                                                const TQNControllerLink<IQNProjectScripts>& AProject,
                                                const TQNControllerLink<IQNEditorCommands>& AEditor,
                                                const TQNControllerLink<IQNClassTreeView>& AClassTree)
-    : mWindow(AParts.Window), PanelCheckResults(AParts.Panel), EsTransparentSplitter2(AParts.Splitter),
+    : mWindow(AParts.Window), PanelCheckResults(AParts.Panel), splBottomPanel(AParts.Splitter),
       actRebuildCheckedPackages(AParts.RebuildCheckedPackages), actStopBuild(AParts.StopBuild),
       mTemplateEditor(AParts.TemplateEditor), mSettings(ASettings), mIndex(AIndex), mDocuments(ADocuments),
       mProject(AProject), mEditor(AEditor), mClassTree(AClassTree)
@@ -148,9 +148,9 @@ void TQNMainBuildController::CreateBottomPanelControls()
     lblUccPackagesError->setContentsMargins(6, 4, 6, 4);
     lblUccPackagesError->hide();
     packagesLayout->addWidget(lblUccPackagesError);
-    vstUccPackages = new QTreeView(PackagesHostPanel);
-    vstUccPackages->setObjectName(QStringLiteral("vstUccPackages"));
-    packagesLayout->addWidget(vstUccPackages, 1);
+    tvUccPackages = new QTreeView(PackagesHostPanel);
+    tvUccPackages->setObjectName(QStringLiteral("tvUccPackages"));
+    packagesLayout->addWidget(tvUccPackages, 1);
     pnlUccPackagesButtons = new QWidget(PackagesHostPanel);
     pnlUccPackagesButtons->setObjectName(QStringLiteral("pnlUccPackagesButtons"));
     pnlUccPackagesButtons->setFixedHeight(PackagesButtonBarHeight);
@@ -237,9 +237,9 @@ void TQNMainBuildController::ConfigureBottomOutputPanel()
     }
     ConfigureUccPackageTree();
     // The list is often filled while hidden: its columns follow its width when it is shown too.
-    if (vstUccPackages)
-        vstUccPackages->viewport()->installEventFilter(
-            new TCloseButtonPlacer(vstUccPackages, [this] { UpdateUccPackageColumnWidths(); }));
+    if (tvUccPackages)
+        tvUccPackages->viewport()->installEventFilter(
+            new TCloseButtonPlacer(tvUccPackages, [this] { UpdateUccPackageColumnWidths(); }));
 }
 
 void TQNMainBuildController::ConfigureBottomOutputCloseButton()
@@ -278,7 +278,7 @@ void TQNMainBuildController::ShowBottomOutputPage(QWidget* APage)
     if (PanelCheckResults->isHidden()) {
         PanelCheckResults->show();
         // The panel comes back at the height it had (or was given by the settings).
-        QSplitter* splitter = EsTransparentSplitter2;
+        QSplitter* splitter = splBottomPanel;
         const int total = splitter->height() - splitter->handleWidth();
         const int height = std::clamp(mSettings.BottomPanelHeight, MinimumBottomPanelHeight,
                                       std::max(MinimumBottomPanelHeight, total - MinimumBottomPanelHeight));

@@ -90,7 +90,7 @@ public:
     // The ucc.exe priority menu of the Packages page.
     QMenu* PriorityMenu() const { return PopupUccPriority; }
     QListWidget* CheckResultsList() const { return ListBoxCheckResults; }
-    QTreeView* PackageTree() const { return vstUccPackages; }
+    QTreeView* PackageTree() const { return tvUccPackages; }
     TQNUccPackageListModel* PackageItems() const { return mUccPackageItems; }
     // Why the Packages page cannot list or build, in full above the list; hidden when all is well.
     QLabel* PackagesErrorLabel() const { return lblUccPackagesError; }
@@ -190,7 +190,7 @@ private:
     bool TryGetCommandProjectContext(TQNUccProjectContext& Context, bool bNeedCompiler);
     // Offers every modified document for saving; each one left unsaved is named in the log.
     void SaveModifiedDocumentsForBuild();
-    void vstUccPackagesChecked(int Row);
+    void tvUccPackagesChecked(int Row);
     // The compiler of a build did not start: every package deleted for it comes back from its
     // backup, told in the log.
     void RestorePackagesDeletedForBuild();
@@ -203,7 +203,7 @@ private:
 
     QWidget* mWindow;
     QWidget* PanelCheckResults;
-    QSplitter* EsTransparentSplitter2;
+    QSplitter* splBottomPanel;
     QAction* actRebuildCheckedPackages;
     QAction* actStopBuild;
     TQNCodeEditor* mTemplateEditor;
@@ -223,7 +223,7 @@ private:
     QWidget* BuildOutputHostPanel = nullptr;
     QWidget* PackagesHostPanel = nullptr;
     QLabel* lblUccPackagesError = nullptr;
-    QTreeView* vstUccPackages = nullptr;
+    QTreeView* tvUccPackages = nullptr;
     QWidget* pnlUccPackagesButtons = nullptr;
     QPushButton* btnRefreshUccPackages = nullptr;
     QPushButton* btnRebuildCheckedUccPackages = nullptr;

@@ -94,20 +94,20 @@ std::unique_ptr<TQNUccPackageListItem> MakeErrorRow(const QString& Name, const Q
 
 void TQNMainBuildController::ConfigureUccPackageTree()
 {
-    if (!vstUccPackages)
+    if (!tvUccPackages)
         return;
     if (!mUccPackageItems) {
-        mUccPackageItems = new TQNUccPackageListModel(vstUccPackages);
-        vstUccPackages->setModel(mUccPackageItems);
+        mUccPackageItems = new TQNUccPackageListModel(tvUccPackages);
+        tvUccPackages->setModel(mUccPackageItems);
         QObject::connect(mUccPackageItems, &TQNUccPackageListModel::CheckToggled, this,
-                         [this](int Row) { vstUccPackagesChecked(Row); });
+                         [this](int Row) { tvUccPackagesChecked(Row); });
     }
-    QNClassicListSetupTree(vstUccPackages, true);
-    vstUccPackages->setRootIsDecorated(false);
-    vstUccPackages->setUniformRowHeights(true);
-    vstUccPackages->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vstUccPackages->header()->setStretchLastSection(false);
-    vstUccPackages->header()->setMinimumSectionSize(100);
+    QNClassicListSetupTree(tvUccPackages, true);
+    tvUccPackages->setRootIsDecorated(false);
+    tvUccPackages->setUniformRowHeights(true);
+    tvUccPackages->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tvUccPackages->header()->setStretchLastSection(false);
+    tvUccPackages->header()->setMinimumSectionSize(100);
     if (lblUccPackagesError) {
         QPalette palette = lblUccPackagesError->palette();
         palette.setColor(QPalette::WindowText, PackagesErrorColor);
@@ -153,7 +153,7 @@ void TQNMainBuildController::ConfigureUccPackageTree()
 
 void TQNMainBuildController::UpdateUccPackageColumnWidths()
 {
-    QTreeView* tree = vstUccPackages;
+    QTreeView* tree = tvUccPackages;
     if (!tree || tree->model()->columnCount() < TQNUccPackageListModel::ColumnCount)
         return;
     tree->setColumnWidth(0, PackageColumnWidth);
@@ -305,7 +305,7 @@ void TQNMainBuildController::RefreshUccPackageListWhenEmpty()
 
 void TQNMainBuildController::FocusPackageList()
 {
-    QTreeView* tree = vstUccPackages;
+    QTreeView* tree = tvUccPackages;
     if (tree && tree->isVisible() && tree->isEnabled())
         tree->setFocus(Qt::OtherFocusReason);
 }
@@ -331,7 +331,7 @@ void TQNMainBuildController::UpdateCheckedPackagesOnlyAvailability()
         actRebuildCheckedPackages->setEnabled(bChecked);
 }
 
-void TQNMainBuildController::vstUccPackagesChecked(int)
+void TQNMainBuildController::tvUccPackagesChecked(int)
 {
     if (bUpdatingUccPackages)
         return;
@@ -434,18 +434,18 @@ void TQNMainBuildController::RestoreSelectedUccPackageBackup()
     TfraBuildOutput* output = Output();
     if (!output)
         return;
-    if (!vstUccPackages || !mUccPackageItems) {
+    if (!tvUccPackages || !mUccPackageItems) {
         output->AppendLine(QStringLiteral("Error: packages list is not available."));
         return;
     }
     int row = -1;
-    QModelIndexList selected = vstUccPackages->selectionModel()->selectedRows();
+    QModelIndexList selected = tvUccPackages->selectionModel()->selectedRows();
     std::sort(selected.begin(), selected.end(),
               [](const QModelIndex& A, const QModelIndex& B) { return A.row() < B.row(); });
     if (!selected.isEmpty())
         row = selected.first().row();
-    else if (vstUccPackages->currentIndex().isValid())
-        row = vstUccPackages->currentIndex().row();
+    else if (tvUccPackages->currentIndex().isValid())
+        row = tvUccPackages->currentIndex().row();
     const TQNUccPackageListItem* item = mUccPackageItems->Item(row);
     if (!item || item->PackageName.isEmpty() || item->bError || !QNIsPlainPackageName(item->PackageName)) {
         output->AppendLine(QStringLiteral("Warning: select a package with available backup first."));

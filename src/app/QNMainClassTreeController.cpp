@@ -44,7 +44,7 @@ TQNMainClassTreeController::TQNMainClassTreeController(const TQNClassTreeControl
                                                        TQNDocumentManager& ADocuments, IQNBottomPanel& ABottomPanel,
                                                        IQNPackageBuild& APackages, IQNProjectScripts& AProject,
                                                        const TQNControllerLink<IQNReferenceCommands>& AReferences)
-    : mWindow(AParts.Window), EsTransparentSplitter1(AParts.Splitter), TreePanel(AParts.Panel),
+    : mWindow(AParts.Window), splClassTree(AParts.Splitter), TreePanel(AParts.Panel),
       actFocusClassTree(AParts.FocusClassTree), mSettings(ASettings), mIndex(AIndex), mDocuments(ADocuments),
       mBottomPanel(ABottomPanel), mPackages(APackages), mProject(AProject), mReferences(AReferences)
 {
@@ -73,7 +73,7 @@ void TQNMainClassTreeController::FreeClassTree()
 // pop-up, and what each of them does.
 void TQNMainClassTreeController::CreatePanelControls()
 {
-    EsTransparentSplitter1->installEventFilter(this);
+    splClassTree->installEventFilter(this);
     auto* panelLayout = new QVBoxLayout(TreePanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
@@ -136,7 +136,7 @@ void TQNMainClassTreeController::CreatePanelControls()
     mnuClassTreeFileOperations->addSeparator();
     mnuClassTreeDeleteFile = mnuClassTreeFileOperations->addAction(QStringLiteral("&Delete File..."));
 
-    connect(EsTransparentSplitter1, &QSplitter::splitterMoved, this,
+    connect(splClassTree, &QSplitter::splitterMoved, this,
             [this](int APosition) { mSettings.TreeSplitterLeft = APosition; });
     connect(edtSearchInTree, &QLineEdit::textChanged, this, [this] { edtSearchInTreeChange(); });
     connect(chkShowPackageClass, &QCheckBox::clicked, this, [this] { chkShowPackageClassClick(); });
@@ -161,25 +161,24 @@ void TQNMainClassTreeController::CreatePanelControls()
 
 void TQNMainClassTreeController::ApplyClassTreePanelWidth()
 {
-    if (!EsTransparentSplitter1 || EsTransparentSplitter1->count() != 2)
+    if (!splClassTree || splClassTree->count() != 2)
         return;
     // The stored splitter position, kept between a minimum and the client width less room for
     // the editor; the panel starts at the window's left edge.
     const int maximum = std::max(MinTreeSplitterLeft, mWindow->width() - EditorReserveWidth);
     mSettings.TreeSplitterLeft = std::min(std::max(mSettings.TreeSplitterLeft, MinTreeSplitterLeft), maximum);
-    EsTransparentSplitter1->setSizes(
-        {mSettings.TreeSplitterLeft, std::max(1, mWindow->width() - mSettings.TreeSplitterLeft)});
+    splClassTree->setSizes({mSettings.TreeSplitterLeft, std::max(1, mWindow->width() - mSettings.TreeSplitterLeft)});
 }
 
 bool TQNMainClassTreeController::eventFilter(QObject* Watched, QEvent* Event)
 {
     // A splitter shares out sizes set before it is laid out by proportion; the panel takes its
     // width once the splitter has its own.
-    if (Watched == EsTransparentSplitter1 && Event->type() == QEvent::Resize && !bTreeSplitterPlaced &&
-        EsTransparentSplitter1->isVisible() && TreePanel->isVisibleTo(mWindow)) {
+    if (Watched == splClassTree && Event->type() == QEvent::Resize && !bTreeSplitterPlaced &&
+        splClassTree->isVisible() && TreePanel->isVisibleTo(mWindow)) {
         bTreeSplitterPlaced = true;
-        EsTransparentSplitter1->setSizes(
-            {mSettings.TreeSplitterLeft, std::max(1, EsTransparentSplitter1->width() - mSettings.TreeSplitterLeft)});
+        splClassTree->setSizes(
+            {mSettings.TreeSplitterLeft, std::max(1, splClassTree->width() - mSettings.TreeSplitterLeft)});
     }
     if (Watched == edtSearchInTree && Event->type() == QEvent::KeyPress &&
         edtSearchInTreeKeyDown(static_cast<const QKeyEvent&>(*Event)))

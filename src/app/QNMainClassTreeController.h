@@ -134,7 +134,7 @@ private:
     bool FocusedClassFileExists(QString& AClassName, QString& AFileName);
 
     QWidget* mWindow;
-    QSplitter* EsTransparentSplitter1;
+    QSplitter* splClassTree;
     QWidget* TreePanel;
     QAction* actFocusClassTree;
     TQNMainWindowSettings& mSettings;

@@ -29,8 +29,8 @@ TQNMainEditorController::TQNMainEditorController(const TQNEditorControllerParts&
                                                  TQNDocumentManager& ADocuments, IQNBottomPanel& ABottomPanel,
                                                  const TQNControllerLink<IQNProjectScripts>& AProject,
                                                  const TQNControllerLink<IQNClassTreeView>& AClassTree)
-    : mParts(AParts), mWindow(AParts.Window), PageControl1(AParts.Pages), SynEditTemplate(AParts.TemplateEditor),
-      SynUnrealSyn1(AParts.ScriptHighlighter), cmbMethodNavigator(AParts.MethodNavigatorBox),
+    : mParts(AParts), mWindow(AParts.Window), pcEditors(AParts.Pages), synStyleSource(AParts.TemplateEditor),
+      mScriptHighlighter(AParts.ScriptHighlighter), cmbMethodNavigator(AParts.MethodNavigatorBox),
       NavigationPanel(AParts.NavigationPanel), mSettings(ASettings), mIndex(AIndex), mDocuments(ADocuments),
       mBottomPanel(ABottomPanel), mProject(AProject), mClassTree(AClassTree)
 {
@@ -42,7 +42,7 @@ TQNMainEditorController::~TQNMainEditorController() = default;
 void TQNMainEditorController::CreateEditorTabs()
 {
     mEditorTabs = std::make_unique<TQNMainEditorTabs>(
-        mWindow, PageControl1, &mDocuments,
+        mWindow, pcEditors, &mDocuments,
         [this](TQNDocument& Document) { return SaveDocumentWithOptionalSaveAs(&Document); },
         [this] { UpdateAfterEditorDocumentsClosed(); });
 }
@@ -54,21 +54,21 @@ void TQNMainEditorController::FreeEditorTabs()
 
 void TQNMainEditorController::ConfigureTemplateEditor()
 {
-    TQNCodeEditor* edit = SynEditTemplate;
+    TQNCodeEditor* edit = synStyleSource;
     if (!edit)
         return;
     edit->setVisible(false);
-    edit->SetHighlighter(SynUnrealSyn1);
+    edit->SetHighlighter(mScriptHighlighter);
     edit->SetWordWrap(false);
     edit->setIndentationsUseTabs(true);
     edit->setTabWidth(TemplateTabWidth);
     edit->SetCodeFolding(false);
     edit->SetText(QString());
     edit->SetPopupMenu(PopupEditor);
-    ConfigureOrvaneBraceMatching(edit, SynUnrealSyn1);
+    ConfigureOrvaneBraceMatching(edit, mScriptHighlighter);
     ConfigureBraceMatchingColors(edit);
-    if (PageControl1)
-        PageControl1->setVisible(true);
+    if (pcEditors)
+        pcEditors->setVisible(true);
 }
 
 void TQNMainEditorController::ConfigureBraceMatchingColors(TQNCodeEditor* AEdit)
@@ -93,10 +93,10 @@ void TQNMainEditorController::HandleDocumentEditorCreated(TQNCodeEditor& Editor)
 void TQNMainEditorController::ConfigureMethodNavigator()
 {
     TQNMethodNavigatorComboBox* box = cmbMethodNavigator;
-    const TQNCodeEditor* edit = SynEditTemplate;
+    const TQNCodeEditor* edit = synStyleSource;
     if (!box || !edit)
         return;
-    box->SetHighlighter(SynUnrealSyn1);
+    box->SetHighlighter(mScriptHighlighter);
     box->setFont(edit->EditorFont());
     QColor background = edit->EditorBackgroundColor();
     if (!background.isValid())
@@ -118,7 +118,7 @@ void TQNMainEditorController::ConfigureMethodNavigator()
 
 void TQNMainEditorController::ConfigureEditorTabsStyle()
 {
-    auto* pages = qobject_cast<TQNEditorPageControl*>(PageControl1);
+    auto* pages = qobject_cast<TQNEditorPageControl*>(pcEditors);
     if (!pages)
         return;
     pages->setVisible(true);
@@ -128,8 +128,8 @@ void TQNMainEditorController::ConfigureEditorTabsStyle()
 
 void TQNMainEditorController::ApplyEditorFont(const QFont& AFont)
 {
-    if (SynEditTemplate)
-        SynEditTemplate->SetEditorFont(AFont);
+    if (synStyleSource)
+        synStyleSource->SetEditorFont(AFont);
     mDocuments.ApplyEditorFont(&AFont);
     ConfigureMethodNavigator();
 }
@@ -148,8 +148,8 @@ TQNCodeEditor* TQNMainEditorController::GetActiveEditor() const
 
 void TQNMainEditorController::CloseActiveEditorTab()
 {
-    if (PageControl1)
-        CloseEditorTab(PageControl1->currentIndex());
+    if (pcEditors)
+        CloseEditorTab(pcEditors->currentIndex());
 }
 
 void TQNMainEditorController::CloseEditorTab(int ATabIndex)
@@ -160,7 +160,7 @@ void TQNMainEditorController::CloseEditorTab(int ATabIndex)
 
 void TQNMainEditorController::SelectAdjacentEditorTab(bool bBackward)
 {
-    QTabWidget* pages = PageControl1;
+    QTabWidget* pages = pcEditors;
     if (!pages || pages->count() < 2)
         return;
     const int count = pages->count();
@@ -173,6 +173,6 @@ void TQNMainEditorController::UpdateAfterEditorDocumentsClosed()
     mBottomPanel.UpdateCheckResultsForActiveDocument();
     if (mClassTree)
         mClassTree->LocateActiveDocumentInClassTree();
-    if (PageControl1)
-        PageControl1->update();
+    if (pcEditors)
+        pcEditors->update();
 }

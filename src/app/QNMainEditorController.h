@@ -168,9 +168,9 @@ private:
 
     const TQNEditorControllerParts mParts;
     QWidget* mWindow;
-    QTabWidget* PageControl1;
-    TQNCodeEditor* SynEditTemplate;
-    TQNUnrealScriptHighlighter* SynUnrealSyn1;
+    QTabWidget* pcEditors;
+    TQNCodeEditor* synStyleSource;
+    TQNUnrealScriptHighlighter* mScriptHighlighter;
     TQNMethodNavigatorComboBox* cmbMethodNavigator;
     QWidget* NavigationPanel;
     TQNMainWindowSettings& mSettings;

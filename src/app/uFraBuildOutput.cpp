@@ -82,8 +82,8 @@ TfraBuildOutput::TfraBuildOutput(QWidget* AOwner)
 {
     setObjectName(QStringLiteral("fraBuildOutput"));
     CreateControls();
-    SynEditOutput->SetHighlighter(mHighlighter.get());
-    SynEditOutput->SetText(QString());
+    synOutput->SetHighlighter(mHighlighter.get());
+    synOutput->SetText(QString());
     UpdateOutputSearchLayout();
     SetRunning(false);
 }
@@ -91,7 +91,7 @@ TfraBuildOutput::TfraBuildOutput(QWidget* AOwner)
 TfraBuildOutput::~TfraBuildOutput()
 {
     // The editor goes with the widget tree, after the highlighter: it must forget it first.
-    SynEditOutput->SetHighlighter(nullptr);
+    synOutput->SetHighlighter(nullptr);
 }
 
 void TfraBuildOutput::CreateControls()
@@ -100,32 +100,31 @@ void TfraBuildOutput::CreateControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    SynEditOutput = new TQNCodeEditor(this);
-    SynEditOutput->setObjectName(QStringLiteral("SynEditOutput"));
+    synOutput = new TQNCodeEditor(this);
+    synOutput->setObjectName(QStringLiteral("synOutput"));
     QFont font(QNDesignFontFamily(QStringLiteral("Consolas")));
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(10); // 13 pixels on a 96-dpi screen
-    SynEditOutput->SetEditorFont(font);
-    SynEditOutput->SetEditorColors(OutputTextColor, QColor(Qt::black));
-    SynEditOutput->setFrameShape(QFrame::NoFrame);
-    SynEditOutput->SetCodeFolding(false);
-    SynEditOutput->SetWordWrap(false);
-    SynEditOutput->SetGutterShowLineNumbers(true);
-    SynEditOutput->SetReadOnly(true);
+    synOutput->SetEditorFont(font);
+    synOutput->SetEditorColors(OutputTextColor, QColor(Qt::black));
+    synOutput->setFrameShape(QFrame::NoFrame);
+    synOutput->SetCodeFolding(false);
+    synOutput->SetWordWrap(false);
+    synOutput->SetGutterShowLineNumbers(true);
+    synOutput->SetReadOnly(true);
     // A log has no history to undo, and keeping one would grow without bound.
-    SynEditOutput->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-    SynEditOutput->SendScintilla(QsciScintillaBase::SCI_USEPOPUP, 0UL);
-    SynEditOutput->setContextMenuPolicy(Qt::NoContextMenu);
+    synOutput->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    synOutput->SendScintilla(QsciScintillaBase::SCI_USEPOPUP, 0UL);
+    synOutput->setContextMenuPolicy(Qt::NoContextMenu);
     // Tab leaves the log instead of being typed into it.
-    SynEditOutput->KeyDownHandlers().Add([this](TQNCodeEditor&, int& Key, Qt::KeyboardModifiers) {
+    synOutput->KeyDownHandlers().Add([this](TQNCodeEditor&, int& Key, Qt::KeyboardModifiers) {
         if (Key == Qt::Key_Tab || Key == Qt::Key_Backtab) {
             focusNextPrevChild(Key == Qt::Key_Tab);
             Key = 0;
         }
     });
-    connect(SynEditOutput, &QsciScintillaBase::SCN_DOUBLECLICK, this,
-            [this](int, int, int) { SynEditOutputDblClick(); });
-    layout->addWidget(SynEditOutput, 1);
+    connect(synOutput, &QsciScintillaBase::SCN_DOUBLECLICK, this, [this](int, int, int) { synOutputDblClick(); });
+    layout->addWidget(synOutput, 1);
 
     pnlInput = new QWidget(this);
     pnlInput->setObjectName(QStringLiteral("pnlInput"));
@@ -187,18 +186,17 @@ void TfraBuildOutput::CreateControls()
 
 void TfraBuildOutput::ApplyEditorStyle(const TQNCodeEditor& ATemplateEditor)
 {
-    SynEditOutput->SetEditorFont(ATemplateEditor.EditorFont());
-    SynEditOutput->SetEditorColors(OutputTextColor, ATemplateEditor.EditorBackgroundColor());
-    SynEditOutput->SetSchemeColors(ATemplateEditor.SchemeColors());
+    synOutput->SetEditorFont(ATemplateEditor.EditorFont());
+    synOutput->SetEditorColors(OutputTextColor, ATemplateEditor.EditorBackgroundColor());
+    synOutput->SetSchemeColors(ATemplateEditor.SchemeColors());
     auto& source = const_cast<TQNCodeEditor&>(ATemplateEditor);
-    SynEditOutput->SendScintilla(QsciScintillaBase::SCI_SETEXTRAASCENT, static_cast<unsigned long>(source.SendScintilla(
-                                                                            QsciScintillaBase::SCI_GETEXTRAASCENT)));
-    SynEditOutput->SendScintilla(
-        QsciScintillaBase::SCI_SETEXTRADESCENT,
-        static_cast<unsigned long>(source.SendScintilla(QsciScintillaBase::SCI_GETEXTRADESCENT)));
-    SynEditOutput->setWhitespaceVisibility(QsciScintilla::WsInvisible);
-    SynEditOutput->setEolVisibility(false);
-    SynEditOutput->SetGutterShowLineNumbers(true);
+    synOutput->SendScintilla(QsciScintillaBase::SCI_SETEXTRAASCENT,
+                             static_cast<unsigned long>(source.SendScintilla(QsciScintillaBase::SCI_GETEXTRAASCENT)));
+    synOutput->SendScintilla(QsciScintillaBase::SCI_SETEXTRADESCENT,
+                             static_cast<unsigned long>(source.SendScintilla(QsciScintillaBase::SCI_GETEXTRADESCENT)));
+    synOutput->setWhitespaceVisibility(QsciScintilla::WsInvisible);
+    synOutput->setEolVisibility(false);
+    synOutput->SetGutterShowLineNumbers(true);
 }
 
 void TfraBuildOutput::AppendText(const QString& AText)
@@ -254,14 +252,13 @@ void TfraBuildOutput::AppendText(const QString& AText)
     }
 
     {
-        const TWritableEditor writable(*SynEditOutput);
-        SynEditOutput->append(text);
+        const TWritableEditor writable(*synOutput);
+        synOutput->append(text);
         TrimOutputLines();
     }
     // The newest output stays in view.
-    SynEditOutput->SendScintilla(
-        QsciScintillaBase::SCI_GOTOPOS,
-        static_cast<unsigned long>(SynEditOutput->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+    synOutput->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                             static_cast<unsigned long>(synOutput->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
 }
 
 void TfraBuildOutput::AppendLine(const QString& AText)
@@ -271,9 +268,9 @@ void TfraBuildOutput::AppendLine(const QString& AText)
 
 void TfraBuildOutput::TrimOutputLines()
 {
-    const int excess = SynEditOutput->LineCount() - MaxOutputLines;
+    const int excess = synOutput->LineCount() - MaxOutputLines;
     if (excess > 0)
-        SynEditOutput->ReplaceRange({1, 1}, {1, excess + 1}, QString());
+        synOutput->ReplaceRange({1, 1}, {1, excess + 1}, QString());
 }
 
 void TfraBuildOutput::CaptureCompletedOutputLine(QStringView ALine)
@@ -302,7 +299,7 @@ void TfraBuildOutput::AppendUccDiagnosticsSummary()
 
 void TfraBuildOutput::Clear()
 {
-    SynEditOutput->SetText(QString());
+    synOutput->SetText(QString());
     mOpenLine.clear();
     bPendingCarriageReturn = false;
     ResetUccDiagnostics();
@@ -361,7 +358,7 @@ void TfraBuildOutput::SearchOutput(bool bForward)
     if (!bForward)
         options |= TQNSearchBackwards;
 
-    TQNCodeEditor& editor = *SynEditOutput;
+    TQNCodeEditor& editor = *synOutput;
     if (!editor.SearchFromCaretWrapping(pattern, options)) {
         QNBeep();
         return;
@@ -412,10 +409,10 @@ bool TfraBuildOutput::TryGetCurrentOutputLocation(QString& AFileName, int& ALine
     AFileName.clear();
     ALine = 1;
     AColumn = 1;
-    const int line = SynEditOutput->CaretXY().Line;
-    if (line < 1 || line > SynEditOutput->LineCount())
+    const int line = synOutput->CaretXY().Line;
+    if (line < 1 || line > synOutput->LineCount())
         return false;
-    return TryParseUccLocationLine(SynEditOutput->LineText(line), AFileName, ALine, AColumn);
+    return TryParseUccLocationLine(synOutput->LineText(line), AFileName, ALine, AColumn);
 }
 
 bool TfraBuildOutput::IsUccDiagnosticLine(QStringView ALine, bool& bWarningLine)
@@ -464,7 +461,7 @@ bool TfraBuildOutput::IsUccDiagnosticLine(QStringView ALine, bool& bWarningLine)
     return true;
 }
 
-void TfraBuildOutput::SynEditOutputDblClick()
+void TfraBuildOutput::synOutputDblClick()
 {
     if (!mOnOpenLocation)
         return;

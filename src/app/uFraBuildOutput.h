@@ -39,7 +39,7 @@ public:
     explicit TfraBuildOutput(QWidget* AOwner = nullptr);
     ~TfraBuildOutput() override;
 
-    TQNCodeEditor* Editor() const { return SynEditOutput; }
+    TQNCodeEditor* Editor() const { return synOutput; }
     TQNBuildOutputHighlighter* Highlighter() const { return mHighlighter.get(); }
 
     // Takes the template editor's font, background, selection and active-line colours, line
@@ -90,7 +90,7 @@ public:
     QToolButton* StopButton() const { return btnStop; }
 
     // Double-click on the output: the caret's line, when it names a location, is opened.
-    void SynEditOutputDblClick();
+    void synOutputDblClick();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -101,7 +101,7 @@ private:
     void TrimOutputLines();
     void btnSendClick();
 
-    TQNCodeEditor* SynEditOutput = nullptr;
+    TQNCodeEditor* synOutput = nullptr;
     QWidget* pnlInput = nullptr;
     QWidget* pnlOutputSearch = nullptr;
     QLabel* lblOutputSearch = nullptr;

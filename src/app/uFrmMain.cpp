@@ -69,26 +69,26 @@ void TfrmMain::CreateLayout()
     CreateMainMenu();
 
     CreateClassTreePanel();
-    EditorHostPanel = new QWidget(EsTransparentSplitter1);
+    EditorHostPanel = new QWidget(splClassTree);
     EditorHostPanel->setObjectName(QStringLiteral("EditorHostPanel"));
     auto* hostLayout = new QVBoxLayout(EditorHostPanel);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     hostLayout->setSpacing(0);
     CreateNavigationPanel(EditorHostPanel);
     hostLayout->addWidget(NavigationPanel);
-    PageControl1 = new TQNEditorPageControl(EditorHostPanel);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    hostLayout->addWidget(PageControl1);
-    EsTransparentSplitter1->addWidget(EditorHostPanel);
-    EsTransparentSplitter1->setStretchFactor(0, 0);
-    EsTransparentSplitter1->setStretchFactor(1, 1);
-    CreateWorkspace(EsTransparentSplitter1);
+    pcEditors = new TQNEditorPageControl(EditorHostPanel);
+    pcEditors->setObjectName(QStringLiteral("pcEditors"));
+    hostLayout->addWidget(pcEditors);
+    splClassTree->addWidget(EditorHostPanel);
+    splClassTree->setStretchFactor(0, 0);
+    splClassTree->setStretchFactor(1, 1);
+    CreateWorkspace(splClassTree);
 
     // Never shown: every document editor copies its look.
-    SynEditTemplate = new TQNCodeEditor(this);
-    SynEditTemplate->setObjectName(QStringLiteral("SynEditTemplate"));
-    SynEditTemplate->setVisible(false);
-    SynUnrealSyn1 = std::make_unique<TQNUnrealScriptHighlighter>();
+    synStyleSource = new TQNCodeEditor(this);
+    synStyleSource->setObjectName(QStringLiteral("synStyleSource"));
+    synStyleSource->setVisible(false);
+    mScriptHighlighter = std::make_unique<TQNUnrealScriptHighlighter>();
     ApplyDesignEditorLook();
     CreateCodeSearchPanel();
     CreateFunctionKeyBar();
@@ -101,10 +101,10 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
     TQNBuildControllerParts buildParts;
     buildParts.Window = this;
     buildParts.Panel = PanelCheckResults;
-    buildParts.Splitter = EsTransparentSplitter2;
+    buildParts.Splitter = splBottomPanel;
     buildParts.RebuildCheckedPackages = actRebuildCheckedPackages;
     buildParts.StopBuild = actStopBuild;
-    buildParts.TemplateEditor = SynEditTemplate;
+    buildParts.TemplateEditor = synStyleSource;
     mBuildController = std::make_unique<TQNMainBuildController>(
         buildParts, mSettings, *mProjectIndex, *mDocumentManager, mProjectLink, mEditorLink, mClassTreeLink);
     TQNFunctionBarActions barActions;
@@ -118,9 +118,9 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
         mEditorLink, mReferencesLink, barActions);
     TQNEditorControllerParts editorParts;
     editorParts.Window = this;
-    editorParts.Pages = PageControl1;
-    editorParts.TemplateEditor = SynEditTemplate;
-    editorParts.ScriptHighlighter = SynUnrealSyn1.get();
+    editorParts.Pages = pcEditors;
+    editorParts.TemplateEditor = synStyleSource;
+    editorParts.ScriptHighlighter = mScriptHighlighter.get();
     editorParts.MethodNavigatorBox = cmbMethodNavigator;
     editorParts.NavigationPanel = NavigationPanel;
     editorParts.Templates = actEditorTemplates;
@@ -140,7 +140,7 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
     mProjectLink.Bind(mProjectController.get());
     TQNClassTreeControllerParts treeParts;
     treeParts.Window = this;
-    treeParts.Splitter = EsTransparentSplitter1;
+    treeParts.Splitter = splClassTree;
     treeParts.Panel = TreePanel;
     treeParts.FocusClassTree = actFocusClassTree;
     mClassTreeController = std::make_unique<TQNMainClassTreeController>(
@@ -153,13 +153,13 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
     mReferencesLink.Bind(mFindReferencesHelper.get());
     TQNSettingsWindowParts settingsParts;
     settingsParts.Window = this;
-    settingsParts.TemplateEditor = SynEditTemplate;
-    settingsParts.ScriptHighlighter = SynUnrealSyn1.get();
+    settingsParts.TemplateEditor = synStyleSource;
+    settingsParts.ScriptHighlighter = mScriptHighlighter.get();
     settingsParts.FunctionBarTop = [this] { return FunctionBarTop(); };
     mSettingsController =
         std::make_unique<TQNMainSettingsController>(mSettings, std::move(settingsParts), *mBuildController);
     mToolsController = std::make_unique<TQNMainToolsController>(
-        *this, mSettings, *mProjectIndex, *mDocumentManager, SynEditTemplate, *mBuildController, *mBuildController,
+        *this, mSettings, *mProjectIndex, *mDocumentManager, synStyleSource, *mBuildController, *mBuildController,
         *mEditorController, *mProjectController, *mClassTreeController, *mFindReferencesHelper, *mSettingsController);
     connect(mClassTreeController.get(), &TQNMainClassTreeController::WindowInspectorRequested, mToolsController.get(),
             &TQNMainToolsController::mnuClassTreeOpenWindowInspectorClick);
@@ -241,7 +241,7 @@ void TfrmMain::FormCreate(const QStringList& Arguments)
     mFunctionBarController->ConfigureActions();
     mEditorController->ConfigureEditorTabsStyle();
     mActivePageConnection =
-        connect(PageControl1, &QTabWidget::currentChanged, this, [this] { HandleActivePageChanged(); });
+        connect(pcEditors, &QTabWidget::currentChanged, this, [this] { HandleActivePageChanged(); });
     mEditorController->CreateEditorTabs();
     ConfigureNavigationBar();
     mEditorController->ConfigureMethodNavigator();
@@ -250,13 +250,13 @@ void TfrmMain::FormCreate(const QStringList& Arguments)
     mDocumentManager->SetOnCodeSearchVisibilityChanged([this](TQNDocumentManager&, bool bVisible) {
         mFunctionBarController->HandleCodeSearchVisibilityChanged(bVisible);
     });
-    mDocumentManager->Attach(PageControl1, SynEditTemplate, SynUnrealSyn1.get(), mProjectIndex.get());
+    mDocumentManager->Attach(pcEditors, synStyleSource, mScriptHighlighter.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
     mClassTreeController->ConfigureClassTree();
     // A document brought to the front takes the keys, unless the user is elsewhere in the window.
-    mActivePageFocusConnection = connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    mActivePageFocusConnection = connect(pcEditors, &QTabWidget::currentChanged, this, [this] {
         const QWidget* focus = focusWidget();
-        if (!focus || !focus->isVisible() || PageControl1->isAncestorOf(focus))
+        if (!focus || !focus->isVisible() || pcEditors->isAncestorOf(focus))
             FocusActiveEditor();
     });
     BindIndexerProgress();

@@ -73,9 +73,9 @@ public:
 
     TQNProjectIndex* ProjectIndex() const { return mProjectIndex.get(); }
     TQNDocumentManager* DocumentManager() const { return mDocumentManager.get(); }
-    QTabWidget* PageControl() const { return PageControl1; }
-    TQNCodeEditor* TemplateEditor() const { return SynEditTemplate; }
-    TQNUnrealScriptHighlighter* ScriptHighlighter() const { return SynUnrealSyn1.get(); }
+    QTabWidget* PageControl() const { return pcEditors; }
+    TQNCodeEditor* TemplateEditor() const { return synStyleSource; }
+    TQNUnrealScriptHighlighter* ScriptHighlighter() const { return mScriptHighlighter.get(); }
     TQNMethodNavigator* MethodNavigator() const { return mMethodNavigator.get(); }
     TQNMethodNavigatorComboBox* MethodNavigatorComboBox() const { return cmbMethodNavigator; }
     TQNMainEditorController* EditorController() const { return mEditorController.get(); }
@@ -99,7 +99,7 @@ public:
     int FunctionBarTop() const;
 
     TQNMainClassTreeController* ClassTreeController() const { return mClassTreeController.get(); }
-    QSplitter* ClassTreeSplitter() const { return EsTransparentSplitter1; }
+    QSplitter* ClassTreeSplitter() const { return splClassTree; }
     QWidget* ClassTreePanel() const { return TreePanel; }
     QAction* FocusClassTreeAction() const { return actFocusClassTree; }
     // The references commands (Go to Symbol, Go to Declaration, Find References, Copy...).
@@ -184,8 +184,8 @@ private:
     QMetaObject::Connection mActivePageConnection;
 
     // Controls.
-    QSplitter* EsTransparentSplitter1 = nullptr; // the class-tree panel | the editor host
-    QWidget* TreePanel = nullptr;                // the class-tree controller builds its controls
+    QSplitter* splClassTree = nullptr; // the class-tree panel | the editor host
+    QWidget* TreePanel = nullptr;      // the class-tree controller builds its controls
     TClassicMenuPainter* mClassTreePopupPainter = nullptr;
     QAction* actFocusClassTree = nullptr;
     QWidget* EditorHostPanel = nullptr;
@@ -195,8 +195,8 @@ private:
     QToolButton* btnNavigateForward = nullptr;
     QToolButton* btnNavigateForwardDropDown = nullptr;
     TQNMethodNavigatorComboBox* cmbMethodNavigator = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    TQNCodeEditor* SynEditTemplate = nullptr;
+    QTabWidget* pcEditors = nullptr;
+    TQNCodeEditor* synStyleSource = nullptr;
     QWidget* CodeSearchPanel = nullptr;
     QLabel* lblCodeSearch = nullptr;
     QLineEdit* edtCodeSearch = nullptr;
@@ -207,9 +207,9 @@ private:
     QPushButton* btnCodeSearchClose = nullptr;
     QWidget* pnlMainWorkspace = nullptr;
     QWidget* pnlMainEditorArea = nullptr;
-    QSplitter* EsTransparentSplitter2 = nullptr;
+    QSplitter* splBottomPanel = nullptr;
     QWidget* PanelCheckResults = nullptr; // the bottom output panel
-    std::unique_ptr<TQNUnrealScriptHighlighter> SynUnrealSyn1;
+    std::unique_ptr<TQNUnrealScriptHighlighter> mScriptHighlighter;
 
     // Actions (all of them also act as window shortcuts) and menus; uFrmMainCommands.cpp.
     QAction* actFileNew = nullptr;

@@ -12,27 +12,27 @@ void TfrmMain::CreateWorkspace(QWidget* AEditorHost)
 {
     pnlMainWorkspace = new QWidget(this);
     pnlMainWorkspace->setObjectName(QStringLiteral("pnlMainWorkspace"));
-    EsTransparentSplitter2 = new QSplitter(Qt::Vertical, pnlMainWorkspace);
-    EsTransparentSplitter2->setObjectName(QStringLiteral("EsTransparentSplitter2"));
-    EsTransparentSplitter2->setHandleWidth(TQNMainWindowSettings::BottomSplitterHeight);
-    EsTransparentSplitter2->setChildrenCollapsible(false);
+    splBottomPanel = new QSplitter(Qt::Vertical, pnlMainWorkspace);
+    splBottomPanel->setObjectName(QStringLiteral("splBottomPanel"));
+    splBottomPanel->setHandleWidth(TQNMainWindowSettings::BottomSplitterHeight);
+    splBottomPanel->setChildrenCollapsible(false);
     auto* workspaceLayout = new QVBoxLayout(pnlMainWorkspace);
     workspaceLayout->setContentsMargins(0, 0, 0, 0);
     workspaceLayout->setSpacing(0);
-    workspaceLayout->addWidget(EsTransparentSplitter2);
+    workspaceLayout->addWidget(splBottomPanel);
 
-    pnlMainEditorArea = new QWidget(EsTransparentSplitter2);
+    pnlMainEditorArea = new QWidget(splBottomPanel);
     pnlMainEditorArea->setObjectName(QStringLiteral("pnlMainEditorArea"));
     auto* editorLayout = new QHBoxLayout(pnlMainEditorArea);
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->setSpacing(0);
     editorLayout->addWidget(AEditorHost);
-    EsTransparentSplitter2->addWidget(pnlMainEditorArea);
+    splBottomPanel->addWidget(pnlMainEditorArea);
     // The build controller builds the panel's pages.
-    PanelCheckResults = new QWidget(EsTransparentSplitter2);
+    PanelCheckResults = new QWidget(splBottomPanel);
     PanelCheckResults->setObjectName(QStringLiteral("PanelCheckResults"));
-    EsTransparentSplitter2->addWidget(PanelCheckResults);
-    EsTransparentSplitter2->setStretchFactor(0, 1);
-    EsTransparentSplitter2->setStretchFactor(1, 0);
+    splBottomPanel->addWidget(PanelCheckResults);
+    splBottomPanel->setStretchFactor(0, 1);
+    splBottomPanel->setStretchFactor(1, 0);
     setCentralWidget(pnlMainWorkspace);
 }

@@ -7,13 +7,13 @@
 
 void TfrmMain::CreateClassTreePanel()
 {
-    EsTransparentSplitter1 = new QSplitter(Qt::Horizontal, this);
-    EsTransparentSplitter1->setObjectName(QStringLiteral("EsTransparentSplitter1"));
-    EsTransparentSplitter1->setChildrenCollapsible(false);
-    EsTransparentSplitter1->setHandleWidth(4);
+    splClassTree = new QSplitter(Qt::Horizontal, this);
+    splClassTree->setObjectName(QStringLiteral("splClassTree"));
+    splClassTree->setChildrenCollapsible(false);
+    splClassTree->setHandleWidth(4);
 
     // Hidden until the tree is configured.
-    TreePanel = new QWidget(EsTransparentSplitter1);
+    TreePanel = new QWidget(splClassTree);
     TreePanel->setObjectName(QStringLiteral("TreePanel"));
     TreePanel->setMinimumWidth(60);
     TreePanel->hide();

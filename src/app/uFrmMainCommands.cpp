@@ -304,6 +304,6 @@ void TfrmMain::HandleActivePageChanged()
     UpdateNavigationButtons();
     if (mMethodNavigator)
         mMethodNavigator->ActiveDocumentChanged();
-    if (PageControl1)
-        PageControl1->update();
+    if (pcEditors)
+        pcEditors->update();
 }

@@ -128,13 +128,13 @@ void TfrmMain::ApplyDesignEditorLook()
     // that the font check and the settings file cannot use).
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setFamily(QFontInfo(fixed).family());
-    SynEditTemplate->SetEditorFont(fixed);
+    synStyleSource->SetEditorFont(fixed);
     // The editor colour is "none", which the editor paints black.
-    SynEditTemplate->SetEditorColors(Rgb(0xCECECE), QColor());
+    synStyleSource->SetEditorColors(Rgb(0xCECECE), QColor());
     TQNEditorSchemeColors colors;
     colors.ActiveLine = Rgb(0x1F003E);
     colors.SelectionBackground = Rgb(0x408080);
-    colors.SelectionForeground = SynEditTemplate->palette().color(QPalette::Active, QPalette::HighlightedText);
+    colors.SelectionForeground = synStyleSource->palette().color(QPalette::Active, QPalette::HighlightedText);
     colors.GutterBackground = Rgb(0x000000);
     colors.GutterForeground = Rgb(0xC0C0C0);
     colors.GutterGradientStart = Rgb(0x535353);
@@ -143,13 +143,13 @@ void TfrmMain::ApplyDesignEditorLook()
     colors.IndentGuide = Rgb(0xA0A0A4);
     colors.CollapsedLine = Rgb(0x808080);
     colors.FolderBarLines = Rgb(0xFFFFFF);
-    SynEditTemplate->SetSchemeColors(colors);
-    SynEditTemplate->SetGutterShowLineNumbers(true);
-    SynEditTemplate->setEdgeMode(QsciScintilla::EdgeLine);
-    SynEditTemplate->setEdgeColumn(EditorRightEdgeColumn);
-    SynEditTemplate->setIndentationGuides(true);
+    synStyleSource->SetSchemeColors(colors);
+    synStyleSource->SetGutterShowLineNumbers(true);
+    synStyleSource->setEdgeMode(QsciScintilla::EdgeLine);
+    synStyleSource->setEdgeColumn(EditorRightEdgeColumn);
+    synStyleSource->setIndentationGuides(true);
 
-    TQNUnrealScriptHighlighter& h = *SynUnrealSyn1;
+    TQNUnrealScriptHighlighter& h = *mScriptHighlighter;
     const QColor none;
     SetToken(h.CommentAttri(), Rgb(0xC0C0C0), none, fsNone);
     SetToken(h.DirecAttri(), Rgb(0x00D900), none, fsNone);

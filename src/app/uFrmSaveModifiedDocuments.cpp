@@ -117,14 +117,14 @@ TfrmSaveModifiedDocuments::TfrmSaveModifiedDocuments(QWidget* AOwner) : QDialog(
     pnlTreeHost->setObjectName(QStringLiteral("pnlTreeHost"));
     auto* treeLayout = new QVBoxLayout(pnlTreeHost);
     treeLayout->setContentsMargins(0, 0, 0, 0);
-    vstDocuments = new QTreeView(pnlTreeHost);
-    vstDocuments->setObjectName(QStringLiteral("vstDocuments"));
-    mModel = new QStandardItemModel(0, int(std::size(Columns)), vstDocuments);
-    vstDocuments->setModel(mModel);
-    QNClassicListSetupTree(vstDocuments, true);
-    vstDocuments->setSelectionMode(QAbstractItemView::SingleSelection);
-    vstDocuments->header()->setStretchLastSection(false);
-    treeLayout->addWidget(vstDocuments);
+    tvDocuments = new QTreeView(pnlTreeHost);
+    tvDocuments->setObjectName(QStringLiteral("tvDocuments"));
+    mModel = new QStandardItemModel(0, int(std::size(Columns)), tvDocuments);
+    tvDocuments->setModel(mModel);
+    QNClassicListSetupTree(tvDocuments, true);
+    tvDocuments->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvDocuments->header()->setStretchLastSection(false);
+    treeLayout->addWidget(tvDocuments);
     layout->addWidget(pnlTreeHost, 1);
 
     auto* pnlButtons = new QWidget(this);
@@ -169,7 +169,7 @@ void TfrmSaveModifiedDocuments::AddTreeColumns()
     for (const TColumn& column : Columns)
         titles << QString::fromLatin1(column.Title);
     mModel->setHorizontalHeaderLabels(titles);
-    QHeaderView* header = vstDocuments->header();
+    QHeaderView* header = tvDocuments->header();
     header->setMinimumSectionSize(Columns[1].Minimum);
 }
 
@@ -179,13 +179,13 @@ void TfrmSaveModifiedDocuments::UpdateTreeColumnWidths()
     // than the designed one; a cut date is useless).
     int fixedWidth = FixedColumnsWidth;
     for (int i = 0; i < 3; ++i) {
-        vstDocuments->resizeColumnToContents(i);
-        const int width = std::max(Columns[i].Width, vstDocuments->columnWidth(i));
-        vstDocuments->setColumnWidth(i, width);
+        tvDocuments->resizeColumnToContents(i);
+        const int width = std::max(Columns[i].Width, tvDocuments->columnWidth(i));
+        tvDocuments->setColumnWidth(i, width);
         fixedWidth += width - Columns[i].Width;
     }
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    vstDocuments->setColumnWidth(
+    tvDocuments->setColumnWidth(
         3, std::max(MinimumPathColumnWidth, pnlTreeHost->contentsRect().width() - scrollBar - fixedWidth));
 }
 
@@ -260,7 +260,7 @@ void TfrmSaveModifiedDocuments::LoadDocuments(TQNDocumentManager* ADocumentManag
         row.front()->setCheckState(Qt::Checked);
         mModel->appendRow(row);
     }
-    vstDocuments->reset();
+    tvDocuments->reset();
     UpdateTreeColumnWidths();
     UpdateSaveButton();
 }
@@ -273,7 +273,7 @@ void TfrmSaveModifiedDocuments::SetAllDocumentsChecked(bool bChecked)
             mModel->item(row, 0)->setCheckState(bChecked ? Qt::Checked : Qt::Unchecked);
     }
     UpdateSaveButton();
-    vstDocuments->viewport()->update();
+    tvDocuments->viewport()->update();
 }
 
 void TfrmSaveModifiedDocuments::UpdateSaveButton()

@@ -42,7 +42,7 @@ public:
 
     TQNSaveModifiedDialogResult DialogResult() const { return mDialogResult; }
     const std::vector<TQNDocument*>& Documents() const { return mDocuments; }
-    QTreeView* DocumentList() const { return vstDocuments; }
+    QTreeView* DocumentList() const { return tvDocuments; }
     QPushButton* SaveSelectedButton() const { return btnSaveSelected; }
     QPushButton* DontSaveButton() const { return btnDontSave; }
     QPushButton* CancelButton() const { return btnCancel; }
@@ -64,7 +64,7 @@ private:
     QStandardItemModel* mModel = nullptr;
     QWidget* pnlTreeHost = nullptr;
     QLabel* lblMessage = nullptr;
-    QTreeView* vstDocuments = nullptr;
+    QTreeView* tvDocuments = nullptr;
     QPushButton* btnSaveSelected = nullptr;
     QPushButton* btnDontSave = nullptr;
     QPushButton* btnCancel = nullptr;

@@ -149,25 +149,25 @@ void TfrmTemplatePicker::CreateControls()
     splPreview->setHandleWidth(SplitterHeight);
     splPreview->setOpaqueResize(true);
     splPreview->setChildrenCollapsible(false);
-    vstTemplates = new QTreeView(splPreview);
-    vstTemplates->setObjectName(QStringLiteral("vstTemplates"));
-    vstTemplates->setItemDelegate(new TClippedTextTipDelegate(vstTemplates));
-    mModel = new TTemplateModel(mFilteredTemplates, vstTemplates);
-    vstTemplates->setModel(mModel);
-    QNClassicListSetupTree(vstTemplates, true);
-    vstTemplates->setSelectionMode(QAbstractItemView::SingleSelection);
-    vstTemplates->header()->setStretchLastSection(false);
-    vstTemplates->header()->setMinimumSectionSize(80);
-    vstTemplates->setColumnWidth(0, TemplateColumnWidth);
-    vstTemplates->setColumnWidth(1, GroupColumnWidth);
-    vstTemplates->setColumnWidth(2, DescriptionDesignWidth);
+    tvTemplates = new QTreeView(splPreview);
+    tvTemplates->setObjectName(QStringLiteral("tvTemplates"));
+    tvTemplates->setItemDelegate(new TClippedTextTipDelegate(tvTemplates));
+    mModel = new TTemplateModel(mFilteredTemplates, tvTemplates);
+    tvTemplates->setModel(mModel);
+    QNClassicListSetupTree(tvTemplates, true);
+    tvTemplates->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvTemplates->header()->setStretchLastSection(false);
+    tvTemplates->header()->setMinimumSectionSize(80);
+    tvTemplates->setColumnWidth(0, TemplateColumnWidth);
+    tvTemplates->setColumnWidth(1, GroupColumnWidth);
+    tvTemplates->setColumnWidth(2, DescriptionDesignWidth);
 
     SynPreview = new TQNCodeEditor(splPreview);
     SynPreview->setObjectName(QStringLiteral("SynPreview"));
     QFont previewFont = QNDesignFont(QStringLiteral("Cascadia Code"), 13);
     SynPreview->SetEditorFont(previewFont);
     SynPreview->SetGutterShowLineNumbers(true);
-    splPreview->addWidget(vstTemplates);
+    splPreview->addWidget(tvTemplates);
     splPreview->addWidget(SynPreview);
     splPreview->setStretchFactor(0, 1);
     splPreview->setStretchFactor(1, 0);
@@ -198,16 +198,16 @@ void TfrmTemplatePicker::CreateControls()
     ConfigurePreviewEditor(nullptr);
 
     connect(edtSearch, &QLineEdit::textChanged, this, [this] { UpdateFilter(); });
-    connect(vstTemplates->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(tvTemplates->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { HandleFocusChanged(); });
-    connect(vstTemplates, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
+    connect(tvTemplates, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
         if (Index.isValid())
             AcceptTemplate();
     });
     connect(btnInsert, &QPushButton::clicked, this, [this] { AcceptTemplate(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     edtSearch->installEventFilter(this);
-    vstTemplates->installEventFilter(this);
+    tvTemplates->installEventFilter(this);
 }
 
 void TfrmTemplatePicker::ConfigurePreviewEditor(const TQNCodeEditor* ATemplateEdit)
@@ -261,9 +261,9 @@ void TfrmTemplatePicker::UpdateFilter()
     mModel->EndReset();
     if (!mFilteredTemplates.empty()) {
         const QModelIndex first = mModel->index(0, 0);
-        vstTemplates->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
-                                                                   QItemSelectionModel::Rows);
-        vstTemplates->scrollTo(first);
+        tvTemplates->selectionModel()->setCurrentIndex(first,
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tvTemplates->scrollTo(first);
     }
     HandleFocusChanged();
     lblInfo->setText(InfoFound.arg(mFilteredTemplates.size()));
@@ -271,7 +271,7 @@ void TfrmTemplatePicker::UpdateFilter()
 
 void TfrmTemplatePicker::HandleFocusChanged()
 {
-    const QModelIndex current = vstTemplates->selectionModel()->currentIndex();
+    const QModelIndex current = tvTemplates->selectionModel()->currentIndex();
     mSelectedTemplate = current.isValid() && current.row() < static_cast<int>(mFilteredTemplates.size())
                             ? mFilteredTemplates[static_cast<std::size_t>(current.row())]
                             : nullptr;
@@ -291,8 +291,8 @@ void TfrmTemplatePicker::UpdatePreview()
 
 void TfrmTemplatePicker::AcceptTemplate()
 {
-    const QModelIndex current = vstTemplates->selectionModel()->currentIndex();
-    const QModelIndexList selected = vstTemplates->selectionModel()->selectedRows();
+    const QModelIndex current = tvTemplates->selectionModel()->currentIndex();
+    const QModelIndexList selected = tvTemplates->selectionModel()->selectedRows();
     const QModelIndex row = current.isValid() ? current : (selected.isEmpty() ? QModelIndex() : selected.first());
     mSelectedTemplate = row.isValid() && row.row() < static_cast<int>(mFilteredTemplates.size())
                             ? mFilteredTemplates[static_cast<std::size_t>(row.row())]
@@ -303,7 +303,7 @@ void TfrmTemplatePicker::AcceptTemplate()
 
 bool TfrmTemplatePicker::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() != QEvent::KeyPress || (Watched != edtSearch && Watched != vstTemplates))
+    if (Event->type() != QEvent::KeyPress || (Watched != edtSearch && Watched != tvTemplates))
         return QDialog::eventFilter(Watched, Event);
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -315,8 +315,8 @@ bool TfrmTemplatePicker::eventFilter(QObject* Watched, QEvent* Event)
         return true;
     }
     if (key == Qt::Key_Down && Watched == edtSearch) {
-        if (vstTemplates->isEnabled() && vstTemplates->focusPolicy() != Qt::NoFocus)
-            vstTemplates->setFocus(Qt::TabFocusReason);
+        if (tvTemplates->isEnabled() && tvTemplates->focusPolicy() != Qt::NoFocus)
+            tvTemplates->setFocus(Qt::TabFocusReason);
         return true;
     }
     return QDialog::eventFilter(Watched, Event);
@@ -339,9 +339,9 @@ void TfrmTemplatePicker::resizeEvent(QResizeEvent* Event)
 
 void TfrmTemplatePicker::UpdateColumns()
 {
-    vstTemplates->setColumnWidth(0, TemplateColumnWidth);
-    vstTemplates->setColumnWidth(1, GroupColumnWidth);
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vstTemplates);
-    const int description = vstTemplates->viewport()->width() - scrollBar - FixedColumnsAllowance;
-    vstTemplates->setColumnWidth(2, std::max(MinDescriptionColumnWidth, description));
+    tvTemplates->setColumnWidth(0, TemplateColumnWidth);
+    tvTemplates->setColumnWidth(1, GroupColumnWidth);
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tvTemplates);
+    const int description = tvTemplates->viewport()->width() - scrollBar - FixedColumnsAllowance;
+    tvTemplates->setColumnWidth(2, std::max(MinDescriptionColumnWidth, description));
 }

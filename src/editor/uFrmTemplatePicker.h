@@ -44,7 +44,7 @@ public:
     // The template under the list's focus; nullptr when none.
     const TQNTemplateItem* SelectedTemplate() const { return mSelectedTemplate; }
     QLineEdit* SearchEdit() const { return edtSearch; }
-    QTreeView* TemplateList() const { return vstTemplates; }
+    QTreeView* TemplateList() const { return tvTemplates; }
     TQNCodeEditor* Preview() const { return SynPreview; }
     QLabel* InfoLabel() const { return lblInfo; }
     QPushButton* InsertButton() const { return btnInsert; }
@@ -74,7 +74,7 @@ private:
 
     QLabel* lblSearch = nullptr;
     QLineEdit* edtSearch = nullptr;
-    QTreeView* vstTemplates = nullptr;
+    QTreeView* tvTemplates = nullptr;
     QSplitter* splPreview = nullptr;
     TQNCodeEditor* SynPreview = nullptr;
     QLabel* lblInfo = nullptr;

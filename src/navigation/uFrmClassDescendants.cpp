@@ -185,7 +185,7 @@ TfrmClassDescendants::TfrmClassDescendants(QWidget* AOwner) : QDialog(AOwner)
 
 TfrmClassDescendants::~TfrmClassDescendants()
 {
-    vstDescendants->setModel(nullptr);
+    tvDescendants->setModel(nullptr);
 }
 
 void TfrmClassDescendants::CreateControls()
@@ -228,19 +228,19 @@ void TfrmClassDescendants::CreateControls()
     pnlTreeHost = new QWidget(this);
     auto* host = new QVBoxLayout(pnlTreeHost);
     host->setContentsMargins(0, 0, 0, 0);
-    vstDescendants = new QTreeView(pnlTreeHost);
-    vstDescendants->setObjectName(QStringLiteral("vstDescendants"));
-    mHeader = new TQNSortHeaderView(vstDescendants);
+    tvDescendants = new QTreeView(pnlTreeHost);
+    tvDescendants->setObjectName(QStringLiteral("tvDescendants"));
+    mHeader = new TQNSortHeaderView(tvDescendants);
     mHeader->setStretchLastSection(false);
-    vstDescendants->setHeader(mHeader);
+    tvDescendants->setHeader(mHeader);
     mModel = new TModel(*this, this);
-    vstDescendants->setModel(mModel);
-    QNClassicListSetupTree(vstDescendants, true);
-    vstDescendants->setItemDelegate(new TDescendantsDelegate(vstDescendants));
-    vstDescendants->setSelectionMode(QAbstractItemView::SingleSelection);
-    vstDescendants->setContextMenuPolicy(Qt::CustomContextMenu);
+    tvDescendants->setModel(mModel);
+    QNClassicListSetupTree(tvDescendants, true);
+    tvDescendants->setItemDelegate(new TDescendantsDelegate(tvDescendants));
+    tvDescendants->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvDescendants->setContextMenuPolicy(Qt::CustomContextMenu);
     mHeader->SetSort(ClassColumn, Qt::AscendingOrder);
-    host->addWidget(vstDescendants);
+    host->addWidget(tvDescendants);
 
     pnlBottom = new QWidget(this);
     pnlBottom->setFixedHeight(DescendantsBottomPanelHeight);
@@ -304,9 +304,8 @@ void TfrmClassDescendants::CreateControls()
     connect(btnCheckMenu, &QPushButton::clicked, this, [this] { ShowCheckCommandsMenu(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(mHeader, &TQNSortHeaderView::SortRequested, this, [this] { SortItemsPreservingChecks(); });
-    connect(vstDescendants, &QWidget::customContextMenuRequested, this, [this](const QPoint& Position) {
-        pmDescendants->popup(vstDescendants->viewport()->mapToGlobal(Position));
-    });
+    connect(tvDescendants, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Position) { pmDescendants->popup(tvDescendants->viewport()->mapToGlobal(Position)); });
     connect(pmDescendants, &QMenu::aboutToShow, this, [this] { UpdateDescendantsPopup(); });
     connect(miCopyCheckedFiles, &QAction::triggered, this, [this] {
         RunGuardedCommand(QStringLiteral("Copy operation failed:"), [this] { ExecuteCheckedFileTransfer(false); });
@@ -401,7 +400,7 @@ void TfrmClassDescendants::ApplyFilters()
         FocusRow(row, true);
     else if (!mVisibleItems.empty())
         FocusRow(0, false);
-    vstDescendants->viewport()->update();
+    tvDescendants->viewport()->update();
     UpdateSummary();
     btnDescendantSearchPrevious->setEnabled(!mVisibleItems.empty());
     btnDescendantSearchNext->setEnabled(!mVisibleItems.empty());
@@ -549,7 +548,7 @@ const TQNClassTreeInfo* TfrmClassDescendants::GetInfoForNode(const QModelIndex& 
 
 QString TfrmClassDescendants::FocusedItemKey() const
 {
-    const TQNClassTreeInfo* info = GetInfoForNode(vstDescendants->currentIndex());
+    const TQNClassTreeInfo* info = GetInfoForNode(tvDescendants->currentIndex());
     return info ? ItemKey(*info) : QString();
 }
 
@@ -568,9 +567,9 @@ void TfrmClassDescendants::FocusRow(int ARow, bool bCentre)
     const QModelIndex index = mModel->index(ARow, ClassColumn);
     if (!index.isValid())
         return;
-    vstDescendants->selectionModel()->setCurrentIndex(index,
-                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    vstDescendants->scrollTo(index, bCentre ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
+    tvDescendants->selectionModel()->setCurrentIndex(index,
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tvDescendants->scrollTo(index, bCentre ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
 }
 
 void TfrmClassDescendants::MoveSearchFocus(bool bForward)
@@ -578,7 +577,7 @@ void TfrmClassDescendants::MoveSearchFocus(bool bForward)
     const int count = static_cast<int>(mVisibleItems.size());
     if (count == 0)
         return;
-    const QModelIndex current = vstDescendants->currentIndex();
+    const QModelIndex current = tvDescendants->currentIndex();
     const int row = current.isValid() ? current.row() : -1;
     int next;
     if (bForward)
@@ -586,7 +585,7 @@ void TfrmClassDescendants::MoveSearchFocus(bool bForward)
     else
         next = row < 0 ? count - 1 : (row - 1 + count) % count;
     FocusRow(next, true);
-    vstDescendants->setFocus();
+    tvDescendants->setFocus();
 }
 
 void TfrmClassDescendants::HandleRowChecked(int ARow, bool bChecked)

@@ -114,7 +114,7 @@ public:
     const QString& BaseClassName() const { return mBaseClassName; }
     const std::vector<std::unique_ptr<TQNClassTreeInfo>>& Items() const { return mItems; }
     const std::vector<const TQNClassTreeInfo*>& VisibleItems() const { return mVisibleItems; }
-    QTreeView* DescendantsList() const { return vstDescendants; }
+    QTreeView* DescendantsList() const { return tvDescendants; }
     TQNSortHeaderView* SortHeader() const { return mHeader; }
     QLineEdit* SearchEdit() const { return edtDescendantSearch; }
     QCheckBox* MatchCaseBox() const { return chkDescendantSearchMatchCase; }
@@ -184,7 +184,7 @@ private:
     QPushButton* btnDescendantSearchPrevious = nullptr;
     QPushButton* btnDescendantSearchNext = nullptr;
     QWidget* pnlTreeHost = nullptr;
-    QTreeView* vstDescendants = nullptr;
+    QTreeView* tvDescendants = nullptr;
     QWidget* pnlBottom = nullptr;
     QLabel* lblBaseClass = nullptr;
     QLabel* lblInfo = nullptr;

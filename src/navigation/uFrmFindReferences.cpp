@@ -183,7 +183,7 @@ TfrmFindReferences::TfrmFindReferences(QWidget* Parent) : QDialog(Parent)
     ConfigureReferenceTreeStyle();
     ConfigureSearchPanel();
     // Tall enough for the header and a dozen places, whatever the font's row height.
-    const int treeHeight = 2 * vstReferences->frameWidth() + vstReferences->header()->sizeHint().height() +
+    const int treeHeight = 2 * tvReferences->frameWidth() + tvReferences->header()->sizeHint().height() +
                            OpeningVisibleRows * QNClassicListRowHeight;
     resize(ReferencesClientWidth,
            std::max(ReferencesClientHeight, ReferencesTopPanelHeight + ReferencesBottomPanelHeight + treeHeight));
@@ -228,9 +228,9 @@ void TfrmFindReferences::CreateControls()
     pnlTreeHost->setObjectName(QStringLiteral("pnlTreeHost"));
     auto* hostLayout = new QVBoxLayout(pnlTreeHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
-    vstReferences = new QTreeView(pnlTreeHost);
-    vstReferences->setObjectName(QStringLiteral("vstReferences"));
-    hostLayout->addWidget(vstReferences);
+    tvReferences = new QTreeView(pnlTreeHost);
+    tvReferences->setObjectName(QStringLiteral("tvReferences"));
+    hostLayout->addWidget(tvReferences);
     layout->addWidget(pnlTreeHost, 1);
 
     pnlBottom = new QWidget(this);
@@ -332,11 +332,11 @@ void TfrmFindReferences::CreateControls()
     for (QCheckBox* box : {chkFilterDeclarations, chkFilterReads, chkFilterWrites, chkFilterCalls, chkFilterTypes,
                            chkFilterDerivedClasses})
         connect(box, &QCheckBox::clicked, this, [this] { RebuildFilteredTree(); });
-    connect(vstReferences, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
+    connect(tvReferences, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
         if (!Index.isValid())
             return;
-        vstReferences->selectionModel()->setCurrentIndex(Index, QItemSelectionModel::ClearAndSelect |
-                                                                    QItemSelectionModel::Rows);
+        tvReferences->selectionModel()->setCurrentIndex(Index, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
         AcceptCurrentReference();
     });
 
@@ -347,22 +347,22 @@ void TfrmFindReferences::CreateControls()
 
 void TfrmFindReferences::AddTreeColumns()
 {
-    mModel = new TReferenceModel(vstReferences);
-    vstReferences->setModel(mModel);
-    connect(vstReferences->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateButtons(); });
+    mModel = new TReferenceModel(tvReferences);
+    tvReferences->setModel(mModel);
+    connect(tvReferences->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateButtons(); });
 }
 
 void TfrmFindReferences::ConfigureReferenceTreeStyle()
 {
-    QNClassicListSetupTree(vstReferences, true);
-    vstReferences->setIndentation(TreeIndent);
-    vstReferences->setRootIsDecorated(true);
-    vstReferences->setItemsExpandable(true);
-    vstReferences->setSelectionMode(QAbstractItemView::SingleSelection);
-    vstReferences->header()->setStretchLastSection(false);
-    vstReferences->header()->setMinimumSectionSize(44);
+    QNClassicListSetupTree(tvReferences, true);
+    tvReferences->setIndentation(TreeIndent);
+    tvReferences->setRootIsDecorated(true);
+    tvReferences->setItemsExpandable(true);
+    tvReferences->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvReferences->header()->setStretchLastSection(false);
+    tvReferences->header()->setMinimumSectionSize(44);
     for (int column = 0; column < ReferencesColumnCount; ++column)
-        vstReferences->setColumnWidth(column, ReferencesColumnWidths[column]);
+        tvReferences->setColumnWidth(column, ReferencesColumnWidths[column]);
 }
 
 void TfrmFindReferences::ConfigureSearchPanel()
@@ -380,18 +380,18 @@ void TfrmFindReferences::ConfigureSearchPanel()
 
 void TfrmFindReferences::UpdateTreeColumnWidths()
 {
-    if (!vstReferences || mModel->columnCount({}) < ReferencesColumnCount)
+    if (!tvReferences || mModel->columnCount({}) < ReferencesColumnCount)
         return;
     const int hostWidth = pnlTreeHost->contentsRect().width();
-    int text = vstReferences->columnWidth(3);
+    int text = tvReferences->columnWidth(3);
     if (mLastTreeClientWidth == 0) {
-        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vstReferences);
-        text = hostWidth - vstReferences->columnWidth(0) - vstReferences->columnWidth(1) -
-               vstReferences->columnWidth(2) - scrollBar - 8;
+        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tvReferences);
+        text = hostWidth - tvReferences->columnWidth(0) - tvReferences->columnWidth(1) - tvReferences->columnWidth(2) -
+               scrollBar - 8;
     } else {
         text += hostWidth - mLastTreeClientWidth;
     }
-    vstReferences->setColumnWidth(3, std::max(TextColumnMinWidth, text));
+    tvReferences->setColumnWidth(3, std::max(TextColumnMinWidth, text));
     mLastTreeClientWidth = hostWidth;
 }
 
@@ -458,7 +458,7 @@ void TfrmFindReferences::ShowReferences(const QString& ASymbolName, const QStrin
     if (isVisible()) {
         raise();
         activateWindow();
-        vstReferences->setFocus(Qt::OtherFocusReason);
+        tvReferences->setFocus(Qt::OtherFocusReason);
     } else {
         show();
     }
@@ -554,8 +554,8 @@ void TfrmFindReferences::BuildTree()
     }
     mModel->EndReset();
     for (int row = 0; row < int(rows.size()); ++row) {
-        vstReferences->setFirstColumnSpanned(row, QModelIndex(), true);
-        vstReferences->expand(mModel->index(row, 0, QModelIndex()));
+        tvReferences->setFirstColumnSpanned(row, QModelIndex(), true);
+        tvReferences->expand(mModel->index(row, 0, QModelIndex()));
     }
     FitColumnsToContent();
 }
@@ -564,7 +564,7 @@ void TfrmFindReferences::FitColumnsToContent()
 {
     // Kind, line and column grow to show their widest text whole (file rows span the columns);
     // the Text column gives up what they take, down to its minimum.
-    const QFontMetricsF metrics(vstReferences->font());
+    const QFontMetricsF metrics(tvReferences->font());
     const auto width = [&metrics](const QString& Text) { return qCeil(metrics.horizontalAdvance(Text)); };
     const int cellMargins = 2 * QNClassicListCellMargin;
     int needed[ReferencesColumnCount - 1] = {};
@@ -572,7 +572,7 @@ void TfrmFindReferences::FitColumnsToContent()
         needed[column] = width(mModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
                          QNClassicListHeaderTextInsets;
     // A place's row is indented twice: once for the root, once for its file row.
-    const int kindIndent = 2 * vstReferences->indentation() + cellMargins;
+    const int kindIndent = 2 * tvReferences->indentation() + cellMargins;
     for (const TReferenceModel::TVisibleGroup& row : mModel->Rows()) {
         for (const TQNReferenceItem* item : row.References) {
             needed[0] = std::max(needed[0], kindIndent + width(QNReferenceKindToText(item->Kind)));
@@ -582,14 +582,14 @@ void TfrmFindReferences::FitColumnsToContent()
     }
     int grown = 0;
     for (int column = 0; column < ReferencesColumnCount - 1; ++column) {
-        const int current = vstReferences->columnWidth(column);
+        const int current = tvReferences->columnWidth(column);
         if (needed[column] > current) {
             grown += needed[column] - current;
-            vstReferences->setColumnWidth(column, needed[column]);
+            tvReferences->setColumnWidth(column, needed[column]);
         }
     }
     if (grown > 0)
-        vstReferences->setColumnWidth(3, std::max(TextColumnMinWidth, vstReferences->columnWidth(3) - grown));
+        tvReferences->setColumnWidth(3, std::max(TextColumnMinWidth, tvReferences->columnWidth(3) - grown));
 }
 
 void TfrmFindReferences::BuildTreeKeepingReference(const QString& AFileName, int ALine, int AColumn)
@@ -601,7 +601,7 @@ void TfrmFindReferences::BuildTreeKeepingReference(const QString& AFileName, int
         SelectSearchNode(kept);
     else
         SelectFirstReference();
-    vstReferences->viewport()->update();
+    tvReferences->viewport()->update();
     UpdateButtons();
 }
 
@@ -664,7 +664,7 @@ void TfrmFindReferences::MarkResultsStale()
     bResultsStale = true;
     UpdateSummary();
     UpdateButtons();
-    vstReferences->viewport()->update();
+    tvReferences->viewport()->update();
 }
 
 // ================================================================================================
@@ -678,7 +678,7 @@ const TQNReferenceItem* TfrmFindReferences::GetReferenceForNode(const QModelInde
 
 const TQNReferenceItem* TfrmFindReferences::SelectedReference() const
 {
-    return GetReferenceForNode(vstReferences->selectionModel()->currentIndex());
+    return GetReferenceForNode(tvReferences->selectionModel()->currentIndex());
 }
 
 QModelIndex TfrmFindReferences::FindReferenceNode(const QString& AFileName, int ALine, int AColumn) const
@@ -697,16 +697,16 @@ QModelIndex TfrmFindReferences::FindReferenceNode(const QString& AFileName, int 
 
 void TfrmFindReferences::SelectFirstReference()
 {
-    vstReferences->selectionModel()->clear();
+    tvReferences->selectionModel()->clear();
     for (int group = 0; group < mModel->rowCount({}); ++group) {
         const QModelIndex file = mModel->index(group, 0, {});
         if (mModel->rowCount(file) > 0) {
             const QModelIndex first = mModel->index(0, 0, file);
-            vstReferences->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
-                                                                        QItemSelectionModel::Rows);
+            tvReferences->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                                       QItemSelectionModel::Rows);
             // Its file row stays in view above it.
-            vstReferences->scrollTo(file);
-            vstReferences->scrollTo(first);
+            tvReferences->scrollTo(file);
+            tvReferences->scrollTo(first);
             break;
         }
     }
@@ -718,22 +718,22 @@ void TfrmFindReferences::SelectSearchNode(const QModelIndex& Node)
     if (!Node.isValid())
         return;
     if (Node.parent().isValid())
-        vstReferences->expand(Node.parent());
-    vstReferences->selectionModel()->setCurrentIndex(Node,
-                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    vstReferences->scrollTo(Node);
+        tvReferences->expand(Node.parent());
+    tvReferences->selectionModel()->setCurrentIndex(Node,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tvReferences->scrollTo(Node);
     UpdateButtons();
 }
 
 void TfrmFindReferences::ToggleFileGroup(const QModelIndex& Node)
 {
     const QModelIndex file = Node.siblingAtColumn(0);
-    vstReferences->setExpanded(file, !vstReferences->isExpanded(file));
+    tvReferences->setExpanded(file, !tvReferences->isExpanded(file));
 }
 
 void TfrmFindReferences::AcceptCurrentReference()
 {
-    const QModelIndex current = vstReferences->selectionModel()->currentIndex();
+    const QModelIndex current = tvReferences->selectionModel()->currentIndex();
     if (!current.isValid())
         return;
     if (!current.parent().isValid()) {
@@ -845,7 +845,7 @@ void TfrmFindReferences::FindSearchMatch(bool bBackward)
         MarkSearchFailed();
         return;
     }
-    const QModelIndex current = vstReferences->selectionModel()->currentIndex().siblingAtColumn(0);
+    const QModelIndex current = tvReferences->selectionModel()->currentIndex().siblingAtColumn(0);
     int focused = -1;
     for (int i = 0; current.isValid() && i < count; ++i) {
         const QModelIndex index = IndexOfRow(rows[std::size_t(i)]);
@@ -886,7 +886,7 @@ bool TfrmFindReferences::eventFilter(QObject* Watched, QEvent* Event)
         return true;
     }
     const bool bEnter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (bEnter && Watched == vstReferences) {
+    if (bEnter && Watched == tvReferences) {
         AcceptCurrentReference();
         return true;
     }
@@ -912,13 +912,13 @@ void TfrmFindReferences::showEvent(QShowEvent* Event)
         SelectFirstReference();
     // Scrolled while hidden, the tree had no height: the focused place and its file row are
     // brought into view again now that it has one.
-    const QModelIndex current = vstReferences->currentIndex();
+    const QModelIndex current = tvReferences->currentIndex();
     if (current.isValid()) {
         if (current.parent().isValid())
-            vstReferences->scrollTo(current.parent());
-        vstReferences->scrollTo(current);
+            tvReferences->scrollTo(current.parent());
+        tvReferences->scrollTo(current);
     }
-    vstReferences->setFocus(Qt::OtherFocusReason);
+    tvReferences->setFocus(Qt::OtherFocusReason);
     UpdateButtons();
 }
 

@@ -73,7 +73,7 @@ public:
     int ResultCount() const { return mResultCount; }
     int VisibleResultCount() const { return mVisibleResultCount; }
     int VisibleFileCount() const { return mVisibleFileCount; }
-    QTreeView* ReferenceTree() const { return vstReferences; }
+    QTreeView* ReferenceTree() const { return tvReferences; }
     QLabel* SearchTargetLabel() const { return lblSearchTarget; }
     QLabel* InfoLabel() const { return lblInfo; }
     QLineEdit* SearchEdit() const { return edtSearch; }
@@ -148,7 +148,7 @@ private:
     QWidget* pnlTop = nullptr;
     QLabel* lblSearchTarget = nullptr;
     QWidget* pnlTreeHost = nullptr;
-    QTreeView* vstReferences = nullptr;
+    QTreeView* tvReferences = nullptr;
     QWidget* pnlBottom = nullptr;
     QWidget* pnlSearch = nullptr;
     QLabel* lblSearch = nullptr;

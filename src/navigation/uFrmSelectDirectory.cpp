@@ -205,39 +205,39 @@ void TfrmSelectDirectory::CreateControls()
     splMain->setHandleWidth(SplitterWidth);
     splMain->setChildrenCollapsible(false);
 
-    vstDirectories = new QTreeWidget(splMain);
-    vstDirectories->setObjectName(QStringLiteral("vstDirectories"));
-    vstDirectories->setColumnCount(1);
-    vstDirectories->setHeaderLabels({QStringLiteral("Folders")});
-    QNClassicListSetupTree(vstDirectories, false);
-    vstDirectories->setIndentation(FolderIndent);
-    vstDirectories->setRootIsDecorated(true);
-    vstDirectories->setExpandsOnDoubleClick(true);
-    vstDirectories->setUniformRowHeights(true);
-    vstDirectories->setMinimumWidth(SplitterMinimum);
-    vstDirectories->header()->setStretchLastSection(false);
+    tvDirectories = new QTreeWidget(splMain);
+    tvDirectories->setObjectName(QStringLiteral("tvDirectories"));
+    tvDirectories->setColumnCount(1);
+    tvDirectories->setHeaderLabels({QStringLiteral("Folders")});
+    QNClassicListSetupTree(tvDirectories, false);
+    tvDirectories->setIndentation(FolderIndent);
+    tvDirectories->setRootIsDecorated(true);
+    tvDirectories->setExpandsOnDoubleClick(true);
+    tvDirectories->setUniformRowHeights(true);
+    tvDirectories->setMinimumWidth(SplitterMinimum);
+    tvDirectories->header()->setStretchLastSection(false);
 
     pnlContents = new QWidget(splMain);
     pnlContents->setObjectName(QStringLiteral("pnlContents"));
     pnlContents->setMinimumWidth(SplitterMinimum);
     auto* contentsLayout = new QVBoxLayout(pnlContents);
     contentsLayout->setContentsMargins(0, 0, 0, 0);
-    vstContents = new QTreeWidget(pnlContents);
-    vstContents->setObjectName(QStringLiteral("vstContents"));
-    auto* header = new TQNSortHeaderView(vstContents);
+    tvContents = new QTreeWidget(pnlContents);
+    tvContents->setObjectName(QStringLiteral("tvContents"));
+    auto* header = new TQNSortHeaderView(tvContents);
     header->setStretchLastSection(false);
-    vstContents->setHeader(header);
-    vstContents->setColumnCount(3);
-    vstContents->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Modified")});
-    QNClassicListSetupTree(vstContents, true);
-    vstContents->setUniformRowHeights(true);
+    tvContents->setHeader(header);
+    tvContents->setColumnCount(3);
+    tvContents->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Modified")});
+    QNClassicListSetupTree(tvContents, true);
+    tvContents->setUniformRowHeights(true);
     header->setMinimumSectionSize(TypeColumnMinimum);
     header->resizeSection(NameColumn, NameColumnWidth);
     header->resizeSection(TypeColumn, TypeColumnWidth);
     header->resizeSection(ModifiedColumn, ModifiedColumnWidth);
     header->SetSort(NameColumn, Qt::AscendingOrder);
-    contentsLayout->addWidget(vstContents);
-    splMain->addWidget(vstDirectories);
+    contentsLayout->addWidget(tvContents);
+    splMain->addWidget(tvDirectories);
     splMain->addWidget(pnlContents);
     splMain->setStretchFactor(0, 0);
     splMain->setStretchFactor(1, 1);
@@ -297,15 +297,15 @@ void TfrmSelectDirectory::CreateControls()
             accept();
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(vstDirectories, &QTreeWidget::currentItemChanged, this,
+    connect(tvDirectories, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* Current) { SelectCurrentDirectory(Current); });
-    connect(vstDirectories, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* Item) {
+    connect(tvDirectories, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* Item) {
         LoadDirectoryChildren(Item, false);
         Item->setIcon(0, Item->data(0, OpenIconRole).value<QIcon>());
     });
-    connect(vstDirectories, &QTreeWidget::itemCollapsed, this,
+    connect(tvDirectories, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem* Item) { Item->setIcon(0, Item->data(0, ClosedIconRole).value<QIcon>()); });
-    connect(vstContents, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* Item) {
+    connect(tvContents, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* Item) {
         const auto* row = static_cast<TContentItem*>(Item);
         if (row && row->bDirectory)
             SelectDirectoryPath(row->data(NameColumn, PathRole).toString());
@@ -336,8 +336,8 @@ bool TfrmSelectDirectory::Execute(const QString& ACaption, const QString& AIniti
     UpdateButtons();
     BuildDriveTree();
     if (!SelectDirectoryPath(NormalizeDirectoryName(AInitialDirectoryName))) {
-        if (QTreeWidgetItem* first = vstDirectories->topLevelItem(0)) {
-            vstDirectories->setCurrentItem(first);
+        if (QTreeWidgetItem* first = tvDirectories->topLevelItem(0)) {
+            tvDirectories->setCurrentItem(first);
             if (!SamePath(mSelectedDirectoryName, first->data(0, PathRole).toString()))
                 SelectCurrentDirectory(first);
         }
@@ -351,7 +351,7 @@ bool TfrmSelectDirectory::Execute(const QString& ACaption, const QString& AIniti
 
 void TfrmSelectDirectory::BuildDriveTree()
 {
-    vstDirectories->clear();
+    tvDirectories->clear();
     for (const QFileInfo& drive : QDir::drives()) {
         const QString path = NormalizeDirectoryName(drive.absoluteFilePath());
         AddFolderNode(nullptr, path, path);
@@ -361,7 +361,7 @@ void TfrmSelectDirectory::BuildDriveTree()
 QTreeWidgetItem* TfrmSelectDirectory::AddFolderNode(QTreeWidgetItem* AParent, const QString& APathName,
                                                     const QString& ADisplayName)
 {
-    auto* item = AParent ? new QTreeWidgetItem(AParent) : new QTreeWidgetItem(vstDirectories);
+    auto* item = AParent ? new QTreeWidgetItem(AParent) : new QTreeWidgetItem(tvDirectories);
     item->setText(0, ADisplayName);
     item->setData(0, PathRole, APathName);
     item->setData(0, LoadedRole, false);
@@ -382,7 +382,7 @@ void TfrmSelectDirectory::LoadDirectoryChildren(QTreeWidgetItem* ANode, bool bFo
 {
     if (!ANode || (ANode->data(0, LoadedRole).toBool() && !bForceReload))
         return;
-    vstDirectories->setUpdatesEnabled(false);
+    tvDirectories->setUpdatesEnabled(false);
     if (bForceReload)
         qDeleteAll(ANode->takeChildren());
     const QString path = ANode->data(0, PathRole).toString();
@@ -392,21 +392,21 @@ void TfrmSelectDirectory::LoadDirectoryChildren(QTreeWidgetItem* ANode, bool bFo
     ANode->setData(0, LoadedRole, true);
     ANode->setChildIndicatorPolicy(names.isEmpty() ? QTreeWidgetItem::DontShowIndicator
                                                    : QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    vstDirectories->setUpdatesEnabled(true);
+    tvDirectories->setUpdatesEnabled(true);
 }
 
 void TfrmSelectDirectory::LoadDirectoryContents(const QString& ADirectoryName)
 {
     mDirectoryCount = 0;
-    vstContents->setUpdatesEnabled(false);
-    vstContents->clear();
+    tvContents->setUpdatesEnabled(false);
+    tvContents->clear();
     if (IsDirectory(ADirectoryName)) {
         const QStringList names = SubfolderNames(ADirectoryName);
         const QIcon icon = mIconProvider->icon(QAbstractFileIconProvider::Folder);
         const QLocale locale = QLocale::system();
         for (const QString& name : names) {
             const QString path = JoinPath(ADirectoryName, name);
-            auto* row = new TContentItem(vstContents);
+            auto* row = new TContentItem(tvContents);
             row->setText(NameColumn, name);
             row->setText(TypeColumn, FolderTypeText);
             row->setData(NameColumn, PathRole, path);
@@ -421,15 +421,15 @@ void TfrmSelectDirectory::LoadDirectoryContents(const QString& ADirectoryName)
         }
         mDirectoryCount = static_cast<int>(names.size());
     }
-    vstContents->setUpdatesEnabled(true);
+    tvContents->setUpdatesEnabled(true);
     SortContents();
     UpdateSummary();
 }
 
 void TfrmSelectDirectory::SortContents()
 {
-    const auto* header = static_cast<TQNSortHeaderView*>(vstContents->header());
-    vstContents->sortItems(header->SortColumn(), header->SortOrder());
+    const auto* header = static_cast<TQNSortHeaderView*>(tvContents->header());
+    tvContents->sortItems(header->SortColumn(), header->SortOrder());
 }
 
 void TfrmSelectDirectory::SelectCurrentDirectory(QTreeWidgetItem* ANode)
@@ -437,7 +437,7 @@ void TfrmSelectDirectory::SelectCurrentDirectory(QTreeWidgetItem* ANode)
     if (!ANode) {
         mSelectedDirectoryName.clear();
         edtPath->clear();
-        vstContents->clear();
+        tvContents->clear();
         mDirectoryCount = 0;
         UpdateButtons();
         UpdateSummary();
@@ -458,9 +458,9 @@ bool TfrmSelectDirectory::SelectDirectoryPath(const QString& ADirectoryName)
         return false;
     const QString root = RootOf(target);
     QTreeWidgetItem* node = nullptr;
-    for (int i = 0; i < vstDirectories->topLevelItemCount() && !node; ++i)
-        if (SamePath(vstDirectories->topLevelItem(i)->data(0, PathRole).toString(), root))
-            node = vstDirectories->topLevelItem(i);
+    for (int i = 0; i < tvDirectories->topLevelItemCount() && !node; ++i)
+        if (SamePath(tvDirectories->topLevelItem(i)->data(0, PathRole).toString(), root))
+            node = tvDirectories->topLevelItem(i);
     if (!node && IsDirectory(root)) {
         const QString name = QFileInfo(root).fileName();
         node = AddFolderNode(nullptr, root, name.isEmpty() ? root : name);
@@ -481,8 +481,8 @@ bool TfrmSelectDirectory::SelectDirectoryPath(const QString& ADirectoryName)
             return false;
         node = child;
     }
-    vstDirectories->setCurrentItem(node);
-    vstDirectories->scrollToItem(node, QAbstractItemView::PositionAtCenter);
+    tvDirectories->setCurrentItem(node);
+    tvDirectories->scrollToItem(node, QAbstractItemView::PositionAtCenter);
     if (!SamePath(mSelectedDirectoryName, target))
         SelectCurrentDirectory(node);
     return true;
@@ -621,7 +621,7 @@ void TfrmSelectDirectory::CreateNewFolder()
                  QStringLiteral("Could not create the folder:\n") + QNFileErrorText(errno, folder));
         return;
     }
-    LoadDirectoryChildren(vstDirectories->currentItem(), true);
+    LoadDirectoryChildren(tvDirectories->currentItem(), true);
     LoadDirectoryContents(mSelectedDirectoryName);
     SelectDirectoryPath(folder);
 }
@@ -630,7 +630,7 @@ void TfrmSelectDirectory::RefreshDirectory()
 {
     if (!ApplyPathEdit())
         return;
-    LoadDirectoryChildren(vstDirectories->currentItem(), true);
+    LoadDirectoryChildren(tvDirectories->currentItem(), true);
     LoadDirectoryContents(mSelectedDirectoryName);
 }
 
@@ -663,9 +663,9 @@ void TfrmSelectDirectory::UpdateSummary()
 
 void TfrmSelectDirectory::UpdateColumnWidths()
 {
-    vstDirectories->header()->resizeSection(0, vstDirectories->viewport()->width());
+    tvDirectories->header()->resizeSection(0, tvDirectories->viewport()->width());
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    QHeaderView* header = vstContents->header();
+    QHeaderView* header = tvContents->header();
     header->resizeSection(TypeColumn, TypeColumnWidth);
     header->resizeSection(ModifiedColumn, ModifiedColumnWidth);
     header->resizeSection(
@@ -696,6 +696,6 @@ void TfrmSelectDirectory::showEvent(QShowEvent* Event)
     QDialog::showEvent(Event);
     UpdateColumnWidths();
     // Centring before the dialog had its size put the folder anywhere.
-    if (QTreeWidgetItem* current = vstDirectories->currentItem())
-        vstDirectories->scrollToItem(current, QAbstractItemView::PositionAtCenter);
+    if (QTreeWidgetItem* current = tvDirectories->currentItem())
+        tvDirectories->scrollToItem(current, QAbstractItemView::PositionAtCenter);
 }

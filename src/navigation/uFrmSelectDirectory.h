@@ -73,8 +73,8 @@ public:
     QToolButton* ForwardButton() const { return btnNavigateForward; }
     QToolButton* ForwardDropDownButton() const { return btnNavigateForwardDropDown; }
     QLineEdit* PathEdit() const { return edtPath; }
-    QTreeWidget* DirectoryTree() const { return vstDirectories; }
-    QTreeWidget* ContentsList() const { return vstContents; }
+    QTreeWidget* DirectoryTree() const { return tvDirectories; }
+    QTreeWidget* ContentsList() const { return tvContents; }
     QLabel* InfoLabel() const { return lblInfo; }
     QPushButton* NewFolderButton() const { return btnNewFolder; }
     QPushButton* RefreshButton() const { return btnRefresh; }
@@ -121,9 +121,9 @@ private:
     QLabel* lblPath = nullptr;
     QLineEdit* edtPath = nullptr;
     QSplitter* splMain = nullptr;
-    QTreeWidget* vstDirectories = nullptr;
+    QTreeWidget* tvDirectories = nullptr;
     QWidget* pnlContents = nullptr;
-    QTreeWidget* vstContents = nullptr;
+    QTreeWidget* tvContents = nullptr;
     QLabel* lblInfo = nullptr;
     QPushButton* btnNewFolder = nullptr;
     QPushButton* btnRefresh = nullptr;

@@ -250,17 +250,17 @@ void TfrmSymbolPicker::CreateControls()
     pnlTreeHost->setObjectName(QStringLiteral("pnlTreeHost"));
     auto* hostLayout = new QVBoxLayout(pnlTreeHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
-    vstSymbols = new QTreeView(pnlTreeHost);
-    vstSymbols->setObjectName(QStringLiteral("vstSymbols"));
-    mModel = new TSymbolModel(mFilteredItems, vstSymbols);
-    vstSymbols->setModel(mModel);
-    QNClassicListSetupTree(vstSymbols, true);
-    vstSymbols->setSelectionMode(QAbstractItemView::SingleSelection);
-    vstSymbols->header()->setStretchLastSection(false);
-    vstSymbols->header()->setMinimumSectionSize(50);
+    tvSymbols = new QTreeView(pnlTreeHost);
+    tvSymbols->setObjectName(QStringLiteral("tvSymbols"));
+    mModel = new TSymbolModel(mFilteredItems, tvSymbols);
+    tvSymbols->setModel(mModel);
+    QNClassicListSetupTree(tvSymbols, true);
+    tvSymbols->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvSymbols->header()->setStretchLastSection(false);
+    tvSymbols->header()->setMinimumSectionSize(50);
     for (int column = 0; column < PickerColumnCount; ++column)
-        vstSymbols->setColumnWidth(column, PickerColumnWidths[column]);
-    hostLayout->addWidget(vstSymbols);
+        tvSymbols->setColumnWidth(column, PickerColumnWidths[column]);
+    hostLayout->addWidget(tvSymbols);
     layout->addWidget(pnlTreeHost, 1);
 
     auto* pnlBottom = new QWidget(this);
@@ -289,15 +289,15 @@ void TfrmSymbolPicker::CreateControls()
 
     connect(tmrFilter, &QTimer::timeout, this, [this] { UpdateFilter(); });
     connect(edtSearch, &QLineEdit::textChanged, this, [this] { ScheduleFilterUpdate(); });
-    connect(vstSymbols->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateButtons(); });
-    connect(vstSymbols, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
+    connect(tvSymbols->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateButtons(); });
+    connect(tvSymbols, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
         if (Index.isValid())
             AcceptCurrentSymbol();
     });
     connect(btnGo, &QPushButton::clicked, this, [this] { AcceptCurrentSymbol(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     edtSearch->installEventFilter(this);
-    vstSymbols->installEventFilter(this);
+    tvSymbols->installEventFilter(this);
 }
 
 void TfrmSymbolPicker::ResetLists()
@@ -502,8 +502,8 @@ void TfrmSymbolPicker::UpdateFilter()
 {
     tmrFilter->stop();
     const QString filter = edtSearch->text().trimmed().toLower();
-    vstSymbols->setUpdatesEnabled(false);
-    vstSymbols->selectionModel()->clear();
+    tvSymbols->setUpdatesEnabled(false);
+    tvSymbols->selectionModel()->clear();
     mModel->BeginReset();
     mFilteredItems.clear();
     if (filter.isEmpty() || filter.contains(QLatin1Char('\n'))) {
@@ -540,7 +540,7 @@ void TfrmSymbolPicker::UpdateFilter()
         }
     }
     mModel->EndReset();
-    vstSymbols->setUpdatesEnabled(true);
+    tvSymbols->setUpdatesEnabled(true);
     SelectFirstVisibleItem();
     lblInfo->setText(InfoFound.arg(mFilteredItems.size()).arg(mAllItems.size()));
     UpdateButtons();
@@ -551,22 +551,22 @@ void TfrmSymbolPicker::SelectFirstVisibleItem()
     if (mFilteredItems.empty())
         return;
     const QModelIndex first = mModel->index(0, 0);
-    vstSymbols->selectionModel()->setCurrentIndex(first,
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    vstSymbols->scrollTo(first);
+    tvSymbols->selectionModel()->setCurrentIndex(first,
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tvSymbols->scrollTo(first);
 }
 
 void TfrmSymbolPicker::UpdateButtons()
 {
-    btnGo->setEnabled(vstSymbols->selectionModel()->hasSelection());
+    btnGo->setEnabled(tvSymbols->selectionModel()->hasSelection());
 }
 
 int TfrmSymbolPicker::ChosenRow() const
 {
-    const QModelIndex current = vstSymbols->selectionModel()->currentIndex();
+    const QModelIndex current = tvSymbols->selectionModel()->currentIndex();
     int row = current.isValid() ? current.row() : -1;
     if (row < 0) {
-        const QModelIndexList selected = vstSymbols->selectionModel()->selectedRows();
+        const QModelIndexList selected = tvSymbols->selectionModel()->selectedRows();
         row = selected.isEmpty() ? -1 : selected.first().row();
     }
     return row >= 0 && row < int(mFilteredItems.size()) ? row : -1;
@@ -592,7 +592,7 @@ void TfrmSymbolPicker::AcceptCurrentSymbol()
 
 bool TfrmSymbolPicker::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() != QEvent::KeyPress || (Watched != edtSearch && Watched != vstSymbols))
+    if (Event->type() != QEvent::KeyPress || (Watched != edtSearch && Watched != tvSymbols))
         return QDialog::eventFilter(Watched, Event);
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -606,7 +606,7 @@ bool TfrmSymbolPicker::eventFilter(QObject* Watched, QEvent* Event)
     if (key == Qt::Key_Down && Watched == edtSearch) {
         if (tmrFilter->isActive())
             UpdateFilter();
-        vstSymbols->setFocus(Qt::TabFocusReason);
+        tvSymbols->setFocus(Qt::TabFocusReason);
         return true;
     }
     return QDialog::eventFilter(Watched, Event);
@@ -630,9 +630,9 @@ void TfrmSymbolPicker::resizeEvent(QResizeEvent* Event)
 void TfrmSymbolPicker::UpdateTreeColumnWidths()
 {
     for (int column = 0; column < PickerColumnCount - 1; ++column)
-        vstSymbols->setColumnWidth(column, PickerColumnWidths[column]);
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vstSymbols);
-    const int host = vstSymbols->parentWidget()->contentsRect().width();
-    vstSymbols->setColumnWidth(PickerColumnCount - 1,
-                               std::max(MinFileColumnWidth, host - FixedColumnsWidth - scrollBar - 8));
+        tvSymbols->setColumnWidth(column, PickerColumnWidths[column]);
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tvSymbols);
+    const int host = tvSymbols->parentWidget()->contentsRect().width();
+    tvSymbols->setColumnWidth(PickerColumnCount - 1,
+                              std::max(MinFileColumnWidth, host - FixedColumnsWidth - scrollBar - 8));
 }

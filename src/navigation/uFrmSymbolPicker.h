@@ -79,7 +79,7 @@ public:
     const std::vector<const TQNSymbolPickerItem*>& FilteredItems() const { return mFilteredItems; }
     const TQNSymbolPickerTarget& SelectedTarget() const { return mSelectedTarget; }
     QLineEdit* SearchEdit() const { return edtSearch; }
-    QTreeView* SymbolList() const { return vstSymbols; }
+    QTreeView* SymbolList() const { return tvSymbols; }
     QLabel* InfoLabel() const { return lblInfo; }
     QLabel* SearchLabel() const { return lblSearch; }
     QPushButton* GoButton() const { return btnGo; }
@@ -122,7 +122,7 @@ private:
 
     QLabel* lblSearch = nullptr;
     QLineEdit* edtSearch = nullptr;
-    QTreeView* vstSymbols = nullptr;
+    QTreeView* tvSymbols = nullptr;
     QLabel* lblInfo = nullptr;
     QPushButton* btnGo = nullptr;
     QPushButton* btnCancel = nullptr;

@@ -282,7 +282,7 @@ TQNClassTree::TQNClassTree(QObject* AOwner, QWidget* AParent)
     : QObject(AOwner), mVisualStyle(TQNClassTreeVisualStyle::Default())
 {
     mTree = new TView(*this, AParent);
-    mTree->setObjectName(QStringLiteral("vstClassTree"));
+    mTree->setObjectName(QStringLiteral("tvClassTree"));
     mModel = new TModel(*this, this);
     mTree->setModel(mModel);
     mTree->setItemDelegate(new TClassTreeDelegate(mTree));

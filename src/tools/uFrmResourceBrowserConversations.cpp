@@ -43,22 +43,22 @@ TQNGameConversationsTab::TQNGameConversationsTab(TQNConversationScanItemList& It
     connect(btnCopyConversationReference, &QPushButton::clicked, this, [this] { CopySelectedConversationReference(); });
 
     mTreeModel = new TQNGameConversationTreeModel(this);
-    vstConversations = new QTreeView;
-    vstConversations->setModel(mTreeModel);
+    tvConversations = new QTreeView;
+    tvConversations->setModel(mTreeModel);
     mEventModel = new TQNConversationEventListModel(this);
-    vstConversationEvents = new TQNConversationEventListView;
-    vstConversationEvents->setModel(mEventModel);
+    lvConversationEvents = new TQNConversationEventListView;
+    lvConversationEvents->setModel(mEventModel);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setChildrenCollapsible(false);
-    splitter->addWidget(vstConversations);
-    splitter->addWidget(vstConversationEvents);
+    splitter->addWidget(tvConversations);
+    splitter->addWidget(lvConversationEvents);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({300, 600});
     layout->addWidget(splitter, 1);
 
-    QNClassicListSetupTree(vstConversations, false);
-    QNClassicListSetupTree(vstConversationEvents, true);
+    QNClassicListSetupTree(tvConversations, false);
+    QNClassicListSetupTree(lvConversationEvents, true);
     ConfigureConversationTree();
     ConfigureConversationEventTree();
 
@@ -75,9 +75,9 @@ TQNGameConversationsTab::~TQNGameConversationsTab()
 {
     // ~QWidget deletes the models and views after this tab's own part is gone, and the views
     // still measure rows and move their current index meanwhile: they stop calling back first.
-    vstConversationEvents->ClearRowSource();
-    vstConversations->selectionModel()->disconnect(this);
-    vstConversationEvents->selectionModel()->disconnect(this);
+    lvConversationEvents->ClearRowSource();
+    tvConversations->selectionModel()->disconnect(this);
+    lvConversationEvents->selectionModel()->disconnect(this);
 }
 
 void TQNGameConversationsTab::SetInfoLabel(QLabel* ALabel)
@@ -95,7 +95,7 @@ void TQNGameConversationsTab::SetSoundAccess(TResolveSoundFunc AResolve, TPlaySo
 
 void TQNGameConversationsTab::ConfigureConversationTree()
 {
-    QTreeView* tree = vstConversations;
+    QTreeView* tree = tvConversations;
     tree->setMinimumWidth(80);
     tree->setHeaderHidden(true);
     tree->header()->setStretchLastSection(true);
@@ -119,7 +119,7 @@ void TQNGameConversationsTab::ConfigureConversationTree()
 
 void TQNGameConversationsTab::ConfigureConversationEventTree()
 {
-    TQNConversationEventListView* list = vstConversationEvents;
+    TQNConversationEventListView* list = lvConversationEvents;
     TQNConversationEventListRenderer::ConfigureTree(list);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setExpandsOnDoubleClick(false);
@@ -130,7 +130,7 @@ void TQNGameConversationsTab::ConfigureConversationEventTree()
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         UpdateConversationInformation();
         // The link marks follow the focused row.
-        vstConversationEvents->viewport()->update();
+        lvConversationEvents->viewport()->update();
     });
     connect(list, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) { HandleEventDoubleClick(Index); });
 }
@@ -161,9 +161,9 @@ bool TQNGameConversationsTab::EventRowIsLinked(const QModelIndex& Index) const
 
 TQNGameConversationTreeNode* TQNGameConversationsTab::SelectedConversationTreeNode() const
 {
-    QModelIndex index = vstConversations->currentIndex();
+    QModelIndex index = tvConversations->currentIndex();
     if (!index.isValid()) {
-        const QModelIndexList selected = vstConversations->selectionModel()->selectedRows();
+        const QModelIndexList selected = tvConversations->selectionModel()->selectedRows();
         if (!selected.isEmpty())
             index = selected.first();
     }
@@ -172,9 +172,9 @@ TQNGameConversationTreeNode* TQNGameConversationsTab::SelectedConversationTreeNo
 
 int TQNGameConversationsTab::SelectedConversationEventIndex() const
 {
-    QModelIndex index = vstConversationEvents->currentIndex();
+    QModelIndex index = lvConversationEvents->currentIndex();
     if (!index.isValid()) {
-        const QModelIndexList selected = vstConversationEvents->selectionModel()->selectedRows();
+        const QModelIndexList selected = lvConversationEvents->selectionModel()->selectedRows();
         if (!selected.isEmpty())
             index = selected.first();
     }
@@ -217,8 +217,8 @@ void TQNGameConversationsTab::RebuildConversationTree()
     mTreeModel->SetNodes(QNBuildConversationTree(mConversationItems));
     if (mTreeModel->rowCount() > 0) {
         const QModelIndex first = mTreeModel->index(0, 0);
-        vstConversations->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
-                                                                       QItemSelectionModel::Rows);
+        tvConversations->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                                      QItemSelectionModel::Rows);
     } else {
         RebuildConversationEventList();
     }
@@ -243,7 +243,7 @@ void TQNGameConversationsTab::RebuildConversationEventList()
         }
     }
     mEventModel->SetItemIndexes(std::move(visible));
-    vstConversationEvents->viewport()->update();
+    lvConversationEvents->viewport()->update();
 }
 
 bool TQNGameConversationsTab::EnsureConversationDetailsLoaded(const TQNConversationScanItem& ARow)
@@ -354,7 +354,7 @@ void TQNGameConversationsTab::HandleEventDoubleClick(const QModelIndex& Index)
 
 bool TQNGameConversationsTab::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == vstConversations->viewport() && Event->type() == QEvent::MouseButtonRelease) {
+    if (Watched == tvConversations->viewport() && Event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(Event);
         if (mouse->button() == Qt::RightButton)
             HandleTreeRightClick(mouse->position().toPoint());
@@ -364,18 +364,18 @@ bool TQNGameConversationsTab::eventFilter(QObject* Watched, QEvent* Event)
 
 void TQNGameConversationsTab::HandleTreeRightClick(const QPoint& APosition)
 {
-    const QModelIndex index = vstConversations->indexAt(APosition);
+    const QModelIndex index = tvConversations->indexAt(APosition);
     if (!index.isValid())
         return;
-    const QSignalBlocker blocker(vstConversations->selectionModel());
-    vstConversations->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                   QItemSelectionModel::Rows);
-    vstConversations->viewport()->update();
+    const QSignalBlocker blocker(tvConversations->selectionModel());
+    tvConversations->selectionModel()->setCurrentIndex(index,
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tvConversations->viewport()->update();
     RebuildConversationEventList();
     UpdateConversationInformation();
     const TQNGameConversationTreeNode* node = mTreeModel->NodeAt(index);
     if (node && node->Kind == ugcgnkConversation)
-        pmConversations->popup(vstConversations->viewport()->mapToGlobal(APosition));
+        pmConversations->popup(tvConversations->viewport()->mapToGlobal(APosition));
 }
 
 void TQNGameConversationsTab::UpdateMenuItems()

@@ -85,8 +85,8 @@ public:
     bool SelectedConversationTreeConversationItem(TQNConversationScanItem& Row) const;
 
     // For tests and the browser.
-    QTreeView* ConversationTree() const { return vstConversations; }
-    TQNConversationEventListView* EventList() const { return vstConversationEvents; }
+    QTreeView* ConversationTree() const { return tvConversations; }
+    TQNConversationEventListView* EventList() const { return lvConversationEvents; }
     TQNGameConversationTreeModel* TreeModel() const { return mTreeModel; }
     TQNConversationEventListModel* EventModel() const { return mEventModel; }
     QMenu* ConversationMenu() const { return pmConversations; }
@@ -113,8 +113,8 @@ private:
     QHash<QString, bool> mLoadedConversationDetailKeys;
     QHash<QString, QList<int>> mConversationDetailIndexes;
 
-    QTreeView* vstConversations = nullptr;
-    TQNConversationEventListView* vstConversationEvents = nullptr;
+    QTreeView* tvConversations = nullptr;
+    TQNConversationEventListView* lvConversationEvents = nullptr;
     TQNGameConversationTreeModel* mTreeModel = nullptr;   // owns the tree's nodes
     TQNConversationEventListModel* mEventModel = nullptr; // the visible event indexes
     QWidget* pnlConversationTop = nullptr;

@@ -147,7 +147,7 @@ QTreeView* TfrmResourceBrowserSounds::CreateSoundTree()
 {
     mModel = new TQNGameSoundTreeModel(&mBrowser->mSoundItems, this);
     auto* tree = new TQNGameSoundTreeView(this);
-    vstSounds = tree;
+    tvSounds = tree;
     tree->setModel(mModel);
     QNClassicListSetupTree(tree, true);
     tree->setItemDelegate(new TQNGameSoundTreeDelegate(mModel, &mPaint, tree));
@@ -217,7 +217,7 @@ void TfrmResourceBrowserSounds::BindEvents()
         UpdateSoundPlaybackProgress();
         UpdateSoundInformation();
     });
-    connect(vstSounds->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(tvSounds->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { UpdateSoundInformation(); });
 }
 
@@ -255,10 +255,10 @@ void TfrmResourceBrowserSounds::RebuildSoundTree()
 {
     mPaint.Search = TQNSoundSearch(edtSoundSearch->text(), chkSoundSearchMatchCase->isChecked(),
                                    chkSoundSearchWholeWord->isChecked());
-    vstSounds->setUpdatesEnabled(false);
+    tvSounds->setUpdatesEnabled(false);
     mModel->Rebuild(mPaint.Search);
-    vstSounds->expandAll();
-    vstSounds->setUpdatesEnabled(true);
+    tvSounds->expandAll();
+    tvSounds->setUpdatesEnabled(true);
 }
 
 void TfrmResourceBrowserSounds::ClearSoundTree()
@@ -271,9 +271,9 @@ void TfrmResourceBrowserSounds::ClearSoundTree()
 
 const TQNGameSoundListItem* TfrmResourceBrowserSounds::SelectedSoundItem() const
 {
-    if (const TQNGameSoundListItem* item = mModel->SoundItemAt(vstSounds->currentIndex()))
+    if (const TQNGameSoundListItem* item = mModel->SoundItemAt(tvSounds->currentIndex()))
         return item;
-    const QModelIndexList rows = vstSounds->selectionModel()->selectedRows();
+    const QModelIndexList rows = tvSounds->selectionModel()->selectedRows();
     return rows.isEmpty() ? nullptr : mModel->SoundItemAt(rows.first());
 }
 
@@ -282,9 +282,9 @@ bool TfrmResourceBrowserSounds::SelectSoundItem(const TQNGameSoundListItem* AIte
     const QModelIndex index = mModel->IndexOfItem(AItem);
     if (!index.isValid())
         return false;
-    vstSounds->selectionModel()->clearSelection();
-    vstSounds->setCurrentIndex(index);
-    vstSounds->scrollTo(index, QAbstractItemView::EnsureVisible);
+    tvSounds->selectionModel()->clearSelection();
+    tvSounds->setCurrentIndex(index);
+    tvSounds->scrollTo(index, QAbstractItemView::EnsureVisible);
     UpdateSoundInformation();
     return true;
 }
@@ -333,18 +333,18 @@ void TfrmResourceBrowserSounds::SelectNextSoundSearchMatch(bool bBackward)
     const std::vector<const TQNGameSoundTreeNode*> sounds = mModel->Tree().SoundNodes();
     if (sounds.empty())
         return;
-    const TQNGameSoundTreeNode* focused = mModel->NodeAt(vstSounds->currentIndex());
+    const TQNGameSoundTreeNode* focused = mModel->NodeAt(tvSounds->currentIndex());
     int current = -1;
     for (size_t i = 0; i < sounds.size() && focused; ++i)
         if (sounds[i] == focused)
             current = int(i);
     const int next = QNNextSoundMatchIndex(int(sounds.size()), current, bBackward);
     const QModelIndex target = mModel->IndexOfNode(sounds[size_t(next)]);
-    vstSounds->selectionModel()->clearSelection();
-    vstSounds->setCurrentIndex(target);
-    vstSounds->scrollTo(target, QAbstractItemView::EnsureVisible);
+    tvSounds->selectionModel()->clearSelection();
+    tvSounds->setCurrentIndex(target);
+    tvSounds->scrollTo(target, QAbstractItemView::EnsureVisible);
     UpdateSoundInformation();
-    vstSounds->setFocus();
+    tvSounds->setFocus();
 }
 
 bool TfrmResourceBrowserSounds::eventFilter(QObject* AWatched, QEvent* AEvent)
@@ -369,7 +369,7 @@ bool TfrmResourceBrowserSounds::eventFilter(QObject* AWatched, QEvent* AEvent)
 
 QRect TfrmResourceBrowserSounds::ActionCellRect(const QModelIndex& AIndex) const
 {
-    return AIndex.isValid() ? vstSounds->visualRect(AIndex.siblingAtColumn(gscActions)) : QRect();
+    return AIndex.isValid() ? tvSounds->visualRect(AIndex.siblingAtColumn(gscActions)) : QRect();
 }
 
 void TfrmResourceBrowserSounds::HandleTreeMousePress(QMouseEvent* AEvent)
@@ -378,24 +378,24 @@ void TfrmResourceBrowserSounds::HandleTreeMousePress(QMouseEvent* AEvent)
     if (AEvent->button() != Qt::LeftButton && AEvent->button() != Qt::RightButton)
         return;
     const QPoint point = AEvent->position().toPoint();
-    const QModelIndex index = vstSounds->indexAt(point);
+    const QModelIndex index = tvSounds->indexAt(point);
     if (!index.isValid())
         return;
-    auto* tree = static_cast<TQNGameSoundTreeView*>(vstSounds);
+    auto* tree = static_cast<TQNGameSoundTreeView*>(tvSounds);
     if (AEvent->button() == Qt::LeftButton) {
         tree->BaseMousePress(AEvent); // selection, and the expand buttons of group rows
     } else {
-        vstSounds->selectionModel()->clearSelection();
-        vstSounds->setCurrentIndex(index);
+        tvSounds->selectionModel()->clearSelection();
+        tvSounds->setCurrentIndex(index);
     }
-    vstSounds->setFocus();
+    tvSounds->setFocus();
     if (AEvent->button() == Qt::LeftButton && index.column() == gscActions) {
         const TQNGameSoundListItem* item = mModel->SoundItemAt(index);
         const TQNGameSoundActionButton button = QNSoundActionButtonAtPoint(ActionCellRect(index), point);
         if (QNSoundActionButtonEnabled(mPaint, item, button)) {
             mPaint.PressedReference = item->Reference;
             mPaint.PressedButton = button;
-            vstSounds->viewport()->update();
+            tvSounds->viewport()->update();
         }
     }
     UpdateSoundInformation();
@@ -404,14 +404,14 @@ void TfrmResourceBrowserSounds::HandleTreeMousePress(QMouseEvent* AEvent)
 void TfrmResourceBrowserSounds::HandleTreeMouseRelease(QMouseEvent* AEvent)
 {
     const QPoint point = AEvent->position().toPoint();
-    const QModelIndex index = vstSounds->indexAt(point);
+    const QModelIndex index = tvSounds->indexAt(point);
     if (AEvent->button() == Qt::RightButton) {
         ClearPressedSoundAction();
         if (mModel->SoundItemAt(index) && mOnContextMenu) {
-            vstSounds->selectionModel()->clearSelection();
-            vstSounds->setCurrentIndex(index);
+            tvSounds->selectionModel()->clearSelection();
+            tvSounds->setCurrentIndex(index);
             UpdateSoundInformation();
-            mOnContextMenu(vstSounds, AEvent->globalPosition().toPoint());
+            mOnContextMenu(tvSounds, AEvent->globalPosition().toPoint());
         } else {
             UpdateSoundInformation();
         }
@@ -421,7 +421,7 @@ void TfrmResourceBrowserSounds::HandleTreeMouseRelease(QMouseEvent* AEvent)
         ClearPressedSoundAction();
         return;
     }
-    static_cast<TQNGameSoundTreeView*>(vstSounds)->BaseMouseRelease(AEvent);
+    static_cast<TQNGameSoundTreeView*>(tvSounds)->BaseMouseRelease(AEvent);
     if (mPaint.PressedButton == ugsabNone)
         return;
     const QString pressedReference = mPaint.PressedReference;
@@ -439,15 +439,15 @@ void TfrmResourceBrowserSounds::HandleTreeMouseRelease(QMouseEvent* AEvent)
 
 void TfrmResourceBrowserSounds::HandleTreeDoubleClick(QMouseEvent* AEvent)
 {
-    const QModelIndex index = vstSounds->indexAt(AEvent->position().toPoint());
+    const QModelIndex index = tvSounds->indexAt(AEvent->position().toPoint());
     if (!index.isValid() || index.column() == gscActions)
         return;
-    vstSounds->selectionModel()->clearSelection();
-    vstSounds->setCurrentIndex(index);
+    tvSounds->selectionModel()->clearSelection();
+    tvSounds->setCurrentIndex(index);
     const TQNGameSoundTreeNode* node = mModel->NodeAt(index);
     if (node->Kind != ugstnkSound) {
         const QModelIndex first = index.siblingAtColumn(0);
-        vstSounds->setExpanded(first, !vstSounds->isExpanded(first));
+        tvSounds->setExpanded(first, !tvSounds->isExpanded(first));
         UpdateSoundInformation();
         return;
     }
@@ -460,7 +460,7 @@ void TfrmResourceBrowserSounds::ClearPressedSoundAction()
         return;
     mPaint.PressedReference.clear();
     mPaint.PressedButton = ugsabNone;
-    vstSounds->viewport()->update();
+    tvSounds->viewport()->update();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -505,7 +505,7 @@ void TfrmResourceBrowserSounds::PlaySoundItem(const TQNGameSoundListItem* AItem)
         tmrSoundPlayback->start();
         UpdateSoundPlaybackProgress();
         UpdateSoundInformation();
-        vstSounds->viewport()->update();
+        tvSounds->viewport()->update();
     } catch (const std::exception& AException) {
         StopSoundPlayback();
         ShowSoundError(QNExceptionText(AException));
@@ -541,7 +541,7 @@ void TfrmResourceBrowserSounds::PauseSoundPlayback()
     }
     UpdateSoundPlaybackProgress();
     UpdateSoundInformation();
-    vstSounds->viewport()->update();
+    tvSounds->viewport()->update();
 }
 
 void TfrmResourceBrowserSounds::StopSoundPlayback()
@@ -560,7 +560,7 @@ void TfrmResourceBrowserSounds::StopSoundPlayback()
     tmrSoundPlayback->stop();
     SetSoundPlaybackProgress(kIdleProgressMax, 0);
     lblSoundPlaybackProgress->setText(kNoPlayback);
-    vstSounds->viewport()->update();
+    tvSounds->viewport()->update();
 }
 
 void TfrmResourceBrowserSounds::ExecuteSoundAction(const TQNGameSoundListItem* AItem, TQNGameSoundActionButton AButton)
@@ -597,7 +597,7 @@ void TfrmResourceBrowserSounds::InvalidateSoundNodeByReference(const QString& AR
 {
     const QModelIndex index = mModel->IndexOfReference(AReference);
     if (index.isValid())
-        vstSounds->update(index);
+        tvSounds->update(index);
 }
 
 void TfrmResourceBrowserSounds::UpdateSoundPlaybackProgress()

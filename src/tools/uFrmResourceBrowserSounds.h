@@ -80,7 +80,7 @@ public:
     int PlaybackLengthMs() const { return mSoundPlaybackLengthMs; }
     int PlaybackPositionMs() const { return mSoundPlaybackPositionMs; }
     TQNGameSoundTreeModel* Model() const { return mModel; }
-    QTreeView* SoundTree() const { return vstSounds; }
+    QTreeView* SoundTree() const { return tvSounds; }
     QLineEdit* SearchEdit() const { return edtSoundSearch; }
     QCheckBox* MatchCaseBox() const { return chkSoundSearchMatchCase; }
     QCheckBox* WholeWordBox() const { return chkSoundSearchWholeWord; }
@@ -137,7 +137,7 @@ private:
     QLabel* lblSoundPitchValue = nullptr;
     QCheckBox* chkSoundLoop = nullptr;
     QPushButton* btnExportSound = nullptr;
-    QTreeView* vstSounds = nullptr;
+    QTreeView* tvSounds = nullptr;
     QWidget* pnlSoundPlaybackProgress = nullptr;
     QLabel* lblSoundPlaybackProgress = nullptr;
     TQNPaintBox* prgSoundPlaybackProgress = nullptr;

@@ -288,9 +288,9 @@ TEST(BuildOutput, InputStopAndLocationEvents)
     events.clear();
     panel.AppendText(QStringLiteral("Compiling\r\n/g/Foo.uc(12,5) : Error, x\r\n"));
     panel.Editor()->SetCaretXY({3, 1});
-    panel.SynEditOutputDblClick();
+    panel.synOutputDblClick();
     panel.Editor()->SetCaretXY({3, 2});
-    panel.SynEditOutputDblClick();
+    panel.synOutputDblClick();
     EXPECT_EQ(events, QStringList{QStringLiteral("open:/g/Foo.uc:12:5")});
 }
 

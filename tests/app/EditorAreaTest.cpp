@@ -69,7 +69,7 @@ TEST(EditorArea, TabsAndNavigatorAreWired)
     TfrmMain window({SentryBot});
     auto* pages = qobject_cast<TQNEditorPageControl*>(window.PageControl());
     ASSERT_NE(pages, nullptr);
-    EXPECT_EQ(pages->objectName(), QStringLiteral("PageControl1"));
+    EXPECT_EQ(pages->objectName(), QStringLiteral("pcEditors"));
     ASSERT_NE(window.EditorController()->EditorTabs(), nullptr);
     EXPECT_EQ(pages->PopupMenu(), window.EditorController()->EditorTabs()->Popup());
     EXPECT_TRUE(pages->OnCloseTab());

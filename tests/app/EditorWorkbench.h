@@ -28,7 +28,7 @@ struct TEditorWorkbench {
         auto* layout = new QVBoxLayout(&Window);
         layout->setContentsMargins(0, 0, 0, 0);
         Pages = new TQNEditorPageControl(&Window);
-        Pages->setObjectName(QStringLiteral("PageControl1"));
+        Pages->setObjectName(QStringLiteral("pcEditors"));
         layout->addWidget(Pages, 1);
         TemplateEditor = new TQNCodeEditor(&Window);
         TemplateEditor->setVisible(false);

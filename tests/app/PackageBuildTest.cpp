@@ -189,7 +189,7 @@ TEST_F(TPackageBuild, ABuildBacksUpDeletesAndRunsMake)
     TQNCodeEditor& output = *Build().BuildOutputFrame()->Editor();
     output.SetCaretXY({1, static_cast<int>(Log().indexOf(error)) + 1});
     Bench().Log.Take();
-    Build().BuildOutputFrame()->SynEditOutputDblClick();
+    Build().BuildOutputFrame()->synOutputDblClick();
     const QStringList opened = Bench().Log.Take();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].startsWith(QStringLiteral("OpenScriptFile(") + ErrorScript() + QStringLiteral(",12,")))

@@ -483,7 +483,7 @@ TfrmWindowInspector::TfrmWindowInspector(QWidget* AOwner) : QWidget(AOwner, Qt::
 TfrmWindowInspector::~TfrmWindowInspector()
 {
     // The views go after this body: empty them first, so that no row outlives what it points at.
-    vstHierarchy->selectionModel()->disconnect(this);
+    tvHierarchy->selectionModel()->disconnect(this);
     ClearViews();
 }
 
@@ -528,9 +528,9 @@ void TfrmWindowInspector::CreateControls()
     hierarchyLayout->setContentsMargins(PanelBorder, 0, 0, PanelBorder);
     hierarchyLayout->setSpacing(2);
     lblHierarchy = CreateBoldLabel(QStringLiteral("Control Hierarchy"), "lblHierarchy", pnlHierarchy);
-    vstHierarchy = CreateTree(new THierarchyTreeView(pnlHierarchy), "vstHierarchy");
+    tvHierarchy = CreateTree(new THierarchyTreeView(pnlHierarchy), "tvHierarchy");
     hierarchyLayout->addWidget(lblHierarchy);
-    hierarchyLayout->addWidget(vstHierarchy, 1);
+    hierarchyLayout->addWidget(tvHierarchy, 1);
 
     auto* pnlInspector = new QWidget(splHierarchy);
     pnlInspector->setObjectName(QStringLiteral("pnlInspector"));
@@ -540,22 +540,22 @@ void TfrmWindowInspector::CreateControls()
     pcInspector = new QTabWidget(pnlInspector);
     pcInspector->setObjectName(QStringLiteral("pcInspector"));
     QWidget* tsCreationTrace = CreatePage(pcInspector, QStringLiteral("Creation Trace"), "tsCreationTrace");
-    vstCreationTrace = CreateTree(new QTreeView(tsCreationTrace), "vstCreationTrace");
-    tsCreationTrace->layout()->addWidget(vstCreationTrace);
+    tvCreationTrace = CreateTree(new QTreeView(tsCreationTrace), "tvCreationTrace");
+    tsCreationTrace->layout()->addWidget(tvCreationTrace);
     QWidget* tsPropertyHistory = CreatePage(pcInspector, QStringLiteral("Property History"), "tsPropertyHistory");
     lblPropertyHistoryFilter = new QLabel(AllAssignmentsText, tsPropertyHistory);
     lblPropertyHistoryFilter->setObjectName(QStringLiteral("lblPropertyHistoryFilter"));
     lblPropertyHistoryFilter->setFixedHeight(FilterLabelHeight);
     lblPropertyHistoryFilter->setContentsMargins(4, 0, 4, 0);
-    vstPropertyHistory = CreateTree(new QTreeView(tsPropertyHistory), "vstPropertyHistory");
+    tvPropertyHistory = CreateTree(new QTreeView(tsPropertyHistory), "tvPropertyHistory");
     tsPropertyHistory->layout()->addWidget(lblPropertyHistoryFilter);
-    tsPropertyHistory->layout()->addWidget(vstPropertyHistory);
+    tsPropertyHistory->layout()->addWidget(tvPropertyHistory);
     QWidget* tsDrawTrace = CreatePage(pcInspector, QStringLiteral("Draw Trace"), "tsDrawTrace");
-    vstDrawTrace = CreateTree(new QTreeView(tsDrawTrace), "vstDrawTrace");
-    tsDrawTrace->layout()->addWidget(vstDrawTrace);
+    tvDrawTrace = CreateTree(new QTreeView(tsDrawTrace), "tvDrawTrace");
+    tsDrawTrace->layout()->addWidget(tvDrawTrace);
     QWidget* tsResources = CreatePage(pcInspector, QStringLiteral("Resources"), "tsResources");
-    vstResources = CreateTree(new QTreeView(tsResources), "vstResources");
-    tsResources->layout()->addWidget(vstResources);
+    tvResources = CreateTree(new QTreeView(tsResources), "tvResources");
+    tsResources->layout()->addWidget(tvResources);
     lblInspectorInfo = new QLabel(pnlInspector);
     lblInspectorInfo->setObjectName(QStringLiteral("lblInspectorInfo"));
     inspectorLayout->addWidget(pcInspector, 1);
@@ -568,36 +568,36 @@ void TfrmWindowInspector::CreateControls()
     splHierarchy->setSizes({HierarchyPanelWidth, ClientWidth - HierarchyPanelWidth - SplitterWidth});
     layout->addWidget(splHierarchy, 1);
 
-    mHierarchyModel = new THierarchyModel(vstHierarchy);
-    vstHierarchy->setModel(mHierarchyModel);
+    mHierarchyModel = new THierarchyModel(tvHierarchy);
+    tvHierarchy->setModel(mHierarchyModel);
     mCreationTraceModel =
-        new TListModel<TQNWindowBindingNodeData>(Captions(CreationTraceColumns), CreationTraceText, vstCreationTrace);
-    vstCreationTrace->setModel(mCreationTraceModel);
+        new TListModel<TQNWindowBindingNodeData>(Captions(CreationTraceColumns), CreationTraceText, tvCreationTrace);
+    tvCreationTrace->setModel(mCreationTraceModel);
     mPropertyHistoryModel = new TListModel<TQNWindowHistoryNodeData>(Captions(PropertyHistoryColumns),
-                                                                     PropertyHistoryText, vstPropertyHistory);
-    vstPropertyHistory->setModel(mPropertyHistoryModel);
-    mDrawTraceModel = new TListModel<TQNWindowDrawNodeData>(Captions(DrawTraceColumns), DrawTraceText, vstDrawTrace);
-    vstDrawTrace->setModel(mDrawTraceModel);
-    mResourcesModel = new TListModel<TQNWindowResourceNodeData>(Captions(ResourcesColumns), ResourceText, vstResources);
-    vstResources->setModel(mResourcesModel);
+                                                                     PropertyHistoryText, tvPropertyHistory);
+    tvPropertyHistory->setModel(mPropertyHistoryModel);
+    mDrawTraceModel = new TListModel<TQNWindowDrawNodeData>(Captions(DrawTraceColumns), DrawTraceText, tvDrawTrace);
+    tvDrawTrace->setModel(mDrawTraceModel);
+    mResourcesModel = new TListModel<TQNWindowResourceNodeData>(Captions(ResourcesColumns), ResourceText, tvResources);
+    tvResources->setModel(mResourcesModel);
 
-    connect(vstHierarchy->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(tvHierarchy->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& Current) { HandleHierarchyFocusChanged(Current); });
-    connect(vstHierarchy, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
+    connect(tvHierarchy, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
         const TQNWindowDesignNode* node = HierarchyNodeData(Index).DesignNode;
         NavigateToBinding(node ? node->PrimaryBinding() : nullptr);
     });
-    connect(vstCreationTrace, &QTreeView::doubleClicked, this,
+    connect(tvCreationTrace, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& Index) { NavigateToBinding(CreationTraceNodeData(Index).Binding); });
-    connect(vstPropertyHistory, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
+    connect(tvPropertyHistory, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
         const TQNWindowPropertyAssignment* assignment = HistoryNodeData(Index).Assignment;
         NavigateToBinding(assignment ? assignment->Binding.get() : nullptr);
     });
-    connect(vstDrawTrace, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
+    connect(tvDrawTrace, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
         const TQNWindowDrawCommand* command = DrawNodeData(Index).Command;
         NavigateToBinding(command ? command->SourceBinding.get() : nullptr);
     });
-    connect(vstResources, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
+    connect(tvResources, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
         const TQNWindowResourceItem* item = ResourceNodeData(Index).Item;
         NavigateToBinding(item ? item->Binding : nullptr);
     });
@@ -606,36 +606,36 @@ void TfrmWindowInspector::CreateControls()
     connect(btnGoToLastAssignment, &QPushButton::clicked, this, [this] { GoToLastAssignment(); });
     // The column follows the tree's width, whether the form or the splitter changed it; the
     // viewport's own resize comes after the scroll bars have been placed.
-    vstHierarchy->viewport()->installEventFilter(this);
+    tvHierarchy->viewport()->installEventFilter(this);
 }
 
 void TfrmWindowInspector::ConfigureTrees()
 {
-    ConfigureTree(vstHierarchy, HierarchyColumns);
-    vstHierarchy->setIndentation(HierarchyIndent);
-    vstHierarchy->setRootIsDecorated(true);
-    vstHierarchy->setItemsExpandable(true);
+    ConfigureTree(tvHierarchy, HierarchyColumns);
+    tvHierarchy->setIndentation(HierarchyIndent);
+    tvHierarchy->setRootIsDecorated(true);
+    tvHierarchy->setItemsExpandable(true);
     // One column: the row-wide focus frame would only lay a tinted box over the tree lines of
     // the focused row; the selection alone marks it, as in the other lists.
-    vstHierarchy->setAllColumnsShowFocus(false);
-    ConfigureTree(vstCreationTrace, CreationTraceColumns);
-    ConfigureTree(vstPropertyHistory, PropertyHistoryColumns);
-    ConfigureTree(vstDrawTrace, DrawTraceColumns);
-    ConfigureTree(vstResources, ResourcesColumns);
+    tvHierarchy->setAllColumnsShowFocus(false);
+    ConfigureTree(tvCreationTrace, CreationTraceColumns);
+    ConfigureTree(tvPropertyHistory, PropertyHistoryColumns);
+    ConfigureTree(tvDrawTrace, DrawTraceColumns);
+    ConfigureTree(tvResources, ResourcesColumns);
 }
 
 void TfrmWindowInspector::UpdateColumnWidths()
 {
-    if (!vstHierarchy || vstHierarchy->header()->count() < 1)
+    if (!tvHierarchy || tvHierarchy->header()->count() < 1)
         return;
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vstHierarchy);
-    const int width = vstHierarchy->viewport()->width() - scrollBar - HierarchyColumnSlack;
-    vstHierarchy->setColumnWidth(0, std::max(MinHierarchyColumnWidth, width));
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tvHierarchy);
+    const int width = tvHierarchy->viewport()->width() - scrollBar - HierarchyColumnSlack;
+    tvHierarchy->setColumnWidth(0, std::max(MinHierarchyColumnWidth, width));
 }
 
 bool TfrmWindowInspector::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == vstHierarchy->viewport() && Event->type() == QEvent::Resize)
+    if (Watched == tvHierarchy->viewport() && Event->type() == QEvent::Resize)
         UpdateColumnWidths();
     return QWidget::eventFilter(Watched, Event);
 }
@@ -699,7 +699,7 @@ void TfrmWindowInspector::ClearViews()
 void TfrmWindowInspector::RebuildHierarchy()
 {
     mHierarchyModel->Rebuild(mModel ? mModel->Root : nullptr);
-    vstHierarchy->expandAll();
+    tvHierarchy->expandAll();
 }
 
 void TfrmWindowInspector::SelectDesignNode(const TQNWindowDesignNode* ANode, bool bSynchronize)
@@ -717,10 +717,10 @@ void TfrmWindowInspector::SelectDesignNode(const TQNWindowDesignNode* ANode, boo
         return;
     const bool bWasUpdating = bUpdatingSelection;
     bUpdatingSelection = true;
-    QItemSelectionModel* selection = vstHierarchy->selectionModel();
+    QItemSelectionModel* selection = tvHierarchy->selectionModel();
     selection->clearSelection();
     selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    vstHierarchy->scrollTo(row);
+    tvHierarchy->scrollTo(row);
     bUpdatingSelection = bWasUpdating;
 }
 

@@ -107,11 +107,11 @@ public:
     QPushButton* GoToLastAssignmentButton() const { return btnGoToLastAssignment; }
     QSplitter* HierarchySplitter() const { return splHierarchy; }
     QTabWidget* InspectorPages() const { return pcInspector; }
-    QTreeView* HierarchyTree() const { return vstHierarchy; }
-    QTreeView* CreationTraceTree() const { return vstCreationTrace; }
-    QTreeView* PropertyHistoryTree() const { return vstPropertyHistory; }
-    QTreeView* DrawTraceTree() const { return vstDrawTrace; }
-    QTreeView* ResourcesTree() const { return vstResources; }
+    QTreeView* HierarchyTree() const { return tvHierarchy; }
+    QTreeView* CreationTraceTree() const { return tvCreationTrace; }
+    QTreeView* PropertyHistoryTree() const { return tvPropertyHistory; }
+    QTreeView* DrawTraceTree() const { return tvDrawTrace; }
+    QTreeView* ResourcesTree() const { return tvResources; }
 
     // Texts of the views' cells.
     // File name without folder, then ":" + line when the line is above 0; empty without binding.
@@ -174,12 +174,12 @@ private:
     QPushButton* btnGoToLastAssignment = nullptr;
     QSplitter* splHierarchy = nullptr;
     QLabel* lblHierarchy = nullptr;
-    QTreeView* vstHierarchy = nullptr;
+    QTreeView* tvHierarchy = nullptr;
     QTabWidget* pcInspector = nullptr;
-    QTreeView* vstCreationTrace = nullptr;
+    QTreeView* tvCreationTrace = nullptr;
     QLabel* lblPropertyHistoryFilter = nullptr;
-    QTreeView* vstPropertyHistory = nullptr;
-    QTreeView* vstDrawTrace = nullptr;
-    QTreeView* vstResources = nullptr;
+    QTreeView* tvPropertyHistory = nullptr;
+    QTreeView* tvDrawTrace = nullptr;
+    QTreeView* tvResources = nullptr;
     QLabel* lblInspectorInfo = nullptr;
 };
