@@ -78,6 +78,8 @@ public:
     {
         if (mLineStarts) {
             mLineStarts->clear();
+            // Source lines rarely average under 24 characters.
+            mLineStarts->reserve(std::size_t(mLength / 24 + 16));
             mLineStarts->push_back(0);
         }
     }

@@ -344,6 +344,8 @@ struct TTokenMarks {
     TDepthList Typedefs;       // typedef words
     TDepthList ClassKeywords;  // class and struct words outside parentheses
     TDepthList FileSemicolons; // ";" at brace depth 0
+    TDepthList Semicolons;     // every ";"
+    TDepthList CallNames;      // identifiers followed by "("
 };
 
 // For every "(" and "{", the index of its matching ")" or "}" (else -1): one linear pass,
@@ -378,11 +380,16 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TToke
             continue;
         switch (text[0].unicode()) {
         case u';':
-            if (Marks && depth == 0)
-                Marks->FileSemicolons.push_back(std::int32_t(i));
+            if (Marks) {
+                if (depth == 0)
+                    Marks->FileSemicolons.push_back(std::int32_t(i));
+                Marks->Semicolons.push_back(std::int32_t(i));
+            }
             break;
         case u'(':
             parens.push_back(std::int32_t(i));
+            if (Marks && i > 0 && Tokens[i - 1].Kind == ctkIdentifier)
+                Marks->CallNames.push_back(std::int32_t(i - 1));
             break;
         case u'{':
             ++depth;
@@ -418,6 +425,13 @@ TDepthList BuildMatches(const TQNCppTokenList& Tokens)
 class TMarkWalk {
 public:
     TMarkWalk(const TDepthList* Marks, std::int32_t Count) : mMarks(Marks), mCount(Count) {}
+
+    // Starts the walk at the first mark at or after From, by a binary search.
+    void SkipTo(std::int32_t From)
+    {
+        if (mMarks)
+            mAt = std::size_t(std::lower_bound(mMarks->begin(), mMarks->end(), From) - mMarks->begin());
+    }
 
     // The first walked index at or after From; Count when none is left.
     std::int32_t Next(std::int32_t From)
@@ -586,16 +600,12 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNC
     if (name < 0)
         return;
 
-    TQNCppTypeInfo type;
+    // Read once per statement, straight into the shared base: each declarator copies it once.
     if (!Statement.bHasBaseType) {
-        if (!ExtractType(Tokens, Start, name - 1, Names, type))
+        if (!ExtractType(Tokens, Start, name - 1, Names, Statement.BaseType))
             return;
-        Statement.BaseType = type;
         Statement.bHasBaseType = true;
-    } else {
-        type = Statement.BaseType;
     }
-    type.bIsArray = bIsArray;
 
     const TQNCppToken& token = Tokens[name];
     auto symbol = std::make_unique<TQNCppSymbol>();
@@ -610,7 +620,8 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNC
     symbol->Line = token.Line;
     symbol->Column = token.Column;
     Names.SetSourceLine(symbol->DeclarationText, token.Line);
-    symbol->TypeInfo = std::move(type);
+    symbol->TypeInfo = Statement.BaseType;
+    symbol->TypeInfo.bIsArray = bIsArray;
     symbol->bReadOnly = true;
     File.Symbols.push_back(std::move(symbol));
 }
@@ -863,10 +874,10 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
                       const TDepthList* Marks, TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList* Marks,
                               TTextCache& Names, TQNCppParsedFile& ParsedFile);
-void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, TTextCache& Names,
-                     TQNCppParsedFile& ParsedFile);
+void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList* Semicolons,
+                     TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
-                        TTextCache& Names, TQNCppParsedFile& ParsedFile);
+                        const TDepthList* Marks, TTextCache& Names, TQNCppParsedFile& ParsedFile);
 
 } // namespace
 
@@ -903,8 +914,8 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
     TTextCache names;
     ParseClassesWith(tokens, depths, matches, &marks.ClassKeywords, names, *file);
     ParseGlobalVariablesWith(tokens, depths, &marks.FileSemicolons, names, *file);
-    ParseFieldsWith(tokens, depths, names, *file);
-    ParseFunctionsWith(tokens, depths, matches, names, *file);
+    ParseFieldsWith(tokens, depths, &marks.Semicolons, names, *file);
+    ParseFunctionsWith(tokens, depths, matches, &marks.CallNames, names, *file);
     names.FinishSourceLines(lines);
     return file;
 }
@@ -1211,14 +1222,14 @@ void TQNCppParser::ParseFields(const TQNCppTokenList& Tokens, const std::vector<
                                const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
     TTextCache names;
-    ParseFieldsWith(Tokens, BraceDepths, names, ParsedFile);
+    ParseFieldsWith(Tokens, BraceDepths, nullptr, names, ParsedFile);
     names.FinishSourceLines(Lines);
 }
 
 namespace {
 
-void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, TTextCache& Names,
-                     TQNCppParsedFile& ParsedFile)
+void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList* Semicolons,
+                     TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     // Fields are appended while the class list is read; the list itself does not change.
@@ -1232,7 +1243,11 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
         if (info.OpenTokenIndex == previousOpen)
             continue;
         previousOpen = info.OpenTokenIndex;
-        for (std::int32_t semicolon = info.OpenTokenIndex + 1; semicolon < info.CloseTokenIndex; ++semicolon) {
+        // With the file's semicolons at hand only those inside the body are visited.
+        TMarkWalk walk(Semicolons, count);
+        walk.SkipTo(info.OpenTokenIndex + 1);
+        for (std::int32_t semicolon = info.OpenTokenIndex + 1;
+             (semicolon = walk.Next(semicolon)) < info.CloseTokenIndex; ++semicolon) {
             if (BraceDepths[std::size_t(semicolon)] != info.BodyDepth || !Is(Tokens[semicolon], u';'))
                 continue;
             std::int32_t start = semicolon - 1;
@@ -1261,20 +1276,21 @@ void TQNCppParser::ParseFunctions(const TQNCppTokenList& Tokens, const std::vect
                                   const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
     TTextCache names;
-    ParseFunctionsWith(Tokens, BraceDepths, BuildMatches(Tokens), names, ParsedFile);
+    ParseFunctionsWith(Tokens, BraceDepths, BuildMatches(Tokens), nullptr, names, ParsedFile);
     names.FinishSourceLines(Lines);
 }
 
 namespace {
 
 void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
-                        TTextCache& Names, TQNCppParsedFile& ParsedFile)
+                        const TDepthList* Marks, TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     const TDepthList owners = BuildDirectOwners(ParsedFile, BraceDepths);
     TTerminatorFinder terminators(Tokens, Matches);
+    TMarkWalk walk(Marks, count);
     std::int32_t i = 0;
-    while (i < count) {
+    while ((i = walk.Next(i)) < count) {
         const TQNCppToken& nameToken = Tokens[i];
         if (!IsIdentifier(nameToken) || i + 1 >= count || !Is(Tokens[i + 1], u'(') ||
             TQNCppParser::IsControlKeyword(nameToken.Text)) {
