@@ -360,6 +360,11 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TToke
         Depths->assign(Tokens.size(), 0);
     std::vector<std::int32_t> parens;
     std::vector<std::int32_t> braces;
+    if (Marks) {
+        // Typical code has a statement or a call every eight tokens or so.
+        Marks->Semicolons.reserve(Tokens.size() / 8);
+        Marks->CallNames.reserve(Tokens.size() / 8);
+    }
     std::int32_t depth = 0;
     for (std::size_t i = 0; i < Tokens.size(); ++i) {
         if (Depths)
