@@ -129,11 +129,13 @@ public:
         const std::size_t hash = Hash(name);
         std::size_t slot = hash & (mSlots.size() - 1);
         for (;;) {
-            TSlot& candidate = mSlots[slot];
-            if (candidate.Entry < 0)
+            const TSlot& candidate = mSlots[slot];
+            if (!candidate.Entry)
                 break;
-            if (candidate.Hash == hash && candidate.Name == name)
-                return mEntries[std::size_t(candidate.Entry)];
+            // Inline compare: most lookups are hits, and this runs for every name kept.
+            if (candidate.Hash == hash && candidate.Name.size() == name.size() &&
+                QNSameText(candidate.Name.utf16(), name.utf16(), std::int32_t(name.size())))
+                return *candidate.Entry;
             slot = (slot + 1) & (mSlots.size() - 1);
         }
         TEntry& entry = mEntries.emplace_back();
@@ -152,7 +154,7 @@ public:
         } else {
             QNCppSetKeyedName(Name, entry.Text, entry.Key, true);
         }
-        mSlots[slot] = TSlot{name, hash, std::int32_t(mEntries.size() - 1)};
+        mSlots[slot] = TSlot{name, hash, &entry};
         if (mEntries.size() * 2 > mSlots.size())
             Grow();
         return mEntries.back();
@@ -211,7 +213,7 @@ private:
     struct TSlot {
         QStringView Name;
         std::size_t Hash = 0;
-        std::int32_t Entry = -1;
+        const TEntry* Entry = nullptr; // null: a free slot
     };
 
     static constexpr std::size_t InitialSlots = 256; // a power of two
@@ -222,10 +224,10 @@ private:
     {
         std::vector<TSlot> grown(mSlots.size() * 2);
         for (const TSlot& old : mSlots) {
-            if (old.Entry < 0)
+            if (!old.Entry)
                 continue;
             std::size_t slot = old.Hash & (grown.size() - 1);
-            while (grown[slot].Entry >= 0)
+            while (grown[slot].Entry)
                 slot = (slot + 1) & (grown.size() - 1);
             grown[slot] = old;
         }
