@@ -668,8 +668,17 @@ void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std:
         depths.Step(Tokens[i]);
     }
     const std::int32_t typeEnd = words >= 2 ? lastWord - 1 : End;
-    TQNCppTypeInfo type;
-    Names.append(ExtractType(Tokens, Start, typeEnd, Cache, type) ? type.TypeName : QString());
+    // Only the base name is kept: read as ExtractType would, without a whole type record.
+    TQNCppTypeTokens found;
+    QNCppFindTypeTokens(Tokens, Start, typeEnd, found);
+    if (found.TypeNameIndex >= 0) {
+        const TTextCache::TEntry& name = Cache.Get(Tokens[std::size_t(found.TypeNameIndex)].Text);
+        if (!name.Key.isEmpty()) {
+            Names.append(name.Text);
+            return;
+        }
+    }
+    Names.append(QString());
 }
 
 void ParseParameterTypesWith(const TQNCppTokenList& Tokens, std::int32_t Open, std::int32_t Close, TTextCache& Cache,
