@@ -1331,7 +1331,7 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
         else if (i >= 3 && Is(Tokens[i - 1], u'~') && Is(Tokens[i - 2], u':', u':') && IsIdentifier(Tokens[i - 3]))
             ownerToken = i - 3;
         const TQNCppClassInfo* ownerClass = nullptr;
-        QString ownerName;
+        QStringView ownerName; // views the token or the class record, which outlive it
         if (ownerToken >= 0) {
             ownerName = Tokens[ownerToken].Text;
         } else if (owners[std::size_t(i)] >= 0) {
