@@ -374,13 +374,27 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TToke
         const QString& text = Tokens[i].Text;
         if (Marks && Tokens[i].Kind == ctkIdentifier) {
             const TQNCppToken& token = Tokens[i];
-            if (IsWord(token, QLatin1StringView("IMPLEMENT_FUNCTION")))
-                Marks->Registrations.push_back(std::int32_t(i));
-            else if (IsWord(token, QLatin1StringView("typedef")))
-                Marks->Typedefs.push_back(std::int32_t(i));
-            else if (parens.empty() &&
-                     (IsWord(token, QLatin1StringView("class")) || IsWord(token, QLatin1StringView("struct"))))
-                Marks->ClassKeywords.push_back(std::int32_t(i));
+            // By length first: most words have none of the marked lengths.
+            switch (text.size()) {
+            case 18:
+                if (IsWord(token, QLatin1StringView("IMPLEMENT_FUNCTION")))
+                    Marks->Registrations.push_back(std::int32_t(i));
+                break;
+            case 7:
+                if (IsWord(token, QLatin1StringView("typedef")))
+                    Marks->Typedefs.push_back(std::int32_t(i));
+                break;
+            case 5:
+                if (parens.empty() && IsWord(token, QLatin1StringView("class")))
+                    Marks->ClassKeywords.push_back(std::int32_t(i));
+                break;
+            case 6:
+                if (parens.empty() && IsWord(token, QLatin1StringView("struct")))
+                    Marks->ClassKeywords.push_back(std::int32_t(i));
+                break;
+            default:
+                break;
+            }
             continue;
         }
         if (text.size() != 1)
