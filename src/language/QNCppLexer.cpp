@@ -9,12 +9,12 @@ namespace {
 constexpr char16_t CR = u'\r';
 constexpr char16_t LF = u'\n';
 
-bool IsCppBlank(char16_t C)
+constexpr bool IsCppBlank(char16_t C)
 {
     return C == u' ' || C == u'\t' || C == 11 || C == 12;
 }
 
-bool IsDigit(char16_t C)
+constexpr bool IsDigit(char16_t C)
 {
     return C >= u'0' && C <= u'9';
 }
@@ -69,6 +69,32 @@ bool IsTwoCharOperator(char16_t A, char16_t B)
     }
 }
 
+// What the scanner does at a character, by code below 128 (all others are symbols).
+enum TCharClass : std::uint8_t { ccSymbol, ccWord, ccDigit, ccBlank, ccNewLine, ccHash, ccSlash, ccQuote };
+
+constexpr std::array<TCharClass, 128> kCharClasses = [] {
+    std::array<TCharClass, 128> table{};
+    for (char16_t c = 0; c < 128; ++c) {
+        TCharClass kind = ccSymbol;
+        if (QNIsIdentifierStart(c))
+            kind = ccWord;
+        else if (IsDigit(c))
+            kind = ccDigit;
+        else if (c == CR || c == LF)
+            kind = ccNewLine;
+        else if (IsCppBlank(c))
+            kind = ccBlank;
+        else if (c == u'#')
+            kind = ccHash;
+        else if (c == u'/')
+            kind = ccSlash;
+        else if (c == u'"' || c == u'\'')
+            kind = ccQuote;
+        table[c] = kind;
+    }
+    return table;
+}();
+
 // One pass over the text. Positions here are 0-based; tokens get them 1-based.
 class TScanner {
 public:
@@ -78,6 +104,8 @@ public:
     {
         if (mLineStarts) {
             mLineStarts->clear();
+            // Source lines rarely average under 24 characters.
+            mLineStarts->reserve(std::size_t(mLength / 24 + 16));
             mLineStarts->push_back(0);
         }
     }
@@ -88,44 +116,56 @@ public:
         mTokens.reserve(std::size_t(mLength / 5 + 16));
         while (mPos < mLength) {
             const char16_t c = mText[mPos];
-            if (QNIsIdentifierStart(c)) {
+            // One jump per token instead of a chain of tests; symbols are the common fall-through.
+            switch (c < 128 ? kCharClasses[c] : ccSymbol) {
+            case ccWord:
                 mAtLineStart = false;
                 ReadRun<QNIsIdentifierChar>(ctkIdentifier);
                 continue;
-            }
-            if (c == CR || c == LF) {
+            case ccNewLine:
                 ConsumeNewLine();
                 continue;
-            }
-            if (IsCppBlank(c)) {
+            case ccBlank:
                 do
                     ++mPos;
                 while (mPos < mLength && IsCppBlank(mText[mPos]));
                 continue;
-            }
-            if (c == u'#' && mAtLineStart) {
-                SkipPreprocessorDirective();
+            case ccHash:
+                if (mAtLineStart) {
+                    SkipPreprocessorDirective();
+                    continue;
+                }
+                break;
+            case ccSlash:
+                if (mPos + 1 < mLength && (mText[mPos + 1] == u'/' || mText[mPos + 1] == u'*')) {
+                    mAtLineStart = false;
+                    if (mText[mPos + 1] == u'/')
+                        SkipLineComment();
+                    else
+                        SkipBlockComment();
+                    continue;
+                }
+                break;
+            case ccDigit:
+                mAtLineStart = false;
+                ReadRun<IsNumChar>(ctkNumber);
                 continue;
+            case ccQuote:
+                mAtLineStart = false;
+                ReadQuoted(c);
+                continue;
+            case ccSymbol:
+                break;
             }
             mAtLineStart = false;
             const char16_t next = mPos + 1 < mLength ? mText[mPos + 1] : 0;
-            if (c == u'/' && next == u'/') {
-                SkipLineComment();
-            } else if (c == u'/' && next == u'*') {
-                SkipBlockComment();
-            } else if (IsDigit(c)) {
-                ReadRun<IsNumChar>(ctkNumber);
-            } else if (c == u'"' || c == u'\'') {
-                ReadQuoted(c);
-            } else {
-                qsizetype len = 1;
-                if (c == u'.' && next == u'.' && mPos + 2 < mLength && mText[mPos + 2] == u'.')
-                    len = 3;
-                else if (IsTwoCharOperator(c, next))
-                    len = 2;
-                Emit(ctkSymbol, mPos, len, mLine, mLineStart);
-                mPos += len;
-            }
+            qsizetype len = 1;
+            if (c == u'.' && next == u'.' && mPos + 2 < mLength && mText[mPos + 2] == u'.')
+                len = 3;
+            else if (IsTwoCharOperator(c, next))
+                len = 2;
+            Emit(ctkSymbol, mPos, len, mLine, mLineStart);
+            mPos += len;
         }
     }
 

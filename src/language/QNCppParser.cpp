@@ -129,11 +129,13 @@ public:
         const std::size_t hash = Hash(name);
         std::size_t slot = hash & (mSlots.size() - 1);
         for (;;) {
-            TSlot& candidate = mSlots[slot];
-            if (candidate.Entry < 0)
+            const TSlot& candidate = mSlots[slot];
+            if (!candidate.Entry)
                 break;
-            if (candidate.Hash == hash && candidate.Name == name)
-                return mEntries[std::size_t(candidate.Entry)];
+            // Inline compare: most lookups are hits, and this runs for every name kept.
+            if (candidate.Hash == hash && candidate.Name.size() == name.size() &&
+                QNSameText(candidate.Name.utf16(), name.utf16(), std::int32_t(name.size())))
+                return *candidate.Entry;
             slot = (slot + 1) & (mSlots.size() - 1);
         }
         TEntry& entry = mEntries.emplace_back();
@@ -152,7 +154,7 @@ public:
         } else {
             QNCppSetKeyedName(Name, entry.Text, entry.Key, true);
         }
-        mSlots[slot] = TSlot{name, hash, std::int32_t(mEntries.size() - 1)};
+        mSlots[slot] = TSlot{name, hash, &entry};
         if (mEntries.size() * 2 > mSlots.size())
             Grow();
         return mEntries.back();
@@ -211,7 +213,7 @@ private:
     struct TSlot {
         QStringView Name;
         std::size_t Hash = 0;
-        std::int32_t Entry = -1;
+        const TEntry* Entry = nullptr; // null: a free slot
     };
 
     static constexpr std::size_t InitialSlots = 256; // a power of two
@@ -222,10 +224,10 @@ private:
     {
         std::vector<TSlot> grown(mSlots.size() * 2);
         for (const TSlot& old : mSlots) {
-            if (old.Entry < 0)
+            if (!old.Entry)
                 continue;
             std::size_t slot = old.Hash & (grown.size() - 1);
-            while (grown[slot].Entry >= 0)
+            while (grown[slot].Entry)
                 slot = (slot + 1) & (grown.size() - 1);
             grown[slot] = old;
         }
@@ -344,6 +346,8 @@ struct TTokenMarks {
     TDepthList Typedefs;       // typedef words
     TDepthList ClassKeywords;  // class and struct words outside parentheses
     TDepthList FileSemicolons; // ";" at brace depth 0
+    TDepthList Semicolons;     // every ";"
+    TDepthList CallNames;      // identifiers followed by "("
 };
 
 // For every "(" and "{", the index of its matching ")" or "}" (else -1): one linear pass,
@@ -358,6 +362,11 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TToke
         Depths->assign(Tokens.size(), 0);
     std::vector<std::int32_t> parens;
     std::vector<std::int32_t> braces;
+    if (Marks) {
+        // Typical code has a statement or a call every eight tokens or so.
+        Marks->Semicolons.reserve(Tokens.size() / 8);
+        Marks->CallNames.reserve(Tokens.size() / 8);
+    }
     std::int32_t depth = 0;
     for (std::size_t i = 0; i < Tokens.size(); ++i) {
         if (Depths)
@@ -365,24 +374,43 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TToke
         const QString& text = Tokens[i].Text;
         if (Marks && Tokens[i].Kind == ctkIdentifier) {
             const TQNCppToken& token = Tokens[i];
-            if (IsWord(token, QLatin1StringView("IMPLEMENT_FUNCTION")))
-                Marks->Registrations.push_back(std::int32_t(i));
-            else if (IsWord(token, QLatin1StringView("typedef")))
-                Marks->Typedefs.push_back(std::int32_t(i));
-            else if (parens.empty() &&
-                     (IsWord(token, QLatin1StringView("class")) || IsWord(token, QLatin1StringView("struct"))))
-                Marks->ClassKeywords.push_back(std::int32_t(i));
+            // By length first: most words have none of the marked lengths.
+            switch (text.size()) {
+            case 18:
+                if (IsWord(token, QLatin1StringView("IMPLEMENT_FUNCTION")))
+                    Marks->Registrations.push_back(std::int32_t(i));
+                break;
+            case 7:
+                if (IsWord(token, QLatin1StringView("typedef")))
+                    Marks->Typedefs.push_back(std::int32_t(i));
+                break;
+            case 5:
+                if (parens.empty() && IsWord(token, QLatin1StringView("class")))
+                    Marks->ClassKeywords.push_back(std::int32_t(i));
+                break;
+            case 6:
+                if (parens.empty() && IsWord(token, QLatin1StringView("struct")))
+                    Marks->ClassKeywords.push_back(std::int32_t(i));
+                break;
+            default:
+                break;
+            }
             continue;
         }
         if (text.size() != 1)
             continue;
         switch (text[0].unicode()) {
         case u';':
-            if (Marks && depth == 0)
-                Marks->FileSemicolons.push_back(std::int32_t(i));
+            if (Marks) {
+                if (depth == 0)
+                    Marks->FileSemicolons.push_back(std::int32_t(i));
+                Marks->Semicolons.push_back(std::int32_t(i));
+            }
             break;
         case u'(':
             parens.push_back(std::int32_t(i));
+            if (Marks && i > 0 && Tokens[i - 1].Kind == ctkIdentifier)
+                Marks->CallNames.push_back(std::int32_t(i - 1));
             break;
         case u'{':
             ++depth;
@@ -418,6 +446,13 @@ TDepthList BuildMatches(const TQNCppTokenList& Tokens)
 class TMarkWalk {
 public:
     TMarkWalk(const TDepthList* Marks, std::int32_t Count) : mMarks(Marks), mCount(Count) {}
+
+    // Starts the walk at the first mark at or after From, by a binary search.
+    void SkipTo(std::int32_t From)
+    {
+        if (mMarks)
+            mAt = std::size_t(std::lower_bound(mMarks->begin(), mMarks->end(), From) - mMarks->begin());
+    }
 
     // The first walked index at or after From; Count when none is left.
     std::int32_t Next(std::int32_t From)
@@ -586,16 +621,12 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNC
     if (name < 0)
         return;
 
-    TQNCppTypeInfo type;
+    // Read once per statement, straight into the shared base: each declarator copies it once.
     if (!Statement.bHasBaseType) {
-        if (!ExtractType(Tokens, Start, name - 1, Names, type))
+        if (!ExtractType(Tokens, Start, name - 1, Names, Statement.BaseType))
             return;
-        Statement.BaseType = type;
         Statement.bHasBaseType = true;
-    } else {
-        type = Statement.BaseType;
     }
-    type.bIsArray = bIsArray;
 
     const TQNCppToken& token = Tokens[name];
     auto symbol = std::make_unique<TQNCppSymbol>();
@@ -610,7 +641,8 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNC
     symbol->Line = token.Line;
     symbol->Column = token.Column;
     Names.SetSourceLine(symbol->DeclarationText, token.Line);
-    symbol->TypeInfo = std::move(type);
+    symbol->TypeInfo = Statement.BaseType;
+    symbol->TypeInfo.bIsArray = bIsArray;
     symbol->bReadOnly = true;
     File.Symbols.push_back(std::move(symbol));
 }
@@ -650,8 +682,17 @@ void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std:
         depths.Step(Tokens[i]);
     }
     const std::int32_t typeEnd = words >= 2 ? lastWord - 1 : End;
-    TQNCppTypeInfo type;
-    Names.append(ExtractType(Tokens, Start, typeEnd, Cache, type) ? type.TypeName : QString());
+    // Only the base name is kept: read as ExtractType would, without a whole type record.
+    TQNCppTypeTokens found;
+    QNCppFindTypeTokens(Tokens, Start, typeEnd, found);
+    if (found.TypeNameIndex >= 0) {
+        const TTextCache::TEntry& name = Cache.Get(Tokens[std::size_t(found.TypeNameIndex)].Text);
+        if (!name.Key.isEmpty()) {
+            Names.append(name.Text);
+            return;
+        }
+    }
+    Names.append(QString());
 }
 
 void ParseParameterTypesWith(const TQNCppTokenList& Tokens, std::int32_t Open, std::int32_t Close, TTextCache& Cache,
@@ -863,10 +904,10 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
                       const TDepthList* Marks, TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList* Marks,
                               TTextCache& Names, TQNCppParsedFile& ParsedFile);
-void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, TTextCache& Names,
-                     TQNCppParsedFile& ParsedFile);
+void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList* Semicolons,
+                     TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
-                        TTextCache& Names, TQNCppParsedFile& ParsedFile);
+                        const TDepthList* Marks, TTextCache& Names, TQNCppParsedFile& ParsedFile);
 
 } // namespace
 
@@ -903,8 +944,8 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
     TTextCache names;
     ParseClassesWith(tokens, depths, matches, &marks.ClassKeywords, names, *file);
     ParseGlobalVariablesWith(tokens, depths, &marks.FileSemicolons, names, *file);
-    ParseFieldsWith(tokens, depths, names, *file);
-    ParseFunctionsWith(tokens, depths, matches, names, *file);
+    ParseFieldsWith(tokens, depths, &marks.Semicolons, names, *file);
+    ParseFunctionsWith(tokens, depths, matches, &marks.CallNames, names, *file);
     names.FinishSourceLines(lines);
     return file;
 }
@@ -1211,14 +1252,14 @@ void TQNCppParser::ParseFields(const TQNCppTokenList& Tokens, const std::vector<
                                const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
     TTextCache names;
-    ParseFieldsWith(Tokens, BraceDepths, names, ParsedFile);
+    ParseFieldsWith(Tokens, BraceDepths, nullptr, names, ParsedFile);
     names.FinishSourceLines(Lines);
 }
 
 namespace {
 
-void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, TTextCache& Names,
-                     TQNCppParsedFile& ParsedFile)
+void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList* Semicolons,
+                     TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     // Fields are appended while the class list is read; the list itself does not change.
@@ -1232,7 +1273,11 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
         if (info.OpenTokenIndex == previousOpen)
             continue;
         previousOpen = info.OpenTokenIndex;
-        for (std::int32_t semicolon = info.OpenTokenIndex + 1; semicolon < info.CloseTokenIndex; ++semicolon) {
+        // With the file's semicolons at hand only those inside the body are visited.
+        TMarkWalk walk(Semicolons, count);
+        walk.SkipTo(info.OpenTokenIndex + 1);
+        for (std::int32_t semicolon = info.OpenTokenIndex + 1;
+             (semicolon = walk.Next(semicolon)) < info.CloseTokenIndex; ++semicolon) {
             if (BraceDepths[std::size_t(semicolon)] != info.BodyDepth || !Is(Tokens[semicolon], u';'))
                 continue;
             std::int32_t start = semicolon - 1;
@@ -1261,20 +1306,21 @@ void TQNCppParser::ParseFunctions(const TQNCppTokenList& Tokens, const std::vect
                                   const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
     TTextCache names;
-    ParseFunctionsWith(Tokens, BraceDepths, BuildMatches(Tokens), names, ParsedFile);
+    ParseFunctionsWith(Tokens, BraceDepths, BuildMatches(Tokens), nullptr, names, ParsedFile);
     names.FinishSourceLines(Lines);
 }
 
 namespace {
 
 void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
-                        TTextCache& Names, TQNCppParsedFile& ParsedFile)
+                        const TDepthList* Marks, TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     const TDepthList owners = BuildDirectOwners(ParsedFile, BraceDepths);
     TTerminatorFinder terminators(Tokens, Matches);
+    TMarkWalk walk(Marks, count);
     std::int32_t i = 0;
-    while (i < count) {
+    while ((i = walk.Next(i)) < count) {
         const TQNCppToken& nameToken = Tokens[i];
         if (!IsIdentifier(nameToken) || i + 1 >= count || !Is(Tokens[i + 1], u'(') ||
             TQNCppParser::IsControlKeyword(nameToken.Text)) {
@@ -1299,7 +1345,7 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
         else if (i >= 3 && Is(Tokens[i - 1], u'~') && Is(Tokens[i - 2], u':', u':') && IsIdentifier(Tokens[i - 3]))
             ownerToken = i - 3;
         const TQNCppClassInfo* ownerClass = nullptr;
-        QString ownerName;
+        QStringView ownerName; // views the token or the class record, which outlive it
         if (ownerToken >= 0) {
             ownerName = Tokens[ownerToken].Text;
         } else if (owners[std::size_t(i)] >= 0) {

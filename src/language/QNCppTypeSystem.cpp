@@ -16,6 +16,11 @@ std::uint32_t FirstCharBit(char16_t C)
     return C == u'_' ? 1u << 26 : 1u << 27;
 }
 
+char16_t FoldedFirst(char16_t C)
+{
+    return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
+}
+
 bool IsText(const TQNCppToken& Token, char16_t C)
 {
     return Token.Text.size() == 1 && Token.Text[0].unicode() == C;
@@ -53,8 +58,11 @@ bool TQNCppWordTable::Contains(QStringView Text) const
     // Most words fail on their length and first character together.
     if (size == 0 || size > MaxLength || !(mFirstCharMasks[size] & FirstCharBit(Text[0].unicode())))
         return false;
+    // Words of one length often share the first character's bit; the folded first
+    // characters rule most of them out before a whole compare.
+    const char16_t first = FoldedFirst(Text[0].unicode());
     for (std::size_t i = mFirstOfLength[size]; i < mFirstOfLength[size + 1]; ++i) {
-        if (QNCppTextEqualsIgnoreCase(Text, mWords[i]))
+        if (FoldedFirst(char16_t(mWords[i][0].unicode())) == first && QNCppTextEqualsIgnoreCase(Text, mWords[i]))
             return true;
     }
     return false;
