@@ -221,20 +221,10 @@ bool TryNormalizeDirectiveValueToken(const TQNToken& SourceToken, TQNToken& Valu
         ValueText = SourceToken.Text;
         return !ValueText.isEmpty();
     }
-    if ((SourceToken.Kind == utkString || SourceToken.Kind == utkName) && SourceToken.bClosed &&
-        SourceToken.Text.size() >= 2) {
-        ValueText = SourceToken.Text.mid(1, SourceToken.Text.size() - 2);
-        if (ValueText.isEmpty())
-            return false;
-        ValueToken = SourceToken;
-        ValueToken.Text = ValueText;
-        ValueToken.LowerText = TQNLexer::NormalizeIdentifier(ValueText);
-        ValueToken.Column += 1;
-        ValueToken.StartPos += 1;
-        ValueToken.EndPos -= 1;
-        return true;
-    }
-    return false;
+    if (!SourceToken.TryGetUnquoted(ValueToken))
+        return false;
+    ValueText = ValueToken.Text;
+    return true;
 }
 
 } // namespace
