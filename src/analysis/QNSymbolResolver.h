@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // What go to declaration finds. Symbol is borrowed, never owned by the record.
 struct TQNResolveResult {
@@ -228,6 +229,20 @@ private:
                                     QString& TypeName);
 
     // === Go to declaration, hints, parameter signatures and completion (internal) =========
+    // Go to declaration step by step: each step looks at one kind of place and answers (found
+    // or not) when the caret's place is of its kind, else leaves it to the next step.
+    struct TDeclarationPlace;
+    using TDeclarationAnswer = std::optional<bool>;
+    using TDeclarationStep = TDeclarationAnswer (TQNSymbolResolver::*)(TDeclarationPlace& Place);
+    TDeclarationAnswer DeclarationOfOwnName(TDeclarationPlace& Place);
+    TDeclarationAnswer DeclarationInDefaultProperties(TDeclarationPlace& Place);
+    TDeclarationAnswer DeclarationOfStaticCall(TDeclarationPlace& Place);
+    TDeclarationAnswer DeclarationOfLocal(TDeclarationPlace& Place);
+    TDeclarationAnswer DeclarationOfStateOrLabel(TDeclarationPlace& Place);
+    TDeclarationAnswer DeclarationOfTypeReference(TDeclarationPlace& Place);
+    TDeclarationAnswer DeclarationOfMember(TDeclarationPlace& Place);
+    // The last step: what the scopes see of the name.
+    bool DeclarationOfBareName(TDeclarationPlace& Place);
     bool ResolveMemberBaseType(const TQNParsedFile* ParsedFile, const QString& S, int DotPosition, int Line,
                                const QString& BaseIdentifier, QString& BaseTypeName);
     bool ResolveCallableSignature(const TQNParsedFile* ParsedFile, const QString& S, int Line, const QString& Callee,

@@ -194,6 +194,41 @@ bool TQNSymbolResolver::FindStateLabelInStateOrParents(const QString& ClassName,
     return false;
 }
 
+// What go to declaration knows of the caret's place while its steps look at it in turn.
+struct TQNSymbolResolver::TDeclarationPlace {
+    const QString& FileName;
+    const QStringList* Lines;
+    int Line;
+    const TQNParsedFile* ParsedFile;
+    QString S; // the caret's line
+    int Start; // the identifier's first and last column
+    int End;
+    QString Identifier;
+    QString ClassName;
+    QString FunctionName;
+    QString StateName;
+    int DotPosition; // the last non-space position before the identifier
+    bool bAfterDot;  // a "." stands there: the identifier is a member
+    TQNResolveResult& Result;
+
+    bool Found(const TQNSymbol* Symbol)
+    {
+        if (!Symbol)
+            return false;
+        Result.Symbol = Symbol;
+        Result.bFound = true;
+        return true;
+    }
+    // A type: also the type looked in.
+    bool FoundType(const TQNSymbol* Symbol)
+    {
+        if (!Symbol)
+            return false;
+        Result.BaseTypeName = Symbol->Name;
+        return Found(Symbol);
+    }
+};
+
 bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStringList* Lines, int Line, int Column,
                                           TQNResolveResult& ResolveResult)
 {
@@ -206,180 +241,253 @@ bool TQNSymbolResolver::FindDeclarationAt(const QString& AFileName, const QStrin
     int end = 0;
     if (!TScanner::GetIdentifierRangeAt(S, Column, start, end))
         return false;
-    const QString identifier = S.mid(start - 1, end - start + 1);
-    const QString className = parsedFile->ClassName;
-    const QString functionName = CurrentFunctionFromFoldRanges(parsedFile, Line);
-    const QString stateName = CurrentStateFromFoldRanges(parsedFile, Line);
-    ResolveResult.Identifier = identifier;
-    ResolveResult.CurrentClassName = className;
-    ResolveResult.CurrentFunctionName = functionName;
-    const int D = TScanner::GetPreviousNonSpacePosition(S, start - 1);
-    const bool bAfterDot = TScanner::CharAt(S, D) == u'.';
+    const int dot = TScanner::GetPreviousNonSpacePosition(S, start - 1);
+    TDeclarationPlace place{AFileName,
+                            Lines,
+                            Line,
+                            parsedFile,
+                            S,
+                            start,
+                            end,
+                            S.mid(start - 1, end - start + 1),
+                            parsedFile->ClassName,
+                            CurrentFunctionFromFoldRanges(parsedFile, Line),
+                            CurrentStateFromFoldRanges(parsedFile, Line),
+                            dot,
+                            TScanner::CharAt(S, dot) == u'.',
+                            ResolveResult};
+    ResolveResult.Identifier = place.Identifier;
+    ResolveResult.CurrentClassName = place.ClassName;
+    ResolveResult.CurrentFunctionName = place.FunctionName;
 
-    auto found = [&ResolveResult](const TQNSymbol* Symbol) {
-        if (!Symbol)
-            return false;
-        ResolveResult.Symbol = Symbol;
-        ResolveResult.bFound = true;
-        return true;
+    // The kinds of place, most particular first; the first that recognises the place answers.
+    static constexpr TDeclarationStep kSteps[] = {
+        &TQNSymbolResolver::DeclarationOfOwnName,      &TQNSymbolResolver::DeclarationInDefaultProperties,
+        &TQNSymbolResolver::DeclarationOfStaticCall,   &TQNSymbolResolver::DeclarationOfLocal,
+        &TQNSymbolResolver::DeclarationOfStateOrLabel, &TQNSymbolResolver::DeclarationOfTypeReference,
+        &TQNSymbolResolver::DeclarationOfMember,
     };
-    auto foundType = [&](const TQNSymbol* Symbol) {
-        if (!Symbol)
-            return false;
-        ResolveResult.BaseTypeName = Symbol->Name;
-        return found(Symbol);
-    };
+    for (const TDeclarationStep step : kSteps) {
+        if (const TDeclarationAnswer answer = (this->*step)(place))
+            return *answer;
+    }
+    return DeclarationOfBareName(place);
+}
 
-    // A native function's own name leads on to its implementation; every other declaration
-    // under the caret is already where navigation would go.
-    if (TryGetNativeCallableDeclarationAt(AFileName, identifier, Line, start, ResolveResult))
+// A native function's own name leads on to its implementation; every other declaration
+// under the caret is already where navigation would go.
+TQNSymbolResolver::TDeclarationAnswer TQNSymbolResolver::DeclarationOfOwnName(TDeclarationPlace& Place)
+{
+    if (TryGetNativeCallableDeclarationAt(Place.FileName, Place.Identifier, Place.Line, Place.Start, Place.Result))
         return true;
-    if (IsDeclarationIdentifierAt(parsedFile, AFileName, identifier, Line, start) ||
-        TScanner::IsPropertyCategoryReferenceAt(S, start, end))
+    if (IsDeclarationIdentifierAt(Place.ParsedFile, Place.FileName, Place.Identifier, Place.Line, Place.Start) ||
+        TScanner::IsPropertyCategoryReferenceAt(Place.S, Place.Start, Place.End))
         return false;
+    return std::nullopt;
+}
 
+// Default.X, a property assigned in the defaultproperties block, an enum value there.
+TQNSymbolResolver::TDeclarationAnswer TQNSymbolResolver::DeclarationInDefaultProperties(TDeclarationPlace& Place)
+{
     QString name;
     const TQNSymbol* symbol = nullptr;
-    if (TQNDefaultPropertiesInsight::TryGetDefaultReferencePropertyNameAt(S, start, end, name)) {
+    if (TQNDefaultPropertiesInsight::TryGetDefaultReferencePropertyNameAt(Place.S, Place.Start, Place.End, name)) {
         const TQNSymbol* property = nullptr;
         const TQNSymbol* assignment = nullptr;
-        if (!TQNDefaultPropertiesInsight::TryResolveDefaultReferenceAt(mIndex, bAllowBlockingIndexing, parsedFile, S,
-                                                                       start, end, property, assignment))
+        if (!TQNDefaultPropertiesInsight::TryResolveDefaultReferenceAt(mIndex, bAllowBlockingIndexing, Place.ParsedFile,
+                                                                       Place.S, Place.Start, Place.End, property,
+                                                                       assignment))
             return false;
-        return found(assignment);
+        return Place.Found(assignment);
     }
-    if (TQNDefaultPropertiesInsight::TryGetPropertyNameAt(parsedFile, S, Line, start, end, name)) {
-        EnsureIndexedIfAllowed(&TQNProjectIndex::EnsureClassIndexed, className);
-        if (!mIndex->FindSymbolInClassOrParents(className, name, symbol) || symbol->Kind != uskVariable)
+    if (TQNDefaultPropertiesInsight::TryGetPropertyNameAt(Place.ParsedFile, Place.S, Place.Line, Place.Start, Place.End,
+                                                          name)) {
+        EnsureIndexedIfAllowed(&TQNProjectIndex::EnsureClassIndexed, Place.ClassName);
+        if (!mIndex->FindSymbolInClassOrParents(Place.ClassName, name, symbol) || symbol->Kind != uskVariable)
             return false;
-        return found(symbol);
+        return Place.Found(symbol);
     }
-    if (TQNDefaultPropertiesInsight::TryFindEnumValueAt(mIndex, bAllowBlockingIndexing, parsedFile, S, Line, start, end,
-                                                        symbol))
-        return found(symbol);
+    if (TQNDefaultPropertiesInsight::TryFindEnumValueAt(mIndex, bAllowBlockingIndexing, Place.ParsedFile, Place.S,
+                                                        Place.Line, Place.Start, Place.End, symbol))
+        return Place.Found(symbol);
+    return std::nullopt;
+}
 
-    if (bAfterDot && TScanner::TryGetStaticClassBeforeMemberDot(S, D, name)) {
-        ResolveResult.BaseIdentifier = QStringLiteral("static");
-        ResolveResult.BaseTypeName = name;
-        EnsureIndexedIfAllowed(&TQNProjectIndex::EnsureClassIndexed, name);
-        return mIndex->FindStaticFunctionInClassOrParents(name, identifier, symbol) && found(symbol);
-    }
+// class'C'.static.F: a static function of C or its parents.
+TQNSymbolResolver::TDeclarationAnswer TQNSymbolResolver::DeclarationOfStaticCall(TDeclarationPlace& Place)
+{
+    QString name;
+    if (!Place.bAfterDot || !TScanner::TryGetStaticClassBeforeMemberDot(Place.S, Place.DotPosition, name))
+        return std::nullopt;
+    Place.Result.BaseIdentifier = QStringLiteral("static");
+    Place.Result.BaseTypeName = name;
+    EnsureIndexedIfAllowed(&TQNProjectIndex::EnsureClassIndexed, name);
+    const TQNSymbol* symbol = nullptr;
+    return mIndex->FindStaticFunctionInClassOrParents(name, Place.Identifier, symbol) && Place.Found(symbol);
+}
 
-    // Locals: the index's parse first, then the editor text the index has not seen yet.
-    auto foundLocal = [&](const TQNSymbol* Local) {
-        if (Local->Line == Line && Local->Column == start)
+// Locals: the index's parse first, then the editor text the index has not seen yet. A member
+// after a dot is never a local, whatever its name. A word the compiler gives a meaning of its
+// own is nothing to go to unless a declaration shadows it.
+TQNSymbolResolver::TDeclarationAnswer TQNSymbolResolver::DeclarationOfLocal(TDeclarationPlace& Place)
+{
+    if (Place.bAfterDot)
+        return std::nullopt;
+    auto foundLocal = [&Place](const TQNSymbol* Local) {
+        if (Local->Line == Place.Line && Local->Column == Place.Start)
             return false;
-        return found(Local);
+        return Place.Found(Local);
     };
-    // A member after a dot is never a local, whatever its name.
-    if (!bAfterDot && FindLocalOrParameterByLineScope(parsedFile, identifier, Line, symbol))
+    const TQNSymbol* symbol = nullptr;
+    if (FindLocalOrParameterByLineScope(Place.ParsedFile, Place.Identifier, Place.Line, symbol))
         return foundLocal(symbol);
-    if (!bAfterDot && FindLocalOrParameterInLiveText(AFileName, Lines, identifier, functionName, Line, symbol))
+    if (FindLocalOrParameterInLiveText(Place.FileName, Place.Lines, Place.Identifier, Place.FunctionName, Place.Line,
+                                       symbol))
         return foundLocal(symbol);
 
-    if (!bAfterDot && TTypes::IsCompilerBuiltinExpressionIdentifier(identifier)) {
-        if (TTypes::IsCompilerConstantConstructorIdentifier(identifier))
+    if (TTypes::IsCompilerBuiltinExpressionIdentifier(Place.Identifier)) {
+        if (TTypes::IsCompilerConstantConstructorIdentifier(Place.Identifier))
             return false;
         const TQNSymbol* shadow = nullptr;
-        if (!FindLocalOrParameter(parsedFile, functionName, identifier, Line, shadow) &&
-            !mIndex->FindSymbolInClassOrParents(className, identifier, shadow) &&
-            !mIndex->FindClass(identifier, shadow))
+        if (!FindLocalOrParameter(Place.ParsedFile, Place.FunctionName, Place.Identifier, Place.Line, shadow) &&
+            !mIndex->FindSymbolInClassOrParents(Place.ClassName, Place.Identifier, shadow) &&
+            !mIndex->FindClass(Place.Identifier, shadow))
             return false;
     }
+    return std::nullopt;
+}
 
-    if (TScanner::TryGetSuperClassArgumentAt(S, start, end, name)) {
+// Super(C), "state X extends Y", Goto('Label') and GotoState('State', 'Label').
+TQNSymbolResolver::TDeclarationAnswer TQNSymbolResolver::DeclarationOfStateOrLabel(TDeclarationPlace& Place)
+{
+    QString name;
+    const TQNSymbol* symbol = nullptr;
+    if (TScanner::TryGetSuperClassArgumentAt(Place.S, Place.Start, Place.End, name)) {
         if (!mIndex->FindClass(name, symbol))
             return false;
-        ResolveResult.BaseIdentifier = QStringLiteral("Super");
-        return foundType(symbol);
+        Place.Result.BaseIdentifier = QStringLiteral("Super");
+        return Place.FoundType(symbol);
     }
-    if (TScanner::TryGetStateExtendsReferenceAt(S, start, end, name)) {
-        if (!mIndex->FindStateInClassOrParents(className, name, symbol))
+    if (TScanner::TryGetStateExtendsReferenceAt(Place.S, Place.Start, Place.End, name)) {
+        if (!mIndex->FindStateInClassOrParents(Place.ClassName, name, symbol))
             return false;
-        ResolveResult.BaseTypeName = className;
-        return found(symbol);
+        Place.Result.BaseTypeName = Place.ClassName;
+        return Place.Found(symbol);
     }
     QString targetState;
     QString targetClass;
-    if (TryGetGotoLabelContextAt(parsedFile, S, start, end, Line, name, targetState, targetClass)) {
+    if (TryGetGotoLabelContextAt(Place.ParsedFile, Place.S, Place.Start, Place.End, Place.Line, name, targetState,
+                                 targetClass)) {
         if (!FindStateLabelInStateOrParents(targetClass, targetState, name, symbol))
             return false;
-        ResolveResult.BaseTypeName = targetClass;
-        return found(symbol);
+        Place.Result.BaseTypeName = targetClass;
+        return Place.Found(symbol);
     }
     int argumentIndex = -1;
-    if (TryGetGoToStateArgumentContextAt(parsedFile, S, start, end, Line, argumentIndex, targetState, targetClass)) {
+    if (TryGetGoToStateArgumentContextAt(Place.ParsedFile, Place.S, Place.Start, Place.End, Place.Line, argumentIndex,
+                                         targetState, targetClass)) {
         const bool bHit = argumentIndex == 0
                               ? mIndex->FindStateInClassOrParents(targetClass, targetState, symbol)
-                              : FindStateLabelInStateOrParents(targetClass, targetState, identifier, symbol);
+                              : FindStateLabelInStateOrParents(targetClass, targetState, Place.Identifier, symbol);
         if (!bHit)
             return false;
-        ResolveResult.BaseTypeName = targetClass;
-        return found(symbol);
+        Place.Result.BaseTypeName = targetClass;
+        return Place.Found(symbol);
     }
-    if (TScanner::TryGetEnumObjectConstReferenceAt(S, start, end, name))
-        return TryFindTypeSymbol(parsedFile, name, symbol) && symbol->Kind == uskEnum && foundType(symbol);
-    if (TScanner::TryGetClassObjectConstReferenceAt(S, start, end, name))
-        return TryFindTypeSymbol(parsedFile, name, symbol) && symbol->Kind == uskClass && foundType(symbol);
-    if (TScanner::TryGetQualifiedClassReferenceAt(S, start, end, name))
-        return TryFindTypeSymbol(parsedFile, name, symbol) && foundType(symbol);
-    if (TScanner::TryGetGenericTypeReferenceAt(S, start, end, name)) {
+    return std::nullopt;
+}
+
+// EnumCount(E), class'C', Package.Class, array<T> and the like, a foreach iterable, a name
+// that stands where a type does.
+TQNSymbolResolver::TDeclarationAnswer TQNSymbolResolver::DeclarationOfTypeReference(TDeclarationPlace& Place)
+{
+    const QString& S = Place.S;
+    const TQNParsedFile* parsedFile = Place.ParsedFile;
+    QString name;
+    const TQNSymbol* symbol = nullptr;
+    if (TScanner::TryGetEnumObjectConstReferenceAt(S, Place.Start, Place.End, name))
+        return TryFindTypeSymbol(parsedFile, name, symbol) && symbol->Kind == uskEnum && Place.FoundType(symbol);
+    if (TScanner::TryGetClassObjectConstReferenceAt(S, Place.Start, Place.End, name))
+        return TryFindTypeSymbol(parsedFile, name, symbol) && symbol->Kind == uskClass && Place.FoundType(symbol);
+    if (TScanner::TryGetQualifiedClassReferenceAt(S, Place.Start, Place.End, name))
+        return TryFindTypeSymbol(parsedFile, name, symbol) && Place.FoundType(symbol);
+    if (TScanner::TryGetGenericTypeReferenceAt(S, Place.Start, Place.End, name)) {
         if (TTypes::IsIntrinsicDataTypeName(name))
             return false;
-        return TryFindTypeSymbol(parsedFile, name, symbol) && foundType(symbol);
+        return TryFindTypeSymbol(parsedFile, name, symbol) && Place.FoundType(symbol);
     }
-    if (TScanner::IsForeachIterableIdentifierAt(S, start, end) &&
-        FindScopedIdentifierDeclaration(parsedFile, className, functionName, identifier, Line, symbol))
-        return found(symbol);
-    if (TScanner::IsLikelyTypeReferenceAt(S, start, end)) {
-        if (TTypes::IsIntrinsicDataTypeName(identifier))
+    if (TScanner::IsForeachIterableIdentifierAt(S, Place.Start, Place.End) &&
+        FindScopedIdentifierDeclaration(parsedFile, Place.ClassName, Place.FunctionName, Place.Identifier, Place.Line,
+                                        symbol))
+        return Place.Found(symbol);
+    if (TScanner::IsLikelyTypeReferenceAt(S, Place.Start, Place.End)) {
+        if (TTypes::IsIntrinsicDataTypeName(Place.Identifier))
             return false;
-        if (TryFindTypeSymbol(parsedFile, identifier, symbol))
-            return foundType(symbol);
+        if (TryFindTypeSymbol(parsedFile, Place.Identifier, symbol))
+            return Place.FoundType(symbol);
         // Only a guess: the name in "if (Ammo > 0)" or a call such as Pawn(Other) looks like a
         // type but is none, so it is looked up as any other name.
     }
+    return std::nullopt;
+}
 
-    if (bAfterDot) {
-        if (TScanner::TryGetSuperClassBeforeDot(S, D, name)) {
-            ResolveResult.BaseIdentifier = QStringLiteral("Super");
-            ResolveResult.BaseTypeName = name;
-            // From a state, Super(C) starts in C's state of the same name when C has one.
-            return mIndex->FindFunctionInScope(name, stateName, identifier, symbol) && found(symbol);
-        }
-        const QString baseIdentifier = TScanner::GetIdentifierBeforePosition(S, D - 1);
-        ResolveResult.BaseIdentifier = baseIdentifier;
-        if (baseIdentifier.compare(u"super", Qt::CaseInsensitive) == 0) {
-            ResolveResult.BaseTypeName = QStringLiteral("Super");
-            return mIndex->FindSuperFunctionForContext(className, stateName, identifier, symbol) && found(symbol);
-        }
-        if (IsGlobalCallBase(baseIdentifier)) {
-            ResolveResult.BaseTypeName = className;
-            return mIndex->FindFunctionInClassOrParents(className, identifier, symbol) && found(symbol);
-        }
-        QString baseType;
-        if (!ResolveMemberBaseType(parsedFile, S, D, Line, baseIdentifier, baseType))
-            return false;
-        ResolveResult.BaseTypeName = baseType;
-        if (identifier.compare(u"default", Qt::CaseInsensitive) == 0 && TryFindTypeSymbol(parsedFile, baseType, symbol))
-            return found(symbol);
-        if (TryFindNativeBridgeMemberDeclaration(baseType, identifier, symbol))
-            return found(symbol);
-        return mIndex->FindSymbolInTypeOrParents(baseType, identifier, symbol) && found(symbol);
+// X.Name: looked up in the type of what stands before the dot.
+TQNSymbolResolver::TDeclarationAnswer TQNSymbolResolver::DeclarationOfMember(TDeclarationPlace& Place)
+{
+    if (!Place.bAfterDot)
+        return std::nullopt;
+    const QString& S = Place.S;
+    const int D = Place.DotPosition;
+    const QString& identifier = Place.Identifier;
+    TQNResolveResult& result = Place.Result;
+    QString name;
+    const TQNSymbol* symbol = nullptr;
+    if (TScanner::TryGetSuperClassBeforeDot(S, D, name)) {
+        result.BaseIdentifier = QStringLiteral("Super");
+        result.BaseTypeName = name;
+        // From a state, Super(C) starts in C's state of the same name when C has one.
+        return mIndex->FindFunctionInScope(name, Place.StateName, identifier, symbol) && Place.Found(symbol);
     }
+    const QString baseIdentifier = TScanner::GetIdentifierBeforePosition(S, D - 1);
+    result.BaseIdentifier = baseIdentifier;
+    if (baseIdentifier.compare(u"super", Qt::CaseInsensitive) == 0) {
+        result.BaseTypeName = QStringLiteral("Super");
+        return mIndex->FindSuperFunctionForContext(Place.ClassName, Place.StateName, identifier, symbol) &&
+               Place.Found(symbol);
+    }
+    if (IsGlobalCallBase(baseIdentifier)) {
+        result.BaseTypeName = Place.ClassName;
+        return mIndex->FindFunctionInClassOrParents(Place.ClassName, identifier, symbol) && Place.Found(symbol);
+    }
+    QString baseType;
+    if (!ResolveMemberBaseType(Place.ParsedFile, S, D, Place.Line, baseIdentifier, baseType))
+        return false;
+    result.BaseTypeName = baseType;
+    if (identifier.compare(u"default", Qt::CaseInsensitive) == 0 &&
+        TryFindTypeSymbol(Place.ParsedFile, baseType, symbol))
+        return Place.Found(symbol);
+    if (TryFindNativeBridgeMemberDeclaration(baseType, identifier, symbol))
+        return Place.Found(symbol);
+    return mIndex->FindSymbolInTypeOrParents(baseType, identifier, symbol) && Place.Found(symbol);
+}
 
-    // A bare name. An enum tag whose enum is the type expected at this place (the left side
-    // of an assignment or comparison) wins over a same-named tag of another enum that the
-    // class chain would give first.
+// A bare name. An enum tag whose enum is the type expected at this place (the left side of an
+// assignment or comparison) wins over a same-named tag of another enum that the class chain
+// would give first.
+bool TQNSymbolResolver::DeclarationOfBareName(TDeclarationPlace& Place)
+{
     const TQNSymbol* scoped = nullptr;
-    FindScopedIdentifierDeclaration(parsedFile, className, functionName, identifier, Line, scoped);
+    FindScopedIdentifierDeclaration(Place.ParsedFile, Place.ClassName, Place.FunctionName, Place.Identifier, Place.Line,
+                                    scoped);
     if (scoped && scoped->Kind != uskEnumTag)
-        return found(scoped);
-    if (TryResolveUnqualifiedEnumTag(parsedFile, S, identifier, start, Line, className, functionName, symbol)) {
-        ResolveResult.BaseTypeName = symbol->TypeName;
-        return found(symbol);
+        return Place.Found(scoped);
+    const TQNSymbol* symbol = nullptr;
+    if (TryResolveUnqualifiedEnumTag(Place.ParsedFile, Place.S, Place.Identifier, Place.Start, Place.Line,
+                                     Place.ClassName, Place.FunctionName, symbol)) {
+        Place.Result.BaseTypeName = symbol->TypeName;
+        return Place.Found(symbol);
     }
-    return found(scoped);
+    return Place.Found(scoped);
 }
 
 bool TQNSymbolResolver::FindDefaultValueHintAt(const QString& AFileName, const QStringList* Lines, int Line, int Column,

@@ -8,10 +8,10 @@
 #include "QNProjectIndex.h"
 #include "QNIdentifiers.h"
 #include "QNSymbolResolver.h"
+#include "QNTimer.h"
 
 #include <QListView>
 #include <QPainter>
-#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -171,14 +171,15 @@ TQNDocumentCodeInsight::TLoadingSwitchesOff::~TLoadingSwitchesOff()
 
 TQNDocumentCodeInsight::TQNDocumentCodeInsight(QObject* AOwner) : QObject(AOwner)
 {
-    mParameterHintTimer = new QTimer(this);
-    mParameterHintTimer->setSingleShot(true);
-    mParameterHintTimer->setInterval(HoverHintDelay);
-    connect(mParameterHintTimer, &QTimer::timeout, this, &TQNDocumentCodeInsight::HandleParameterHintTimer);
-    mParameterHintInvokeTimer = new QTimer(this);
-    mParameterHintInvokeTimer->setSingleShot(true);
-    mParameterHintInvokeTimer->setInterval(CallHintDelay);
-    connect(mParameterHintInvokeTimer, &QTimer::timeout, this, &TQNDocumentCodeInsight::HandleParameterHintInvokeTimer);
+    mParameterHintTimer = new TQNTimer(this);
+    mParameterHintTimer->SetSingleShot(true);
+    mParameterHintTimer->SetInterval(HoverHintDelay);
+    connect(mParameterHintTimer, &TQNTimer::Timeout, this, &TQNDocumentCodeInsight::HandleParameterHintTimer);
+    mParameterHintInvokeTimer = new TQNTimer(this);
+    mParameterHintInvokeTimer->SetSingleShot(true);
+    mParameterHintInvokeTimer->SetInterval(CallHintDelay);
+    connect(mParameterHintInvokeTimer, &TQNTimer::Timeout, this,
+            &TQNDocumentCodeInsight::HandleParameterHintInvokeTimer);
     mParameterHintWindow = new TQNParameterHintWindow;
     mProposal = new TQNCompletionProposal(this);
     mProposalRows = std::make_unique<TProposalRows>();
@@ -188,8 +189,8 @@ TQNDocumentCodeInsight::TQNDocumentCodeInsight(QObject* AOwner) : QObject(AOwner
 TQNDocumentCodeInsight::~TQNDocumentCodeInsight()
 {
     Uninstall();
-    mParameterHintTimer->stop();
-    mParameterHintInvokeTimer->stop();
+    mParameterHintTimer->Stop();
+    mParameterHintInvokeTimer->Stop();
     mResolver.reset();
     delete mParameterHintWindow.data();
 }

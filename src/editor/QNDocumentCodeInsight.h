@@ -28,10 +28,11 @@
 #include <memory>
 #include <vector>
 
-class QTimer;
+class TQNManualClock;
 class TQNParameterHintWindow;
 class TQNProjectIndex;
 class TQNSymbolResolver;
+class TQNTimer;
 
 // How a type name chosen inside or after a generic container word is inserted.
 enum TQNGenericTypeCompletionInsertMode {
@@ -109,9 +110,11 @@ public:
     // default-value hint, else the hint of the declaration there. With bRequireMouse the
     // editor must be the window under Anchor. A lookup that finds nothing changes nothing.
     void ShowParameterHintAtBufferCoord(const TQNBufferCoord& Pos, const QPoint& Anchor, bool bRequireMouse);
-    // Timers, for tests.
-    QTimer* ParameterHintTimer() const { return mParameterHintTimer; }
-    QTimer* ParameterHintInvokeTimer() const { return mParameterHintInvokeTimer; }
+    // Timers, for tests; SetTimerClock runs them on Clock (borrowed; null: the event loop;
+    // TQNTimer::SetClock).
+    TQNTimer* ParameterHintTimer() const { return mParameterHintTimer; }
+    TQNTimer* ParameterHintInvokeTimer() const { return mParameterHintInvokeTimer; }
+    void SetTimerClock(TQNManualClock* Clock);
     const TQNBufferCoord& HoverBufferCoord() const { return mHoverBufferCoord; }
     // Hint lookups run since creation (for tests and tuning).
     int HintLookupCount() const { return mHintLookupCount; }
@@ -194,9 +197,9 @@ private:
     QPointer<TQNCodeEditor> mEditor;
     TQNProjectIndex* mIndex = nullptr;
     std::unique_ptr<TQNSymbolResolver> mResolver;
-    TQNCompletionProposal* mProposal = nullptr;  // child object
-    QTimer* mParameterHintTimer = nullptr;       // child object
-    QTimer* mParameterHintInvokeTimer = nullptr; // child object
+    TQNCompletionProposal* mProposal = nullptr;    // child object
+    TQNTimer* mParameterHintTimer = nullptr;       // child object
+    TQNTimer* mParameterHintInvokeTimer = nullptr; // child object
     QPointer<TQNParameterHintWindow> mParameterHintWindow;
     TQNBufferCoord mHoverBufferCoord{0, 0};
     TQNBufferCoord mParenTypeOver{0, 0}; // the caret after a completion inserted "()"; line 0: none

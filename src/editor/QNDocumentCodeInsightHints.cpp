@@ -6,11 +6,11 @@
 #include "QNParameterHintWindow.h"
 #include "QNProjectIndex.h"
 #include "QNSymbolResolver.h"
+#include "QNTimer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 
@@ -45,8 +45,8 @@ bool TQNDocumentCodeInsight::ParameterHintVisible() const
 
 void TQNDocumentCodeInsight::HideParameterHint()
 {
-    mParameterHintTimer->stop();
-    mParameterHintInvokeTimer->stop();
+    mParameterHintTimer->Stop();
+    mParameterHintInvokeTimer->Stop();
     if (mParameterHintWindow && mParameterHintWindow->isVisible())
         mParameterHintWindow->hide();
 }
@@ -55,9 +55,15 @@ void TQNDocumentCodeInsight::QueueParameterHintForCaret(int Delay)
 {
     if (!bShowParameterHints)
         return;
-    mParameterHintInvokeTimer->stop();
-    mParameterHintInvokeTimer->setInterval(Delay);
-    mParameterHintInvokeTimer->start();
+    mParameterHintInvokeTimer->Stop();
+    mParameterHintInvokeTimer->SetInterval(Delay);
+    mParameterHintInvokeTimer->Start();
+}
+
+void TQNDocumentCodeInsight::SetTimerClock(TQNManualClock* Clock)
+{
+    mParameterHintTimer->SetClock(Clock);
+    mParameterHintInvokeTimer->SetClock(Clock);
 }
 
 void TQNDocumentCodeInsight::HandleEditorKeyDown(TQNCodeEditor&, int& Key, Qt::KeyboardModifiers Modifiers)
@@ -114,20 +120,20 @@ void TQNDocumentCodeInsight::RestartParameterHintTimer(const TQNBufferCoord& Pos
     if (!(Pos == mHoverBufferCoord))
         HideParameterHint();
     mHoverBufferCoord = Pos;
-    mParameterHintTimer->stop();
-    mParameterHintTimer->setInterval(HoverHintDelay);
-    mParameterHintTimer->start();
+    mParameterHintTimer->Stop();
+    mParameterHintTimer->SetInterval(HoverHintDelay);
+    mParameterHintTimer->Start();
 }
 
 void TQNDocumentCodeInsight::HandleParameterHintTimer()
 {
-    mParameterHintTimer->stop();
+    mParameterHintTimer->Stop();
     ShowParameterHintAtBufferCoord(mHoverBufferCoord, QNInputState().CursorPos(), true);
 }
 
 void TQNDocumentCodeInsight::HandleParameterHintInvokeTimer()
 {
-    mParameterHintInvokeTimer->stop();
+    mParameterHintInvokeTimer->Stop();
     ShowParameterHintForCaret();
 }
 

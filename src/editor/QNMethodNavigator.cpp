@@ -7,6 +7,7 @@
 #include "QNDocument.h"
 #include "QNDocumentManager.h"
 #include "QNDocumentTextParse.h"
+#include "QNTimer.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -70,20 +71,20 @@ struct TEntryNameEqual {
 
 TQNMethodNavigator::TQNMethodNavigator(QObject* AOwner) : QObject(AOwner)
 {
-    mRefreshTimer = new QTimer(this);
-    mRefreshTimer->setSingleShot(true);
-    mRefreshTimer->setInterval(RefreshDelayMs);
-    connect(mRefreshTimer, &QTimer::timeout, this, [this] { RebuildMethods(); });
-    mDocumentPollTimer = new QTimer(this);
-    mDocumentPollTimer->setInterval(PollIntervalMs);
-    connect(mDocumentPollTimer, &QTimer::timeout, this, [this] { CheckActiveDocument(); });
+    mRefreshTimer = new TQNTimer(this);
+    mRefreshTimer->SetSingleShot(true);
+    mRefreshTimer->SetInterval(RefreshDelayMs);
+    connect(mRefreshTimer, &TQNTimer::Timeout, this, [this] { RebuildMethods(); });
+    mDocumentPollTimer = new TQNTimer(this);
+    mDocumentPollTimer->SetInterval(PollIntervalMs);
+    connect(mDocumentPollTimer, &TQNTimer::Timeout, this, [this] { CheckActiveDocument(); });
 }
 
 TQNMethodNavigator::~TQNMethodNavigator()
 {
-    mRefreshTimer->stop();
+    mRefreshTimer->Stop();
     StopWaitingForParse();
-    mDocumentPollTimer->stop();
+    mDocumentPollTimer->Stop();
     if (mDocumentManager && bCaretHandlerChained)
         mDocumentManager->SetOnDocumentCaretChanged(mPreviousDocumentCaretChanged);
     ClearItems();
@@ -138,7 +139,7 @@ void TQNMethodNavigator::Attach(TQNMethodNavigatorComboBox* AComboBox, TQNDocume
     mObservedDocument = nullptr;
     mObservedIndexFileName.clear();
     mLastCaretLine = -1;
-    mDocumentPollTimer->start();
+    mDocumentPollTimer->Start();
     CheckActiveDocument();
 }
 
@@ -154,8 +155,8 @@ void TQNMethodNavigator::DocumentChanged(TQNDocument* ADocument)
 {
     if (!ADocument || !mDocumentManager || ADocument != mDocumentManager->ActiveDocument())
         return;
-    mRefreshTimer->stop();
-    mRefreshTimer->start();
+    mRefreshTimer->Stop();
+    mRefreshTimer->Start();
 }
 
 void TQNMethodNavigator::RefreshNow()
@@ -165,7 +166,13 @@ void TQNMethodNavigator::RefreshNow()
 
 bool TQNMethodNavigator::RebuildPending() const
 {
-    return mRefreshTimer->isActive() || mWaitingParse;
+    return mRefreshTimer->IsActive() || mWaitingParse;
+}
+
+void TQNMethodNavigator::SetTimerClock(TQNManualClock* Clock)
+{
+    mRefreshTimer->SetClock(Clock);
+    mDocumentPollTimer->SetClock(Clock);
 }
 
 void TQNMethodNavigator::CheckActiveDocument()
@@ -225,7 +232,7 @@ void TQNMethodNavigator::ClearItems()
 
 void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
 {
-    mRefreshTimer->stop();
+    mRefreshTimer->Stop();
     StopWaitingForParse();
     TQNDocument* document = ActiveScriptDocument();
     if (!mDocumentManager || !mComboBox || !document) {

@@ -28,13 +28,14 @@
 #include <unordered_map>
 #include <vector>
 
-class QTimer;
 class TQNMethodNavigatorComboBox;
 class TQNParsedFile;
 class TQNSymbol;
 class TQNDocument;
 class TQNDocumentManager;
 class TQNDocumentTextParse;
+class TQNManualClock;
+class TQNTimer;
 
 enum TQNMethodNavigationItemKind { mnikMethod, mnikState };
 
@@ -73,6 +74,9 @@ public:
     // The entry holding the caret; null when none does.
     const TQNMethodNavigationItem* SelectedItem() const { return mSelectedItem; }
     bool RebuildPending() const;
+    // Runs the refresh delay and the polling on Clock (borrowed; null: the event loop), for
+    // tests (TQNTimer::SetClock).
+    void SetTimerClock(TQNManualClock* Clock);
 
     // "state Name extends Parent" for a state; for a function its declaration with white space
     // runs made single blanks (the name and "()" when that is empty), behind "State Name." when
@@ -114,8 +118,8 @@ private:
 
     QPointer<TQNMethodNavigatorComboBox> mComboBox;
     QPointer<TQNDocumentManager> mDocumentManager;
-    QTimer* mRefreshTimer = nullptr;
-    QTimer* mDocumentPollTimer = nullptr;
+    TQNTimer* mRefreshTimer = nullptr;
+    TQNTimer* mDocumentPollTimer = nullptr;
     const TQNDocument* mObservedDocument = nullptr;
     QString mObservedIndexFileName;
     // The manager's caret-changed handler before ours; called first.

@@ -83,18 +83,7 @@ bool TQNDeusExEventManager::IsEventManagerFunctionToken(const TQNToken& Token)
 bool TQNDeusExEventManager::NormalizeNameToken(const TQNToken& Token, TQNToken& Result)
 {
     Result = TQNToken::Empty();
-    if (Token.Kind != utkName || !Token.bClosed || Token.Text.size() < 2)
-        return false;
-    const QString content = Token.Text.mid(1, Token.Text.size() - 2);
-    if (content.isEmpty())
-        return false;
-    Result = Token;
-    Result.Text = content;
-    Result.LowerText = TQNLexer::NormalizeIdentifier(content);
-    Result.Column += 1;
-    Result.StartPos += 1;
-    Result.EndPos -= 1;
-    return true;
+    return Token.Kind == utkName && Token.TryGetUnquoted(Result);
 }
 
 QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLineText, std::int32_t FunctionColumn)

@@ -144,6 +144,22 @@ bool TQNToken::IsSymbol(QLatin1StringView S) const
     return Kind == utkSymbol && Text == S;
 }
 
+bool TQNToken::TryGetUnquoted(TQNToken& Result) const
+{
+    if ((Kind != utkString && Kind != utkName) || !bClosed || Text.size() < 2)
+        return false;
+    const QString content = Text.mid(1, Text.size() - 2);
+    if (content.isEmpty())
+        return false;
+    Result = *this;
+    Result.Text = content;
+    Result.LowerText = TQNLexer::NormalizeIdentifier(content);
+    Result.Column += 1;
+    Result.StartPos += 1;
+    Result.EndPos -= 1;
+    return true;
+}
+
 TQNLexer::TQNLexer(const QString& ASourceText)
 {
     Reset(ASourceText);

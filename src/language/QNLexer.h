@@ -50,6 +50,9 @@ struct TQNToken {
     // Symbol whose text equals S exactly.
     bool IsSymbol(QLatin1StringView S) const;
     bool IsSymbol(const QString& S) const { return Kind == utkSymbol && Text == S; }
+    // A closed string or name without its quotes, its position moved inside them; false (and
+    // Result untouched) for any other token and for empty quotes.
+    bool TryGetUnquoted(TQNToken& Result) const;
 };
 
 // A lexer belongs to the one thread that uses it. Symbol texts, and the short texts of long

@@ -9,8 +9,14 @@
 // One parser belongs to one thread; it keeps nothing between parses, so one object may parse
 // many texts one after another. Separate parsers share nothing and may run in parallel.
 //
-// Sources: QNParser.cpp (declarations, bodies, source lines), QNParserWords.cpp (the words
-// the parser reacts to and their classifier).
+// Sources, one per concern (shared token and trimming helpers in QNParserPrivate.h):
+//   QNParser.cpp              the parse as a whole, its records, the top-level dispatch and
+//                             the token reading the declarations share
+//   QNParserDeclarations.cpp  class header, variables, functions with parameters and bodies,
+//                             states, structs, enums, keyword blocks, directives
+//   QNParserSourceLines.cpp   source lines: doc comments, declaration texts, default property
+//                             values, #exec resources
+//   QNParserWords.cpp         the words the parser reacts to and their classifier
 
 #include "QNLexer.h"
 #include "QNSymbols.h"
@@ -63,7 +69,7 @@ private:
     };
     TKeptName KeptName(const TQNToken& Token);
 
-    // Tokens come without their texts: most are only looked at (QNParser.cpp).
+    // Tokens come without their texts: most are only looked at (QNParserPrivate.h).
     TQNToken NextToken() { return mLexer.NextTokenWithoutText(); }
     void NextToken(TQNToken& Token) { mLexer.NextTokenWithoutText(Token); }
     TQNToken PeekToken()

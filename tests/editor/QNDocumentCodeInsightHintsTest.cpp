@@ -1,16 +1,18 @@
 #include "CodeInsightFixture.h"
 
 #include "QNParameterHintWindow.h"
-
-#include <QTimer>
-
-#include <chrono>
-#include <thread>
+#include "QNTimer.h"
 
 namespace {
 
+// The hint timers run on a clock the tests move on themselves.
 class CodeInsightHints : public CodeInsightFixture {
 protected:
+    void SetUp() override
+    {
+        CodeInsightFixture::SetUp();
+        mInsight.SetTimerClock(&mClock);
+    }
     // A key as the editor's key handlers see it, without the editor typing it.
     void KeyDown(int KeyCode, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
     {
@@ -18,8 +20,8 @@ protected:
         mEditor.KeyDownHandlers().Call(mEditor, key, Modifiers);
     }
     TQNParameterHintWindow& Hint() { return *mInsight.ParameterHintWindow(); }
-    QTimer& CaretTimer() { return *mInsight.ParameterHintInvokeTimer(); }
-    QTimer& HoverTimer() { return *mInsight.ParameterHintTimer(); }
+    TQNTimer& CaretTimer() { return *mInsight.ParameterHintInvokeTimer(); }
+    TQNTimer& HoverTimer() { return *mInsight.ParameterHintTimer(); }
     bool HintShown() { return mInsight.ParameterHintVisible(); }
     // Screen point in the middle of the character at Pos.
     QPoint ScreenPointOf(const TQNBufferCoord& Pos)
@@ -39,6 +41,8 @@ protected:
     {
         return static_cast<int>(mEditor.LineText(Line).indexOf(Needle)) + 1;
     }
+
+    TQNManualClock mClock;
 };
 
 TEST_F(CodeInsightHints, AnOpeningParenthesisShowsTheSignatureAfter60ms)
@@ -46,29 +50,32 @@ TEST_F(CodeInsightHints, AnOpeningParenthesisShowsTheSignatureAfter60ms)
     SetText(Script(QStringLiteral("    Trace|")));
     Key(Qt::Key_ParenLeft);
     EXPECT_EQ(CaretLine(), QStringLiteral("    Trace("));
-    EXPECT_TRUE(CaretTimer().isActive());
-    EXPECT_EQ(CaretTimer().interval(), 60);
+    EXPECT_TRUE(CaretTimer().IsActive());
+    EXPECT_EQ(CaretTimer().Interval(), 60);
+    mClock.Advance(59);
     EXPECT_FALSE(HintShown());
-    ASSERT_TRUE(WaitUntil([this] { return HintShown(); }, 1000));
+    mClock.Advance(1);
+    ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
     EXPECT_TRUE(Hint().HintText().contains(QStringLiteral("Trace")));
     EXPECT_EQ(Hint().ActiveParameterIndex(), 0);
     EXPECT_EQ(Hint().CommentText(), QStringLiteral("Traces a line."));
-    EXPECT_FALSE(CaretTimer().isActive()) << "one-shot";
+    EXPECT_FALSE(CaretTimer().IsActive()) << "one-shot";
 
     // Other keys refresh a shown hint after 120 ms; a comma after 60 ms, with the next
     // parameter bold.
     KeyDown(Qt::Key_A);
-    EXPECT_EQ(CaretTimer().interval(), 120);
-    EXPECT_TRUE(CaretTimer().isActive());
+    EXPECT_EQ(CaretTimer().Interval(), 120);
+    EXPECT_TRUE(CaretTimer().IsActive());
     QTest::keyClicks(&mEditor, QStringLiteral("H,"));
-    EXPECT_EQ(CaretTimer().interval(), 60);
-    ASSERT_TRUE(WaitUntil([this] { return Hint().ActiveParameterIndex() == 1; }, 1000));
+    EXPECT_EQ(CaretTimer().Interval(), 60);
+    mClock.Advance(60);
+    ASSERT_TRUE(WaitUntil([this] { return Hint().ActiveParameterIndex() == 1; }));
     EXPECT_TRUE(HintShown());
 
     // A closing parenthesis hides it at once.
     Key(Qt::Key_ParenRight);
     EXPECT_FALSE(HintShown());
-    EXPECT_FALSE(CaretTimer().isActive());
+    EXPECT_FALSE(CaretTimer().IsActive());
 }
 
 TEST_F(CodeInsightHints, KeysAreToldByTheCharacterTheyType)
@@ -76,29 +83,29 @@ TEST_F(CodeInsightHints, KeysAreToldByTheCharacterTheyType)
     SetText(Script(QStringLiteral("    Trace(|")));
     // "(" unshifted, as on a French keyboard; ")" unshifted likewise.
     KeyDown(Qt::Key_ParenLeft);
-    EXPECT_TRUE(CaretTimer().isActive());
-    EXPECT_EQ(CaretTimer().interval(), 60);
-    CaretTimer().stop();
+    EXPECT_TRUE(CaretTimer().IsActive());
+    EXPECT_EQ(CaretTimer().Interval(), 60);
+    CaretTimer().Stop();
     // Shift+9 that types something else is not "(".
     KeyDown(Qt::Key_9, Qt::ShiftModifier);
-    EXPECT_FALSE(CaretTimer().isActive());
+    EXPECT_FALSE(CaretTimer().IsActive());
 
     mInsight.ExecuteParameterHint();
     ASSERT_TRUE(HintShown());
     // A comma typed with Shift refreshes; with Ctrl or Alt it does not.
     KeyDown(Qt::Key_Comma, Qt::ShiftModifier);
-    EXPECT_EQ(CaretTimer().interval(), 60);
-    EXPECT_TRUE(CaretTimer().isActive());
-    CaretTimer().stop();
+    EXPECT_EQ(CaretTimer().Interval(), 60);
+    EXPECT_TRUE(CaretTimer().IsActive());
+    CaretTimer().Stop();
     KeyDown(Qt::Key_Comma, Qt::ControlModifier);
     KeyDown(Qt::Key_Comma, Qt::AltModifier);
-    EXPECT_FALSE(CaretTimer().isActive());
+    EXPECT_FALSE(CaretTimer().IsActive());
     KeyDown(Qt::Key_ParenRight);
     EXPECT_FALSE(HintShown());
 
     // Without a shown hint a comma asks nothing.
     KeyDown(Qt::Key_Comma);
-    EXPECT_FALSE(CaretTimer().isActive());
+    EXPECT_FALSE(CaretTimer().IsActive());
 }
 
 TEST_F(CodeInsightHints, EscapeEnterTabAndAClickHide)
@@ -130,17 +137,20 @@ TEST_F(CodeInsightHints, ABurstOfKeysLooksUpOnce)
     ASSERT_TRUE(HintShown());
     const int lookups = mInsight.HintLookupCount();
 
-    // Each key re-arms the one timer (no events run in between, so it cannot fire).
+    // Each key re-arms the one timer.
     KeyDown(Qt::Key_X);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    EXPECT_LE(CaretTimer().remainingTime(), 90);
+    mClock.Advance(60);
+    EXPECT_EQ(CaretTimer().RemainingTime(), 60);
     KeyDown(Qt::Key_X);
-    EXPECT_GT(CaretTimer().remainingTime(), 100);
+    EXPECT_EQ(CaretTimer().RemainingTime(), 120);
     for (int i = 0; i < 3; ++i)
         KeyDown(Qt::Key_X);
+    mClock.Advance(119);
     EXPECT_EQ(mInsight.HintLookupCount(), lookups);
-    ASSERT_TRUE(WaitUntil([&] { return mInsight.HintLookupCount() > lookups; }, 1000));
-    QTest::qWait(200);
+    mClock.Advance(1);
+    ASSERT_TRUE(WaitUntil([&] { return mInsight.HintLookupCount() > lookups; }));
+    mClock.Advance(200);
+    QApplication::processEvents();
     EXPECT_EQ(mInsight.HintLookupCount(), lookups + 1);
 }
 
@@ -150,12 +160,13 @@ TEST_F(CodeInsightHints, RestingTheMouseShowsTheSymbolAndMovingHidesIt)
     const int line = 8;
     ASSERT_EQ(mEditor.LineText(line), QStringLiteral("    Health = Owner.Health;"));
     MouseTo({ColumnOf(line, QStringLiteral("Health")) + 1, line});
-    EXPECT_TRUE(HoverTimer().isActive());
-    EXPECT_EQ(HoverTimer().interval(), 1000);
+    EXPECT_TRUE(HoverTimer().IsActive());
+    EXPECT_EQ(HoverTimer().Interval(), 1000);
     EXPECT_EQ(mInsight.HoverBufferCoord(), (TQNBufferCoord{6, line}));
-    QTest::qWait(300);
+    mClock.Advance(999);
     EXPECT_FALSE(HintShown());
-    ASSERT_TRUE(WaitUntil([this] { return HintShown(); }, 1500));
+    mClock.Advance(1);
+    ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
     EXPECT_EQ(Hint().HintText(), QStringLiteral("var int Health"));
     EXPECT_EQ(Hint().CommentText(), QStringLiteral("Hit points left."));
     EXPECT_EQ(Hint().ActiveParameterIndex(), -1);
@@ -167,7 +178,7 @@ TEST_F(CodeInsightHints, RestingTheMouseShowsTheSymbolAndMovingHidesIt)
     EXPECT_TRUE(HintShown());
     MouseTo({ColumnOf(line, QStringLiteral("Owner")), line});
     EXPECT_FALSE(HintShown());
-    EXPECT_TRUE(HoverTimer().isActive());
+    EXPECT_TRUE(HoverTimer().IsActive());
 }
 
 TEST_F(CodeInsightHints, OnTheCaretLineTheCallBeingTypedWins)
@@ -245,10 +256,11 @@ TEST_F(CodeInsightHints, HintsSwitchedOffShowNothing)
     mInsight.ExecuteParameterHint();
     EXPECT_FALSE(HintShown());
     KeyDown(Qt::Key_ParenLeft);
-    EXPECT_FALSE(CaretTimer().isActive());
+    EXPECT_FALSE(CaretTimer().IsActive());
     const int lookups = mInsight.HintLookupCount();
     MouseTo({6, 7});
-    QTest::qWait(1200);
+    mClock.Advance(1200);
+    QApplication::processEvents();
     EXPECT_FALSE(HintShown());
     EXPECT_EQ(mInsight.HintLookupCount(), lookups);
 }

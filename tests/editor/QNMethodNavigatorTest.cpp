@@ -1,5 +1,6 @@
 #include "QNMethodNavigator.h"
 #include "QNMethodNavigatorComboBox.h"
+#include "QNTimer.h"
 
 #include "DocumentFixture.h"
 
@@ -48,6 +49,7 @@ protected:
         mDocument = mManager.OpenFileAt(mScript, 1, 1, false);
         ASSERT_NE(mDocument, nullptr);
         mTabs.show();
+        mNavigator.SetTimerClock(&mClock);
         mNavigator.Attach(&mBox, &mManager);
     }
     QStringList DisplayTexts() const
@@ -72,6 +74,7 @@ protected:
         QApplication::processEvents();
     }
 
+    TQNManualClock mClock;
     TQNMethodNavigatorComboBox mBox;
     TQNMethodNavigator mNavigator;
     QString mScript;
@@ -229,11 +232,13 @@ TEST_F(MethodNavigator, EditsRebuildThreeHundredMillisecondsAfterTheLastOne)
     editor->ReplaceRange({1, 24}, {1, 24}, QStringLiteral("function Added() {}\r\n"));
     EXPECT_TRUE(mNavigator.RebuildPending());
     EXPECT_EQ(mNavigator.Items().size(), 6u);
-    QTest::qWait(200);
+    mClock.Advance(200);
     editor->ReplaceRange({1, 24}, {1, 24}, QStringLiteral("function Again() {}\r\n"));
-    QTest::qWait(200);
+    mClock.Advance(299);
     EXPECT_EQ(mNavigator.Items().size(), 6u) << "each edit restarts the delay";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mNavigator.Items().size() == 8u; }, 1000));
+    EXPECT_TRUE(mNavigator.RebuildPending());
+    mClock.Advance(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mNavigator.Items().size() == 8u; }));
     EXPECT_FALSE(mNavigator.RebuildPending());
 }
 

@@ -214,6 +214,38 @@ TEST(Lexer, LowerTextAndKeywordTests)
     EXPECT_EQ(tokens[2].LowerText, QStringLiteral("'name'"));
 }
 
+TEST(Lexer, UnquotedStringsAndNames)
+{
+    const struct {
+        const char16_t* Text;
+        const char16_t* Unquoted; // null: the token has no unquoted form
+        int Column;
+    } cases[] = {
+        {u"  \"Sounds\"", u"Sounds", 4}, {u"'Idle'", u"Idle", 2}, {u"''", nullptr, 0},
+        {u"\"\"", nullptr, 0},           {u"'Open", nullptr, 0},  {u"Idle", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.Text);
+        SCOPED_TRACE(text.toStdString());
+        const std::vector<TQNToken> tokens = LexAll(text, false);
+        ASSERT_EQ(tokens.size(), 1u);
+        TQNToken result;
+        result.Text = QStringLiteral("untouched");
+        const bool bUnquoted = tokens[0].TryGetUnquoted(result);
+        ASSERT_EQ(bUnquoted, c.Unquoted != nullptr);
+        if (!bUnquoted) {
+            EXPECT_EQ(result.Text, QStringLiteral("untouched"));
+            continue;
+        }
+        EXPECT_EQ(result.Kind, tokens[0].Kind);
+        EXPECT_EQ(result.Text, QString::fromUtf16(c.Unquoted));
+        EXPECT_EQ(result.LowerText, TQNLexer::NormalizeIdentifier(result.Text));
+        EXPECT_EQ(result.Column, c.Column);
+        EXPECT_EQ(result.StartPos, tokens[0].StartPos + 1);
+        EXPECT_EQ(result.EndPos, tokens[0].EndPos - 1);
+    }
+}
+
 TEST(Lexer, PushBack)
 {
     TQNLexer lexer(QStringLiteral("a /* c */ b c"));
