@@ -159,18 +159,7 @@ TQNSymbol* TQNParser::AddSymbol(TQNSymbolKind Kind, const TQNToken& NameToken, Q
 TQNFoldRange* TQNParser::AddFoldRange(TQNFoldKind Kind, QString Name, const TQNToken& StartToken,
                                       const TQNToken& EndToken)
 {
-    auto range = std::make_unique<TQNFoldRange>();
-    range->Kind = Kind;
-    range->Name = std::move(Name);
-    range->SourceFileName = mSourceFileName.Copy();
-    range->StartLine = StartToken.Line;
-    range->StartColumn = StartToken.Column;
-    range->StartPos = StartToken.StartPos;
-    range->EndLine = EndToken.Line;
-    range->EndColumn = EndToken.Column;
-    range->EndPos = EndToken.EndPos;
-    mParsedFile->CodeFoldRanges.push_back(std::move(range));
-    return mParsedFile->CodeFoldRanges.back().get();
+    return mParsedFile->AddFoldRange(Kind, std::move(Name), mSourceFileName.Copy(), StartToken, EndToken);
 }
 
 bool TQNParser::IsFunctionLeadToken(const TQNToken& Token)

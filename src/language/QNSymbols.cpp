@@ -99,13 +99,13 @@ TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& Va
     return DefaultValues.back().get();
 }
 
-TQNFoldRange* TQNParsedFile::AddFoldRange(TQNFoldKind Kind, const QString& Name, const QString& SourceFileName,
+TQNFoldRange* TQNParsedFile::AddFoldRange(TQNFoldKind Kind, QString Name, QString SourceFileName,
                                           const TQNToken& StartToken, const TQNToken& EndToken)
 {
     auto range = std::make_unique<TQNFoldRange>();
     range->Kind = Kind;
-    range->Name = Name;
-    range->SourceFileName = SourceFileName;
+    range->Name = std::move(Name);
+    range->SourceFileName = std::move(SourceFileName);
     range->StartLine = StartToken.Line;
     range->StartColumn = StartToken.Column;
     range->StartPos = StartToken.StartPos;

@@ -136,8 +136,8 @@ public:
                          const QString& SourceFileName, const TQNToken& Token);
     TQNSymbol* AddDefaultValue(const QString& Name, const QString& ValueText, const QString& DeclarationText,
                                const QString& OwnerClassName, const QString& SourceFileName, const TQNToken& Token);
-    TQNFoldRange* AddFoldRange(TQNFoldKind Kind, const QString& Name, const QString& SourceFileName,
-                               const TQNToken& StartToken, const TQNToken& EndToken);
+    TQNFoldRange* AddFoldRange(TQNFoldKind Kind, QString Name, QString SourceFileName, const TQNToken& StartToken,
+                               const TQNToken& EndToken);
 };
 
 // Display word of a kind ("enum tag", "local variable", ...); "unknown" outside the table.
