@@ -1,6 +1,7 @@
 #include "QNMainProjectController.h"
 
 #include "QNFilePath.h"
+#include "QNPathKey.h"
 #include "QNGameIni.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
@@ -59,7 +60,7 @@ QString TQNMainProjectController::NormalizeDirectoryForCache(const QString& Dire
 {
     if (DirectoryName.isEmpty())
         return {};
-    return TQNLexer::NormalizeIdentifier(WithoutTrailingSeparator(QNExpandPath(DirectoryName)));
+    return QNFoldCase(WithoutTrailingSeparator(QNExpandPath(DirectoryName)));
 }
 
 bool TQNMainProjectController::TryNormalizeProjectRoot(const QString& CandidatePath, QString& Root) const

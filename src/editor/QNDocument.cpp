@@ -3,6 +3,7 @@
 #include "QNAnsiText.h"
 #include "QNCodeEditor.h"
 #include "QNFilePath.h"
+#include "QNPathKey.h"
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
 #include "QNPrompt.h"
@@ -388,15 +389,18 @@ void TQNDocument::UpdateCaption()
 
 bool TQNDocument::SameFile(const QString& AFileName) const
 {
-    const QString name = TQNLexer::NormalizeIdentifier(AFileName);
-    if (name.isEmpty())
+    return !AFileName.isEmpty() && SameFile(QNFoldCase(AFileName), QNPathKey(AFileName));
+}
+
+bool TQNDocument::SameFile(const QString& FoldedName, const QString& PathKey) const
+{
+    if (FoldedName.isEmpty())
         return false;
-    if (name == TQNLexer::NormalizeIdentifier(mIndexFileName))
+    if (FoldedName == QNFoldCase(mIndexFileName))
         return true;
-    const QString expanded = TQNLexer::NormalizeIdentifier(ExpandFileName(AFileName));
-    if (!mIndexFileName.isEmpty() && expanded == TQNLexer::NormalizeIdentifier(ExpandFileName(mIndexFileName)))
+    if (!mIndexFileName.isEmpty() && PathKey == QNPathKey(mIndexFileName))
         return true;
-    return !mFileName.isEmpty() && expanded == TQNLexer::NormalizeIdentifier(mFileName);
+    return !mFileName.isEmpty() && PathKey == QNFoldCase(mFileName);
 }
 
 bool TQNDocument::IsReusableUntitled() const

@@ -74,6 +74,8 @@ public:
     // The name denotes this document: its index name (an untitled one included) or its file,
     // compared without regard to case after expanding relative names.
     bool SameFile(const QString& AFileName) const;
+    // The same with the name's keys made once by the caller: QNFoldCase and QNPathKey of it.
+    bool SameFile(const QString& FoldedName, const QString& PathKey) const;
     // Untitled, not modified, with an editor, and nothing but white space in it.
     bool IsReusableUntitled() const;
 

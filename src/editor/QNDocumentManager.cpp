@@ -2,6 +2,7 @@
 
 #include "QNCodeEditor.h"
 #include "QNFilePath.h"
+#include "QNPathKey.h"
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
 #include "QNProjectIndex.h"
@@ -109,8 +110,12 @@ void TQNDocumentManager::SelectDocumentTab(TQNDocument* ADocument) const
 
 TQNDocument* TQNDocumentManager::FindDocument(const QString& AFileName) const
 {
+    if (AFileName.isEmpty())
+        return nullptr;
+    const QString name = QNFoldCase(AFileName);
+    const QString key = QNPathKey(AFileName);
     for (const auto& document : mDocuments) {
-        if (document->SameFile(AFileName))
+        if (document->SameFile(name, key))
             return document.get();
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include "QNCppSymbols.h"
 #include "QNInputState.h"
 #include "QNLexer.h"
+#include "QNPathKey.h"
 #include "QNProjectIndex.h"
 #include "QNIdentifiers.h"
 #include "QNResolverScanner.h"
@@ -540,7 +541,6 @@ void TQNEditorNavigation::DoOpenSymbolNow(const TQNSymbol& ASymbol)
         mOnOpenSymbol(*this, ASymbol);
         return;
     }
-    if (mEditor &&
-        TQNLexer::NormalizeIdentifier(ASymbol.SourceFileName) == TQNLexer::NormalizeIdentifier(mCurrentFileName))
+    if (mEditor && QNFoldCase(ASymbol.SourceFileName) == QNFoldCase(mCurrentFileName))
         mEditor->SetCaretXY({ASymbol.Column, ASymbol.Line});
 }

@@ -38,6 +38,7 @@ void TQNProjectIndex::Clear()
     mNamedSymbols.clear();
     mFilesToName.clear();
     mRememberedPackageRoots.clear();
+    mRememberedFiles.clear();
     mTypeScanExhausted = false;
     mFiles.clear();
     AddCompilerBuiltinSymbols();
@@ -48,7 +49,7 @@ void TQNProjectIndex::Clear()
 
 QString TQNProjectIndex::NormalizePathKey(const QString& Path)
 {
-    return TQNLexer::NormalizeIdentifier(QNExpandPath(Path));
+    return QNPathKey(Path);
 }
 
 QString TQNProjectIndex::NormalizeFileKey(const QString& AFileName)
@@ -56,7 +57,7 @@ QString TQNProjectIndex::NormalizeFileKey(const QString& AFileName)
     if (AFileName.isEmpty())
         return {};
     if (!HasFolderPart(AFileName))
-        return TQNLexer::NormalizeIdentifier(AFileName);
+        return QNFoldCase(AFileName);
     return NormalizePathKey(AFileName);
 }
 

@@ -14,9 +14,9 @@
 // load, nor walk index data while calling them. On-demand loading never replaces a file that
 // is already in the index (such as an editor's unsaved text).
 //
-// Keys: names compare by TQNLexer::NormalizeIdentifier. Files are keyed by their expanded
-// path in lower case (no trailing separator); a name without a folder part (an untitled
-// document, "<compiler-builtins>") by its lower case only. Paths handed out are real paths
+// Keys: names compare by TQNLexer::NormalizeIdentifier. Files are keyed by QNPathKey (the
+// expanded path in lower case, no trailing separator); a name without a folder part (an
+// untitled document, "<compiler-builtins>") by its lower case (QNFoldCase) only. Paths handed out are real paths
 // on disk, found without regard to case. Tables keyed by name enumerate in no defined order.
 //
 // Sources, one per concern (shared helpers and the chain walkers in QNProjectIndexPrivate.h):
@@ -91,12 +91,16 @@ public:
     // For a script in Root/Pkg/Classes: True with Root and its Classes folder when Root exists.
     static bool TryGetPackageRootFromFile(const QString& AFileName, QString& RootDirectoryName,
                                           QString& ClassesDirectoryName);
-    // Remembers the file, its game root's EditPackages folders and then its own folder.
+    // The one way a file's folders become known: remembers the file, its game root's
+    // EditPackages folders and then its own folder, once per file between clears (and the
+    // file's removal), however many layers ask while the file is opened.
     void RememberRelatedPackageDirectoriesForFile(const QString& AFileName);
-    // Remembers the Classes folders of the packages the root's game INI lists, once per root
-    // between clears (also when the INI is missing).
+    // The one way a root's folders become known: remembers the Classes folders of the
+    // packages the root's game INI lists, once per root between clears (also when the INI is
+    // missing).
     void RememberEditPackageDirectoriesForRoot(const QString& RootDirectoryName);
-    void RememberEditPackageDirectories(const QString& RootDirectoryName);
+    // How many files had their folders remembered since the last clear.
+    int RememberedFileCount() const { return int(mRememberedFiles.size()); }
     // The root's game INI (FindGameIniFile with GameIniFileName()), empty when none.
     QString FindProjectIniFile(const QString& RootDirectoryName) const;
     // The package list of the game INI; see ReadUccEditPackagesFromIni, which it is.
@@ -486,6 +490,7 @@ private:
     QHash<QString, TNamedSymbols> mNamedSymbols;           // normalised name; in the order named
     std::unordered_set<const TQNParsedFile*> mFilesToName; // in mFiles, not yet in mNamedSymbols
     QSet<QString> mRememberedPackageRoots;                 // path keys of roots whose INI was read
+    QSet<QString> mRememberedFiles;                        // path keys of files whose folders are known
     // Set when a full light scan found no more files to read; cleared when new files or
     // folders become known, so a miss does not list every folder again.
     bool mTypeScanExhausted = false;

@@ -41,22 +41,22 @@ void TQNProjectIndex::RememberRelatedPackageDirectoriesForFile(const QString& AF
 {
     if (AFileName.isEmpty())
         return;
+    const QString expanded = QNExpandPath(AFileName);
+    const QString key = QNFoldCase(expanded);
+    if (mRememberedFiles.contains(key))
+        return;
+    mRememberedFiles.insert(key);
     RememberClassFileName(AFileName);
     QString root;
     QString classesDirectory;
-    if (TryGetPackageRootFromFile(AFileName, root, classesDirectory))
-        RememberEditPackageDirectories(root);
+    if (TryGetPackageRootFromFile(expanded, root, classesDirectory))
+        RememberEditPackageDirectoriesForRoot(root);
     else
-        classesDirectory = QFileInfo(QNExpandPath(AFileName)).absolutePath();
+        classesDirectory = QFileInfo(expanded).absolutePath();
     RememberClassDirectory(classesDirectory);
 }
 
 void TQNProjectIndex::RememberEditPackageDirectoriesForRoot(const QString& RootDirectoryName)
-{
-    RememberEditPackageDirectories(RootDirectoryName);
-}
-
-void TQNProjectIndex::RememberEditPackageDirectories(const QString& RootDirectoryName)
 {
     if (RootDirectoryName.isEmpty())
         return;
@@ -95,7 +95,7 @@ void TQNProjectIndex::RememberClassDirectory(const QString& DirectoryName)
     if (DirectoryName.isEmpty())
         return;
     const QString expanded = QNExpandPath(DirectoryName);
-    const QString key = TQNLexer::NormalizeIdentifier(expanded);
+    const QString key = QNFoldCase(expanded);
     // Every added file names its folder: a known folder, or one not named Classes, costs no
     // disk access.
     if (mKnownClassDirectories.contains(key) ||
@@ -132,7 +132,7 @@ void TQNProjectIndex::WaitForLightTypeScanAhead()
 
 TQNProjectIndex::TFolderListing& TQNProjectIndex::FolderListing(const QString& DirectoryName)
 {
-    const QString key = TQNLexer::NormalizeIdentifier(QNExpandPath(DirectoryName));
+    const QString key = QNPathKey(DirectoryName);
     const auto found = mFolderListings.find(key);
     if (found != mFolderListings.end())
         return *found;
@@ -149,7 +149,7 @@ void TQNProjectIndex::MakeListingNames(TFolderListing& Listing)
     for (const QString& file : std::as_const(Listing.Files)) {
         const QString name = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
         Listing.ByName.insert(name, file);
-        const QString lower = TQNLexer::NormalizeIdentifier(name);
+        const QString lower = QNFoldCase(name);
         if (!Listing.ByLowerName.contains(lower))
             Listing.ByLowerName.insert(lower, file);
     }
@@ -160,20 +160,20 @@ QString TQNProjectIndex::FindListedFile(const QString& DirectoryName, const QStr
     TFolderListing& listing = FolderListing(DirectoryName);
     MakeListingNames(listing);
     const QString exact = listing.ByName.value(AFileName);
-    return !exact.isEmpty() ? exact : listing.ByLowerName.value(TQNLexer::NormalizeIdentifier(AFileName));
+    return !exact.isEmpty() ? exact : listing.ByLowerName.value(QNFoldCase(AFileName));
 }
 
 void TQNProjectIndex::NoteFileInFolderListing(const QString& ExpandedFileName, bool bPresent)
 {
     if (!IsScriptFileName(ExpandedFileName))
         return;
-    const auto found = mFolderListings.find(TQNLexer::NormalizeIdentifier(ExpandedFileFolder(ExpandedFileName)));
+    const auto found = mFolderListings.find(QNFoldCase(ExpandedFileFolder(ExpandedFileName)));
     if (found == mFolderListings.end())
         return; // listed when first needed, with the file or without it
     TFolderListing& listing = *found;
     MakeListingNames(listing);
     const QString name = ExpandedFileName.mid(ExpandedFileName.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString lower = TQNLexer::NormalizeIdentifier(name);
+    const QString lower = QNFoldCase(name);
     const QString listed = listing.ByName.value(name);
     if (bPresent) {
         // Only a name the listing lacks costs a look at the disk.
@@ -193,7 +193,7 @@ void TQNProjectIndex::NoteFileInFolderListing(const QString& ExpandedFileName, b
     if (listing.ByLowerName.value(lower) == listed) {
         listing.ByLowerName.remove(lower);
         for (const QString& file : std::as_const(listing.Files)) {
-            if (TQNLexer::NormalizeIdentifier(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)) == lower) {
+            if (QNFoldCase(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)) == lower) {
                 listing.ByLowerName.insert(lower, file);
                 break;
             }
@@ -286,7 +286,7 @@ bool TQNProjectIndex::ScanTypeDefinitionsOfFilesUntilFound(const QStringList& Fi
         if (!IsScriptFileName(file))
             continue;
         QString expanded = ExpandFileName(file);
-        QString fileKey = TQNLexer::NormalizeIdentifier(expanded); // the file key of an expanded name
+        QString fileKey = QNFoldCase(expanded); // the file key of an expanded name
         if (!fileKey.isEmpty() && !mScannedTypeFiles.contains(fileKey))
             pending.push_back({std::move(fileKey), std::move(expanded)});
     }

@@ -8,6 +8,7 @@
 #include "QNCaseInsensitivePath.h"
 #include "QNCompilerBuiltins.h"
 #include "QNFilePath.h"
+#include "QNPathKey.h"
 #include "QNIdentifiers.h"
 #include "QNTypeNames.h"
 

@@ -28,7 +28,7 @@ TQNProjectIndex::TPreparedParsedFile TQNProjectIndex::PrepareParsedFile(std::uni
     // The name is expanded once here; the key and the folder come from the expanded name.
     const QString& sourceFileName = ParsedFile->SourceFileName;
     prepared.ExpandedFileName = ExpandFileName(sourceFileName);
-    prepared.FileKey = TQNLexer::NormalizeIdentifier(prepared.ExpandedFileName);
+    prepared.FileKey = QNFoldCase(prepared.ExpandedFileName);
     if (HasFolderPart(sourceFileName))
         prepared.FolderName = ExpandedFileFolder(prepared.ExpandedFileName);
     for (const auto& symbol : ParsedFile->Symbols) {
@@ -191,6 +191,7 @@ void TQNProjectIndex::RemoveFile(const QString& AFileName)
     if (key.isEmpty())
         return;
     RemoveKnownEntriesOfFile(key, expanded);
+    mRememberedFiles.remove(QNPathKey(expanded));
     RemoveClassMappingsForFileKey(key);
     mScannedTypeFiles.remove(key);
     mTypeScanExhausted = false;

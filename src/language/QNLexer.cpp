@@ -1,6 +1,7 @@
 #include "QNLexer.h"
 
 #include "QNIdentifiers.h"
+#include "QNPathKey.h"
 #include "QNShareableText.h"
 #include "QNTextPool.h"
 
@@ -73,16 +74,6 @@ const SymbolTexts& Symbols()
 // Words are stored only for texts with many repeated words; a lexer over one line (the
 // resolver, the checker) makes its few texts itself.
 constexpr std::int32_t kMinPooledSourceLength = 4096;
-
-bool NeedsLowering(const QString& s)
-{
-    for (QChar ch : s) {
-        const char16_t c = ch.unicode();
-        if ((c >= u'A' && c <= u'Z') || c >= 0x80)
-            return true;
-    }
-    return false;
-}
 
 // The token words of the threads that lex now (one store each) and of those that ended.
 // Token texts are views of stored characters, which must outlive every token: tokens are
@@ -184,34 +175,7 @@ void TQNLexer::Reset(const QString& ASourceText)
 
 QString TQNLexer::NormalizeIdentifier(const QString& S)
 {
-    if (!NeedsLowering(S))
-        return S;
-    QString result = S;
-    char16_t* out = reinterpret_cast<char16_t*>(result.data());
-    const qsizetype n = result.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = out[i];
-        if (c < 0x80) {
-            if (c >= u'A' && c <= u'Z')
-                out[i] = char16_t(c + 32);
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(out[i + 1])) {
-            const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(c, out[i + 1]));
-            if (QChar::requiresSurrogates(lower)) {
-                out[i] = QChar::highSurrogate(lower);
-                out[i + 1] = QChar::lowSurrogate(lower);
-            }
-            ++i;
-            continue;
-        }
-        // Capital I with dot above has no one-character lower case in Qt's table (its full
-        // mapping is two characters); its simple mapping is a plain i.
-        const char32_t lower = c == 0x0130 ? U'i' : QChar::toLower(char32_t(c));
-        if (!QChar::requiresSurrogates(lower))
-            out[i] = char16_t(lower);
-    }
-    return result;
+    return QNFoldCase(S);
 }
 
 

@@ -113,7 +113,8 @@ public:
     TQNPooledText* StoredWord(QStringView Chars);
 
     // The one rule by which the program compares UnrealScript names: the whole string
-    // lower-cased per character (so the length never changes). Thread-safe.
+    // lower-cased per character (so the length never changes), the fold file names are keyed
+    // by too (QNFoldCase). Thread-safe.
     static QString NormalizeIdentifier(const QString& S);
 
     // Short texts too take their words from the thread's store, as long ones always do: for a

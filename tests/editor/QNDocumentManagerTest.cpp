@@ -57,6 +57,42 @@ TEST_F(DocumentManager, OpeningAnOpenFileOnlyActivatesIt)
     EXPECT_EQ(parsed->ClassName, QStringLiteral("Alpha")) << "not pushed into the index again";
 }
 
+TEST_F(DocumentManager, OpeningAScriptRemembersItsFoldersOnceAndIndexesIt)
+{
+    WriteFile(QStringLiteral("System/DeusEx.ini"),
+              "[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=MyMod\r\n");
+    const QString core = WriteScript(QStringLiteral("Core/Classes/Object.uc"));
+    const QString script = WriteScript(QStringLiteral("MyMod/Classes/Thing.uc"));
+    const QString other = WriteScript(QStringLiteral("Other/Classes/Loose.uc"));
+    const auto classesOf = [&](const char* Package) {
+        return QDir::cleanPath(mDir.path()) + QLatin1Char('/') + QLatin1String(Package) + QStringLiteral("/Classes");
+    };
+
+    ASSERT_NE(mManager.OpenFileAt(script, 1, 1, false), nullptr);
+    ProcessEvents();
+    EXPECT_EQ(mIndex.RememberedFileCount(), 1);
+    QStringList folders;
+    mIndex.CollectKnownClassDirectories(&folders);
+    EXPECT_EQ(folders, (QStringList{classesOf("Core"), classesOf("MyMod")}));
+    ASSERT_NE(mIndex.GetParsedFile(script), nullptr);
+    EXPECT_EQ(mIndex.KnownClassFileName(QStringLiteral("Object")), core);
+
+    // The same as one direct call on an index of its own.
+    TQNProjectIndex direct;
+    direct.RememberRelatedPackageDirectoriesForFile(script);
+    QStringList directFolders;
+    direct.CollectKnownClassDirectories(&directFolders);
+    EXPECT_EQ(directFolders, folders);
+
+    // Another spelling of the same file is the same file; a file elsewhere adds its folder.
+    direct.RememberRelatedPackageDirectoriesForFile(mDir.path() + QStringLiteral("/MYMOD/./Classes/Thing.uc"));
+    EXPECT_EQ(direct.RememberedFileCount(), 1);
+    ASSERT_NE(mManager.OpenFileAt(other, 1, 1, false), nullptr);
+    EXPECT_EQ(mIndex.RememberedFileCount(), 2);
+    mIndex.CollectKnownClassDirectories(&folders);
+    EXPECT_EQ(folders, (QStringList{classesOf("Core"), classesOf("MyMod"), classesOf("Other")}));
+}
+
 TEST_F(DocumentManager, ReadOnlyReopenKeepsUnsavedEdits)
 {
     const QString path = WriteScript(QStringLiteral("Edited.uc"));
