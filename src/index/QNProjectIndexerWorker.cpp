@@ -66,6 +66,9 @@ constexpr std::int32_t kMaxWorkerCount = 6;
 // for the posting, never while waiting for the owning thread.
 std::mutex gQueuedCallLock;
 constexpr std::size_t kParsedFilesPerTurn = 32;
+// Characters of a script whose parse takes long enough (some milliseconds) to announce the
+// files released before it.
+constexpr qsizetype kLongScriptLength = 64 * 1024;
 
 // A finished parse on its way to the index, with the job's directory key so that a parse
 // dropped for want of an index can make its directory queueable again.
@@ -367,10 +370,15 @@ public:
         if (!bRead && !QFileInfo(AFileName).isFile())
             return outcome;
         outcome.bCounted = true;
-        // Named without a call of its own: the next report shows it.
-        if (bNameIt) {
-            std::lock_guard lock(mLock);
-            mCurrentFileName = AFileName;
+        // Named without a call of its own, the next report shows it; but a long script takes
+        // a while to parse, so what waits is announced first and progress names the script.
+        const bool bLong = text.size() >= kLongScriptLength;
+        if (bNameIt || bLong) {
+            std::unique_lock lock(mLock);
+            if (bNameIt)
+                mCurrentFileName = AFileName;
+            if (bLong && (bNameIt || bReleasedUnannounced))
+                AnnounceReleasedFiles(lock);
         }
         if (bRead) {
             std::unique_ptr<TQNParsedFile> parsedFile = Parser.ParseText(AFileName, text);

@@ -254,8 +254,14 @@ TEST_F(ProjectIndexerWorker, HandsParsesOverInTurnsOf32)
 // turns of many files, as several workers do, not one turn per file.
 TEST_F(ProjectIndexerWorker, OneWorkerHandsOverInTurnsOfManyFiles)
 {
-    const int count = 100;
-    WriteScripts(mTree, QStringLiteral("Many"), count);
+    const int count = 101;
+    WriteScripts(mTree, QStringLiteral("Many"), count - 1);
+    // A long script among them has what waits before it announced before its parse.
+    QString longText = QStringLiteral("class GenLong extends Object;\n\nfunction Work(int X)\n{\n    local int Y;\n");
+    while (longText.size() < 80 * 1024)
+        longText += QStringLiteral("    Y = X * 2 + Y; // some work\n");
+    longText += QStringLiteral("}\n\nvar int Marker;\n");
+    mTree.WriteScript(QStringLiteral("Many"), QStringLiteral("GenLong.uc"), longText);
     const QString folder = mTree.Root() + QStringLiteral("/Many/Classes");
     auto indexer = MakeIndexer();
     indexer->SetMaxWorkerCount(1);
@@ -263,8 +269,10 @@ TEST_F(ProjectIndexerWorker, OneWorkerHandsOverInTurnsOfManyFiles)
     std::vector<std::size_t> turns;
     ASSERT_TRUE(RunCountingHandOvers(turns));
     EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + std::size_t(count));
-    // A turn takes 32 files or all that wait: at most one short turn after each full one.
-    EXPECT_LE(turns.size(), std::size_t(2 * ((count + 31) / 32) + 1));
+    EXPECT_TRUE(HasMarker(QStringLiteral("GenLong")));
+    // A turn takes 32 files or all that wait: at most one short turn after each full one,
+    // and after the announcement before the long script.
+    EXPECT_LE(turns.size(), std::size_t(2 * ((count + 31) / 32) + 3));
     EXPECT_EQ(mProgress.back().Processed, count);
     for (std::size_t i = 1; i < mProgress.size(); ++i)
         EXPECT_GE(mProgress[i].Processed, mProgress[i - 1].Processed);
