@@ -17,7 +17,8 @@
 // index), counters and the current name, all under one mutex held only for these short
 // steps. Workers reach the owning thread only through queued calls on a guard object living
 // there; they never wait for them. Two flags keep at most one hand-over call and one
-// progress call queued.
+// progress call queued, and released files are announced a turn's worth at a time or when a
+// worker runs out of files to take, so one fast worker does not cost a turn per file.
 // Stopping: the destructor sets the stop flag, drops pending jobs and wakes waiting workers;
 // each worker finishes at most the file in hand (freeing its parse itself) and ends; the
 // destructor joins every thread, frees the parses still waiting in folders or for hand-over,
@@ -65,6 +66,9 @@ constexpr std::int32_t kMaxWorkerCount = 6;
 // for the posting, never while waiting for the owning thread.
 std::mutex gQueuedCallLock;
 constexpr std::size_t kParsedFilesPerTurn = 32;
+// Characters of a script whose parse takes long enough (some milliseconds) to announce the
+// files released before it.
+constexpr qsizetype kLongScriptLength = 64 * 1024;
 
 // A finished parse on its way to the index, with the job's directory key so that a parse
 // dropped for want of an index can make its directory queueable again.
@@ -178,6 +182,8 @@ public:
     QString mCurrentFileName;
     bool bParsedFlushQueued = false;
     bool bProgressUpdateQueued = false;
+    // Files released to the pending list or the count since the last announcement.
+    bool bReleasedUnannounced = false;
     std::atomic<bool> bStopping{false};
 
     // Touched by the owning thread only.
@@ -303,6 +309,12 @@ public:
                 mListingDone.notify_all();
                 continue;
             }
+            // Nothing to take for now: what this worker and others released is announced
+            // before waiting or leaving, so that no parse waits for a file not yet taken.
+            if (bReleasedUnannounced) {
+                AnnounceReleasedFiles(lock);
+                continue;
+            }
             if (mListingCount == 0)
                 break;
             // A listing under way may bring files to share.
@@ -358,8 +370,16 @@ public:
         if (!bRead && !QFileInfo(AFileName).isFile())
             return outcome;
         outcome.bCounted = true;
-        if (bNameIt)
-            SetCurrentFileName(AFileName);
+        // Named without a call of its own, the next report shows it; but a long script takes
+        // a while to parse, so what waits is announced first and progress names the script.
+        const bool bLong = text.size() >= kLongScriptLength;
+        if (bNameIt || bLong) {
+            std::unique_lock lock(mLock);
+            if (bNameIt)
+                mCurrentFileName = AFileName;
+            if (bLong && (bNameIt || bReleasedUnannounced))
+                AnnounceReleasedFiles(lock);
+        }
         if (bRead) {
             std::unique_ptr<TQNParsedFile> parsedFile = Parser.ParseText(AFileName, text);
             if (parsedFile) {
@@ -383,31 +403,44 @@ public:
         // After the stop began, nothing more is handed on; the destructor frees what waits.
         if (bStopping.load())
             return;
-        bool bFlushDue = false;
-        bool bProgressDue = false;
         while (Folder.NextToRelease < Folder.Files.size() && Folder.Slots[std::size_t(Folder.NextToRelease)].bDone) {
             const qsizetype released = Folder.NextToRelease++;
             TQNFolderWork::TSlot& done = Folder.Slots[std::size_t(released)];
             if (done.Parse.ParsedFile) {
                 mPendingParsedFiles.push_back({std::move(done.Parse), Folder.Key});
-                if (!bParsedFlushQueued)
-                    bParsedFlushQueued = bFlushDue = true;
+                bReleasedUnannounced = true;
             }
             if (done.bCounted) {
                 ++mProcessedFiles;
                 mCurrentFileName = Folder.Files[released];
-                bProgressDue = true;
+                bReleasedUnannounced = true;
             }
         }
         if (Folder.NextToRelease == Folder.Files.size())
             mFolders.remove_if([&Folder](const TQNFolderWork& Each) { return &Each == &Folder; });
+        if (mPendingParsedFiles.size() >= kParsedFilesPerTurn)
+            AnnounceReleasedFiles(Lock);
+    }
+
+    // Under the lock: queues a hand-over (unless one is queued) and a progress report for the
+    // files released since the last announcement. Released files wait for a turn's worth or
+    // for a worker running out of files to take, so that a worker that parses faster than the
+    // owning thread takes its calls does not cost that thread a turn per file. Leaves the lock
+    // held; posts with it released meanwhile.
+    void AnnounceReleasedFiles(std::unique_lock<std::mutex>& Lock)
+    {
+        bReleasedUnannounced = false;
+        bool bFlushDue = false;
+        if (!mPendingParsedFiles.empty() && !bParsedFlushQueued)
+            bParsedFlushQueued = bFlushDue = true;
+        const bool bProgressDue = MarkProgressUpdateDueLocked();
         if (!bFlushDue && !bProgressDue)
             return;
         Lock.unlock();
         if (bFlushDue)
             PostToOwner([](TQNProjectIndexerWorker* Owner) { Owner->FlushQueuedParsedFiles(); });
         if (bProgressDue)
-            QueueProgressUpdate();
+            PostProgressUpdate();
         Lock.lock();
     }
 };

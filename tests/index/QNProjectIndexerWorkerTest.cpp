@@ -102,6 +102,32 @@ protected:
         return !bTimedOut;
     }
 
+    // RunUntil the end, with the number of files each hand-over turn added to the index.
+    bool RunCountingHandOvers(std::vector<std::size_t>& Turns)
+    {
+        // The index's size before each queued call the loop runs shows the turns.
+        struct TCounter : QObject {
+            TQNProjectIndex* Index = nullptr;
+            std::vector<std::size_t> Counts;
+            bool eventFilter(QObject* Watched, QEvent* Event) override
+            {
+                if (Event->type() == QEvent::MetaCall)
+                    Counts.push_back(Index->ParsedFileCount());
+                return QObject::eventFilter(Watched, Event);
+            }
+        } counter;
+        counter.Index = &mIndex;
+        QCoreApplication::instance()->installEventFilter(&counter);
+        const bool bDone = RunUntil();
+        QCoreApplication::instance()->removeEventFilter(&counter);
+        counter.Counts.push_back(mIndex.ParsedFileCount());
+        Turns.clear();
+        for (std::size_t i = 1; i < counter.Counts.size(); ++i)
+            if (counter.Counts[i] != counter.Counts[i - 1])
+                Turns.push_back(counter.Counts[i] - counter.Counts[i - 1]);
+        return bDone;
+    }
+
     bool HasMarker(const QString& ClassName)
     {
         const TQNSymbol* symbol = nullptr;
@@ -219,28 +245,37 @@ TEST_F(ProjectIndexerWorker, HandsParsesOverInTurnsOf32)
     ASSERT_EQ(indexer->PendingParsedFileCount(), 70);
     EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount);
 
-    // The index's size before each queued call the loop runs shows the turns.
-    struct TCounter : QObject {
-        TQNProjectIndex* Index = nullptr;
-        std::vector<std::size_t> Counts;
-        bool eventFilter(QObject* Watched, QEvent* Event) override
-        {
-            if (Event->type() == QEvent::MetaCall)
-                Counts.push_back(Index->ParsedFileCount());
-            return QObject::eventFilter(Watched, Event);
-        }
-    } counter;
-    counter.Index = &mIndex;
-    QCoreApplication::instance()->installEventFilter(&counter);
-    const bool bDone = RunUntil();
-    QCoreApplication::instance()->removeEventFilter(&counter);
-    ASSERT_TRUE(bDone);
-    counter.Counts.push_back(mIndex.ParsedFileCount());
     std::vector<std::size_t> turns;
-    for (std::size_t i = 1; i < counter.Counts.size(); ++i)
-        if (counter.Counts[i] != counter.Counts[i - 1])
-            turns.push_back(counter.Counts[i] - counter.Counts[i - 1]);
+    ASSERT_TRUE(RunCountingHandOvers(turns));
     EXPECT_EQ(turns, (std::vector<std::size_t>{32, 32, 6}));
+}
+
+// One worker parses faster than the owning thread takes a call, yet hands its parses over in
+// turns of many files, as several workers do, not one turn per file.
+TEST_F(ProjectIndexerWorker, OneWorkerHandsOverInTurnsOfManyFiles)
+{
+    const int count = 101;
+    WriteScripts(mTree, QStringLiteral("Many"), count - 1);
+    // A long script among them has what waits before it announced before its parse.
+    QString longText = QStringLiteral("class GenLong extends Object;\n\nfunction Work(int X)\n{\n    local int Y;\n");
+    while (longText.size() < 80 * 1024)
+        longText += QStringLiteral("    Y = X * 2 + Y; // some work\n");
+    longText += QStringLiteral("}\n\nvar int Marker;\n");
+    mTree.WriteScript(QStringLiteral("Many"), QStringLiteral("GenLong.uc"), longText);
+    const QString folder = mTree.Root() + QStringLiteral("/Many/Classes");
+    auto indexer = MakeIndexer();
+    indexer->SetMaxWorkerCount(1);
+    indexer->QueueDirectory(folder, false);
+    std::vector<std::size_t> turns;
+    ASSERT_TRUE(RunCountingHandOvers(turns));
+    EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + std::size_t(count));
+    EXPECT_TRUE(HasMarker(QStringLiteral("GenLong")));
+    // A turn takes 32 files or all that wait: at most one short turn after each full one,
+    // and after the announcement before the long script.
+    EXPECT_LE(turns.size(), std::size_t(2 * ((count + 31) / 32) + 3));
+    EXPECT_EQ(mProgress.back().Processed, count);
+    for (std::size_t i = 1; i < mProgress.size(); ++i)
+        EXPECT_GE(mProgress[i].Processed, mProgress[i - 1].Processed);
 }
 
 TEST_F(ProjectIndexerWorker, ParsesDroppedWithoutAnIndexLeaveTheDirectoryQueueable)
