@@ -245,8 +245,9 @@ void TQNMainClassTreeController::LocateActiveDocumentInClassTree()
     const TQNDocument* document = mDocuments.ActiveDocument();
     if (!document)
         return;
-    const TQNParsedFile* parsed = nullptr;
-    if (mIndex.FindParsedFileByFileName(document->IndexFileName(), parsed) && parsed && !parsed->ClassName.isEmpty())
+    // By the key the document made when its name was set.
+    const TQNParsedFile* parsed = mIndex.GetParsedFileByKey(document->IndexFile().Key);
+    if (parsed && !parsed->ClassName.isEmpty())
         mClassTree->LocateClass(parsed->ClassName);
 }
 

@@ -5,7 +5,7 @@
 
 #include "QNAnsiText.h"
 #include "QNFileDialog.h"
-#include "QNFilePath.h"
+#include "QNPathKey.h"
 #include "QNParser.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
@@ -116,12 +116,13 @@ bool TQNMainEditorController::SaveDocumentAsChosenFile(TQNDocument* ADocument, c
 {
     bClassTreeNeedsRefresh = false;
     // The header of a file about to be overwritten counts as the old one.
+    // The chosen name enters here and is keyed once (a blank one names no file).
+    const TQNKeyedPath file = AFileName.trimmed().isEmpty() ? TQNKeyedPath() : QNKeyPath(AFileName);
     QString oldClassName;
     QString oldParentClassName;
-    const bool bHadOldHeader =
-        TryReadSavedClassHeaderFromDisk(QNExpandPath(AFileName), oldClassName, oldParentClassName);
+    const bool bHadOldHeader = TryReadSavedClassHeaderFromDisk(file.Path, oldClassName, oldParentClassName);
     QString error;
-    if (!ADocument->SaveAs(AFileName, &error)) {
+    if (!ADocument->SaveAs(file, &error)) {
         ShowSaveError(error);
         return false;
     }

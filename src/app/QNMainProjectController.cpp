@@ -56,11 +56,23 @@ TQNMainProjectController::TQNMainProjectController(QWidget& AWindow, QAction* AR
 {
 }
 
+namespace {
+
+// NormalizeDirectoryForCache of a folder keyed already. An expanded name ends in a separator
+// only when that is a backslash, a letter of a name here.
+QString DirectoryCacheKey(const TQNKeyedPath& Directory)
+{
+    return Directory.Path.endsWith(QLatin1Char('\\')) ? QNFoldCase(WithoutTrailingSeparator(Directory.Path))
+                                                      : Directory.Key;
+}
+
+} // namespace
+
 QString TQNMainProjectController::NormalizeDirectoryForCache(const QString& DirectoryName)
 {
     if (DirectoryName.isEmpty())
         return {};
-    return QNFoldCase(WithoutTrailingSeparator(QNExpandPath(DirectoryName)));
+    return DirectoryCacheKey(QNKeyPath(DirectoryName));
 }
 
 bool TQNMainProjectController::TryNormalizeProjectRoot(const QString& CandidatePath, QString& Root) const
@@ -125,8 +137,15 @@ void TQNMainProjectController::QueueIndexingReason(const QString& Reason)
 
 void TQNMainProjectController::StartBackgroundIndexingForRoot(const QString& Root, const QString& Reason)
 {
+    if (!Root.isEmpty())
+        StartBackgroundIndexingForRoot(QNKeyPath(Root), Reason);
+}
+
+void TQNMainProjectController::StartBackgroundIndexingForRoot(const TQNKeyedPath& RootFolder, const QString& Reason)
+{
     TQNProjectIndex* index = &mIndex;
-    const QString key = NormalizeDirectoryForCache(Root);
+    const QString key = DirectoryCacheKey(RootFolder);
+    const QString& Root = RootFolder.Path;
     if (Root.isEmpty() || key.isEmpty())
         return;
     QString systemDirectory;
@@ -136,10 +155,10 @@ void TQNMainProjectController::StartBackgroundIndexingForRoot(const QString& Roo
     if (mIndexedProjectRoots.contains(key))
         return;
     mIndexedProjectRoots.insert(key);
-    index->RememberEditPackageDirectoriesForRoot(Root);
+    index->RememberEditPackageDirectoriesForRoot(RootFolder);
     QueueIndexingReason(Reason.isEmpty() ? QStringLiteral("project root: ") + Root : Reason);
     if (mDocuments.IndexerWorker())
-        mDocuments.IndexerWorker()->QueueProjectRoot(Root, false);
+        mDocuments.IndexerWorker()->QueueProjectRoot(RootFolder, false);
 }
 
 void TQNMainProjectController::StartBackgroundIndexingAtStartup()
@@ -166,7 +185,9 @@ bool TQNMainProjectController::OpenCommandLineFiles()
                 problems << QStringLiteral("Game folder not found (%1): %2").arg(RootArgumentPrefix, rootPath);
             continue;
         }
-        const QString path = QNExpandPath(text);
+        // The one place a named file enters: keyed here, once.
+        const TQNKeyedPath file = QNKeyPath(text);
+        const QString& path = file.Path;
         if (path.isEmpty())
             continue;
         if (!QFileInfo(path).isFile()) {
@@ -174,7 +195,7 @@ bool TQNMainProjectController::OpenCommandLineFiles()
             continue;
         }
         QString error;
-        if (OpenScriptFile(path, 1, 1, true, &error))
+        if (OpenScriptFile(file, 1, 1, true, &error))
             bOpened = true;
         else
             problems << (error.isEmpty() ? QStringLiteral("Cannot open \"%1\".").arg(path) : error);
@@ -188,20 +209,26 @@ bool TQNMainProjectController::OpenCommandLineFiles()
 
 void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
 {
-    if (AFileName.isEmpty())
+    if (!AFileName.isEmpty())
+        IndexDirectoryForFile(AFileName, QNKeyPath(AFileName));
+}
+
+void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName, const TQNKeyedPath& File)
+{
+    if (File.IsEmpty())
         return;
-    const QString folder = QFileInfo(QNExpandPath(AFileName)).absolutePath();
-    const QString key = NormalizeDirectoryForCache(folder);
-    if (mIndexedDirectories.contains(key) || !QFileInfo(folder).isDir())
+    const TQNKeyedPath folder = File.Folder();
+    const QString key = DirectoryCacheKey(folder);
+    if (mIndexedDirectories.contains(key) || !QFileInfo(folder.Path).isDir())
         return;
     QString root;
     if (TryNormalizeProjectRoot(AFileName, root)) {
         StartBackgroundIndexingForRoot(root, QStringLiteral("active file required indexing: ") + AFileName);
     } else {
         QueueIndexingReason(QStringLiteral("related package directories for: ") + AFileName);
-        mIndex.RememberRelatedPackageDirectoriesForFile(AFileName);
+        mIndex.RememberRelatedPackageDirectoriesForFile(File);
     }
-    mIndexedDirectories.insert(key, folder);
+    mIndexedDirectories.insert(key, folder.Path);
 }
 
 bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
@@ -211,8 +238,24 @@ bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALin
         Error->clear();
     if (!QFileInfo(AFileName).isFile())
         return false;
-    IndexDirectoryForFile(AFileName);
-    const bool bOpened = mDocuments.OpenFileAtWithHistory(AFileName, ALine, AColumn, false, Error);
+    return OpenScriptFile(AFileName, QNKeyPath(AFileName), ALine, AColumn, bUpdateClassTree, Error);
+}
+
+bool TQNMainProjectController::OpenScriptFile(const TQNKeyedPath& File, int ALine, int AColumn, bool bUpdateClassTree,
+                                              QString* Error)
+{
+    if (Error)
+        Error->clear();
+    if (!QFileInfo(File.Path).isFile())
+        return false;
+    return OpenScriptFile(File.Path, File, ALine, AColumn, bUpdateClassTree, Error);
+}
+
+bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, const TQNKeyedPath& File, int ALine,
+                                              int AColumn, bool bUpdateClassTree, QString* Error)
+{
+    IndexDirectoryForFile(AFileName, File);
+    const bool bOpened = mDocuments.OpenFileAtWithHistory(File, ALine, AColumn, false, Error);
     mBottomPanel.UpdateCheckResultsForActiveDocument();
     if (bOpened && bUpdateClassTree && mClassTree) {
         mClassTree->RefreshClassTree();

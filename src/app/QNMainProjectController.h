@@ -6,6 +6,7 @@
 // the settings record's. UI thread only.
 
 #include "QNMainInterfaces.h"
+#include "QNPathKey.h"
 
 #include <QHash>
 #include <QObject>
@@ -52,6 +53,7 @@ public:
     void QueueIndexingReason(const QString& Reason);
     // Makes the root the one in use and hands its packages to indexing, once per root.
     void StartBackgroundIndexingForRoot(const QString& Root, const QString& Reason);
+    void StartBackgroundIndexingForRoot(const TQNKeyedPath& Root, const QString& Reason);
     void StartBackgroundIndexingAtStartup();
     // Opens every command-line argument that names an existing file; true when one opened.
     // What could not be opened (a missing file or -root= folder, an unreadable file) is told
@@ -60,10 +62,18 @@ public:
     // Looks at the folder of a script once per run: indexes its root or remembers its
     // package folders.
     void IndexDirectoryForFile(const QString& AFileName) override;
+    // The same with the name keyed already; AFileName is the name as given, for the log.
+    void IndexDirectoryForFile(const QString& AFileName, const TQNKeyedPath& File);
     // The way the main window opens a script at a position; nothing for a missing file. True
     // when the script is open; else false, with the reason in *Error when it could not be read.
     bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
                         QString* Error = nullptr) override;
+    // The same for a name keyed where it entered (QNKeyPath).
+    bool OpenScriptFile(const TQNKeyedPath& File, int ALine, int AColumn, bool bUpdateClassTree,
+                        QString* Error = nullptr);
+    // The same for an existing file, by its name as given and keyed.
+    bool OpenScriptFile(const QString& AFileName, const TQNKeyedPath& File, int ALine, int AColumn,
+                        bool bUpdateClassTree, QString* Error);
     QStringList IndexedDirectories() const override;
     // The indexer's progress: the caption shows it while indexing runs; the end of a run is
     // logged and, after a full reindex, the open documents go back into the index.

@@ -106,7 +106,7 @@ void TQNDocument::Initialize(TQNDocumentManager* AManager, QTabWidget* APageCont
 {
     mManager = AManager;
     if (mManager)
-        mIndexFileName = mManager->MakeUntitledIndexFileName();
+        mIndexFile = QNKeyFileName(mManager->MakeUntitledIndexFileName());
 
     mPageControl = APageControl;
     auto* sheet = new QWidget;
@@ -192,13 +192,13 @@ void TQNDocument::HandleOpenSymbol(const TQNSymbol& Symbol)
 void TQNDocument::UpdateAddOnFileNames()
 {
     if (mTextParse)
-        mTextParse->SetFileName(mIndexFileName);
+        mTextParse->SetFileName(mIndexFile.Path);
     if (mNavigation)
-        mNavigation->SetCurrentFileName(mIndexFileName);
+        mNavigation->SetCurrentFileName(mIndexFile.Path);
     if (mCodeInsight)
-        mCodeInsight->SetCurrentFileName(mIndexFileName);
+        mCodeInsight->SetCurrentFileName(mIndexFile.Path);
     if (mTemplates)
-        mTemplates->SetCurrentFileName(mIndexFileName);
+        mTemplates->SetCurrentFileName(mIndexFile.Path);
 }
 
 void TQNDocument::HandleEditorChange(TQNCodeEditor&)
@@ -230,12 +230,17 @@ void TQNDocument::MarkSaved()
 
 bool TQNDocument::LoadFromFile(const QString& AFileName, bool bReadOnly, QString* Error)
 {
+    return LoadFromFile(QNKeyPath(AFileName), bReadOnly, Error);
+}
+
+bool TQNDocument::LoadFromFile(const TQNKeyedPath& File, bool bReadOnly, QString* Error)
+{
     if (!mEditor) {
         if (Error)
             *Error = QStringLiteral("The document has no editor.");
         return false;
     }
-    const QString expanded = ExpandFileName(AFileName);
+    const QString& expanded = File.Path;
     // Straight from the file's bytes into the editor's UTF-8: a script of 20 MB would
     // otherwise pass through 40 MB of UTF-16 and back.
     QByteArray text;
@@ -244,7 +249,7 @@ bool TQNDocument::LoadFromFile(const QString& AFileName, bool bReadOnly, QString
 
     ClearCheckResults();
     mFileName = expanded;
-    mIndexFileName = mFileName;
+    mIndexFile = File;
     bReadOnlyDocument = bReadOnly;
     mEditor->SetReadOnly(bReadOnly);
     const bool wasSuppressed = bSuppressChangeNotifications;
@@ -263,8 +268,8 @@ void TQNDocument::ClearUntitled()
     ClearCheckResults();
     mFileName.clear();
     bReadOnlyDocument = false;
-    if (mIndexFileName.isEmpty() && mManager)
-        mIndexFileName = mManager->MakeUntitledIndexFileName();
+    if (mIndexFile.Path.isEmpty() && mManager)
+        mIndexFile = QNKeyFileName(mManager->MakeUntitledIndexFileName());
     if (mEditor) {
         mEditor->SetReadOnly(false);
         const bool wasSuppressed = bSuppressChangeNotifications;
@@ -309,19 +314,28 @@ bool TQNDocument::SaveAs(const QString& AFileName, QString* Error)
         Error->clear();
     if (AFileName.trimmed().isEmpty() || bReadOnlyDocument || !mEditor)
         return false;
-    const QString expanded = ExpandFileName(AFileName);
+    return SaveAs(QNKeyPath(AFileName), Error);
+}
+
+bool TQNDocument::SaveAs(const TQNKeyedPath& File, QString* Error)
+{
+    if (Error)
+        Error->clear();
+    if (File.Path.trimmed().isEmpty() || bReadOnlyDocument || !mEditor)
+        return false;
+    const QString& expanded = File.Path;
     if (!WriteText(expanded, Error))
         return false;
-    const QString oldIndexFileName = mIndexFileName;
+    const TQNKeyedPath oldIndexFile = mIndexFile;
     mFileName = expanded;
-    mIndexFileName = mFileName;
+    mIndexFile = File;
     bReadOnlyDocument = false;
     mEditor->SetReadOnly(false);
     UpdateAddOnFileNames();
     MarkSaved();
     UpdateCaption();
     if (mManager) {
-        mManager->DocumentSavedAs(*this, oldIndexFileName);
+        mManager->DocumentSavedAs(*this, oldIndexFile);
         mManager->NotifyDocumentChanged(*this);
     }
     return true;
@@ -396,11 +410,17 @@ bool TQNDocument::SameFile(const QString& FoldedName, const QString& PathKey) co
 {
     if (FoldedName.isEmpty())
         return false;
-    if (FoldedName == QNFoldCase(mIndexFileName))
+    // The index name is expanded or bare, so its key is its folded text; a file name, when
+    // there is one, is the index name.
+    if (FoldedName == mIndexFile.Key)
         return true;
-    if (!mIndexFileName.isEmpty() && PathKey == QNPathKey(mIndexFileName))
-        return true;
-    return !mFileName.isEmpty() && PathKey == QNFoldCase(mFileName);
+    if (mIndexFile.Path.isEmpty())
+        return false;
+    if (mIndexFile.Path.contains(QLatin1Char('/')) || mIndexFile.Path.contains(QLatin1Char('\\')))
+        return PathKey == mIndexFile.Key;
+    // A bare (untitled) name, taken from the current folder as any name without a folder
+    // part; only a key ending in it can be that.
+    return PathKey.endsWith(mIndexFile.Key) && PathKey == QNPathKey(mIndexFile.Path);
 }
 
 bool TQNDocument::IsReusableUntitled() const

@@ -9,6 +9,7 @@
 // tab control deletes the page first, the document only forgets it. UI thread only.
 
 #include "QNCodeEditor.h"
+#include "QNPathKey.h"
 #include "QNScriptChecker.h"
 
 #include <QPointer>
@@ -50,6 +51,8 @@ public:
     // and takes its expanded path as file and index name. On a read failure the document is
     // left exactly as it was and the reason goes to *Error. No change or caret notification.
     bool LoadFromFile(const QString& AFileName, bool bReadOnly, QString* Error = nullptr);
+    // The same for a name keyed already (QNKeyPath).
+    bool LoadFromFile(const TQNKeyedPath& File, bool bReadOnly, QString* Error = nullptr);
     // An empty, writable, not modified untitled document; it keeps its untitled index name.
     void ClearUntitled();
     // Writes the text to the file through a temporary file renamed over it, so a failure never
@@ -62,6 +65,8 @@ public:
     // the index entry from the old name to the new. False for an empty name, a read-only
     // document, a declined prompt or a write error; the document keeps its old names then.
     bool SaveAs(const QString& AFileName, QString* Error = nullptr);
+    // The same for a name keyed already (QNKeyPath).
+    bool SaveAs(const TQNKeyedPath& File, QString* Error = nullptr);
 
     // Caret to (AColumn, ALine), both at least 1, the line clamped into the text; no
     // selection. ATopLine <= 0 shows about five lines above the caret.
@@ -104,7 +109,10 @@ public:
 
     bool IsUntitled() const { return mFileName.isEmpty(); }
     const QString& FileName() const { return mFileName; }
-    const QString& IndexFileName() const { return mIndexFileName; }
+    const QString& IndexFileName() const { return mIndexFile.Path; }
+    // The index name keyed once, when it was set (QNKeyFileName): what the index and the
+    // program's tables of files find this document's file by.
+    const TQNKeyedPath& IndexFile() const { return mIndexFile; }
     bool Modified() const { return bModified; }
     bool ReadOnlyDocument() const { return bReadOnlyDocument; }
     TQNCodeEditor* Editor() const;
@@ -133,6 +141,7 @@ private:
     // Ctrl+click targets: a declaration opens with history (read-only as the symbol says);
     // resources and event-manager targets go to the manager.
     void HandleOpenSymbol(const TQNSymbol& Symbol);
+
     // The add-ons resolve the text under the document's index name.
     void UpdateAddOnFileNames();
     bool WriteText(const QString& Path, QString* Error) const;
@@ -155,7 +164,7 @@ private:
     TQNStatusChangeEvent mPreviousStatusChange; // the handler in place before ours, called first
     bool bStatusHandlerChained = false;
     QString mFileName;
-    QString mIndexFileName;
+    TQNKeyedPath mIndexFile; // the index name: expanded, or bare for an untitled document
     QString mCaption;
     std::unique_ptr<TQNScriptDiagnosticList> mDiagnostics;
     bool bCheckResultsVisible = false;

@@ -112,10 +112,21 @@ TQNDocument* TQNDocumentManager::FindDocument(const QString& AFileName) const
 {
     if (AFileName.isEmpty())
         return nullptr;
-    const QString name = QNFoldCase(AFileName);
-    const QString key = QNPathKey(AFileName);
+    return FindDocument(QNFoldCase(AFileName), QNPathKey(AFileName));
+}
+
+TQNDocument* TQNDocumentManager::FindDocument(const TQNKeyedPath& File) const
+{
+    // An expanded name is its own folded text.
+    return FindDocument(File.Key, File.Key);
+}
+
+TQNDocument* TQNDocumentManager::FindDocument(const QString& FoldedName, const QString& PathKey) const
+{
+    if (FoldedName.isEmpty())
+        return nullptr;
     for (const auto& document : mDocuments) {
-        if (document->SameFile(name, key))
+        if (document->SameFile(FoldedName, PathKey))
             return document.get();
     }
     return nullptr;
@@ -143,21 +154,36 @@ TQNDocument* TQNDocumentManager::OpenFileAt(const QString& AFileName, int ALine,
         Error->clear();
     if (!mPageControl || AFileName.isEmpty())
         return nullptr;
+    return OpenFileAt(QNFoldCase(AFileName), QNKeyPath(AFileName), ALine, AColumn, bReadOnly, Error);
+}
 
-    TQNDocument* document = FindDocument(AFileName);
+TQNDocument* TQNDocumentManager::OpenFileAt(const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly,
+                                            QString* Error)
+{
+    if (Error)
+        Error->clear();
+    if (!mPageControl || File.IsEmpty())
+        return nullptr;
+    return OpenFileAt(File.Key, File, ALine, AColumn, bReadOnly, Error);
+}
+
+TQNDocument* TQNDocumentManager::OpenFileAt(const QString& FoldedName, const TQNKeyedPath& File, int ALine, int AColumn,
+                                            bool bReadOnly, QString* Error)
+{
+    TQNDocument* document = FindDocument(FoldedName, File.Key);
     if (!document) {
-        if (!QFileInfo(AFileName).isFile())
+        if (!QFileInfo(File.Path).isFile())
             return nullptr;
         TQNDocument* reusable = FindReusableUntitledDocument();
         document = reusable ? reusable : CreateDocument();
-        if (!document->LoadFromFile(AFileName, bReadOnly, Error)) {
+        if (!document->LoadFromFile(File, bReadOnly, Error)) {
             // A tab named after a file whose text never arrived could later be saved over it.
             if (!reusable)
                 RemoveDocument(document);
             return nullptr;
         }
         if (IsIndexableScript(document)) {
-            mProjectIndex->RememberRelatedPackageDirectoriesForFile(document->IndexFileName());
+            mProjectIndex->RememberRelatedPackageDirectoriesForFile(document->IndexFile());
             PushLoadedText(*document);
         }
     }
@@ -166,8 +192,15 @@ TQNDocument* TQNDocumentManager::OpenFileAt(const QString& AFileName, int ALine,
     if (bReadOnly && !document->ReadOnlyDocument() && !document->Modified())
         document->MakeReadOnly();
 
-    if (IsIndexableScript(document))
-        mIndexerWorker->QueueRelatedPackageDirectoriesForFile(document->IndexFileName(), false);
+    if (IsIndexableScript(document)) {
+        // The index name keyed when it was set; a bare (untitled) name is taken from the
+        // current folder, as any name without a folder part.
+        const TQNKeyedPath& file = document->IndexFile();
+        if (file.Path.contains(QLatin1Char('/')) || file.Path.contains(QLatin1Char('\\')))
+            mIndexerWorker->QueueRelatedPackageDirectoriesForFile(file, false);
+        else
+            mIndexerWorker->QueueRelatedPackageDirectoriesForFile(file.Path, false);
+    }
 
     SelectDocumentTab(document);
     document->GoToLocation(ALine, AColumn, -1);
@@ -346,31 +379,32 @@ bool TQNDocumentManager::IsCodeSearchVisible() const
 void TQNDocumentManager::PushLoadedText(TQNDocument& ADocument)
 {
     TQNDocumentTextParse* parse = ADocument.TextParse();
+    const TQNKeyedPath file = ADocument.IndexFile();
     if (!parse) {
-        mProjectIndex->AddOrUpdateFile(ADocument.IndexFileName(), ADocument.Editor()->Text());
+        mProjectIndex->AddOrUpdateFile(file, ADocument.Editor()->Text());
         return;
     }
     // A short text is parsed before anything else asks for it. A long one is parsed on the
     // worker, the same parse that folding and the method navigator take, and enters the index
     // when it is done, unless a newer text of the file has entered the index meanwhile.
-    const QString name = ADocument.IndexFileName();
-    const TQNParsedFile* before = mProjectIndex->GetParsedFile(name);
+    const TQNParsedFile* before = mProjectIndex->GetParsedFileByKey(file.Key);
     const qsizetype beforeLength = before ? before->SourceTextLength : -1;
     const std::size_t beforeHash = before ? before->SourceTextHash : 0;
     const auto bLater = std::make_shared<bool>(false);
     // The document owns the parse, so the receiver never runs after the document is gone.
-    parse->HandOverCurrentText([this, name, before, beforeLength, beforeHash, bLater,
+    // The parse is made under the index name, which the document keyed once.
+    parse->HandOverCurrentText([this, file, before, beforeLength, beforeHash, bLater,
                                 document = &ADocument](std::unique_ptr<TQNParsedFile> Parsed) {
         if (!*bLater) {
-            mProjectIndex->AddParsedText(std::move(Parsed));
+            mProjectIndex->AddParsedText(std::move(Parsed), file);
             return;
         }
-        const TQNParsedFile* now = mProjectIndex->GetParsedFile(name);
+        const TQNParsedFile* now = mProjectIndex->GetParsedFileByKey(file.Key);
         const bool bUntouched =
             now == before && (!now || (now->SourceTextLength == beforeLength && now->SourceTextHash == beforeHash));
         if (!bUntouched)
             return;
-        mProjectIndex->AddParsedText(std::move(Parsed));
+        mProjectIndex->AddParsedText(std::move(Parsed), file);
         if (mOnDocumentIndexed)
             mOnDocumentIndexed(*this, *document);
     });
@@ -382,7 +416,7 @@ void TQNDocumentManager::UpdateActiveDocumentInIndex()
     const TQNDocument* document = ActiveDocument();
     if (!mProjectIndex || !document || document->IndexFileName().isEmpty() || !document->Editor())
         return;
-    mProjectIndex->AddOrUpdateFile(document->IndexFileName(), document->Editor()->Text());
+    mProjectIndex->AddOrUpdateFile(document->IndexFile(), document->Editor()->Text());
 }
 
 void TQNDocumentManager::UpdateAllDocumentsInIndex()
@@ -391,19 +425,18 @@ void TQNDocumentManager::UpdateAllDocumentsInIndex()
         return;
     for (const auto& document : mDocuments) {
         if (document->Editor() && HasScriptExtension(document->IndexFileName()))
-            mProjectIndex->AddOrUpdateFile(document->IndexFileName(), document->Editor()->Text());
+            mProjectIndex->AddOrUpdateFile(document->IndexFile(), document->Editor()->Text());
     }
 }
 
-void TQNDocumentManager::DocumentSavedAs(TQNDocument& ADocument, const QString& OldIndexFileName)
+void TQNDocumentManager::DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile)
 {
     if (!mProjectIndex)
         return;
-    if (!OldIndexFileName.isEmpty() && TQNProjectIndex::NormalizeFileKey(OldIndexFileName) !=
-                                           TQNProjectIndex::NormalizeFileKey(ADocument.IndexFileName()))
-        mProjectIndex->RemoveFile(OldIndexFileName);
+    if (!OldIndexFile.Path.isEmpty() && OldIndexFile.Key != ADocument.IndexFile().Key)
+        mProjectIndex->RemoveFile(OldIndexFile);
     if (IsIndexableScript(&ADocument) && ADocument.Editor())
-        mProjectIndex->AddOrUpdateFile(ADocument.IndexFileName(), ADocument.Editor()->Text());
+        mProjectIndex->AddOrUpdateFile(ADocument.IndexFile(), ADocument.Editor()->Text());
 }
 
 // ---- notifications from documents -----------------------------------------------------------
@@ -494,11 +527,23 @@ void TQNDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Locatio
 TQNDocument* TQNDocumentManager::OpenFileAtWithHistory(const QString& AFileName, int ALine, int AColumn, bool bReadOnly,
                                                        QString* Error)
 {
+    return OpenWithHistory([&] { return OpenFileAt(AFileName, ALine, AColumn, bReadOnly, Error); });
+}
+
+TQNDocument* TQNDocumentManager::OpenFileAtWithHistory(const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly,
+                                                       QString* Error)
+{
+    return OpenWithHistory([&] { return OpenFileAt(File, ALine, AColumn, bReadOnly, Error); });
+}
+
+template <typename TOpen>
+TQNDocument* TQNDocumentManager::OpenWithHistory(TOpen Open)
+{
     if (bNavigatingHistory)
-        return OpenFileAt(AFileName, ALine, AColumn, bReadOnly, Error);
+        return Open();
     TQNNavigationLocation departure;
     const bool bDeparture = CaptureActiveLocation(departure);
-    TQNDocument* document = OpenFileAt(AFileName, ALine, AColumn, bReadOnly, Error);
+    TQNDocument* document = Open();
     TQNNavigationLocation arrival;
     if (document && bDeparture && CaptureDocumentLocation(document, arrival)) {
         AddNavigationPoint(departure);

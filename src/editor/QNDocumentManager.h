@@ -11,6 +11,7 @@
 
 #include "QNCodeEditor.h"
 #include "QNEditorNavigation.h"
+#include "QNPathKey.h"
 
 #include <QObject>
 #include <QPointer>
@@ -76,6 +77,8 @@ public:
     // control, the name is empty, the file does not exist or cannot be read (reason in *Error;
     // no tab is left behind for it).
     TQNDocument* OpenFileAt(const QString& AFileName, int ALine, int AColumn, bool bReadOnly, QString* Error = nullptr);
+    // The same for a name keyed already where it entered (QNKeyPath).
+    TQNDocument* OpenFileAt(const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly, QString* Error = nullptr);
     // Closes without asking; a neighbour becomes active and closing the last document leaves
     // a new untitled one. False for nullptr or a document that is not ours.
     bool CloseDocument(TQNDocument* ADocument);
@@ -87,6 +90,8 @@ public:
     TQNDocument* DocumentAt(int AIndex) const;
     // The first document, in tab order, that the name denotes; nullptr when none.
     TQNDocument* FindDocument(const QString& AFileName) const;
+    // The same for a name keyed already (QNKeyPath).
+    TQNDocument* FindDocument(const TQNKeyedPath& File) const;
     bool HasModifiedDocuments() const;
     // Save of the active document / of every modified one, in tab order. Untitled and
     // read-only documents are skipped. False when a save failed or was declined; the reasons,
@@ -125,6 +130,8 @@ public:
     // OpenFileAt that records the departure and the arrival point (untitled documents are
     // never recorded).
     TQNDocument* OpenFileAtWithHistory(const QString& AFileName, int ALine, int AColumn, bool bReadOnly,
+                                       QString* Error = nullptr);
+    TQNDocument* OpenFileAtWithHistory(const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly,
                                        QString* Error = nullptr);
     // Moves the caret of the active document and records both points.
     void GoToActiveLocationWithHistory(int ALine, int AColumn);
@@ -184,7 +191,7 @@ public:
                                    TQNEventManagerNavigationKind NavigationKind);
     // After a save under a new name: the index forgets the old name and, for a script that
     // may be indexed, learns the text under the new one.
-    void DocumentSavedAs(TQNDocument& ADocument, const QString& OldIndexFileName);
+    void DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile);
 
     TQNProjectIndex* ProjectIndex() const { return mProjectIndex; }
     // The background indexer fed with the package folders of opened scripts; the main window
@@ -201,6 +208,14 @@ private:
     bool IsIndexableScript(const TQNDocument* ADocument) const;
     // The text right after loading into the index (see OpenFileAt).
     void PushLoadedText(TQNDocument& ADocument);
+    // OpenFileAt of a name keyed once: FoldedName is its folded text as given (the key of a
+    // bare, untitled name), File its QNKeyPath.
+    TQNDocument* OpenFileAt(const QString& FoldedName, const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly,
+                            QString* Error);
+    TQNDocument* FindDocument(const QString& FoldedName, const QString& PathKey) const;
+    // OpenFileAtWithHistory with the opening given.
+    template <typename TOpen>
+    TQNDocument* OpenWithHistory(TOpen Open);
     bool OpenNavigationLocation(const TQNNavigationLocation& Location);
 
     QPointer<QTabWidget> mPageControl;

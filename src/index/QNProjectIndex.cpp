@@ -54,11 +54,7 @@ QString TQNProjectIndex::NormalizePathKey(const QString& Path)
 
 QString TQNProjectIndex::NormalizeFileKey(const QString& AFileName)
 {
-    if (AFileName.isEmpty())
-        return {};
-    if (!HasFolderPart(AFileName))
-        return QNFoldCase(AFileName);
-    return NormalizePathKey(AFileName);
+    return QNKeyFileName(AFileName).Key;
 }
 
 QString TQNProjectIndex::ExtractClassNameFromQualifiedName(const QString& Name)

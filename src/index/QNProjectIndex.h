@@ -33,6 +33,7 @@
 
 #include "QNCompletionItem.h"
 #include "QNLexer.h"
+#include "QNPathKey.h"
 #include "QNSymbols.h"
 
 #include <QHash>
@@ -83,6 +84,7 @@ public:
 
     // --- Keys ---------------------------------------------------------------------------
     static QString NormalizePathKey(const QString& Path);
+    // QNKeyFileName(AFileName).Key: the key a file is stored under.
     static QString NormalizeFileKey(const QString& AFileName);
     // The trimmed text after the last ".", or the whole trimmed name.
     static QString ExtractClassNameFromQualifiedName(const QString& Name);
@@ -94,10 +96,14 @@ public:
     // The one way a file's folders become known: remembers the file, its game root's
     // EditPackages folders and then its own folder, once per file between clears (and the
     // file's removal), however many layers ask while the file is opened.
+    void RememberRelatedPackageDirectoriesForFile(const TQNKeyedPath& File);
+    // The same for a name not keyed yet (QNKeyPath).
     void RememberRelatedPackageDirectoriesForFile(const QString& AFileName);
     // The one way a root's folders become known: remembers the Classes folders of the
     // packages the root's game INI lists, once per root between clears (also when the INI is
     // missing).
+    void RememberEditPackageDirectoriesForRoot(const TQNKeyedPath& Root);
+    // The same for a name not keyed yet (QNKeyPath).
     void RememberEditPackageDirectoriesForRoot(const QString& RootDirectoryName);
     // How many files had their folders remembered since the last clear.
     int RememberedFileCount() const { return int(mRememberedFiles.size()); }
@@ -113,6 +119,8 @@ public:
     void RememberKnownTypeName(const QString& TypeName, const QString& AFileName, TQNSymbolKind Kind);
     // Replaces the list's contents with the known Classes folders in discovery order.
     void CollectKnownClassDirectories(QStringList* Items) const;
+    // The same with their keys.
+    const std::vector<TQNKeyedPath>& KnownClassDirectories() const { return mKnownClassDirectoryOrder; }
     static bool IsLightStructModifierToken(const TQNToken& Token);
     // Token scan of one .uc file for class, struct and enum names; each file once between
     // clears, unreadable files silently skipped.
@@ -153,36 +161,51 @@ public:
         std::unique_ptr<TQNParsedFile> ParsedFile;
         QString FileKey;
         QString ExpandedFileName;
-        QString FolderName;               // empty for a name without a folder part
+        TQNKeyedPath Folder;              // empty for a name without a folder part
         std::vector<TPreparedType> Types; // in symbol order
         QStringList TypeNames;            // their keys
         QStringList ClassNames;           // the keys of the classes among them
     };
     // Any thread; touches no index.
     static TPreparedParsedFile PrepareParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile);
+    // The same with the parse's name keyed already: File is QNKeyFileName of its SourceFileName.
+    static TPreparedParsedFile PrepareParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile, const TQNKeyedPath& File);
     // AddParsedFile of a prepared parse.
     void AddParsedFile(TPreparedParsedFile Prepared);
     // Parses the text as that file and stores it. When the index holds a parse of exactly this
     // text under this name (HoldsParseOfText), it is kept: a new parse would be the same.
     void AddOrUpdateFile(const QString& AFileName, const QString& SourceText);
+    // The same for a name keyed already (QNKeyFileName); the parse is made under File.Path.
+    void AddOrUpdateFile(const TQNKeyedPath& File, const QString& SourceText);
+    // The same with the file's name as given and its keyed form.
+    void AddOrUpdateFile(const QString& AFileName, const TQNKeyedPath& File, const QString& SourceText);
     // As AddOrUpdateFile with the parse made already (TQNParser::ParseText of a text under
     // the file's name), for a caller that parsed the text elsewhere.
     void AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile);
+    // The same with the parse's name keyed already: File is QNKeyFileName of its SourceFileName.
+    void AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile, const TQNKeyedPath& File);
     // True when the index holds a parse of exactly this text made under this name (same
     // name, length and hash), so AddOrUpdateFile would change nothing.
     bool HoldsParseOfText(const QString& AFileName, const QString& SourceText) const;
     // The same for a text known by its length and qHash.
     bool HoldsParseOfText(const QString& AFileName, qsizetype TextLength, std::size_t TextHash) const;
+    // The same with the name's key made already (NormalizeFileKey of AFileName).
+    bool HoldsParseOfText(const QString& AFileName, const QString& FileKey, qsizetype TextLength,
+                          std::size_t TextHash) const;
     // Reads the file (Windows-1252) and stores its parse. False when the file is missing or,
     // with the reason in *Error, cannot be read; nothing is stored then.
     bool AddOrUpdateFileFromDisk(const QString& AFileName, QString* Error = nullptr);
     // Forgets the file's parse and its known-table entries (known folders stay).
     void RemoveFile(const QString& AFileName);
+    // The same for a name keyed already (QNKeyFileName).
+    void RemoveFile(const TQNKeyedPath& File);
     // True when the class or type is in the index, parsing its script from disk when needed
     // whatever the loading switch says. A file already in the index is never re-read.
     bool EnsureClassIndexed(const QString& ClassName);
     bool EnsureTypeIndexed(const QString& TypeName);
     const TQNParsedFile* GetParsedFile(const QString& AFileName) const;
+    // The parse stored under that key (NormalizeFileKey, or TQNKeyedPath::Key); null when none.
+    const TQNParsedFile* GetParsedFileByKey(const QString& FileKey) const;
     bool FindParsedFileByFileName(const QString& AFileName, const TQNParsedFile*& ParsedFile) const;
     // The first symbol on that line whose name spans the column (the column just after the
     // name counts).
@@ -431,12 +454,17 @@ private:
         QHash<QString, QString> ByName;      // file name as on disk -> path
         QHash<QString, QString> ByLowerName; // lower-case file name -> first such path
     };
-    TFolderListing& FolderListing(const QString& DirectoryName);
+    TFolderListing& FolderListing(const TQNKeyedPath& Directory);
+    // RememberClassDirectory, RememberClassFileName and TryGetPackageRootFromFile of names
+    // keyed or expanded already.
+    void RememberClassDirectory(const TQNKeyedPath& Directory);
+    void RememberClassFile(const QString& AFileName, bool bExpanded);
+    static bool TryGetPackageRootFromFile(const TQNKeyedPath& File, TQNKeyedPath& Root, TQNKeyedPath& Classes);
     static void MakeListingNames(TFolderListing& Listing);
     // The listed file of that name, matched as FindChildCaseInsensitive does; empty when none.
-    QString FindListedFile(const QString& DirectoryName, const QString& AFileName);
+    QString FindListedFile(const TQNKeyedPath& Directory, const QString& AFileName);
     // Keeps a listed folder up to date with a file the program wrote or removed.
-    void NoteFileInFolderListing(const QString& ExpandedFileName, bool bPresent);
+    void NoteFileInFolderListing(const TQNKeyedPath& File, bool bPresent);
 
     // Marks the file as scanned and records its class file and what the scan found.
     void RememberLightTypeScan(const QString& FileKey, const QString& ExpandedFileName, const TQNLightTypeScan& Scan);
@@ -476,12 +504,12 @@ private:
     QHash<QString, const TQNParsedFile*> mClassFiles; // the file that declares the class
     QHash<QString, const TQNSymbol*> mTypeSymbols;    // classes, structs and enums; last added wins
     QHash<QString, const TQNParsedFile*> mTypeFiles;
-    QHash<QString, QStringList> mFileClassNames;    // file key -> names it put into mClassSymbols
-    QHash<QString, QStringList> mFileTypeNames;     // file key -> names it put into mTypeSymbols
-    QHash<QString, QString> mKnownClassDirectories; // path key -> real Classes folder
-    QStringList mKnownClassDirectoryOrder;          // discovery order, no duplicates (any case)
-    QHash<QString, TFolderListing> mFolderListings; // path key of the folder
-    QHash<QString, QString> mKnownClassFiles;       // lower-case class name -> .uc file; first wins
+    QHash<QString, QStringList> mFileClassNames;         // file key -> names it put into mClassSymbols
+    QHash<QString, QStringList> mFileTypeNames;          // file key -> names it put into mTypeSymbols
+    QHash<QString, QString> mKnownClassDirectories;      // path key -> real Classes folder
+    std::vector<TQNKeyedPath> mKnownClassDirectoryOrder; // real folders, discovery order, no duplicates (any case)
+    QHash<QString, TFolderListing> mFolderListings;      // path key of the folder
+    QHash<QString, QString> mKnownClassFiles;            // lower-case class name -> .uc file; first wins
     // These three always hold the same keys (lower-case type name); first found wins.
     QHash<QString, QString> mKnownTypeFiles;
     QHash<QString, QString> mKnownTypeNames; // the name as written

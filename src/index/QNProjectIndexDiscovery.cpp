@@ -22,60 +22,74 @@ bool TQNProjectIndex::TryGetPackageRootFromFile(const QString& AFileName, QStrin
     ClassesDirectoryName.clear();
     if (AFileName.isEmpty())
         return false;
-    const QFileInfo file(QNExpandPath(AFileName));
-    ClassesDirectoryName = file.absolutePath();
-    const QFileInfo classes(ClassesDirectoryName);
-    if (classes.fileName().compare(kClassesFolderName, Qt::CaseInsensitive) != 0)
+    TQNKeyedPath root;
+    TQNKeyedPath classes;
+    const bool bFound = TryGetPackageRootFromFile(QNKeyPath(AFileName), root, classes);
+    RootDirectoryName = root.Path;
+    ClassesDirectoryName = classes.Path;
+    return bFound;
+}
+
+bool TQNProjectIndex::TryGetPackageRootFromFile(const TQNKeyedPath& File, TQNKeyedPath& Root, TQNKeyedPath& Classes)
+{
+    // The folders are cut from the expanded name and its key, so none is expanded again.
+    Root = {};
+    Classes = File.Folder();
+    const QStringView classesName = QStringView(Classes.Path).mid(Classes.Path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (classesName.compare(kClassesFolderName, Qt::CaseInsensitive) != 0)
         return false;
-    const QString package = classes.absolutePath();
-    if (package.isEmpty() || package == ClassesDirectoryName)
+    const TQNKeyedPath package = Classes.Folder();
+    if (package.Path.isEmpty() || package.Path == Classes.Path)
         return false;
-    const QString root = QFileInfo(package).absolutePath();
-    if (root.isEmpty() || root == package)
+    TQNKeyedPath root = package.Folder();
+    if (root.Path.isEmpty() || root.Path == package.Path)
         return false;
-    RootDirectoryName = QDir::cleanPath(root);
-    return QFileInfo(RootDirectoryName).isDir();
+    Root = std::move(root);
+    return QFileInfo(Root.Path).isDir();
 }
 
 void TQNProjectIndex::RememberRelatedPackageDirectoriesForFile(const QString& AFileName)
 {
-    if (AFileName.isEmpty())
+    if (!AFileName.isEmpty())
+        RememberRelatedPackageDirectoriesForFile(QNKeyPath(AFileName));
+}
+
+void TQNProjectIndex::RememberRelatedPackageDirectoriesForFile(const TQNKeyedPath& File)
+{
+    if (File.IsEmpty() || mRememberedFiles.contains(File.Key))
         return;
-    const QString expanded = QNExpandPath(AFileName);
-    const QString key = QNFoldCase(expanded);
-    if (mRememberedFiles.contains(key))
-        return;
-    mRememberedFiles.insert(key);
-    RememberClassFileName(AFileName);
-    QString root;
-    QString classesDirectory;
-    if (TryGetPackageRootFromFile(expanded, root, classesDirectory))
+    mRememberedFiles.insert(File.Key);
+    RememberClassFile(File.Path, true);
+    TQNKeyedPath root;
+    TQNKeyedPath classesDirectory;
+    if (TryGetPackageRootFromFile(File, root, classesDirectory))
         RememberEditPackageDirectoriesForRoot(root);
-    else
-        classesDirectory = QFileInfo(expanded).absolutePath();
     RememberClassDirectory(classesDirectory);
 }
 
 void TQNProjectIndex::RememberEditPackageDirectoriesForRoot(const QString& RootDirectoryName)
 {
-    if (RootDirectoryName.isEmpty())
-        return;
-    const QString rootKey = NormalizePathKey(RootDirectoryName);
-    if (mRememberedPackageRoots.contains(rootKey))
+    if (!RootDirectoryName.isEmpty())
+        RememberEditPackageDirectoriesForRoot(QNKeyPath(RootDirectoryName));
+}
+
+void TQNProjectIndex::RememberEditPackageDirectoriesForRoot(const TQNKeyedPath& Root)
+{
+    if (Root.IsEmpty() || mRememberedPackageRoots.contains(Root.Key))
         return;
     // Recorded first, so a root without an INI is not tried again.
-    mRememberedPackageRoots.insert(rootKey);
+    mRememberedPackageRoots.insert(Root.Key);
 
-    const QString iniFileName = FindProjectIniFile(RootDirectoryName);
+    const QString iniFileName = FindProjectIniFile(Root.Path);
     if (iniFileName.isEmpty())
         return;
     QStringList packages;
     ReadEditPackagesFromIni(iniFileName, &packages);
-    const QString root = QNExpandPath(RootDirectoryName);
+    const QString& root = Root.Path;
     for (const QString& package : packages) {
         const QString classesDirectory = ResolvePathCaseInsensitive(root, package + QStringLiteral("/Classes"));
         if (!classesDirectory.isEmpty() && QFileInfo(classesDirectory).isDir())
-            RememberClassDirectory(classesDirectory);
+            RememberClassDirectory(QNKeyExpandedPath(classesDirectory)); // found from the expanded root
     }
 }
 
@@ -92,33 +106,42 @@ bool TQNProjectIndex::ReadEditPackagesFromIni(const QString& IniFileName, QStrin
 
 void TQNProjectIndex::RememberClassDirectory(const QString& DirectoryName)
 {
-    if (DirectoryName.isEmpty())
+    if (!DirectoryName.isEmpty())
+        RememberClassDirectory(QNKeyPath(DirectoryName));
+}
+
+void TQNProjectIndex::RememberClassDirectory(const TQNKeyedPath& Directory)
+{
+    if (Directory.IsEmpty())
         return;
-    const QString expanded = QNExpandPath(DirectoryName);
-    const QString key = QNFoldCase(expanded);
+    const QString& expanded = Directory.Path;
+    const QString& key = Directory.Key;
     // Every added file names its folder: a known folder, or one not named Classes, costs no
     // disk access.
     if (mKnownClassDirectories.contains(key) ||
         QFileInfo(expanded).fileName().compare(kClassesFolderName, Qt::CaseInsensitive) != 0)
         return;
-    QString directory = expanded;
-    if (!QFileInfo(directory).isDir())
-        directory = ResolvePathCaseInsensitive(QStringLiteral("/"), expanded);
-    if (directory.isEmpty() || !QFileInfo(directory).isDir())
+    TQNKeyedPath directory = Directory;
+    if (!QFileInfo(expanded).isDir()) {
+        // The real spelling, found from the top, is expanded already.
+        directory = QNKeyExpandedPath(ResolvePathCaseInsensitive(QStringLiteral("/"), expanded));
+    }
+    if (directory.Path.isEmpty() || !QFileInfo(directory.Path).isDir())
         return;
 
-    mKnownClassDirectories.insert(key, directory);
-    mKnownClassDirectoryOrder.append(directory);
+    mKnownClassDirectories.insert(key, directory.Path);
+    mKnownClassDirectoryOrder.push_back(directory);
     mTypeScanExhausted = false;
     // A copy: remembering a file never changes a listing, but the table may grow meanwhile.
+    // The files are listed from an expanded folder, so their names are expanded already.
     const QStringList files = FolderListing(directory).Files;
     for (const QString& file : files)
-        RememberClassFileName(file);
+        RememberClassFile(file, true);
     QStringList expandedFiles;
     expandedFiles.reserve(files.size());
     for (const QString& file : files)
         if (IsScriptFileName(file))
-            expandedFiles.append(ExpandFileName(file));
+            expandedFiles.append(file);
     if (!mLightTypeScanAhead)
         mLightTypeScanAhead = std::make_unique<TQNLightTypeScanAhead>();
     mLightTypeScanAhead->Add(expandedFiles);
@@ -130,15 +153,14 @@ void TQNProjectIndex::WaitForLightTypeScanAhead()
         mLightTypeScanAhead->WaitUntilIdle();
 }
 
-TQNProjectIndex::TFolderListing& TQNProjectIndex::FolderListing(const QString& DirectoryName)
+TQNProjectIndex::TFolderListing& TQNProjectIndex::FolderListing(const TQNKeyedPath& Directory)
 {
-    const QString key = QNPathKey(DirectoryName);
-    const auto found = mFolderListings.find(key);
+    const auto found = mFolderListings.find(Directory.Key);
     if (found != mFolderListings.end())
         return *found;
     TFolderListing listing;
-    listing.Files = ListFilesWithSuffix(DirectoryName, kScriptExtension);
-    return *mFolderListings.insert(key, std::move(listing));
+    listing.Files = ListFilesWithSuffix(Directory.Path, kScriptExtension);
+    return *mFolderListings.insert(Directory.Key, std::move(listing));
 }
 
 void TQNProjectIndex::MakeListingNames(TFolderListing& Listing)
@@ -155,19 +177,20 @@ void TQNProjectIndex::MakeListingNames(TFolderListing& Listing)
     }
 }
 
-QString TQNProjectIndex::FindListedFile(const QString& DirectoryName, const QString& AFileName)
+QString TQNProjectIndex::FindListedFile(const TQNKeyedPath& Directory, const QString& AFileName)
 {
-    TFolderListing& listing = FolderListing(DirectoryName);
+    TFolderListing& listing = FolderListing(Directory);
     MakeListingNames(listing);
     const QString exact = listing.ByName.value(AFileName);
     return !exact.isEmpty() ? exact : listing.ByLowerName.value(QNFoldCase(AFileName));
 }
 
-void TQNProjectIndex::NoteFileInFolderListing(const QString& ExpandedFileName, bool bPresent)
+void TQNProjectIndex::NoteFileInFolderListing(const TQNKeyedPath& File, bool bPresent)
 {
+    const QString& ExpandedFileName = File.Path;
     if (!IsScriptFileName(ExpandedFileName))
         return;
-    const auto found = mFolderListings.find(QNFoldCase(ExpandedFileFolder(ExpandedFileName)));
+    const auto found = mFolderListings.find(File.Folder().Key);
     if (found == mFolderListings.end())
         return; // listed when first needed, with the file or without it
     TFolderListing& listing = *found;
@@ -203,13 +226,18 @@ void TQNProjectIndex::NoteFileInFolderListing(const QString& ExpandedFileName, b
 
 void TQNProjectIndex::RememberClassFileName(const QString& AFileName)
 {
+    RememberClassFile(AFileName, false);
+}
+
+void TQNProjectIndex::RememberClassFile(const QString& AFileName, bool bExpanded)
+{
     if (!IsScriptFileName(AFileName))
         return;
     const QString className = ScriptClassName(AFileName);
     const QString key = TQNLexer::NormalizeIdentifier(className);
     if (key.isEmpty())
         return;
-    const QString expanded = ExpandFileName(AFileName);
+    const QString expanded = bExpanded ? AFileName : ExpandFileName(AFileName);
     if (!mKnownClassFiles.contains(key)) {
         mKnownClassFiles.insert(key, expanded);
         mTypeScanExhausted = false;
@@ -242,8 +270,12 @@ void TQNProjectIndex::RememberKnownTypeEntry(const QString& Key, const QString& 
 
 void TQNProjectIndex::CollectKnownClassDirectories(QStringList* Items) const
 {
-    if (Items)
-        *Items = mKnownClassDirectoryOrder;
+    if (!Items)
+        return;
+    Items->clear();
+    Items->reserve(qsizetype(mKnownClassDirectoryOrder.size()));
+    for (const TQNKeyedPath& directory : mKnownClassDirectoryOrder)
+        Items->append(directory.Path);
 }
 
 bool TQNProjectIndex::IsLightStructModifierToken(const TQNToken& Token)
@@ -255,11 +287,10 @@ void TQNProjectIndex::RememberTypeDefinitionsFromFile(const QString& AFileName)
 {
     if (!IsScriptFileName(AFileName))
         return;
-    const QString expanded = ExpandFileName(AFileName);
-    const QString key = NormalizeFileKey(expanded);
-    if (key.isEmpty() || mScannedTypeFiles.contains(key))
+    const TQNKeyedPath file = QNKeyFileName(AFileName);
+    if (file.IsEmpty() || mScannedTypeFiles.contains(file.Key))
         return;
-    RememberLightTypeScan(key, expanded, QNLightScanTypeDefinitions(expanded));
+    RememberLightTypeScan(file.Key, file.Path, QNLightScanTypeDefinitions(file.Path));
 }
 
 void TQNProjectIndex::RememberLightTypeScan(const QString& FileKey, const QString& ExpandedFileName,
@@ -268,7 +299,7 @@ void TQNProjectIndex::RememberLightTypeScan(const QString& FileKey, const QStrin
     // Recorded whether the file could be read or not, so a failure is not tried again.
     mScannedTypeFiles.insert(FileKey);
     ++mLightScannedFileCount;
-    RememberClassFileName(ExpandedFileName);
+    RememberClassFile(ExpandedFileName, true);
     for (const TQNLightTypeDefinition& definition : Scan.Definitions)
         RememberKnownTypeName(definition.Name, Scan.Path, definition.Kind);
 }
@@ -327,7 +358,7 @@ bool TQNProjectIndex::ScanKnownTypeDefinitionsUntilFound(const QString& TypeName
     // The folders' files in folder order, then every known class file (those the folders did
     // not hold: the others are scanned by then).
     QStringList files;
-    for (const QString& directory : std::as_const(mKnownClassDirectoryOrder))
+    for (const TQNKeyedPath& directory : mKnownClassDirectoryOrder)
         files += FolderListing(directory).Files;
     if (ScanTypeDefinitionsOfFilesUntilFound(files, key))
         return true;

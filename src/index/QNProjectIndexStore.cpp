@@ -22,15 +22,23 @@ void TQNProjectIndex::AddParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
 
 TQNProjectIndex::TPreparedParsedFile TQNProjectIndex::PrepareParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile)
 {
+    if (!ParsedFile)
+        return {};
+    // The name is keyed once here.
+    const TQNKeyedPath file = QNKeyFileName(ParsedFile->SourceFileName);
+    return PrepareParsedFile(std::move(ParsedFile), file);
+}
+
+TQNProjectIndex::TPreparedParsedFile TQNProjectIndex::PrepareParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile,
+                                                                        const TQNKeyedPath& File)
+{
     TPreparedParsedFile prepared;
     if (!ParsedFile)
         return prepared;
-    // The name is expanded once here; the key and the folder come from the expanded name.
-    const QString& sourceFileName = ParsedFile->SourceFileName;
-    prepared.ExpandedFileName = ExpandFileName(sourceFileName);
-    prepared.FileKey = QNFoldCase(prepared.ExpandedFileName);
-    if (HasFolderPart(sourceFileName))
-        prepared.FolderName = ExpandedFileFolder(prepared.ExpandedFileName);
+    prepared.ExpandedFileName = File.Path;
+    prepared.FileKey = File.Key;
+    if (HasFolderPart(ParsedFile->SourceFileName))
+        prepared.Folder = File.Folder();
     for (const auto& symbol : ParsedFile->Symbols) {
         if ((symbol->Kind != uskClass && symbol->Kind != uskStruct && symbol->Kind != uskEnum) ||
             symbol->NormalizedName.isEmpty())
@@ -70,33 +78,53 @@ void TQNProjectIndex::AddParsedFile(TPreparedParsedFile Prepared)
     slot->second = std::move(Prepared.ParsedFile); // frees the previous parse, whose names are unmapped above
     mFilesToName.insert(slot->second.get());
     AddClassMappingsForFile(Prepared, slot->second.get());
-    if (!Prepared.FolderName.isEmpty())
-        RememberClassDirectory(Prepared.FolderName);
+    if (!Prepared.Folder.IsEmpty())
+        RememberClassDirectory(Prepared.Folder);
 }
 
 void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const QString& SourceText)
 {
+    AddOrUpdateFile(AFileName, QNKeyFileName(AFileName), SourceText);
+}
+
+void TQNProjectIndex::AddOrUpdateFile(const TQNKeyedPath& File, const QString& SourceText)
+{
+    AddOrUpdateFile(File.Path, File, SourceText);
+}
+
+void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const TQNKeyedPath& File, const QString& SourceText)
+{
     // Every code-insight request pushes its document first: an unchanged text (a 20 MB one
     // takes seconds to parse) costs a hash.
-    if (HoldsParseOfText(AFileName, SourceText)) {
+    const TQNParsedFile* file = FindFileByKey(File.Key);
+    if (file && file->SourceFileName == AFileName && file->SourceTextLength == SourceText.size() &&
+        file->SourceTextHash == qHash(SourceText)) {
         if (HasFolderPart(AFileName))
-            NoteFileInFolderListing(ExpandFileName(AFileName), true);
+            NoteFileInFolderListing(File, true);
         return;
     }
     TQNParser parser;
-    AddParsedText(parser.ParseText(AFileName, SourceText));
+    AddParsedText(parser.ParseText(AFileName, SourceText), File);
 }
 
 void TQNProjectIndex::AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile)
 {
     if (!ParsedFile)
         return;
-    const QString fileName = ParsedFile->SourceFileName;
-    AddParsedFile(std::move(ParsedFile));
+    const TQNKeyedPath file = QNKeyFileName(ParsedFile->SourceFileName);
+    AddParsedText(std::move(ParsedFile), file);
+}
+
+void TQNProjectIndex::AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile, const TQNKeyedPath& File)
+{
+    if (!ParsedFile)
+        return;
+    const bool bFolderPart = HasFolderPart(ParsedFile->SourceFileName);
+    AddParsedFile(PrepareParsedFile(std::move(ParsedFile), File));
     // Texts the program pushes are those of the files it opens and saves; the background
     // indexer hands its parses straight to AddParsedFile, from files listed before.
-    if (HasFolderPart(fileName))
-        NoteFileInFolderListing(ExpandFileName(fileName), true);
+    if (bFolderPart)
+        NoteFileInFolderListing(File, true);
 }
 
 bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, const QString& SourceText) const
@@ -108,7 +136,13 @@ bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, const QString& 
 
 bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, qsizetype TextLength, std::size_t TextHash) const
 {
-    const TQNParsedFile* file = GetParsedFile(AFileName);
+    return HoldsParseOfText(AFileName, NormalizeFileKey(AFileName), TextLength, TextHash);
+}
+
+bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, const QString& FileKey, qsizetype TextLength,
+                                       std::size_t TextHash) const
+{
+    const TQNParsedFile* file = FindFileByKey(FileKey);
     return file && file->SourceFileName == AFileName && file->SourceTextLength == TextLength &&
            file->SourceTextHash == TextHash;
 }
@@ -184,20 +218,28 @@ void TQNProjectIndex::RemoveFile(const QString& AFileName)
 {
     if (AFileName.isEmpty())
         return;
+    RemoveFile(QNKeyFileName(AFileName));
+}
+
+void TQNProjectIndex::RemoveFile(const TQNKeyedPath& File)
+{
+    if (File.Path.isEmpty())
+        return;
     mEventManagerSupportState = -1;
     ++mParsedFilesStamp;
-    const QString expanded = ExpandFileName(AFileName);
-    const QString key = NormalizeFileKey(expanded);
+    const QString& expanded = File.Path;
+    const QString& key = File.Key;
     if (key.isEmpty())
         return;
     RemoveKnownEntriesOfFile(key, expanded);
-    mRememberedFiles.remove(QNPathKey(expanded));
+    // The file's folders were remembered under its path key, which a bare name lacks.
+    mRememberedFiles.remove(HasFolderPart(expanded) ? key : QNPathKey(expanded));
     RemoveClassMappingsForFileKey(key);
     mScannedTypeFiles.remove(key);
     mTypeScanExhausted = false;
     mFiles.erase(key);
     if (HasFolderPart(expanded))
-        NoteFileInFolderListing(expanded, false);
+        NoteFileInFolderListing(File, false);
 }
 
 const TQNParsedFile* TQNProjectIndex::FindFileByKey(const QString& FileKey) const
@@ -236,7 +278,7 @@ bool TQNProjectIndex::EnsureClassIndexedInternal(const QString& ClassName)
         return LoadFileOnDemand(knownPath) && mClassSymbols.contains(key);
 
     const QString fileName = name + kScriptExtension;
-    for (const QString& directory : std::as_const(mKnownClassDirectoryOrder)) {
+    for (const TQNKeyedPath& directory : mKnownClassDirectoryOrder) {
         const QString candidate = FindListedFile(directory, fileName);
         if (!candidate.isEmpty())
             return LoadFileOnDemand(candidate) && mClassSymbols.contains(key);
@@ -269,6 +311,11 @@ bool TQNProjectIndex::EnsureTypeIndexedInternal(const QString& TypeName)
 const TQNParsedFile* TQNProjectIndex::GetParsedFile(const QString& AFileName) const
 {
     return FindFileByKey(NormalizeFileKey(AFileName));
+}
+
+const TQNParsedFile* TQNProjectIndex::GetParsedFileByKey(const QString& FileKey) const
+{
+    return FindFileByKey(FileKey);
 }
 
 bool TQNProjectIndex::FindParsedFileByFileName(const QString& AFileName, const TQNParsedFile*& ParsedFile) const

@@ -385,7 +385,8 @@ public:
             if (parsedFile) {
                 CompactParsedFile(*parsedFile, Texts);
                 // Here rather than on the owning thread, which then reads only what it stores.
-                outcome.Parse = TQNProjectIndex::PrepareParsedFile(std::move(parsedFile));
+                // Listed from an expanded folder, the name is keyed by folding alone.
+                outcome.Parse = TQNProjectIndex::PrepareParsedFile(std::move(parsedFile), QNKeyExpandedPath(AFileName));
             }
         }
         return outcome;
@@ -518,11 +519,17 @@ QString TQNProjectIndexerWorker::NormalizeDirectoryKey(const QString& DirectoryN
 
 void TQNProjectIndexerWorker::QueueDirectory(const QString& DirectoryName, bool bRecursive)
 {
-    if (DirectoryName.isEmpty() || !QFileInfo(DirectoryName).isDir())
+    if (!DirectoryName.isEmpty())
+        QueueDirectory(QNKeyPath(DirectoryName), bRecursive);
+}
+
+void TQNProjectIndexerWorker::QueueDirectory(const TQNKeyedPath& Directory, bool bRecursive)
+{
+    if (Directory.IsEmpty() || !QFileInfo(Directory.Path).isDir())
         return;
     TState& s = *mState;
-    const QString key = NormalizeDirectoryKey(DirectoryName);
-    const QString expanded = QNExpandPath(DirectoryName);
+    const QString& key = Directory.Key;
+    const QString& expanded = Directory.Path;
     bool bQueued = false;
     {
         std::lock_guard lock(s.mLock);
@@ -552,6 +559,14 @@ void TQNProjectIndexerWorker::QueueProjectRoot(const QString& RootDirectoryName,
     QueueKnownClassDirectories(bRecursive);
 }
 
+void TQNProjectIndexerWorker::QueueProjectRoot(const TQNKeyedPath& Root, bool bRecursive)
+{
+    if (!mProjectIndex || Root.IsEmpty())
+        return;
+    mProjectIndex->RememberEditPackageDirectoriesForRoot(Root);
+    QueueKnownClassDirectories(bRecursive);
+}
+
 void TQNProjectIndexerWorker::QueueRelatedPackageDirectoriesForFile(const QString& AFileName, bool bRecursive)
 {
     if (!mProjectIndex)
@@ -560,11 +575,19 @@ void TQNProjectIndexerWorker::QueueRelatedPackageDirectoriesForFile(const QStrin
     QueueKnownClassDirectories(bRecursive);
 }
 
+void TQNProjectIndexerWorker::QueueRelatedPackageDirectoriesForFile(const TQNKeyedPath& File, bool bRecursive)
+{
+    if (!mProjectIndex)
+        return;
+    mProjectIndex->RememberRelatedPackageDirectoriesForFile(File);
+    QueueKnownClassDirectories(bRecursive);
+}
+
 void TQNProjectIndexerWorker::QueueKnownClassDirectories(bool bRecursive)
 {
-    QStringList directories;
-    mProjectIndex->CollectKnownClassDirectories(&directories);
-    for (const QString& directory : directories)
+    // Keyed by the index when they became known.
+    const std::vector<TQNKeyedPath> directories = mProjectIndex->KnownClassDirectories();
+    for (const TQNKeyedPath& directory : directories)
         QueueDirectory(directory, bRecursive);
 }
 

@@ -21,6 +21,7 @@
 
 class TQNProjectIndex;
 class TQNProjectIndexerWorker;
+struct TQNKeyedPath;
 
 // Raised on the owning thread; an empty text with bBusy false marks the end of a run.
 using TQNIndexerProgressEvent = std::function<void(TQNProjectIndexerWorker* Sender, const QString& ProgressText,
@@ -55,8 +56,12 @@ public:
     // Discovery for a game root (its INI's packages), then queues every known Classes folder.
     // Nothing without an attached index.
     void QueueProjectRoot(const QString& RootDirectoryName, bool bRecursive);
+    // The same for a root keyed already (QNKeyPath).
+    void QueueProjectRoot(const TQNKeyedPath& Root, bool bRecursive);
     // Discovery for an opened script, then queues every known Classes folder.
     void QueueRelatedPackageDirectoriesForFile(const QString& AFileName, bool bRecursive);
+    // The same for a name keyed already (QNKeyPath).
+    void QueueRelatedPackageDirectoriesForFile(const TQNKeyedPath& File, bool bRecursive);
 
     // 1 with two processors or fewer, else the request kept within 1..6 and the processors.
     static std::int32_t ClampWorkerCount(std::int32_t RequestedCount);
@@ -88,6 +93,8 @@ private:
 
     // Queues every Classes folder the index knows (those queued before are no-ops).
     void QueueKnownClassDirectories(bool bRecursive);
+    // QueueDirectory of a folder keyed already.
+    void QueueDirectory(const TQNKeyedPath& Directory, bool bRecursive);
     void StartWorkersIfNeeded();
     void FlushQueuedParsedFiles();
     void DeliverProgressUpdate();

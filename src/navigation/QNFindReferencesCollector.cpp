@@ -357,12 +357,11 @@ void TQNFindReferencesCollector::Log(const QString& Line) const
         mLog(Line);
 }
 
-const TQNOpenDocumentText* TQNFindReferencesCollector::FindOpenDocument(const QString& AFileName) const
+const TQNOpenDocumentText* TQNFindReferencesCollector::FindOpenDocumentByKey(const QString& FileKey) const
 {
-    const QString key = NormalizeSymbolFileName(AFileName);
-    if (key.isEmpty())
+    if (FileKey.isEmpty())
         return nullptr;
-    const auto found = mOpenDocumentByKey.constFind(key);
+    const auto found = mOpenDocumentByKey.constFind(FileKey);
     return found == mOpenDocumentByKey.cend() ? nullptr : &mOpenDocuments[*found];
 }
 
@@ -373,7 +372,7 @@ TQNReferenceSource& TQNFindReferencesCollector::SourceText(const QString& AFileN
         return *source;
     TQNReferenceSource& source = mCache->Source(key);
     mSearchSources.insert(key, &source);
-    PrepareSource(source, AFileName, FindOpenDocument(AFileName), *mCache);
+    PrepareSource(source, AFileName, FindOpenDocumentByKey(key), *mCache);
     return source;
 }
 
@@ -653,6 +652,7 @@ void TQNFindReferencesCollector::CollectIdentifierReferences(const TQNSymbolIden
 
 struct TQNFindReferencesCollector::TScanJob {
     QString FileName;
+    TQNKeyedPath File; // the name keyed once for the index and the search's tables
     TQNReferenceSource* Source = nullptr;
     const TQNOpenDocumentText* Document = nullptr;
     bool bRead = false;   // read by this search already
@@ -691,13 +691,14 @@ void TQNFindReferencesCollector::ScanFiles(const TQNSymbolIdentity& Target, cons
     for (qsizetype i = 0; i < Files.size(); ++i) {
         TScanJob& job = jobs[std::size_t(i)];
         job.FileName = Files[i];
-        const QString key = NormalizeSymbolFileName(job.FileName);
+        job.File = QNKeyFileName(job.FileName); // its key is NormalizeSymbolFileName
+        const QString& key = job.File.Key;
         job.Source = mSearchSources.value(key);
         job.bRead = job.Source != nullptr;
         if (!job.Source) {
             job.Source = &mCache->Source(key);
             mSearchSources.insert(key, job.Source);
-            job.Document = FindOpenDocument(job.FileName);
+            job.Document = FindOpenDocumentByKey(key);
         }
         job.bShared = claimed.contains(job.Source);
         claimed.insert(job.Source);
@@ -740,9 +741,9 @@ void TQNFindReferencesCollector::ScanFile(const TQNSymbolIdentity& Target, const
     ++mScannedFileCount;
     const QStringList& lines = source.Lines;
     // The index must hold the parse of the text scanned; a parse of this very text is kept.
-    if (!mIndex->HoldsParseOfText(fileName, source.TextLength, source.TextHash))
-        mIndex->AddOrUpdateFile(fileName, TextOf(source));
-    const TQNParsedFile* parsed = mIndex->GetParsedFile(fileName);
+    if (!mIndex->HoldsParseOfText(fileName, Job.File.Key, source.TextLength, source.TextHash))
+        mIndex->AddOrUpdateFile(fileName, Job.File, TextOf(source));
+    const TQNParsedFile* parsed = mIndex->GetParsedFileByKey(Job.File.Key);
     // The resolver looks for a local of the name in its own parse of the lines where the
     // index's has none in scope. Both are parses of one text, which the split into lines
     // changed only where it ended lines at a CR alone: the index's parse tells that the

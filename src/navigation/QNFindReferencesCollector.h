@@ -118,8 +118,9 @@ public:
                                   const QString& AFileName, const QStringList* Lines, const TQNToken& Token, int Column,
                                   TQNSymbolResolver* Resolver);
 
-    // The open document whose index name gives the file's key; null when none.
-    const TQNOpenDocumentText* FindOpenDocument(const QString& AFileName) const;
+    // The open document whose index name gives the file's key (NormalizeSymbolFileName); null
+    // when none.
+    const TQNOpenDocumentText* FindOpenDocumentByKey(const QString& FileKey) const;
 
     // On (the default), a candidate script whose text does not hold the name (ignoring case)
     // is neither re-parsed nor tokenized: it cannot yield a place. Off scans every script as

@@ -3,6 +3,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+thread_local std::uint64_t tExpandPathCount = 0;
+
+} // namespace
+
+std::uint64_t QNExpandPathCount()
+{
+    return tExpandPathCount;
+}
+
 bool QNIsExpandedPath(const QString& Path)
 {
 #if defined(Q_OS_WIN)
@@ -31,6 +42,7 @@ bool QNIsExpandedPath(const QString& Path)
 
 QString QNExpandPath(const QString& Path)
 {
+    ++tExpandPathCount;
     if (Path.isEmpty())
         return {};
     if (QNIsExpandedPath(Path))

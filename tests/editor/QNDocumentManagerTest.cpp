@@ -1,5 +1,7 @@
 #include "DocumentFixture.h"
 
+#include "QNFilePath.h"
+
 namespace {
 
 using DocumentManager = DocumentFixture;
@@ -91,6 +93,30 @@ TEST_F(DocumentManager, OpeningAScriptRemembersItsFoldersOnceAndIndexesIt)
     EXPECT_EQ(mIndex.RememberedFileCount(), 2);
     mIndex.CollectKnownClassDirectories(&folders);
     EXPECT_EQ(folders, (QStringList{classesOf("Core"), classesOf("MyMod"), classesOf("Other")}));
+}
+
+// A script's name is keyed once, where it enters: the documents, the index and its folders
+// and the indexer's queue take the key along instead of expanding the name again.
+TEST_F(DocumentManager, OpeningAScriptExpandsItsNameOnce)
+{
+    WriteFile(QStringLiteral("System/DeusEx.ini"),
+              "[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=MyMod\r\n");
+    WriteScript(QStringLiteral("Core/Classes/Object.uc"));
+    const QString script = WriteScript(QStringLiteral("MyMod/Classes/Thing.uc"));
+
+    const std::uint64_t before = QNExpandPathCount();
+    ASSERT_NE(mManager.OpenFileAt(script, 1, 1, false), nullptr);
+    ProcessEvents();
+    EXPECT_EQ(QNExpandPathCount() - before, 1u);
+    EXPECT_NE(mIndex.GetParsedFile(script), nullptr);
+    EXPECT_EQ(mIndex.RememberedFileCount(), 1);
+
+    // Keyed by the caller, and opened already: nothing more.
+    const TQNKeyedPath keyed = QNKeyPath(script);
+    const std::uint64_t again = QNExpandPathCount();
+    ASSERT_NE(mManager.OpenFileAt(keyed, 2, 1, false), nullptr);
+    ProcessEvents();
+    EXPECT_EQ(QNExpandPathCount() - again, 0u);
 }
 
 TEST_F(DocumentManager, ReadOnlyReopenKeepsUnsavedEdits)

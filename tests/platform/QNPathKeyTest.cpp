@@ -3,6 +3,7 @@
 #include "QNFilePath.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,26 @@ TEST(PathKey, KeysThePathAsExpandedAndFolded)
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(QNPathKey(c.path), c.key);
         EXPECT_EQ(QNPathKey(c.path), QNFoldCase(QNExpandPath(c.path)));
+        // Keyed once, the same key; the folder cut from it is keyed as the folder itself.
+        const TQNKeyedPath keyed = QNKeyPath(c.path);
+        EXPECT_EQ(keyed.Path, QNExpandPath(c.path));
+        EXPECT_EQ(keyed.Key, c.key);
+        EXPECT_EQ(QNKeyExpandedPath(keyed.Path).Key, c.key);
+        EXPECT_EQ(QNKeyFileName(c.path).Key, c.key);
+        if (!c.path.isEmpty()) {
+            const QString folder = QFileInfo(keyed.Path).absolutePath();
+            EXPECT_EQ(keyed.Folder().Path, folder);
+            EXPECT_EQ(keyed.Folder().Key, QNPathKey(folder));
+        }
     }
+    // A name without a folder part names no file: keyed by its letters, as it is.
+    for (const QString& bare : {QStringLiteral("__Untitled_1.uc"), QStringLiteral("<compiler-builtins>")}) {
+        const TQNKeyedPath keyed = QNKeyFileName(bare);
+        EXPECT_EQ(keyed.Path, bare);
+        EXPECT_EQ(keyed.Key, QNFoldCase(bare));
+    }
+    // A name taken for expanded that is not still gets its right key.
+    EXPECT_EQ(QNKeyExpandedPath(QStringLiteral("/Games/./DeusEx/")).Key, QStringLiteral("/games/deusex"));
     // Spellings of one path that differ in case and form share their key.
     EXPECT_EQ(QNPathKey(QStringLiteral("/GAMES/deusex/System/")), QNPathKey(QStringLiteral("/games/DeusEx/system")));
 }
