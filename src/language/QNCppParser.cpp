@@ -14,14 +14,10 @@ namespace {
 
 using TDepthList = std::vector<std::int32_t>;
 
+// C: a one-character ASCII symbol or a TQNCppOperatorCode.
 bool Is(const TQNCppToken& Token, char16_t C)
 {
-    return Token.Text.size() == 1 && Token.Text[0].unicode() == C;
-}
-
-bool Is(const TQNCppToken& Token, char16_t A, char16_t B)
-{
-    return Token.Text.size() == 2 && Token.Text[0].unicode() == A && Token.Text[1].unicode() == B;
+    return Token.Code == C;
 }
 
 bool IsIdentifier(const TQNCppToken& Token)
@@ -29,10 +25,10 @@ bool IsIdentifier(const TQNCppToken& Token)
     return Token.Kind == ctkIdentifier;
 }
 
-inline bool IsWord(const TQNCppToken& Token, QLatin1StringView Word)
+inline bool IsWord(const TQNCppTokenList& Tokens, const TQNCppToken& Token, QLatin1StringView Word)
 {
-    return Token.Kind == ctkIdentifier && Token.Text.size() == Word.size() &&
-           QNCppTextEqualsIgnoreCase(Token.Text, Word);
+    return Token.Kind == ctkIdentifier && Token.Length() == Word.size() &&
+           QNCppTextEqualsIgnoreCase(Tokens.Text(Token), Word);
 }
 
 // The parser's word tables (lower case; matched with ASCII letters folded).
@@ -123,7 +119,7 @@ public:
 
     TTextCache() { mSlots.resize(InitialSlots); }
 
-    const TEntry& Get(const QString& Name)
+    const TEntry& Get(QStringView Name)
     {
         const QStringView name(Name);
         const std::size_t hash = Hash(name);
@@ -152,7 +148,8 @@ public:
             entry.Text = QNSharedText(name);
             entry.Key = QNSharedText(QStringView(key.data(), length));
         } else {
-            QNCppSetKeyedName(Name, entry.Text, entry.Key, true);
+            entry.Text = QNCppTrimmedText(name); // as QNCppSetKeyedName
+            entry.Key = QNCppNormalizeIdentifier(name);
         }
         mSlots[slot] = TSlot{name, hash, &entry};
         if (mEntries.size() * 2 > mSlots.size())
@@ -269,12 +266,12 @@ bool ExtractType(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t
         Type.TypeName.clear();
         Type.NormalizedTypeName.clear();
     } else {
-        const TTextCache::TEntry& name = Names.Get(Tokens[std::size_t(found.TypeNameIndex)].Text);
+        const TTextCache::TEntry& name = Names.Get(Tokens.Text(std::size_t(found.TypeNameIndex)));
         Type.TypeName = name.Text;
         Type.NormalizedTypeName = name.Key;
     }
     if (found.ElementTypeNameIndex >= 0) {
-        const TTextCache::TEntry& element = Names.Get(Tokens[std::size_t(found.ElementTypeNameIndex)].Text);
+        const TTextCache::TEntry& element = Names.Get(Tokens.Text(std::size_t(found.ElementTypeNameIndex)));
         Type.ElementTypeName = element.Text;
         Type.NormalizedElementTypeName = element.Key;
         Type.ElementPointerDepth = found.ElementPointerDepth;
@@ -285,9 +282,9 @@ bool ExtractType(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t
     return Type.IsValid();
 }
 
-void SetSymbolName(TQNCppSymbol& Symbol, const TQNCppToken& Token, TTextCache& Names)
+void SetSymbolName(TQNCppSymbol& Symbol, QStringView Text, TTextCache& Names)
 {
-    const TTextCache::TEntry& name = Names.Get(Token.Text);
+    const TTextCache::TEntry& name = Names.Get(Text);
     Symbol.Name = name.Text;
     Symbol.NormalizedName = name.Key;
 }
@@ -302,38 +299,36 @@ struct TBracketDepths {
     // Returns true when the token is a bracket that changed (or could change) a depth.
     bool Step(const TQNCppToken& Token)
     {
-        if (Token.Text.size() == 1) {
-            switch (Token.Text[0].unicode()) {
-            case u'<':
-                ++Angle;
-                return true;
-            case u'(':
-                ++Paren;
-                return true;
-            case u'[':
-                ++Square;
-                return true;
-            case u'>':
-                if (Angle > 0)
-                    --Angle;
-                return true;
-            case u')':
-                if (Paren > 0)
-                    --Paren;
-                return true;
-            case u']':
-                if (Square > 0)
-                    --Square;
-                return true;
-            default:
+        switch (Token.Code) {
+        case u'<':
+            ++Angle;
+            return true;
+        case u'(':
+            ++Paren;
+            return true;
+        case u'[':
+            ++Square;
+            return true;
+        case u'>':
+            if (Angle > 0)
+                --Angle;
+            return true;
+        case u')':
+            if (Paren > 0)
+                --Paren;
+            return true;
+        case u']':
+            if (Square > 0)
+                --Square;
+            return true;
+        case cocShiftRight:
+            if (Angle == 0)
                 return false;
-            }
-        }
-        if (Angle > 0 && Is(Token, u'>', u'>')) {
             Angle = std::max(0, Angle - 2);
             return true;
+        default:
+            return false;
         }
-        return false;
     }
 
     bool AtZero() const { return Angle == 0 && Paren == 0 && Square == 0; }
@@ -371,25 +366,24 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TToke
     for (std::size_t i = 0; i < Tokens.size(); ++i) {
         if (Depths)
             (*Depths)[i] = depth;
-        const QString& text = Tokens[i].Text;
-        if (Marks && Tokens[i].Kind == ctkIdentifier) {
-            const TQNCppToken& token = Tokens[i];
+        const TQNCppToken& token = Tokens[i];
+        if (Marks && token.Kind == ctkIdentifier) {
             // By length first: most words have none of the marked lengths.
-            switch (text.size()) {
+            switch (token.Length()) {
             case 18:
-                if (IsWord(token, QLatin1StringView("IMPLEMENT_FUNCTION")))
+                if (IsWord(Tokens, token, QLatin1StringView("IMPLEMENT_FUNCTION")))
                     Marks->Registrations.push_back(std::int32_t(i));
                 break;
             case 7:
-                if (IsWord(token, QLatin1StringView("typedef")))
+                if (IsWord(Tokens, token, QLatin1StringView("typedef")))
                     Marks->Typedefs.push_back(std::int32_t(i));
                 break;
             case 5:
-                if (parens.empty() && IsWord(token, QLatin1StringView("class")))
+                if (parens.empty() && IsWord(Tokens, token, QLatin1StringView("class")))
                     Marks->ClassKeywords.push_back(std::int32_t(i));
                 break;
             case 6:
-                if (parens.empty() && IsWord(token, QLatin1StringView("struct")))
+                if (parens.empty() && IsWord(Tokens, token, QLatin1StringView("struct")))
                     Marks->ClassKeywords.push_back(std::int32_t(i));
                 break;
             default:
@@ -397,9 +391,7 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TToke
             }
             continue;
         }
-        if (text.size() != 1)
-            continue;
-        switch (text[0].unicode()) {
+        switch (token.Code) {
         case u';':
             if (Marks) {
                 if (depth == 0)
@@ -590,7 +582,7 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNC
         while (End >= Start && Is(Tokens[End], u')')) {
             const std::int32_t open = FindOpeningWithin(Tokens, Start + 1, End, u'(', u')');
             if (open < 0 || !IsIdentifier(Tokens[open - 1]) ||
-                !TrailingDecoratorWords().Contains(Tokens[open - 1].Text))
+                !TrailingDecoratorWords().Contains(Tokens.Text(open - 1)))
                 break;
             End = open - 2;
         }
@@ -631,7 +623,7 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNC
     const TQNCppToken& token = Tokens[name];
     auto symbol = std::make_unique<TQNCppSymbol>();
     symbol->Kind = cskField;
-    SetSymbolName(*symbol, token, Names);
+    SetSymbolName(*symbol, Tokens.Text(token), Names);
     if (Owner) {
         // Shared with the class record: no copy per field.
         symbol->OwnerName = Owner->Name;
@@ -657,9 +649,9 @@ void ParseVariableStatement(const TQNCppTokenList& Tokens, TTextCache& Names, TQ
 }
 
 // The first statement word that keeps a file-level statement from declaring variables.
-bool DeclarationMustBeSkipped(const TQNCppToken& FirstToken)
+bool DeclarationMustBeSkipped(const TQNCppTokenList& Tokens, std::int32_t First)
 {
-    return IsIdentifier(FirstToken) && SkippedFileStatementWords().Contains(FirstToken.Text);
+    return IsIdentifier(Tokens[First]) && SkippedFileStatementWords().Contains(Tokens.Text(First));
 }
 
 // One parameter: its base type name, or "" when none can be read; nothing for an empty or
@@ -667,7 +659,7 @@ bool DeclarationMustBeSkipped(const TQNCppToken& FirstToken)
 void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TTextCache& Cache,
                          QStringList& Names)
 {
-    if (End < Start || (Start == End && IsWord(Tokens[Start], QLatin1StringView("void"))))
+    if (End < Start || (Start == End && IsWord(Tokens, Tokens[Start], QLatin1StringView("void"))))
         return;
     End = CutAtAssignment(Tokens, Start, End);
     // With two or more plain words the last one is the parameter's own name.
@@ -675,7 +667,7 @@ void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std:
     std::int32_t lastWord = -1;
     TBracketDepths depths;
     for (std::int32_t i = Start; i <= End; ++i) {
-        if (depths.Angle == 0 && IsIdentifier(Tokens[i]) && !QNCppIsDeclarationModifier(Tokens[i].Text)) {
+        if (depths.Angle == 0 && IsIdentifier(Tokens[i]) && !QNCppIsDeclarationModifier(Tokens.Text(i))) {
             ++words;
             lastWord = i;
         }
@@ -686,7 +678,7 @@ void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std:
     TQNCppTypeTokens found;
     QNCppFindTypeTokens(Tokens, Start, typeEnd, found);
     if (found.TypeNameIndex >= 0) {
-        const TTextCache::TEntry& name = Cache.Get(Tokens[std::size_t(found.TypeNameIndex)].Text);
+        const TTextCache::TEntry& name = Cache.Get(Tokens.Text(std::size_t(found.TypeNameIndex)));
         if (!name.Key.isEmpty()) {
             Names.append(name.Text);
             return;
@@ -743,7 +735,7 @@ public:
                 mParent = -1;
                 for (std::int32_t k = lastColon + 1; k < mStop; ++k) {
                     const TQNCppToken& token = mTokens[std::size_t(k)];
-                    if (IsIdentifier(token) && !BaseListWords().Contains(token.Text)) {
+                    if (IsIdentifier(token) && !BaseListWords().Contains(mTokens.Text(token))) {
                         mParent = k;
                         break;
                     }
@@ -816,14 +808,15 @@ public:
                 return AfterInitializers(i + 1); // a constructor's initializer list
             if (!IsIdentifier(token))
                 return -1;
-            if (IsWord(token, QLatin1StringView("throw")) && i + 1 < count && Is(mTokens[std::size_t(i + 1)], u'(')) {
+            if (IsWord(mTokens, token, QLatin1StringView("throw")) && i + 1 < count &&
+                Is(mTokens[std::size_t(i + 1)], u'(')) {
                 i = mMatches[std::size_t(i + 1)];
                 if (i < 0)
                     return -1;
                 ++i;
                 continue;
             }
-            if (!AfterParameterListWords().Contains(token.Text))
+            if (!AfterParameterListWords().Contains(mTokens.Text(token)))
                 return -1;
             ++i;
         }
@@ -952,7 +945,7 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
 
 bool TQNCppParser::TokenIs(const TQNCppTokenList& Tokens, std::int32_t Index, QStringView Text)
 {
-    return Index >= 0 && std::size_t(Index) < Tokens.size() && Tokens[std::size_t(Index)].Text == Text;
+    return Index >= 0 && std::size_t(Index) < Tokens.size() && Tokens.Text(std::size_t(Index)) == Text;
 }
 
 bool TQNCppParser::TokenIsIdentifier(const TQNCppTokenList& Tokens, std::int32_t Index)
@@ -967,7 +960,7 @@ std::int32_t TQNCppParser::FindMatchingToken(const TQNCppTokenList& Tokens, std:
         return -1;
     std::int32_t depth = 0;
     for (std::size_t i = std::size_t(OpenIndex); i < Tokens.size(); ++i) {
-        const QString& text = Tokens[i].Text;
+        const QStringView text = Tokens.Text(i);
         if (text == OpenText) {
             ++depth;
         } else if (text == CloseText) {
@@ -1048,7 +1041,7 @@ void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthLis
     TMarkWalk walk(Marks, count);
     std::int32_t i = 0;
     while ((i = walk.Next(i)) < count) {
-        if (!IsWord(Tokens[i], QLatin1StringView("IMPLEMENT_FUNCTION")) ||
+        if (!IsWord(Tokens, Tokens[i], QLatin1StringView("IMPLEMENT_FUNCTION")) ||
             !TQNCppParser::TokenIs(Tokens, i + 1, u"(")) {
             ++i;
             continue;
@@ -1090,12 +1083,12 @@ void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthLis
         const TQNCppToken& indexToken = Tokens[firstComma + 1];
         std::int32_t nativeIndex = 0;
         if (owner < 0 || exec < 0 || indexToken.Kind != ctkNumber ||
-            !TQNCppParser::TryParseIntegerLiteral(indexToken.Text, nativeIndex))
+            !TQNCppParser::TryParseIntegerLiteral(Tokens.Text(indexToken), nativeIndex))
             continue;
         auto registration = std::make_unique<TQNCppNativeRegistration>();
         registration->NativeIndex = nativeIndex;
-        registration->SetOwnerName(Tokens[owner].Text);
-        registration->SetExecName(Tokens[exec].Text);
+        registration->SetOwnerName(Tokens.Text(owner).toString());
+        registration->SetExecName(Tokens.Text(exec).toString());
         registration->SourceFileName = ParsedFile.SourceFileName;
         registration->Line = Tokens[exec].Line;
         registration->Column = Tokens[exec].Column;
@@ -1118,7 +1111,7 @@ void ParseTypeAliasesWith(const TQNCppTokenList& Tokens, const TDepthList* Marks
     TMarkWalk walk(Marks, count);
     std::int32_t i = 0;
     while ((i = walk.Next(i)) < count) {
-        if (!IsWord(Tokens[i], QLatin1StringView("typedef"))) {
+        if (!IsWord(Tokens, Tokens[i], QLatin1StringView("typedef"))) {
             ++i;
             continue;
         }
@@ -1145,7 +1138,7 @@ void ParseTypeAliasesWith(const TQNCppTokenList& Tokens, const TDepthList* Marks
             }
             TQNCppTypeInfo type;
             if (alias > i + 1 && QNCppExtractTypeInfo(Tokens, i + 1, alias - 1, type))
-                ParsedFile.TypeAliases.insert(QNCppNormalizeIdentifier(Tokens[alias].Text), type.TypeName);
+                ParsedFile.TypeAliases.insert(QNCppNormalizeIdentifier(Tokens.Text(alias)), type.TypeName);
         }
         i = semicolon + 1;
     }
@@ -1180,8 +1173,8 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
                 --parenDepth;
             continue;
         }
-        if (parenDepth != 0 ||
-            !(IsWord(keyword, QLatin1StringView("class")) || IsWord(keyword, QLatin1StringView("struct"))))
+        if (parenDepth != 0 || !(IsWord(Tokens, keyword, QLatin1StringView("class")) ||
+                                 IsWord(Tokens, keyword, QLatin1StringView("struct"))))
             continue;
         // "class T" in a template parameter list.
         if (i > 0 && (Is(Tokens[i - 1], u'<') || Is(Tokens[i - 1], u',')))
@@ -1199,14 +1192,14 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
         // Identifier names come from the cache, shared with the fields and methods named after them.
         const TQNCppToken& nameToken = Tokens[head.Name];
         if (IsIdentifier(nameToken)) {
-            const TTextCache::TEntry& name = Names.Get(nameToken.Text);
+            const TTextCache::TEntry& name = Names.Get(Tokens.Text(nameToken));
             info->Name = name.Text;
             info->NormalizedName = name.Key;
         } else {
-            info->SetName(nameToken.Text);
+            info->SetName(Tokens.Text(nameToken).toString());
         }
         if (head.Parent >= 0)
-            info->SetParentName(Tokens[head.Parent].Text);
+            info->SetParentName(Tokens.Text(head.Parent).toString());
         info->OpenTokenIndex = open;
         info->CloseTokenIndex = close;
         info->BodyDepth = (std::size_t(open) < BraceDepths.size() ? BraceDepths[std::size_t(open)] : 0) + 1;
@@ -1240,7 +1233,7 @@ void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& B
         while (start >= 0 && !IsStatementStop(Tokens[start]))
             --start;
         ++start;
-        if (start >= semicolon || DeclarationMustBeSkipped(Tokens[start]))
+        if (start >= semicolon || DeclarationMustBeSkipped(Tokens, start))
             continue;
         ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, nullptr);
     }
@@ -1285,7 +1278,7 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
                 const TQNCppToken& token = Tokens[start];
                 if (IsStatementStop(token))
                     break;
-                if (Is(token, u':') && start > 0 && AccessWords().Contains(Tokens[start - 1].Text))
+                if (Is(token, u':') && start > 0 && AccessWords().Contains(Tokens.Text(start - 1)))
                     break;
                 --start;
             }
@@ -1293,7 +1286,7 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
             if (start >= semicolon)
                 continue;
             const TQNCppToken& first = Tokens[start];
-            if (IsIdentifier(first) && SkippedFieldStatementWords().Contains(first.Text))
+            if (IsIdentifier(first) && SkippedFieldStatementWords().Contains(Tokens.Text(first)))
                 continue;
             ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, &info);
         }
@@ -1323,7 +1316,7 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
     while ((i = walk.Next(i)) < count) {
         const TQNCppToken& nameToken = Tokens[i];
         if (!IsIdentifier(nameToken) || i + 1 >= count || !Is(Tokens[i + 1], u'(') ||
-            TQNCppParser::IsControlKeyword(nameToken.Text)) {
+            TQNCppParser::IsControlKeyword(Tokens.Text(nameToken))) {
             ++i;
             continue;
         }
@@ -1340,14 +1333,14 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
 
         // Owner: A::F, an out-of-class destructor A::~A, or the class whose body holds F.
         std::int32_t ownerToken = -1;
-        if (i >= 2 && Is(Tokens[i - 1], u':', u':') && IsIdentifier(Tokens[i - 2]))
+        if (i >= 2 && Is(Tokens[i - 1], cocScope) && IsIdentifier(Tokens[i - 2]))
             ownerToken = i - 2;
-        else if (i >= 3 && Is(Tokens[i - 1], u'~') && Is(Tokens[i - 2], u':', u':') && IsIdentifier(Tokens[i - 3]))
+        else if (i >= 3 && Is(Tokens[i - 1], u'~') && Is(Tokens[i - 2], cocScope) && IsIdentifier(Tokens[i - 3]))
             ownerToken = i - 3;
         const TQNCppClassInfo* ownerClass = nullptr;
         QStringView ownerName; // views the token or the class record, which outlive it
         if (ownerToken >= 0) {
-            ownerName = Tokens[ownerToken].Text;
+            ownerName = Tokens.Text(ownerToken);
         } else if (owners[std::size_t(i)] >= 0) {
             ownerClass = ParsedFile.Classes[std::size_t(owners[std::size_t(i)])].get();
             ownerName = ownerClass->Name;
@@ -1371,12 +1364,12 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
         const std::int32_t typeEnd = ownerToken >= 0 ? ownerToken - 1 : i - 1;
         auto symbol = std::make_unique<TQNCppSymbol>();
         symbol->Kind = ownerName.isEmpty() ? cskFunction : cskMethod;
-        SetSymbolName(*symbol, nameToken, Names);
+        SetSymbolName(*symbol, Tokens.Text(nameToken), Names);
         if (ownerClass) {
             symbol->OwnerName = ownerClass->Name;
             symbol->NormalizedOwnerName = ownerClass->NormalizedName;
         } else if (ownerToken >= 0) {
-            const TTextCache::TEntry& owner = Names.Get(Tokens[std::size_t(ownerToken)].Text);
+            const TTextCache::TEntry& owner = Names.Get(Tokens.Text(std::size_t(ownerToken)));
             symbol->OwnerName = owner.Text;
             symbol->NormalizedOwnerName = owner.Key;
         }
@@ -1391,7 +1384,7 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
         symbol->bIsStatic = TQNCppParser::DeclarationIsStatic(Tokens, start, i - 1);
         symbol->bReadOnly = true;
         // Constructors and destructors have no return type.
-        if (ownerName.isEmpty() || !QNCppClassNamesMatch(nameToken.Text, ownerName))
+        if (ownerName.isEmpty() || !QNCppClassNamesMatch(Tokens.Text(nameToken), ownerName))
             ExtractType(Tokens, start, typeEnd, Names, symbol->TypeInfo);
         if (bDefinition) {
             symbol->BodyStartLine = Tokens[terminator].Line;
@@ -1431,13 +1424,13 @@ bool TQNCppParser::HasDeclarationPrefix(const TQNCppTokenList& Tokens, std::int3
 {
     if (NameIndex < 0 || std::size_t(NameIndex) >= Tokens.size())
         return false;
-    if (!OwnerClassName.isEmpty() && QNCppTextEqualsIgnoreCase(Tokens[std::size_t(NameIndex)].Text, OwnerClassName))
+    if (!OwnerClassName.isEmpty() && QNCppTextEqualsIgnoreCase(Tokens.Text(std::size_t(NameIndex)), OwnerClassName))
         return true;
     for (std::int32_t i = NameIndex - 1; i >= 0; --i) {
         const TQNCppToken& token = Tokens[std::size_t(i)];
         if (IsStatementStop(token))
             break;
-        if (IsIdentifier(token) && !NonDeclarationPrefixWords().Contains(token.Text))
+        if (IsIdentifier(token) && !NonDeclarationPrefixWords().Contains(Tokens.Text(token)))
             return true;
     }
     return false;
@@ -1458,7 +1451,7 @@ std::int32_t TQNCppParser::CountParameters(const TQNCppTokenList& Tokens, std::i
         CloseParenthesisIndex - OpenParenthesisIndex <= 1)
         return 0;
     if (CloseParenthesisIndex - OpenParenthesisIndex == 2 &&
-        IsWord(Tokens[std::size_t(OpenParenthesisIndex + 1)], QLatin1StringView("void")))
+        IsWord(Tokens, Tokens[std::size_t(OpenParenthesisIndex + 1)], QLatin1StringView("void")))
         return 0;
     std::int32_t parameters = 0;
     bool bPending = false;
@@ -1506,7 +1499,7 @@ std::int32_t TQNCppParser::FindDeclarationStart(const TQNCppTokenList& Tokens, s
 bool TQNCppParser::DeclarationIsStatic(const TQNCppTokenList& Tokens, std::int32_t StartIndex, std::int32_t EndIndex)
 {
     for (std::int32_t i = std::max(0, StartIndex); i <= EndIndex && std::size_t(i) < Tokens.size(); ++i) {
-        if (QNCppTextEqualsIgnoreCase(Tokens[std::size_t(i)].Text, QLatin1StringView("static")))
+        if (QNCppTextEqualsIgnoreCase(Tokens.Text(std::size_t(i)), QLatin1StringView("static")))
             return true;
     }
     return false;
