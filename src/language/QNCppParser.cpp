@@ -1,6 +1,6 @@
 #include "QNCppParser.h"
 
-#include "QNShareableText.h"
+#include "QNCppTextBlocks.h"
 #include "QNTextPool.h"
 
 #include <QDir>
@@ -106,18 +106,21 @@ bool IsStatementStop(const TQNCppToken& Token)
     return Is(Token, u';') || Is(Token, u'{') || Is(Token, u'}');
 }
 
-// Texts that records of one parse share instead of allocating their own: the owned text and
-// key of each distinct name (type and owner names repeat all over a header), and the last
-// declaration line (declarators on one line share it). Keys view the token texts, which
-// outlive the cache.
+// Texts that records of one parse share instead of allocating their own: the text and key
+// of each distinct name (type and owner names repeat all over a header), each declaration
+// line once, and the file name, all in the parse's text blocks. The entries' names view the
+// token texts, which outlive the cache. Token names are identifiers: nothing to trim.
 class TTextCache {
 public:
+    using TSlice = TQNCppTextBlocks::TSlice;
+
     struct TEntry {
-        QString Text;
-        QString Key;
+        TSlice Text;
+        TSlice Key; // the text's own characters when it has no upper-case letter
     };
 
-    TTextCache() { mSlots.resize(InitialSlots); }
+    // Lines: where declaration lines are read; a cache that sets none may have none.
+    explicit TTextCache(const TQNCppSourceLines& Lines) : mLines(Lines) { mSlots.resize(InitialSlots); }
 
     const TEntry& Get(QStringView Name)
     {
@@ -135,76 +138,62 @@ public:
             slot = (slot + 1) & (mSlots.size() - 1);
         }
         TEntry& entry = mEntries.emplace_back();
-        // Short names (the type and owner names that repeat all over a header) share the
-        // thread's copies; others (with blanks to trim, or long) are copies of their own.
-        const qsizetype length = name.size();
-        if (length > 0 && length <= kQNMaxPooledTextLength && name.front().unicode() > 32 &&
-            name.back().unicode() > 32) {
-            std::array<char16_t, kQNMaxPooledTextLength> key;
-            for (qsizetype i = 0; i < length; ++i) {
-                const char16_t c = name[i].unicode();
-                key[std::size_t(i)] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; // as QNCppNormalizeIdentifier
-            }
-            entry.Text = QNSharedText(name);
-            entry.Key = QNSharedText(QStringView(key.data(), length));
-        } else {
-            entry.Text = QNCppTrimmedText(name); // as QNCppSetKeyedName
-            entry.Key = QNCppNormalizeIdentifier(name);
-        }
+        // As QNCppSetKeyedName: the trimmed text and the key.
+        const QStringView trimmed = TrimBlanks(name);
+        entry.Text = mBlocks.Add(trimmed, false);
+        entry.Key = HasUpperCase(trimmed) ? mBlocks.Add(trimmed, true) : entry.Text;
         mSlots[slot] = TSlot{name, hash, &entry};
         if (mEntries.size() * 2 > mSlots.size())
             Grow();
         return mEntries.back();
     }
 
-    // Target receives the trimmed line when FinishSourceLines runs: every line kept lands in
-    // one shared block, so declarations cost no allocation each.
-    void SetSourceLine(QString& Target, std::int32_t LineNumber) { mPendingLines.push_back({&Target, LineNumber}); }
+    QString Share(const TSlice& Slice) { return mBlocks.Share(Slice); }
 
-    // Fills every target handed to SetSourceLine since the last call. Each line in the block
-    // is followed by a terminating zero, as in a string of its own.
-    void FinishSourceLines(const TQNCppSourceLines& Lines)
+    // Sets a name and its key from one entry.
+    void SetKeyed(const TEntry& Entry, QString& Text, QString& Key)
     {
-        if (mPendingLines.empty())
-            return;
-        // Each distinct line once, in order of first use; a table by line number finds them.
-        struct TBlockLine {
-            QStringView Text;
-            qsizetype Offset = 0;
-        };
-        std::vector<TBlockLine> blockLines;
-        std::vector<std::int32_t> lineSlots(Lines.size() + 1, -1);
-        qsizetype total = 0;
-        for (const TPendingLine& pending : mPendingLines) {
-            if (pending.LineNumber < 1 || std::size_t(pending.LineNumber) > Lines.size() ||
-                lineSlots[std::size_t(pending.LineNumber)] >= 0)
-                continue;
-            lineSlots[std::size_t(pending.LineNumber)] = std::int32_t(blockLines.size());
-            const QStringView line = TrimmedLine(Lines, pending.LineNumber);
-            blockLines.push_back(TBlockLine{line, total});
-            total += line.size() + 1;
-        }
-        QString block(total, Qt::Uninitialized);
-        char16_t* out = reinterpret_cast<char16_t*>(block.data());
-        for (const TBlockLine& line : blockLines) {
-            std::copy(line.Text.utf16(), line.Text.utf16() + line.Text.size(), out + line.Offset);
-            out[line.Offset + line.Text.size()] = 0;
-        }
-        for (const TPendingLine& pending : mPendingLines) {
-            const TBlockLine* line = nullptr;
-            if (pending.LineNumber >= 1 && std::size_t(pending.LineNumber) <= Lines.size())
-                line = &blockLines[std::size_t(lineSlots[std::size_t(pending.LineNumber)])];
-            if (!line || line->Text.isEmpty()) {
-                *pending.Target = TQNCppParser::GetSourceLine(Lines, pending.LineNumber);
-                continue;
-            }
-            QString::DataPointer shared = block.data_ptr();
-            shared.ptr = out + line->Offset;
-            shared.size = line->Text.size();
-            *pending.Target = QString(std::move(shared));
-        }
-        mPendingLines.clear();
+        Text = mBlocks.Share(Entry.Text);
+        Key = mBlocks.Share(Entry.Key);
     }
+
+    // The line of a declaration, trimmed, as GetSourceLine gives it; each line is copied once.
+    QString SourceLine(std::int32_t LineNumber)
+    {
+        if (LineNumber < 1 || std::size_t(LineNumber) > mLines.size())
+            return QString();
+        if (mLineSlices.size() <= std::size_t(LineNumber))
+            mLineSlices.resize(std::max(mLines.size() + 1, std::size_t(LineNumber) + 1));
+        TSlice& slice = mLineSlices[std::size_t(LineNumber)];
+        if (slice.Block < 0) {
+            const QStringView line = TrimBlanks(mLines[std::size_t(LineNumber - 1)]);
+            if (line.isEmpty())
+                return TQNCppParser::GetSourceLine(mLines, LineNumber);
+            slice = mBlocks.Add(line, false);
+        }
+        return mBlocks.Share(slice);
+    }
+
+    // The parsed file's name, for its records.
+    QString FileName(const TQNCppParsedFile& File)
+    {
+        if (!mbFileNameAdded) {
+            mFileName = mBlocks.Add(File.SourceFileName, false);
+            mbFileNameAdded = true;
+        }
+        return mBlocks.Share(mFileName);
+    }
+
+    // Names of the file's classes by index, as ParseClassesWith read them; null where a
+    // class's name is not from this cache.
+    const TEntry* ClassName(const TQNCppParsedFile& File, std::size_t Index)
+    {
+        while (mClassNames.size() < File.Classes.size())
+            mClassNames.push_back(&Get(File.Classes[mClassNames.size()]->Name));
+        return mClassNames[Index];
+    }
+
+    void AddClassName(const TEntry* Entry) { mClassNames.push_back(Entry); }
 
 private:
     struct TSlot {
@@ -216,6 +205,24 @@ private:
     static constexpr std::size_t InitialSlots = 256; // a power of two
 
     static std::size_t Hash(QStringView Name) { return QNHashText(Name.utf16(), std::int32_t(Name.size())); }
+
+    // Blanks and control characters (code 32 or less) trimmed at both ends.
+    static QStringView TrimBlanks(QStringView Text)
+    {
+        while (!Text.isEmpty() && Text.front().unicode() <= 32)
+            Text = Text.sliced(1);
+        while (!Text.isEmpty() && Text.back().unicode() <= 32)
+            Text.chop(1);
+        return Text;
+    }
+
+    static bool HasUpperCase(QStringView Text)
+    {
+        for (const QChar c : Text)
+            if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+                return true;
+        return false;
+    }
 
     void Grow()
     {
@@ -231,62 +238,52 @@ private:
         mSlots.swap(grown);
     }
 
+    // Declared first: destroyed last, so the seal comes after everything else is done.
+    TQNCppTextBlocks mBlocks;
+    const TQNCppSourceLines& mLines;
     std::vector<TSlot> mSlots;
-    struct TPendingLine {
-        QString* Target;
-        std::int32_t LineNumber;
-    };
-
-    // As GetSourceLine, unowned: blanks and control characters trimmed at both ends.
-    static QStringView TrimmedLine(const TQNCppSourceLines& Lines, std::int32_t LineNumber)
-    {
-        QStringView line = Lines[std::size_t(LineNumber - 1)];
-        while (!line.isEmpty() && line.front().unicode() <= 32)
-            line = line.sliced(1);
-        while (!line.isEmpty() && line.back().unicode() <= 32)
-            line.chop(1);
-        return line;
-    }
-
-    std::deque<TEntry> mEntries;             // stable addresses for the references handed out
-    std::vector<TPendingLine> mPendingLines; // targets live in records owned by the parsed file
+    std::deque<TEntry> mEntries;     // stable addresses for the references handed out
+    std::vector<TSlice> mLineSlices; // by line number
+    TSlice mFileName;
+    bool mbFileNameAdded = false;
+    std::vector<const TEntry*> mClassNames;
 };
 
-// QNCppExtractTypeInfo with names from the cache.
-bool ExtractType(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TTextCache& Names,
-                 TQNCppTypeInfo& Type)
+// A type as QNCppExtractTypeInfo reads it, its names as entries of the cache.
+struct TTypeRead {
+    const TTextCache::TEntry* Name = nullptr;
+    const TTextCache::TEntry* Element = nullptr;
+    std::int32_t PointerDepth = 0;
+    std::int32_t ElementPointerDepth = 0;
+};
+
+// Whether a type name was found (what IsValid of the type would say).
+bool ReadType(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TTextCache& Names, TTypeRead& Read)
 {
     TQNCppTypeTokens found;
     QNCppFindTypeTokens(Tokens, Start, End, found);
-    // Cleared field by field: most types arrive empty, and this runs for every declaration.
-    Type.PointerDepth = found.PointerDepth;
-    Type.ElementPointerDepth = 0;
-    Type.bIsArray = false;
-    if (found.TypeNameIndex < 0) {
-        Type.TypeName.clear();
-        Type.NormalizedTypeName.clear();
-    } else {
-        const TTextCache::TEntry& name = Names.Get(Tokens.Text(std::size_t(found.TypeNameIndex)));
-        Type.TypeName = name.Text;
-        Type.NormalizedTypeName = name.Key;
-    }
-    if (found.ElementTypeNameIndex >= 0) {
-        const TTextCache::TEntry& element = Names.Get(Tokens.Text(std::size_t(found.ElementTypeNameIndex)));
-        Type.ElementTypeName = element.Text;
-        Type.NormalizedElementTypeName = element.Key;
-        Type.ElementPointerDepth = found.ElementPointerDepth;
-    } else {
-        Type.ElementTypeName.clear();
-        Type.NormalizedElementTypeName.clear();
-    }
-    return Type.IsValid();
+    Read.Name = found.TypeNameIndex >= 0 ? &Names.Get(Tokens.Text(std::size_t(found.TypeNameIndex))) : nullptr;
+    Read.Element =
+        found.ElementTypeNameIndex >= 0 ? &Names.Get(Tokens.Text(std::size_t(found.ElementTypeNameIndex))) : nullptr;
+    Read.PointerDepth = found.PointerDepth;
+    Read.ElementPointerDepth = Read.Element ? found.ElementPointerDepth : 0;
+    return Read.Name && Read.Name->Key.Length > 0;
+}
+
+// Fills a type description that is still empty, as QNCppExtractTypeInfo would.
+void SetType(TTextCache& Names, const TTypeRead& Read, TQNCppTypeInfo& Type)
+{
+    if (Read.Name)
+        Names.SetKeyed(*Read.Name, Type.TypeName, Type.NormalizedTypeName);
+    if (Read.Element)
+        Names.SetKeyed(*Read.Element, Type.ElementTypeName, Type.NormalizedElementTypeName);
+    Type.PointerDepth = Read.PointerDepth;
+    Type.ElementPointerDepth = Read.ElementPointerDepth;
 }
 
 void SetSymbolName(TQNCppSymbol& Symbol, QStringView Text, TTextCache& Names)
 {
-    const TTextCache::TEntry& name = Names.Get(Text);
-    Symbol.Name = name.Text;
-    Symbol.NormalizedName = name.Key;
+    Names.SetKeyed(Names.Get(Text), Symbol.Name, Symbol.NormalizedName);
 }
 
 // Angle, parenthesis and square-bracket depths over a run of tokens. A ">>" closes two angle
@@ -564,7 +561,7 @@ std::int32_t CutArraySuffix(const TQNCppTokenList& Tokens, std::int32_t Start, s
 
 // What one statement of variables shares between its declarators.
 struct TStatementState {
-    TQNCppTypeInfo BaseType;
+    TTypeRead BaseType;
     bool bHasBaseType = false;
 };
 
@@ -572,7 +569,8 @@ struct TStatementState {
 // for globals and fields differ only in the trailing decorators, the bit-field width and
 // whether "(" is tested before or after the array suffix.
 void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNCppParsedFile& File, std::int32_t Start,
-                          std::int32_t End, TStatementState& Statement, const TQNCppClassInfo* Owner)
+                          std::int32_t End, TStatementState& Statement, const TQNCppClassInfo* Owner,
+                          const TTextCache::TEntry* OwnerName)
 {
     if (End < Start)
         return;
@@ -613,9 +611,9 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNC
     if (name < 0)
         return;
 
-    // Read once per statement, straight into the shared base: each declarator copies it once.
+    // Read once per statement: each declarator shares its names.
     if (!Statement.bHasBaseType) {
-        if (!ExtractType(Tokens, Start, name - 1, Names, Statement.BaseType))
+        if (!ReadType(Tokens, Start, name - 1, Names, Statement.BaseType))
             return;
         Statement.bHasBaseType = true;
     }
@@ -624,27 +622,29 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNC
     auto symbol = std::make_unique<TQNCppSymbol>();
     symbol->Kind = cskField;
     SetSymbolName(*symbol, Tokens.Text(token), Names);
-    if (Owner) {
-        // Shared with the class record: no copy per field.
+    if (OwnerName) {
+        Names.SetKeyed(*OwnerName, symbol->OwnerName, symbol->NormalizedOwnerName);
+    } else if (Owner) {
         symbol->OwnerName = Owner->Name;
         symbol->NormalizedOwnerName = Owner->NormalizedName;
     }
-    symbol->SourceFileName = File.SourceFileName;
+    symbol->SourceFileName = Names.FileName(File);
     symbol->Line = token.Line;
     symbol->Column = token.Column;
-    Names.SetSourceLine(symbol->DeclarationText, token.Line);
-    symbol->TypeInfo = Statement.BaseType;
+    symbol->DeclarationText = Names.SourceLine(token.Line);
+    SetType(Names, Statement.BaseType, symbol->TypeInfo);
     symbol->TypeInfo.bIsArray = bIsArray;
     symbol->bReadOnly = true;
     File.Symbols.push_back(std::move(symbol));
 }
 
 void ParseVariableStatement(const TQNCppTokenList& Tokens, TTextCache& Names, TQNCppParsedFile& File,
-                            std::int32_t Start, std::int32_t End, const TQNCppClassInfo* Owner)
+                            std::int32_t Start, std::int32_t End, const TQNCppClassInfo* Owner,
+                            const TTextCache::TEntry* OwnerName)
 {
     TStatementState statement;
     ForEachSegment(Tokens, Start, End, [&](std::int32_t SegmentStart, std::int32_t SegmentEnd) {
-        ParseVariableSegment(Tokens, Names, File, SegmentStart, SegmentEnd, statement, Owner);
+        ParseVariableSegment(Tokens, Names, File, SegmentStart, SegmentEnd, statement, Owner, OwnerName);
     });
 }
 
@@ -679,8 +679,8 @@ void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std:
     QNCppFindTypeTokens(Tokens, Start, typeEnd, found);
     if (found.TypeNameIndex >= 0) {
         const TTextCache::TEntry& name = Cache.Get(Tokens.Text(std::size_t(found.TypeNameIndex)));
-        if (!name.Key.isEmpty()) {
-            Names.append(name.Text);
+        if (name.Key.Length > 0) {
+            Names.append(Cache.Share(name.Text));
             return;
         }
     }
@@ -934,12 +934,13 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
 
     ParseNativeRegistrationsWith(tokens, matches, &marks.Registrations, *file);
     ParseTypeAliasesWith(tokens, &marks.Typedefs, *file);
-    TTextCache names;
-    ParseClassesWith(tokens, depths, matches, &marks.ClassKeywords, names, *file);
-    ParseGlobalVariablesWith(tokens, depths, &marks.FileSemicolons, names, *file);
-    ParseFieldsWith(tokens, depths, &marks.Semicolons, names, *file);
-    ParseFunctionsWith(tokens, depths, matches, &marks.CallNames, names, *file);
-    names.FinishSourceLines(lines);
+    {
+        TTextCache names(lines);
+        ParseClassesWith(tokens, depths, matches, &marks.ClassKeywords, names, *file);
+        ParseGlobalVariablesWith(tokens, depths, &marks.FileSemicolons, names, *file);
+        ParseFieldsWith(tokens, depths, &marks.Semicolons, names, *file);
+        ParseFunctionsWith(tokens, depths, matches, &marks.CallNames, names, *file);
+    } // the records' strings stand on their own from here
     return file;
 }
 
@@ -1149,7 +1150,8 @@ void ParseTypeAliasesWith(const TQNCppTokenList& Tokens, const TDepthList* Marks
 void TQNCppParser::ParseClasses(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                 TQNCppParsedFile& ParsedFile)
 {
-    TTextCache names;
+    const TQNCppSourceLines noLines;
+    TTextCache names(noLines);
     ParseClassesWith(Tokens, BraceDepths, BuildMatches(Tokens), nullptr, names, ParsedFile);
 }
 
@@ -1191,21 +1193,22 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
         auto info = std::make_unique<TQNCppClassInfo>();
         // Identifier names come from the cache, shared with the fields and methods named after them.
         const TQNCppToken& nameToken = Tokens[head.Name];
+        const TTextCache::TEntry* name = nullptr;
         if (IsIdentifier(nameToken)) {
-            const TTextCache::TEntry& name = Names.Get(Tokens.Text(nameToken));
-            info->Name = name.Text;
-            info->NormalizedName = name.Key;
+            name = &Names.Get(Tokens.Text(nameToken));
+            Names.SetKeyed(*name, info->Name, info->NormalizedName);
         } else {
             info->SetName(Tokens.Text(nameToken).toString());
         }
         if (head.Parent >= 0)
-            info->SetParentName(Tokens.Text(head.Parent).toString());
+            Names.SetKeyed(Names.Get(Tokens.Text(head.Parent)), info->ParentName, info->NormalizedParentName);
         info->OpenTokenIndex = open;
         info->CloseTokenIndex = close;
         info->BodyDepth = (std::size_t(open) < BraceDepths.size() ? BraceDepths[std::size_t(open)] : 0) + 1;
         info->StartLine = keyword.Line;
         info->EndLine = Tokens[close].Line;
         ParsedFile.Classes.push_back(std::move(info));
+        Names.AddClassName(name);
     }
 }
 
@@ -1214,9 +1217,8 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
 void TQNCppParser::ParseGlobalVariables(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                         const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
-    TTextCache names;
+    TTextCache names(Lines);
     ParseGlobalVariablesWith(Tokens, BraceDepths, nullptr, names, ParsedFile);
-    names.FinishSourceLines(Lines);
 }
 
 namespace {
@@ -1235,7 +1237,7 @@ void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& B
         ++start;
         if (start >= semicolon || DeclarationMustBeSkipped(Tokens, start))
             continue;
-        ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, nullptr);
+        ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, nullptr, nullptr);
     }
 }
 
@@ -1244,9 +1246,8 @@ void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& B
 void TQNCppParser::ParseFields(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
-    TTextCache names;
+    TTextCache names(Lines);
     ParseFieldsWith(Tokens, BraceDepths, nullptr, names, ParsedFile);
-    names.FinishSourceLines(Lines);
 }
 
 namespace {
@@ -1257,8 +1258,8 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     // Fields are appended while the class list is read; the list itself does not change.
     std::int32_t previousOpen = -1;
-    for (const auto& classInfo : ParsedFile.Classes) {
-        const TQNCppClassInfo& info = *classInfo;
+    for (std::size_t c = 0; c < ParsedFile.Classes.size(); ++c) {
+        const TQNCppClassInfo& info = *ParsedFile.Classes[c];
         if (info.OpenTokenIndex < 0 || info.CloseTokenIndex > count)
             continue;
         // Several keywords before one body (class class X {) make records sharing that body,
@@ -1266,6 +1267,7 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
         if (info.OpenTokenIndex == previousOpen)
             continue;
         previousOpen = info.OpenTokenIndex;
+        const TTextCache::TEntry* ownerName = Names.ClassName(ParsedFile, c);
         // With the file's semicolons at hand only those inside the body are visited.
         TMarkWalk walk(Semicolons, count);
         walk.SkipTo(info.OpenTokenIndex + 1);
@@ -1288,7 +1290,7 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
             const TQNCppToken& first = Tokens[start];
             if (IsIdentifier(first) && SkippedFieldStatementWords().Contains(Tokens.Text(first)))
                 continue;
-            ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, &info);
+            ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, &info, ownerName);
         }
     }
 }
@@ -1298,9 +1300,8 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
 void TQNCppParser::ParseFunctions(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                   const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
-    TTextCache names;
+    TTextCache names(Lines);
     ParseFunctionsWith(Tokens, BraceDepths, BuildMatches(Tokens), nullptr, names, ParsedFile);
-    names.FinishSourceLines(Lines);
 }
 
 namespace {
@@ -1366,26 +1367,32 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
         symbol->Kind = ownerName.isEmpty() ? cskFunction : cskMethod;
         SetSymbolName(*symbol, Tokens.Text(nameToken), Names);
         if (ownerClass) {
-            symbol->OwnerName = ownerClass->Name;
-            symbol->NormalizedOwnerName = ownerClass->NormalizedName;
+            if (const TTextCache::TEntry* owner = Names.ClassName(ParsedFile, std::size_t(owners[std::size_t(i)]))) {
+                Names.SetKeyed(*owner, symbol->OwnerName, symbol->NormalizedOwnerName);
+            } else {
+                symbol->OwnerName = ownerClass->Name;
+                symbol->NormalizedOwnerName = ownerClass->NormalizedName;
+            }
         } else if (ownerToken >= 0) {
-            const TTextCache::TEntry& owner = Names.Get(Tokens.Text(std::size_t(ownerToken)));
-            symbol->OwnerName = owner.Text;
-            symbol->NormalizedOwnerName = owner.Key;
+            Names.SetKeyed(Names.Get(Tokens.Text(std::size_t(ownerToken))), symbol->OwnerName,
+                           symbol->NormalizedOwnerName);
         }
-        symbol->SourceFileName = ParsedFile.SourceFileName;
+        symbol->SourceFileName = Names.FileName(ParsedFile);
         symbol->Line = nameToken.Line;
         symbol->Column = nameToken.Column;
         symbol->ParameterCount = TQNCppParser::CountParameters(Tokens, i + 1, close);
         symbol->ParameterTypeNames.reserve(symbol->ParameterCount);
         ParseParameterTypesWith(Tokens, i + 1, close, Names, symbol->ParameterTypeNames);
-        Names.SetSourceLine(symbol->DeclarationText, nameToken.Line);
+        symbol->DeclarationText = Names.SourceLine(nameToken.Line);
         symbol->bIsDefinition = bDefinition;
         symbol->bIsStatic = TQNCppParser::DeclarationIsStatic(Tokens, start, i - 1);
         symbol->bReadOnly = true;
         // Constructors and destructors have no return type.
-        if (ownerName.isEmpty() || !QNCppClassNamesMatch(Tokens.Text(nameToken), ownerName))
-            ExtractType(Tokens, start, typeEnd, Names, symbol->TypeInfo);
+        if (ownerName.isEmpty() || !QNCppClassNamesMatch(Tokens.Text(nameToken), ownerName)) {
+            TTypeRead type;
+            ReadType(Tokens, start, typeEnd, Names, type);
+            SetType(Names, type, symbol->TypeInfo);
+        }
         if (bDefinition) {
             symbol->BodyStartLine = Tokens[terminator].Line;
             symbol->BodyEndLine = Tokens[bodyClose].Line;
@@ -1473,7 +1480,8 @@ std::int32_t TQNCppParser::CountParameters(const TQNCppTokenList& Tokens, std::i
 void TQNCppParser::ParseParameterTypes(const TQNCppTokenList& Tokens, std::int32_t OpenParenthesisIndex,
                                        std::int32_t CloseParenthesisIndex, QStringList& ParameterTypeNames)
 {
-    TTextCache names;
+    const TQNCppSourceLines noLines;
+    TTextCache names(noLines);
     ParseParameterTypesWith(Tokens, OpenParenthesisIndex, CloseParenthesisIndex, names, ParameterTypeNames);
 }
 
