@@ -28,9 +28,13 @@ TQNCppTextBlocks::TSlice TQNCppTextBlocks::Add(QStringView Text, bool bFoldCase)
     TBlock& block = mBlocks.back();
     char16_t* out = reinterpret_cast<char16_t*>(block.Data.ptr) + block.Used;
     const char16_t* in = Text.utf16();
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const char16_t c = in[i];
-        out[i] = bFoldCase && c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    if (bFoldCase) {
+        for (qsizetype i = 0; i < Text.size(); ++i) {
+            const char16_t c = in[i];
+            out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        }
+    } else {
+        std::copy(in, in + Text.size(), out);
     }
     out[Text.size()] = 0;
     const TSlice slice{std::int32_t(mBlocks.size() - 1), std::int32_t(Text.size()), block.Used};
