@@ -891,7 +891,7 @@ private:
 };
 
 void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, const TDepthList* Marks,
-                                  TQNCppParsedFile& ParsedFile);
+                                  TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseTypeAliasesWith(const TQNCppTokenList& Tokens, const TDepthList* Marks, TQNCppParsedFile& ParsedFile);
 void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
                       const TDepthList* Marks, TTextCache& Names, TQNCppParsedFile& ParsedFile);
@@ -932,10 +932,10 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
     TTokenMarks marks;
     const TDepthList matches = ScanBrackets(tokens, &depths, &marks);
 
-    ParseNativeRegistrationsWith(tokens, matches, &marks.Registrations, *file);
-    ParseTypeAliasesWith(tokens, &marks.Typedefs, *file);
     {
         TTextCache names(lines);
+        ParseNativeRegistrationsWith(tokens, matches, &marks.Registrations, names, *file);
+        ParseTypeAliasesWith(tokens, &marks.Typedefs, *file);
         ParseClassesWith(tokens, depths, matches, &marks.ClassKeywords, names, *file);
         ParseGlobalVariablesWith(tokens, depths, &marks.FileSemicolons, names, *file);
         ParseFieldsWith(tokens, depths, &marks.Semicolons, names, *file);
@@ -1030,13 +1030,15 @@ bool TQNCppParser::TryParseIntegerLiteral(QStringView Text, std::int32_t& Value)
 
 void TQNCppParser::ParseNativeRegistrations(const TQNCppTokenList& Tokens, TQNCppParsedFile& ParsedFile)
 {
-    ParseNativeRegistrationsWith(Tokens, BuildMatches(Tokens), nullptr, ParsedFile);
+    const TQNCppSourceLines noLines;
+    TTextCache names(noLines);
+    ParseNativeRegistrationsWith(Tokens, BuildMatches(Tokens), nullptr, names, ParsedFile);
 }
 
 namespace {
 
 void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, const TDepthList* Marks,
-                                  TQNCppParsedFile& ParsedFile)
+                                  TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(Tokens.size());
     TMarkWalk walk(Marks, count);
@@ -1088,9 +1090,10 @@ void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthLis
             continue;
         auto registration = std::make_unique<TQNCppNativeRegistration>();
         registration->NativeIndex = nativeIndex;
-        registration->SetOwnerName(Tokens.Text(owner).toString());
-        registration->SetExecName(Tokens.Text(exec).toString());
-        registration->SourceFileName = ParsedFile.SourceFileName;
+        // Identifiers: nothing to trim.
+        Names.SetKeyed(Names.Get(Tokens.Text(owner)), registration->OwnerName, registration->NormalizedOwnerName);
+        Names.SetKeyed(Names.Get(Tokens.Text(exec)), registration->ExecName, registration->NormalizedExecName);
+        registration->SourceFileName = Names.FileName(ParsedFile);
         registration->Line = Tokens[exec].Line;
         registration->Column = Tokens[exec].Column;
         ParsedFile.NativeRegistrations.push_back(std::move(registration));
