@@ -117,8 +117,12 @@ public:
 
     void Run()
     {
-        // Typical C++ has about one token per five characters.
-        mTokens.reserve(std::size_t(mLength / 5 + 16));
+        // Typical C++ has about one token per five characters, dense code one per two. The
+        // generous reserve also keeps a parse's heap use steady: glibc raises its trim
+        // threshold to twice the largest block it gave back to the system, and below that a
+        // parse's own frees would hand pages back to be faulted in again by the next one.
+        // Pages never written cost nothing.
+        mTokens.reserve(std::size_t(mLength / 2 + 16));
         while (mPos < mLength) {
             const char16_t c = mText[mPos];
             // One jump per token instead of a chain of tests; symbols are the common fall-through.
