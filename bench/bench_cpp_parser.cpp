@@ -71,14 +71,14 @@ static void BM_CppParserParse(benchmark::State& state)
 }
 BENCHMARK(BM_CppParserParse)->Unit(benchmark::kMillisecond);
 
-// Tokenizing alone, with copied token texts as the resolver uses them.
+// Tokenizing alone, as the resolver does.
 static void BM_CppLexerTokenize(benchmark::State& state)
 {
     const QString& text = BenchText();
     TQNCppTokenList tokens;
     for (auto _ : state) {
         TQNCppLexer::Tokenize(text, &tokens);
-        benchmark::DoNotOptimize(tokens.data());
+        benchmark::DoNotOptimize(&tokens[0]);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * text.size());
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(tokens.size()));

@@ -173,7 +173,7 @@ std::int32_t TQNCppSymbolResolver::FindIdentifierTokenAt(std::int32_t Line, std:
         if (token.Line > Line)
             break;
         if (token.Kind == ctkIdentifier && token.Line == Line && token.Column <= Column &&
-            Column <= token.Column + token.Text.size())
+            Column <= token.Column + token.Length())
             return std::int32_t(i);
     }
     return -1;
@@ -193,7 +193,7 @@ std::int32_t TQNCppSymbolResolver::CountArguments(std::int32_t OpenIndex, std::i
     std::int32_t count = 0;
     bool bPending = false;
     for (std::int32_t i = OpenIndex + 1; i < CloseIndex; ++i) {
-        const QString& text = mTokens[std::size_t(i)].Text;
+        const QStringView text = mTokens.Text(std::size_t(i));
         if (depths.Track(text))
             continue;
         if (text == u"," && depths.AtTop()) {
@@ -218,7 +218,7 @@ QStringList TQNCppSymbolResolver::CollectArgumentTypeNames(std::int32_t OpenInde
     for (std::int32_t i = OpenIndex + 1; i <= CloseIndex; ++i) {
         const bool bEnd = i == CloseIndex;
         if (!bEnd) {
-            const QString& text = mTokens[std::size_t(i)].Text;
+            const QStringView text = mTokens.Text(std::size_t(i));
             if (depths.Track(text) || text != u"," || !depths.AtTop())
                 continue;
         }
@@ -244,12 +244,12 @@ QString TQNCppSymbolResolver::InferArgumentTypeName(std::int32_t FirstIndex, std
     const TQNCppToken& last = mTokens[std::size_t(LastIndex)];
     switch (last.Kind) {
     case ctkIdentifier:
-        if (QNCppTextEqualsIgnoreCase(last.Text, QLatin1StringView("true")) ||
-            QNCppTextEqualsIgnoreCase(last.Text, QLatin1StringView("false")))
+        if (QNCppTextEqualsIgnoreCase(mTokens.Text(last), QLatin1StringView("true")) ||
+            QNCppTextEqualsIgnoreCase(mTokens.Text(last), QLatin1StringView("false")))
             return QStringLiteral("UBOOL");
         return {};
     case ctkNumber:
-        return NumberLiteralTypeName(last.Text);
+        return NumberLiteralTypeName(mTokens.Text(last).toString());
     case ctkString:
     case ctkCharacter:
         return QStringLiteral("TCHAR");
@@ -288,7 +288,7 @@ TQNCppSymbol* TQNCppSymbolResolver::ResolveCallableTokenInternal(std::int32_t To
 
     QString owner = CurrentOwner;
     if (TokenIs(TokenIndex - 1, u"::") && TokenIsIdentifier(TokenIndex - 2)) {
-        owner = mTokens[std::size_t(TokenIndex - 2)].Text;
+        owner = mTokens.Text(std::size_t(TokenIndex - 2)).toString();
         if (QNCppTextEqualsIgnoreCase(owner, QLatin1StringView("Super"))) {
             QString parent;
             owner = mIndex->GetParentClassName(CurrentOwner, parent) ? parent : CurrentOwner;
@@ -297,7 +297,7 @@ TQNCppSymbol* TQNCppSymbolResolver::ResolveCallableTokenInternal(std::int32_t To
         return nullptr;
     }
 
-    const QString& name = mTokens[std::size_t(TokenIndex)].Text;
+    const QString name = mTokens.Text(std::size_t(TokenIndex)).toString();
     TQNCppSymbol* symbol = nullptr;
     if (mIndex->FindBestCallableTyped(name, owner, parameterCount, argumentTypes, symbol) ||
         mIndex->FindBestCallableTyped(name, owner, -1, argumentTypes, symbol))
@@ -308,7 +308,7 @@ TQNCppSymbol* TQNCppSymbolResolver::ResolveCallableTokenInternal(std::int32_t To
 bool TQNCppSymbolResolver::ResolveMemberAccessOwner(std::int32_t TokenIndex, const QString& CurrentOwner,
                                                     QString& Owner)
 {
-    if (TokenIndex < 1 || !IsMemberAccess(mTokens[std::size_t(TokenIndex - 1)].Text))
+    if (TokenIndex < 1 || !IsMemberAccess(mTokens.Text(std::size_t(TokenIndex - 1))))
         return true;
     TQNCppTypeInfo left;
     if (!ResolveExpressionType(TokenIndex - 2, CurrentOwner, 0, left))
@@ -325,7 +325,7 @@ TQNCppSymbol* TQNCppSymbolResolver::ResolveFieldToken(const QString& AFileName, 
     QString owner = currentOwner;
     if (!ResolveMemberAccessOwner(TokenIndex, currentOwner, owner))
         return nullptr;
-    const QString& name = mTokens[std::size_t(TokenIndex)].Text;
+    const QString name = mTokens.Text(std::size_t(TokenIndex)).toString();
     TQNCppSymbol* symbol = nullptr;
     if (!owner.isEmpty() && mIndex->FindField(name, owner, symbol))
         return symbol;
@@ -348,11 +348,11 @@ bool TQNCppSymbolResolver::ResolveExpressionType(std::int32_t TokenIndex, const 
     const TQNCppToken& token = mTokens[std::size_t(index)];
 
     if (token.Kind == ctkIdentifier) {
-        if (index >= 2 && IsMemberAccess(mTokens[std::size_t(index - 1)].Text)) {
+        if (index >= 2 && IsMemberAccess(mTokens.Text(std::size_t(index - 1)))) {
             TQNCppTypeInfo left;
             TQNCppSymbol* field = nullptr;
             if (!ResolveExpressionType(index - 2, CurrentOwner, Depth + 1, left) || !mIndex ||
-                !mIndex->FindField(token.Text, left.TypeName, field) || !field->TypeInfo.IsValid())
+                !mIndex->FindField(mTokens.Text(token).toString(), left.TypeName, field) || !field->TypeInfo.IsValid())
                 return false;
             TypeInfo = field->TypeInfo;
             return true;
@@ -360,7 +360,7 @@ bool TQNCppSymbolResolver::ResolveExpressionType(std::int32_t TokenIndex, const 
         return TryInferIdentifierType(index, CurrentOwner, TypeInfo);
     }
 
-    if (token.Text == u"]") {
+    if (mTokens.Text(token) == u"]") {
         const std::int32_t open = QNCppFindMatchingBackward(mTokens, index, u"[", u"]");
         TQNCppTypeInfo container;
         if (open > 0 && ResolveExpressionType(open - 1, CurrentOwner, Depth + 1, container)) {
@@ -370,7 +370,7 @@ bool TQNCppSymbolResolver::ResolveExpressionType(std::int32_t TokenIndex, const 
         return false;
     }
 
-    if (token.Text != u")")
+    if (mTokens.Text(token) != u")")
         return false;
     const std::int32_t open = QNCppFindMatchingBackward(mTokens, index, u"(", u")");
     if (open < 0)
@@ -379,10 +379,10 @@ bool TQNCppSymbolResolver::ResolveExpressionType(std::int32_t TokenIndex, const 
     // Cast<T>(x), static_cast<T*>(x), ...: the last type word inside the angle brackets.
     if (TokenIs(open - 1, u">")) {
         const std::int32_t less = QNCppFindMatchingBackward(mTokens, open - 1, u"<", u">");
-        if (less > 0 && TokenIsIdentifier(less - 1) && CastWords().Contains(mTokens[std::size_t(less - 1)].Text)) {
+        if (less > 0 && TokenIsIdentifier(less - 1) && CastWords().Contains(mTokens.Text(std::size_t(less - 1)))) {
             for (std::int32_t i = open - 2; i > less; --i) {
-                if (TokenIsIdentifier(i) && !QNCppIsTypeQualifier(mTokens[std::size_t(i)].Text)) {
-                    TypeInfo.SetTypeName(mTokens[std::size_t(i)].Text);
+                if (TokenIsIdentifier(i) && !QNCppIsTypeQualifier(mTokens.Text(std::size_t(i)))) {
+                    TypeInfo.SetTypeName(mTokens.Text(std::size_t(i)).toString());
                     break;
                 }
             }
@@ -404,7 +404,7 @@ bool TQNCppSymbolResolver::ResolveExpressionType(std::int32_t TokenIndex, const 
             TypeInfo = callable->TypeInfo;
             return TypeInfo.IsValid();
         }
-        const QString& name = mTokens[std::size_t(open - 1)].Text;
+        const QString name = mTokens.Text(std::size_t(open - 1)).toString();
         if (mIndex && mIndex->ClassNameExists(name)) {
             TypeInfo.SetTypeName(name);
             return true;
@@ -428,7 +428,8 @@ bool TQNCppSymbolResolver::TryInferIdentifierType(std::int32_t TokenIndex, const
     if (!TokenIsIdentifier(TokenIndex))
         return false;
     const TQNCppToken& token = mTokens[std::size_t(TokenIndex)];
-    if (QNCppTextEqualsIgnoreCase(token.Text, QLatin1StringView("this"))) {
+    const QString name = mTokens.Text(token).toString();
+    if (QNCppTextEqualsIgnoreCase(name, QLatin1StringView("this"))) {
         TypeInfo.SetTypeName(CurrentOwner);
         return TypeInfo.IsValid();
     }
@@ -441,8 +442,7 @@ bool TQNCppSymbolResolver::TryInferIdentifierType(std::int32_t TokenIndex, const
         firstLine = std::min(function->Line, function->BodyStartLine);
     for (std::int32_t i = TokenIndex; i >= 0 && mTokens[std::size_t(i)].Line >= firstLine; --i) {
         if (mTokens[std::size_t(i)].Kind == ctkIdentifier &&
-            QNCppTextEqualsIgnoreCase(QStringView(mTokens[std::size_t(i)].Text), QStringView(token.Text)) &&
-            TryGetDeclarationType(i, 0, TypeInfo))
+            QNCppTextEqualsIgnoreCase(mTokens.Text(std::size_t(i)), name) && TryGetDeclarationType(i, 0, TypeInfo))
             return true;
     }
     TypeInfo.Clear();
@@ -450,15 +450,15 @@ bool TQNCppSymbolResolver::TryInferIdentifierType(std::int32_t TokenIndex, const
         return false;
 
     TQNCppSymbol* field = nullptr;
-    if ((!CurrentOwner.isEmpty() && mIndex->FindField(token.Text, CurrentOwner, field)) ||
-        mIndex->FindField(token.Text, QString(), field)) {
+    if ((!CurrentOwner.isEmpty() && mIndex->FindField(name, CurrentOwner, field)) ||
+        mIndex->FindField(name, QString(), field)) {
         if (field->TypeInfo.IsValid()) {
             TypeInfo = field->TypeInfo;
             return true;
         }
     }
-    if (mIndex->ClassNameExists(token.Text)) {
-        TypeInfo.SetTypeName(token.Text); // a class used as a qualifier
+    if (mIndex->ClassNameExists(name)) {
+        TypeInfo.SetTypeName(name); // a class used as a qualifier
         return true;
     }
     return false;
@@ -470,7 +470,7 @@ bool TQNCppSymbolResolver::TryGetDeclarationType(std::int32_t NameIndex, std::in
     TypeInfo.Clear();
     if (Depth > kMaxDeclarationChain || NameIndex < 0 || NameIndex + 1 >= std::int32_t(mTokens.size()))
         return false;
-    const QString& next = mTokens[std::size_t(NameIndex + 1)].Text;
+    const QStringView next = mTokens.Text(std::size_t(NameIndex + 1));
     if (!IsDeclarationEnd(next))
         return false;
 
@@ -478,7 +478,7 @@ bool TQNCppSymbolResolver::TryGetDeclarationType(std::int32_t NameIndex, std::in
     std::int32_t brackets = 0;
     std::int32_t boundary = -1;
     for (std::int32_t i = NameIndex - 1; i >= 0; --i) {
-        const QString& text = mTokens[std::size_t(i)].Text;
+        const QStringView text = mTokens.Text(std::size_t(i));
         if (text == u">")
             ++angles;
         else if (text == u"<" && angles > 0)
@@ -495,8 +495,8 @@ bool TQNCppSymbolResolver::TryGetDeclarationType(std::int32_t NameIndex, std::in
     const std::int32_t start = boundary + 1;
     for (std::int32_t i = start; i < NameIndex; ++i) {
         const TQNCppToken& token = mTokens[std::size_t(i)];
-        if ((token.Kind == ctkSymbol && IsNonDeclarationSymbol(token.Text)) ||
-            (token.Kind == ctkIdentifier && NonDeclarationWords().Contains(token.Text)))
+        if ((token.Kind == ctkSymbol && IsNonDeclarationSymbol(mTokens.Text(token))) ||
+            (token.Kind == ctkIdentifier && NonDeclarationWords().Contains(mTokens.Text(token))))
             return false;
     }
 

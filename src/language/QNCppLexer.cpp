@@ -1,6 +1,7 @@
 #include "QNCppLexer.h"
 
 #include "QNIdentifiers.h"
+#include "QNShareableText.h"
 
 #include <array>
 
@@ -39,33 +40,38 @@ bool IsNumChar(char16_t C)
     }
 }
 
-bool IsTwoCharOperator(char16_t A, char16_t B)
+// The code of the operator A B, or 0 when the two characters make none.
+char16_t TwoCharOperatorCode(char16_t A, char16_t B)
 {
     switch (A) {
     case u':':
-        return B == u':';
+        return B == u':' ? cocScope : 0;
     case u'-':
-        return B == u'>' || B == u'-' || B == u'=';
+        return B == u'>' ? cocArrow : B == u'-' ? cocDecrement : B == u'=' ? cocMinusAssign : 0;
     case u'&':
-        return B == u'&' || B == u'=';
+        return B == u'&' ? cocAnd : B == u'=' ? cocAndAssign : 0;
     case u'|':
-        return B == u'|' || B == u'=';
+        return B == u'|' ? cocOr : B == u'=' ? cocOrAssign : 0;
     case u'=':
+        return B == u'=' ? cocEqual : 0;
     case u'!':
-        return B == u'=';
+        return B == u'=' ? cocNotEqual : 0;
     case u'<':
-        return B == u'=' || B == u'<';
+        return B == u'=' ? cocLessEqual : B == u'<' ? cocShiftLeft : 0;
     case u'>':
-        return B == u'=' || B == u'>';
+        return B == u'=' ? cocGreaterEqual : B == u'>' ? cocShiftRight : 0;
     case u'+':
-        return B == u'+' || B == u'=';
+        return B == u'+' ? cocIncrement : B == u'=' ? cocPlusAssign : 0;
     case u'*':
+        return B == u'=' ? cocTimesAssign : 0;
     case u'/':
+        return B == u'=' ? cocDivideAssign : 0;
     case u'%':
+        return B == u'=' ? cocModuloAssign : 0;
     case u'^':
-        return B == u'=';
+        return B == u'=' ? cocXorAssign : 0;
     default:
-        return false;
+        return 0;
     }
 }
 
@@ -98,9 +104,8 @@ constexpr std::array<TCharClass, 128> kCharClasses = [] {
 // One pass over the text. Positions here are 0-based; tokens get them 1-based.
 class TScanner {
 public:
-    TScanner(const QString& Source, TQNCppTokenList& Tokens, bool bBorrow, std::vector<std::int32_t>* LineStarts)
-        : mSource(Source), mText(reinterpret_cast<const char16_t*>(Source.utf16())), mLength(Source.size()),
-          mTokens(Tokens), mBorrow(bBorrow), mLineStarts(LineStarts)
+    TScanner(QStringView Source, std::vector<TQNCppToken>& Tokens, std::vector<std::int32_t>* LineStarts)
+        : mText(Source.utf16()), mLength(Source.size()), mTokens(Tokens), mLineStarts(LineStarts)
     {
         if (mLineStarts) {
             mLineStarts->clear();
@@ -112,8 +117,12 @@ public:
 
     void Run()
     {
-        // Typical C++ has about one token per five characters.
-        mTokens.reserve(std::size_t(mLength / 5 + 16));
+        // Typical C++ has about one token per five characters, dense code one per two. The
+        // generous reserve also keeps a parse's heap use steady: glibc raises its trim
+        // threshold to twice the largest block it gave back to the system, and below that a
+        // parse's own frees would hand pages back to be faulted in again by the next one.
+        // Pages never written cost nothing.
+        mTokens.reserve(std::size_t(mLength / 2 + 16));
         while (mPos < mLength) {
             const char16_t c = mText[mPos];
             // One jump per token instead of a chain of tests; symbols are the common fall-through.
@@ -160,11 +169,15 @@ public:
             mAtLineStart = false;
             const char16_t next = mPos + 1 < mLength ? mText[mPos + 1] : 0;
             qsizetype len = 1;
-            if (c == u'.' && next == u'.' && mPos + 2 < mLength && mText[mPos + 2] == u'.')
+            char16_t code = c < 128 ? c : 0;
+            if (c == u'.' && next == u'.' && mPos + 2 < mLength && mText[mPos + 2] == u'.') {
                 len = 3;
-            else if (IsTwoCharOperator(c, next))
+                code = cocEllipsis;
+            } else if (const char16_t pair = TwoCharOperatorCode(c, next)) {
                 len = 2;
-            Emit(ctkSymbol, mPos, len, mLine, mLineStart);
+                code = pair;
+            }
+            Emit(ctkSymbol, code, mPos, len, mLine, mLineStart);
             mPos += len;
         }
     }
@@ -235,7 +248,7 @@ private:
         while (pos < length && Accept(text[pos]))
             ++pos;
         mPos = pos;
-        Emit(Kind, start, pos - start, mLine, mLineStart);
+        Emit(Kind, 0, start, pos - start, mLine, mLineStart);
     }
 
     // Runs on over line breaks; a backslash escapes the next character.
@@ -264,23 +277,19 @@ private:
             else
                 ++mPos;
         }
-        Emit(Quote == u'"' ? ctkString : ctkCharacter, start, mPos - start, line, lineStart);
+        Emit(Quote == u'"' ? ctkString : ctkCharacter, 0, start, mPos - start, line, lineStart);
     }
 
-    void Emit(TQNCppTokenKind Kind, qsizetype Start, qsizetype Length, std::int32_t Line, qsizetype LineStart)
+    void Emit(TQNCppTokenKind Kind, char16_t Code, qsizetype Start, qsizetype Length, std::int32_t Line,
+              qsizetype LineStart)
     {
-        // Built in place, the borrowed text inline: this runs once per token.
-        mTokens.emplace_back(
-            Kind,
-            mBorrow ? QString(QString::DataPointer::fromRawData(mText + Start, Length)) : mSource.mid(Start, Length),
-            Line, std::int32_t(Start - LineStart + 1), std::int32_t(Start + 1), std::int32_t(Start + Length));
+        mTokens.push_back(TQNCppToken{Kind, Code, Line, std::int32_t(Start - LineStart + 1), std::int32_t(Start + 1),
+                                      std::int32_t(Start + Length)});
     }
 
-    const QString& mSource;
     const char16_t* mText;
     qsizetype mLength;
-    TQNCppTokenList& mTokens;
-    bool mBorrow;
+    std::vector<TQNCppToken>& mTokens;
     std::vector<std::int32_t>* mLineStarts;
     qsizetype mPos = 0;
     qsizetype mLineStart = 0;
@@ -290,12 +299,20 @@ private:
 
 } // namespace
 
+void TQNCppTokenList::clear()
+{
+    mTokens.clear();
+    mSource.clear();
+}
+
 void TQNCppLexer::Tokenize(const QString& SourceText, TQNCppTokenList* Tokens)
 {
     if (!Tokens)
         return;
-    Tokens->clear();
-    TScanner(SourceText, *Tokens, false, nullptr).Run();
+    // Shared, so the texts stay valid whatever becomes of the caller's string.
+    Tokens->mSource = QNShareableText(SourceText);
+    Tokens->mTokens.clear();
+    TScanner(Tokens->mSource, Tokens->mTokens, nullptr).Run();
 }
 
 void TQNCppLexer::TokenizeBorrowed(const QString& SourceText, TQNCppTokenList* Tokens,
@@ -303,8 +320,9 @@ void TQNCppLexer::TokenizeBorrowed(const QString& SourceText, TQNCppTokenList* T
 {
     if (!Tokens)
         return;
-    Tokens->clear();
-    TScanner(SourceText, *Tokens, true, LineStarts).Run();
+    Tokens->mSource = QString::fromRawData(SourceText.constData(), SourceText.size());
+    Tokens->mTokens.clear();
+    TScanner(SourceText, Tokens->mTokens, LineStarts).Run();
 }
 
 bool TQNCppLexer::IsIdentifierStart(QChar C)
@@ -320,10 +338,4 @@ bool TQNCppLexer::IsIdentifierChar(QChar C)
 bool TQNCppLexer::IsNumberChar(QChar C)
 {
     return IsNumChar(C.unicode());
-}
-
-void TQNCppLexer::AddToken(TQNCppTokenList& Tokens, TQNCppTokenKind Kind, const QString& Text, std::int32_t Line,
-                           std::int32_t Column, std::int32_t StartPos, std::int32_t EndPos)
-{
-    Tokens.push_back(TQNCppToken{Kind, Text, Line, Column, StartPos, EndPos});
 }

@@ -1,12 +1,11 @@
 #include "QNCppParser.h"
 
-#include "QNShareableText.h"
+#include "QNCppTextBlocks.h"
 #include "QNTextPool.h"
 
 #include <QDir>
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <limits>
 
@@ -14,14 +13,10 @@ namespace {
 
 using TDepthList = std::vector<std::int32_t>;
 
+// C: a one-character ASCII symbol or a TQNCppOperatorCode.
 bool Is(const TQNCppToken& Token, char16_t C)
 {
-    return Token.Text.size() == 1 && Token.Text[0].unicode() == C;
-}
-
-bool Is(const TQNCppToken& Token, char16_t A, char16_t B)
-{
-    return Token.Text.size() == 2 && Token.Text[0].unicode() == A && Token.Text[1].unicode() == B;
+    return Token.Code == C;
 }
 
 bool IsIdentifier(const TQNCppToken& Token)
@@ -29,10 +24,10 @@ bool IsIdentifier(const TQNCppToken& Token)
     return Token.Kind == ctkIdentifier;
 }
 
-inline bool IsWord(const TQNCppToken& Token, QLatin1StringView Word)
+inline bool IsWord(const TQNCppTokenList& Tokens, const TQNCppToken& Token, QLatin1StringView Word)
 {
-    return Token.Kind == ctkIdentifier && Token.Text.size() == Word.size() &&
-           QNCppTextEqualsIgnoreCase(Token.Text, Word);
+    return Token.Kind == ctkIdentifier && Token.Length() == Word.size() &&
+           QNCppTextEqualsIgnoreCase(Tokens.Text(Token), Word);
 }
 
 // The parser's word tables (lower case; matched with ASCII letters folded).
@@ -110,20 +105,23 @@ bool IsStatementStop(const TQNCppToken& Token)
     return Is(Token, u';') || Is(Token, u'{') || Is(Token, u'}');
 }
 
-// Texts that records of one parse share instead of allocating their own: the owned text and
-// key of each distinct name (type and owner names repeat all over a header), and the last
-// declaration line (declarators on one line share it). Keys view the token texts, which
-// outlive the cache.
+// Texts that records of one parse share instead of allocating their own: the text and key
+// of each distinct name (type and owner names repeat all over a header), each declaration
+// line once, and the file name, all in the parse's text blocks. The entries' names view the
+// token texts, which outlive the cache. Token names are identifiers: nothing to trim.
 class TTextCache {
 public:
+    using TSlice = TQNCppTextBlocks::TSlice;
+
     struct TEntry {
-        QString Text;
-        QString Key;
+        TSlice Text;
+        TSlice Key; // the text's own characters when it has no upper-case letter
     };
 
-    TTextCache() { mSlots.resize(InitialSlots); }
+    // Lines: where declaration lines are read; a cache that sets none may have none.
+    explicit TTextCache(const TQNCppSourceLines& Lines) : mLines(Lines) { mSlots.resize(InitialSlots); }
 
-    const TEntry& Get(const QString& Name)
+    const TEntry& Get(QStringView Name)
     {
         const QStringView name(Name);
         const std::size_t hash = Hash(name);
@@ -139,75 +137,62 @@ public:
             slot = (slot + 1) & (mSlots.size() - 1);
         }
         TEntry& entry = mEntries.emplace_back();
-        // Short names (the type and owner names that repeat all over a header) share the
-        // thread's copies; others (with blanks to trim, or long) are copies of their own.
-        const qsizetype length = name.size();
-        if (length > 0 && length <= kQNMaxPooledTextLength && name.front().unicode() > 32 &&
-            name.back().unicode() > 32) {
-            std::array<char16_t, kQNMaxPooledTextLength> key;
-            for (qsizetype i = 0; i < length; ++i) {
-                const char16_t c = name[i].unicode();
-                key[std::size_t(i)] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; // as QNCppNormalizeIdentifier
-            }
-            entry.Text = QNSharedText(name);
-            entry.Key = QNSharedText(QStringView(key.data(), length));
-        } else {
-            QNCppSetKeyedName(Name, entry.Text, entry.Key, true);
-        }
+        // As QNCppSetKeyedName: the trimmed text and the key.
+        const QStringView trimmed = TrimBlanks(name);
+        entry.Text = mBlocks.Add(trimmed, false);
+        entry.Key = HasUpperCase(trimmed) ? mBlocks.Add(trimmed, true) : entry.Text;
         mSlots[slot] = TSlot{name, hash, &entry};
         if (mEntries.size() * 2 > mSlots.size())
             Grow();
         return mEntries.back();
     }
 
-    // Target receives the trimmed line when FinishSourceLines runs: every line kept lands in
-    // one shared block, so declarations cost no allocation each.
-    void SetSourceLine(QString& Target, std::int32_t LineNumber) { mPendingLines.push_back({&Target, LineNumber}); }
+    QString Share(const TSlice& Slice) { return mBlocks.Share(Slice); }
 
-    // Fills every target handed to SetSourceLine since the last call. Each line in the block
-    // is followed by a terminating zero, as in a string of its own.
-    void FinishSourceLines(const TQNCppSourceLines& Lines)
+    // Sets a name and its key from one entry.
+    void SetKeyed(const TEntry& Entry, QString& Text, QString& Key)
     {
-        if (mPendingLines.empty())
-            return;
-        // Each distinct line once, in order of first use; a table by line number finds them.
-        struct TBlockLine {
-            QStringView Text;
-            qsizetype Offset = 0;
-        };
-        std::vector<TBlockLine> blockLines;
-        std::vector<std::int32_t> lineSlots(Lines.size() + 1, -1);
-        qsizetype total = 0;
-        for (const TPendingLine& pending : mPendingLines) {
-            if (pending.LineNumber < 1 || std::size_t(pending.LineNumber) > Lines.size() ||
-                lineSlots[std::size_t(pending.LineNumber)] >= 0)
-                continue;
-            lineSlots[std::size_t(pending.LineNumber)] = std::int32_t(blockLines.size());
-            const QStringView line = TrimmedLine(Lines, pending.LineNumber);
-            blockLines.push_back(TBlockLine{line, total});
-            total += line.size() + 1;
-        }
-        QString block(total, Qt::Uninitialized);
-        char16_t* out = reinterpret_cast<char16_t*>(block.data());
-        for (const TBlockLine& line : blockLines) {
-            std::copy(line.Text.utf16(), line.Text.utf16() + line.Text.size(), out + line.Offset);
-            out[line.Offset + line.Text.size()] = 0;
-        }
-        for (const TPendingLine& pending : mPendingLines) {
-            const TBlockLine* line = nullptr;
-            if (pending.LineNumber >= 1 && std::size_t(pending.LineNumber) <= Lines.size())
-                line = &blockLines[std::size_t(lineSlots[std::size_t(pending.LineNumber)])];
-            if (!line || line->Text.isEmpty()) {
-                *pending.Target = TQNCppParser::GetSourceLine(Lines, pending.LineNumber);
-                continue;
-            }
-            QString::DataPointer shared = block.data_ptr();
-            shared.ptr = out + line->Offset;
-            shared.size = line->Text.size();
-            *pending.Target = QString(std::move(shared));
-        }
-        mPendingLines.clear();
+        Text = mBlocks.Share(Entry.Text);
+        Key = mBlocks.Share(Entry.Key);
     }
+
+    // The line of a declaration, trimmed, as GetSourceLine gives it; each line is copied once.
+    QString SourceLine(std::int32_t LineNumber)
+    {
+        if (LineNumber < 1 || std::size_t(LineNumber) > mLines.size())
+            return QString();
+        if (mLineSlices.size() <= std::size_t(LineNumber))
+            mLineSlices.resize(std::max(mLines.size() + 1, std::size_t(LineNumber) + 1));
+        TSlice& slice = mLineSlices[std::size_t(LineNumber)];
+        if (slice.Block < 0) {
+            const QStringView line = TrimBlanks(mLines[std::size_t(LineNumber - 1)]);
+            if (line.isEmpty())
+                return TQNCppParser::GetSourceLine(mLines, LineNumber);
+            slice = mBlocks.Add(line, false);
+        }
+        return mBlocks.Share(slice);
+    }
+
+    // The parsed file's name, for its records.
+    QString FileName(const TQNCppParsedFile& File)
+    {
+        if (!mbFileNameAdded) {
+            mFileName = mBlocks.Add(File.SourceFileName, false);
+            mbFileNameAdded = true;
+        }
+        return mBlocks.Share(mFileName);
+    }
+
+    // Names of the file's classes by index, as ParseClassesWith read them; null where a
+    // class's name is not from this cache.
+    const TEntry* ClassName(const TQNCppParsedFile& File, std::size_t Index)
+    {
+        while (mClassNames.size() < File.Classes.size())
+            mClassNames.push_back(&Get(File.Classes[mClassNames.size()]->Name));
+        return mClassNames[Index];
+    }
+
+    void AddClassName(const TEntry* Entry) { mClassNames.push_back(Entry); }
 
 private:
     struct TSlot {
@@ -219,6 +204,24 @@ private:
     static constexpr std::size_t InitialSlots = 256; // a power of two
 
     static std::size_t Hash(QStringView Name) { return QNHashText(Name.utf16(), std::int32_t(Name.size())); }
+
+    // Blanks and control characters (code 32 or less) trimmed at both ends.
+    static QStringView TrimBlanks(QStringView Text)
+    {
+        while (!Text.isEmpty() && Text.front().unicode() <= 32)
+            Text = Text.sliced(1);
+        while (!Text.isEmpty() && Text.back().unicode() <= 32)
+            Text.chop(1);
+        return Text;
+    }
+
+    static bool HasUpperCase(QStringView Text)
+    {
+        for (const QChar c : Text)
+            if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+                return true;
+        return false;
+    }
 
     void Grow()
     {
@@ -234,62 +237,52 @@ private:
         mSlots.swap(grown);
     }
 
+    // Declared first: destroyed last, so the seal comes after everything else is done.
+    TQNCppTextBlocks mBlocks;
+    const TQNCppSourceLines& mLines;
     std::vector<TSlot> mSlots;
-    struct TPendingLine {
-        QString* Target;
-        std::int32_t LineNumber;
-    };
-
-    // As GetSourceLine, unowned: blanks and control characters trimmed at both ends.
-    static QStringView TrimmedLine(const TQNCppSourceLines& Lines, std::int32_t LineNumber)
-    {
-        QStringView line = Lines[std::size_t(LineNumber - 1)];
-        while (!line.isEmpty() && line.front().unicode() <= 32)
-            line = line.sliced(1);
-        while (!line.isEmpty() && line.back().unicode() <= 32)
-            line.chop(1);
-        return line;
-    }
-
-    std::deque<TEntry> mEntries;             // stable addresses for the references handed out
-    std::vector<TPendingLine> mPendingLines; // targets live in records owned by the parsed file
+    std::deque<TEntry> mEntries;     // stable addresses for the references handed out
+    std::vector<TSlice> mLineSlices; // by line number
+    TSlice mFileName;
+    bool mbFileNameAdded = false;
+    std::vector<const TEntry*> mClassNames;
 };
 
-// QNCppExtractTypeInfo with names from the cache.
-bool ExtractType(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TTextCache& Names,
-                 TQNCppTypeInfo& Type)
+// A type as QNCppExtractTypeInfo reads it, its names as entries of the cache.
+struct TTypeRead {
+    const TTextCache::TEntry* Name = nullptr;
+    const TTextCache::TEntry* Element = nullptr;
+    std::int32_t PointerDepth = 0;
+    std::int32_t ElementPointerDepth = 0;
+};
+
+// Whether a type name was found (what IsValid of the type would say).
+bool ReadType(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TTextCache& Names, TTypeRead& Read)
 {
     TQNCppTypeTokens found;
     QNCppFindTypeTokens(Tokens, Start, End, found);
-    // Cleared field by field: most types arrive empty, and this runs for every declaration.
-    Type.PointerDepth = found.PointerDepth;
-    Type.ElementPointerDepth = 0;
-    Type.bIsArray = false;
-    if (found.TypeNameIndex < 0) {
-        Type.TypeName.clear();
-        Type.NormalizedTypeName.clear();
-    } else {
-        const TTextCache::TEntry& name = Names.Get(Tokens[std::size_t(found.TypeNameIndex)].Text);
-        Type.TypeName = name.Text;
-        Type.NormalizedTypeName = name.Key;
-    }
-    if (found.ElementTypeNameIndex >= 0) {
-        const TTextCache::TEntry& element = Names.Get(Tokens[std::size_t(found.ElementTypeNameIndex)].Text);
-        Type.ElementTypeName = element.Text;
-        Type.NormalizedElementTypeName = element.Key;
-        Type.ElementPointerDepth = found.ElementPointerDepth;
-    } else {
-        Type.ElementTypeName.clear();
-        Type.NormalizedElementTypeName.clear();
-    }
-    return Type.IsValid();
+    Read.Name = found.TypeNameIndex >= 0 ? &Names.Get(Tokens.Text(std::size_t(found.TypeNameIndex))) : nullptr;
+    Read.Element =
+        found.ElementTypeNameIndex >= 0 ? &Names.Get(Tokens.Text(std::size_t(found.ElementTypeNameIndex))) : nullptr;
+    Read.PointerDepth = found.PointerDepth;
+    Read.ElementPointerDepth = Read.Element ? found.ElementPointerDepth : 0;
+    return Read.Name && Read.Name->Key.Length > 0;
 }
 
-void SetSymbolName(TQNCppSymbol& Symbol, const TQNCppToken& Token, TTextCache& Names)
+// Fills a type description that is still empty, as QNCppExtractTypeInfo would.
+void SetType(TTextCache& Names, const TTypeRead& Read, TQNCppTypeInfo& Type)
 {
-    const TTextCache::TEntry& name = Names.Get(Token.Text);
-    Symbol.Name = name.Text;
-    Symbol.NormalizedName = name.Key;
+    if (Read.Name)
+        Names.SetKeyed(*Read.Name, Type.TypeName, Type.NormalizedTypeName);
+    if (Read.Element)
+        Names.SetKeyed(*Read.Element, Type.ElementTypeName, Type.NormalizedElementTypeName);
+    Type.PointerDepth = Read.PointerDepth;
+    Type.ElementPointerDepth = Read.ElementPointerDepth;
+}
+
+void SetSymbolName(TQNCppSymbol& Symbol, QStringView Text, TTextCache& Names)
+{
+    Names.SetKeyed(Names.Get(Text), Symbol.Name, Symbol.NormalizedName);
 }
 
 // Angle, parenthesis and square-bracket depths over a run of tokens. A ">>" closes two angle
@@ -302,38 +295,36 @@ struct TBracketDepths {
     // Returns true when the token is a bracket that changed (or could change) a depth.
     bool Step(const TQNCppToken& Token)
     {
-        if (Token.Text.size() == 1) {
-            switch (Token.Text[0].unicode()) {
-            case u'<':
-                ++Angle;
-                return true;
-            case u'(':
-                ++Paren;
-                return true;
-            case u'[':
-                ++Square;
-                return true;
-            case u'>':
-                if (Angle > 0)
-                    --Angle;
-                return true;
-            case u')':
-                if (Paren > 0)
-                    --Paren;
-                return true;
-            case u']':
-                if (Square > 0)
-                    --Square;
-                return true;
-            default:
+        switch (Token.Code) {
+        case u'<':
+            ++Angle;
+            return true;
+        case u'(':
+            ++Paren;
+            return true;
+        case u'[':
+            ++Square;
+            return true;
+        case u'>':
+            if (Angle > 0)
+                --Angle;
+            return true;
+        case u')':
+            if (Paren > 0)
+                --Paren;
+            return true;
+        case u']':
+            if (Square > 0)
+                --Square;
+            return true;
+        case cocShiftRight:
+            if (Angle == 0)
                 return false;
-            }
-        }
-        if (Angle > 0 && Is(Token, u'>', u'>')) {
             Angle = std::max(0, Angle - 2);
             return true;
+        default:
+            return false;
         }
-        return false;
     }
 
     bool AtZero() const { return Angle == 0 && Paren == 0 && Square == 0; }
@@ -371,25 +362,24 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TToke
     for (std::size_t i = 0; i < Tokens.size(); ++i) {
         if (Depths)
             (*Depths)[i] = depth;
-        const QString& text = Tokens[i].Text;
-        if (Marks && Tokens[i].Kind == ctkIdentifier) {
-            const TQNCppToken& token = Tokens[i];
+        const TQNCppToken& token = Tokens[i];
+        if (Marks && token.Kind == ctkIdentifier) {
             // By length first: most words have none of the marked lengths.
-            switch (text.size()) {
+            switch (token.Length()) {
             case 18:
-                if (IsWord(token, QLatin1StringView("IMPLEMENT_FUNCTION")))
+                if (IsWord(Tokens, token, QLatin1StringView("IMPLEMENT_FUNCTION")))
                     Marks->Registrations.push_back(std::int32_t(i));
                 break;
             case 7:
-                if (IsWord(token, QLatin1StringView("typedef")))
+                if (IsWord(Tokens, token, QLatin1StringView("typedef")))
                     Marks->Typedefs.push_back(std::int32_t(i));
                 break;
             case 5:
-                if (parens.empty() && IsWord(token, QLatin1StringView("class")))
+                if (parens.empty() && IsWord(Tokens, token, QLatin1StringView("class")))
                     Marks->ClassKeywords.push_back(std::int32_t(i));
                 break;
             case 6:
-                if (parens.empty() && IsWord(token, QLatin1StringView("struct")))
+                if (parens.empty() && IsWord(Tokens, token, QLatin1StringView("struct")))
                     Marks->ClassKeywords.push_back(std::int32_t(i));
                 break;
             default:
@@ -397,9 +387,7 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TToke
             }
             continue;
         }
-        if (text.size() != 1)
-            continue;
-        switch (text[0].unicode()) {
+        switch (token.Code) {
         case u';':
             if (Marks) {
                 if (depth == 0)
@@ -572,7 +560,7 @@ std::int32_t CutArraySuffix(const TQNCppTokenList& Tokens, std::int32_t Start, s
 
 // What one statement of variables shares between its declarators.
 struct TStatementState {
-    TQNCppTypeInfo BaseType;
+    TTypeRead BaseType;
     bool bHasBaseType = false;
 };
 
@@ -580,7 +568,8 @@ struct TStatementState {
 // for globals and fields differ only in the trailing decorators, the bit-field width and
 // whether "(" is tested before or after the array suffix.
 void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNCppParsedFile& File, std::int32_t Start,
-                          std::int32_t End, TStatementState& Statement, const TQNCppClassInfo* Owner)
+                          std::int32_t End, TStatementState& Statement, const TQNCppClassInfo* Owner,
+                          const TTextCache::TEntry* OwnerName)
 {
     if (End < Start)
         return;
@@ -590,7 +579,7 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNC
         while (End >= Start && Is(Tokens[End], u')')) {
             const std::int32_t open = FindOpeningWithin(Tokens, Start + 1, End, u'(', u')');
             if (open < 0 || !IsIdentifier(Tokens[open - 1]) ||
-                !TrailingDecoratorWords().Contains(Tokens[open - 1].Text))
+                !TrailingDecoratorWords().Contains(Tokens.Text(open - 1)))
                 break;
             End = open - 2;
         }
@@ -621,9 +610,9 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNC
     if (name < 0)
         return;
 
-    // Read once per statement, straight into the shared base: each declarator copies it once.
+    // Read once per statement: each declarator shares its names.
     if (!Statement.bHasBaseType) {
-        if (!ExtractType(Tokens, Start, name - 1, Names, Statement.BaseType))
+        if (!ReadType(Tokens, Start, name - 1, Names, Statement.BaseType))
             return;
         Statement.bHasBaseType = true;
     }
@@ -631,35 +620,37 @@ void ParseVariableSegment(const TQNCppTokenList& Tokens, TTextCache& Names, TQNC
     const TQNCppToken& token = Tokens[name];
     auto symbol = std::make_unique<TQNCppSymbol>();
     symbol->Kind = cskField;
-    SetSymbolName(*symbol, token, Names);
-    if (Owner) {
-        // Shared with the class record: no copy per field.
+    SetSymbolName(*symbol, Tokens.Text(token), Names);
+    if (OwnerName) {
+        Names.SetKeyed(*OwnerName, symbol->OwnerName, symbol->NormalizedOwnerName);
+    } else if (Owner) {
         symbol->OwnerName = Owner->Name;
         symbol->NormalizedOwnerName = Owner->NormalizedName;
     }
-    symbol->SourceFileName = File.SourceFileName;
+    symbol->SourceFileName = Names.FileName(File);
     symbol->Line = token.Line;
     symbol->Column = token.Column;
-    Names.SetSourceLine(symbol->DeclarationText, token.Line);
-    symbol->TypeInfo = Statement.BaseType;
+    symbol->DeclarationText = Names.SourceLine(token.Line);
+    SetType(Names, Statement.BaseType, symbol->TypeInfo);
     symbol->TypeInfo.bIsArray = bIsArray;
     symbol->bReadOnly = true;
     File.Symbols.push_back(std::move(symbol));
 }
 
 void ParseVariableStatement(const TQNCppTokenList& Tokens, TTextCache& Names, TQNCppParsedFile& File,
-                            std::int32_t Start, std::int32_t End, const TQNCppClassInfo* Owner)
+                            std::int32_t Start, std::int32_t End, const TQNCppClassInfo* Owner,
+                            const TTextCache::TEntry* OwnerName)
 {
     TStatementState statement;
     ForEachSegment(Tokens, Start, End, [&](std::int32_t SegmentStart, std::int32_t SegmentEnd) {
-        ParseVariableSegment(Tokens, Names, File, SegmentStart, SegmentEnd, statement, Owner);
+        ParseVariableSegment(Tokens, Names, File, SegmentStart, SegmentEnd, statement, Owner, OwnerName);
     });
 }
 
 // The first statement word that keeps a file-level statement from declaring variables.
-bool DeclarationMustBeSkipped(const TQNCppToken& FirstToken)
+bool DeclarationMustBeSkipped(const TQNCppTokenList& Tokens, std::int32_t First)
 {
-    return IsIdentifier(FirstToken) && SkippedFileStatementWords().Contains(FirstToken.Text);
+    return IsIdentifier(Tokens[First]) && SkippedFileStatementWords().Contains(Tokens.Text(First));
 }
 
 // One parameter: its base type name, or "" when none can be read; nothing for an empty or
@@ -667,7 +658,7 @@ bool DeclarationMustBeSkipped(const TQNCppToken& FirstToken)
 void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std::int32_t End, TTextCache& Cache,
                          QStringList& Names)
 {
-    if (End < Start || (Start == End && IsWord(Tokens[Start], QLatin1StringView("void"))))
+    if (End < Start || (Start == End && IsWord(Tokens, Tokens[Start], QLatin1StringView("void"))))
         return;
     End = CutAtAssignment(Tokens, Start, End);
     // With two or more plain words the last one is the parameter's own name.
@@ -675,7 +666,7 @@ void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std:
     std::int32_t lastWord = -1;
     TBracketDepths depths;
     for (std::int32_t i = Start; i <= End; ++i) {
-        if (depths.Angle == 0 && IsIdentifier(Tokens[i]) && !QNCppIsDeclarationModifier(Tokens[i].Text)) {
+        if (depths.Angle == 0 && IsIdentifier(Tokens[i]) && !QNCppIsDeclarationModifier(Tokens.Text(i))) {
             ++words;
             lastWord = i;
         }
@@ -686,9 +677,9 @@ void AddParameterSegment(const TQNCppTokenList& Tokens, std::int32_t Start, std:
     TQNCppTypeTokens found;
     QNCppFindTypeTokens(Tokens, Start, typeEnd, found);
     if (found.TypeNameIndex >= 0) {
-        const TTextCache::TEntry& name = Cache.Get(Tokens[std::size_t(found.TypeNameIndex)].Text);
-        if (!name.Key.isEmpty()) {
-            Names.append(name.Text);
+        const TTextCache::TEntry& name = Cache.Get(Tokens.Text(std::size_t(found.TypeNameIndex)));
+        if (name.Key.Length > 0) {
+            Names.append(Cache.Share(name.Text));
             return;
         }
     }
@@ -743,7 +734,7 @@ public:
                 mParent = -1;
                 for (std::int32_t k = lastColon + 1; k < mStop; ++k) {
                     const TQNCppToken& token = mTokens[std::size_t(k)];
-                    if (IsIdentifier(token) && !BaseListWords().Contains(token.Text)) {
+                    if (IsIdentifier(token) && !BaseListWords().Contains(mTokens.Text(token))) {
                         mParent = k;
                         break;
                     }
@@ -816,14 +807,15 @@ public:
                 return AfterInitializers(i + 1); // a constructor's initializer list
             if (!IsIdentifier(token))
                 return -1;
-            if (IsWord(token, QLatin1StringView("throw")) && i + 1 < count && Is(mTokens[std::size_t(i + 1)], u'(')) {
+            if (IsWord(mTokens, token, QLatin1StringView("throw")) && i + 1 < count &&
+                Is(mTokens[std::size_t(i + 1)], u'(')) {
                 i = mMatches[std::size_t(i + 1)];
                 if (i < 0)
                     return -1;
                 ++i;
                 continue;
             }
-            if (!AfterParameterListWords().Contains(token.Text))
+            if (!AfterParameterListWords().Contains(mTokens.Text(token)))
                 return -1;
             ++i;
         }
@@ -898,7 +890,7 @@ private:
 };
 
 void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, const TDepthList* Marks,
-                                  TQNCppParsedFile& ParsedFile);
+                                  TTextCache& Names, TQNCppParsedFile& ParsedFile);
 void ParseTypeAliasesWith(const TQNCppTokenList& Tokens, const TDepthList* Marks, TQNCppParsedFile& ParsedFile);
 void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepths, const TDepthList& Matches,
                       const TDepthList* Marks, TTextCache& Names, TQNCppParsedFile& ParsedFile);
@@ -939,20 +931,21 @@ std::unique_ptr<TQNCppParsedFile> TQNCppParser::Parse(const QString& AFileName, 
     TTokenMarks marks;
     const TDepthList matches = ScanBrackets(tokens, &depths, &marks);
 
-    ParseNativeRegistrationsWith(tokens, matches, &marks.Registrations, *file);
-    ParseTypeAliasesWith(tokens, &marks.Typedefs, *file);
-    TTextCache names;
-    ParseClassesWith(tokens, depths, matches, &marks.ClassKeywords, names, *file);
-    ParseGlobalVariablesWith(tokens, depths, &marks.FileSemicolons, names, *file);
-    ParseFieldsWith(tokens, depths, &marks.Semicolons, names, *file);
-    ParseFunctionsWith(tokens, depths, matches, &marks.CallNames, names, *file);
-    names.FinishSourceLines(lines);
+    {
+        TTextCache names(lines);
+        ParseNativeRegistrationsWith(tokens, matches, &marks.Registrations, names, *file);
+        ParseTypeAliasesWith(tokens, &marks.Typedefs, *file);
+        ParseClassesWith(tokens, depths, matches, &marks.ClassKeywords, names, *file);
+        ParseGlobalVariablesWith(tokens, depths, &marks.FileSemicolons, names, *file);
+        ParseFieldsWith(tokens, depths, &marks.Semicolons, names, *file);
+        ParseFunctionsWith(tokens, depths, matches, &marks.CallNames, names, *file);
+    } // the records' strings stand on their own from here
     return file;
 }
 
 bool TQNCppParser::TokenIs(const TQNCppTokenList& Tokens, std::int32_t Index, QStringView Text)
 {
-    return Index >= 0 && std::size_t(Index) < Tokens.size() && Tokens[std::size_t(Index)].Text == Text;
+    return Index >= 0 && std::size_t(Index) < Tokens.size() && Tokens.Text(std::size_t(Index)) == Text;
 }
 
 bool TQNCppParser::TokenIsIdentifier(const TQNCppTokenList& Tokens, std::int32_t Index)
@@ -967,7 +960,7 @@ std::int32_t TQNCppParser::FindMatchingToken(const TQNCppTokenList& Tokens, std:
         return -1;
     std::int32_t depth = 0;
     for (std::size_t i = std::size_t(OpenIndex); i < Tokens.size(); ++i) {
-        const QString& text = Tokens[i].Text;
+        const QStringView text = Tokens.Text(i);
         if (text == OpenText) {
             ++depth;
         } else if (text == CloseText) {
@@ -1036,19 +1029,21 @@ bool TQNCppParser::TryParseIntegerLiteral(QStringView Text, std::int32_t& Value)
 
 void TQNCppParser::ParseNativeRegistrations(const TQNCppTokenList& Tokens, TQNCppParsedFile& ParsedFile)
 {
-    ParseNativeRegistrationsWith(Tokens, BuildMatches(Tokens), nullptr, ParsedFile);
+    const TQNCppSourceLines noLines;
+    TTextCache names(noLines);
+    ParseNativeRegistrationsWith(Tokens, BuildMatches(Tokens), nullptr, names, ParsedFile);
 }
 
 namespace {
 
 void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthList& Matches, const TDepthList* Marks,
-                                  TQNCppParsedFile& ParsedFile)
+                                  TTextCache& Names, TQNCppParsedFile& ParsedFile)
 {
     const std::int32_t count = std::int32_t(Tokens.size());
     TMarkWalk walk(Marks, count);
     std::int32_t i = 0;
     while ((i = walk.Next(i)) < count) {
-        if (!IsWord(Tokens[i], QLatin1StringView("IMPLEMENT_FUNCTION")) ||
+        if (!IsWord(Tokens, Tokens[i], QLatin1StringView("IMPLEMENT_FUNCTION")) ||
             !TQNCppParser::TokenIs(Tokens, i + 1, u"(")) {
             ++i;
             continue;
@@ -1090,13 +1085,14 @@ void ParseNativeRegistrationsWith(const TQNCppTokenList& Tokens, const TDepthLis
         const TQNCppToken& indexToken = Tokens[firstComma + 1];
         std::int32_t nativeIndex = 0;
         if (owner < 0 || exec < 0 || indexToken.Kind != ctkNumber ||
-            !TQNCppParser::TryParseIntegerLiteral(indexToken.Text, nativeIndex))
+            !TQNCppParser::TryParseIntegerLiteral(Tokens.Text(indexToken), nativeIndex))
             continue;
         auto registration = std::make_unique<TQNCppNativeRegistration>();
         registration->NativeIndex = nativeIndex;
-        registration->SetOwnerName(Tokens[owner].Text);
-        registration->SetExecName(Tokens[exec].Text);
-        registration->SourceFileName = ParsedFile.SourceFileName;
+        // Identifiers: nothing to trim.
+        Names.SetKeyed(Names.Get(Tokens.Text(owner)), registration->OwnerName, registration->NormalizedOwnerName);
+        Names.SetKeyed(Names.Get(Tokens.Text(exec)), registration->ExecName, registration->NormalizedExecName);
+        registration->SourceFileName = Names.FileName(ParsedFile);
         registration->Line = Tokens[exec].Line;
         registration->Column = Tokens[exec].Column;
         ParsedFile.NativeRegistrations.push_back(std::move(registration));
@@ -1118,7 +1114,7 @@ void ParseTypeAliasesWith(const TQNCppTokenList& Tokens, const TDepthList* Marks
     TMarkWalk walk(Marks, count);
     std::int32_t i = 0;
     while ((i = walk.Next(i)) < count) {
-        if (!IsWord(Tokens[i], QLatin1StringView("typedef"))) {
+        if (!IsWord(Tokens, Tokens[i], QLatin1StringView("typedef"))) {
             ++i;
             continue;
         }
@@ -1145,7 +1141,7 @@ void ParseTypeAliasesWith(const TQNCppTokenList& Tokens, const TDepthList* Marks
             }
             TQNCppTypeInfo type;
             if (alias > i + 1 && QNCppExtractTypeInfo(Tokens, i + 1, alias - 1, type))
-                ParsedFile.TypeAliases.insert(QNCppNormalizeIdentifier(Tokens[alias].Text), type.TypeName);
+                ParsedFile.TypeAliases.insert(QNCppNormalizeIdentifier(Tokens.Text(alias)), type.TypeName);
         }
         i = semicolon + 1;
     }
@@ -1156,7 +1152,8 @@ void ParseTypeAliasesWith(const TQNCppTokenList& Tokens, const TDepthList* Marks
 void TQNCppParser::ParseClasses(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                 TQNCppParsedFile& ParsedFile)
 {
-    TTextCache names;
+    const TQNCppSourceLines noLines;
+    TTextCache names(noLines);
     ParseClassesWith(Tokens, BraceDepths, BuildMatches(Tokens), nullptr, names, ParsedFile);
 }
 
@@ -1180,8 +1177,8 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
                 --parenDepth;
             continue;
         }
-        if (parenDepth != 0 ||
-            !(IsWord(keyword, QLatin1StringView("class")) || IsWord(keyword, QLatin1StringView("struct"))))
+        if (parenDepth != 0 || !(IsWord(Tokens, keyword, QLatin1StringView("class")) ||
+                                 IsWord(Tokens, keyword, QLatin1StringView("struct"))))
             continue;
         // "class T" in a template parameter list.
         if (i > 0 && (Is(Tokens[i - 1], u'<') || Is(Tokens[i - 1], u',')))
@@ -1198,21 +1195,22 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
         auto info = std::make_unique<TQNCppClassInfo>();
         // Identifier names come from the cache, shared with the fields and methods named after them.
         const TQNCppToken& nameToken = Tokens[head.Name];
+        const TTextCache::TEntry* name = nullptr;
         if (IsIdentifier(nameToken)) {
-            const TTextCache::TEntry& name = Names.Get(nameToken.Text);
-            info->Name = name.Text;
-            info->NormalizedName = name.Key;
+            name = &Names.Get(Tokens.Text(nameToken));
+            Names.SetKeyed(*name, info->Name, info->NormalizedName);
         } else {
-            info->SetName(nameToken.Text);
+            info->SetName(Tokens.Text(nameToken).toString());
         }
         if (head.Parent >= 0)
-            info->SetParentName(Tokens[head.Parent].Text);
+            Names.SetKeyed(Names.Get(Tokens.Text(head.Parent)), info->ParentName, info->NormalizedParentName);
         info->OpenTokenIndex = open;
         info->CloseTokenIndex = close;
         info->BodyDepth = (std::size_t(open) < BraceDepths.size() ? BraceDepths[std::size_t(open)] : 0) + 1;
         info->StartLine = keyword.Line;
         info->EndLine = Tokens[close].Line;
         ParsedFile.Classes.push_back(std::move(info));
+        Names.AddClassName(name);
     }
 }
 
@@ -1221,9 +1219,8 @@ void ParseClassesWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDept
 void TQNCppParser::ParseGlobalVariables(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                         const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
-    TTextCache names;
+    TTextCache names(Lines);
     ParseGlobalVariablesWith(Tokens, BraceDepths, nullptr, names, ParsedFile);
-    names.FinishSourceLines(Lines);
 }
 
 namespace {
@@ -1240,9 +1237,9 @@ void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& B
         while (start >= 0 && !IsStatementStop(Tokens[start]))
             --start;
         ++start;
-        if (start >= semicolon || DeclarationMustBeSkipped(Tokens[start]))
+        if (start >= semicolon || DeclarationMustBeSkipped(Tokens, start))
             continue;
-        ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, nullptr);
+        ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, nullptr, nullptr);
     }
 }
 
@@ -1251,9 +1248,8 @@ void ParseGlobalVariablesWith(const TQNCppTokenList& Tokens, const TDepthList& B
 void TQNCppParser::ParseFields(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
-    TTextCache names;
+    TTextCache names(Lines);
     ParseFieldsWith(Tokens, BraceDepths, nullptr, names, ParsedFile);
-    names.FinishSourceLines(Lines);
 }
 
 namespace {
@@ -1264,8 +1260,8 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
     const std::int32_t count = std::int32_t(std::min(Tokens.size(), BraceDepths.size()));
     // Fields are appended while the class list is read; the list itself does not change.
     std::int32_t previousOpen = -1;
-    for (const auto& classInfo : ParsedFile.Classes) {
-        const TQNCppClassInfo& info = *classInfo;
+    for (std::size_t c = 0; c < ParsedFile.Classes.size(); ++c) {
+        const TQNCppClassInfo& info = *ParsedFile.Classes[c];
         if (info.OpenTokenIndex < 0 || info.CloseTokenIndex > count)
             continue;
         // Several keywords before one body (class class X {) make records sharing that body,
@@ -1273,6 +1269,7 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
         if (info.OpenTokenIndex == previousOpen)
             continue;
         previousOpen = info.OpenTokenIndex;
+        const TTextCache::TEntry* ownerName = Names.ClassName(ParsedFile, c);
         // With the file's semicolons at hand only those inside the body are visited.
         TMarkWalk walk(Semicolons, count);
         walk.SkipTo(info.OpenTokenIndex + 1);
@@ -1285,7 +1282,7 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
                 const TQNCppToken& token = Tokens[start];
                 if (IsStatementStop(token))
                     break;
-                if (Is(token, u':') && start > 0 && AccessWords().Contains(Tokens[start - 1].Text))
+                if (Is(token, u':') && start > 0 && AccessWords().Contains(Tokens.Text(start - 1)))
                     break;
                 --start;
             }
@@ -1293,9 +1290,9 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
             if (start >= semicolon)
                 continue;
             const TQNCppToken& first = Tokens[start];
-            if (IsIdentifier(first) && SkippedFieldStatementWords().Contains(first.Text))
+            if (IsIdentifier(first) && SkippedFieldStatementWords().Contains(Tokens.Text(first)))
                 continue;
-            ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, &info);
+            ParseVariableStatement(Tokens, Names, ParsedFile, start, semicolon - 1, &info, ownerName);
         }
     }
 }
@@ -1305,9 +1302,8 @@ void ParseFieldsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDepth
 void TQNCppParser::ParseFunctions(const TQNCppTokenList& Tokens, const std::vector<std::int32_t>& BraceDepths,
                                   const TQNCppSourceLines& Lines, TQNCppParsedFile& ParsedFile)
 {
-    TTextCache names;
+    TTextCache names(Lines);
     ParseFunctionsWith(Tokens, BraceDepths, BuildMatches(Tokens), nullptr, names, ParsedFile);
-    names.FinishSourceLines(Lines);
 }
 
 namespace {
@@ -1323,7 +1319,7 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
     while ((i = walk.Next(i)) < count) {
         const TQNCppToken& nameToken = Tokens[i];
         if (!IsIdentifier(nameToken) || i + 1 >= count || !Is(Tokens[i + 1], u'(') ||
-            TQNCppParser::IsControlKeyword(nameToken.Text)) {
+            TQNCppParser::IsControlKeyword(Tokens.Text(nameToken))) {
             ++i;
             continue;
         }
@@ -1340,14 +1336,14 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
 
         // Owner: A::F, an out-of-class destructor A::~A, or the class whose body holds F.
         std::int32_t ownerToken = -1;
-        if (i >= 2 && Is(Tokens[i - 1], u':', u':') && IsIdentifier(Tokens[i - 2]))
+        if (i >= 2 && Is(Tokens[i - 1], cocScope) && IsIdentifier(Tokens[i - 2]))
             ownerToken = i - 2;
-        else if (i >= 3 && Is(Tokens[i - 1], u'~') && Is(Tokens[i - 2], u':', u':') && IsIdentifier(Tokens[i - 3]))
+        else if (i >= 3 && Is(Tokens[i - 1], u'~') && Is(Tokens[i - 2], cocScope) && IsIdentifier(Tokens[i - 3]))
             ownerToken = i - 3;
         const TQNCppClassInfo* ownerClass = nullptr;
         QStringView ownerName; // views the token or the class record, which outlive it
         if (ownerToken >= 0) {
-            ownerName = Tokens[ownerToken].Text;
+            ownerName = Tokens.Text(ownerToken);
         } else if (owners[std::size_t(i)] >= 0) {
             ownerClass = ParsedFile.Classes[std::size_t(owners[std::size_t(i)])].get();
             ownerName = ownerClass->Name;
@@ -1371,28 +1367,34 @@ void ParseFunctionsWith(const TQNCppTokenList& Tokens, const TDepthList& BraceDe
         const std::int32_t typeEnd = ownerToken >= 0 ? ownerToken - 1 : i - 1;
         auto symbol = std::make_unique<TQNCppSymbol>();
         symbol->Kind = ownerName.isEmpty() ? cskFunction : cskMethod;
-        SetSymbolName(*symbol, nameToken, Names);
+        SetSymbolName(*symbol, Tokens.Text(nameToken), Names);
         if (ownerClass) {
-            symbol->OwnerName = ownerClass->Name;
-            symbol->NormalizedOwnerName = ownerClass->NormalizedName;
+            if (const TTextCache::TEntry* owner = Names.ClassName(ParsedFile, std::size_t(owners[std::size_t(i)]))) {
+                Names.SetKeyed(*owner, symbol->OwnerName, symbol->NormalizedOwnerName);
+            } else {
+                symbol->OwnerName = ownerClass->Name;
+                symbol->NormalizedOwnerName = ownerClass->NormalizedName;
+            }
         } else if (ownerToken >= 0) {
-            const TTextCache::TEntry& owner = Names.Get(Tokens[std::size_t(ownerToken)].Text);
-            symbol->OwnerName = owner.Text;
-            symbol->NormalizedOwnerName = owner.Key;
+            Names.SetKeyed(Names.Get(Tokens.Text(std::size_t(ownerToken))), symbol->OwnerName,
+                           symbol->NormalizedOwnerName);
         }
-        symbol->SourceFileName = ParsedFile.SourceFileName;
+        symbol->SourceFileName = Names.FileName(ParsedFile);
         symbol->Line = nameToken.Line;
         symbol->Column = nameToken.Column;
         symbol->ParameterCount = TQNCppParser::CountParameters(Tokens, i + 1, close);
         symbol->ParameterTypeNames.reserve(symbol->ParameterCount);
         ParseParameterTypesWith(Tokens, i + 1, close, Names, symbol->ParameterTypeNames);
-        Names.SetSourceLine(symbol->DeclarationText, nameToken.Line);
+        symbol->DeclarationText = Names.SourceLine(nameToken.Line);
         symbol->bIsDefinition = bDefinition;
         symbol->bIsStatic = TQNCppParser::DeclarationIsStatic(Tokens, start, i - 1);
         symbol->bReadOnly = true;
         // Constructors and destructors have no return type.
-        if (ownerName.isEmpty() || !QNCppClassNamesMatch(nameToken.Text, ownerName))
-            ExtractType(Tokens, start, typeEnd, Names, symbol->TypeInfo);
+        if (ownerName.isEmpty() || !QNCppClassNamesMatch(Tokens.Text(nameToken), ownerName)) {
+            TTypeRead type;
+            ReadType(Tokens, start, typeEnd, Names, type);
+            SetType(Names, type, symbol->TypeInfo);
+        }
         if (bDefinition) {
             symbol->BodyStartLine = Tokens[terminator].Line;
             symbol->BodyEndLine = Tokens[bodyClose].Line;
@@ -1431,13 +1433,13 @@ bool TQNCppParser::HasDeclarationPrefix(const TQNCppTokenList& Tokens, std::int3
 {
     if (NameIndex < 0 || std::size_t(NameIndex) >= Tokens.size())
         return false;
-    if (!OwnerClassName.isEmpty() && QNCppTextEqualsIgnoreCase(Tokens[std::size_t(NameIndex)].Text, OwnerClassName))
+    if (!OwnerClassName.isEmpty() && QNCppTextEqualsIgnoreCase(Tokens.Text(std::size_t(NameIndex)), OwnerClassName))
         return true;
     for (std::int32_t i = NameIndex - 1; i >= 0; --i) {
         const TQNCppToken& token = Tokens[std::size_t(i)];
         if (IsStatementStop(token))
             break;
-        if (IsIdentifier(token) && !NonDeclarationPrefixWords().Contains(token.Text))
+        if (IsIdentifier(token) && !NonDeclarationPrefixWords().Contains(Tokens.Text(token)))
             return true;
     }
     return false;
@@ -1458,7 +1460,7 @@ std::int32_t TQNCppParser::CountParameters(const TQNCppTokenList& Tokens, std::i
         CloseParenthesisIndex - OpenParenthesisIndex <= 1)
         return 0;
     if (CloseParenthesisIndex - OpenParenthesisIndex == 2 &&
-        IsWord(Tokens[std::size_t(OpenParenthesisIndex + 1)], QLatin1StringView("void")))
+        IsWord(Tokens, Tokens[std::size_t(OpenParenthesisIndex + 1)], QLatin1StringView("void")))
         return 0;
     std::int32_t parameters = 0;
     bool bPending = false;
@@ -1480,7 +1482,8 @@ std::int32_t TQNCppParser::CountParameters(const TQNCppTokenList& Tokens, std::i
 void TQNCppParser::ParseParameterTypes(const TQNCppTokenList& Tokens, std::int32_t OpenParenthesisIndex,
                                        std::int32_t CloseParenthesisIndex, QStringList& ParameterTypeNames)
 {
-    TTextCache names;
+    const TQNCppSourceLines noLines;
+    TTextCache names(noLines);
     ParseParameterTypesWith(Tokens, OpenParenthesisIndex, CloseParenthesisIndex, names, ParameterTypeNames);
 }
 
@@ -1506,7 +1509,7 @@ std::int32_t TQNCppParser::FindDeclarationStart(const TQNCppTokenList& Tokens, s
 bool TQNCppParser::DeclarationIsStatic(const TQNCppTokenList& Tokens, std::int32_t StartIndex, std::int32_t EndIndex)
 {
     for (std::int32_t i = std::max(0, StartIndex); i <= EndIndex && std::size_t(i) < Tokens.size(); ++i) {
-        if (QNCppTextEqualsIgnoreCase(Tokens[std::size_t(i)].Text, QLatin1StringView("static")))
+        if (QNCppTextEqualsIgnoreCase(Tokens.Text(std::size_t(i)), QLatin1StringView("static")))
             return true;
     }
     return false;

@@ -21,14 +21,15 @@ char16_t FoldedFirst(char16_t C)
     return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
 }
 
+// C: a one-character ASCII symbol or a TQNCppOperatorCode.
 bool IsText(const TQNCppToken& Token, char16_t C)
 {
-    return Token.Text.size() == 1 && Token.Text[0].unicode() == C;
+    return Token.Code == C;
 }
 
 bool IsDoubleClose(const TQNCppToken& Token)
 {
-    return Token.Text.size() == 2 && Token.Text[0].unicode() == u'>' && Token.Text[1].unicode() == u'>';
+    return Token.Code == cocShiftRight;
 }
 
 } // namespace
@@ -116,15 +117,15 @@ bool QNCppIsDeclarationModifier(QStringView TokenText)
 std::int32_t QNCppFindMatchingBackward(const TQNCppTokenList& Tokens, std::int32_t CloseIndex, QStringView OpenText,
                                        QStringView CloseText)
 {
-    if (CloseIndex < 0 || std::size_t(CloseIndex) >= Tokens.size() || Tokens[CloseIndex].Text != CloseText)
+    if (CloseIndex < 0 || std::size_t(CloseIndex) >= Tokens.size() || Tokens.Text(std::size_t(CloseIndex)) != CloseText)
         return -1;
     std::int32_t depth = 0;
     for (std::int32_t i = CloseIndex; i >= 0; --i) {
-        const QString& text = Tokens[std::size_t(i)].Text;
-        // Sizes first: brackets are one character, so most tokens fail without a compare.
-        if (text.size() == CloseText.size() && text == CloseText) {
+        const TQNCppToken& token = Tokens[std::size_t(i)];
+        // Lengths first: brackets are one character, so most tokens fail without a compare.
+        if (token.Length() == CloseText.size() && Tokens.Text(token) == CloseText) {
             ++depth;
-        } else if (text.size() == OpenText.size() && text == OpenText) {
+        } else if (token.Length() == OpenText.size() && Tokens.Text(token) == OpenText) {
             if (depth == 1)
                 return i;
             --depth;
@@ -174,7 +175,7 @@ bool QNCppFindTypeTokens(const TQNCppTokenList& Tokens, std::int32_t StartIndex,
             }
         }
         for (std::int32_t i = open + 1; i < close; ++i) {
-            if (Tokens[std::size_t(i)].Kind == ctkIdentifier && !QNCppIsTypeQualifier(Tokens[std::size_t(i)].Text))
+            if (Tokens[std::size_t(i)].Kind == ctkIdentifier && !QNCppIsTypeQualifier(Tokens.Text(std::size_t(i))))
                 Result.ElementTypeNameIndex = i;
         }
         if (Result.ElementTypeNameIndex >= 0) {
@@ -186,7 +187,7 @@ bool QNCppFindTypeTokens(const TQNCppTokenList& Tokens, std::int32_t StartIndex,
     } else {
         for (std::int32_t i = EndIndex; i >= StartIndex; --i) {
             if (Tokens[std::size_t(i)].Kind == ctkIdentifier &&
-                !QNCppIsDeclarationModifier(Tokens[std::size_t(i)].Text)) {
+                !QNCppIsDeclarationModifier(Tokens.Text(std::size_t(i)))) {
                 Result.TypeNameIndex = i;
                 break;
             }
@@ -202,9 +203,9 @@ bool QNCppExtractTypeInfo(const TQNCppTokenList& Tokens, std::int32_t StartIndex
     TQNCppTypeTokens found;
     QNCppFindTypeTokens(Tokens, StartIndex, EndIndex, found);
     if (found.TypeNameIndex >= 0)
-        TypeInfo.SetTypeName(Tokens[std::size_t(found.TypeNameIndex)].Text);
+        TypeInfo.SetTypeName(Tokens.Text(std::size_t(found.TypeNameIndex)).toString());
     if (found.ElementTypeNameIndex >= 0) {
-        TypeInfo.SetElementTypeName(Tokens[std::size_t(found.ElementTypeNameIndex)].Text);
+        TypeInfo.SetElementTypeName(Tokens.Text(std::size_t(found.ElementTypeNameIndex)).toString());
         TypeInfo.ElementPointerDepth = found.ElementPointerDepth;
     }
     TypeInfo.PointerDepth = found.PointerDepth;

@@ -17,7 +17,7 @@ QStringList Texts(const TQNCppTokenList& Tokens)
 {
     QStringList texts;
     for (const TQNCppToken& token : Tokens)
-        texts << token.Text;
+        texts << Tokens.Text(token).toString();
     return texts;
 }
 
@@ -69,6 +69,35 @@ TEST(CppLexer, KindsFollowTheFirstCharacter)
     EXPECT_EQ(tokens[4].Kind, ctkSymbol);
 }
 
+TEST(CppLexer, SymbolCodesTellSymbolsApart)
+{
+    const TQNCppTokenList tokens = Lex(u"a :: ; ... >> > - -> 'x' \"s\" 7 \u00e9 ^="_qs);
+    std::vector<char16_t> codes;
+    for (const TQNCppToken& token : tokens)
+        codes.push_back(token.Code);
+    EXPECT_EQ(codes, (std::vector<char16_t>{0, cocScope, u';', cocEllipsis, cocShiftRight, u'>', u'-', cocArrow, 0, 0,
+                                            0, 0, cocXorAssign}));
+}
+
+TEST(CppLexer, TokenTextsOutliveTheCallersString)
+{
+    TQNCppTokenList tokens;
+    {
+        QString text = u"alpha beta"_qs;
+        TQNCppLexer::Tokenize(text, &tokens);
+        text[0] = u'X';
+    }
+    // A string over characters it does not own is copied: the list must not view the buffer.
+    char16_t buffer[] = u"gamma delta";
+    TQNCppTokenList viewed;
+    TQNCppLexer::Tokenize(QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 11), &viewed);
+    buffer[0] = u'X';
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens.Text(0), u"alpha"_qs);
+    ASSERT_EQ(viewed.size(), 2u);
+    EXPECT_EQ(viewed.Text(0), u"gamma"_qs);
+}
+
 TEST(CppLexer, LineBreaksCountCrLfOnceAndLoneCrOrLfEach)
 {
     const TQNCppTokenList tokens = Lex(u"a\r\nb\rc\nd\t e"_qs);
@@ -98,7 +127,7 @@ TEST(CppLexer, UnclosedStringRunsToTheEndAcrossLines)
     const TQNCppTokenList tokens = Lex(text);
     ASSERT_EQ(tokens.size(), 2u);
     EXPECT_EQ(tokens[1].Kind, ctkString);
-    EXPECT_EQ(tokens[1].Text, u"\"abc\ndef"_qs);
+    EXPECT_EQ(tokens.Text(1), u"\"abc\ndef"_qs);
     EXPECT_EQ(tokens[1].EndPos, text.size());
 }
 
@@ -113,7 +142,7 @@ TEST(CppLexer, TokenAfterAMultiLineStringHasItsOwnLine)
 TEST(CppLexer, TokenizeEmptiesTheListAndIgnoresNull)
 {
     TQNCppTokenList tokens;
-    TQNCppLexer::AddToken(tokens, ctkSymbol, u"x"_qs, 1, 1, 1, 1);
+    TQNCppLexer::Tokenize(u"x y z"_qs, &tokens);
     TQNCppLexer::Tokenize(u"a b"_qs, &tokens);
     EXPECT_EQ(tokens.size(), 2u);
     TQNCppLexer::Tokenize(u"a"_qs, nullptr);
@@ -139,7 +168,7 @@ TEST(CppLexer, BorrowedTokensMatchCopiedTokens)
     const TQNCppTokenList copied = Lex(text);
     ASSERT_EQ(borrowed.size(), copied.size());
     for (std::size_t i = 0; i < copied.size(); ++i) {
-        EXPECT_EQ(borrowed[i].Text, copied[i].Text);
+        EXPECT_EQ(borrowed.Text(i), copied.Text(i));
         EXPECT_EQ(borrowed[i].StartPos, copied[i].StartPos);
     }
 }

@@ -443,7 +443,7 @@ TEST(CppParser, DirectOwnerClassSkipsBodiesInside)
     ASSERT_EQ(file.Classes.size(), 2u);
     auto ownerOf = [&](const QString& name) -> QString {
         for (std::size_t i = 0; i < tokens.size(); ++i) {
-            if (tokens[i].Text == name) {
+            if (tokens.Text(i) == name) {
                 const TQNCppClassInfo* owner = TQNCppParser::FindDirectOwnerClass(file, depths, std::int32_t(i));
                 return owner ? owner->Name : u"-"_qs;
             }
@@ -462,7 +462,7 @@ TEST(CppParser, HelperRoutines)
     TQNCppTokenList tokens;
     TQNCppLexer::Tokenize(u"a; public: static INT F(INT X, TMap<A, B> M, INT (*P)(INT, INT))"_qs, &tokens);
     const std::int32_t open = 7;
-    ASSERT_EQ(tokens[open].Text, u"("_qs);
+    ASSERT_EQ(tokens.Text(open), u"("_qs);
     const std::int32_t close = TQNCppParser::FindMatchingToken(tokens, open, u"(", u")");
     EXPECT_EQ(close, std::int32_t(tokens.size()) - 1);
     EXPECT_EQ(TQNCppParser::FindMatchingToken(tokens, 0, u"(", u")"), -1);
@@ -513,7 +513,7 @@ TEST(CppParser, FunctionTerminator)
         TQNCppTokenList tokens;
         TQNCppLexer::Tokenize(c.Text, &tokens);
         const std::int32_t result = TQNCppParser::FindFunctionTerminator(tokens, 2);
-        EXPECT_EQ(result < 0 ? QString() : tokens[std::size_t(result)].Text, c.Terminator);
+        EXPECT_EQ(result < 0 ? QString() : tokens.Text(std::size_t(result)).toString(), c.Terminator);
     }
 }
 
