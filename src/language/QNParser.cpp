@@ -3,8 +3,6 @@
 #include "QNParserWords.h"
 #include "QNShareableText.h"
 
-#include <QHashFunctions>
-
 #include <algorithm>
 #include <utility>
 
@@ -34,7 +32,7 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
 {
     auto parsedFile = std::make_unique<TQNParsedFile>();
     parsedFile->SourceTextLength = SourceText.size();
-    parsedFile->SourceTextHash = qHash(SourceText);
+    parsedFile->SourceTextHash = QNSourceTextHash(SourceText);
 
     // Whatever happens, the parser keeps nothing of this text afterwards.
     struct TCleanup {
