@@ -8,6 +8,10 @@
 #include <array>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char16_t kNul = 0;
@@ -127,7 +131,8 @@ bool TQNToken::IsIdentifier(const QString& S) const
 
 bool TQNToken::IsIdentifier(QLatin1StringView S) const
 {
-    return Kind == utkIdentifier && LowerText.compare(S, Qt::CaseInsensitive) == 0;
+    // Case folding keeps lengths: most texts differ there.
+    return Kind == utkIdentifier && LowerText.size() == S.size() && LowerText.compare(S, Qt::CaseInsensitive) == 0;
 }
 
 bool TQNToken::IsSymbol(QLatin1StringView S) const
@@ -253,6 +258,27 @@ namespace {
 inline std::int32_t ScanIdentifier(const char16_t* Data, std::int32_t Length, std::int32_t I)
 {
     ++I; // the first character is known to qualify
+#if defined(__SSE2__)
+    // Eight characters per step (letters, digits and "_" told apart by range), where the text
+    // holds eight more: a third of what a character at a time costs on a script's words.
+    const __m128i belowLetters = _mm_set1_epi16(u'a' - 1);
+    const __m128i aboveLetters = _mm_set1_epi16(u'z' + 1);
+    const __m128i belowDigits = _mm_set1_epi16(u'0' - 1);
+    const __m128i aboveDigits = _mm_set1_epi16(u'9' + 1);
+    const __m128i lowerCaseBit = _mm_set1_epi16(0x20);
+    const __m128i underscore = _mm_set1_epi16(u'_');
+    for (; I + 8 <= Length; I += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+        const __m128i lower = _mm_or_si128(chars, lowerCaseBit);
+        const __m128i letters =
+            _mm_and_si128(_mm_cmpgt_epi16(lower, belowLetters), _mm_cmplt_epi16(lower, aboveLetters));
+        const __m128i digits = _mm_and_si128(_mm_cmpgt_epi16(chars, belowDigits), _mm_cmplt_epi16(chars, aboveDigits));
+        const __m128i word = _mm_or_si128(_mm_or_si128(letters, digits), _mm_cmpeq_epi16(chars, underscore));
+        const unsigned others = ~unsigned(_mm_movemask_epi8(word)) & 0xFFFFu;
+        if (others != 0)
+            return I + std::int32_t(__builtin_ctz(others) / 2);
+    }
+#endif
     while (I < Length && QNIsIdentifierChar(Data[I]))
         ++I;
     return I;
@@ -383,11 +409,12 @@ void TQNLexer::SetSymbolTexts(TQNToken& Token)
     Token.LowerText = *text;
 }
 
-// The next token from the text. Positions and counters are kept in locals while a token is
-// read: the token's fields are integers too, and writes to them would make the compiler
-// reload members.
-template <bool bTexts>
-inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
+// The next token from the text that Keep(kind, first character, length) takes; the tokens
+// it passes over (and dropped comments) are read to their end and leave no trace. Positions
+// and counters are kept in locals while tokens are read: the token's fields are integers too,
+// and writes to them would make the compiler reload members.
+template <bool bTexts, class TKeep>
+inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments, const TKeep& Keep)
 {
     const char16_t* const data = mData;
     const std::int32_t length = mSourceLength;
@@ -398,6 +425,8 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
         char16_t c = 0;
         for (; i < length; ++i) {
             c = data[i];
+            if (c > u' ') // most characters after a blank start a token
+                break;
             if (c == u' ' || c == u'\t' || c == u'\r') {
                 ++column;
             } else if (c == u'\n') {
@@ -407,26 +436,32 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
                 break;
             }
         }
-        Token.Line = line;
-        Token.Column = column;
-        Token.StartPos = i + 1;
         if (i >= length) {
             Token.Kind = utkEndOfFile;
+            Token.bClosed = true;
+            Token.Line = line;
+            Token.Column = column;
+            Token.StartPos = i + 1;
             Token.EndPos = length;
             break;
         }
+        const std::int32_t start = i;
+        const std::int32_t startLine = line;
+        const std::int32_t startColumn = column;
+        TQNTokenKind kind;
+        bool bClosed = true;
         std::int32_t end;
         if (QNIsIdentifierStart(c)) { // most tokens
             end = ScanIdentifier(data, length, i);
-            Token.Kind = utkIdentifier;
+            kind = utkIdentifier;
             if (end < length && data[end] == u'\'') [[unlikely]] {
-                Token.Kind = utkObjectConst;
-                end = ScanObjectConstTail(data, length, end, Token.bClosed);
+                kind = utkObjectConst;
+                end = ScanObjectConstTail(data, length, end, bClosed);
             }
+            column += end - i;
         } else {
             const char16_t d = i + 1 < length ? data[i + 1] : kNul;
             if (c == u'/' && (d == u'/' || d == u'*')) {
-                bool bClosed = true;
                 if (d == u'/') {
                     end = ScanLineComment(data, length, i);
                     column += end - i;
@@ -437,50 +472,61 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
                     column = comment.LineStart < 0 ? column + (end - i) : end - comment.LineStart + 1;
                     bClosed = comment.bClosed;
                 }
-                i = end;
-                if (!bIncludeComments)
+                kind = utkComment;
+                if (!bIncludeComments) {
+                    i = end;
                     continue; // dropped comments never get a text
-                Token.Kind = utkComment;
-                Token.bClosed = bClosed;
-                Token.EndPos = end;
-                if constexpr (bTexts)
-                    SetTokenTexts(Token);
-                break;
-            }
-            if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
+                }
+            } else if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
                 bool bFloat = false;
                 end = ScanNumber(data, length, i, bFloat);
-                Token.Kind = bFloat ? utkFloat : utkInteger;
+                kind = bFloat ? utkFloat : utkInteger;
+                column += end - i;
             } else if (c == u'"') {
-                Token.Kind = utkString;
-                end = ScanQuoted(data, length, i, u'"', true, Token.bClosed);
+                kind = utkString;
+                end = ScanQuoted(data, length, i, u'"', true, bClosed);
+                column += end - i;
             } else if (c == u'\'') {
-                Token.Kind = utkName;
-                end = ScanQuoted(data, length, i, u'\'', false, Token.bClosed);
+                kind = utkName;
+                end = ScanQuoted(data, length, i, u'\'', false, bClosed);
+                column += end - i;
             } else {
-                Token.Kind = utkSymbol;
+                kind = utkSymbol;
                 end = i + 1;
                 if (TwoCharSymbolIndex(c, d) >= 0)
                     end = c == u'>' && d == u'>' && i + 2 < length && data[i + 2] == u'>' ? i + 3 : i + 2;
                 column += end - i;
-                i = end;
-                Token.EndPos = end;
-                if constexpr (bTexts)
-                    SetSymbolTexts(Token);
-                break;
             }
         }
-        column += end - i;
         i = end;
+        if (!Keep(kind, data + start, end - start))
+            continue;
+        Token.Kind = kind;
+        Token.bClosed = bClosed;
+        Token.Line = startLine;
+        Token.Column = startColumn;
+        Token.StartPos = start + 1;
         Token.EndPos = end;
-        if constexpr (bTexts)
-            SetTokenTexts(Token);
+        if constexpr (bTexts) {
+            if (kind == utkSymbol)
+                SetSymbolTexts(Token);
+            else
+                SetTokenTexts(Token);
+        }
         break;
     }
     mPosition = i + 1;
     mLine = line;
     mColumn = column;
 }
+
+namespace {
+
+struct TKeepEveryToken {
+    bool operator()(TQNTokenKind, const char16_t*, std::int32_t) const { return true; }
+};
+
+} // namespace
 
 void TQNLexer::NextTokenWithoutText(TQNToken& Token)
 {
@@ -493,8 +539,25 @@ void TQNLexer::NextTokenWithoutText(TQNToken& Token)
         Token.Text = QString();
         Token.LowerText = QString();
     }
-    Token.bClosed = true;
-    ReadToken<false>(Token, false);
+    ReadToken<false>(Token, false, TKeepEveryToken());
+}
+
+void TQNLexer::NextTokenWithoutText(TQNToken& Token, const TQNTokenFilter& Filter)
+{
+    if (!mUndoTokens.empty()) {
+        Token = std::move(mUndoTokens.back());
+        mUndoTokens.pop_back();
+        return;
+    }
+    if (!Token.Text.isNull() || !Token.LowerText.isNull()) {
+        Token.Text = QString();
+        Token.LowerText = QString();
+    }
+    ReadToken<false>(Token, false, [&Filter](TQNTokenKind Kind, const char16_t* Chars, std::int32_t Length) {
+        if (Kind == utkSymbol)
+            return Length == 1 && Filter.TakesSymbol(Chars[0]);
+        return Kind == utkIdentifier && Filter.Word && Filter.Word(QStringView(Chars, Length));
+    });
 }
 
 TQNToken TQNLexer::NextTokenWithoutText()
@@ -513,6 +576,6 @@ TQNToken TQNLexer::NextToken(bool bIncludeComments)
         FillTokenText(token);
         return token;
     }
-    ReadToken<true>(token, bIncludeComments);
+    ReadToken<true>(token, bIncludeComments, TKeepEveryToken());
     return token;
 }
