@@ -528,31 +528,32 @@ struct TKeepEveryToken {
 
 } // namespace
 
-void TQNLexer::NextTokenWithoutText(TQNToken& Token)
+// The last pushed-back token into Token (true), or Token readied for a token read from the text
+// without its texts.
+inline bool TQNLexer::TakePushedBackToken(TQNToken& Token)
 {
     if (!mUndoTokens.empty()) {
         Token = std::move(mUndoTokens.back());
         mUndoTokens.pop_back();
-        return;
+        return true;
     }
     if (!Token.Text.isNull() || !Token.LowerText.isNull()) {
         Token.Text = QString();
         Token.LowerText = QString();
     }
-    ReadToken<false>(Token, false, TKeepEveryToken());
+    return false;
+}
+
+void TQNLexer::NextTokenWithoutText(TQNToken& Token)
+{
+    if (!TakePushedBackToken(Token))
+        ReadToken<false>(Token, false, TKeepEveryToken());
 }
 
 void TQNLexer::NextTokenWithoutText(TQNToken& Token, const TQNTokenFilter& Filter)
 {
-    if (!mUndoTokens.empty()) {
-        Token = std::move(mUndoTokens.back());
-        mUndoTokens.pop_back();
+    if (TakePushedBackToken(Token))
         return;
-    }
-    if (!Token.Text.isNull() || !Token.LowerText.isNull()) {
-        Token.Text = QString();
-        Token.LowerText = QString();
-    }
     ReadToken<false>(Token, false, [&Filter](TQNTokenKind Kind, const char16_t* Chars, std::int32_t Length) {
         if (Kind == utkSymbol)
             return Length == 1 && Filter.TakesSymbol(Chars[0]);

@@ -150,6 +150,7 @@ public:
 private:
     template <bool bTexts, class TKeep>
     void ReadToken(TQNToken& Token, bool bIncludeComments, const TKeep& Keep);
+    bool TakePushedBackToken(TQNToken& Token);
     void SetTokenTexts(TQNToken& Token);
     void SetSymbolTexts(TQNToken& Token);
 
