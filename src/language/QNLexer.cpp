@@ -8,10 +8,6 @@
 #include <array>
 #include <mutex>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr char16_t kNul = 0;
@@ -258,27 +254,6 @@ namespace {
 inline std::int32_t ScanIdentifier(const char16_t* Data, std::int32_t Length, std::int32_t I)
 {
     ++I; // the first character is known to qualify
-#if defined(__SSE2__)
-    // Eight characters per step (letters, digits and "_" told apart by range), where the text
-    // holds eight more: a third of what a character at a time costs on a script's words.
-    const __m128i belowLetters = _mm_set1_epi16(u'a' - 1);
-    const __m128i aboveLetters = _mm_set1_epi16(u'z' + 1);
-    const __m128i belowDigits = _mm_set1_epi16(u'0' - 1);
-    const __m128i aboveDigits = _mm_set1_epi16(u'9' + 1);
-    const __m128i lowerCaseBit = _mm_set1_epi16(0x20);
-    const __m128i underscore = _mm_set1_epi16(u'_');
-    for (; I + 8 <= Length; I += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
-        const __m128i lower = _mm_or_si128(chars, lowerCaseBit);
-        const __m128i letters =
-            _mm_and_si128(_mm_cmpgt_epi16(lower, belowLetters), _mm_cmplt_epi16(lower, aboveLetters));
-        const __m128i digits = _mm_and_si128(_mm_cmpgt_epi16(chars, belowDigits), _mm_cmplt_epi16(chars, aboveDigits));
-        const __m128i word = _mm_or_si128(_mm_or_si128(letters, digits), _mm_cmpeq_epi16(chars, underscore));
-        const unsigned others = ~unsigned(_mm_movemask_epi8(word)) & 0xFFFFu;
-        if (others != 0)
-            return I + std::int32_t(__builtin_ctz(others) / 2);
-    }
-#endif
     while (I < Length && QNIsIdentifierChar(Data[I]))
         ++I;
     return I;
