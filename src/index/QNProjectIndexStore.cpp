@@ -2,6 +2,7 @@
 
 #include "QNAnsiText.h"
 #include "QNParser.h"
+#include "QNTextPool.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -131,7 +132,7 @@ bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, const QString& 
 {
     const TQNParsedFile* file = GetParsedFile(AFileName);
     return file && file->SourceFileName == AFileName && file->SourceTextLength == SourceText.size() &&
-           file->SourceTextHash == qHash(SourceText);
+           file->SourceTextHash == QNSourceTextHash(SourceText);
 }
 
 bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, qsizetype TextLength, std::size_t TextHash) const

@@ -127,7 +127,8 @@ bool TQNToken::IsIdentifier(const QString& S) const
 
 bool TQNToken::IsIdentifier(QLatin1StringView S) const
 {
-    return Kind == utkIdentifier && LowerText.compare(S, Qt::CaseInsensitive) == 0;
+    // Case folding keeps lengths: most texts differ there.
+    return Kind == utkIdentifier && LowerText.size() == S.size() && LowerText.compare(S, Qt::CaseInsensitive) == 0;
 }
 
 bool TQNToken::IsSymbol(QLatin1StringView S) const
@@ -383,11 +384,12 @@ void TQNLexer::SetSymbolTexts(TQNToken& Token)
     Token.LowerText = *text;
 }
 
-// The next token from the text. Positions and counters are kept in locals while a token is
-// read: the token's fields are integers too, and writes to them would make the compiler
-// reload members.
-template <bool bTexts>
-inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
+// The next token from the text that Keep(kind, first character, length) takes; the tokens
+// it passes over (and dropped comments) are read to their end and leave no trace. Positions
+// and counters are kept in locals while tokens are read: the token's fields are integers too,
+// and writes to them would make the compiler reload members.
+template <bool bTexts, class TKeep>
+inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments, const TKeep& Keep)
 {
     const char16_t* const data = mData;
     const std::int32_t length = mSourceLength;
@@ -398,6 +400,8 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
         char16_t c = 0;
         for (; i < length; ++i) {
             c = data[i];
+            if (c > u' ') // most characters after a blank start a token
+                break;
             if (c == u' ' || c == u'\t' || c == u'\r') {
                 ++column;
             } else if (c == u'\n') {
@@ -407,26 +411,32 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
                 break;
             }
         }
-        Token.Line = line;
-        Token.Column = column;
-        Token.StartPos = i + 1;
         if (i >= length) {
             Token.Kind = utkEndOfFile;
+            Token.bClosed = true;
+            Token.Line = line;
+            Token.Column = column;
+            Token.StartPos = i + 1;
             Token.EndPos = length;
             break;
         }
+        const std::int32_t start = i;
+        const std::int32_t startLine = line;
+        const std::int32_t startColumn = column;
+        TQNTokenKind kind;
+        bool bClosed = true;
         std::int32_t end;
         if (QNIsIdentifierStart(c)) { // most tokens
             end = ScanIdentifier(data, length, i);
-            Token.Kind = utkIdentifier;
+            kind = utkIdentifier;
             if (end < length && data[end] == u'\'') [[unlikely]] {
-                Token.Kind = utkObjectConst;
-                end = ScanObjectConstTail(data, length, end, Token.bClosed);
+                kind = utkObjectConst;
+                end = ScanObjectConstTail(data, length, end, bClosed);
             }
+            column += end - i;
         } else {
             const char16_t d = i + 1 < length ? data[i + 1] : kNul;
             if (c == u'/' && (d == u'/' || d == u'*')) {
-                bool bClosed = true;
                 if (d == u'/') {
                     end = ScanLineComment(data, length, i);
                     column += end - i;
@@ -437,44 +447,47 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
                     column = comment.LineStart < 0 ? column + (end - i) : end - comment.LineStart + 1;
                     bClosed = comment.bClosed;
                 }
-                i = end;
-                if (!bIncludeComments)
+                kind = utkComment;
+                if (!bIncludeComments) {
+                    i = end;
                     continue; // dropped comments never get a text
-                Token.Kind = utkComment;
-                Token.bClosed = bClosed;
-                Token.EndPos = end;
-                if constexpr (bTexts)
-                    SetTokenTexts(Token);
-                break;
-            }
-            if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
+                }
+            } else if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
                 bool bFloat = false;
                 end = ScanNumber(data, length, i, bFloat);
-                Token.Kind = bFloat ? utkFloat : utkInteger;
+                kind = bFloat ? utkFloat : utkInteger;
+                column += end - i;
             } else if (c == u'"') {
-                Token.Kind = utkString;
-                end = ScanQuoted(data, length, i, u'"', true, Token.bClosed);
+                kind = utkString;
+                end = ScanQuoted(data, length, i, u'"', true, bClosed);
+                column += end - i;
             } else if (c == u'\'') {
-                Token.Kind = utkName;
-                end = ScanQuoted(data, length, i, u'\'', false, Token.bClosed);
+                kind = utkName;
+                end = ScanQuoted(data, length, i, u'\'', false, bClosed);
+                column += end - i;
             } else {
-                Token.Kind = utkSymbol;
+                kind = utkSymbol;
                 end = i + 1;
                 if (TwoCharSymbolIndex(c, d) >= 0)
                     end = c == u'>' && d == u'>' && i + 2 < length && data[i + 2] == u'>' ? i + 3 : i + 2;
                 column += end - i;
-                i = end;
-                Token.EndPos = end;
-                if constexpr (bTexts)
-                    SetSymbolTexts(Token);
-                break;
             }
         }
-        column += end - i;
         i = end;
+        if (!Keep(kind, data + start, end - start))
+            continue;
+        Token.Kind = kind;
+        Token.bClosed = bClosed;
+        Token.Line = startLine;
+        Token.Column = startColumn;
+        Token.StartPos = start + 1;
         Token.EndPos = end;
-        if constexpr (bTexts)
-            SetTokenTexts(Token);
+        if constexpr (bTexts) {
+            if (kind == utkSymbol)
+                SetSymbolTexts(Token);
+            else
+                SetTokenTexts(Token);
+        }
         break;
     }
     mPosition = i + 1;
@@ -482,19 +495,45 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments)
     mColumn = column;
 }
 
-void TQNLexer::NextTokenWithoutText(TQNToken& Token)
+namespace {
+
+struct TKeepEveryToken {
+    bool operator()(TQNTokenKind, const char16_t*, std::int32_t) const { return true; }
+};
+
+} // namespace
+
+// The last pushed-back token into Token (true), or Token readied for a token read from the text
+// without its texts.
+inline bool TQNLexer::TakePushedBackToken(TQNToken& Token)
 {
     if (!mUndoTokens.empty()) {
         Token = std::move(mUndoTokens.back());
         mUndoTokens.pop_back();
-        return;
+        return true;
     }
     if (!Token.Text.isNull() || !Token.LowerText.isNull()) {
         Token.Text = QString();
         Token.LowerText = QString();
     }
-    Token.bClosed = true;
-    ReadToken<false>(Token, false);
+    return false;
+}
+
+void TQNLexer::NextTokenWithoutText(TQNToken& Token)
+{
+    if (!TakePushedBackToken(Token))
+        ReadToken<false>(Token, false, TKeepEveryToken());
+}
+
+void TQNLexer::NextTokenWithoutText(TQNToken& Token, const TQNTokenFilter& Filter)
+{
+    if (TakePushedBackToken(Token))
+        return;
+    ReadToken<false>(Token, false, [&Filter](TQNTokenKind Kind, const char16_t* Chars, std::int32_t Length) {
+        if (Kind == utkSymbol)
+            return Length == 1 && Filter.TakesSymbol(Chars[0]);
+        return Kind == utkIdentifier && Filter.Word && Filter.Word(QStringView(Chars, Length));
+    });
 }
 
 TQNToken TQNLexer::NextTokenWithoutText()
@@ -513,6 +552,6 @@ TQNToken TQNLexer::NextToken(bool bIncludeComments)
         FillTokenText(token);
         return token;
     }
-    ReadToken<true>(token, bIncludeComments);
+    ReadToken<true>(token, bIncludeComments, TKeepEveryToken());
     return token;
 }

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,21 @@ struct TQNToken {
     bool TryGetUnquoted(TQNToken& Result) const;
 };
 
+// The tokens a scanning loop reacts to (TQNLexer::NextTokenWithoutText): one-character symbols
+// by their character, identifiers by Word.
+struct TQNTokenFilter {
+    std::uint64_t Symbols[2] = {0, 0}; // bit c for each symbol character c below 128
+    bool (*Word)(QStringView Chars) = nullptr;
+
+    constexpr TQNTokenFilter(std::initializer_list<char16_t> SymbolChars, bool (*AWord)(QStringView) = nullptr)
+        : Word(AWord)
+    {
+        for (const char16_t c : SymbolChars)
+            Symbols[c >> 6] |= std::uint64_t(1) << (c & 63);
+    }
+    constexpr bool TakesSymbol(char16_t C) const { return C < 128 && ((Symbols[C >> 6] >> (C & 63)) & 1) != 0; }
+};
+
 // A lexer belongs to the one thread that uses it. Symbol texts, and the short texts of long
 // scripts (of every text for a parser's lexer), are views of characters that are never freed:
 // of static tables, and of a store of the thread's words (QNTextPool.h) that outlives every
@@ -90,6 +106,10 @@ public:
     TQNToken NextTokenWithoutText();
     // The same into Token, which loops reading token after token reuse.
     void NextTokenWithoutText(TQNToken& Token);
+    // The same, passing over every token Filter does not take (at the end of the text, the end
+    // token); a pushed-back token comes back whatever it is. For loops that pass over most
+    // tokens: those cost no more than reading their characters.
+    void NextTokenWithoutText(TQNToken& Token, const TQNTokenFilter& Filter);
     // The characters of a token of the current text: its Text when set, else the source
     // characters between StartPos and EndPos (empty for an end token).
     QStringView TokenChars(const TQNToken& Token) const
@@ -128,8 +148,9 @@ public:
     std::int32_t Column() const { return mColumn; }
 
 private:
-    template <bool bTexts>
-    void ReadToken(TQNToken& Token, bool bIncludeComments);
+    template <bool bTexts, class TKeep>
+    void ReadToken(TQNToken& Token, bool bIncludeComments, const TKeep& Keep);
+    bool TakePushedBackToken(TQNToken& Token);
     void SetTokenTexts(TQNToken& Token);
     void SetSymbolTexts(TQNToken& Token);
 

@@ -3,8 +3,6 @@
 #include "QNParserWords.h"
 #include "QNShareableText.h"
 
-#include <QHashFunctions>
-
 #include <algorithm>
 #include <utility>
 
@@ -14,6 +12,14 @@
 
 using namespace QNParserWords;
 using namespace QNParserDetail;
+
+namespace {
+
+// A skipped block's scan sees only the brackets it counts.
+constexpr TQNTokenFilter kBraceTokens({u'{', u'}'});
+constexpr TQNTokenFilter kParenTokens({u'(', u')'});
+
+} // namespace
 
 TQNParser::TQNParser()
 {
@@ -34,7 +40,7 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
 {
     auto parsedFile = std::make_unique<TQNParsedFile>();
     parsedFile->SourceTextLength = SourceText.size();
-    parsedFile->SourceTextHash = qHash(SourceText);
+    parsedFile->SourceTextHash = QNSourceTextHash(SourceText);
 
     // Whatever happens, the parser keeps nothing of this text afterwards.
     struct TCleanup {
@@ -379,10 +385,11 @@ TQNToken TQNParser::SkipParenBlock(const TQNToken& OpenToken)
 TQNToken TQNParser::SkipBlock(const TQNToken& OpenToken, char16_t Open, char16_t Close)
 {
     Q_UNUSED(OpenToken);
+    const TQNTokenFilter& brackets = Open == u'{' ? kBraceTokens : kParenTokens;
     int depth = 1;
     TQNToken token; // only the closing token is kept
     for (;;) {
-        NextToken(token);
+        mLexer.NextTokenWithoutText(token, brackets);
         if (IsEndToken(token))
             return token;
         const QStringView chars = mLexer.TokenChars(token);

@@ -206,6 +206,16 @@ QString ExtractReturnTypeText(TQNLexer& Lexer, TQNTextBlocks& Texts, std::vector
     return {};
 }
 
+// The words a function body's scan looks at; it passes over every other token but braces and
+// statement ends.
+bool IsFunctionBodyWord(QStringView Chars)
+{
+    const TWord word = ClassifyIdentifierChars(Chars);
+    return word == TWord::EventManagerCall || word == TWord::Local || IsControlBlockLeadWord(word);
+}
+
+constexpr TQNTokenFilter kFunctionBodyTokens({u'{', u'}', u';'}, &IsFunctionBodyWord);
+
 QString MergeDocComments(const QString& LeadingComment, const QString& TrailingComment)
 {
     // Trimmed shares the texts, so declarations on one line share one comment.
@@ -479,10 +489,10 @@ void TQNParser::ParseFunctionBody(TKeptName& Function, const TQNToken& OpenBrace
     TTokenList& blocks = mBlockTokens;
     blocks.clear();
     TQNToken closeToken;
-    // Most statement tokens are only looked at: their texts are made only for the few kept.
+    // Most statement tokens are passed over unseen; the texts are made only for the few kept.
     TQNToken token;
     for (;;) {
-        NextToken(token);
+        mLexer.NextTokenWithoutText(token, kFunctionBodyTokens);
         if (IsEndToken(token))
             break;
         const QStringView chars = mLexer.TokenChars(token);

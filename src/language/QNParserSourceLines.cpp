@@ -10,15 +10,20 @@ using namespace QNParserDetail;
 
 namespace {
 
-// Whether S holds the two characters A, B side by side ("/*" or "*/"); called for the line
-// above nearly every declaration, so kept cheaper than a general substring search.
-bool ContainsPair(QStringView S, char16_t A, char16_t B)
+// Where S first holds the two characters A, B side by side ("/*" or "*/"), or -1; called for
+// the line above nearly every declaration, so kept cheaper than a general substring search.
+qsizetype IndexOfPair(QStringView S, char16_t A, char16_t B)
 {
     for (qsizetype i = 0; i + 1 < S.size(); ++i) {
         if (S[i].unicode() == A && S[i + 1].unicode() == B)
-            return true;
+            return i;
     }
-    return false;
+    return -1;
+}
+
+bool ContainsPair(QStringView S, char16_t A, char16_t B)
+{
+    return IndexOfPair(S, A, B) >= 0;
 }
 
 // Views into LineText.
@@ -46,7 +51,7 @@ QStringView StripBlockCommentLineText(QStringView LineText, bool bFirstLine, boo
 {
     QStringView s = LineText;
     if (bFirstLine) {
-        const qsizetype open = s.indexOf(u"/*");
+        const qsizetype open = IndexOfPair(s, u'/', u'*');
         if (open >= 0) {
             s = s.mid(open + 2);
             if (s.startsWith(u'*') || s.startsWith(u'!'))
@@ -54,7 +59,7 @@ QStringView StripBlockCommentLineText(QStringView LineText, bool bFirstLine, boo
         }
     }
     if (bLastLine) {
-        const qsizetype close = s.indexOf(u"*/");
+        const qsizetype close = IndexOfPair(s, u'*', u'/');
         if (close >= 0)
             s = s.left(close);
     }

@@ -1,6 +1,7 @@
 #include "QNParserWords.h"
 
 #include <array>
+#include <cstring>
 #include <iterator>
 
 namespace QNParserWords {
@@ -63,25 +64,59 @@ constexpr TWordEntry kWordTable[] = {
 
 constexpr std::size_t kWordCount = std::size(kWordTable);
 
-// The table's indices sorted by length, and where each length begins: a candidate is compared
-// with the few words of its length, first letter first.
-struct TWordsByLength {
-    std::array<std::uint8_t, kWordCount> Order{};
-    std::array<std::uint8_t, Detail::kLongestWord + 2> Begin{};
-};
+// The words by their length, first and last letter, in open addressing: a candidate is
+// compared with the one word (rarely two) in its slot instead of every word of its length.
+constexpr std::size_t kSlotCount = 128; // a power of two, well above the count of words
 
-constexpr TWordsByLength kWordsByLength = [] {
-    TWordsByLength words;
-    std::size_t next = 0;
-    for (std::size_t length = 0; length <= std::size_t(Detail::kLongestWord); ++length) {
-        words.Begin[length] = std::uint8_t(next);
-        for (std::size_t i = 0; i < kWordCount; ++i)
-            if (std::size_t(kWordTable[i].Text.size()) == length)
-                words.Order[next++] = std::uint8_t(i);
-    }
-    words.Begin[std::size_t(Detail::kLongestWord) + 1] = std::uint8_t(next);
-    return words;
+constexpr std::size_t WordSlot(std::size_t Length, char16_t First, char16_t Last)
+{
+    return (Length * 37 + std::size_t(First) * 11 + std::size_t(Last) * 3) & (kSlotCount - 1);
+}
+
+// The words in UTF-16, so a candidate is compared four characters at a time.
+constexpr std::array<std::array<char16_t, Detail::kLongestWord>, kWordCount> kWordChars = [] {
+    std::array<std::array<char16_t, Detail::kLongestWord>, kWordCount> chars{};
+    for (std::size_t i = 0; i < kWordCount; ++i)
+        for (qsizetype k = 0; k < kWordTable[i].Text.size(); ++k)
+            chars[i][std::size_t(k)] = char16_t(kWordTable[i].Text.data()[k]);
+    return chars;
 }();
+
+constexpr std::array<std::uint8_t, kSlotCount> kWordSlots = [] {
+    std::array<std::uint8_t, kSlotCount> table{}; // index of the word plus one; 0 for none
+    for (std::size_t i = 0; i < kWordCount; ++i) {
+        const QLatin1StringView text = kWordTable[i].Text;
+        std::size_t slot =
+            WordSlot(std::size_t(text.size()), char16_t(text.data()[0]), char16_t(text.data()[text.size() - 1]));
+        while (table[slot] != 0)
+            slot = (slot + 1) & (kSlotCount - 1);
+        table[slot] = std::uint8_t(i + 1);
+    }
+    return table;
+}();
+
+// Whether Text lowered is Word, both Length characters long. Setting bit 5 lowers a letter and
+// makes no other identifier character a letter.
+inline bool SameLowerCaseWord(const char16_t* Text, const char16_t* Word, std::size_t Length)
+{
+    if (Length < 4) {
+        for (std::size_t i = 0; i < Length; ++i)
+            if (char16_t(Text[i] | 0x20) != Word[i])
+                return false;
+        return true;
+    }
+    constexpr std::uint64_t kLower = 0x0020002000200020ull;
+    const auto load = [](const char16_t* Chars) {
+        std::uint64_t four;
+        std::memcpy(&four, Chars, sizeof(four));
+        return four;
+    };
+    // Four characters per step, the last step overlapping the one before.
+    for (std::size_t i = 0; i + 4 < Length; i += 4)
+        if ((load(Text + i) | kLower) != load(Word + i))
+            return false;
+    return (load(Text + Length - 4) | kLower) == load(Word + Length - 4);
+}
 
 } // namespace
 
@@ -96,17 +131,13 @@ TWord Detail::ClassifyCandidate(QStringView Chars)
 {
     const std::size_t n = std::size_t(Chars.size());
     const char16_t* text = Chars.utf16();
-    const char16_t first = char16_t(text[0] | 0x20);
-    for (std::size_t k = kWordsByLength.Begin[n]; k < kWordsByLength.Begin[n + 1]; ++k) {
-        const TWordEntry& entry = kWordTable[kWordsByLength.Order[k]];
-        const char* word = entry.Text.data();
-        if (first != char16_t(word[0]))
+    for (std::size_t slot = WordSlot(n, char16_t(text[0] | 0x20), char16_t(text[n - 1] | 0x20)); kWordSlots[slot] != 0;
+         slot = (slot + 1) & (kSlotCount - 1)) {
+        const std::size_t index = kWordSlots[slot] - 1u;
+        if (std::size_t(kWordTable[index].Text.size()) != n)
             continue;
-        std::size_t i = 1;
-        while (i < n && char16_t(text[i] | 0x20) == char16_t(word[i]))
-            ++i;
-        if (i == n)
-            return entry.Word;
+        if (SameLowerCaseWord(text, kWordChars[index].data(), n))
+            return kWordTable[index].Word;
     }
     return TWord::None;
 }

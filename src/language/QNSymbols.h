@@ -124,9 +124,9 @@ public:
     std::vector<std::unique_ptr<TQNSymbol>> DefaultValues;                   // uskExpression, in line order
     std::vector<std::unique_ptr<TQNFoldRange>> CodeFoldRanges;               // in order of closing tokens
     std::vector<std::unique_ptr<TQNEventManagerCallSite>> EventManagerCalls; // in source order
-    // The text the parse was made from, by length and qHash (set by TQNParser::ParseText; -1
-    // and 0 otherwise): a holder of a text can tell whether this is its parse without parsing
-    // it again.
+    // The text the parse was made from, by length and QNSourceTextHash (set by
+    // TQNParser::ParseText; -1 and 0 otherwise): a holder of a text can tell whether this is its
+    // parse without parsing it again.
     qsizetype SourceTextLength = -1;
     std::size_t SourceTextHash = 0;
 

@@ -12,7 +12,55 @@ constexpr std::size_t kInitialSlots = 1024; // power of two
 // no count comes near its limit.
 constexpr std::int32_t kCopyBatch = 256;
 
+// 64 by 64 bits multiplied, the halves of the product folded: each bit of either factor
+// reaches most bits of the result.
+inline std::uint64_t FoldedProduct(std::uint64_t A, std::uint64_t B)
+{
+    const unsigned __int128 product = static_cast<unsigned __int128>(A) * B;
+    return std::uint64_t(product) ^ std::uint64_t(product >> 64);
+}
+
+inline std::uint64_t LoadEightBytes(const unsigned char* Bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, Bytes, sizeof(word));
+    return word;
+}
+
 } // namespace
+
+std::size_t QNSourceTextHash(QStringView Text)
+{
+    constexpr std::uint64_t kMix0 = 0xa0761d6478bd642full;
+    constexpr std::uint64_t kMix1 = 0xe7037ed1a0b428dbull;
+    constexpr std::uint64_t kMix2 = 0x8ebc6af09c88c6e3ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(Text.data());
+    const std::size_t size = std::size_t(Text.size()) * sizeof(char16_t);
+    std::uint64_t hash = FoldedProduct(size ^ kMix0, kMix1);
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (size >= 16) {
+        // Two lanes, so that their multiplications overlap.
+        std::uint64_t other = hash ^ kMix2;
+        std::size_t i = 0;
+        for (; i + 32 <= size; i += 32) {
+            hash = FoldedProduct(LoadEightBytes(bytes + i) ^ kMix1, LoadEightBytes(bytes + i + 8) ^ hash);
+            other = FoldedProduct(LoadEightBytes(bytes + i + 16) ^ kMix2, LoadEightBytes(bytes + i + 24) ^ other);
+        }
+        hash ^= other;
+        for (; i + 16 <= size; i += 16)
+            hash = FoldedProduct(LoadEightBytes(bytes + i) ^ kMix1, LoadEightBytes(bytes + i + 8) ^ hash);
+        // The last sixteen bytes, overlapping what went before.
+        a = LoadEightBytes(bytes + size - 16);
+        b = LoadEightBytes(bytes + size - 8);
+    } else if (size >= 8) {
+        a = LoadEightBytes(bytes);
+        b = LoadEightBytes(bytes + size - 8);
+    } else if (size > 0) {
+        std::memcpy(&a, bytes, size);
+    }
+    return std::size_t(FoldedProduct(kMix1 ^ size, FoldedProduct(a ^ kMix1, b ^ hash)));
+}
 
 void TQNTextCopies::TakeBatch()
 {

@@ -57,7 +57,7 @@ struct TQNReferenceSource {
     QStringList Lines;
     std::uint32_t Hash = 0;           // QNReferenceSourceHash of the normalised text
     qsizetype TextLength = 0;         // of the text as read
-    std::size_t TextHash = 0;         // qHash of the text as read
+    std::size_t TextHash = 0;         // QNSourceTextHash of the text as read
     bool bLoneCarriageReturn = false; // a CR without LF, which ends a line here but not for the lexer
     // The places of a name searched for, by search key (the lower-case name, and whether the
     // target is a resource).

@@ -7,6 +7,7 @@
 #include "QNProjectIndex.h"
 #include "QNReferenceScanner.h"
 #include "QNSymbolResolver.h"
+#include "QNTextPool.h"
 #include "QNTextSearch.h"
 
 #include <QDir>
@@ -439,7 +440,7 @@ void TQNFindReferencesCollector::MakeLines(TQNReferenceSource& Source, const QSt
     Source.Lines = QNSplitReferenceLines(text);
     Source.Hash = QNReferenceSourceHashOfLines(Source.Lines);
     Source.TextLength = text.size();
-    Source.TextHash = qHash(text);
+    Source.TextHash = QNSourceTextHash(text);
     Source.bLoneCarriageReturn = HasLoneCarriageReturn(text);
     Source.bLinesMade = true;
 }

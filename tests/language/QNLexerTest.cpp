@@ -383,6 +383,69 @@ TEST(Lexer, RandomTextsAreCoveredByTokensInOrder)
     }
 }
 
+namespace {
+
+bool IsShortOrStartsWithA(QStringView Chars)
+{
+    return Chars.size() <= 2 || Chars.front() == QLatin1Char('a');
+}
+
+} // namespace
+
+// A filtered read gives exactly the tokens of a full read that its filter takes, in place and
+// kind, and a pushed-back token whatever it is.
+TEST(Lexer, FilteredReadsGiveTheTakenTokensOfAFullRead)
+{
+    constexpr TQNTokenFilter filter({u'{', u'}', u';', u'('}, &IsShortOrStartsWithA);
+    const auto takes = [&](const TQNLexer& Lexer, const TQNToken& Token) {
+        const QStringView chars = Lexer.TokenChars(Token);
+        if (Token.Kind == utkSymbol)
+            return chars.size() == 1 && filter.TakesSymbol(chars.front().unicode());
+        return Token.Kind == utkIdentifier && IsShortOrStartsWithA(chars);
+    };
+    std::mt19937 rng(20261215);
+    for (int i = 0; i < 2000; ++i) {
+        QString text = RandomText(rng, int(rng() % 80));
+        if (i % 40 == 0)
+            text += QStringLiteral(" abc { x; } ( do ");
+        SCOPED_TRACE(testing::Message() << "text " << i);
+        TQNLexer full(text);
+        std::vector<TQNToken> expected;
+        for (TQNToken token = full.NextTokenWithoutText(); token.Kind != utkEndOfFile;
+             token = full.NextTokenWithoutText())
+            if (takes(full, token))
+                expected.push_back(token);
+        TQNLexer filtered(text);
+        TQNToken token;
+        for (const TQNToken& e : expected) {
+            filtered.NextTokenWithoutText(token, filter);
+            ASSERT_EQ(token.Kind, e.Kind);
+            ASSERT_EQ(token.StartPos, e.StartPos);
+            ASSERT_EQ(token.EndPos, e.EndPos);
+            ASSERT_EQ(token.Line, e.Line);
+            ASSERT_EQ(token.Column, e.Column);
+            ASSERT_EQ(token.bClosed, e.bClosed);
+            ASSERT_TRUE(token.Text.isEmpty());
+        }
+        filtered.NextTokenWithoutText(token, filter);
+        ASSERT_EQ(token.Kind, utkEndOfFile);
+        EXPECT_EQ(token.StartPos, full.Position());
+        EXPECT_EQ(filtered.Line(), full.Line());
+        EXPECT_EQ(filtered.Column(), full.Column());
+    }
+
+    TQNLexer lexer(QStringLiteral("xyz = 1; yes"));
+    const TQNToken first = lexer.NextToken();
+    lexer.UngetToken(first);
+    TQNToken token;
+    lexer.NextTokenWithoutText(token, filter);
+    EXPECT_EQ(token.StartPos, first.StartPos); // "xyz" is not taken, but was pushed back
+    lexer.NextTokenWithoutText(token, filter);
+    EXPECT_EQ(lexer.TokenChars(token), u";");
+    lexer.NextTokenWithoutText(token, filter);
+    EXPECT_EQ(token.Kind, utkEndOfFile);
+}
+
 // Long texts share token texts between lexers on different threads.
 TEST(Lexer, LexersOnSeveralThreadsAgree)
 {

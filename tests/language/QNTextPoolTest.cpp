@@ -117,3 +117,28 @@ TEST(TextPool, TextsKeptInBlocksAreOrdinaryStrings)
     EXPECT_EQ(kept[2], sources[2]);
     EXPECT_EQ(kept[0], sources[0].left(1));
 }
+
+// The hash of a whole text depends on every character and on the length, whatever path its
+// length takes (short texts, a tail after the steps, two lanes), and not on where the text lies.
+TEST(TextPool, SourceTextHashSeesEveryCharacter)
+{
+    QString all;
+    for (int i = 0; i < 80; ++i)
+        all += QChar(char16_t(u'a' + i % 26));
+    for (qsizetype length = 0; length <= all.size(); ++length) {
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        const QString text = all.left(length);
+        const std::size_t hash = QNSourceTextHash(text);
+        EXPECT_EQ(QNSourceTextHash(QString(text.constData(), text.size())), hash);
+        EXPECT_EQ(QNSourceTextHash(QStringView(all).left(length)), hash);
+        if (length > 0) {
+            EXPECT_NE(QNSourceTextHash(all.left(length - 1)), hash);
+        }
+        for (qsizetype i = 0; i < length; ++i) {
+            QString changed = text;
+            changed[i] = QChar(char16_t(changed[i].unicode() ^ 0x0100));
+            EXPECT_NE(QNSourceTextHash(changed), hash) << "character " << i;
+        }
+    }
+    EXPECT_NE(QNSourceTextHash(QStringLiteral("ab\r\n")), QNSourceTextHash(QStringLiteral("ab\n\r")));
+}
