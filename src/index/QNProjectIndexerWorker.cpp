@@ -132,15 +132,24 @@ private:
 void CompactParsedFile(TQNParsedFile& ParsedFile, TTextCompactor& Texts)
 {
     const auto compactSymbol = [&](TQNSymbol& Symbol) {
-        for (QString* text : {&Symbol.TypeName, &Symbol.DeclarationText, &Symbol.DocComment, &Symbol.DefaultValueText})
+        for (QString* text : {&Symbol.TypeName, &Symbol.DeclarationText})
             Texts.Compact(*text);
+        // The side record's texts are replaced by compact copies.
+        for (auto [text, set] : {std::pair{&Symbol.DocComment(), &TQNSymbol::SetDocComment},
+                                 std::pair{&Symbol.DefaultValueText(), &TQNSymbol::SetDefaultValueText}}) {
+            if (text->isEmpty())
+                continue;
+            QString compact = *text;
+            Texts.Compact(compact);
+            (Symbol.*set)(compact);
+        }
     };
     for (const auto& symbol : ParsedFile.Symbols)
         compactSymbol(*symbol);
     for (const auto& symbol : ParsedFile.DefaultValues)
         compactSymbol(*symbol);
     for (const auto& call : ParsedFile.EventManagerCalls)
-        for (QString* text : {&call->SourceLineText, &call->EventTypeText, &call->ReceiverExpression})
+        for (QString* text : {&call->SourceLineText, &call->EventTypeText})
             Texts.Compact(*text);
     ParsedFile.Symbols.shrink_to_fit();
     ParsedFile.DefaultValues.shrink_to_fit();
