@@ -134,14 +134,16 @@ void CompactParsedFile(TQNParsedFile& ParsedFile, TTextCompactor& Texts)
     const auto compactSymbol = [&](TQNSymbol& Symbol) {
         for (QString* text : {&Symbol.TypeName, &Symbol.DeclarationText})
             Texts.Compact(*text);
-        // The side record's texts are replaced by compact copies.
-        for (auto [text, set] : {std::pair{&Symbol.DocComment(), &TQNSymbol::SetDocComment},
-                                 std::pair{&Symbol.DefaultValueText(), &TQNSymbol::SetDefaultValueText}}) {
-            if (text->isEmpty())
+        // The side record's texts are taken out, compacted and set again (each setter gives the
+        // symbol a new side record, so each text is read after the one before was set).
+        for (auto [get, set] : {std::pair{&TQNSymbol::DocComment, &TQNSymbol::SetDocComment},
+                                std::pair{&TQNSymbol::DefaultValueText, &TQNSymbol::SetDefaultValueText}}) {
+            QString text = (Symbol.*get)();
+            if (text.isEmpty())
                 continue;
-            QString compact = *text;
-            Texts.Compact(compact);
-            (Symbol.*set)(compact);
+            (Symbol.*set)(QString()); // the record's reference goes
+            Texts.Compact(text);
+            (Symbol.*set)(text);
         }
     };
     for (const auto& symbol : ParsedFile.Symbols)

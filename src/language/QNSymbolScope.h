@@ -5,10 +5,13 @@
 // Records are never changed once made and their counts are atomic, so copies may be made,
 // read and freed by any thread.
 
+#include "QNRecordSlabs.h"
+
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
 // One empty string for accessors of fields that are not set.
@@ -33,6 +36,10 @@ public:
                                                                    const QString& AClassName,
                                                                    const QString& AStateName = QString(),
                                                                    const QString& AFunctionName = QString());
+    // Made by the thousand, like the records that share them (QNRecordSlabs.h).
+    static void* operator new(std::size_t Size) { return QNAllocateRecord(Size); }
+    static void operator delete(void* Scope, std::size_t Size) noexcept { QNFreeRecord(Scope, Size); }
+
     // Whether this record is one of these names.
     bool Holds(const QString& ASourceFileName, const QString& AClassName, const QString& AStateName,
                const QString& AFunctionName) const
@@ -46,6 +53,8 @@ using TQNSymbolScopePtr = QExplicitlySharedDataPointer<const TQNSymbolScope>;
 
 // The last few scope records a parse made: symbols of one scope mostly follow each other, and
 // a parse goes back and forth between a few (a state's own symbols and those of its body).
+// Names are matched by identity (the same characters), as a parse hands out copies of one
+// string per owner: a name met again in another string only costs one more record.
 // Belongs to one thread at a time.
 class TQNSymbolScopes {
 public:
@@ -54,16 +63,29 @@ public:
     const TQNSymbolScopePtr& Find(const QString& ASourceFileName, const QString& AClassName, const QString& AStateName,
                                   const QString& AFunctionName, TMake&& Make)
     {
-        for (const TQNSymbolScopePtr& scope : mScopes)
-            if (scope && scope->Holds(ASourceFileName, AClassName, AStateName, AFunctionName))
-                return scope;
-        mNext = (mNext + 1) % mScopes.size();
-        mScopes[mNext] = Make();
-        return mScopes[mNext];
+        // The most recently used first; a record used again moves to the front, so the class's
+        // own record stays while the records of its functions come and go.
+        for (std::size_t i = 0; i < mScopes.size() && mScopes[i]; ++i) {
+            const TQNSymbolScope& scope = *mScopes[i];
+            if (Same(scope.OwnerFunctionName, AFunctionName) && Same(scope.OwnerStateName, AStateName) &&
+                Same(scope.OwnerClassName, AClassName) && Same(scope.SourceFileName, ASourceFileName)) {
+                if (i > 0)
+                    std::rotate(mScopes.begin(), mScopes.begin() + std::ptrdiff_t(i),
+                                mScopes.begin() + std::ptrdiff_t(i) + 1);
+                return mScopes.front();
+            }
+        }
+        std::rotate(mScopes.begin(), mScopes.end() - 1, mScopes.end());
+        mScopes.front() = Make();
+        return mScopes.front();
     }
     void Clear() { mScopes = {}; }
 
 private:
+    static bool Same(const QString& A, const QString& B)
+    {
+        return A.size() == B.size() && (A.constData() == B.constData() || A.isEmpty());
+    }
+
     std::array<TQNSymbolScopePtr, 4> mScopes;
-    std::size_t mNext = 0;
 };

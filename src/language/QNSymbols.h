@@ -105,6 +105,9 @@ private:
         QString DocComment;
         QString ResourceGroupName;
         QString DefaultValueText;
+
+        static void* operator new(std::size_t Size) { return QNAllocateRecord(Size); }
+        static void operator delete(void* Rare, std::size_t Size) noexcept { QNFreeRecord(Rare, Size); }
     };
     template <typename TSet>
     void SetRare(const QString& AText, TSet Set);

@@ -733,9 +733,11 @@ TEST(Parser, ParsedFileIsReadFromSeveralThreads)
         std::vector<std::size_t> lengths(4);
         std::vector<std::thread> readers;
         for (std::size_t& length : lengths)
-            readers.emplace_back([&texts, &length] {
+            readers.emplace_back([&texts, &file, &length] {
                 for (const QString* text : texts)
                     length += std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(text->utf16()));
+                for (const auto& site : file->EventManagerCalls) // derived from the site's texts
+                    length += std::size_t(site->ReceiverExpression().size());
             });
         for (std::thread& reader : readers)
             reader.join();
