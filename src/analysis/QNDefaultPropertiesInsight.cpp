@@ -22,8 +22,8 @@ bool SameName(const QString& A, const QString& B)
 bool IsTagOfEnum(const TQNSymbol& Tag, const TQNSymbol& Enum)
 {
     return Tag.Kind == uskEnumTag && SameName(Tag.TypeName, Enum.Name) &&
-           Tag.NormalizedOwnerClassName == Enum.NormalizedOwnerClassName &&
-           Tag.NormalizedOwnerStateName == Enum.NormalizedOwnerStateName;
+           Tag.NormalizedOwnerClassName() == Enum.NormalizedOwnerClassName() &&
+           Tag.NormalizedOwnerStateName() == Enum.NormalizedOwnerStateName();
 }
 
 QString WithDocLine(const QString& DocComment, const char* Line)
@@ -38,7 +38,7 @@ QString NameAndType(const QString& Name, const QString& TypeName)
 
 QString OwnerClassOrFile(const TQNSymbol* Property, const TQNParsedFile* ParsedFile)
 {
-    return Property->OwnerClassName.isEmpty() ? ParsedFile->ClassName : Property->OwnerClassName;
+    return Property->OwnerClassName().isEmpty() ? ParsedFile->ClassName : Property->OwnerClassName();
 }
 
 void AddValueItem(TQNCompletionItemList& Items, const QString& Value, const QString& TypeName, int CaretDelta,
@@ -226,7 +226,7 @@ void TQNDefaultPropertiesInsight::AssignCompletionItemFromSymbol(TQNCompletionIt
     Item = QNCompletionItemFromSymbol(Symbol);
     Item.SignatureText = Symbol.DeclarationText;
     Item.InsertText = Symbol.Name;
-    Item.DocComment = Symbol.DocComment;
+    Item.DocComment = Symbol.DocComment();
 }
 
 bool TQNDefaultPropertiesInsight::TryGetPropertyCompletionContext(const TQNParsedFile* ParsedFile,
@@ -381,12 +381,12 @@ int TQNDefaultPropertiesInsight::AddEnumTagCompletionItemsFromSymbol(TQNProjectI
 {
     if (!Index || !EnumSymbol || EnumSymbol->Kind != uskEnum || !Items)
         return 0;
-    const TQNParsedFile* file = Index->GetParsedFile(EnumSymbol->SourceFileName);
+    const TQNParsedFile* file = Index->GetParsedFile(EnumSymbol->SourceFileName());
     if (!file)
         return 0;
-    const QString qualifiedEnum = EnumSymbol->OwnerClassName.isEmpty()
+    const QString qualifiedEnum = EnumSymbol->OwnerClassName().isEmpty()
                                       ? EnumSymbol->Name
-                                      : EnumSymbol->OwnerClassName + QLatin1Char('.') + EnumSymbol->Name;
+                                      : EnumSymbol->OwnerClassName() + QLatin1Char('.') + EnumSymbol->Name;
     int added = 0;
     for (const auto& tag : file->Symbols) {
         if (!IsTagOfEnum(*tag, *EnumSymbol))
@@ -413,13 +413,13 @@ int TQNDefaultPropertiesInsight::AddStructMemberCompletionItemsFromSymbol(TQNPro
     int added = 0;
     QSet<QString> visited;
     for (const TQNSymbol* current = StructSymbol; current;) {
-        const QString key =
-            (current->OwnerClassName + QLatin1Char('.') + current->OwnerStateName + QLatin1Char('.') + current->Name)
-                .toLower();
+        const QString key = (current->OwnerClassName() + QLatin1Char('.') + current->OwnerStateName() +
+                             QLatin1Char('.') + current->Name)
+                                .toLower();
         if (visited.contains(key))
             break;
         visited.insert(key);
-        const TQNParsedFile* file = Index->GetParsedFile(current->SourceFileName);
+        const TQNParsedFile* file = Index->GetParsedFile(current->SourceFileName());
         if (!file)
             break;
         for (const auto& member : file->Symbols) {
@@ -492,7 +492,7 @@ bool TQNDefaultPropertiesInsight::TryFindEnumValueAt(TQNProjectIndex* Index, boo
                                  enumSymbol) ||
         enumSymbol->Kind != uskEnum)
         return false;
-    const TQNParsedFile* file = Index->GetParsedFile(enumSymbol->SourceFileName);
+    const TQNParsedFile* file = Index->GetParsedFile(enumSymbol->SourceFileName());
     if (!file)
         return false;
     for (const auto& tag : file->Symbols) {

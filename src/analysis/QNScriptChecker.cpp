@@ -503,7 +503,7 @@ void TQNScriptChecker::CollectStructFieldNames(const QString& StructName, QHash<
     }
     const auto collectFrom = [&](const TQNParsedFile* File) {
         for (const auto& symbol : File->Symbols)
-            if ((symbol->Kind == uskVariable || symbol->Kind == uskConst) && symbol->NormalizedOwnerStateName == name)
+            if ((symbol->Kind == uskVariable || symbol->Kind == uskConst) && symbol->NormalizedOwnerStateName() == name)
                 FieldNames.insert(symbol->NormalizedName, true);
     };
     if (mParsedFile) {
@@ -595,16 +595,16 @@ bool TQNScriptChecker::CollectFunctionParameterTypes(const TQNSymbol* FunctionSy
     Types.clear();
     const TQNParsedFile* file = nullptr;
     if (mParsedFile &&
-        QString::compare(mParsedFile->SourceFileName, FunctionSymbol->SourceFileName, Qt::CaseInsensitive) == 0)
+        QString::compare(mParsedFile->SourceFileName, FunctionSymbol->SourceFileName(), Qt::CaseInsensitive) == 0)
         file = mParsedFile.get();
     else if (mProjectIndex)
-        mProjectIndex->FindParsedFileByFileName(FunctionSymbol->SourceFileName, file);
+        mProjectIndex->FindParsedFileByFileName(FunctionSymbol->SourceFileName(), file);
     if (!file)
         return false;
     for (const auto& symbol : file->Symbols)
-        if (symbol->Kind == uskParameter && symbol->NormalizedOwnerFunctionName == FunctionSymbol->NormalizedName &&
-            symbol->NormalizedOwnerClassName == FunctionSymbol->NormalizedOwnerClassName &&
-            symbol->NormalizedOwnerStateName == FunctionSymbol->NormalizedOwnerStateName)
+        if (symbol->Kind == uskParameter && symbol->NormalizedOwnerFunctionName() == FunctionSymbol->NormalizedName &&
+            symbol->NormalizedOwnerClassName() == FunctionSymbol->NormalizedOwnerClassName() &&
+            symbol->NormalizedOwnerStateName() == FunctionSymbol->NormalizedOwnerStateName())
             Types.append(symbol->TypeName);
     return true;
 }

@@ -14,26 +14,26 @@ void TQNScriptChecker::CheckDeusExEventManagerDiagnostics()
             continue;
         // A symbol from the index is used before the next lookup, which may load scripts.
         const TQNSymbol* function = nullptr;
-        if (call->bCallbackNameLiteral && !call->CallbackName.isEmpty()) {
+        if (call->bCallbackNameLiteral && !call->CallbackName().isEmpty()) {
             if (!ResolveEventManagerCallbackForCheck(*call, false, function))
                 AddDiagnostic(usdWarning, call->CallbackToken,
-                              QStringLiteral("Event Manager callback '%1' was not found.").arg(call->CallbackName));
+                              QStringLiteral("Event Manager callback '%1' was not found.").arg(call->CallbackName()));
             else if (!EventManagerCallbackSignatureMatches(function, false))
                 AddDiagnostic(usdError, call->CallbackToken,
                               QStringLiteral("Event Manager callback '%1' must have signature function(Name, "
                                              "EAIEventState, XAIParams).")
-                                  .arg(call->CallbackName));
+                                  .arg(call->CallbackName()));
         }
-        if (call->bScoreCallbackNameLiteral && !call->ScoreCallbackName.isEmpty()) {
+        if (call->bScoreCallbackNameLiteral && !call->ScoreCallbackName().isEmpty()) {
             if (!ResolveEventManagerCallbackForCheck(*call, true, function))
                 AddDiagnostic(
                     usdError, call->ScoreCallbackToken,
-                    QStringLiteral("Event Manager score callback '%1' was not found.").arg(call->ScoreCallbackName));
+                    QStringLiteral("Event Manager score callback '%1' was not found.").arg(call->ScoreCallbackName()));
             else if (!EventManagerCallbackSignatureMatches(function, true))
                 AddDiagnostic(usdError, call->ScoreCallbackToken,
                               QStringLiteral("Event Manager score callback '%1' must have signature function "
                                              "float(Actor, Actor, float).")
-                                  .arg(call->ScoreCallbackName));
+                                  .arg(call->ScoreCallbackName()));
         }
     }
 }
@@ -44,17 +44,17 @@ bool TQNScriptChecker::ResolveEventManagerCallbackForCheck(const TQNEventManager
     using namespace Qt::StringLiterals;
     Symbol = nullptr;
     const QString name =
-        TQNLexer::NormalizeIdentifier(bScoreCallback ? CallSite.ScoreCallbackName : CallSite.CallbackName);
+        TQNLexer::NormalizeIdentifier(bScoreCallback ? CallSite.ScoreCallbackName() : CallSite.CallbackName());
     if (name.isEmpty())
         return false;
-    const QString receiver = TQNLexer::NormalizeIdentifier(CallSite.ReceiverExpression.trimmed());
+    const QString receiver = TQNLexer::NormalizeIdentifier(CallSite.ReceiverExpression().trimmed());
     if (mParsedFile && (receiver.isEmpty() || receiver == "self"_L1 || receiver == "super"_L1)) {
-        const QString ownerClass = TQNLexer::NormalizeIdentifier(CallSite.OwnerClassName);
-        const QString ownerState = TQNLexer::NormalizeIdentifier(CallSite.OwnerStateName);
+        const QString ownerClass = TQNLexer::NormalizeIdentifier(CallSite.OwnerClassName());
+        const QString ownerState = TQNLexer::NormalizeIdentifier(CallSite.OwnerStateName());
         const auto find = [&](const QString& State) -> const TQNSymbol* {
             for (const auto& symbol : mParsedFile->Symbols)
                 if (symbol->Kind == uskFunction && symbol->NormalizedName == name &&
-                    symbol->NormalizedOwnerClassName == ownerClass && symbol->NormalizedOwnerStateName == State)
+                    symbol->NormalizedOwnerClassName() == ownerClass && symbol->NormalizedOwnerStateName() == State)
                     return symbol.get();
             return nullptr;
         };

@@ -73,7 +73,7 @@ void TQNSymbolResolver::AddClassLiteralCompletionItems(TQNCompletionItemList& It
             *item = QNCompletionItemFromSymbol(*classSymbol);
             item->Name = name;
             item->Kind = uskClass;
-            item->DocComment = classSymbol->DocComment;
+            item->DocComment = classSymbol->DocComment();
         }
     }
 }
@@ -427,8 +427,8 @@ std::int32_t TQNSymbolResolver::AddForeachIteratorClassVariableCompletionItems(c
         if (classFile) {
             // Struct members carry the struct in OwnerStateName; they are no fields of the class.
             for (const auto& symbol : classFile->Symbols)
-                if (symbol->Kind == uskVariable && symbol->OwnerStateName.isEmpty() &&
-                    symbol->NormalizedOwnerClassName == key && AddForeachSourceItem(symbol.get(), SeenNames, Items))
+                if (symbol->Kind == uskVariable && symbol->OwnerStateName().isEmpty() &&
+                    symbol->NormalizedOwnerClassName() == key && AddForeachSourceItem(symbol.get(), SeenNames, Items))
                     ++count;
             parentName = classFile->ParentClassName;
         }

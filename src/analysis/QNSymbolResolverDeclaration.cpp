@@ -17,7 +17,7 @@ bool TQNSymbolResolver::TryGetNativeCallableDeclarationAt(const QString& AFileNa
         symbol->Name.compare(Identifier, Qt::CaseInsensitive) != 0 || !IsFunctionKind(symbol->Kind) ||
         !TScanner::DeclarationHasWord(symbol->DeclarationText, QStringLiteral("native")))
         return false;
-    ResolveResult.BaseTypeName = symbol->OwnerClassName;
+    ResolveResult.BaseTypeName = symbol->OwnerClassName();
     ResolveResult.Symbol = symbol;
     ResolveResult.bFound = true;
     return true;
@@ -35,7 +35,7 @@ bool TQNSymbolResolver::IsDeclarationIdentifierAt(const TQNParsedFile* ParsedFil
                              (kind >= uskFunction && kind <= uskLocalVariable) ||
                              (kind >= uskConst && kind <= uskSoundResource);
         if (bCounts && symbol->Line == Line && symbol->Column == StartColumn && symbol->NormalizedName == name &&
-            symbol->SourceFileName.compare(AFileName, Qt::CaseInsensitive) == 0)
+            symbol->SourceFileName().compare(AFileName, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -166,22 +166,22 @@ bool TQNSymbolResolver::FindStateLabelInStateOrParents(const QString& ClassName,
         const TQNSymbol* state = nullptr;
         if (!mIndex->FindStateInClassOrParents(className, stateName, state))
             return false;
-        const QString key = TQNLexer::NormalizeIdentifier(state->OwnerClassName + u'.' + state->Name);
+        const QString key = TQNLexer::NormalizeIdentifier(state->OwnerClassName() + u'.' + state->Name);
         if (visited.contains(key))
             return false;
         visited.insert(key);
         const TQNParsedFile* stateFile = nullptr;
-        if (mIndex->FindParsedFileByFileName(state->SourceFileName, stateFile)) {
+        if (mIndex->FindParsedFileByFileName(state->SourceFileName(), stateFile)) {
             for (const auto& candidate : stateFile->Symbols) {
                 if (candidate->Kind == uskStateLabel && candidate->NormalizedName == labelKey &&
-                    candidate->NormalizedOwnerClassName == state->NormalizedOwnerClassName &&
-                    candidate->NormalizedOwnerStateName == state->NormalizedName) {
+                    candidate->NormalizedOwnerClassName() == state->NormalizedOwnerClassName() &&
+                    candidate->NormalizedOwnerStateName() == state->NormalizedName) {
                     Symbol = candidate.get();
                     return true;
                 }
             }
         }
-        const QString ownerClass = state->OwnerClassName;
+        const QString ownerClass = state->OwnerClassName();
         const QString parentState = state->TypeName.trimmed();
         if (!parentState.isEmpty()) {
             className = ownerClass;
@@ -514,8 +514,8 @@ bool TQNSymbolResolver::FindDefaultValueHintAt(const QString& AFileName, const Q
         DocComment = QStringLiteral("The default value for this field is not set.");
         return true;
     }
-    HintText += QStringLiteral(" = ") + assignment->DefaultValueText;
-    QString owner = assignment->OwnerClassName.trimmed();
+    HintText += QStringLiteral(" = ") + assignment->DefaultValueText();
+    QString owner = assignment->OwnerClassName().trimmed();
     if (owner.isEmpty())
         owner = parsedFile->ClassName;
     DocComment = (owner.compare(parsedFile->ClassName, Qt::CaseInsensitive) != 0

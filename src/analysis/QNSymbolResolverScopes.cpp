@@ -64,7 +64,7 @@ bool TQNSymbolResolver::FindLocalOrParameter(const TQNParsedFile* ParsedFile, co
     const QString function = TQNLexer::NormalizeIdentifier(FunctionName);
     for (const auto& symbol : ParsedFile->Symbols)
         if (IsLocalKind(symbol->Kind) && symbol->NormalizedName == name && symbol->Line <= Line &&
-            symbol->NormalizedOwnerFunctionName == function && (!Symbol || symbol->Line >= Symbol->Line))
+            symbol->NormalizedOwnerFunctionName() == function && (!Symbol || symbol->Line >= Symbol->Line))
             Symbol = symbol.get();
     return Symbol != nullptr;
 }

@@ -50,10 +50,10 @@ bool SameDeclarationElsewhere(const TQNSymbolIdentity& Identity, const TQNSymbol
 {
     return Symbol->Kind == Identity.Kind && Symbol->NormalizedName == Identity.NormalizedName &&
            Symbol->bStatic == Identity.bStatic &&
-           TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) == Identity.OwnerClassName &&
-           TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName) == Identity.OwnerStateName &&
-           TQNLexer::NormalizeIdentifier(Symbol->OwnerFunctionName) == Identity.OwnerFunctionName &&
-           TQNLexer::NormalizeIdentifier(Symbol->ResourceGroupName) == Identity.ResourceGroupName;
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName()) == Identity.OwnerClassName &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName()) == Identity.OwnerStateName &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerFunctionName()) == Identity.OwnerFunctionName &&
+           TQNLexer::NormalizeIdentifier(Symbol->ResourceGroupName()) == Identity.ResourceGroupName;
 }
 
 } // namespace
@@ -168,8 +168,8 @@ bool TQNMainFindReferencesHelper::TryResolveActiveReferenceTarget(TQNSymbolResol
     const auto takeSymbol = [&Result](const TQNSymbol* Symbol) {
         Result.Symbol = Symbol;
         Result.Identifier = Symbol->Name;
-        Result.CurrentClassName = Symbol->Kind == uskClass ? Symbol->Name : Symbol->OwnerClassName;
-        Result.CurrentFunctionName = Symbol->OwnerFunctionName;
+        Result.CurrentClassName = Symbol->Kind == uskClass ? Symbol->Name : Symbol->OwnerClassName();
+        Result.CurrentFunctionName = Symbol->OwnerFunctionName();
         Result.bFound = true;
         return true;
     };
@@ -243,7 +243,7 @@ void TQNMainFindReferencesHelper::ExecuteGoToDeclaration()
     if (!TryResolveActiveSymbol(resolver, result))
         return;
     if (result.Symbol)
-        OpenReferenceLocation(result.Symbol->SourceFileName, result.Symbol->Line, result.Symbol->Column);
+        OpenReferenceLocation(result.Symbol->SourceFileName(), result.Symbol->Line, result.Symbol->Column);
     else
         Inform(QStringLiteral("Declaration was not found for the current symbol."));
 }
@@ -267,12 +267,12 @@ bool TQNMainFindReferencesHelper::TryBuildFullClassName(const TQNResolveResult& 
     FullClassName.clear();
     QString className;
     if (Result.Symbol)
-        className = Result.Symbol->Kind == uskClass ? Result.Symbol->Name : Result.Symbol->OwnerClassName;
+        className = Result.Symbol->Kind == uskClass ? Result.Symbol->Name : Result.Symbol->OwnerClassName();
     if (className.isEmpty())
         className = Result.CurrentClassName;
     if (className.isEmpty())
         return false;
-    QString fileName = Result.Symbol ? Result.Symbol->SourceFileName : QString();
+    QString fileName = Result.Symbol ? Result.Symbol->SourceFileName() : QString();
     if (fileName.isEmpty()) {
         const TQNDocument* document = ActiveEditorDocument();
         fileName = document ? document->IndexFileName() : QString();
@@ -330,7 +330,7 @@ void TQNMainFindReferencesHelper::ExecuteFindReferences()
     TQNEventManagerNavigationKind part = emnkEventName;
     if (TryGetActiveEventManagerReference(call, part)) {
         // Copied: resolving may load classes into the index.
-        const QString eventName = call->EventName;
+        const QString eventName = call->EventName();
         if (part == emnkEventName) {
             ExecuteFindReferencesForEvent(eventName);
             return;
@@ -376,12 +376,12 @@ QString TQNMainFindReferencesHelper::BuildFindReferencesDisplayName(const TQNSym
     if (!Symbol)
         return {};
     QString package;
-    QNTryGetPackageNameFromSourceFile(Symbol->SourceFileName, package);
+    QNTryGetPackageNameFromSourceFile(Symbol->SourceFileName(), package);
     QStringList parts{package};
     if (QNSymbolKindIsResource(Symbol->Kind))
-        parts << Symbol->ResourceGroupName;
+        parts << Symbol->ResourceGroupName();
     else if (Symbol->Kind != uskClass)
-        parts << Symbol->OwnerClassName << Symbol->OwnerStateName << Symbol->OwnerFunctionName;
+        parts << Symbol->OwnerClassName() << Symbol->OwnerStateName() << Symbol->OwnerFunctionName();
     parts << Symbol->Name;
     parts.removeAll(QString());
     return parts.join(QLatin1Char('.'));
@@ -643,13 +643,13 @@ void TQNMainFindReferencesHelper::ExecuteEventManagerNavigation(const QString& A
     if (!index->FindEventManagerCallAt(AFileName, ALine, AColumn, call, found, start, end))
         return;
     // Copied: resolving may load classes into the index.
-    const QString eventName = call->EventName;
+    const QString eventName = call->EventName();
     if (NavigationKind == emnkCallback || NavigationKind == emnkScoreCallback) {
         const bool bScore = NavigationKind == emnkScoreCallback;
-        const QString callbackName = bScore ? call->ScoreCallbackName : call->CallbackName;
+        const QString callbackName = bScore ? call->ScoreCallbackName() : call->CallbackName();
         const TQNSymbol* callback = nullptr;
         if (index->ResolveEventManagerCallback(call, bScore, callback)) {
-            OpenReferenceLocation(callback->SourceFileName, callback->Line, callback->Column);
+            OpenReferenceLocation(callback->SourceFileName(), callback->Line, callback->Column);
             return;
         }
         AppendBuildOutputLine(bScore ? QStringLiteral("Error: Event Manager score callback '") + callbackName +
@@ -662,7 +662,7 @@ void TQNMainFindReferencesHelper::ExecuteEventManagerNavigation(const QString& A
     index->CollectEventManagerCallbackTargets(eventName, false, &callbacks);
     if (callbacks.size() == 1) {
         const TQNSymbol* callback = callbacks.front();
-        OpenReferenceLocation(callback->SourceFileName, callback->Line, callback->Column);
+        OpenReferenceLocation(callback->SourceFileName(), callback->Line, callback->Column);
         return;
     }
     if (callbacks.empty())

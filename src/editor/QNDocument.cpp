@@ -186,7 +186,7 @@ void TQNDocument::HandleEditorStatusChange(TQNCodeEditor& Sender, unsigned Chang
 void TQNDocument::HandleOpenSymbol(const TQNSymbol& Symbol)
 {
     if (mManager)
-        mManager->OpenFileAtWithHistory(Symbol.SourceFileName, Symbol.Line, Symbol.Column, Symbol.bReadOnly);
+        mManager->OpenFileAtWithHistory(Symbol.SourceFileName(), Symbol.Line, Symbol.Column, Symbol.bReadOnly);
 }
 
 void TQNDocument::UpdateAddOnFileNames()

@@ -541,6 +541,6 @@ void TQNEditorNavigation::DoOpenSymbolNow(const TQNSymbol& ASymbol)
         mOnOpenSymbol(*this, ASymbol);
         return;
     }
-    if (mEditor && QNFoldCase(ASymbol.SourceFileName) == QNFoldCase(mCurrentFileName))
+    if (mEditor && QNFoldCase(ASymbol.SourceFileName()) == QNFoldCase(mCurrentFileName))
         mEditor->SetCaretXY({ASymbol.Column, ASymbol.Line});
 }

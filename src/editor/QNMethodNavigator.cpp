@@ -206,8 +206,8 @@ QString TQNMethodNavigator::BuildDisplayText(const TQNSymbol& Symbol)
     QString text = CollapseWhiteSpace(Symbol.DeclarationText);
     if (text.isEmpty())
         text = Symbol.Name + QStringLiteral("()");
-    if (!Symbol.OwnerStateName.isEmpty())
-        text = QStringLiteral("State ") + Symbol.OwnerStateName + QLatin1Char('.') + text;
+    if (!Symbol.OwnerStateName().isEmpty())
+        text = QStringLiteral("State ") + Symbol.OwnerStateName() + QLatin1Char('.') + text;
     return text;
 }
 
@@ -268,7 +268,7 @@ void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
             // Own copies: a long text's parse is made and freed on a worker, and strings
             // shared with it would keep its memory pages from going back to the system.
             item->Name = QString(symbol->Name.constData(), symbol->Name.size());
-            item->StateName = QString(symbol->OwnerStateName.constData(), symbol->OwnerStateName.size());
+            item->StateName = QString(symbol->OwnerStateName().constData(), symbol->OwnerStateName().size());
             item->DisplayText = BuildDisplayText(*symbol);
             item->Line = symbol->Line;
             item->Column = symbol->Column;

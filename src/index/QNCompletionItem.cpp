@@ -73,8 +73,8 @@ TQNCompletionItem QNCompletionItemFromSymbol(const TQNSymbol& Symbol)
     item.Name = Symbol.Name;
     item.Kind = Symbol.Kind;
     item.TypeName = Symbol.TypeName;
-    item.OwnerClassName = Symbol.OwnerClassName;
-    item.SourceFileName = Symbol.SourceFileName;
+    item.OwnerClassName = Symbol.OwnerClassName();
+    item.SourceFileName = Symbol.SourceFileName();
     item.Line = Symbol.Line;
     item.Column = Symbol.Column;
     return item;

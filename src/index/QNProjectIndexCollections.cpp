@@ -33,9 +33,9 @@ std::unique_ptr<TQNClassTreeInfo> MakeClassTreeInfo(const TQNSymbol* ClassSymbol
 {
     auto info = std::make_unique<TQNClassTreeInfo>();
     info->ClassName = ClassSymbol->Name;
-    info->SourceFileName = ClassSymbol->SourceFileName;
+    info->SourceFileName = ClassSymbol->SourceFileName();
     info->DeclarationText = ClassSymbol->DeclarationText;
-    info->DocComment = ClassSymbol->DocComment;
+    info->DocComment = ClassSymbol->DocComment();
     info->Line = ClassSymbol->Line;
     info->Column = ClassSymbol->Column;
     if (ClassFile) {
@@ -139,13 +139,14 @@ void TQNProjectIndex::CollectNavigationSymbols(TQNCompletionItemList* Items) con
             default:
                 continue;
             }
-            const QString& fileName = symbol->SourceFileName.isEmpty() ? file->SourceFileName : symbol->SourceFileName;
+            const QString& fileName =
+                symbol->SourceFileName().isEmpty() ? file->SourceFileName : symbol->SourceFileName();
             if (fileName.isEmpty() || fileName.startsWith(QLatin1Char('<')))
                 continue;
             auto item = std::make_unique<TQNCompletionItem>(QNCompletionItemFromSymbol(*symbol));
             item->SourceFileName = fileName;
-            if (!symbol->OwnerStateName.isEmpty())
-                item->OwnerClassName += QLatin1Char('.') + symbol->OwnerStateName;
+            if (!symbol->OwnerStateName().isEmpty())
+                item->OwnerClassName += QLatin1Char('.') + symbol->OwnerStateName();
             Items->push_back(std::move(item));
         }
     }
@@ -250,18 +251,18 @@ void CollectClassMembers(TQNProjectIndex& Index, const QString& ClassName, TQNCo
     const QString owner = ClassKey(ClassName);
     // Building an item may load other files; this one stays in place.
     for (const auto& symbol : file->Symbols)
-        if (symbol->NormalizedOwnerClassName == owner && Accept(symbol.get()))
+        if (symbol->NormalizedOwnerClassName() == owner && Accept(symbol.get()))
             Index.AddCompletionItemFromSymbol(Items, symbol.get());
 }
 
 bool IsFunctionOutsideStates(const TQNSymbol* Symbol)
 {
-    return TQNProjectIndex::SymbolIsCallableMember(Symbol) && Symbol->OwnerStateName.isEmpty();
+    return TQNProjectIndex::SymbolIsCallableMember(Symbol) && Symbol->OwnerStateName().isEmpty();
 }
 
 bool IsIteratorOutsideStates(const TQNSymbol* Symbol)
 {
-    return TQNProjectIndex::SymbolIsIteratorFunction(Symbol) && Symbol->OwnerStateName.isEmpty();
+    return TQNProjectIndex::SymbolIsIteratorFunction(Symbol) && Symbol->OwnerStateName().isEmpty();
 }
 
 } // namespace
@@ -363,7 +364,7 @@ void TQNProjectIndex::CollectStaticFunctionsForClassOrParents(const QString& Cla
 {
     CollectAlongClassChain(*this, ClassName, Items, [this](const QString& Current, TQNCompletionItemList& Scratch) {
         CollectClassMembers(*this, Current, Scratch, [](const TQNSymbol* Symbol) {
-            return Symbol->Kind == uskFunction && Symbol->bStatic && Symbol->OwnerStateName.isEmpty();
+            return Symbol->Kind == uskFunction && Symbol->bStatic && Symbol->OwnerStateName().isEmpty();
         });
     });
 }
@@ -448,39 +449,39 @@ void TQNProjectIndex::CollectVisibleSymbols(const QString& AFileName, std::int32
         return;
     for (const auto& symbol : file->Symbols) {
         if ((symbol->Kind != uskParameter && symbol->Kind != uskLocalVariable) || symbol->Line > Line ||
-            symbol->NormalizedOwnerFunctionName != function->NormalizedName ||
-            symbol->NormalizedOwnerStateName != function->NormalizedOwnerStateName ||
-            symbol->NormalizedOwnerClassName != function->NormalizedOwnerClassName)
+            symbol->NormalizedOwnerFunctionName() != function->NormalizedName ||
+            symbol->NormalizedOwnerStateName() != function->NormalizedOwnerStateName() ||
+            symbol->NormalizedOwnerClassName() != function->NormalizedOwnerClassName())
             continue;
         auto item = std::make_unique<TQNCompletionItem>(QNCompletionItemFromSymbol(*symbol));
-        item->DocComment = symbol->DocComment;
+        item->DocComment = symbol->DocComment();
         Items.push_back(std::move(item));
     }
 }
 
 std::int32_t TQNProjectIndex::AddEnumTagItems(const TQNSymbol* EnumSymbol, TQNCompletionItemList& Items) const
 {
-    const TQNParsedFile* file = GetParsedFile(EnumSymbol->SourceFileName);
+    const TQNParsedFile* file = GetParsedFile(EnumSymbol->SourceFileName());
     if (!file)
         return 0;
     QSet<QString> present;
     for (const auto& item : Items)
         present.insert(TQNLexer::NormalizeIdentifier(item->Name));
-    const QString suffix = EnumSymbol->OwnerClassName.isEmpty()
+    const QString suffix = EnumSymbol->OwnerClassName().isEmpty()
                                ? EnumSymbol->Name
-                               : EnumSymbol->OwnerClassName + QLatin1Char('.') + EnumSymbol->Name;
+                               : EnumSymbol->OwnerClassName() + QLatin1Char('.') + EnumSymbol->Name;
     std::int32_t added = 0;
     for (const auto& symbol : file->Symbols) {
         if (symbol->Kind != uskEnumTag ||
             TQNLexer::NormalizeIdentifier(symbol->TypeName) != EnumSymbol->NormalizedName ||
-            symbol->NormalizedOwnerClassName != EnumSymbol->NormalizedOwnerClassName ||
-            symbol->NormalizedOwnerStateName != EnumSymbol->NormalizedOwnerStateName ||
+            symbol->NormalizedOwnerClassName() != EnumSymbol->NormalizedOwnerClassName() ||
+            symbol->NormalizedOwnerStateName() != EnumSymbol->NormalizedOwnerStateName() ||
             present.contains(symbol->NormalizedName))
             continue;
         present.insert(symbol->NormalizedName);
         auto item = std::make_unique<TQNCompletionItem>(QNCompletionItemFromSymbol(*symbol));
         item->InsertText = symbol->Name;
-        item->DocComment = symbol->DocComment;
+        item->DocComment = symbol->DocComment();
         item->SignatureText = symbol->Name + QStringLiteral(" : ") + suffix;
         Items.push_back(std::move(item));
         ++added;
@@ -605,15 +606,15 @@ QString TQNProjectIndex::GetBestDocCommentForSymbol(const TQNSymbol* Symbol)
 {
     if (!Symbol)
         return {};
-    const QString own = Symbol->DocComment.trimmed();
-    if (!own.isEmpty() || Symbol->OwnerClassName.isEmpty())
+    const QString own = Symbol->DocComment().trimmed();
+    if (!own.isEmpty() || Symbol->OwnerClassName().isEmpty())
         return own;
     if (Symbol->Name.isEmpty())
         return {};
     // Copies: the walk may load files.
     const QString key = Symbol->NormalizedName;
     const TQNSymbolKind kind = Symbol->Kind;
-    TAncestorChain& chain = AncestorChain(Symbol->OwnerClassName);
+    TAncestorChain& chain = AncestorChain(Symbol->OwnerClassName());
     for (std::size_t i = 0; const TClassChainStep* step = AncestorStep(chain, i); ++i) {
         if (!step->File)
             continue;
@@ -623,11 +624,11 @@ QString TQNProjectIndex::GetBestDocCommentForSymbol(const TQNSymbol* Symbol)
         if (candidates == byName.cend())
             continue;
         for (const TQNSymbol* candidate : candidates.value()) {
-            if (!SymbolIsClassMember(candidate) || candidate->NormalizedOwnerClassName != step->ClassKey)
+            if (!SymbolIsClassMember(candidate) || candidate->NormalizedOwnerClassName() != step->ClassKey)
                 continue;
             if (candidate->Kind != kind)
                 break;
-            const QString inherited = candidate->DocComment.trimmed();
+            const QString inherited = candidate->DocComment().trimmed();
             if (!inherited.isEmpty())
                 return inherited;
             break;
@@ -648,12 +649,12 @@ bool TQNProjectIndex::BuildFunctionSignature(const TQNSymbol* Symbol, QString& S
     if (!returnType.isEmpty())
         SignatureText = returnType + QLatin1Char(' ');
     SignatureText += Symbol->Name + QLatin1Char('(');
-    if (const TQNParsedFile* file = GetParsedFile(Symbol->SourceFileName)) {
+    if (const TQNParsedFile* file = GetParsedFile(Symbol->SourceFileName())) {
         QStringList parameters;
         for (const auto& parameter : file->Symbols) {
-            if (parameter->Kind != uskParameter || parameter->NormalizedOwnerFunctionName != Symbol->NormalizedName ||
-                parameter->NormalizedOwnerClassName != Symbol->NormalizedOwnerClassName ||
-                parameter->NormalizedOwnerStateName != Symbol->NormalizedOwnerStateName)
+            if (parameter->Kind != uskParameter || parameter->NormalizedOwnerFunctionName() != Symbol->NormalizedName ||
+                parameter->NormalizedOwnerClassName() != Symbol->NormalizedOwnerClassName() ||
+                parameter->NormalizedOwnerStateName() != Symbol->NormalizedOwnerStateName())
                 continue;
             const QString type = parameter->TypeName.trimmed();
             parameters.append(type.isEmpty() ? parameter->Name : type + QLatin1Char(' ') + parameter->Name);

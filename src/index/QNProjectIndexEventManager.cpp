@@ -106,7 +106,7 @@ void TQNProjectIndex::CollectEventManagerCalls(const QString& Name, TQNEventMana
 void TQNProjectIndex::CollectEventManagerCallsByEvent(const QString& EventName, TQNEventManagerCallSiteList* Items)
 {
     CollectEventManagerCalls(EventName, Items, [](const TQNEventManagerCallSite* Call, const QString& Key) {
-        return Call->NormalizedEventName == Key;
+        return Call->NormalizedEventName() == Key;
     });
 }
 
@@ -116,33 +116,33 @@ void TQNProjectIndex::CollectEventManagerRegistrationsForCallback(const QString&
     CollectEventManagerCalls(
         CallbackName, Items, [bScoreCallback](const TQNEventManagerCallSite* Call, const QString& Key) {
             return Call->Kind == emckSetCallback &&
-                   (bScoreCallback ? Call->NormalizedScoreCallbackName : Call->NormalizedCallbackName) == Key;
+                   (bScoreCallback ? Call->NormalizedScoreCallbackName() : Call->NormalizedCallbackName()) == Key;
         });
 }
 
 QString TQNProjectIndex::ResolveEventManagerReceiverClass(const TQNEventManagerCallSite* CallSite)
 {
-    QString receiver = CallSite->ReceiverExpression.trimmed();
+    QString receiver = CallSite->ReceiverExpression().trimmed();
     const QString lower = receiver.toLower();
     if (lower.isEmpty() || lower == QLatin1StringView("self") || lower == QLatin1StringView("super"))
-        return CallSite->OwnerClassName;
+        return CallSite->OwnerClassName();
     // a.b.c is typed by a alone.
     const qsizetype dot = receiver.indexOf(QLatin1Char('.'));
     if (dot >= 0)
         receiver = receiver.left(dot).trimmed();
     const QString receiverKey = TQNLexer::NormalizeIdentifier(receiver);
-    const QString functionKey = TQNLexer::NormalizeIdentifier(CallSite->OwnerFunctionName);
-    const QString stateKey = TQNLexer::NormalizeIdentifier(CallSite->OwnerStateName);
-    if (const TQNParsedFile* file = GetParsedFile(CallSite->SourceFileName)) {
+    const QString functionKey = TQNLexer::NormalizeIdentifier(CallSite->OwnerFunctionName());
+    const QString stateKey = TQNLexer::NormalizeIdentifier(CallSite->OwnerStateName());
+    if (const TQNParsedFile* file = GetParsedFile(CallSite->SourceFileName())) {
         for (const auto& symbol : file->Symbols) {
             if ((symbol->Kind == uskLocalVariable || symbol->Kind == uskParameter) &&
-                symbol->NormalizedName == receiverKey && symbol->NormalizedOwnerFunctionName == functionKey &&
-                symbol->NormalizedOwnerStateName == stateKey)
+                symbol->NormalizedName == receiverKey && symbol->NormalizedOwnerFunctionName() == functionKey &&
+                symbol->NormalizedOwnerStateName() == stateKey)
                 return CleanTypeNameForCompatibility(symbol->TypeName);
         }
     }
     const TQNSymbol* variable = nullptr;
-    if (FindSymbolInClassOrParents(CallSite->OwnerClassName, receiver, variable))
+    if (FindSymbolInClassOrParents(CallSite->OwnerClassName(), receiver, variable))
         return CleanTypeNameForCompatibility(variable->TypeName);
     return {};
 }
@@ -162,9 +162,9 @@ bool TQNProjectIndex::ResolveEventManagerCallback(const TQNEventManagerCallSite*
     if (!CallSite || CallSite->Kind != emckSetCallback)
         return false;
     // Copies: the lookups below may load scripts.
-    const QString wanted = bScoreCallback ? CallSite->ScoreCallbackName : CallSite->CallbackName;
-    const QString ownerClass = CallSite->OwnerClassName;
-    const QString ownerState = CallSite->OwnerStateName;
+    const QString wanted = bScoreCallback ? CallSite->ScoreCallbackName() : CallSite->CallbackName();
+    const QString ownerClass = CallSite->OwnerClassName();
+    const QString ownerState = CallSite->OwnerStateName();
     if (wanted.isEmpty())
         return false;
     const QString receiverClass = ResolveEventManagerReceiverClass(CallSite);
@@ -189,7 +189,7 @@ void TQNProjectIndex::CollectEventManagerCallbackTargets(const QString& EventNam
         const TQNSymbol* target = nullptr;
         if (!ResolveEventManagerCallback(Call, bScoreCallback, target))
             return;
-        const QString location = target->SourceFileName.toLower() + QLatin1Char(':') + QString::number(target->Line) +
+        const QString location = target->SourceFileName().toLower() + QLatin1Char(':') + QString::number(target->Line) +
                                  QLatin1Char(':') + QString::number(target->Column);
         if (!locations.contains(location)) {
             locations.insert(location);

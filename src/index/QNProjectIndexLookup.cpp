@@ -152,13 +152,13 @@ bool TQNProjectIndex::SymbolIsIteratorFunction(const TQNSymbol* Symbol)
 
 bool TQNProjectIndex::SymbolMatchesOwnerClass(const TQNSymbol* Symbol, const QString& ClassName)
 {
-    return Symbol && Symbol->NormalizedOwnerClassName == ClassKey(ClassName);
+    return Symbol && Symbol->NormalizedOwnerClassName() == ClassKey(ClassName);
 }
 
 bool TQNProjectIndex::SymbolMatchesOwnerStruct(const TQNSymbol* Symbol, const TQNSymbol* StructSymbol)
 {
-    return Symbol && StructSymbol && Symbol->NormalizedOwnerClassName == StructSymbol->NormalizedOwnerClassName &&
-           Symbol->NormalizedOwnerStateName == StructSymbol->NormalizedName;
+    return Symbol && StructSymbol && Symbol->NormalizedOwnerClassName() == StructSymbol->NormalizedOwnerClassName() &&
+           Symbol->NormalizedOwnerStateName() == StructSymbol->NormalizedName;
 }
 
 bool TQNProjectIndex::TextHasIdentifierWord(const QString& Text, const QString& Word)
@@ -309,7 +309,7 @@ bool TQNProjectIndex::FindFunctionInClassOrParents(const QString& ClassName, con
     return FindMemberAlongClassChain(
         *this, ClassName, FunctionName,
         [](const TQNSymbol* Candidate) {
-            return SymbolIsCallableMember(Candidate) && Candidate->OwnerStateName.isEmpty();
+            return SymbolIsCallableMember(Candidate) && Candidate->OwnerStateName().isEmpty();
         },
         Symbol);
 }
@@ -320,7 +320,7 @@ bool TQNProjectIndex::FindStaticFunctionInClassOrParents(const QString& ClassNam
     return FindMemberAlongClassChain(
         *this, ClassName, FunctionName,
         [](const TQNSymbol* Candidate) {
-            return Candidate->Kind == uskFunction && Candidate->bStatic && Candidate->OwnerStateName.isEmpty();
+            return Candidate->Kind == uskFunction && Candidate->bStatic && Candidate->OwnerStateName().isEmpty();
         },
         Symbol);
 }
@@ -341,7 +341,7 @@ bool TQNProjectIndex::FindStateSuperStart(const QString& ClassName, const QStrin
     const TQNSymbol* state = nullptr;
     if (!StateName.isEmpty() && FindStateInClassOrParents(ClassName, StateName, state)) {
         // Copies: the lookups below may load files.
-        const QString ownerClass = state->OwnerClassName;
+        const QString ownerClass = state->OwnerClassName();
         const QString stateName = state->Name;
         const QString parentState = state->TypeName;
         if (!parentState.isEmpty()) {
@@ -353,7 +353,7 @@ bool TQNProjectIndex::FindStateSuperStart(const QString& ClassName, const QStrin
         const QString parentClass = GetParentClassName(ownerClass);
         const TQNSymbol* inherited = nullptr;
         if (!parentClass.isEmpty() && FindStateInClassOrParents(parentClass, stateName, inherited)) {
-            SuperClassName = inherited->OwnerClassName;
+            SuperClassName = inherited->OwnerClassName();
             SuperStateName = inherited->Name;
             bUseStateScope = true;
             return true;

@@ -61,10 +61,10 @@ bool TQNProjectIndex::FindNativeCppImplementationForSymbol(const TQNSymbol* Scri
     Symbol = nullptr;
     if (!ScriptSymbolIsNative(ScriptSymbol) || !mCppProjectIndex)
         return false;
-    if (bReadSources && HasFolderPart(ScriptSymbol->SourceFileName))
-        IndexNativeCppDirectoriesForClassesDirectory(QFileInfo(ExpandFileName(ScriptSymbol->SourceFileName)).path(),
+    if (bReadSources && HasFolderPart(ScriptSymbol->SourceFileName()))
+        IndexNativeCppDirectoriesForClassesDirectory(QFileInfo(ExpandFileName(ScriptSymbol->SourceFileName())).path(),
                                                      false);
-    const QString className = ExtractClassNameFromQualifiedName(ScriptSymbol->OwnerClassName);
+    const QString className = ExtractClassNameFromQualifiedName(ScriptSymbol->OwnerClassName());
     std::int32_t nativeIndex = -1;
     TQNCppSymbol* implementation = nullptr;
     if (!(TryExtractNativeFunctionIndex(ScriptSymbol->DeclarationText, nativeIndex) &&

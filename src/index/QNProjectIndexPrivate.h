@@ -148,7 +148,7 @@ bool FindMemberAlongClassChain(TQNProjectIndex& Index, const QString& ClassName,
             return false;
         const QString owner = ClassKey(Current);
         Symbol = FindFirstSymbol(file, wanted, [&](const TQNSymbol* Candidate) {
-            return Accept(Candidate) && Candidate->NormalizedOwnerClassName == owner;
+            return Accept(Candidate) && Candidate->NormalizedOwnerClassName() == owner;
         });
         return Symbol != nullptr;
     });
@@ -169,8 +169,8 @@ bool WalkStateChain(TQNProjectIndex& Index, const QString& ClassName, const QStr
         if (!Index.FindStateInClassOrParents(currentClass, currentState, state))
             break;
         // Copies: the steps may load files.
-        const QString ownerClass = state->OwnerClassName;
-        const QString ownerKey = state->NormalizedOwnerClassName;
+        const QString ownerClass = state->OwnerClassName();
+        const QString ownerKey = state->NormalizedOwnerClassName();
         const QString stateKey = state->NormalizedName;
         const QString parentState = state->TypeName;
         if (!visited.Enter(ownerKey + QLatin1Char('.') + stateKey))
@@ -195,7 +195,7 @@ bool WalkStateChain(TQNProjectIndex& Index, const QString& ClassName, const QStr
 // Whether the symbol is declared in that state of that class (both by key).
 inline bool SymbolIsInState(const TQNSymbol* Symbol, const QString& OwnerKey, const QString& StateKey)
 {
-    return Symbol->NormalizedOwnerStateName == StateKey && Symbol->NormalizedOwnerClassName == OwnerKey;
+    return Symbol->NormalizedOwnerStateName() == StateKey && Symbol->NormalizedOwnerClassName() == OwnerKey;
 }
 
 // The first symbol of that name that Accept takes along the state chain; only symbols
@@ -218,7 +218,7 @@ bool FindMemberAlongStateChain(TQNProjectIndex& Index, const QString& ClassName,
 // A function or operator declared in a state: code outside that state's chain never sees it.
 inline bool IsStateFunction(const TQNSymbol* Symbol)
 {
-    return TQNProjectIndex::SymbolIsCallableMember(Symbol) && !Symbol->OwnerStateName.isEmpty();
+    return TQNProjectIndex::SymbolIsCallableMember(Symbol) && !Symbol->OwnerStateName().isEmpty();
 }
 
 // Whether code in that scope sees the symbol as declared right there: in a state (StateKey
@@ -228,7 +228,7 @@ inline bool SymbolIsInScope(const TQNSymbol* Symbol, const QString& OwnerKey, co
 {
     if (!StateKey.isEmpty())
         return SymbolIsInState(Symbol, OwnerKey, StateKey);
-    return Symbol->NormalizedOwnerClassName == OwnerKey && !IsStateFunction(Symbol);
+    return Symbol->NormalizedOwnerClassName() == OwnerKey && !IsStateFunction(Symbol);
 }
 
 // Calls Step(owner class key, state key, owner's parsed file or null) along the scopes in

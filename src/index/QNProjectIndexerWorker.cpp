@@ -136,15 +136,26 @@ private:
 void CompactParsedFile(TQNParsedFile& ParsedFile, TTextCompactor& Texts)
 {
     const auto compactSymbol = [&](TQNSymbol& Symbol) {
-        for (QString* text : {&Symbol.TypeName, &Symbol.DeclarationText, &Symbol.DocComment, &Symbol.DefaultValueText})
+        for (QString* text : {&Symbol.TypeName, &Symbol.DeclarationText})
             Texts.Compact(*text);
+        // The side record's texts are taken out, compacted and set again (each setter gives the
+        // symbol a new side record, so each text is read after the one before was set).
+        for (auto [get, set] : {std::pair{&TQNSymbol::DocComment, &TQNSymbol::SetDocComment},
+                                std::pair{&TQNSymbol::DefaultValueText, &TQNSymbol::SetDefaultValueText}}) {
+            QString text = (Symbol.*get)();
+            if (text.isEmpty())
+                continue;
+            (Symbol.*set)(QString()); // the record's reference goes
+            Texts.Compact(text);
+            (Symbol.*set)(text);
+        }
     };
     for (const auto& symbol : ParsedFile.Symbols)
         compactSymbol(*symbol);
     for (const auto& symbol : ParsedFile.DefaultValues)
         compactSymbol(*symbol);
     for (const auto& call : ParsedFile.EventManagerCalls)
-        for (QString* text : {&call->SourceLineText, &call->EventTypeText, &call->ReceiverExpression})
+        for (QString* text : {&call->SourceLineText, &call->EventTypeText})
             Texts.Compact(*text);
     ParsedFile.Symbols.shrink_to_fit();
     ParsedFile.DefaultValues.shrink_to_fit();

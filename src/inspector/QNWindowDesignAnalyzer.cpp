@@ -13,7 +13,7 @@ namespace {
 
 bool IsSymbolOfClass(const TQNSymbol& Symbol, const QString& ClassName)
 {
-    return Symbol.OwnerClassName.compare(ClassName, Qt::CaseInsensitive) == 0;
+    return Symbol.OwnerClassName().compare(ClassName, Qt::CaseInsensitive) == 0;
 }
 
 // The declared type of an instance variable without its modifiers; class<...> kept whole.
@@ -325,7 +325,7 @@ bool TQNWindowDesignAnalyzer::TryEvaluateDefaultReference(const QString& Express
         QStringLiteral("default:") + QNNormalizeWindowReference(className) + QLatin1Char(':') + property;
     if (mResolvingIdentifiers.contains(guard) || mDefaultDepth >= MaxDefaultDepth)
         return false;
-    const QString valueText = symbol->DefaultValueText;
+    const QString valueText = symbol->DefaultValueText();
     mResolvingIdentifiers.insert(guard);
     ++mDefaultDepth;
     Value = EvaluateInContext(valueText, Node, Environment, className);
@@ -382,7 +382,7 @@ bool TQNWindowDesignAnalyzer::ResolveExpressionIdentifier(const QString& Identif
     }
     if (mDefaultDepth < MaxDefaultDepth &&
         mProjectIndex->FindDefaultValueInClassOrParents(mEvaluationClassName, Identifier, symbol)) {
-        const QString valueText = symbol->DefaultValueText;
+        const QString valueText = symbol->DefaultValueText();
         mResolvingIdentifiers.insert(key);
         ++mDefaultDepth;
         Value = mExpressionEvaluator.Evaluate(valueText);
@@ -511,8 +511,8 @@ bool TQNWindowDesignAnalyzer::FindFunctionFoldRange(const TQNSymbol* Function, c
     if (!mProjectIndex || !Function)
         return false;
     const TQNParsedFile* file = nullptr;
-    if (!mProjectIndex->FindParsedFileByFileName(Function->SourceFileName, file) &&
-        !mProjectIndex->FindParsedFileByClass(Function->OwnerClassName, file))
+    if (!mProjectIndex->FindParsedFileByFileName(Function->SourceFileName(), file) &&
+        !mProjectIndex->FindParsedFileByClass(Function->OwnerClassName(), file))
         return false;
     for (const auto& range : file->CodeFoldRanges) {
         if (range->Kind != ufkFunction || range->Name.compare(Function->Name, Qt::CaseInsensitive) != 0)
@@ -531,12 +531,12 @@ const TQNWindowCodeStatements* TQNWindowDesignAnalyzer::ParseFunctionBody(const 
                                                                           const QString& SourceText,
                                                                           const TQNFoldRange* FoldRange)
 {
-    const QString key = TQNProjectIndex::NormalizeFileKey(Function->SourceFileName) + QLatin1Char(':') +
+    const QString key = TQNProjectIndex::NormalizeFileKey(Function->SourceFileName()) + QLatin1Char(':') +
                         QString::number(FoldRange->StartPos) + QLatin1Char(':') + QString::number(FoldRange->EndPos);
     std::unique_ptr<TQNWindowCodeStatements>& slot = mParsedBodies[key];
     if (!slot)
         slot = std::make_unique<TQNWindowCodeStatements>(
-            mCodeParser.ParseFunction(Function->SourceFileName, SourceText, FoldRange->StartPos, FoldRange->EndPos));
+            mCodeParser.ParseFunction(Function->SourceFileName(), SourceText, FoldRange->StartPos, FoldRange->EndPos));
     return slot.get();
 }
 
@@ -590,7 +590,8 @@ std::unique_ptr<TQNWindowSourceBinding> TQNWindowDesignAnalyzer::CreateSymbolBin
     binding->Kind = Kind;
     binding->Description = Description;
     if (Symbol)
-        binding->AssignLocation(Symbol->SourceFileName, Symbol->Line, Symbol->Column, Symbol->StartPos, Symbol->EndPos);
+        binding->AssignLocation(Symbol->SourceFileName(), Symbol->Line, Symbol->Column, Symbol->StartPos,
+                                Symbol->EndPos);
     return binding;
 }
 
@@ -709,8 +710,8 @@ TQNWindowDesignAnalyzer::ImplicitPropertiesOfClass(const QString& ClassName)
         // The file's symbols stay in place while the lookups below load other files.
         for (const auto& symbol : file->Symbols) {
             // Members of the class's structs (their owner state is the struct) are no properties.
-            if (symbol->Kind != uskVariable || !symbol->OwnerFunctionName.isEmpty() ||
-                !symbol->OwnerStateName.isEmpty() || !IsSymbolOfClass(*symbol, ClassName))
+            if (symbol->Kind != uskVariable || !symbol->OwnerFunctionName().isEmpty() ||
+                !symbol->OwnerStateName().isEmpty() || !IsSymbolOfClass(*symbol, ClassName))
                 continue;
             TImplicitProperty property;
             property.Key = QNNormalizeWindowReference(symbol->Name);
@@ -765,13 +766,14 @@ void TQNWindowDesignAnalyzer::ApplyDefaultPropertiesFromClass(TQNWindowDesignNod
         return;
     TQNWindowExecutionEnvironment* environment = GetEnvironment(Node);
     for (const auto& symbol : file->DefaultValues) {
-        const TQNWindowPropertyValue value = EvaluateExpression(symbol->DefaultValueText, Node, ClassName, environment);
+        const TQNWindowPropertyValue value =
+            EvaluateExpression(symbol->DefaultValueText(), Node, ClassName, environment);
         const QString target = QNExtractDefaultPropertyTarget(symbol->DeclarationText, symbol->Name);
         Node->SetProperty(target, value,
                           CreateSymbolBinding(symbol.get(), wsbkDefaultProperty,
                                               QStringLiteral("defaultproperties ") + symbol->Name));
         environment->Values.insert_or_assign(QNNormalizeWindowReference(target), value);
-        ApplyStructDefaultMembers(Node, environment, symbol.get(), symbol->DefaultValueText, target, ClassName);
+        ApplyStructDefaultMembers(Node, environment, symbol.get(), symbol->DefaultValueText(), target, ClassName);
     }
 }
 
@@ -906,7 +908,7 @@ TQNWindowDesignNode* TQNWindowDesignAnalyzer::AddNewChildFromStatement(TQNWindow
     for (const TQNSymbol* function : mFunctionStack)
         child->CreationTrace.push_back(
             CreateSymbolBinding(function, wsbkMethodCall,
-                                function->OwnerClassName + QLatin1Char('.') + function->Name + QStringLiteral("()")));
+                                function->OwnerClassName() + QLatin1Char('.') + function->Name + QStringLiteral("()")));
     child->CreationTrace.push_back(std::move(creationCopy));
     for (const TQNWindowCodeCondition& condition : Statement.Conditions)
         child->Conditions.push_back({condition.ExpressionText, condition.bNegated});

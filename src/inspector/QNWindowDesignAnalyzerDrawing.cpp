@@ -169,19 +169,19 @@ bool TQNWindowDesignAnalyzer::TryExecuteDrawHelperFunction(const TRun& Run, cons
 
     const TQNSymbol* helper = nullptr;
     if (!FindFunction(node->ClassName, Call.MethodName, helper) &&
-        !FindFunction(Run.Function->OwnerClassName, Call.MethodName, helper))
+        !FindFunction(Run.Function->OwnerClassName(), Call.MethodName, helper))
         return false;
     const TQNFoldRange* foldRange = nullptr;
     const TQNParsedFile* file = nullptr;
     if (!FindFunctionFoldRange(helper, foldRange) ||
-        !mProjectIndex->FindParsedFileByClass(helper->OwnerClassName, file))
+        !mProjectIndex->FindParsedFileByClass(helper->OwnerClassName(), file))
         return false;
 
     // All arguments are evaluated in the caller's names before any parameter is bound, so
     // Helper(b, a) with parameters a and b swaps them rather than reading a bound one.
     std::vector<std::pair<QString, TQNWindowPropertyValue>> bound;
     for (const auto& symbol : file->Symbols) {
-        if (symbol->Kind != uskParameter || symbol->OwnerFunctionName.compare(helper->Name, Qt::CaseInsensitive) != 0)
+        if (symbol->Kind != uskParameter || symbol->OwnerFunctionName().compare(helper->Name, Qt::CaseInsensitive) != 0)
             continue;
         const qsizetype position = static_cast<qsizetype>(bound.size());
         bound.emplace_back(QNNormalizeWindowReference(symbol->Name),

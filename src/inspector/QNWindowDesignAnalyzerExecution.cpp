@@ -174,8 +174,9 @@ void TQNWindowDesignAnalyzer::AnalyzeNodeInitialization(TQNWindowDesignNode* Nod
     const TQNSymbol* function = nullptr;
     if (!FindFunction(ClassName, QStringLiteral("InitWindow"), function))
         return;
-    Node->CreationTrace.push_back(CreateSymbolBinding(
-        function, wsbkMethodCall, function->OwnerClassName + QLatin1Char('.') + function->Name + QStringLiteral("()")));
+    Node->CreationTrace.push_back(
+        CreateSymbolBinding(function, wsbkMethodCall,
+                            function->OwnerClassName() + QLatin1Char('.') + function->Name + QStringLiteral("()")));
     ExecuteFunction(Node, environment, function);
 }
 
@@ -209,8 +210,8 @@ void TQNWindowDesignAnalyzer::RunFunctionBody(TQNWindowDesignNode* Node, TQNWind
 {
     if (!Node || !Function || !mModel)
         return;
-    const QString& fileName = Function->SourceFileName;
-    const QString qualifiedName = Function->OwnerClassName + QLatin1Char('.') + Function->Name;
+    const QString& fileName = Function->SourceFileName();
+    const QString qualifiedName = Function->OwnerClassName() + QLatin1Char('.') + Function->Name;
     const QString key = (bDrawing ? QStringLiteral("draw:") : QString()) + QString::number(Node->ID) +
                         QLatin1Char(':') + QNNormalizeWindowReference(fileName) + QLatin1Char(':') +
                         QString::number(Function->StartPos);
@@ -250,7 +251,7 @@ void TQNWindowDesignAnalyzer::RunFunctionBody(TQNWindowDesignNode* Node, TQNWind
     run.Node = Node;
     run.Environment = Environment;
     run.Function = Function;
-    run.ClassName = Function->OwnerClassName;
+    run.ClassName = Function->OwnerClassName();
     run.bDrawing = bDrawing;
     if (!bDrawing) {
         run.Result = &Result;
@@ -272,10 +273,10 @@ const TQNWindowDesignAnalyzer::TLocalNames& TQNWindowDesignAnalyzer::FunctionLoc
         return found->second;
     TLocalNames& names = mLocalNames[Function];
     const TQNParsedFile* file = nullptr;
-    if (mProjectIndex && mProjectIndex->FindParsedFileByClass(Function->OwnerClassName, file)) {
+    if (mProjectIndex && mProjectIndex->FindParsedFileByClass(Function->OwnerClassName(), file)) {
         for (const auto& symbol : file->Symbols) {
             if ((symbol->Kind == uskParameter || symbol->Kind == uskLocalVariable) &&
-                symbol->OwnerFunctionName.compare(Function->Name, Qt::CaseInsensitive) == 0)
+                symbol->OwnerFunctionName().compare(Function->Name, Qt::CaseInsensitive) == 0)
                 names.insert(QNNormalizeWindowReference(symbol->Name));
         }
     }
@@ -287,7 +288,7 @@ void TQNWindowDesignAnalyzer::ExecuteSuperFunction(const TRun& Run, const TQNWin
 {
     if (!Run.Function || !mProjectIndex)
         return;
-    const QString parentClass = mProjectIndex->GetParentClassName(Run.Function->OwnerClassName);
+    const QString parentClass = mProjectIndex->GetParentClassName(Run.Function->OwnerClassName());
     if (parentClass.isEmpty())
         return;
     const TQNSymbol* function = nullptr;
@@ -328,7 +329,7 @@ TQNWindowDesignAnalyzer::TStatementFlow TQNWindowDesignAnalyzer::ExecuteStatemen
     const int count = static_cast<int>(statements.size());
     if (count == 0 || First < 0 || Last < First)
         return TStatementFlow::Normal;
-    const QString& fileName = Run.Function->SourceFileName;
+    const QString& fileName = Run.Function->SourceFileName();
 
     int i = First;
     while (i <= Last && i < count) {
@@ -547,12 +548,12 @@ bool TQNWindowDesignAnalyzer::ResolveHelperCall(const TRun& Run, const TQNWindow
     const TQNFoldRange* foldRange = nullptr;
     const TQNParsedFile* file = nullptr;
     if (!FindFunctionFoldRange(function, foldRange) ||
-        !mProjectIndex->FindParsedFileByClass(function->OwnerClassName, file))
+        !mProjectIndex->FindParsedFileByClass(function->OwnerClassName(), file))
         return false;
     Helper.Function = function;
 
     for (const auto& symbol : file->Symbols) {
-        if (symbol->OwnerFunctionName.compare(function->Name, Qt::CaseInsensitive) != 0)
+        if (symbol->OwnerFunctionName().compare(function->Name, Qt::CaseInsensitive) != 0)
             continue;
         if (symbol->Kind == uskParameter)
             Helper.Parameters.push_back(symbol.get());

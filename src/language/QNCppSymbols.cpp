@@ -148,15 +148,15 @@ TQNSymbol* TQNCppSymbol::NavigationSymbol()
     else
         view.TypeName = bIsDefinition ? QStringLiteral("C++ implementation") : QStringLiteral("C++ declaration");
     view.SetOwnerNames(OwnerName);
-    view.SourceFileName = SourceFileName;
+    view.SetSourceFileName(SourceFileName);
     view.Line = Line;
     view.Column = Column;
     view.StartPos = Column;
     view.EndPos = Column + std::int32_t(Name.size()) - 1;
     view.DeclarationText = DeclarationText;
-    view.DocComment.clear();
-    view.ResourceGroupName.clear();
-    view.DefaultValueText.clear();
+    view.SetDocComment(QString());
+    view.SetResourceGroupName(QString());
+    view.SetDefaultValueText(QString());
     view.bReadOnly = bReadOnly;
     view.bStatic = bIsStatic;
     return mNavigationSymbol.get();

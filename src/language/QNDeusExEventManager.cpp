@@ -59,6 +59,11 @@ bool TQNEventManagerCallSite::ContainsPosition(std::int32_t ALine, std::int32_t 
     return false;
 }
 
+QString TQNEventManagerCallSite::ReceiverExpression() const
+{
+    return TQNDeusExEventManager::ExtractReceiverExpression(SourceLineText, CallToken.Column);
+}
+
 bool TQNDeusExEventManager::TryGetCallKind(const TQNToken& FunctionToken, TQNEventManagerCallKind& Kind)
 {
     if (FunctionToken.Kind != utkIdentifier)
@@ -196,6 +201,15 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
                                          const QString& OwnerFunctionName, const QString& SourceFileName,
                                          std::unique_ptr<TQNEventManagerCallSite>& CallSite)
 {
+    return TryParseCall(Lexer, FunctionToken, SourceLineText,
+                        TQNSymbolScope::Make(SourceFileName, OwnerClassName, OwnerStateName, OwnerFunctionName),
+                        CallSite);
+}
+
+bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& FunctionToken, const QString& SourceLineText,
+                                         const TQNSymbolScopePtr& Scope,
+                                         std::unique_ptr<TQNEventManagerCallSite>& CallSite)
+{
     CallSite.reset();
     TQNEventManagerCallKind kind;
     if (!TryGetCallKind(FunctionToken, kind))
@@ -210,28 +224,20 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
     site->Kind = kind;
     site->CallToken = FunctionToken;
     Lexer.KeptTexts(FunctionToken, site->CallToken.Text, site->CallToken.LowerText);
-    site->OwnerClassName = OwnerClassName;
-    site->OwnerStateName = OwnerStateName;
-    site->OwnerFunctionName = OwnerFunctionName;
-    site->SourceFileName = SourceFileName;
+    site->Scope = Scope;
     site->SourceLineText = SourceLineText;
-    site->ReceiverExpression = ExtractReceiverExpression(SourceLineText, FunctionToken.Column);
 
-    const auto literal = [&](size_t index, TQNToken& token, bool& flag, QString& name, QString& normalized) {
+    const auto literal = [&](size_t index, TQNToken& token, bool& flag) {
         if (index >= arguments.size() || !arguments[index].bHasToken)
             return;
         Lexer.FillTokenText(arguments[index].FirstToken);
-        if (NormalizeNameToken(arguments[index].FirstToken, token)) {
+        if (NormalizeNameToken(arguments[index].FirstToken, token))
             flag = true;
-            name = token.Text;
-            normalized = token.LowerText;
-        }
     };
-    literal(0, site->EventToken, site->bEventNameLiteral, site->EventName, site->NormalizedEventName);
+    literal(0, site->EventToken, site->bEventNameLiteral);
     if (kind == emckSetCallback) {
-        literal(1, site->CallbackToken, site->bCallbackNameLiteral, site->CallbackName, site->NormalizedCallbackName);
-        literal(2, site->ScoreCallbackToken, site->bScoreCallbackNameLiteral, site->ScoreCallbackName,
-                site->NormalizedScoreCallbackName);
+        literal(1, site->CallbackToken, site->bCallbackNameLiteral);
+        literal(2, site->ScoreCallbackToken, site->bScoreCallbackNameLiteral);
     } else if ((kind == emckSend || kind == emckStart || kind == emckEnd) && arguments.size() > 1) {
         const TQNCallArgument& type = arguments[1];
         site->EventTypeText = type.Text.isEmpty() && type.bHasToken ? Lexer.KeptText(type.FirstToken) : type.Text;

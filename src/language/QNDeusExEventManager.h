@@ -5,6 +5,7 @@
 
 #include "QNLexer.h"
 #include "QNRecordSlabs.h"
+#include "QNSymbolScope.h"
 
 #include <QString>
 
@@ -27,30 +28,36 @@ enum TQNEventManagerNavigationKind : std::uint8_t {
     emnkScoreCallback,
 };
 
+// One call. The names of its literals are those of their tokens, the receiver is read from
+// the source line on demand, and the owners and file are the parse's scope record: the
+// record keeps only what cannot be derived.
 class TQNEventManagerCallSite {
 public:
     TQNEventManagerCallKind Kind = emckSend;
-    QString EventName;
-    QString NormalizedEventName;
-    QString CallbackName; // emckSetCallback only
-    QString NormalizedCallbackName;
-    QString ScoreCallbackName; // emckSetCallback only
-    QString NormalizedScoreCallbackName;
-    QString EventTypeText;      // emckSend, emckStart, emckEnd: the second argument
-    QString ReceiverExpression; // "Pawn", "Self.Owner", "<expression>" or empty
-    QString OwnerClassName;
-    QString OwnerStateName;
-    QString OwnerFunctionName;
-    QString SourceFileName;
+    bool bEventNameLiteral = false;
+    bool bCallbackNameLiteral = false;
+    bool bScoreCallbackNameLiteral = false;
+    QString EventTypeText; // emckSend, emckStart, emckEnd: the second argument
     QString SourceLineText;
     TQNToken CallToken;
     // Literal tokens moved inside their apostrophes; empty tokens when not a usable literal.
     TQNToken EventToken;
-    TQNToken CallbackToken;
-    TQNToken ScoreCallbackToken;
-    bool bEventNameLiteral = false;
-    bool bCallbackNameLiteral = false;
-    bool bScoreCallbackNameLiteral = false;
+    TQNToken CallbackToken;      // emckSetCallback only
+    TQNToken ScoreCallbackToken; // emckSetCallback only
+    TQNSymbolScopePtr Scope;
+
+    const QString& EventName() const { return EventToken.Text; }
+    const QString& NormalizedEventName() const { return EventToken.LowerText; }
+    const QString& CallbackName() const { return CallbackToken.Text; }
+    const QString& NormalizedCallbackName() const { return CallbackToken.LowerText; }
+    const QString& ScoreCallbackName() const { return ScoreCallbackToken.Text; }
+    const QString& NormalizedScoreCallbackName() const { return ScoreCallbackToken.LowerText; }
+    // "Pawn", "Self.Owner", "<expression>" or empty.
+    QString ReceiverExpression() const;
+    const QString& OwnerClassName() const { return Scope ? Scope->OwnerClassName : QNEmptyText(); }
+    const QString& OwnerStateName() const { return Scope ? Scope->OwnerStateName : QNEmptyText(); }
+    const QString& OwnerFunctionName() const { return Scope ? Scope->OwnerFunctionName : QNEmptyText(); }
+    const QString& SourceFileName() const { return Scope ? Scope->SourceFileName : QNEmptyText(); }
 
     // Whether (ALine, AColumn) lies on one of the call's literals (callback first, then the
     // score callback, then the event), which one, and its first and last column.
@@ -83,6 +90,8 @@ public:
     // enclosing block) or the end of the text gives no call site; the lexer then stands on
     // that ";" or "}", so an unfinished call being typed does not swallow the rest of the
     // script.
+    static bool TryParseCall(TQNLexer& Lexer, const TQNToken& FunctionToken, const QString& SourceLineText,
+                             const TQNSymbolScopePtr& Scope, std::unique_ptr<TQNEventManagerCallSite>& CallSite);
     static bool TryParseCall(TQNLexer& Lexer, const TQNToken& FunctionToken, const QString& SourceLineText,
                              const QString& OwnerClassName, const QString& OwnerStateName,
                              const QString& OwnerFunctionName, const QString& SourceFileName,

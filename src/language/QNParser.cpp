@@ -54,6 +54,7 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
             Parser.mClass = {};
             Parser.mState = {};
             Parser.mFunction = {};
+            Parser.mScopes.Clear();
             Parser.mSourceText.clear();
             Parser.mLineStarts.clear();
             Parser.mTrailingLine = 0;
@@ -126,6 +127,27 @@ TQNParser::TKeptName TQNParser::KeptName(const TQNToken& Token)
     return name;
 }
 
+const TQNSymbolScopePtr& TQNParser::CurrentScope(bool bInState, TKeptName* Function)
+{
+    const QString& state = bInState ? mState.Text() : QNEmptyText();
+    const QString& function = Function ? Function->Text() : QNEmptyText();
+    return mScopes.Find(mSourceFileName.Text(), mClass.Text(), state, function, [&] {
+        auto* scope = new TQNSymbolScope;
+        scope->SourceFileName = mSourceFileName.Copy();
+        scope->OwnerClassName = mClass.CopyName();
+        scope->NormalizedOwnerClassName = mClass.CopyKey();
+        if (bInState) {
+            scope->OwnerStateName = mState.CopyName();
+            scope->NormalizedOwnerStateName = mState.CopyKey();
+        }
+        if (Function) {
+            scope->OwnerFunctionName = Function->CopyName();
+            scope->NormalizedOwnerFunctionName = Function->CopyKey();
+        }
+        return TQNSymbolScopePtr(scope);
+    });
+}
+
 TQNSymbol* TQNParser::AddSymbol(TQNSymbolKind Kind, QString Name, QString Key, const TQNToken& Position,
                                 QString TypeName, bool bInState, TKeptName* Function)
 {
@@ -134,17 +156,7 @@ TQNSymbol* TQNParser::AddSymbol(TQNSymbolKind Kind, QString Name, QString Key, c
     symbol->Name = std::move(Name);
     symbol->NormalizedName = std::move(Key);
     symbol->TypeName = std::move(TypeName);
-    symbol->OwnerClassName = mClass.CopyName();
-    symbol->NormalizedOwnerClassName = mClass.CopyKey();
-    if (bInState) {
-        symbol->OwnerStateName = mState.CopyName();
-        symbol->NormalizedOwnerStateName = mState.CopyKey();
-    }
-    if (Function) {
-        symbol->OwnerFunctionName = Function->CopyName();
-        symbol->NormalizedOwnerFunctionName = Function->CopyKey();
-    }
-    symbol->SourceFileName = mSourceFileName.Copy();
+    symbol->SetScope(CurrentScope(bInState, Function));
     symbol->Line = Position.Line;
     symbol->Column = Position.Column;
     symbol->StartPos = Position.StartPos;
@@ -183,8 +195,7 @@ bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
         mEventLine = Token.Line;
         mEventLineText = mTexts.Keep(GetSourceLine(Token.Line));
     }
-    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, mClass.Text(), mState.Text(),
-                                             mFunction.Text(), mSourceFileName.Text(), site))
+    if (!TQNDeusExEventManager::TryParseCall(mLexer, Token, mEventLineText, CurrentScope(true, &mFunction), site))
         return false;
     mParsedFile->EventManagerCalls.push_back(std::move(site));
     return true;

@@ -94,6 +94,9 @@ private:
     TQNSymbol* AddSymbol(TQNSymbolKind Kind, const TQNToken& NameToken, QString TypeName, bool bInState,
                          TKeptName* Function = nullptr);
     TQNFoldRange* AddFoldRange(TQNFoldKind Kind, QString Name, const TQNToken& StartToken, const TQNToken& EndToken);
+    // The scope record of the class, of the state or struct when bInState, of Function when
+    // given.
+    const TQNSymbolScopePtr& CurrentScope(bool bInState, TKeptName* Function);
 
     void ParseVarDeclaration(const TQNToken& AnchorToken, TQNSymbolKind Kind, TKeptName* Function);
     void ParseFunctionDeclaration(const TQNToken& LeadToken);
@@ -162,4 +165,5 @@ private:
     TKeptName mClass;
     TKeptName mState; // the state or struct
     TKeptName mFunction;
+    TQNSymbolScopes mScopes; // the records of those owners
 };

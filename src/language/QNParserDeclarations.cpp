@@ -238,7 +238,7 @@ void TQNParser::ParseClassDeclaration(const TQNToken& ClassToken)
         mClass = KeptName(nameToken);
         mParsedFile->ClassName = mClass.CopyName();
         symbol = AddSymbol(uskClass, mClass.CopyName(), mClass.CopyKey(), nameToken, QString(), false);
-        symbol->DocComment = ExtractLeadingDocComment(ClassToken);
+        symbol->SetDocComment(ExtractLeadingDocComment(ClassToken));
     }
 
     TQNToken endToken = nameToken;
@@ -323,8 +323,8 @@ void TQNParser::AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, T
         }
         TQNToken& nameToken = Tokens[size_t(nameIndex)];
         TQNSymbol* symbol = AddSymbol(Kind, nameToken, typeText, true, Function);
-        symbol->DocComment =
-            MergeDocComments(ExtractLeadingDocComment(AnchorToken), ExtractTrailingDocComment(nameToken));
+        symbol->SetDocComment(
+            MergeDocComments(ExtractLeadingDocComment(AnchorToken), ExtractTrailingDocComment(nameToken)));
         if (s == 0 || !prefix.isEmpty()) {
             symbol->DeclarationText = Trimmed(
                 TokenListToText(mLexer, mTexts, Tokens, segment.first, segment.second - 1, s == 0 ? keyword : prefix));
@@ -452,7 +452,7 @@ void TQNParser::ParseFunctionDeclaration(const TQNToken& LeadToken)
                       TokenListToText(mLexer, mTexts, parameters, 0, qsizetype(parameters.size()) - 1) +
                       QLatin1Char(')');
     symbol->DeclarationText = std::move(declaration);
-    symbol->DocComment = MergeDocComments(ExtractLeadingDocComment(LeadToken), ExtractTrailingDocComment(closeToken));
+    symbol->SetDocComment(MergeDocComments(ExtractLeadingDocComment(LeadToken), ExtractTrailingDocComment(closeToken)));
 
     TQNToken next = NextToken();
     const char16_t c = SymbolChar(mLexer, next);
@@ -612,7 +612,7 @@ void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
     }
     TQNSymbol* symbol = AddSymbol(uskStateLabel, LabelToken, QString(), true);
     symbol->DeclarationText = symbol->Name + QLatin1Char(':');
-    symbol->DocComment = ExtractLeadingDocComment(LabelToken);
+    symbol->SetDocComment(ExtractLeadingDocComment(LabelToken));
 }
 
 void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
@@ -637,7 +637,7 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
 
         TKeptName name = KeptName(nameToken);
         TQNSymbol* symbol = AddSymbol(uskStruct, name.CopyName(), name.CopyKey(), nameToken, parentName, true);
-        symbol->DocComment = ExtractLeadingDocComment(StructToken);
+        symbol->SetDocComment(ExtractLeadingDocComment(StructToken));
         symbol->DeclarationText = QLatin1String("struct ") + symbol->Name;
         if (!parentName.isEmpty())
             symbol->DeclarationText += QLatin1String(" extends ") + parentName;
@@ -655,7 +655,7 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
     }
     TKeptName name = KeptName(nameToken);
     TQNSymbol* symbol = AddSymbol(uskEnum, name.CopyName(), name.CopyKey(), nameToken, QString(), true);
-    symbol->DocComment = ExtractLeadingDocComment(EnumToken);
+    symbol->SetDocComment(ExtractLeadingDocComment(EnumToken));
     symbol->DeclarationText = QLatin1String("enum ") + symbol->Name;
 
     for (;;) {

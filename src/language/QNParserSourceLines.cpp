@@ -449,15 +449,13 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
         } else {
             symbol->SetName(name.toString());
         }
-        symbol->OwnerClassName = mClass.CopyName();
-        symbol->NormalizedOwnerClassName = mClass.CopyKey();
-        symbol->SourceFileName = mSourceFileName.Copy();
+        symbol->SetScope(CurrentScope(false, nullptr));
         symbol->Line = l;
         symbol->Column = std::int32_t(from + nameStart);
         symbol->StartPos = 0;
         symbol->EndPos = 0;
         symbol->DeclarationText = mTexts.Keep(Trim(QStringView(cleaned).mid(nameStart)));
-        symbol->DefaultValueText = mTexts.Keep(value);
+        symbol->SetDefaultValueText(mTexts.Keep(value));
         mParsedFile->DefaultValues.push_back(std::move(symbol));
     }
 }
@@ -502,6 +500,6 @@ void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
     // The texts may be views of token texts: kept as texts that own their characters.
     const QString name = QNShareableText(valueText);
     TQNSymbol* symbol = AddSymbol(kind, name, TQNLexer::NormalizeIdentifier(name), valueToken, typeName, true);
-    symbol->ResourceGroupName = QNShareableText(groupText);
+    symbol->SetResourceGroupName(QNShareableText(groupText));
     symbol->DeclarationText = mTexts.Keep(GetSourceLine(valueToken.Line));
 }

@@ -13,12 +13,44 @@ void TQNSymbol::SetName(const QString& AName)
 
 void TQNSymbol::SetOwnerNames(const QString& AClassName, const QString& AStateName, const QString& AFunctionName)
 {
-    OwnerClassName = AClassName;
-    OwnerStateName = AStateName;
-    OwnerFunctionName = AFunctionName;
-    NormalizedOwnerClassName = TQNLexer::NormalizeIdentifier(AClassName);
-    NormalizedOwnerStateName = TQNLexer::NormalizeIdentifier(AStateName);
-    NormalizedOwnerFunctionName = TQNLexer::NormalizeIdentifier(AFunctionName);
+    mScope = TQNSymbolScope::Make(SourceFileName(), AClassName, AStateName, AFunctionName);
+}
+
+void TQNSymbol::SetSourceFileName(const QString& AFileName)
+{
+    auto* scope = mScope ? new TQNSymbolScope(*mScope) : new TQNSymbolScope;
+    scope->SourceFileName = AFileName;
+    mScope = TQNSymbolScopePtr(scope);
+}
+
+template <typename TSet>
+void TQNSymbol::SetRare(const QString& AText, TSet Set)
+{
+    if (AText.isEmpty() && !mRare)
+        return; // most symbols: nothing to make
+    auto* rare = mRare ? new TRare(*mRare) : new TRare;
+    Set(*rare, AText);
+    if (rare->DocComment.isEmpty() && rare->ResourceGroupName.isEmpty() && rare->DefaultValueText.isEmpty()) {
+        delete rare;
+        mRare.reset();
+        return;
+    }
+    mRare = QExplicitlySharedDataPointer<const TRare>(rare);
+}
+
+void TQNSymbol::SetDocComment(const QString& AText)
+{
+    SetRare(AText, [](TRare& Rare, const QString& Text) { Rare.DocComment = Text; });
+}
+
+void TQNSymbol::SetResourceGroupName(const QString& AText)
+{
+    SetRare(AText, [](TRare& Rare, const QString& Text) { Rare.ResourceGroupName = Text; });
+}
+
+void TQNSymbol::SetDefaultValueText(const QString& AText)
+{
+    SetRare(AText, [](TRare& Rare, const QString& Text) { Rare.DefaultValueText = Text; });
 }
 
 TQNParsedFile::~TQNParsedFile()
@@ -28,21 +60,13 @@ TQNParsedFile::~TQNParsedFile()
     TQNTextRelease release;
     const auto releaseSymbols = [&release](std::vector<std::unique_ptr<TQNSymbol>>& Symbols) {
         for (const auto& symbol : Symbols) {
-            for (QString* text :
-                 {&symbol->Name, &symbol->NormalizedName, &symbol->TypeName, &symbol->OwnerClassName,
-                  &symbol->OwnerStateName, &symbol->OwnerFunctionName, &symbol->NormalizedOwnerClassName,
-                  &symbol->NormalizedOwnerStateName, &symbol->NormalizedOwnerFunctionName, &symbol->SourceFileName,
-                  &symbol->DeclarationText, &symbol->DocComment, &symbol->ResourceGroupName, &symbol->DefaultValueText})
+            for (QString* text : {&symbol->Name, &symbol->NormalizedName, &symbol->TypeName, &symbol->DeclarationText})
                 release.Release(*text);
         }
     };
     // Freed in this order: call sites, fold ranges, default values, symbols.
     for (const auto& site : EventManagerCalls) {
-        for (QString* text :
-             {&site->EventName, &site->NormalizedEventName, &site->CallbackName, &site->NormalizedCallbackName,
-              &site->ScoreCallbackName, &site->NormalizedScoreCallbackName, &site->EventTypeText,
-              &site->ReceiverExpression, &site->OwnerClassName, &site->OwnerStateName, &site->OwnerFunctionName,
-              &site->SourceFileName, &site->SourceLineText})
+        for (QString* text : {&site->EventTypeText, &site->SourceLineText})
             release.Release(*text);
         for (TQNToken* token : {&site->CallToken, &site->EventToken, &site->CallbackToken, &site->ScoreCallbackToken}) {
             release.Release(token->Text);
@@ -61,6 +85,23 @@ TQNParsedFile::~TQNParsedFile()
     Symbols.clear();
 }
 
+namespace {
+
+// The scope record of the symbol added before when it has these names, else a new one.
+TQNSymbolScopePtr ScopeAfter(const std::vector<std::unique_ptr<TQNSymbol>>& Symbols, const QString& SourceFileName,
+                             const QString& OwnerClassName, const QString& OwnerStateName,
+                             const QString& OwnerFunctionName)
+{
+    if (!Symbols.empty()) {
+        const TQNSymbolScopePtr& last = Symbols.back()->Scope();
+        if (last && last->Holds(SourceFileName, OwnerClassName, OwnerStateName, OwnerFunctionName))
+            return last;
+    }
+    return TQNSymbolScope::Make(SourceFileName, OwnerClassName, OwnerStateName, OwnerFunctionName);
+}
+
+} // namespace
+
 TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
                                     const QString& OwnerClassName, const QString& OwnerStateName,
                                     const QString& OwnerFunctionName, const QString& SourceFileName,
@@ -70,8 +111,7 @@ TQNSymbol* TQNParsedFile::AddSymbol(TQNSymbolKind Kind, const QString& Name, con
     symbol->Kind = Kind;
     symbol->SetName(Name);
     symbol->TypeName = TypeName;
-    symbol->SetOwnerNames(OwnerClassName, OwnerStateName, OwnerFunctionName);
-    symbol->SourceFileName = SourceFileName;
+    symbol->SetScope(ScopeAfter(Symbols, SourceFileName, OwnerClassName, OwnerStateName, OwnerFunctionName));
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;
     symbol->StartPos = Token.StartPos;
@@ -87,14 +127,13 @@ TQNSymbol* TQNParsedFile::AddDefaultValue(const QString& Name, const QString& Va
     auto symbol = std::make_unique<TQNSymbol>();
     symbol->Kind = uskExpression;
     symbol->SetName(Name);
-    symbol->SetOwnerNames(OwnerClassName);
-    symbol->SourceFileName = SourceFileName;
+    symbol->SetScope(ScopeAfter(DefaultValues, SourceFileName, OwnerClassName, QString(), QString()));
     symbol->Line = Token.Line;
     symbol->Column = Token.Column;
     symbol->StartPos = Token.StartPos;
     symbol->EndPos = Token.EndPos;
     symbol->DeclarationText = DeclarationText;
-    symbol->DefaultValueText = ValueText;
+    symbol->SetDefaultValueText(ValueText);
     DefaultValues.push_back(std::move(symbol));
     return DefaultValues.back().get();
 }

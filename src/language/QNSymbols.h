@@ -7,7 +7,9 @@
 #include "QNDeusExEventManager.h"
 #include "QNLexer.h"
 #include "QNRecordSlabs.h"
+#include "QNSymbolScope.h"
 
+#include <QExplicitlySharedDataPointer>
 #include <QString>
 
 #include <memory>
@@ -38,40 +40,80 @@ enum TQNSymbolKind : std::uint8_t {
 };
 
 // One declaration. Copyable: a holder that needs a symbol across an index update copies it.
+// What every symbol of one scope shares (the file, the owners and their keys) is one
+// TQNSymbolScope, and the fields most symbols leave empty are one side record, null while
+// they are empty: both are immutable and reference-counted, so a copy stands alone, keeps
+// them after its parse is freed, and may be read by any thread. Setters give the symbol
+// records of its own instead of changing shared ones.
 class TQNSymbol {
 public:
     TQNSymbolKind Kind = uskUnknown;
-    QString Name;
-    QString NormalizedName; // always set with Name through SetName
-    QString TypeName;
-    QString OwnerClassName;
-    QString OwnerStateName;    // enclosing state, or enclosing struct for struct members
-    QString OwnerFunctionName; // for parameters and locals
-    // The owner names' keys (NormalizeIdentifier), always set with them (SetOwnerNames,
-    // TQNParsedFile::AddSymbol or AddDefaultValue, the parser): lookups compare these instead
-    // of lowering names per query.
-    QString NormalizedOwnerClassName;
-    QString NormalizedOwnerStateName;
-    QString NormalizedOwnerFunctionName;
-    QString SourceFileName;
+    bool bReadOnly = false; // navigation opens the declaration's file read-only
+    bool bStatic = false;
     std::int32_t Line = 1;
     std::int32_t Column = 1;
     std::int32_t StartPos = 1;
     std::int32_t EndPos = 0;
+    QString Name;
+    QString NormalizedName; // always set with Name through SetName
+    QString TypeName;
     QString DeclarationText;
-    QString DocComment; // lines joined by CR LF
-    QString ResourceGroupName;
-    QString DefaultValueText;
-    bool bReadOnly = false; // navigation opens the declaration's file read-only
-    bool bStatic = false;
+
+    const QString& OwnerClassName() const { return mScope ? mScope->OwnerClassName : QNEmptyText(); }
+    // The enclosing state, or the enclosing struct for struct members.
+    const QString& OwnerStateName() const { return mScope ? mScope->OwnerStateName : QNEmptyText(); }
+    // For parameters and locals.
+    const QString& OwnerFunctionName() const { return mScope ? mScope->OwnerFunctionName : QNEmptyText(); }
+    // The owner names' keys (NormalizeIdentifier), always set with them: lookups compare
+    // these instead of lowering names per query.
+    const QString& NormalizedOwnerClassName() const
+    {
+        return mScope ? mScope->NormalizedOwnerClassName : QNEmptyText();
+    }
+    const QString& NormalizedOwnerStateName() const
+    {
+        return mScope ? mScope->NormalizedOwnerStateName : QNEmptyText();
+    }
+    const QString& NormalizedOwnerFunctionName() const
+    {
+        return mScope ? mScope->NormalizedOwnerFunctionName : QNEmptyText();
+    }
+    const QString& SourceFileName() const { return mScope ? mScope->SourceFileName : QNEmptyText(); }
+    const QString& DocComment() const { return mRare ? mRare->DocComment : QNEmptyText(); } // lines joined by CR LF
+    const QString& ResourceGroupName() const { return mRare ? mRare->ResourceGroupName : QNEmptyText(); }
+    const QString& DefaultValueText() const { return mRare ? mRare->DefaultValueText : QNEmptyText(); }
+
+    const TQNSymbolScopePtr& Scope() const { return mScope; }
 
     void SetName(const QString& AName);
     void SetOwnerNames(const QString& AClassName, const QString& AStateName = QString(),
                        const QString& AFunctionName = QString());
+    void SetSourceFileName(const QString& AFileName);
+    // Shares a scope record (a parse hands one to every symbol of the scope).
+    void SetScope(TQNSymbolScopePtr AScope) { mScope = std::move(AScope); }
+    void SetDocComment(const QString& AText);
+    void SetResourceGroupName(const QString& AText);
+    void SetDefaultValueText(const QString& AText);
 
     // Parses make symbols by the thousand: their memory comes from slabs (QNRecordSlabs.h).
     static void* operator new(std::size_t Size) { return QNAllocateRecord(Size); }
     static void operator delete(void* Symbol, std::size_t Size) noexcept { QNFreeRecord(Symbol, Size); }
+
+private:
+    // Set on few symbols (doc comments, #exec resources, default values).
+    struct TRare : QSharedData {
+        QString DocComment;
+        QString ResourceGroupName;
+        QString DefaultValueText;
+
+        static void* operator new(std::size_t Size) { return QNAllocateRecord(Size); }
+        static void operator delete(void* Rare, std::size_t Size) noexcept { QNFreeRecord(Rare, Size); }
+    };
+    template <typename TSet>
+    void SetRare(const QString& AText, TSet Set);
+
+    TQNSymbolScopePtr mScope;
+    QExplicitlySharedDataPointer<const TRare> mRare;
 };
 
 enum TQNFoldKind : std::uint8_t {
@@ -130,7 +172,8 @@ public:
     qsizetype SourceTextLength = -1;
     std::size_t SourceTextHash = 0;
 
-    // Never null; the new item is owned by this file. The keys are made from the names.
+    // Never null; the new item is owned by this file. The keys are made from the names; a
+    // symbol with the owners and file of the one added before shares its scope record.
     TQNSymbol* AddSymbol(TQNSymbolKind Kind, const QString& Name, const QString& TypeName,
                          const QString& OwnerClassName, const QString& OwnerStateName, const QString& OwnerFunctionName,
                          const QString& SourceFileName, const TQNToken& Token);

@@ -296,10 +296,10 @@ bool QNTryResolveResourceReferenceAt(TQNProjectIndex* AIndex, const QString& AFi
     for (const TQNSymbol* candidate : candidates) {
         if (requiredKind != uskUnknown && candidate->Kind != requiredKind)
             continue;
-        if (bExplicitGroup && candidate->ResourceGroupName.compare(desiredGroup, Qt::CaseInsensitive) != 0)
+        if (bExplicitGroup && candidate->ResourceGroupName().compare(desiredGroup, Qt::CaseInsensitive) != 0)
             continue;
         QString package;
-        QNTryGetPackageNameFromSourceFile(candidate->SourceFileName, package);
+        QNTryGetPackageNameFromSourceFile(candidate->SourceFileName(), package);
         const QString key = QNResourceLogicalKey(package, candidate);
         if (key.isEmpty())
             continue;
@@ -495,9 +495,9 @@ bool TQNFindReferencesCollector::FindReferencesSymbolMatches(const TQNSymbolIden
     if (Target.Kind != uskFunction || Symbol->Kind != uskFunction || Symbol->NormalizedName != Target.NormalizedName ||
         Target.bStatic || Symbol->bStatic)
         return false;
-    return ScopeIsSameOrDescendantOf(Target.OwnerClassName, Target.OwnerStateName, Symbol->OwnerClassName,
-                                     Symbol->OwnerStateName) ||
-           ScopeIsSameOrDescendantOf(Symbol->OwnerClassName, Symbol->OwnerStateName, Target.OwnerClassName,
+    return ScopeIsSameOrDescendantOf(Target.OwnerClassName, Target.OwnerStateName, Symbol->OwnerClassName(),
+                                     Symbol->OwnerStateName()) ||
+           ScopeIsSameOrDescendantOf(Symbol->OwnerClassName(), Symbol->OwnerStateName(), Target.OwnerClassName,
                                      Target.OwnerStateName);
 }
 
@@ -545,7 +545,7 @@ void TQNFindReferencesCollector::AddDeclarationReference(const TQNSymbolIdentity
     const TQNSymbol* symbol = nullptr;
     if (mIndex->FindSymbolAtDeclaration(fileName, Identity.Line, Identity.Column, symbol)) {
         if (FindReferencesSymbolMatches(Identity, symbol))
-            fileName = symbol->SourceFileName;
+            fileName = symbol->SourceFileName();
         else
             symbol = nullptr;
     }
@@ -805,11 +805,11 @@ bool TQNFindReferencesCollector::ResourceReferenceMatches(const TQNSymbolIdentit
     const TQNSymbol* resource = nullptr;
     if (!QNTryResolveResourceReferenceAt(mIndex, AFileName, Lines, Token.Line, Column, resource) ||
         resource->Kind != Target.Kind || resource->NormalizedName != Target.NormalizedName ||
-        TQNLexer::NormalizeIdentifier(resource->ResourceGroupName) != Target.ResourceGroupName)
+        TQNLexer::NormalizeIdentifier(resource->ResourceGroupName()) != Target.ResourceGroupName)
         return false;
     if (!TargetPackageName.isEmpty()) {
         QString package;
-        QNTryGetPackageNameFromSourceFile(resource->SourceFileName, package);
+        QNTryGetPackageNameFromSourceFile(resource->SourceFileName(), package);
         if (package.compare(TargetPackageName, Qt::CaseInsensitive) != 0)
             return false;
     }
@@ -835,15 +835,15 @@ void TQNFindReferencesCollector::CollectEventManagerFlowReferences(const QString
     // sites stay valid.
     for (const TQNEventManagerCallSite* call : calls) {
         const TQNToken& position = call->bEventNameLiteral ? call->EventToken : call->CallToken;
-        AddEventManagerReferenceLocation(EventCallKindToReferenceKind(call->Kind), call->SourceFileName, position.Line,
-                                         position.Column, call->SourceLineText, Items);
+        AddEventManagerReferenceLocation(EventCallKindToReferenceKind(call->Kind), call->SourceFileName(),
+                                         position.Line, position.Column, call->SourceLineText, Items);
         if (call->Kind != emckSetCallback)
             continue;
         for (const bool bScore : {false, true}) {
             const TQNSymbol* callback = nullptr;
             if (mIndex->ResolveEventManagerCallback(call, bScore, callback))
                 AddEventManagerReferenceLocation(bScore ? urkEventScoreCallback : urkEventCallback,
-                                                 callback->SourceFileName, callback->Line, callback->Column,
+                                                 callback->SourceFileName(), callback->Line, callback->Column,
                                                  callback->DeclarationText, Items);
         }
     }
@@ -864,7 +864,7 @@ void TQNFindReferencesCollector::CollectEventManagerCallbackRegistrationReferenc
                 !FindReferencesSymbolMatches(Target, callback))
                 continue;
             const TQNToken& position = bScore ? call->ScoreCallbackToken : call->CallbackToken;
-            AddEventManagerReferenceLocation(bScore ? urkEventScoreCallback : urkEventCallback, call->SourceFileName,
+            AddEventManagerReferenceLocation(bScore ? urkEventScoreCallback : urkEventCallback, call->SourceFileName(),
                                              position.Line, position.Column, call->SourceLineText, Items);
         }
     }

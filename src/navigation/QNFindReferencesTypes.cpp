@@ -16,15 +16,15 @@ TQNSymbolIdentity TQNSymbolIdentity::FromSymbol(const TQNSymbol* Symbol)
         return identity;
     identity.Kind = Symbol->Kind;
     identity.NormalizedName = Symbol->NormalizedName;
-    identity.SourceFileName = NormalizeSymbolFileName(Symbol->SourceFileName);
-    identity.OwnerClassName = TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName);
-    identity.OwnerStateName = TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName);
-    identity.OwnerFunctionName = TQNLexer::NormalizeIdentifier(Symbol->OwnerFunctionName);
-    identity.ResourceGroupName = TQNLexer::NormalizeIdentifier(Symbol->ResourceGroupName);
+    identity.SourceFileName = NormalizeSymbolFileName(Symbol->SourceFileName());
+    identity.OwnerClassName = TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName());
+    identity.OwnerStateName = TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName());
+    identity.OwnerFunctionName = TQNLexer::NormalizeIdentifier(Symbol->OwnerFunctionName());
+    identity.ResourceGroupName = TQNLexer::NormalizeIdentifier(Symbol->ResourceGroupName());
     identity.bStatic = Symbol->bStatic;
     identity.Line = Symbol->Line;
     identity.Column = Symbol->Column;
-    identity.FileName = Symbol->SourceFileName;
+    identity.FileName = Symbol->SourceFileName();
     return identity;
 }
 
@@ -38,11 +38,11 @@ bool TQNSymbolIdentity::Matches(const TQNSymbol* Symbol) const
     // The cheap fields first: most symbols asked about differ in name or position.
     return Symbol && Symbol->Kind == Kind && Symbol->Line == Line && Symbol->Column == Column &&
            Symbol->bStatic == bStatic && Symbol->NormalizedName == NormalizedName &&
-           TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName) == OwnerClassName &&
-           TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName) == OwnerStateName &&
-           TQNLexer::NormalizeIdentifier(Symbol->OwnerFunctionName) == OwnerFunctionName &&
-           TQNLexer::NormalizeIdentifier(Symbol->ResourceGroupName) == ResourceGroupName &&
-           NormalizeSymbolFileName(Symbol->SourceFileName) == SourceFileName;
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerClassName()) == OwnerClassName &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerStateName()) == OwnerStateName &&
+           TQNLexer::NormalizeIdentifier(Symbol->OwnerFunctionName()) == OwnerFunctionName &&
+           TQNLexer::NormalizeIdentifier(Symbol->ResourceGroupName()) == ResourceGroupName &&
+           NormalizeSymbolFileName(Symbol->SourceFileName()) == SourceFileName;
 }
 
 QString QNReferenceKindToText(TQNReferenceKind Kind)

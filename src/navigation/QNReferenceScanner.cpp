@@ -357,5 +357,5 @@ QString QNResourceLogicalKey(const QString& PackageName, const TQNSymbol* Symbol
         return {};
     const QChar separator(1);
     return PackageName.toLower() + separator + QString::number(int(Symbol->Kind)) + separator + Symbol->NormalizedName +
-           separator + Symbol->ResourceGroupName.toLower();
+           separator + Symbol->ResourceGroupName().toLower();
 }

@@ -186,7 +186,7 @@ protected:
         if (!Symbol)
             return S("nothing");
         return QStringLiteral("%1:%2:%3")
-            .arg(QFileInfo(Symbol->SourceFileName).fileName())
+            .arg(QFileInfo(Symbol->SourceFileName()).fileName())
             .arg(Symbol->Line)
             .arg(Symbol->Column);
     }

@@ -98,7 +98,7 @@ QString Describe(const TQNSymbol* Symbol, bool bWithLine)
 {
     if (!Symbol)
         return QStringLiteral("<none>");
-    QString text = Symbol->OwnerClassName + QStringLiteral("::") + Symbol->Name;
+    QString text = Symbol->OwnerClassName() + QStringLiteral("::") + Symbol->Name;
     if (bWithLine)
         text += QStringLiteral(" line ") + QString::number(Symbol->Line);
     return text;

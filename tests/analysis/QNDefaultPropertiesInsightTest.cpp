@@ -320,10 +320,10 @@ TEST_F(DefaultPropertiesInsight, DefaultReferencesInCode)
                   c.bFound);
         if (c.bFound) {
             ASSERT_NE(property, nullptr);
-            EXPECT_EQ(property->OwnerClassName, S("Actor"));
+            EXPECT_EQ(property->OwnerClassName(), S("Actor"));
             ASSERT_NE(value, nullptr);
-            EXPECT_EQ(value->OwnerClassName, S(c.defaultOwner));
-            EXPECT_EQ(value->DefaultValueText, S("10"));
+            EXPECT_EQ(value->OwnerClassName(), S(c.defaultOwner));
+            EXPECT_EQ(value->DefaultValueText(), S("10"));
         }
     }
     QString name;

@@ -146,7 +146,7 @@ TEST_F(GoToDeclaration, NativeFunctionOwnDeclarationOnly)
     ASSERT_TRUE(mIndex.EnsureClassIndexed(S("Actor")));
     const TQNSymbol* actor = nullptr;
     ASSERT_TRUE(mIndex.FindClass(S("Actor"), actor));
-    const QString actorFile = actor->SourceFileName;
+    const QString actorFile = actor->SourceFileName();
     const QStringList lines = S(kInsightActorScript).split(QLatin1Char('\n'));
     auto resolveIn = [&](const char* Snippet) {
         const QString location = Where("Actor.uc", kInsightActorScript, Snippet);

@@ -121,7 +121,7 @@ TEST_F(SymbolResolver, ScopesOfFunctionsAndStates)
     // Scoped: local, then class chain member, then a class.
     ASSERT_TRUE(
         mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Health"), caret.Line(), symbol));
-    EXPECT_EQ(symbol->OwnerClassName, S("Actor"));
+    EXPECT_EQ(symbol->OwnerClassName(), S("Actor"));
     ASSERT_TRUE(
         mResolver.FindScopedIdentifierDeclaration(file, S("Soldier"), S("Tick"), S("Ammo"), caret.Line(), symbol));
     EXPECT_EQ(symbol->Kind, uskClass);
@@ -322,7 +322,7 @@ TEST_F(SymbolResolver, TypeSymbolsAndNativeDeclarations)
     ASSERT_TRUE(mResolver.TryFindTypeSymbol(File(), S("Slot"), symbol));
     EXPECT_EQ(symbol->Kind, uskStruct);
     ASSERT_TRUE(mResolver.TryFindTypeSymbol(File(), S("ETeam"), symbol));
-    EXPECT_EQ(symbol->OwnerClassName, S("GameTypes"));
+    EXPECT_EQ(symbol->OwnerClassName(), S("GameTypes"));
     EXPECT_FALSE(mResolver.TryFindTypeSymbol(File(), S("Health"), symbol));
     EXPECT_FALSE(mResolver.TryFindTypeSymbol(File(), QString(), symbol));
 

@@ -378,7 +378,7 @@ TEST_F(ClassTreeController, TheFocusedClassGivesItsClassSymbolOnlyForAClassNode)
     ASSERT_TRUE(tree->TryGetFocusedClassTreeSymbol(symbol));
     EXPECT_EQ(symbol->Kind, uskClass);
     EXPECT_EQ(symbol->Name, QStringLiteral("MyPawn"));
-    EXPECT_EQ(QNExpandSourceFileName(symbol->SourceFileName), mPawn);
+    EXPECT_EQ(QNExpandSourceFileName(symbol->SourceFileName()), mPawn);
 
     tree->ClassTree()->Tree()->setCurrentIndex(tree->ClassTree()->Tree()->model()->index(0, 0));
     EXPECT_FALSE(tree->TryGetFocusedClassTreeSymbol(symbol)) << "the category";

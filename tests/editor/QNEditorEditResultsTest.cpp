@@ -67,7 +67,7 @@ std::vector<TQNMethodNavigationItem> ExpectedEntries(const QString& FileName, co
         TQNMethodNavigationItem item;
         item.Kind = symbol->Kind == uskState ? mnikState : mnikMethod;
         item.Name = symbol->Name;
-        item.StateName = symbol->OwnerStateName;
+        item.StateName = symbol->OwnerStateName();
         item.DisplayText = TQNMethodNavigator::BuildDisplayText(*symbol);
         item.Line = symbol->Line;
         item.Column = symbol->Column;

@@ -56,7 +56,7 @@ protected:
         mNavigation.SetOnOpenSymbol([this](QObject& Sender, const TQNSymbol& Symbol) {
             EXPECT_EQ(&Sender, &mNavigation);
             mLog << QStringLiteral("symbol %1 %2:%3:%4%5")
-                        .arg(Symbol.Name, QFileInfo(Symbol.SourceFileName).fileName())
+                        .arg(Symbol.Name, QFileInfo(Symbol.SourceFileName()).fileName())
                         .arg(Symbol.Line)
                         .arg(Symbol.Column)
                         .arg(Symbol.bReadOnly ? QStringLiteral(" read-only") : QString());

@@ -177,11 +177,11 @@ TEST(CompilerBuiltins, TheIndexHoldsTheBuiltinFileAfterCreateAndClear)
 
         const TQNSymbol* symbol = nullptr;
         ASSERT_TRUE(index.FindClass(QStringLiteral("object"), symbol));
-        EXPECT_EQ(symbol->SourceFileName, QStringLiteral("<compiler-builtins>"));
+        EXPECT_EQ(symbol->SourceFileName(), QStringLiteral("<compiler-builtins>"));
         ASSERT_TRUE(index.FindType(QStringLiteral("Vector"), symbol));
         EXPECT_EQ(symbol->Kind, uskStruct);
         ASSERT_TRUE(index.FindSymbolInTypeOrParents(QStringLiteral("Plane"), QStringLiteral("x"), symbol));
-        EXPECT_EQ(symbol->OwnerStateName, QStringLiteral("Vector"));
+        EXPECT_EQ(symbol->OwnerStateName(), QStringLiteral("Vector"));
         ASSERT_TRUE(
             index.FindSymbolInTypeOrParents(QStringLiteral("BoundingVolume"), QStringLiteral("IsValid"), symbol));
         ASSERT_TRUE(index.FindEnumTagInEnum(QStringLiteral("ESheerAxis"), QStringLiteral("SHEER_ZY"), symbol));

@@ -22,8 +22,8 @@ QString Owner(const TQNSymbol* Symbol)
 {
     if (!Symbol)
         return QStringLiteral("<none>");
-    return Symbol->OwnerStateName.isEmpty() ? Symbol->OwnerClassName
-                                            : Symbol->OwnerClassName + QLatin1Char('.') + Symbol->OwnerStateName;
+    return Symbol->OwnerStateName().isEmpty() ? Symbol->OwnerClassName()
+                                              : Symbol->OwnerClassName() + QLatin1Char('.') + Symbol->OwnerStateName();
 }
 
 } // namespace
@@ -33,22 +33,22 @@ TEST_F(ProjectIndexLookup, LoadsTheClassChainOnDemandFromMixedCaseFolders)
     const TQNSymbol* symbol = nullptr;
     ASSERT_TRUE(mIndex.FindSymbolInClassOrParents(QStringLiteral("Game.GamePawn"), QStringLiteral("HEALTH"), symbol));
     EXPECT_EQ(symbol->Kind, uskVariable);
-    EXPECT_EQ(symbol->OwnerClassName, QStringLiteral("Actor"));
-    EXPECT_EQ(symbol->DocComment, QStringLiteral("How much damage the actor can take."));
+    EXPECT_EQ(symbol->OwnerClassName(), QStringLiteral("Actor"));
+    EXPECT_EQ(symbol->DocComment(), QStringLiteral("How much damage the actor can take."));
     // The file names handed out are the real ones on disk.
-    EXPECT_EQ(symbol->SourceFileName, mTree.ScriptPath(QStringLiteral("Actor")));
-    EXPECT_TRUE(symbol->SourceFileName.endsWith(QStringLiteral("/ENGINE/CLASSES/Actor.UC")));
+    EXPECT_EQ(symbol->SourceFileName(), mTree.ScriptPath(QStringLiteral("Actor")));
+    EXPECT_TRUE(symbol->SourceFileName().endsWith(QStringLiteral("/ENGINE/CLASSES/Actor.UC")));
     EXPECT_EQ(mIndex.ParsedFileCount(), kBuiltinFileCount + 3); // GamePawn, Pawn, Actor
 
     ASSERT_TRUE(mIndex.FindClass(QStringLiteral("Engine.Actor"), symbol));
     EXPECT_EQ(mIndex.GetParentClassName(QStringLiteral("gamepawn")), QStringLiteral("Pawn"));
     // Object is the compiler's until a script declaring it is added; then the script's wins.
     ASSERT_TRUE(mIndex.FindSymbolInClassOrParents(QStringLiteral("Pawn"), QStringLiteral("Outer"), symbol));
-    EXPECT_EQ(symbol->SourceFileName, QStringLiteral("<compiler-builtins>"));
+    EXPECT_EQ(symbol->SourceFileName(), QStringLiteral("<compiler-builtins>"));
     EXPECT_FALSE(mIndex.FindSymbolInClassOrParents(QStringLiteral("Pawn"), QStringLiteral("Log"), symbol));
     ASSERT_TRUE(mIndex.AddOrUpdateFileFromDisk(mTree.ScriptPath(QStringLiteral("Object"))));
     ASSERT_TRUE(mIndex.FindSymbolInClassOrParents(QStringLiteral("Pawn"), QStringLiteral("Log"), symbol));
-    EXPECT_EQ(symbol->SourceFileName, mTree.ScriptPath(QStringLiteral("Object")));
+    EXPECT_EQ(symbol->SourceFileName(), mTree.ScriptPath(QStringLiteral("Object")));
 }
 
 TEST_F(ProjectIndexLookup, PackagesOutsideTheIniAreFoundOnlyOnceTheirFolderIsKnown)
@@ -79,10 +79,10 @@ TEST_F(ProjectIndexLookup, OnDemandLoadingFollowsTheSwitch)
 
     mIndex.bAutoLoadClassesFromKnownDirectories = true;
     ASSERT_TRUE(mIndex.FindSymbolInClassOrParents(QStringLiteral("Pawn"), QStringLiteral("Health"), symbol));
-    EXPECT_EQ(symbol->OwnerClassName, QStringLiteral("Actor"));
+    EXPECT_EQ(symbol->OwnerClassName(), QStringLiteral("Actor"));
     // A struct found by the light scan loads its file.
     ASSERT_TRUE(mIndex.FindSymbolInTypeOrParents(QStringLiteral("ZoneRegion"), QStringLiteral("ZoneNumber"), symbol));
-    EXPECT_EQ(symbol->OwnerStateName, QStringLiteral("PointRegion"));
+    EXPECT_EQ(symbol->OwnerStateName(), QStringLiteral("PointRegion"));
 }
 
 TEST_F(ProjectIndexLookup, FindsMembersThroughClassStructAndEnumChains)
@@ -174,10 +174,10 @@ TEST_F(ProjectIndexLookup, FindsMembersThroughClassStructAndEnumChains)
     }
     const TQNSymbol* symbol = nullptr;
     ASSERT_TRUE(mIndex.FindDefaultValueInClass(QStringLiteral("Pawn"), QStringLiteral("GroundSpeed"), symbol));
-    EXPECT_EQ(symbol->DefaultValueText, QStringLiteral("320"));
+    EXPECT_EQ(symbol->DefaultValueText(), QStringLiteral("320"));
     ASSERT_TRUE(
         mIndex.FindDefaultValueInClassOrParents(QStringLiteral("GamePawn"), QStringLiteral("GroundSpeed"), symbol));
-    EXPECT_EQ(symbol->DefaultValueText, QStringLiteral("400"));
+    EXPECT_EQ(symbol->DefaultValueText(), QStringLiteral("400"));
 }
 
 TEST_F(ProjectIndexLookup, NamesFromCodeInAStateOrOutsideStates)
@@ -389,10 +389,10 @@ TEST_F(ProjectIndexLookup, AScriptStructReplacesTheBuiltinUntilItIsRemoved)
                                            QStringLiteral("class MyMath;\nstruct Vector { var int Q; };\n"));
     const TQNSymbol* symbol = nullptr;
     ASSERT_TRUE(mIndex.FindType(QStringLiteral("Vector"), symbol));
-    EXPECT_EQ(symbol->SourceFileName, QStringLiteral("<compiler-builtins>"));
+    EXPECT_EQ(symbol->SourceFileName(), QStringLiteral("<compiler-builtins>"));
     mIndex.AddOrUpdateFileFromDisk(path);
     ASSERT_TRUE(mIndex.FindType(QStringLiteral("Vector"), symbol));
-    EXPECT_EQ(symbol->SourceFileName, path);
+    EXPECT_EQ(symbol->SourceFileName(), path);
     EXPECT_TRUE(mIndex.FindSymbolInTypeOrParents(QStringLiteral("Vector"), QStringLiteral("Q"), symbol));
     EXPECT_EQ(mIndex.KnownTypeFileName(QStringLiteral("Vector")), QStringLiteral("<compiler-builtins>"));
     mIndex.RemoveFile(path);
@@ -400,5 +400,5 @@ TEST_F(ProjectIndexLookup, AScriptStructReplacesTheBuiltinUntilItIsRemoved)
     EXPECT_FALSE(mIndex.FindType(QStringLiteral("Vector"), symbol));
     mIndex.Clear();
     ASSERT_TRUE(mIndex.FindType(QStringLiteral("Vector"), symbol));
-    EXPECT_EQ(symbol->SourceFileName, QStringLiteral("<compiler-builtins>"));
+    EXPECT_EQ(symbol->SourceFileName(), QStringLiteral("<compiler-builtins>"));
 }

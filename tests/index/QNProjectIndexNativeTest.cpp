@@ -86,9 +86,9 @@ QString Where(const TQNSymbol* Symbol)
 {
     if (!Symbol)
         return QStringLiteral("<none>");
-    const QString owner = Symbol->OwnerStateName.isEmpty()
-                              ? Symbol->OwnerClassName
-                              : Symbol->OwnerClassName + QLatin1Char('.') + Symbol->OwnerStateName;
+    const QString owner = Symbol->OwnerStateName().isEmpty()
+                              ? Symbol->OwnerClassName()
+                              : Symbol->OwnerClassName() + QLatin1Char('.') + Symbol->OwnerStateName();
     return owner + QStringLiteral("::") + Symbol->Name;
 }
 
@@ -121,7 +121,7 @@ protected:
             if (!mIndex.FindNativeCppImplementationAtDeclaration(mActorPath, symbol->Line,
                                                                  symbol->Column + ColumnOffset, implementation))
                 return QStringLiteral("<none>");
-            return implementation->OwnerClassName + QStringLiteral("::") + implementation->Name + QLatin1Char(' ') +
+            return implementation->OwnerClassName() + QStringLiteral("::") + implementation->Name + QLatin1Char(' ') +
                    implementation->TypeName;
         }
         return QStringLiteral("<no symbol>");

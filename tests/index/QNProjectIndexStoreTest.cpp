@@ -307,7 +307,7 @@ TEST(ProjectIndexStore, ReplacingAndRemovingFilesKeepsOtherFilesEntries)
     index.RemoveFile(a);
     EXPECT_EQ(ClassFileOf(index, QStringLiteral("Foo")), b);
     ASSERT_TRUE(index.FindType(QStringLiteral("Foo"), symbol));
-    EXPECT_EQ(symbol->SourceFileName, b);
+    EXPECT_EQ(symbol->SourceFileName(), b);
     EXPECT_EQ(index.GetParsedFile(a), nullptr);
 
     index.RemoveFile(b);
@@ -436,5 +436,5 @@ TEST(ProjectIndexLoading, AFolderIsListedOnceAndLearnsWhatTheProgramWrites)
     index.Clear();
     index.RememberEditPackageDirectoriesForRoot(tree.Root());
     ASSERT_TRUE(index.FindClass(QStringLiteral("Late"), symbol));
-    EXPECT_EQ(symbol->SourceFileName, late);
+    EXPECT_EQ(symbol->SourceFileName(), late);
 }

@@ -423,7 +423,7 @@ TEST_F(ProjectIndexerWorker, BigFolderSharedByWorkersGivesWhatOneWorkerGives)
             const QString name = QStringLiteral("Shared%1").arg(group);
             const TQNSymbol* symbol = nullptr;
             content << name + QStringLiteral(": ") +
-                           (index.FindType(name, symbol) ? symbol->SourceFileName : QString()) +
+                           (index.FindType(name, symbol) ? symbol->SourceFileName() : QString()) +
                            QStringLiteral(", first known in ") + index.KnownTypeFileName(name);
         }
         indexer.reset();
@@ -501,17 +501,17 @@ TEST_F(ProjectIndexerWorker, HandedOverParsesEqualAFreshParse)
                 &TQNSymbol::Name,
                 &TQNSymbol::NormalizedName,
                 &TQNSymbol::TypeName,
-                &TQNSymbol::OwnerClassName,
-                &TQNSymbol::OwnerStateName,
-                &TQNSymbol::OwnerFunctionName,
-                &TQNSymbol::SourceFileName,
                 &TQNSymbol::DeclarationText,
-                &TQNSymbol::DocComment,
-                &TQNSymbol::ResourceGroupName,
-                &TQNSymbol::DefaultValueText,
             };
             for (const auto field : texts)
                 EXPECT_EQ(a.*field, e.*field);
+            const QString& (TQNSymbol::*accessors[])() const = {
+                &TQNSymbol::OwnerClassName,   &TQNSymbol::OwnerStateName, &TQNSymbol::OwnerFunctionName,
+                &TQNSymbol::SourceFileName,   &TQNSymbol::DocComment,     &TQNSymbol::ResourceGroupName,
+                &TQNSymbol::DefaultValueText,
+            };
+            for (const auto accessor : accessors)
+                EXPECT_EQ((a.*accessor)(), (e.*accessor)());
             EXPECT_EQ(std::tie(a.Line, a.Column, a.StartPos, a.EndPos, a.bReadOnly, a.bStatic),
                       std::tie(e.Line, e.Column, e.StartPos, e.EndPos, e.bReadOnly, e.bStatic));
         }

@@ -176,7 +176,7 @@ TEST(CppSymbols, NavigationSymbolViewsTheRecord)
     EXPECT_EQ(view->Name, u"execSpawn"_qs);
     EXPECT_EQ(view->NormalizedName, u"execspawn"_qs);
     EXPECT_EQ(view->TypeName, u"C++ implementation"_qs);
-    EXPECT_EQ(view->OwnerClassName, u"AActor"_qs);
+    EXPECT_EQ(view->OwnerClassName(), u"AActor"_qs);
     EXPECT_EQ(view->Line, 12);
     EXPECT_EQ(view->StartPos, 14);
     EXPECT_EQ(view->EndPos, 22);

@@ -88,12 +88,12 @@ TEST(EventManager, SetCallbackWithThreeLiterals)
     ASSERT_TRUE(site);
     EXPECT_EQ(site->Kind, emckSetCallback);
     EXPECT_EQ(site->CallToken.Text, QStringLiteral("AISetEventCallback"));
-    EXPECT_EQ(site->OwnerClassName, QStringLiteral("Cls"));
-    EXPECT_EQ(site->OwnerStateName, QStringLiteral("St"));
-    EXPECT_EQ(site->OwnerFunctionName, QStringLiteral("Fn"));
-    EXPECT_EQ(site->SourceFileName, QStringLiteral("Cls.uc"));
+    EXPECT_EQ(site->OwnerClassName(), QStringLiteral("Cls"));
+    EXPECT_EQ(site->OwnerStateName(), QStringLiteral("St"));
+    EXPECT_EQ(site->OwnerFunctionName(), QStringLiteral("Fn"));
+    EXPECT_EQ(site->SourceFileName(), QStringLiteral("Cls.uc"));
     EXPECT_EQ(site->SourceLineText, a.Text);
-    EXPECT_TRUE(site->ReceiverExpression.isEmpty());
+    EXPECT_TRUE(site->ReceiverExpression().isEmpty());
     const struct {
         const TQNToken& Token;
         bool bFlag;
@@ -101,11 +101,11 @@ TEST(EventManager, SetCallbackWithThreeLiterals)
         const QString& Normalized;
         const char* Expected;
     } literals[] = {
-        {site->EventToken, site->bEventNameLiteral, site->EventName, site->NormalizedEventName, "LoudNoise"},
-        {site->CallbackToken, site->bCallbackNameLiteral, site->CallbackName, site->NormalizedCallbackName,
+        {site->EventToken, site->bEventNameLiteral, site->EventName(), site->NormalizedEventName(), "LoudNoise"},
+        {site->CallbackToken, site->bCallbackNameLiteral, site->CallbackName(), site->NormalizedCallbackName(),
          "HandleNoise"},
-        {site->ScoreCallbackToken, site->bScoreCallbackNameLiteral, site->ScoreCallbackName,
-         site->NormalizedScoreCallbackName, "ScoreNoise"},
+        {site->ScoreCallbackToken, site->bScoreCallbackNameLiteral, site->ScoreCallbackName(),
+         site->NormalizedScoreCallbackName(), "ScoreNoise"},
     };
     for (size_t i = 0; i < 3; ++i) {
         const auto& l = literals[i];
@@ -161,15 +161,15 @@ TEST(EventManager, CallTable)
         const auto site = ParseOne(QString::fromLatin1(c.Text));
         ASSERT_TRUE(site);
         EXPECT_EQ(site->Kind, c.Kind);
-        EXPECT_EQ(site->EventName, QString::fromLatin1(c.Event));
+        EXPECT_EQ(site->EventName(), QString::fromLatin1(c.Event));
         EXPECT_EQ(site->bEventNameLiteral, *c.Event != 0);
         EXPECT_EQ(site->bEventNameLiteral, site->EventToken.Kind == utkName);
-        EXPECT_EQ(site->CallbackName, QString::fromLatin1(c.Callback));
+        EXPECT_EQ(site->CallbackName(), QString::fromLatin1(c.Callback));
         EXPECT_EQ(site->bCallbackNameLiteral, *c.Callback != 0);
-        EXPECT_EQ(site->ScoreCallbackName, QString::fromLatin1(c.Score));
+        EXPECT_EQ(site->ScoreCallbackName(), QString::fromLatin1(c.Score));
         EXPECT_EQ(site->bScoreCallbackNameLiteral, *c.Score != 0);
         EXPECT_EQ(site->EventTypeText, QString::fromLatin1(c.EventType));
-        EXPECT_EQ(site->ReceiverExpression, QString::fromLatin1(c.Receiver));
+        EXPECT_EQ(site->ReceiverExpression(), QString::fromLatin1(c.Receiver));
     }
 }
 
@@ -223,7 +223,7 @@ TEST(EventManager, UnclosedCallStopsAtTheEndOfItsStatement)
         EXPECT_EQ(lexer.NextToken().Text, QString::fromLatin1(c.StopsOn));
         ASSERT_TRUE(ParseFirstCall(lexer, text, site));
         ASSERT_TRUE(site);
-        EXPECT_EQ(site->EventName, QStringLiteral("Found"));
+        EXPECT_EQ(site->EventName(), QStringLiteral("Found"));
         EXPECT_EQ(site->CallToken.Line,
                   text.left(text.lastIndexOf(QLatin1String("AISendEvent"))).count(QLatin1Char('\n')) + 1);
     }

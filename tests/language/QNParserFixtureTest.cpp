@@ -51,7 +51,7 @@ TEST_F(ParserFixture, Outline)
         default:
             break;
         }
-        const QString owner = s->OwnerStateName.isEmpty() ? QString() : QLatin1Char('.') + s->OwnerStateName;
+        const QString owner = s->OwnerStateName().isEmpty() ? QString() : QLatin1Char('.') + s->OwnerStateName();
         outline << QStringLiteral("%1 %2%3 %4:%5")
                        .arg(QNSymbolKindToString(s->Kind), s->Name, owner)
                        .arg(s->Line)
@@ -178,18 +178,18 @@ TEST_F(ParserFixture, MembersValuesAndCalls)
     EXPECT_EQ(FindIn(*file, uskVariable, "IgnoredClasses")->TypeName, "transient array<class<Actor>>");
     EXPECT_EQ(FindIn(*file, uskVariable, "AlarmCounts")->TypeName, "map<name, array<int>>");
     EXPECT_EQ(FindIn(*file, uskVariable, "LastNoise")->TypeName, "NoiseRecord"); // not swallowed by ">>"
-    EXPECT_EQ(FindIn(*file, uskVariable, "When")->OwnerStateName, "NoiseRecord");
-    EXPECT_EQ(FindIn(*file, uskVariable, "Time")->OwnerStateName, "Stamp");
-    EXPECT_EQ(FindIn(*file, uskVariable, "Mode")->DocComment, "current behaviour");
-    EXPECT_EQ(FindIn(*file, uskFunction, "HandleLoudNoise")->DocComment,
+    EXPECT_EQ(FindIn(*file, uskVariable, "When")->OwnerStateName(), "NoiseRecord");
+    EXPECT_EQ(FindIn(*file, uskVariable, "Time")->OwnerStateName(), "Stamp");
+    EXPECT_EQ(FindIn(*file, uskVariable, "Mode")->DocComment(), "current behaviour");
+    EXPECT_EQ(FindIn(*file, uskFunction, "HandleLoudNoise")->DocComment(),
               "Called when something loud happens nearby.\r\nSwitches the drone into its alert state.");
-    EXPECT_EQ(FindIn(*file, uskLocalVariable, "Nav")->OwnerStateName, "Patrolling");
-    EXPECT_EQ(FindIn(*file, uskTextureResource, "SentryDroneGlow")->ResourceGroupName, "Effects");
+    EXPECT_EQ(FindIn(*file, uskLocalVariable, "Nav")->OwnerStateName(), "Patrolling");
+    EXPECT_EQ(FindIn(*file, uskTextureResource, "SentryDroneGlow")->ResourceGroupName(), "Effects");
     EXPECT_FALSE(FindIn(*file, uskVariable, "UpdateHover"));
 
     QStringList values;
     for (const auto& v : file->DefaultValues)
-        values << v->Name + QLatin1Char('=') + v->DefaultValueText;
+        values << v->Name + QLatin1Char('=') + v->DefaultValueText();
     const QStringList expectedValues = {
         "Mode=DM_Idle",
         "HoverHeight=96.000000",
@@ -212,7 +212,7 @@ TEST_F(ParserFixture, MembersValuesAndCalls)
     for (const auto& c : file->EventManagerCalls)
         calls << QStringLiteral("%1 %2 %3.%4")
                      .arg(int(c->Kind))
-                     .arg(c->EventName, c->OwnerStateName, c->OwnerFunctionName);
+                     .arg(c->EventName(), c->OwnerStateName(), c->OwnerFunctionName());
     const QStringList expectedCalls = {
         "0 LoudNoise .PostBeginPlay", "0 Distress .PostBeginPlay",     "3 DroneHum .PostBeginPlay",
         "2 Backup .HandleDistress",   "2 Reported .ServerReportNoise", "1 LoudNoise .Destroyed",

@@ -75,13 +75,13 @@ TEST(Parser, ClassHeader)
     const TQNSymbol* cls = Find(*file, uskClass, "Foo");
     ASSERT_TRUE(cls);
     EXPECT_EQ(cls->TypeName, "Actor");
-    EXPECT_EQ(cls->OwnerClassName, "Foo");
+    EXPECT_EQ(cls->OwnerClassName(), "Foo");
     EXPECT_EQ(std::make_pair(cls->Line, cls->Column), a.Marks[1]);
     EXPECT_EQ(cls->DeclarationText, "class Foo extends Engine.Actor within Bar\r\n\tconfig(User);");
-    EXPECT_EQ(cls->DocComment, "The guard.");
+    EXPECT_EQ(cls->DocComment(), "The guard.");
     const TQNSymbol* x = Find(*file, uskVariable, "X");
     ASSERT_TRUE(x);
-    EXPECT_EQ(x->OwnerClassName, "Foo");
+    EXPECT_EQ(x->OwnerClassName(), "Foo");
 }
 
 TEST(Parser, ClassWordInStateCodeDoesNotSwallowTheNextDeclaration)
@@ -189,7 +189,7 @@ TEST(Parser, FunctionHeaders)
             EXPECT_EQ(p.Kind, uskParameter);
             EXPECT_EQ(p.Name, S(c.Params[i].Name));
             EXPECT_EQ(p.TypeName, S(c.Params[i].Type));
-            EXPECT_EQ(p.OwnerFunctionName, S(c.Name));
+            EXPECT_EQ(p.OwnerFunctionName(), S(c.Name));
         }
     }
 }
@@ -270,12 +270,12 @@ TEST(Parser, StructsStatesAndEnums)
     ASSERT_TRUE(outer);
     EXPECT_EQ(outer->TypeName, "Base");
     EXPECT_EQ(outer->DeclarationText, "struct Outer extends Base");
-    EXPECT_TRUE(outer->OwnerStateName.isEmpty());
+    EXPECT_TRUE(outer->OwnerStateName().isEmpty());
     const TQNSymbol* inner = Find(*file, uskStruct, "Inner");
     ASSERT_TRUE(inner);
-    EXPECT_EQ(inner->OwnerStateName, "Outer");
-    EXPECT_EQ(Find(*file, uskVariable, "A")->OwnerStateName, "Outer");
-    EXPECT_EQ(Find(*file, uskVariable, "B")->OwnerStateName, "Inner");
+    EXPECT_EQ(inner->OwnerStateName(), "Outer");
+    EXPECT_EQ(Find(*file, uskVariable, "A")->OwnerStateName(), "Outer");
+    EXPECT_EQ(Find(*file, uskVariable, "B")->OwnerStateName(), "Inner");
     const TQNSymbol* blue = Find(*file, uskEnumTag, "C_Blue");
     ASSERT_TRUE(blue);
     EXPECT_EQ(blue->TypeName, "EColor");
@@ -285,10 +285,10 @@ TEST(Parser, StructsStatesAndEnums)
     const TQNSymbol* running = Find(*file, uskState, "Running");
     ASSERT_TRUE(running);
     EXPECT_EQ(running->TypeName, "Walking");
-    EXPECT_EQ(Find(*file, uskFunction, "Tick")->OwnerStateName, "Running");
+    EXPECT_EQ(Find(*file, uskFunction, "Tick")->OwnerStateName(), "Running");
     const TQNSymbol* label = Find(*file, uskStateLabel, "Begin");
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->OwnerStateName, "Running");
+    EXPECT_EQ(label->OwnerStateName(), "Running");
     EXPECT_EQ(label->DeclarationText, "Begin:");
     EXPECT_TRUE(Find(*file, uskState, "Idle"));
 
@@ -318,7 +318,7 @@ TEST(Parser, LabelsOnlyInsideStates)
 {
     const auto file = Parse(S("Begin:\nstate S { Begin: Sleep(1.0); }\n"));
     ASSERT_EQ(Count(*file, uskStateLabel), 1);
-    EXPECT_EQ(Find(*file, uskStateLabel, "Begin")->OwnerStateName, "S");
+    EXPECT_EQ(Find(*file, uskStateLabel, "Begin")->OwnerStateName(), "S");
 }
 
 TEST(Parser, FunctionBodyFoldsLocalsAndCalls)
@@ -333,11 +333,11 @@ TEST(Parser, FunctionBodyFoldsLocalsAndCalls)
     EXPECT_EQ(Count(*file, uskLocalVariable), 2);
     const TQNSymbol* j = Find(*file, uskLocalVariable, "J");
     ASSERT_TRUE(j);
-    EXPECT_EQ(j->OwnerFunctionName, "F");
+    EXPECT_EQ(j->OwnerFunctionName(), "F");
     EXPECT_EQ(j->DeclarationText, "local int J");
     ASSERT_EQ(file->EventManagerCalls.size(), 1u);
-    EXPECT_EQ(file->EventManagerCalls[0]->OwnerFunctionName, "F");
-    EXPECT_EQ(file->EventManagerCalls[0]->EventName, "Noise");
+    EXPECT_EQ(file->EventManagerCalls[0]->OwnerFunctionName(), "F");
+    EXPECT_EQ(file->EventManagerCalls[0]->EventName(), "Noise");
 
     std::vector<std::tuple<TQNFoldKind, QString, std::pair<int, int>, std::pair<int, int>>> got;
     for (const auto& r : file->CodeFoldRanges)
@@ -359,9 +359,9 @@ TEST(Parser, EventManagerCallsInStateCode)
     ASSERT_EQ(file->EventManagerCalls.size(), 1u);
     const auto& call = *file->EventManagerCalls[0];
     EXPECT_EQ(call.Kind, emckSetCallback);
-    EXPECT_EQ(call.OwnerClassName, "C");
-    EXPECT_EQ(call.OwnerStateName, "S");
-    EXPECT_EQ(call.CallbackName, "OnNoise");
+    EXPECT_EQ(call.OwnerClassName(), "C");
+    EXPECT_EQ(call.OwnerStateName(), "S");
+    EXPECT_EQ(call.CallbackName(), "OnNoise");
     EXPECT_EQ(call.SourceLineText, "\tAISetEventCallback('Noise', 'OnNoise');");
     EXPECT_TRUE(FindRange(*file, ufkState, "S"));
 }
@@ -431,7 +431,7 @@ TEST(Parser, DocComments)
         const auto file = Parse(S(c.Script));
         const TQNSymbol* symbol = Find(*file, c.Kind, S(c.Name));
         ASSERT_TRUE(symbol);
-        EXPECT_EQ(symbol->DocComment, S(c.Doc));
+        EXPECT_EQ(symbol->DocComment(), S(c.Doc));
     }
 }
 
@@ -447,7 +447,7 @@ TEST(Parser, LongBlockCommentAttachesWhole)
     const auto file = Parse(text);
     const TQNSymbol* f = Find(*file, uskFunction, "F");
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->DocComment, expected.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(f->DocComment(), expected.join(QStringLiteral("\r\n")));
 }
 
 TEST(Parser, DefaultProperties)
@@ -478,9 +478,9 @@ TEST(Parser, DefaultProperties)
             const TQNSymbol& v = *file->DefaultValues[i];
             EXPECT_EQ(v.Kind, uskExpression);
             EXPECT_EQ(v.Name, S(c.Values[i].Name));
-            EXPECT_EQ(v.DefaultValueText, S(c.Values[i].Value));
+            EXPECT_EQ(v.DefaultValueText(), S(c.Values[i].Value));
             EXPECT_EQ(v.DeclarationText, S(c.Values[i].Declaration));
-            EXPECT_EQ(v.OwnerClassName, "C");
+            EXPECT_EQ(v.OwnerClassName(), "C");
             EXPECT_EQ(v.StartPos, 0);
             EXPECT_EQ(v.EndPos, 0);
         }
@@ -494,7 +494,7 @@ TEST(Parser, DefaultPropertyPositionsAndBraceLines)
     ASSERT_EQ(file->DefaultValues.size(), 2u);
     EXPECT_EQ(std::make_pair(file->DefaultValues[0]->Line, file->DefaultValues[0]->Column), a.Marks[0]);
     EXPECT_EQ(std::make_pair(file->DefaultValues[1]->Line, file->DefaultValues[1]->Column), a.Marks[1]);
-    EXPECT_EQ(file->DefaultValues[1]->DefaultValueText, "2");
+    EXPECT_EQ(file->DefaultValues[1]->DefaultValueText(), "2");
     EXPECT_TRUE(Find(*file, uskDefaultProperties, "defaultproperties"));
     EXPECT_TRUE(FindRange(*file, ufkDefaultProperties, "defaultproperties"));
 }
@@ -533,7 +533,7 @@ TEST(Parser, ExecResources)
         const TQNSymbol* r = Find(*file, c.Kind, S(c.Name));
         ASSERT_TRUE(r);
         EXPECT_EQ(std::make_pair(r->Line, r->Column), a.Marks[0]);
-        EXPECT_EQ(r->ResourceGroupName, S(c.Group));
+        EXPECT_EQ(r->ResourceGroupName(), S(c.Group));
         QString line = S(c.Line);
         line.remove(QLatin1Char('|'));
         EXPECT_EQ(r->DeclarationText, line); // the whole line, without its CR
@@ -549,7 +549,7 @@ TEST(Parser, LoneCarriageReturnKeepsSourceLinesInStepWithTokens)
     ASSERT_TRUE(f);
     EXPECT_EQ(f->Line, 3);
     EXPECT_EQ(f->DeclarationText, "function F()");
-    EXPECT_EQ(f->DocComment, "Doc\r\ntail");
+    EXPECT_EQ(f->DocComment(), "Doc\r\ntail");
     const TQNSymbol* b = Find(*file, uskVariable, "B");
     ASSERT_TRUE(b);
     EXPECT_EQ(b->Line, 1);
@@ -649,15 +649,15 @@ TEST(Parser, KeepsNothingBetweenParses)
 {
     TQNParser parser;
     const auto first = parser.ParseText(QStringLiteral("A.uc"), S("class A;\nstate S {\n// Doc\nvar int X;"));
-    EXPECT_EQ(Find(*first, uskVariable, "X")->OwnerStateName, "S");
+    EXPECT_EQ(Find(*first, uskVariable, "X")->OwnerStateName(), "S");
     const auto second = parser.ParseText(QStringLiteral("B.uc"), S("var int Y; // tail\n"));
     const TQNSymbol* y = Find(*second, uskVariable, "Y");
     ASSERT_TRUE(y);
     EXPECT_TRUE(second->ClassName.isEmpty());
-    EXPECT_TRUE(y->OwnerClassName.isEmpty());
-    EXPECT_TRUE(y->OwnerStateName.isEmpty());
-    EXPECT_EQ(y->SourceFileName, "B.uc");
-    EXPECT_EQ(y->DocComment, "tail");
+    EXPECT_TRUE(y->OwnerClassName().isEmpty());
+    EXPECT_TRUE(y->OwnerStateName().isEmpty());
+    EXPECT_EQ(y->SourceFileName(), "B.uc");
+    EXPECT_EQ(y->DocComment(), "tail");
 }
 
 namespace {
@@ -671,19 +671,19 @@ std::vector<const QString*> AllTexts(const TQNParsedFile& File)
     for (const auto* list : {&File.Symbols, &File.DefaultValues})
         for (const auto& symbol : *list)
             texts.insert(texts.end(),
-                         {&symbol->Name, &symbol->NormalizedName, &symbol->TypeName, &symbol->OwnerClassName,
-                          &symbol->OwnerStateName, &symbol->OwnerFunctionName, &symbol->NormalizedOwnerClassName,
-                          &symbol->NormalizedOwnerStateName, &symbol->NormalizedOwnerFunctionName,
-                          &symbol->SourceFileName, &symbol->DeclarationText, &symbol->DocComment,
-                          &symbol->ResourceGroupName, &symbol->DefaultValueText});
+                         {&symbol->Name, &symbol->NormalizedName, &symbol->TypeName, &symbol->OwnerClassName(),
+                          &symbol->OwnerStateName(), &symbol->OwnerFunctionName(), &symbol->NormalizedOwnerClassName(),
+                          &symbol->NormalizedOwnerStateName(), &symbol->NormalizedOwnerFunctionName(),
+                          &symbol->SourceFileName(), &symbol->DeclarationText, &symbol->DocComment(),
+                          &symbol->ResourceGroupName(), &symbol->DefaultValueText()});
     for (const auto& range : File.CodeFoldRanges)
         texts.insert(texts.end(), {&range->Name, &range->SourceFileName});
     for (const auto& site : File.EventManagerCalls) {
         texts.insert(texts.end(),
-                     {&site->EventName, &site->NormalizedEventName, &site->CallbackName, &site->NormalizedCallbackName,
-                      &site->ScoreCallbackName, &site->NormalizedScoreCallbackName, &site->EventTypeText,
-                      &site->ReceiverExpression, &site->OwnerClassName, &site->OwnerStateName, &site->OwnerFunctionName,
-                      &site->SourceFileName, &site->SourceLineText});
+                     {&site->EventName(), &site->NormalizedEventName(), &site->CallbackName(),
+                      &site->NormalizedCallbackName(), &site->ScoreCallbackName(), &site->NormalizedScoreCallbackName(),
+                      &site->EventTypeText, &site->OwnerClassName(), &site->OwnerStateName(),
+                      &site->OwnerFunctionName(), &site->SourceFileName(), &site->SourceLineText});
         for (const TQNToken* token :
              {&site->CallToken, &site->EventToken, &site->CallbackToken, &site->ScoreCallbackToken})
             texts.insert(texts.end(), {&token->Text, &token->LowerText});
@@ -733,9 +733,11 @@ TEST(Parser, ParsedFileIsReadFromSeveralThreads)
         std::vector<std::size_t> lengths(4);
         std::vector<std::thread> readers;
         for (std::size_t& length : lengths)
-            readers.emplace_back([&texts, &length] {
+            readers.emplace_back([&texts, &file, &length] {
                 for (const QString* text : texts)
                     length += std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(text->utf16()));
+                for (const auto& site : file->EventManagerCalls) // derived from the site's texts
+                    length += std::size_t(site->ReceiverExpression().size());
             });
         for (std::thread& reader : readers)
             reader.join();

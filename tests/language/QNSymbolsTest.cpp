@@ -1,5 +1,7 @@
 #include "QNSymbols.h"
 
+#include "QNParser.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,10 +67,10 @@ TEST(Symbols, AddSymbolTakesNamePositionAndOwners)
     EXPECT_EQ(symbol->Name, QStringLiteral("MaxHealth"));
     EXPECT_EQ(symbol->NormalizedName, QStringLiteral("maxhealth"));
     EXPECT_EQ(symbol->TypeName, QStringLiteral("int"));
-    EXPECT_EQ(symbol->OwnerClassName, QStringLiteral("A"));
-    EXPECT_EQ(symbol->OwnerStateName, QStringLiteral("St"));
-    EXPECT_TRUE(symbol->OwnerFunctionName.isEmpty());
-    EXPECT_EQ(symbol->SourceFileName, QStringLiteral("A.uc"));
+    EXPECT_EQ(symbol->OwnerClassName(), QStringLiteral("A"));
+    EXPECT_EQ(symbol->OwnerStateName(), QStringLiteral("St"));
+    EXPECT_TRUE(symbol->OwnerFunctionName().isEmpty());
+    EXPECT_EQ(symbol->SourceFileName(), QStringLiteral("A.uc"));
     EXPECT_EQ(symbol->Line, 3);
     EXPECT_EQ(symbol->Column, 10);
     EXPECT_EQ(symbol->StartPos, name.StartPos);
@@ -93,15 +95,57 @@ TEST(Symbols, AddDefaultValue)
     EXPECT_TRUE(file.Symbols.empty());
     EXPECT_EQ(value->Kind, uskExpression);
     EXPECT_EQ(value->NormalizedName, QStringLiteral("health"));
-    EXPECT_EQ(value->DefaultValueText, QStringLiteral("100"));
+    EXPECT_EQ(value->DefaultValueText(), QStringLiteral("100"));
     EXPECT_EQ(value->DeclarationText, QStringLiteral("Health=100"));
-    EXPECT_EQ(value->OwnerClassName, QStringLiteral("A"));
-    EXPECT_TRUE(value->OwnerStateName.isEmpty());
-    EXPECT_EQ(value->SourceFileName, QStringLiteral("A.uc"));
+    EXPECT_EQ(value->OwnerClassName(), QStringLiteral("A"));
+    EXPECT_TRUE(value->OwnerStateName().isEmpty());
+    EXPECT_EQ(value->SourceFileName(), QStringLiteral("A.uc"));
     EXPECT_EQ(value->Line, 3);
     EXPECT_EQ(value->Column, 2);
     EXPECT_EQ(value->StartPos, name.StartPos);
     EXPECT_EQ(value->EndPos, name.EndPos);
+}
+
+TEST(Symbols, ScopeRecordsAreSharedAndCopiesStandAlone)
+{
+    TQNParser parser;
+    std::unique_ptr<TQNParsedFile> file = parser.ParseText(
+        QStringLiteral("A.uc"), QStringLiteral("class A;\nvar int X;\nvar int Y;\nfunction F(int P)\n{\n\tlocal int "
+                                               "L;\n\tAISendEvent('Ev', EAITYPE_Visual);\n}\n"));
+    ASSERT_EQ(file->Symbols.size(), 6u); // A, X, Y, F, P, L
+    const auto& symbols = file->Symbols;
+    // One record per scope: the class's members share one, the function's parameters and
+    // locals another, which the function's call sites share too.
+    EXPECT_EQ(symbols[1]->Scope().data(), symbols[2]->Scope().data());
+    EXPECT_EQ(symbols[1]->Scope().data(), symbols[3]->Scope().data());
+    EXPECT_EQ(symbols[4]->Scope().data(), symbols[5]->Scope().data());
+    EXPECT_NE(symbols[3]->Scope().data(), symbols[4]->Scope().data());
+    ASSERT_EQ(file->EventManagerCalls.size(), 1u);
+    EXPECT_EQ(file->EventManagerCalls[0]->Scope.data(), symbols[5]->Scope().data());
+
+    TQNSymbol local = *symbols[5];
+    TQNSymbol changed = *symbols[4];
+    changed.SetOwnerNames(QStringLiteral("B"), QStringLiteral("S"));
+    changed.SetDocComment(QStringLiteral("Doc"));
+    EXPECT_EQ(symbols[4]->OwnerFunctionName(), QStringLiteral("F")); // the parse's records are untouched
+    EXPECT_EQ(local.OwnerFunctionName(), QStringLiteral("F"));
+    EXPECT_TRUE(symbols[4]->DocComment().isEmpty());
+    file.reset();
+
+    EXPECT_EQ(local.Name, QStringLiteral("L"));
+    EXPECT_EQ(local.OwnerClassName(), QStringLiteral("A"));
+    EXPECT_EQ(local.NormalizedOwnerFunctionName(), QStringLiteral("f"));
+    EXPECT_EQ(local.SourceFileName(), QStringLiteral("A.uc"));
+    EXPECT_EQ(changed.OwnerClassName(), QStringLiteral("B"));
+    EXPECT_EQ(changed.NormalizedOwnerStateName(), QStringLiteral("s"));
+    EXPECT_TRUE(changed.OwnerFunctionName().isEmpty());
+    EXPECT_EQ(changed.SourceFileName(), QStringLiteral("A.uc")); // kept by SetOwnerNames
+    EXPECT_EQ(changed.DocComment(), QStringLiteral("Doc"));
+    changed.SetSourceFileName(QStringLiteral("B.uc"));
+    changed.SetDocComment(QString());
+    EXPECT_EQ(changed.SourceFileName(), QStringLiteral("B.uc"));
+    EXPECT_EQ(changed.OwnerStateName(), QStringLiteral("S")); // kept by SetSourceFileName
+    EXPECT_TRUE(changed.DocComment().isEmpty());
 }
 
 TEST(Symbols, FoldRangeEndsOnItsClosingToken)

@@ -530,7 +530,7 @@ TEST(FindReferencesPrefilter, ParseOfATextAndOfItsLinesDeclareTheSameLocals)
                              .arg(QNSymbolKindToString(symbol->Kind), symbol->Name)
                              .arg(symbol->Line)
                              .arg(symbol->Column)
-                             .arg(symbol->NormalizedOwnerFunctionName);
+                             .arg(symbol->NormalizedOwnerFunctionName());
         return found;
     };
     for (const auto& text : texts) {

@@ -211,7 +211,7 @@ TEST(ReferenceScanner, ResourceLogicalKey)
     TQNSymbol symbol;
     symbol.Kind = uskTextureResource;
     symbol.SetName(QStringLiteral("Foo"));
-    symbol.ResourceGroupName = QStringLiteral("Skins");
+    symbol.SetResourceGroupName(QStringLiteral("Skins"));
     const QChar one(1);
     EXPECT_EQ(QNResourceLogicalKey(QStringLiteral("Engine"), &symbol),
               QStringLiteral("engine") + one + QString::number(int(uskTextureResource)) + one + QStringLiteral("foo") +

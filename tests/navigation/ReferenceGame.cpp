@@ -196,7 +196,7 @@ const TQNSymbol* TReferenceGame::Declaration(const QString& ClassName, TQNSymbol
         return nullptr;
     for (const auto& symbol : file->Symbols)
         if (symbol->Kind == Kind && symbol->Name.compare(Name, Qt::CaseInsensitive) == 0 &&
-            symbol->OwnerStateName.compare(StateName, Qt::CaseInsensitive) == 0)
+            symbol->OwnerStateName().compare(StateName, Qt::CaseInsensitive) == 0)
             return symbol.get();
     return nullptr;
 }

@@ -171,7 +171,7 @@ protected:
     {
         if (!Symbol)
             return QStringLiteral("nothing");
-        return Place("Declaration", QFileInfo(Symbol->SourceFileName).completeBaseName().toLatin1().constData(),
+        return Place("Declaration", QFileInfo(Symbol->SourceFileName()).completeBaseName().toLatin1().constData(),
                      {0, Symbol->Line, Symbol->Column});
     }
 
