@@ -99,7 +99,7 @@ void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const TQNKeyedPa
     // takes seconds to parse) costs a hash.
     const TQNParsedFile* file = FindFileByKey(File.Key);
     if (file && file->SourceFileName == AFileName && file->SourceTextLength == SourceText.size() &&
-        file->SourceTextHash == qHash(SourceText)) {
+        file->SourceTextHash == QNSourceTextHash(SourceText)) {
         if (HasFolderPart(AFileName))
             NoteFileInFolderListing(File, true);
         return;

@@ -438,3 +438,24 @@ TEST(ProjectIndexLoading, AFolderIsListedOnceAndLearnsWhatTheProgramWrites)
     ASSERT_TRUE(index.FindClass(QStringLiteral("Late"), symbol));
     EXPECT_EQ(symbol->SourceFileName(), late);
 }
+
+TEST(ProjectIndexStore, PushingAnUnchangedTextKeepsItsParse)
+{
+    TQNProjectIndex index;
+    const QString file = QStringLiteral("/game/Pkg/Classes/Foo.uc");
+    const QString text = QStringLiteral("class Foo extends Actor;\nvar int Count;\n");
+    index.AddOrUpdateFile(file, text);
+    const TQNParsedFile* first = index.GetParsedFile(file);
+    ASSERT_NE(first, nullptr);
+    // Code insight pushes its document before each request: the same text is not parsed again.
+    index.AddOrUpdateFile(file, text);
+    EXPECT_EQ(index.GetParsedFile(file), first);
+    EXPECT_TRUE(index.HoldsParseOfText(file, text));
+
+    const QString edited = QStringLiteral("class Foo extends Actor;\nvar int Total;\n");
+    index.AddOrUpdateFile(file, edited);
+    const TQNParsedFile* second = index.GetParsedFile(file);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(index.HoldsParseOfText(file, edited));
+    EXPECT_FALSE(index.HoldsParseOfText(file, text));
+}
