@@ -4,9 +4,26 @@
 
 using namespace QNCppParserDetail;
 
-namespace QNCppParserDetail {
+namespace {
 
-TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TTokenMarks* Marks)
+// The tokens single passes start from, noted by ScanBrackets so those passes need not walk
+// every token again; each list ascending.
+struct TTokenMarks {
+    TDepthList Registrations;  // IMPLEMENT_FUNCTION words
+    TDepthList Typedefs;       // typedef words
+    TDepthList ClassKeywords;  // class and struct words outside parentheses
+    TDepthList FileSemicolons; // ";" at brace depth 0
+    TDepthList Semicolons;     // every ";"
+    TDepthList CallNames;      // identifiers followed by "("
+};
+
+// For every "(" and "{", the index of its matching ")" or "}" (else -1): one linear pass,
+// equal to a forward search from each opening, so unbalanced text never costs a scan to the
+// end per candidate.
+// Brace depths before each token (when Depths is given), the matches and the marks (when
+// Marks is given), in one pass over the tokens. Inline: Parse, its hot caller, then runs it
+// without a call and with its lists known.
+inline TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TTokenMarks* Marks = nullptr)
 {
     TDepthList matches(Tokens.size(), -1);
     if (Depths)
@@ -84,6 +101,10 @@ TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TToke
     }
     return matches;
 }
+
+} // namespace
+
+namespace QNCppParserDetail {
 
 TDepthList BuildMatches(const TQNCppTokenList& Tokens)
 {

@@ -265,23 +265,7 @@ struct TBracketDepths {
     bool AtZero() const { return Angle == 0 && Paren == 0 && Square == 0; }
 };
 
-// The tokens single passes start from, noted by ScanBrackets so those passes need not walk
-// every token again; each list ascending.
-struct TTokenMarks {
-    TDepthList Registrations;  // IMPLEMENT_FUNCTION words
-    TDepthList Typedefs;       // typedef words
-    TDepthList ClassKeywords;  // class and struct words outside parentheses
-    TDepthList FileSemicolons; // ";" at brace depth 0
-    TDepthList Semicolons;     // every ";"
-    TDepthList CallNames;      // identifiers followed by "("
-};
-
-// For every "(" and "{", the index of its matching ")" or "}" (else -1): one linear pass,
-// equal to a forward search from each opening, so unbalanced text never costs a scan to the
-// end per candidate.
-// Brace depths before each token (when Depths is given), the matches and the marks (when
-// Marks is given), in one pass over the tokens.
-TDepthList ScanBrackets(const TQNCppTokenList& Tokens, TDepthList* Depths, TTokenMarks* Marks = nullptr);
+// For every "(" and "{", the index of its matching ")" or "}" (else -1).
 TDepthList BuildMatches(const TQNCppTokenList& Tokens);
 
 // Walks a pass forward over every token index, or only over marked ones when a list is given.
