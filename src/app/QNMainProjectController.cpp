@@ -161,8 +161,25 @@ void TQNMainProjectController::StartBackgroundIndexingForRoot(const TQNKeyedPath
         mDocuments.IndexerWorker()->QueueProjectRoot(RootFolder, false);
 }
 
+const TQNKeyedPath& TQNMainProjectController::KeyedCommandLineFile(const QString& Text)
+{
+    auto it = mKeyedCommandLineFiles.find(Text);
+    if (it == mKeyedCommandLineFiles.end())
+        it = mKeyedCommandLineFiles.insert(Text, QNKeyPath(Text));
+    return *it;
+}
+
 void TQNMainProjectController::StartBackgroundIndexingAtStartup()
 {
+    // The files named on the command line open right after this: the indexer started here
+    // leaves them to their documents instead of parsing them as well.
+    if (TQNProjectIndexerWorker* indexer = mDocuments.IndexerWorker()) {
+        for (const QString& argument : mCommandLineArguments) {
+            const QString text = argument.trimmed();
+            if (!text.isEmpty() && !text.startsWith(RootArgumentPrefix, Qt::CaseInsensitive))
+                indexer->SetFileOpenInEditor(KeyedCommandLineFile(text).Key, true);
+        }
+    }
     QString root;
     if (TryFindStartupProjectRoot(root))
         StartBackgroundIndexingForRoot(root, QStringLiteral("startup project root: ") + root);
@@ -186,19 +203,25 @@ bool TQNMainProjectController::OpenCommandLineFiles()
             continue;
         }
         // The one place a named file enters: keyed here, once.
-        const TQNKeyedPath file = QNKeyPath(text);
+        const TQNKeyedPath file = KeyedCommandLineFile(text);
         const QString& path = file.Path;
         if (path.isEmpty())
             continue;
         if (!QFileInfo(path).isFile()) {
+            // Claimed for a document at the start; none comes.
+            if (TQNProjectIndexerWorker* indexer = mDocuments.IndexerWorker())
+                indexer->SetFileOpenInEditor(file.Key, false);
             problems << QStringLiteral("File not found: %1").arg(path);
             continue;
         }
         QString error;
-        if (OpenScriptFile(file, 1, 1, true, &error))
+        if (OpenScriptFile(file, 1, 1, true, &error)) {
             bOpened = true;
-        else
-            problems << (error.isEmpty() ? QStringLiteral("Cannot open \"%1\".").arg(path) : error);
+            continue;
+        }
+        if (TQNProjectIndexerWorker* indexer = mDocuments.IndexerWorker())
+            indexer->SetFileOpenInEditor(file.Key, false);
+        problems << (error.isEmpty() ? QStringLiteral("Cannot open \"%1\".").arg(path) : error);
     }
     if (!problems.isEmpty())
         QNPrompt(TQNPromptKind::Warning,

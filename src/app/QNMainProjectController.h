@@ -94,6 +94,8 @@ private:
     QWidget& mWindow;
     QAction* mnuBuildReindexProject;
     QStringList mCommandLineArguments;
+    // The command line's file names, keyed once (argument text, trimmed -> key).
+    QHash<QString, TQNKeyedPath> mKeyedCommandLineFiles;
     TQNMainWindowSettings& mSettings;
     TQNProjectIndex& mIndex;
     TQNDocumentManager& mDocuments;
@@ -113,4 +115,7 @@ private:
     bool bIndexerBusyLast = false;
     bool bStartupIndexingElapsedReported = false;
     bool bManualReindexPending = false; // a full reindex waits for its end to push the documents again
+
+    // The file an argument names (not a "-root=" one), keyed once per run.
+    const TQNKeyedPath& KeyedCommandLineFile(const QString& Text);
 };

@@ -176,7 +176,11 @@ TQNDocument* TQNDocumentManager::OpenFileAt(const QString& FoldedName, const TQN
             return nullptr;
         TQNDocument* reusable = FindReusableUntitledDocument();
         document = reusable ? reusable : CreateDocument();
+        // Claimed before the text is read: an indexer already running then leaves the file to
+        // this document instead of parsing it as well.
+        mIndexerWorker->SetFileOpenInEditor(File.Key, true);
         if (!document->LoadFromFile(File, bReadOnly, Error)) {
+            mIndexerWorker->SetFileOpenInEditor(File.Key, false);
             // A tab named after a file whose text never arrived could later be saved over it.
             if (!reusable)
                 RemoveDocument(document);
@@ -185,6 +189,8 @@ TQNDocument* TQNDocumentManager::OpenFileAt(const QString& FoldedName, const TQN
         if (IsIndexableScript(document)) {
             mProjectIndex->RememberRelatedPackageDirectoriesForFile(document->IndexFile());
             PushLoadedText(*document);
+        } else {
+            mIndexerWorker->SetFileOpenInEditor(File.Key, false);
         }
     }
 
@@ -219,8 +225,10 @@ int TQNDocumentManager::IndexOfDocument(const TQNDocument* ADocument) const
 void TQNDocumentManager::RemoveDocument(TQNDocument* ADocument)
 {
     const int index = IndexOfDocument(ADocument);
-    if (index >= 0)
-        mDocuments.erase(mDocuments.begin() + index);
+    if (index < 0)
+        return;
+    mIndexerWorker->SetFileOpenInEditor(ADocument->IndexFile().Key, false);
+    mDocuments.erase(mDocuments.begin() + index);
 }
 
 bool TQNDocumentManager::CloseDocument(TQNDocument* ADocument)
@@ -433,10 +441,14 @@ void TQNDocumentManager::DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedP
 {
     if (!mProjectIndex)
         return;
-    if (!OldIndexFile.Path.isEmpty() && OldIndexFile.Key != ADocument.IndexFile().Key)
+    if (!OldIndexFile.Path.isEmpty() && OldIndexFile.Key != ADocument.IndexFile().Key) {
         mProjectIndex->RemoveFile(OldIndexFile);
-    if (IsIndexableScript(&ADocument) && ADocument.Editor())
+        mIndexerWorker->SetFileOpenInEditor(OldIndexFile.Key, false);
+    }
+    if (IsIndexableScript(&ADocument) && ADocument.Editor()) {
+        mIndexerWorker->SetFileOpenInEditor(ADocument.IndexFile().Key, true);
         mProjectIndex->AddOrUpdateFile(ADocument.IndexFile(), ADocument.Editor()->Text());
+    }
 }
 
 // ---- notifications from documents -----------------------------------------------------------

@@ -185,6 +185,7 @@ public:
     std::int32_t mListingCount = 0;   // workers listing a directory
     QHash<QString, QString> mJobKeys; // expanded directory name -> key, for pending jobs
     QSet<QString> mQueuedDirectories;
+    QSet<QString> mEditorFileKeys; // files whose text open documents give the index
     std::vector<TQNParsedFileHolder> mPendingParsedFiles;
     std::int32_t mMaxWorkerCount = 1;
     std::int32_t mActiveWorkerCount = 0;
@@ -195,6 +196,9 @@ public:
     bool bProgressUpdateQueued = false;
     // Files released to the pending list or the count since the last announcement.
     bool bReleasedUnannounced = false;
+    // A run began and no report has shown it busy yet: one that ends before its first
+    // report (no parse to hand over) is still shown to have run.
+    bool bRunUnreported = false;
     std::atomic<bool> bStopping{false};
 
     // Touched by the owning thread only.
@@ -374,6 +378,15 @@ public:
     TQNFileOutcome ProcessFile(TQNParser& Parser, TTextCompactor& Texts, const QString& AFileName, bool bNameIt)
     {
         TQNFileOutcome outcome;
+        // Listed from an expanded folder, the name is keyed by folding alone.
+        const TQNKeyedPath file = QNKeyExpandedPath(AFileName);
+        {
+            std::lock_guard lock(mLock);
+            if (mEditorFileKeys.contains(file.Key)) {
+                outcome.bCounted = true;
+                return outcome;
+            }
+        }
         QString text;
         const bool bRead = TryReadAnsiTextFile(AFileName, text);
         // A file gone since the listing is skipped and not counted; asking the disk only when
@@ -396,8 +409,7 @@ public:
             if (parsedFile) {
                 CompactParsedFile(*parsedFile, Texts);
                 // Here rather than on the owning thread, which then reads only what it stores.
-                // Listed from an expanded folder, the name is keyed by folding alone.
-                outcome.Parse = TQNProjectIndex::PrepareParsedFile(std::move(parsedFile), QNKeyExpandedPath(AFileName));
+                outcome.Parse = TQNProjectIndex::PrepareParsedFile(std::move(parsedFile), file);
             }
         }
         return outcome;
@@ -641,6 +653,8 @@ void TQNProjectIndexerWorker::StartWorkersIfNeeded()
         std::lock_guard lock(s.mLock);
         while (!s.bStopping.load() && !s.mPendingDirectories.empty() && s.mActiveWorkerCount + due < s.mMaxWorkerCount)
             ++due;
+        if (due > 0 && s.mActiveWorkerCount == 0)
+            s.bRunUnreported = true;
         s.mActiveWorkerCount += due;
     }
     for (std::int32_t i = 0; i < due; ++i) {
@@ -652,6 +666,23 @@ void TQNProjectIndexerWorker::StartWorkersIfNeeded()
             --s.mActiveWorkerCount;
         }
     }
+}
+
+void TQNProjectIndexerWorker::SetFileOpenInEditor(const QString& FileKey, bool bOpen)
+{
+    if (FileKey.isEmpty())
+        return;
+    std::lock_guard lock(mState->mLock);
+    if (bOpen)
+        mState->mEditorFileKeys.insert(FileKey);
+    else
+        mState->mEditorFileKeys.remove(FileKey);
+}
+
+bool TQNProjectIndexerWorker::IsFileOpenInEditor(const QString& FileKey) const
+{
+    std::lock_guard lock(mState->mLock);
+    return mState->mEditorFileKeys.contains(FileKey);
 }
 
 void TQNProjectIndexerWorker::FlushQueuedParsedFiles()
@@ -671,10 +702,10 @@ void TQNProjectIndexerWorker::FlushQueuedParsedFiles()
     }
     QSet<QString> droppedDirectories;
     for (TQNParsedFileHolder& holder : batch) {
-        if (mProjectIndex && !s.bStopping.load())
-            mProjectIndex->AddParsedFile(std::move(holder.Parse));
-        else
+        if (!mProjectIndex || s.bStopping.load())
             droppedDirectories.insert(holder.DirectoryKey);
+        else if (!IsFileOpenInEditor(holder.Parse.FileKey)) // opened after its parse began
+            mProjectIndex->AddParsedFile(std::move(holder.Parse));
     }
     batch.clear(); // frees the parses not handed over
     if (!droppedDirectories.isEmpty()) {
@@ -696,6 +727,7 @@ void TQNProjectIndexerWorker::DeliverProgressUpdate()
     std::int32_t total = 0;
     bool bBusy = false;
     bool bWorkersEnded = false;
+    bool bUnreportedRun = false;
     {
         std::lock_guard lock(s.mLock);
         s.bProgressUpdateQueued = false;
@@ -704,12 +736,16 @@ void TQNProjectIndexerWorker::DeliverProgressUpdate()
         total = s.mTotalFiles;
         bBusy = s.IsBusyLocked();
         bWorkersEnded = s.mActiveWorkerCount == 0;
+        bUnreportedRun = s.bRunUnreported && !bBusy;
+        s.bRunUnreported = false;
     }
     // Once every worker has ended (the last one to end queues a delivery after the flag is
     // down): a thread's stack freed while others still parse costs a wait here and every
     // running worker an interruption.
     if (bWorkersEnded)
         s.JoinEndedThreads();
+    if (bUnreportedRun && OnProgress)
+        OnProgress(this, BuildProgressText(currentName, true, processed, total), true, processed, total);
     const QString text = BuildProgressText(currentName, bBusy, processed, total);
     if (OnProgress)
         OnProgress(this, text, bBusy, processed, total);

@@ -63,6 +63,11 @@ public:
     // The same for a name keyed already (QNKeyPath).
     void QueueRelatedPackageDirectoriesForFile(const TQNKeyedPath& File, bool bRecursive);
 
+    // A file an open document gives the index its text for (FileKey as keyed by QNKeyPath):
+    // listed with its folder it is counted but neither read nor parsed, so the disk's text
+    // never replaces the document's in the index, and a long script is not parsed twice.
+    void SetFileOpenInEditor(const QString& FileKey, bool bOpen);
+
     // 1 with two processors or fewer, else the request kept within 1..6 and the processors.
     static std::int32_t ClampWorkerCount(std::int32_t RequestedCount);
     static std::int32_t ClampWorkerCount(std::int32_t RequestedCount, std::int32_t ProcessorCount);
@@ -97,5 +102,6 @@ private:
     void QueueDirectory(const TQNKeyedPath& Directory, bool bRecursive);
     void StartWorkersIfNeeded();
     void FlushQueuedParsedFiles();
+    bool IsFileOpenInEditor(const QString& FileKey) const;
     void DeliverProgressUpdate();
 };

@@ -244,6 +244,9 @@ TEST(ProjectIndexing, FullReindexRefusalsAndTheOpenDocumentsComeBack)
     }
     prompts.clear();
 
+    // A script besides the open one, which the indexer leaves to its document: handing its
+    // parse over keeps the run busy until the event loop turns.
+    game.WritePackage(QStringLiteral("Core"), QStringLiteral("Actor"));
     const QString script = game.Path(QStringLiteral("Core/Classes/Object.uc"));
     TProjectBench project({QStringLiteral("-root=") + game.Root(), script});
     TQNDocumentManager& documents = *project.Bench.Documents;

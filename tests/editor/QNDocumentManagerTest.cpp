@@ -1,6 +1,11 @@
 #include "DocumentFixture.h"
 
 #include "QNFilePath.h"
+#include "QNProjectIndexerWorker.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,6 +122,49 @@ TEST_F(DocumentManager, OpeningAScriptExpandsItsNameOnce)
     ASSERT_NE(mManager.OpenFileAt(keyed, 2, 1, false), nullptr);
     ProcessEvents();
     EXPECT_EQ(QNExpandPathCount() - again, 0u);
+}
+
+// An open script's text is the index's: the indexer listing its folder counts it but neither
+// reads nor parses it, so the disk's text never replaces the document's there, and a long
+// script is not parsed a second time. Closed, the script is the indexer's again.
+TEST_F(DocumentManager, TheIndexerLeavesAnOpenScriptToItsDocument)
+{
+    WriteFile(QStringLiteral("System/DeusEx.ini"), "[Editor.EditorEngine]\r\nEditPackages=MyMod\r\n");
+    const QString script = WriteScript(QStringLiteral("MyMod/Classes/Thing.uc"));
+    const QString sibling = WriteScript(QStringLiteral("MyMod/Classes/Other.uc"));
+    TQNProjectIndexerWorker* indexer = mManager.IndexerWorker();
+    std::int32_t processed = 0;
+    std::int32_t total = 0;
+    indexer->OnProgress = [&](TQNProjectIndexerWorker*, const QString&, bool, std::int32_t Processed,
+                              std::int32_t Total) {
+        processed = std::max(processed, Processed);
+        total = std::max(total, Total);
+    };
+
+    const auto indexedClassOf = [&](const QString& File) {
+        const TQNParsedFile* parsed = mIndex.GetParsedFile(File);
+        return parsed ? parsed->ClassName : QStringLiteral("<none>");
+    };
+
+    TQNDocument* document = mManager.OpenFileAt(script, 1, 1, false);
+    ASSERT_NE(document, nullptr);
+    // An unsaved edit the index holds before the indexer's parses arrive.
+    document->Editor()->ReplaceRange({7, 1}, {12, 1}, QStringLiteral("Gamma"));
+    mManager.UpdateActiveDocumentInIndex();
+    ASSERT_EQ(indexedClassOf(script), QStringLiteral("Gamma"));
+    ASSERT_TRUE(indexer->WaitForWorkers(30000));
+    ProcessEvents();
+    EXPECT_EQ(indexedClassOf(sibling), QStringLiteral("Other"));
+    EXPECT_EQ(indexedClassOf(script), QStringLiteral("Gamma"));
+    EXPECT_EQ(processed, 2) << "the open script is counted";
+    EXPECT_EQ(total, 2);
+
+    mManager.CloseDocument(document);
+    ASSERT_TRUE(indexer->ResetForFullReindex());
+    indexer->QueueDirectory(QFileInfo(script).absolutePath(), false);
+    ASSERT_TRUE(indexer->WaitForWorkers(30000));
+    ProcessEvents();
+    EXPECT_EQ(indexedClassOf(script), QStringLiteral("Thing"));
 }
 
 TEST_F(DocumentManager, ReadOnlyReopenKeepsUnsavedEdits)
