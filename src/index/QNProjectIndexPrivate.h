@@ -36,15 +36,6 @@ inline QString ExpandFileName(const QString& AFileName)
     return QNExpandPath(AFileName);
 }
 
-// The folder of an expanded file name.
-inline QString ExpandedFileFolder(const QString& ExpandedFileName)
-{
-    if (!QNIsExpandedPath(ExpandedFileName))
-        return QFileInfo(ExpandedFileName).absolutePath();
-    const qsizetype separator = ExpandedFileName.lastIndexOf(QLatin1Char('/'));
-    return separator == 0 ? QStringLiteral("/") : ExpandedFileName.left(separator);
-}
-
 // The real path of an existing file, matched without regard to case when the exact path
 // does not exist; empty when there is none.
 inline QString ExistingFilePath(const QString& Path)

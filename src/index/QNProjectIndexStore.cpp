@@ -97,9 +97,7 @@ void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const TQNKeyedPa
 {
     // Every code-insight request pushes its document first: an unchanged text (a 20 MB one
     // takes seconds to parse) costs a hash.
-    const TQNParsedFile* file = FindFileByKey(File.Key);
-    if (file && file->SourceFileName == AFileName && file->SourceTextLength == SourceText.size() &&
-        file->SourceTextHash == QNSourceTextHash(SourceText)) {
+    if (HoldsParseOfText(AFileName, File.Key, SourceText.size(), QNSourceTextHash(SourceText))) {
         if (HasFolderPart(AFileName))
             NoteFileInFolderListing(File, true);
         return;
@@ -130,9 +128,7 @@ void TQNProjectIndex::AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile, c
 
 bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, const QString& SourceText) const
 {
-    const TQNParsedFile* file = GetParsedFile(AFileName);
-    return file && file->SourceFileName == AFileName && file->SourceTextLength == SourceText.size() &&
-           file->SourceTextHash == QNSourceTextHash(SourceText);
+    return HoldsParseOfText(AFileName, NormalizeFileKey(AFileName), SourceText.size(), QNSourceTextHash(SourceText));
 }
 
 bool TQNProjectIndex::HoldsParseOfText(const QString& AFileName, qsizetype TextLength, std::size_t TextHash) const
