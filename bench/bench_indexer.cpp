@@ -11,13 +11,14 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -43,16 +44,20 @@ const QString& GeneratedGameRoot(std::int64_t* TotalBytes = nullptr)
 }
 
 // The generated game shaped like a real one (87% of its scripts in one folder), written once.
-const QString& RealisticGameRoot(std::int64_t* TotalBytes = nullptr)
+// Its texts are not kept: the indexer reads the scripts from disk, as at a real start.
+const QString& RealisticGameRoot(std::int64_t* TotalBytes = nullptr, std::size_t* ScriptCount = nullptr)
 {
     static QTemporaryDir folder;
     static std::int64_t bytes = 0;
+    static qsizetype scripts = 0;
     static const QString root = [] {
-        bytes = WriteRealisticGameTree(folder.path());
+        bytes = WriteRealisticGameTreeUnkept(folder.path(), &scripts);
         return folder.path();
     }();
     if (TotalBytes)
         *TotalBytes = bytes;
+    if (ScriptCount)
+        *ScriptCount = std::size_t(scripts);
     return root;
 }
 
@@ -121,28 +126,69 @@ private:
     static qint64 ThreadCpuNs() { return CpuNs(CLOCK_THREAD_CPUTIME_ID); }
 };
 
-double CurrentMemoryMB()
+// A field of /proc/self/status in MB: VmRSS, the resident size now, or VmHWM, its high-water
+// mark since the process began or the mark was last reset.
+double StatusMB(const char* Field)
 {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
+    double kb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const std::size_t length = std::strlen(Field);
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::strncmp(line, Field, length) == 0 && line[length] == ':') {
+                kb = std::atof(line + length + 1);
+                break;
+            }
+        }
+        std::fclose(status);
     }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return kb / 1024.0;
 }
 
-double PeakMemoryMB()
+double CurrentMemoryMB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    return StatusMB("VmRSS");
 }
+
+// The resident high-water mark of the whole process since it began, generating the games and
+// every earlier run included (what getrusage's ru_maxrss gives without resets).
+double gProcessPeakMB = 0;
+
+// Starts a new resident high-water mark from the resident size now.
+void ResetPeakMemory()
+{
+    gProcessPeakMB = std::max(gProcessPeakMB, StatusMB("VmHWM"));
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+double ProcessPeakMemoryMB()
+{
+    return std::max(gProcessPeakMB, StatusMB("VmHWM"));
+}
+
+double HeapInUseMB()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
+// What one benchmark's runs cost in memory, over the calls Google Benchmark makes of it.
+struct TRunMemory {
+    bool bRan = false;
+    double StartMB = 0;      // resident size before its first run
+    double FirstPeakMB = 0;  // that run's resident peak above StartMB
+    double LaterPeakMB = 0;  // the largest of the later runs' peaks above their start
+    double RssGrowthMB = 0;  // the largest resident size at a run's end above its start
+    double HeapGrowthMB = 0; // the largest heap in use at a run's end above its start
+};
 
 // From queueing the game root (discovery of its packages included) to the last parse added
 // to the index, with N workers. Freeing the index is not timed.
-void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes, std::size_t ScriptCount)
+void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes, std::size_t ScriptCount,
+                TRunMemory& Memory)
 {
     QCoreApplication& app = Application();
     TTurnTimer turns;
@@ -152,8 +198,6 @@ void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes
     qint64 processCpuNs = 0;
     qint64 windowCpuNs = 0;
     qint64 reports = 0;
-    double largestGrowthMB = 0;
-    const double baselineMB = CurrentMemoryMB();
     for (auto _ : State) {
         State.PauseTiming();
         auto index = std::make_unique<TQNProjectIndex>();
@@ -166,7 +210,12 @@ void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes
             if (!bBusy)
                 loop.quit();
         };
+        // Each run starts as a program that has not indexed yet: what the allocator keeps of
+        // the game's generation and of earlier runs goes back to the system first.
+        malloc_trim(0);
+        ResetPeakMemory();
         const double startMB = CurrentMemoryMB();
+        const double startHeapMB = HeapInUseMB();
         State.ResumeTiming();
         const qint64 processCpuStart = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
         const qint64 windowCpuStart = CpuNs(CLOCK_THREAD_CPUTIME_ID);
@@ -178,7 +227,16 @@ void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes
         processCpuNs += CpuNs(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
         windowCpuNs += CpuNs(CLOCK_THREAD_CPUTIME_ID) - windowCpuStart;
         State.PauseTiming();
-        largestGrowthMB = std::max(largestGrowthMB, CurrentMemoryMB() - startMB);
+        const double peakMB = StatusMB("VmHWM") - startMB;
+        if (!Memory.bRan) {
+            Memory.bRan = true;
+            Memory.StartMB = startMB;
+            Memory.FirstPeakMB = peakMB;
+        } else {
+            Memory.LaterPeakMB = std::max(Memory.LaterPeakMB, peakMB);
+        }
+        Memory.RssGrowthMB = std::max(Memory.RssGrowthMB, CurrentMemoryMB() - startMB);
+        Memory.HeapGrowthMB = std::max(Memory.HeapGrowthMB, HeapInUseMB() - startHeapMB);
         if (index->ParsedFileCount() != ScriptCount + 1)
             State.SkipWithError("not every script was indexed");
         indexer.reset();
@@ -198,24 +256,39 @@ void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes
     // How often the window's thread was called per run: every turn, and progress reports.
     State.counters["Turns"] = double(turns.mTurns) / iterations;
     State.counters["Reports"] = double(reports) / iterations;
-    State.counters["RssGrowthMB"] = largestGrowthMB;
-    State.counters["BaselineRssMB"] = baselineMB;
-    State.counters["PeakRssMB"] = PeakMemoryMB();
+    // Memory, measured on what indexing adds: the scripts are read from disk and nothing of
+    // their generation is held. IndexingPeakMB is the resident peak of the benchmark's first
+    // run above the resident size just before it (StartRssMB); run alone in its process
+    // (--benchmark_filter) that is what indexing costs a program at its start. Later runs find
+    // some of the first one's memory still held (LaterRunsPeakMB). RssGrowthMB and
+    // HeapGrowthMB: the resident size and the heap in use at a run's end, the index still
+    // held, above the run's start. ProcessPeakRssMB: the process's own resident peak since it
+    // began (getrusage's ru_maxrss), the games' generation and every earlier run included.
+    State.counters["IndexingPeakMB"] = Memory.FirstPeakMB;
+    State.counters["StartRssMB"] = Memory.StartMB;
+    State.counters["LaterRunsPeakMB"] = Memory.LaterPeakMB;
+    State.counters["RssGrowthMB"] = Memory.RssGrowthMB;
+    State.counters["HeapGrowthMB"] = Memory.HeapGrowthMB;
+    State.counters["ProcessPeakRssMB"] = ProcessPeakMemoryMB();
+    State.SetLabel("IndexingPeakMB: first run's resident peak above the resident size before it");
 }
 
 void BM_IndexGameTree(benchmark::State& State)
 {
     std::int64_t bytes = 0;
     const QString& root = GeneratedGameRoot(&bytes);
-    RunIndexer(State, root, bytes, std::size_t(kScriptCount));
+    static std::map<std::int64_t, TRunMemory> memory; // by worker count
+    RunIndexer(State, root, bytes, std::size_t(kScriptCount), memory[State.range(0)]);
 }
 
 // The game shaped like a real one: most of the work lies in one folder.
 void BM_IndexRealisticGame(benchmark::State& State)
 {
     std::int64_t bytes = 0;
-    const QString& root = RealisticGameRoot(&bytes);
-    RunIndexer(State, root, bytes, RealisticGame().Scripts.size());
+    std::size_t scripts = 0;
+    const QString& root = RealisticGameRoot(&bytes, &scripts);
+    static std::map<std::int64_t, TRunMemory> memory; // by worker count
+    RunIndexer(State, root, bytes, scripts, memory[State.range(0)]);
 }
 
 } // namespace
