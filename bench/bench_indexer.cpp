@@ -175,22 +175,73 @@ double HeapInUseMB()
     return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
 }
 
-// What one benchmark's runs cost in memory, over the calls Google Benchmark makes of it.
-struct TRunMemory {
-    bool bRan = false;
-    double StartMB = 0;      // resident size before its first run
-    double FirstPeakMB = 0;  // that run's resident peak above StartMB
-    double LaterPeakMB = 0;  // the largest of the later runs' peaks above their start
-    double RssGrowthMB = 0;  // the largest resident size at a run's end above its start
-    double HeapGrowthMB = 0; // the largest heap in use at a run's end above its start
+// An index with its indexer of N workers, run until indexing has ended; the indexer is freed
+// before the index.
+struct TIndexRun {
+    explicit TIndexRun(std::int32_t Workers)
+    {
+        Indexer->AttachIndex(Index.get());
+        Indexer->SetMaxWorkerCount(Workers);
+        Indexer->OnProgress = [this](TQNProjectIndexerWorker*, const QString&, bool bBusy, std::int32_t, std::int32_t) {
+            ++Reports;
+            if (!bBusy)
+                Loop.quit();
+        };
+    }
+
+    // From queueing the game root (discovery of its packages included) to the last parse
+    // added to the index.
+    void Run(const QString& Root)
+    {
+        Indexer->QueueProjectRoot(Root, false);
+        Loop.exec();
+    }
+
+    std::unique_ptr<TQNProjectIndex> Index = std::make_unique<TQNProjectIndex>();
+    std::unique_ptr<TQNProjectIndexerWorker> Indexer = std::make_unique<TQNProjectIndexerWorker>();
+    QEventLoop Loop;
+    qint64 Reports = 0;
 };
 
-// From queueing the game root (discovery of its packages included) to the last parse added
-// to the index, with N workers. Freeing the index is not timed.
+// What indexing costs in memory, measured once per benchmark on a run of its own.
+struct TRunMemory {
+    bool bMeasured = false;
+    double StartMB = 0;      // resident size before the run
+    double PeakMB = 0;       // the run's resident peak above StartMB
+    double HeapGrowthMB = 0; // heap in use at the run's end (the index held) above its start
+    double WallMs = 0;       // the run's wall time, its memory touched for the first time
+};
+
+// The run starts as a program that has not indexed yet: what the allocator keeps of the game's
+// generation and of earlier runs goes back to the system first, and the resident peak is taken
+// from there.
+void MeasureMemory(benchmark::State& State, const QString& Root, std::size_t ScriptCount, TRunMemory& Memory)
+{
+    TIndexRun run(std::int32_t(State.range(0)));
+    malloc_trim(0);
+    ResetPeakMemory();
+    Memory.StartMB = CurrentMemoryMB();
+    const double startHeapMB = HeapInUseMB();
+    QElapsedTimer clock;
+    clock.start();
+    run.Run(Root);
+    Memory.WallMs = double(clock.nsecsElapsed()) / 1e6;
+    Memory.PeakMB = StatusMB("VmHWM") - Memory.StartMB;
+    Memory.HeapGrowthMB = HeapInUseMB() - startHeapMB;
+    Memory.bMeasured = true;
+    if (run.Index->ParsedFileCount() != ScriptCount + 1)
+        State.SkipWithError("not every script was indexed");
+}
+
+// Indexing runs with N workers, timed from queueing the game root to the last parse added to
+// the index; making and freeing the index are not timed. Before the benchmark's first run, a
+// run of its own measures the memory.
 void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes, std::size_t ScriptCount,
                 TRunMemory& Memory)
 {
     QCoreApplication& app = Application();
+    if (!Memory.bMeasured)
+        MeasureMemory(State, Root, ScriptCount, Memory);
     TTurnTimer turns;
     app.installEventFilter(&turns);
     QElapsedTimer clock;
@@ -198,49 +249,27 @@ void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes
     qint64 processCpuNs = 0;
     qint64 windowCpuNs = 0;
     qint64 reports = 0;
+    double largestGrowthMB = 0;
     for (auto _ : State) {
         State.PauseTiming();
-        auto index = std::make_unique<TQNProjectIndex>();
-        auto indexer = std::make_unique<TQNProjectIndexerWorker>();
-        indexer->AttachIndex(index.get());
-        indexer->SetMaxWorkerCount(std::int32_t(State.range(0)));
-        QEventLoop loop;
-        indexer->OnProgress = [&](TQNProjectIndexerWorker*, const QString&, bool bBusy, std::int32_t, std::int32_t) {
-            ++reports;
-            if (!bBusy)
-                loop.quit();
-        };
-        // Each run starts as a program that has not indexed yet: what the allocator keeps of
-        // the game's generation and of earlier runs goes back to the system first.
-        malloc_trim(0);
-        ResetPeakMemory();
+        auto run = std::make_unique<TIndexRun>(std::int32_t(State.range(0)));
         const double startMB = CurrentMemoryMB();
-        const double startHeapMB = HeapInUseMB();
         State.ResumeTiming();
         const qint64 processCpuStart = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
         const qint64 windowCpuStart = CpuNs(CLOCK_THREAD_CPUTIME_ID);
         clock.start();
-        indexer->QueueProjectRoot(Root, false);
+        run->Indexer->QueueProjectRoot(Root, false);
         longestQueueNs = std::max(longestQueueNs, clock.nsecsElapsed());
-        loop.exec();
+        run->Loop.exec();
         turns.EndTurn();
         processCpuNs += CpuNs(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
         windowCpuNs += CpuNs(CLOCK_THREAD_CPUTIME_ID) - windowCpuStart;
         State.PauseTiming();
-        const double peakMB = StatusMB("VmHWM") - startMB;
-        if (!Memory.bRan) {
-            Memory.bRan = true;
-            Memory.StartMB = startMB;
-            Memory.FirstPeakMB = peakMB;
-        } else {
-            Memory.LaterPeakMB = std::max(Memory.LaterPeakMB, peakMB);
-        }
-        Memory.RssGrowthMB = std::max(Memory.RssGrowthMB, CurrentMemoryMB() - startMB);
-        Memory.HeapGrowthMB = std::max(Memory.HeapGrowthMB, HeapInUseMB() - startHeapMB);
-        if (index->ParsedFileCount() != ScriptCount + 1)
+        largestGrowthMB = std::max(largestGrowthMB, CurrentMemoryMB() - startMB);
+        reports += run->Reports;
+        if (run->Index->ParsedFileCount() != ScriptCount + 1)
             State.SkipWithError("not every script was indexed");
-        indexer.reset();
-        index.reset();
+        run.reset();
         State.ResumeTiming();
     }
     app.removeEventFilter(&turns);
@@ -256,21 +285,24 @@ void RunIndexer(benchmark::State& State, const QString& Root, std::int64_t Bytes
     // How often the window's thread was called per run: every turn, and progress reports.
     State.counters["Turns"] = double(turns.mTurns) / iterations;
     State.counters["Reports"] = double(reports) / iterations;
+    // The resident size at a timed run's end above its start, the index still held: small once
+    // earlier runs have left the allocator their memory.
+    State.counters["RssGrowthMB"] = largestGrowthMB;
     // Memory, measured on what indexing adds: the scripts are read from disk and nothing of
-    // their generation is held. IndexingPeakMB is the resident peak of the benchmark's first
-    // run above the resident size just before it (StartRssMB); run alone in its process
-    // (--benchmark_filter) that is what indexing costs a program at its start. Later runs find
-    // some of the first one's memory still held (LaterRunsPeakMB). RssGrowthMB and
-    // HeapGrowthMB: the resident size and the heap in use at a run's end, the index still
-    // held, above the run's start. ProcessPeakRssMB: the process's own resident peak since it
-    // began (getrusage's ru_maxrss), the games' generation and every earlier run included.
-    State.counters["IndexingPeakMB"] = Memory.FirstPeakMB;
+    // their generation is held. IndexingPeakMB: the resident peak of the benchmark's memory run
+    // above the resident size just before it (StartRssMB); run alone in its process
+    // (--benchmark_filter), that is what indexing costs a program at its start (a benchmark
+    // after another finds some memory still held). HeapGrowthMB: the heap in use at that run's
+    // end, the index still held, above its start. ColdRunMs: that run's wall time, its memory
+    // touched for the first time as at a start, where the timed runs reuse what earlier runs
+    // left the allocator. ProcessPeakRssMB: the process's own resident peak since it began
+    // (getrusage's ru_maxrss), the games' generation and every earlier run included.
+    State.counters["IndexingPeakMB"] = Memory.PeakMB;
     State.counters["StartRssMB"] = Memory.StartMB;
-    State.counters["LaterRunsPeakMB"] = Memory.LaterPeakMB;
-    State.counters["RssGrowthMB"] = Memory.RssGrowthMB;
     State.counters["HeapGrowthMB"] = Memory.HeapGrowthMB;
+    State.counters["ColdRunMs"] = Memory.WallMs;
     State.counters["ProcessPeakRssMB"] = ProcessPeakMemoryMB();
-    State.SetLabel("IndexingPeakMB: first run's resident peak above the resident size before it");
+    State.SetLabel("IndexingPeakMB: resident peak of a run above the resident size before it");
 }
 
 void BM_IndexGameTree(benchmark::State& State)
