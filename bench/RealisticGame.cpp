@@ -121,6 +121,27 @@ TRealisticGame MakeGame()
     return game;
 }
 
+qint64 WriteGame(const TRealisticGame& Game, const QString& Root)
+{
+    const QDir root(Root);
+    QString ini = QStringLiteral("[Editor.EditorEngine]\r\n");
+    for (const QString& package : Game.Packages) {
+        root.mkpath(package + QStringLiteral("/Classes"));
+        ini += QStringLiteral("EditPackages=%1\r\n").arg(package);
+    }
+    root.mkpath(QStringLiteral("System"));
+    QFile iniFile(root.filePath(QStringLiteral("System/DeusEx.ini")));
+    if (iniFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        iniFile.write(ini.toLatin1());
+    for (const TRealisticScript& script : Game.Scripts) {
+        QFile file(
+            root.filePath(script.Package + QStringLiteral("/Classes/") + script.ClassName + QStringLiteral(".uc")));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(script.Text.toLatin1());
+    }
+    return Game.Bytes;
+}
+
 } // namespace
 
 const TRealisticGame& RealisticGame()
@@ -131,24 +152,15 @@ const TRealisticGame& RealisticGame()
 
 qint64 WriteRealisticGameTree(const QString& Root)
 {
-    const TRealisticGame& game = RealisticGame();
-    const QDir root(Root);
-    QString ini = QStringLiteral("[Editor.EditorEngine]\r\n");
-    for (const QString& package : game.Packages) {
-        root.mkpath(package + QStringLiteral("/Classes"));
-        ini += QStringLiteral("EditPackages=%1\r\n").arg(package);
-    }
-    root.mkpath(QStringLiteral("System"));
-    QFile iniFile(root.filePath(QStringLiteral("System/DeusEx.ini")));
-    if (iniFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        iniFile.write(ini.toLatin1());
-    for (const TRealisticScript& script : game.Scripts) {
-        QFile file(
-            root.filePath(script.Package + QStringLiteral("/Classes/") + script.ClassName + QStringLiteral(".uc")));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(script.Text.toLatin1());
-    }
-    return game.Bytes;
+    return WriteGame(RealisticGame(), Root);
+}
+
+qint64 WriteRealisticGameTreeUnkept(const QString& Root, qsizetype* ScriptCount)
+{
+    const TRealisticGame game = MakeGame();
+    if (ScriptCount)
+        *ScriptCount = qsizetype(game.Scripts.size());
+    return WriteGame(game, Root);
 }
 
 void AgeGameTree(const QString& Root, int Days)

@@ -31,6 +31,9 @@ const TRealisticGame& RealisticGame();
 // Writes the game under Root: System/DeusEx.ini listing the packages as EditPackages and each
 // package's Classes folder with its scripts. Returns the bytes written.
 qint64 WriteRealisticGameTree(const QString& Root);
+// The same without keeping the scripts in memory afterwards, for measuring a program that reads
+// them from disk as it would at a real start. *ScriptCount (when given) gets how many there are.
+qint64 WriteRealisticGameTreeUnkept(const QString& Root, qsizetype* ScriptCount = nullptr);
 
 // Moves the modification time of every file and folder under Root Days into the past, as an
 // installed game's are (what a search keeps from one run over the files to the next is taken

@@ -138,13 +138,16 @@ void CompactParsedFile(TQNParsedFile& ParsedFile, TTextCompactor& Texts)
     const auto compactSymbol = [&](TQNSymbol& Symbol) {
         for (QString* text : {&Symbol.TypeName, &Symbol.DeclarationText})
             Texts.Compact(*text);
-        // The side record's texts are taken out, compacted and set again (each setter gives the
-        // symbol a new side record, so each text is read after the one before was set).
+        // A side-record text the record alone holds is taken out, compacted and set again (each
+        // setter gives the symbol a new side record, so each text is read after the one before
+        // was set). Most are parts of the parse's text blocks, which compacting leaves as they
+        // are: those keep their record, whose two replacements would stay as holes in the
+        // record slabs for as long as the parse lives.
         for (auto [get, set] : {std::pair{&TQNSymbol::DocComment, &TQNSymbol::SetDocComment},
                                 std::pair{&TQNSymbol::DefaultValueText, &TQNSymbol::SetDefaultValueText}}) {
-            QString text = (Symbol.*get)();
-            if (text.isEmpty())
+            if ((Symbol.*get)().isEmpty() || !(Symbol.*get)().isDetached())
                 continue;
+            QString text = (Symbol.*get)();
             (Symbol.*set)(QString()); // the record's reference goes
             Texts.Compact(text);
             (Symbol.*set)(text);
