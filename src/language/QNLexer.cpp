@@ -14,6 +14,9 @@ constexpr char16_t kNul = 0;
 constexpr char16_t kLf = 10;
 constexpr char16_t kCr = 13;
 
+// The blanks between tokens besides LF, by bit: space, tab and CR.
+constexpr std::uint64_t kBlanks = (std::uint64_t(1) << u' ') | (std::uint64_t(1) << u'\t') | (std::uint64_t(1) << u'\r');
+
 inline bool IsLineBreakChar(char16_t c)
 {
     return c == kLf || c == kCr || c == kNul;
@@ -166,7 +169,7 @@ void TQNLexer::Reset(const QString& ASourceText)
     mSourceLength = std::int32_t(mSourceText.size());
     mPosition = 1;
     mLine = 1;
-    mColumn = 1;
+    mLineStart = 0;
     mUndoTokens.clear();
     mWords = ThreadWords(); // of the thread that lexes the new text
     // Once a lexer has met a long text it keeps using the store: a parser lexes file after
@@ -210,6 +213,17 @@ void TQNLexer::KeptTexts(const TQNToken& Token, QString& Text, QString& LowerTex
         return;
     }
     Text = QNShareableText(Token.Text.isEmpty() ? chars.toString() : Token.Text);
+    LowerText = NormalizeIdentifier(Text);
+}
+
+void TQNLexer::KeptTexts(QStringView Chars, QString& Text, QString& LowerText)
+{
+    if (TQNPooledText* word = mWords->Find(Chars)) {
+        Text = word->Text.Copy();
+        LowerText = word->Form.Copy();
+        return;
+    }
+    Text = Chars.toString();
     LowerText = NormalizeIdentifier(Text);
 }
 
@@ -395,19 +409,19 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments, const TK
     const std::int32_t length = mSourceLength;
     std::int32_t i = mPosition - 1; // 0-based
     std::int32_t line = mLine;
-    std::int32_t column = mColumn;
+    // Every character but a LF moves the column by one: a column is the distance from the
+    // start of its line, which is all that is counted.
+    std::int32_t lineStart = mLineStart;
     for (;;) {
         char16_t c = 0;
         for (; i < length; ++i) {
             c = data[i];
             if (c > u' ') // most characters after a blank start a token
                 break;
-            if (c == u' ' || c == u'\t' || c == u'\r') {
-                ++column;
-            } else if (c == u'\n') {
+            if (c == u'\n') {
                 ++line;
-                column = 1;
-            } else {
+                lineStart = i + 1;
+            } else if (((kBlanks >> c) & 1) == 0) {
                 break;
             }
         }
@@ -415,14 +429,14 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments, const TK
             Token.Kind = utkEndOfFile;
             Token.bClosed = true;
             Token.Line = line;
-            Token.Column = column;
+            Token.Column = i - lineStart + 1;
             Token.StartPos = i + 1;
             Token.EndPos = length;
             break;
         }
         const std::int32_t start = i;
         const std::int32_t startLine = line;
-        const std::int32_t startColumn = column;
+        const std::int32_t startColumn = i - lineStart + 1;
         TQNTokenKind kind;
         bool bClosed = true;
         std::int32_t end;
@@ -433,18 +447,17 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments, const TK
                 kind = utkObjectConst;
                 end = ScanObjectConstTail(data, length, end, bClosed);
             }
-            column += end - i;
         } else {
             const char16_t d = i + 1 < length ? data[i + 1] : kNul;
             if (c == u'/' && (d == u'/' || d == u'*')) {
                 if (d == u'/') {
                     end = ScanLineComment(data, length, i);
-                    column += end - i;
                 } else {
                     const TBlockComment comment = ScanBlockComment(data, length, i);
                     end = comment.End;
                     line += comment.Lines;
-                    column = comment.LineStart < 0 ? column + (end - i) : end - comment.LineStart + 1;
+                    if (comment.LineStart >= 0)
+                        lineStart = comment.LineStart;
                     bClosed = comment.bClosed;
                 }
                 kind = utkComment;
@@ -456,21 +469,17 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments, const TK
                 bool bFloat = false;
                 end = ScanNumber(data, length, i, bFloat);
                 kind = bFloat ? utkFloat : utkInteger;
-                column += end - i;
             } else if (c == u'"') {
                 kind = utkString;
                 end = ScanQuoted(data, length, i, u'"', true, bClosed);
-                column += end - i;
             } else if (c == u'\'') {
                 kind = utkName;
                 end = ScanQuoted(data, length, i, u'\'', false, bClosed);
-                column += end - i;
             } else {
                 kind = utkSymbol;
                 end = i + 1;
                 if (TwoCharSymbolIndex(c, d) >= 0)
                     end = c == u'>' && d == u'>' && i + 2 < length && data[i + 2] == u'>' ? i + 3 : i + 2;
-                column += end - i;
             }
         }
         i = end;
@@ -492,7 +501,7 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments, const TK
     }
     mPosition = i + 1;
     mLine = line;
-    mColumn = column;
+    mLineStart = lineStart;
 }
 
 namespace {

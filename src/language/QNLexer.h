@@ -126,6 +126,8 @@ public:
     // own their characters, for what a parse keeps: copies of the thread's stored word when
     // it is short, new strings otherwise.
     void KeptTexts(const TQNToken& Token, QString& Text, QString& LowerText);
+    // The same for any characters (part of a token, say).
+    void KeptTexts(QStringView Chars, QString& Text, QString& LowerText);
     QString KeptText(const TQNToken& Token);
     // The thread's stored word with the token's characters (QNTextPool.h), or null (too long,
     // or the store is full). Valid on this thread for the whole run.
@@ -145,7 +147,7 @@ public:
     std::int32_t SourceLength() const { return mSourceLength; }
     std::int32_t Position() const { return mPosition; }
     std::int32_t Line() const { return mLine; }
-    std::int32_t Column() const { return mColumn; }
+    std::int32_t Column() const { return mPosition - mLineStart; }
 
 private:
     template <bool bTexts, class TKeep>
@@ -159,7 +161,7 @@ private:
     std::int32_t mSourceLength = 0;
     std::int32_t mPosition = 1;
     std::int32_t mLine = 1;
-    std::int32_t mColumn = 1;
+    std::int32_t mLineStart = 0; // 0-based index of the first character of the current line
     std::vector<TQNToken> mUndoTokens;
     bool mPoolWords = false;       // whether word texts come from the thread's store
     TQNTextPool* mWords = nullptr; // the thread's store (ThreadWords), set by Reset

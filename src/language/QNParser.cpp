@@ -216,7 +216,6 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
         }
         const TWord word = ClassifyWord(mLexer, token);
         if (word == TWord::EventManagerCall) {
-            mLexer.FillTokenText(token); // a call site keeps its token
             if (TryParseEventManagerCall(token))
                 continue;
         }

@@ -206,15 +206,9 @@ QString ExtractReturnTypeText(TQNLexer& Lexer, TQNTextBlocks& Texts, std::vector
     return {};
 }
 
-// The words a function body's scan looks at; it passes over every other token but braces and
-// statement ends.
-bool IsFunctionBodyWord(QStringView Chars)
-{
-    const TWord word = ClassifyIdentifierChars(Chars);
-    return word == TWord::EventManagerCall || word == TWord::Local || IsControlBlockLeadWord(word);
-}
-
-constexpr TQNTokenFilter kFunctionBodyTokens({u'{', u'}', u';'}, &IsFunctionBodyWord);
+// A function body's scan passes over every token but braces, statement ends and the words it
+// reacts to.
+constexpr TQNTokenFilter kFunctionBodyTokens({u'{', u'}', u';'}, &IsFunctionBodyWordChars);
 
 QString MergeDocComments(const QString& LeadingComment, const QString& TrailingComment)
 {
@@ -498,7 +492,6 @@ void TQNParser::ParseFunctionBody(TKeptName& Function, const TQNToken& OpenBrace
         const QStringView chars = mLexer.TokenChars(token);
         const TWord word = token.Kind == utkIdentifier ? ClassifyIdentifierChars(chars) : TWord::None;
         if (word == TWord::EventManagerCall) {
-            mLexer.FillTokenText(token); // a call site keeps its token
             if (TryParseEventManagerCall(token))
                 continue;
         }
