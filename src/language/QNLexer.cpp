@@ -8,6 +8,10 @@
 #include <array>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char16_t kNul = 0;
@@ -262,12 +266,51 @@ void TQNLexer::UngetToken(const TQNToken& Token)
 
 namespace {
 
+// What a token's first character makes of it; any character from 128 starts a symbol.
+enum class TFirstChar : std::uint8_t { Symbol, Identifier, Digit, Sign, Slash, DoubleQuote, SingleQuote };
+
+constexpr std::array<TFirstChar, 128> kFirstChars = [] {
+    std::array<TFirstChar, 128> kinds{};
+    for (char16_t c = 0; c < 128; ++c) {
+        if (QNIsIdentifierStart(c))
+            kinds[c] = TFirstChar::Identifier;
+        else if (IsDecimalDigit(c))
+            kinds[c] = TFirstChar::Digit;
+    }
+    kinds[u'+'] = TFirstChar::Sign;
+    kinds[u'-'] = TFirstChar::Sign;
+    kinds[u'/'] = TFirstChar::Slash;
+    kinds[u'"'] = TFirstChar::DoubleQuote;
+    kinds[u'\''] = TFirstChar::SingleQuote;
+    return kinds;
+}();
+
 // Scanners over Data[0, Length): each takes the 0-based index of a token's first character
 // and gives the index after its last. Only a block comment takes a LF.
 
 inline std::int32_t ScanIdentifier(const char16_t* Data, std::int32_t Length, std::int32_t I)
 {
     ++I; // the first character is known to qualify
+#if defined(__SSE2__)
+    // Eight characters per step: most identifiers end within the first. Signed comparisons
+    // leave every character from 0x8000 out, and setting bit 5 lowers the capital letters.
+    const __m128i bit5 = _mm_set1_epi16(0x20);
+    const __m128i beforeA = _mm_set1_epi16(u'a' - 1);
+    const __m128i afterZ = _mm_set1_epi16(u'z' + 1);
+    const __m128i before0 = _mm_set1_epi16(u'0' - 1);
+    const __m128i after9 = _mm_set1_epi16(u'9' + 1);
+    const __m128i underscore = _mm_set1_epi16(u'_');
+    for (; I + 8 <= Length; I += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+        const __m128i lowered = _mm_or_si128(chunk, bit5);
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(lowered, beforeA), _mm_cmplt_epi16(lowered, afterZ));
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(chunk, before0), _mm_cmplt_epi16(chunk, after9));
+        const __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi16(chunk, underscore));
+        const unsigned others = ~unsigned(_mm_movemask_epi8(word)) & 0xFFFFu;
+        if (others != 0)
+            return I + std::int32_t(__builtin_ctz(others) / 2);
+    }
+#endif
     while (I < Length && QNIsIdentifierChar(Data[I]))
         ++I;
     return I;
@@ -288,6 +331,15 @@ std::int32_t ScanObjectConstTail(const char16_t* Data, std::int32_t Length, std:
         }
     }
     return I;
+}
+
+// A symbol from C (D the character after it, or NUL): one character, or two that pair up
+// (">>" may grow into ">>>").
+inline std::int32_t ScanSymbol(const char16_t* Data, std::int32_t Length, std::int32_t I, char16_t C, char16_t D)
+{
+    if (TwoCharSymbolIndex(C, D) < 0)
+        return I + 1;
+    return C == u'>' && D == u'>' && I + 2 < Length && Data[I + 2] == u'>' ? I + 3 : I + 2;
 }
 
 std::int32_t ScanLineComment(const char16_t* Data, std::int32_t Length, std::int32_t I)
@@ -440,47 +492,65 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments, const TK
         TQNTokenKind kind;
         bool bClosed = true;
         std::int32_t end;
-        if (QNIsIdentifierStart(c)) { // most tokens
+        // One look at the first character tells most tokens apart.
+        const TFirstChar first = c < 128 ? kFirstChars[c] : TFirstChar::Symbol;
+        const char16_t d = first != TFirstChar::Identifier && i + 1 < length ? data[i + 1] : kNul;
+        switch (first) {
+        case TFirstChar::Identifier: // most tokens
             end = ScanIdentifier(data, length, i);
             kind = utkIdentifier;
             if (end < length && data[end] == u'\'') [[unlikely]] {
                 kind = utkObjectConst;
                 end = ScanObjectConstTail(data, length, end, bClosed);
             }
-        } else {
-            const char16_t d = i + 1 < length ? data[i + 1] : kNul;
-            if (c == u'/' && (d == u'/' || d == u'*')) {
-                if (d == u'/') {
-                    end = ScanLineComment(data, length, i);
-                } else {
-                    const TBlockComment comment = ScanBlockComment(data, length, i);
-                    end = comment.End;
-                    line += comment.Lines;
-                    if (comment.LineStart >= 0)
-                        lineStart = comment.LineStart;
-                    bClosed = comment.bClosed;
-                }
-                kind = utkComment;
-                if (!bIncludeComments) {
-                    i = end;
-                    continue; // dropped comments never get a text
-                }
-            } else if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
-                bool bFloat = false;
-                end = ScanNumber(data, length, i, bFloat);
-                kind = bFloat ? utkFloat : utkInteger;
-            } else if (c == u'"') {
-                kind = utkString;
-                end = ScanQuoted(data, length, i, u'"', true, bClosed);
-            } else if (c == u'\'') {
-                kind = utkName;
-                end = ScanQuoted(data, length, i, u'\'', false, bClosed);
-            } else {
+            break;
+        case TFirstChar::Slash:
+            if (d != u'/' && d != u'*') {
+                end = ScanSymbol(data, length, i, c, d);
                 kind = utkSymbol;
-                end = i + 1;
-                if (TwoCharSymbolIndex(c, d) >= 0)
-                    end = c == u'>' && d == u'>' && i + 2 < length && data[i + 2] == u'>' ? i + 3 : i + 2;
+                break;
             }
+            if (d == u'/') {
+                end = ScanLineComment(data, length, i);
+            } else {
+                const TBlockComment comment = ScanBlockComment(data, length, i);
+                end = comment.End;
+                line += comment.Lines;
+                if (comment.LineStart >= 0)
+                    lineStart = comment.LineStart;
+                bClosed = comment.bClosed;
+            }
+            kind = utkComment;
+            if (!bIncludeComments) {
+                i = end;
+                continue; // dropped comments never get a text
+            }
+            break;
+        case TFirstChar::Sign:
+            if (!IsDecimalDigit(d)) {
+                end = ScanSymbol(data, length, i, c, d);
+                kind = utkSymbol;
+                break;
+            }
+            [[fallthrough]];
+        case TFirstChar::Digit: {
+            bool bFloat = false;
+            end = ScanNumber(data, length, i, bFloat);
+            kind = bFloat ? utkFloat : utkInteger;
+            break;
+        }
+        case TFirstChar::DoubleQuote:
+            kind = utkString;
+            end = ScanQuoted(data, length, i, u'"', true, bClosed);
+            break;
+        case TFirstChar::SingleQuote:
+            kind = utkName;
+            end = ScanQuoted(data, length, i, u'\'', false, bClosed);
+            break;
+        default: // TFirstChar::Symbol
+            end = ScanSymbol(data, length, i, c, d);
+            kind = utkSymbol;
+            break;
         }
         i = end;
         if (!Keep(kind, data + start, end - start))

@@ -127,6 +127,19 @@ TQNParser::TKeptName TQNParser::KeptName(const TQNToken& Token)
     return name;
 }
 
+QString TQNParser::JoinedText(std::initializer_list<QStringView> Parts)
+{
+    qsizetype length = 0;
+    for (const QStringView part : Parts)
+        length += part.size();
+    if (length == 0)
+        return {};
+    char16_t* out = mTexts.Reserve(length);
+    for (const QStringView part : Parts)
+        out = std::copy(part.utf16(), part.utf16() + part.size(), out);
+    return mTexts.Finish(length);
+}
+
 const TQNSymbolScopePtr& TQNParser::CurrentScope(bool bInState, TKeptName* Function)
 {
     const QString& state = bInState ? mState.Text() : QNEmptyText();

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -129,6 +130,10 @@ private:
     void AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, TKeptName* Function,
                                 const TQNToken& AnchorToken);
 
+    // The parts one after another as one text the parse keeps (mTexts); null when all are
+    // empty.
+    QString JoinedText(std::initializer_list<QStringView> Parts);
+
     // Source-line operations: doc comments, declaration texts, default values, resources.
     QStringView GetSourceLine(std::int32_t ALine) const;
     QString ExtractLeadingDocComment(const TQNToken& AnchorToken);
@@ -161,6 +166,7 @@ private:
     TTokenList mBlockTokens; // the open blocks of a function body
     TSegmentList mSegments;
     std::vector<QStringView> mCommentLines; // the lines of the doc comment being read
+    std::vector<QStringView> mTextPieces;   // the pieces of a declaration text being read
     // The owners of the symbols met now.
     TKeptName mClass;
     TKeptName mState; // the state or struct

@@ -1,6 +1,7 @@
 #include "QNParserPrivate.h"
 
 #include "QNParserWords.h"
+#include "QNShareableText.h"
 
 #include <algorithm>
 #include <utility>
@@ -604,7 +605,7 @@ void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
         return;
     }
     TQNSymbol* symbol = AddSymbol(uskStateLabel, LabelToken, QString(), true);
-    symbol->DeclarationText = symbol->Name + QLatin1Char(':');
+    symbol->DeclarationText = JoinedText({symbol->Name, u":"});
     symbol->SetDocComment(ExtractLeadingDocComment(LabelToken));
 }
 
@@ -631,9 +632,8 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
         TKeptName name = KeptName(nameToken);
         TQNSymbol* symbol = AddSymbol(uskStruct, name.CopyName(), name.CopyKey(), nameToken, parentName, true);
         symbol->SetDocComment(ExtractLeadingDocComment(StructToken));
-        symbol->DeclarationText = QLatin1String("struct ") + symbol->Name;
-        if (!parentName.isEmpty())
-            symbol->DeclarationText += QLatin1String(" extends ") + parentName;
+        symbol->DeclarationText = parentName.isEmpty() ? JoinedText({u"struct ", symbol->Name})
+                                                        : JoinedText({u"struct ", symbol->Name, u" extends ", parentName});
         ParseNestedBody(ufkStruct, std::move(name), StructToken, Depth);
         return;
     }
@@ -649,7 +649,7 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
     TKeptName name = KeptName(nameToken);
     TQNSymbol* symbol = AddSymbol(uskEnum, name.CopyName(), name.CopyKey(), nameToken, QString(), true);
     symbol->SetDocComment(ExtractLeadingDocComment(EnumToken));
-    symbol->DeclarationText = QLatin1String("enum ") + symbol->Name;
+    symbol->DeclarationText = JoinedText({u"enum ", symbol->Name});
 
     for (;;) {
         const TQNToken token = NextToken();
@@ -680,12 +680,12 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
 void TQNParser::ParseDefaultProperties(const TQNToken& KeywordToken)
 {
     ParseKeywordBlock(KeywordToken, uskDefaultProperties, ufkDefaultProperties,
-                      QString::fromLatin1("defaultproperties"));
+                      QNSharedText(u"defaultproperties"));
 }
 
 void TQNParser::ParseReplication(const TQNToken& KeywordToken)
 {
-    ParseKeywordBlock(KeywordToken, uskReplication, ufkReplication, QString::fromLatin1("replication"));
+    ParseKeywordBlock(KeywordToken, uskReplication, ufkReplication, QNSharedText(u"replication"));
 }
 
 // The keyword's symbol, then its brace block skipped whole and folded; only the default

@@ -376,7 +376,11 @@ QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, 
         const QStringView piece = from > to ? QStringView() : TrimRight(line.mid(from - 1, to - from + 1));
         return piece.isEmpty() ? QString() : mTexts.Keep(piece);
     }
-    QString text;
+    // The lines' pieces, measured first and then written once; a CR LF goes before each piece
+    // that follows some text.
+    std::vector<QStringView>& pieces = mTextPieces;
+    pieces.clear();
+    qsizetype length = 0;
     for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
         const QStringView line = GetSourceLine(l);
         if (line.isEmpty())
@@ -385,11 +389,20 @@ QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, 
         const qsizetype to = std::min<qsizetype>(l == EndToken.Line ? endColumn : line.size(), line.size());
         if (from > to)
             continue;
-        if (!text.isEmpty())
-            text += kCrLf;
-        text += TrimRight(line.mid(from - 1, to - from + 1));
+        const QStringView piece = TrimRight(line.mid(from - 1, to - from + 1));
+        if (length > 0) {
+            pieces.push_back(kCrLf);
+            length += kCrLf.size();
+        }
+        pieces.push_back(piece);
+        length += piece.size();
     }
-    return text;
+    if (length == 0)
+        return {};
+    char16_t* out = mTexts.Reserve(length);
+    for (const QStringView piece : pieces)
+        out = std::copy(piece.utf16(), piece.utf16() + piece.size(), out);
+    return mTexts.Finish(length);
 }
 
 void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, const TQNToken& CloseBraceToken)
@@ -470,15 +483,15 @@ void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
     QLatin1StringView key;
     if (Tokens[1].IsIdentifier(QLatin1StringView("mesh"))) {
         kind = uskMeshResource;
-        typeName = QString::fromLatin1("Mesh");
+        typeName = QNSharedText(u"Mesh");
         key = QLatin1StringView("mesh");
     } else if (Tokens[1].IsIdentifier(QLatin1StringView("texture"))) {
         kind = uskTextureResource;
-        typeName = QString::fromLatin1("Texture");
+        typeName = QNSharedText(u"Texture");
         key = QLatin1StringView("name");
     } else if (Tokens[1].IsIdentifier(QLatin1StringView("audio"))) {
         kind = uskSoundResource;
-        typeName = QString::fromLatin1("Sound");
+        typeName = QNSharedText(u"Sound");
         key = QLatin1StringView("name");
     } else {
         return;
