@@ -143,7 +143,6 @@ QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLi
 
 bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, int TextArgument, TQNCallArguments& Arguments)
 {
-    Arguments = TQNCallArguments();
     // Tokens are read without their texts: an argument keeps its first token, and the one
     // asked for its text, the texts of its tokens joined (a space between two that are not
     // symbols).
@@ -216,7 +215,7 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, int TextArgument,
         if (!current)
             continue; // an argument no record keeps anything of
         if (!current->bHasToken) {
-            current->FirstToken = token; // its text is taken when it is used
+            current->FirstToken = std::move(token); // its text is taken when it is used
             current->bHasToken = true;
         } else if (bText) {
             if (current->Text.isEmpty())

@@ -112,6 +112,6 @@ public:
 private:
     static bool TryGetCallKind(QStringView Name, TQNEventManagerCallKind& Kind);
     static bool NormalizeNameToken(TQNLexer& Lexer, const TQNToken& Token, TQNToken& Result);
-    // TextArgument: the argument whose joined text is wanted (-1 for none).
+    // Into a fresh Arguments; TextArgument: the argument whose joined text is wanted (-1 for none).
     static bool ReadCallArguments(TQNLexer& Lexer, int TextArgument, TQNCallArguments& Arguments);
 };

@@ -611,7 +611,7 @@ void TQNLexer::NextTokenWithoutText(TQNToken& Token, const TQNTokenFilter& Filte
     ReadToken<false>(Token, false, [&Filter](TQNTokenKind Kind, const char16_t* Chars, std::int32_t Length) {
         if (Kind == utkSymbol)
             return Length == 1 && Filter.TakesSymbol(Chars[0]);
-        return Kind == utkIdentifier && Filter.Word && Filter.Word(QStringView(Chars, Length));
+        return Kind == utkIdentifier && Filter.MayTakeWord(Chars, Length) && Filter.Word(QStringView(Chars, Length));
     });
 }
 

@@ -13,37 +13,44 @@ namespace {
 
 using TSegment = std::pair<qsizetype, qsizetype>; // first token, one past the last
 
-// No space before closers, separators and openers; none after openers and ".".
-bool NoSpaceBefore(const TQNLexer& Lexer, const TQNToken& Token)
-{
-    if (ClosingAngleCount(Lexer, Token) > 0)
-        return true;
-    switch (SymbolChar(Lexer, Token)) {
-    case u']':
-    case u')':
-    case u',':
-    case u';':
-    case u'.':
-    case u'[':
-    case u'(':
-    case u'<':
-        return true;
-    default:
-        return false;
-    }
-}
+// A token's characters and how they join their neighbours': no space before closers,
+// separators and openers (">" runs close angle brackets, as in array<class<Actor>>); none
+// after openers and ".".
+struct TJoinedToken {
+    QStringView Chars;
+    bool bNoSpaceBefore = false;
+    bool bNoSpaceAfter = false;
+};
 
-bool NoSpaceAfter(const TQNLexer& Lexer, const TQNToken& Token)
+TJoinedToken JoinedToken(const TQNLexer& Lexer, const TQNToken& Token)
 {
-    switch (SymbolChar(Lexer, Token)) {
-    case u'[':
-    case u'(':
-    case u'<':
-    case u'.':
-        return true;
-    default:
-        return false;
+    TJoinedToken joined{Lexer.TokenChars(Token)};
+    if (Token.Kind != utkSymbol)
+        return joined;
+    const qsizetype n = joined.Chars.size();
+    if (n == 1) {
+        switch (joined.Chars.front().unicode()) {
+        case u'.':
+        case u'[':
+        case u'(':
+        case u'<':
+            joined.bNoSpaceAfter = true;
+            joined.bNoSpaceBefore = true;
+            break;
+        case u']':
+        case u')':
+        case u',':
+        case u';':
+        case u'>':
+            joined.bNoSpaceBefore = true;
+            break;
+        default:
+            break;
+        }
+    } else if (n <= 3) {
+        joined.bNoSpaceBefore = ClosingAngleCount(Lexer, Token) > 0;
     }
+    return joined;
 }
 
 // Prefix followed by the texts of Tokens[First..Last] joined (indices outside the list are
@@ -57,37 +64,37 @@ QString TokenListToText(TQNLexer& Lexer, TQNTextBlocks& Texts, std::vector<TQNTo
     // nearly every declaration.
     qsizetype length = Prefix.size();
     qsizetype count = 0;
-    TQNToken* previous = nullptr;
+    qsizetype single = -1; // the one token with characters, while there is one
+    bool bNoSpaceAfterPrevious = true;
     for (qsizetype i = First; i <= Last; ++i) {
-        TQNToken& token = Tokens[size_t(i)];
-        const qsizetype size = TokenLength(Lexer, token);
-        if (size == 0)
+        const TJoinedToken token = JoinedToken(Lexer, Tokens[size_t(i)]);
+        if (token.Chars.isEmpty())
             continue;
-        length += size + (previous && !NoSpaceBefore(Lexer, token) && !NoSpaceAfter(Lexer, *previous) ? 1 : 0);
-        previous = &token;
+        length += token.Chars.size() + (count > 0 && !token.bNoSpaceBefore && !bNoSpaceAfterPrevious ? 1 : 0);
+        bNoSpaceAfterPrevious = token.bNoSpaceAfter;
+        single = i;
         ++count;
     }
     // Most type texts are one word: share the stored word instead of copying it.
     if (count == 1 && Prefix.isEmpty())
-        return Lexer.KeptText(*previous);
+        return Lexer.KeptText(Tokens[size_t(single)]);
     if (length == 0)
         return QString(length, Qt::Uninitialized);
     char16_t* const start = Texts.Reserve(length);
     char16_t* out = std::copy(Prefix.utf16(), Prefix.utf16() + Prefix.size(), start);
-    previous = nullptr;
+    bool bFirst = true;
     for (qsizetype i = First; i <= Last; ++i) {
-        TQNToken& token = Tokens[size_t(i)];
-        const QStringView chars = Lexer.TokenChars(token);
-        if (chars.isEmpty())
+        const TJoinedToken token = JoinedToken(Lexer, Tokens[size_t(i)]);
+        if (token.Chars.isEmpty())
             continue;
-        if (previous && !NoSpaceBefore(Lexer, token) && !NoSpaceAfter(Lexer, *previous))
+        if (!bFirst && !token.bNoSpaceBefore && !bNoSpaceAfterPrevious)
             *out++ = u' ';
-        out = std::copy(chars.utf16(), chars.utf16() + chars.size(), out);
-        previous = &token;
+        out = std::copy(token.Chars.utf16(), token.Chars.utf16() + token.Chars.size(), out);
+        bNoSpaceAfterPrevious = token.bNoSpaceAfter;
+        bFirst = false;
     }
     return Texts.Finish(length);
 }
-
 
 // Splits at commas outside every pair of parentheses, angle, square brackets and braces.
 void SplitDeclarationSegments(const TQNLexer& Lexer, const std::vector<TQNToken>& Tokens,
@@ -209,7 +216,8 @@ QString ExtractReturnTypeText(TQNLexer& Lexer, TQNTextBlocks& Texts, std::vector
 
 // A function body's scan passes over every token but braces, statement ends and the words it
 // reacts to.
-constexpr TQNTokenFilter kFunctionBodyTokens({u'{', u'}', u';'}, &IsFunctionBodyWordChars);
+constexpr TQNTokenFilter kFunctionBodyTokens({u'{', u'}', u';'}, &IsFunctionBodyWordChars,
+                                              Detail::kBodyFirstLetters.data(), std::int32_t(Detail::kLongestWord));
 
 QString MergeDocComments(const QString& LeadingComment, const QString& TrailingComment)
 {

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace QNParserDetail;
 
 namespace {
@@ -14,8 +18,25 @@ namespace {
 // the line above nearly every declaration, so kept cheaper than a general substring search.
 qsizetype IndexOfPair(QStringView S, char16_t A, char16_t B)
 {
-    for (qsizetype i = 0; i + 1 < S.size(); ++i) {
-        if (S[i].unicode() == A && S[i + 1].unicode() == B)
+    const char16_t* chars = S.utf16();
+    const qsizetype n = S.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters a step: A is rare in most lines. The character after each step's last
+    // is within S.
+    const __m128i first = _mm_set1_epi16(short(A));
+    for (; i + 8 < n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, first))); mask != 0;
+             mask &= ~(3u << __builtin_ctz(mask))) {
+            const qsizetype at = i + __builtin_ctz(mask) / 2;
+            if (chars[at + 1] == B)
+                return at;
+        }
+    }
+#endif
+    for (; i + 1 < n; ++i) {
+        if (chars[i] == A && chars[i + 1] == B)
             return i;
     }
     return -1;
