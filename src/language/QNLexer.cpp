@@ -342,9 +342,33 @@ inline std::int32_t ScanSymbol(const char16_t* Data, std::int32_t Length, std::i
     return C == u'>' && D == u'>' && I + 2 < Length && Data[I + 2] == u'>' ? I + 3 : I + 2;
 }
 
+#if defined(__SSE2__)
+// The index of the first character from I on that is one of A, B or C, or of the first
+// character of the last incomplete step of eight (which the caller then reads one by one).
+inline std::int32_t SkipToAnyOf(const char16_t* Data, std::int32_t Length, std::int32_t I, char16_t A, char16_t B,
+                                char16_t C)
+{
+    const __m128i a = _mm_set1_epi16(short(A));
+    const __m128i b = _mm_set1_epi16(short(B));
+    const __m128i c = _mm_set1_epi16(short(C));
+    for (; I + 8 <= Length; I += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, a), _mm_cmpeq_epi16(chunk, b)), _mm_cmpeq_epi16(chunk, c));
+        const unsigned mask = unsigned(_mm_movemask_epi8(found));
+        if (mask != 0)
+            return I + std::int32_t(__builtin_ctz(mask) / 2);
+    }
+    return I;
+}
+#endif
+
 std::int32_t ScanLineComment(const char16_t* Data, std::int32_t Length, std::int32_t I)
 {
     I += 2;
+#if defined(__SSE2__)
+    I = SkipToAnyOf(Data, Length, I, kLf, kCr, kNul);
+#endif
     while (I < Length && !IsLineBreakChar(Data[I]))
         ++I;
     return I;
@@ -364,6 +388,12 @@ TBlockComment ScanBlockComment(const char16_t* Data, std::int32_t Length, std::i
     std::int32_t& p = comment.End;
     int depth = 1;
     while (p < Length) {
+#if defined(__SSE2__)
+        // Only "/", "*" and LF matter inside a comment.
+        p = SkipToAnyOf(Data, Length, p, u'/', u'*', kLf);
+        if (p >= Length)
+            break;
+#endif
         const char16_t c = Data[p];
         const char16_t d = p + 1 < Length ? Data[p + 1] : kNul;
         if (c == u'/' && d == u'*') {

@@ -42,6 +42,28 @@ qsizetype IndexOfPair(QStringView S, char16_t A, char16_t B)
     return -1;
 }
 
+// Where S first holds a CR or NUL from From on, or S's size.
+qsizetype IndexOfCrOrNul(QStringView S, qsizetype From)
+{
+    const char16_t* chars = S.utf16();
+    const qsizetype n = S.size();
+    qsizetype i = From;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        const unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, nul))));
+        if (mask != 0)
+            return i + __builtin_ctz(mask) / 2;
+    }
+#endif
+    while (i < n && chars[i] != u'\r' && chars[i] != 0)
+        ++i;
+    return i;
+}
+
 bool ContainsPair(QStringView S, char16_t A, char16_t B)
 {
     return IndexOfPair(S, A, B) >= 0;
@@ -54,12 +76,7 @@ QStringView StripLineCommentText(QStringView LineText)
     if (!s.startsWith(u"//"))
         return {};
     // The comment ends where the lexer ends it: at a CR (or NUL) inside the line as well.
-    for (qsizetype i = 2; i < s.size(); ++i) {
-        if (s[i] == QLatin1Char('\r') || s[i].isNull()) {
-            s.truncate(i);
-            break;
-        }
-    }
+    s.truncate(IndexOfCrOrNul(s, 2));
     s = s.mid(2);
     if (s.startsWith(u'/') || s.startsWith(u'!'))
         s = s.mid(1);
