@@ -746,11 +746,10 @@ void TQNParser::ParseCppBitmaskDeclaration()
 
 void TQNParser::ParseDirective(const TQNToken& HashToken)
 {
-    // Directive lines are few: their tokens come with their texts.
     TTokenList& tokens = mDeclarationTokens;
     tokens.clear();
     for (;;) {
-        TQNToken token = mLexer.NextToken(false);
+        TQNToken token = NextToken();
         if (IsEndToken(token))
             break;
         if (token.Line != HashToken.Line) {

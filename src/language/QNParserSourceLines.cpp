@@ -243,11 +243,21 @@ QStringView ReadWord(QStringView S, qsizetype& I)
 }
 
 // The value token after "Key =" in a directive, searched from the start of the list.
+// Whether a token of Lexer's text, read with or without its texts, is the identifier Word in
+// any case.
+bool IsDirectiveWord(const TQNLexer& Lexer, const TQNToken& Token, QLatin1StringView Word)
+{
+    if (Token.Kind != utkIdentifier)
+        return false;
+    const QStringView chars = Lexer.TokenChars(Token);
+    return chars.size() == Word.size() && chars.compare(Word, Qt::CaseInsensitive) == 0;
+}
+
 bool TryGetDirectiveValueToken(const TQNLexer& Lexer, const std::vector<TQNToken>& Tokens, QLatin1StringView KeyName,
                                TQNToken& ValueToken)
 {
     for (size_t i = 0; i + 2 < Tokens.size(); ++i) {
-        if (Tokens[i].IsIdentifier(KeyName) && SymbolChar(Lexer, Tokens[i + 1]) == u'=') {
+        if (IsDirectiveWord(Lexer, Tokens[i], KeyName) && SymbolChar(Lexer, Tokens[i + 1]) == u'=') {
             ValueToken = Tokens[i + 2];
             return true;
         }
@@ -513,21 +523,22 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
 
 void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
 {
-    if (Tokens.size() < 3 || !Tokens[0].IsIdentifier(QLatin1StringView("exec")) ||
-        !Tokens[2].IsIdentifier(QLatin1StringView("import")))
+    // The tokens come without their texts: only the values' are made.
+    if (Tokens.size() < 3 || !IsDirectiveWord(mLexer, Tokens[0], QLatin1StringView("exec")) ||
+        !IsDirectiveWord(mLexer, Tokens[2], QLatin1StringView("import")))
         return;
     TQNSymbolKind kind;
     QString typeName;
     QLatin1StringView key;
-    if (Tokens[1].IsIdentifier(QLatin1StringView("mesh"))) {
+    if (IsDirectiveWord(mLexer, Tokens[1], QLatin1StringView("mesh"))) {
         kind = uskMeshResource;
         typeName = QNSharedText(u"Mesh");
         key = QLatin1StringView("mesh");
-    } else if (Tokens[1].IsIdentifier(QLatin1StringView("texture"))) {
+    } else if (IsDirectiveWord(mLexer, Tokens[1], QLatin1StringView("texture"))) {
         kind = uskTextureResource;
         typeName = QNSharedText(u"Texture");
         key = QLatin1StringView("name");
-    } else if (Tokens[1].IsIdentifier(QLatin1StringView("audio"))) {
+    } else if (IsDirectiveWord(mLexer, Tokens[1], QLatin1StringView("audio"))) {
         kind = uskSoundResource;
         typeName = QNSharedText(u"Sound");
         key = QLatin1StringView("name");
@@ -538,14 +549,18 @@ void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
     TQNToken rawValue;
     TQNToken valueToken;
     QString valueText;
-    if (!TryGetDirectiveValueToken(mLexer, Tokens, key, rawValue) ||
-        !TryNormalizeDirectiveValueToken(rawValue, valueToken, valueText))
+    if (!TryGetDirectiveValueToken(mLexer, Tokens, key, rawValue))
+        return;
+    mLexer.FillTokenText(rawValue);
+    if (!TryNormalizeDirectiveValueToken(rawValue, valueToken, valueText))
         return;
     QString groupText;
     TQNToken rawGroup;
     TQNToken groupToken;
-    if (!TryGetDirectiveValueToken(mLexer, Tokens, QLatin1StringView("group"), rawGroup) ||
-        !TryNormalizeDirectiveValueToken(rawGroup, groupToken, groupText))
+    const bool bGroup = TryGetDirectiveValueToken(mLexer, Tokens, QLatin1StringView("group"), rawGroup);
+    if (bGroup)
+        mLexer.FillTokenText(rawGroup);
+    if (!bGroup || !TryNormalizeDirectiveValueToken(rawGroup, groupToken, groupText))
         groupText.clear();
 
     // The texts may be views of token texts: kept as texts that own their characters.
