@@ -112,7 +112,10 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     mLexer.Reset(mSourceText);
     // A parse keeps about a third of its text (declaration texts, doc comments).
     mTexts.SetBlockSize(text.size() / 3);
+    // Sized for the usual scripts, a symbol per 64 characters and a fold range per 256, so
+    // that these lists seldom regrow.
     parsedFile->Symbols.reserve(size_t(text.size() / 64));
+    parsedFile->CodeFoldRanges.reserve(size_t(text.size() / 256));
     mParsedFile = parsedFile.get();
     ParseTopLevel(false, 0);
     return parsedFile;

@@ -166,7 +166,6 @@ private:
     TTokenList mBlockTokens; // the open blocks of a function body
     TSegmentList mSegments;
     std::vector<QStringView> mCommentLines; // the lines of the doc comment being read
-    std::vector<QStringView> mTextPieces;   // the pieces of a declaration text being read
     // The owners of the symbols met now.
     TKeptName mClass;
     TKeptName mState; // the state or struct

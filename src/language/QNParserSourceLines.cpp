@@ -426,30 +426,36 @@ QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, 
     }
     // The lines' pieces, measured first and then written once; a CR LF goes before each piece
     // that follows some text.
-    std::vector<QStringView>& pieces = mTextPieces;
-    pieces.clear();
-    qsizetype length = 0;
-    for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
-        const QStringView line = GetSourceLine(l);
+    const auto piece = [&](std::int32_t Line, QStringView& Piece) {
+        const QStringView line = GetSourceLine(Line);
         if (line.isEmpty())
-            continue;
-        const qsizetype from = std::max<qsizetype>(l == StartToken.Line ? StartToken.Column : 1, 1);
-        const qsizetype to = std::min<qsizetype>(l == EndToken.Line ? endColumn : line.size(), line.size());
+            return false;
+        const qsizetype from = std::max<qsizetype>(Line == StartToken.Line ? StartToken.Column : 1, 1);
+        const qsizetype to = std::min<qsizetype>(Line == EndToken.Line ? endColumn : line.size(), line.size());
         if (from > to)
-            continue;
-        const QStringView piece = TrimRight(line.mid(from - 1, to - from + 1));
-        if (length > 0) {
-            pieces.push_back(kCrLf);
-            length += kCrLf.size();
-        }
-        pieces.push_back(piece);
-        length += piece.size();
+            return false;
+        Piece = TrimRight(line.mid(from - 1, to - from + 1));
+        return true;
+    };
+    qsizetype length = 0;
+    QStringView text;
+    for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
+        if (piece(l, text))
+            length += (length > 0 ? kCrLf.size() : 0) + text.size();
     }
     if (length == 0)
         return {};
-    char16_t* out = mTexts.Reserve(length);
-    for (const QStringView piece : pieces)
-        out = std::copy(piece.utf16(), piece.utf16() + piece.size(), out);
+    char16_t* const start = mTexts.Reserve(length);
+    char16_t* out = start;
+    for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
+        if (!piece(l, text))
+            continue;
+        if (out != start) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        }
+        out = std::copy(text.utf16(), text.utf16() + text.size(), out);
+    }
     return mTexts.Finish(length);
 }
 
