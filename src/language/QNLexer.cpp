@@ -19,7 +19,8 @@ constexpr char16_t kLf = 10;
 constexpr char16_t kCr = 13;
 
 // The blanks between tokens besides LF, by bit: space, tab and CR.
-constexpr std::uint64_t kBlanks = (std::uint64_t(1) << u' ') | (std::uint64_t(1) << u'\t') | (std::uint64_t(1) << u'\r');
+constexpr std::uint64_t kBlanks =
+    (std::uint64_t(1) << u' ') | (std::uint64_t(1) << u'\t') | (std::uint64_t(1) << u'\r');
 
 inline bool IsLineBreakChar(char16_t c)
 {

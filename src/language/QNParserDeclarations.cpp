@@ -217,7 +217,7 @@ QString ExtractReturnTypeText(TQNLexer& Lexer, TQNTextBlocks& Texts, std::vector
 // A function body's scan passes over every token but braces, statement ends and the words it
 // reacts to.
 constexpr TQNTokenFilter kFunctionBodyTokens({u'{', u'}', u';'}, &IsFunctionBodyWordChars,
-                                              Detail::kBodyFirstLetters.data(), std::int32_t(Detail::kLongestWord));
+                                             Detail::kBodyFirstLetters.data(), std::int32_t(Detail::kLongestWord));
 
 QString MergeDocComments(const QString& LeadingComment, const QString& TrailingComment)
 {
@@ -640,8 +640,9 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
         TKeptName name = KeptName(nameToken);
         TQNSymbol* symbol = AddSymbol(uskStruct, name.CopyName(), name.CopyKey(), nameToken, parentName, true);
         symbol->SetDocComment(ExtractLeadingDocComment(StructToken));
-        symbol->DeclarationText = parentName.isEmpty() ? JoinedText({u"struct ", symbol->Name})
-                                                        : JoinedText({u"struct ", symbol->Name, u" extends ", parentName});
+        symbol->DeclarationText = parentName.isEmpty()
+                                      ? JoinedText({u"struct ", symbol->Name})
+                                      : JoinedText({u"struct ", symbol->Name, u" extends ", parentName});
         ParseNestedBody(ufkStruct, std::move(name), StructToken, Depth);
         return;
     }
@@ -687,8 +688,7 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
 
 void TQNParser::ParseDefaultProperties(const TQNToken& KeywordToken)
 {
-    ParseKeywordBlock(KeywordToken, uskDefaultProperties, ufkDefaultProperties,
-                      QNSharedText(u"defaultproperties"));
+    ParseKeywordBlock(KeywordToken, uskDefaultProperties, ufkDefaultProperties, QNSharedText(u"defaultproperties"));
 }
 
 void TQNParser::ParseReplication(const TQNToken& KeywordToken)
