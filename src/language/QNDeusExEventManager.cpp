@@ -24,6 +24,21 @@ bool IsReceiverChar(QChar ch)
     return QNIsIdentifierChar(ch) || ch == u'.';
 }
 
+// Whether Name is CallName (letters only, of Name's length) in any case. ASCII characters are
+// compared with bit 5 set, which lowers a letter and makes no other character a letter; a text
+// with other characters takes the full case-insensitive comparison.
+bool SameCallName(QStringView Name, QLatin1StringView CallName)
+{
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const char16_t c = Name[i].unicode();
+        if (c >= 128)
+            return Name.compare(CallName, Qt::CaseInsensitive) == 0;
+        if ((c | 0x20) != (char16_t(CallName[i].unicode()) | 0x20))
+            return false;
+    }
+    return true;
+}
+
 bool LiteralContains(bool bFlag, const TQNToken& Token, std::int32_t ALine, std::int32_t AColumn)
 {
     return bFlag && Token.Line == ALine && !Token.Text.isEmpty() && Token.Column <= AColumn &&
@@ -66,12 +81,14 @@ QString TQNEventManagerCallSite::ReceiverExpression() const
 
 bool TQNDeusExEventManager::TryGetCallKind(const TQNToken& FunctionToken, TQNEventManagerCallKind& Kind)
 {
-    if (FunctionToken.Kind != utkIdentifier)
-        return false;
+    return FunctionToken.Kind == utkIdentifier && TryGetCallKind(QStringView(FunctionToken.Text), Kind);
+}
+
+bool TQNDeusExEventManager::TryGetCallKind(QStringView Name, TQNEventManagerCallKind& Kind)
+{
     for (const CallName& call : kCallNames) {
         // Lengths first: most tokens differ there, and no match differs in length.
-        if (FunctionToken.Text.size() == call.name.size() &&
-            FunctionToken.Text.compare(call.name, Qt::CaseInsensitive) == 0) {
+        if (Name.size() == call.name.size() && SameCallName(Name, call.name)) {
             Kind = call.kind;
             return true;
         }
@@ -85,10 +102,23 @@ bool TQNDeusExEventManager::IsEventManagerFunctionToken(const TQNToken& Token)
     return TryGetCallKind(Token, kind);
 }
 
-bool TQNDeusExEventManager::NormalizeNameToken(const TQNToken& Token, TQNToken& Result)
+bool TQNDeusExEventManager::NormalizeNameToken(TQNLexer& Lexer, const TQNToken& Token, TQNToken& Result)
 {
+    // What TryGetUnquoted gives, from the token's characters: its texts need not be made.
     Result = TQNToken::Empty();
-    return Token.Kind == utkName && Token.TryGetUnquoted(Result);
+    if (Token.Kind != utkName || !Token.bClosed)
+        return false;
+    const QStringView chars = Lexer.TokenChars(Token);
+    if (chars.size() <= 2)
+        return false;
+    Result.Kind = Token.Kind;
+    Result.bClosed = Token.bClosed;
+    Result.Line = Token.Line;
+    Result.Column = Token.Column + 1;
+    Result.StartPos = Token.StartPos + 1;
+    Result.EndPos = Token.EndPos - 1;
+    Lexer.KeptTexts(chars.mid(1, chars.size() - 2), Result.Text, Result.LowerText);
+    return true;
 }
 
 QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLineText, std::int32_t FunctionColumn)
@@ -111,11 +141,11 @@ QString TQNDeusExEventManager::ExtractReceiverExpression(const QString& SourceLi
     return SourceLineText.mid(i + 1, last - i);
 }
 
-bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCallArgument>& Arguments)
+bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, int TextArgument, TQNCallArguments& Arguments)
 {
-    Arguments.clear();
-    // Tokens are read without their texts: an argument keeps its first token and its text,
-    // the texts of its tokens joined (a space between two that are not symbols).
+    // Tokens are read without their texts: an argument keeps its first token, and the one
+    // asked for its text, the texts of its tokens joined (a space between two that are not
+    // symbols).
     TQNToken open = Lexer.NextTokenWithoutText();
     if (open.Kind != utkSymbol || Lexer.TokenChars(open) != u"(") {
         Lexer.UngetToken(open);
@@ -124,13 +154,13 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
     int parenDepth = 1;
     int squareDepth = 0;
     int braceDepth = 0;
-    // Sized for the usual calls (a few arguments): no regrowth while reading.
-    Arguments.reserve(4);
-    TQNCallArgument current;
+    TQNCallArgument* current = &Arguments.Items[0];
+    bool bText = TextArgument == 0;
     TQNTokenKind previousKind = utkUnknown;
     const auto closeArgument = [&] {
-        Arguments.push_back(std::move(current));
-        current = TQNCallArgument();
+        ++Arguments.Count;
+        current = Arguments.Count < TQNCallArguments::kKept ? &Arguments.Items[Arguments.Count] : nullptr;
+        bText = Arguments.Count == TextArgument;
         previousKind = utkUnknown;
     };
     TQNToken token;
@@ -182,15 +212,17 @@ bool TQNDeusExEventManager::ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCa
         default:
             break;
         }
-        if (!current.bHasToken) {
-            current.FirstToken = std::move(token); // its text is taken when it is used
-            current.bHasToken = true;
-        } else {
-            if (current.Text.isEmpty())
-                current.Text = Lexer.TokenChars(current.FirstToken).toString();
+        if (!current)
+            continue; // an argument no record keeps anything of
+        if (!current->bHasToken) {
+            current->FirstToken = std::move(token); // its text is taken when it is used
+            current->bHasToken = true;
+        } else if (bText) {
+            if (current->Text.isEmpty())
+                current->Text = Lexer.TokenChars(current->FirstToken).toString();
             if (previousKind != utkSymbol && token.Kind != utkSymbol)
-                current.Text += QLatin1Char(' ');
-            current.Text += chars;
+                current->Text += QLatin1Char(' ');
+            current->Text += chars;
         }
         previousKind = token.Kind;
     }
@@ -211,11 +243,14 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
                                          std::unique_ptr<TQNEventManagerCallSite>& CallSite)
 {
     CallSite.reset();
+    // The name by its characters: a token read without its texts needs none made.
     TQNEventManagerCallKind kind;
-    if (!TryGetCallKind(FunctionToken, kind))
+    if (FunctionToken.Kind != utkIdentifier || !TryGetCallKind(Lexer.TokenChars(FunctionToken), kind))
         return false;
-    std::vector<TQNCallArgument> arguments;
-    if (!ReadCallArguments(Lexer, arguments))
+    // The event type (the second argument) is kept as text.
+    const bool bTyped = kind == emckSend || kind == emckStart || kind == emckEnd;
+    TQNCallArguments arguments;
+    if (!ReadCallArguments(Lexer, bTyped ? 1 : -1, arguments))
         return false;
 
     // Token texts may be views of characters the record does not own (QNLexer.h): the record
@@ -227,19 +262,18 @@ bool TQNDeusExEventManager::TryParseCall(TQNLexer& Lexer, const TQNToken& Functi
     site->Scope = Scope;
     site->SourceLineText = SourceLineText;
 
-    const auto literal = [&](size_t index, TQNToken& token, bool& flag) {
-        if (index >= arguments.size() || !arguments[index].bHasToken)
+    const auto literal = [&](int index, TQNToken& token, bool& flag) {
+        if (index >= arguments.Count || !arguments.Items[index].bHasToken)
             return;
-        Lexer.FillTokenText(arguments[index].FirstToken);
-        if (NormalizeNameToken(arguments[index].FirstToken, token))
+        if (NormalizeNameToken(Lexer, arguments.Items[index].FirstToken, token))
             flag = true;
     };
     literal(0, site->EventToken, site->bEventNameLiteral);
     if (kind == emckSetCallback) {
         literal(1, site->CallbackToken, site->bCallbackNameLiteral);
         literal(2, site->ScoreCallbackToken, site->bScoreCallbackNameLiteral);
-    } else if ((kind == emckSend || kind == emckStart || kind == emckEnd) && arguments.size() > 1) {
-        const TQNCallArgument& type = arguments[1];
+    } else if (bTyped && arguments.Count > 1) {
+        const TQNCallArgument& type = arguments.Items[1];
         site->EventTypeText = type.Text.isEmpty() && type.bHasToken ? Lexer.KeptText(type.FirstToken) : type.Text;
     }
     CallSite = std::move(site);

@@ -71,9 +71,17 @@ public:
 
 // One argument while a call is read.
 struct TQNCallArgument {
-    QString Text; // the texts of its tokens joined; empty for a single token (FirstToken's)
+    QString Text; // the texts of its tokens joined, made only when asked for; empty for a single token
     TQNToken FirstToken;
     bool bHasToken = false;
+};
+
+// The arguments of a call a record keeps something of: the first three (the event, the
+// callback and the score callback, or the event and its type), and how many there are.
+struct TQNCallArguments {
+    static constexpr int kKept = 3;
+    TQNCallArgument Items[kKept];
+    int Count = 0;
 };
 
 class TQNDeusExEventManager {
@@ -102,6 +110,8 @@ public:
     static QString ExtractReceiverExpression(const QString& SourceLineText, std::int32_t FunctionColumn);
 
 private:
-    static bool NormalizeNameToken(const TQNToken& Token, TQNToken& Result);
-    static bool ReadCallArguments(TQNLexer& Lexer, std::vector<TQNCallArgument>& Arguments);
+    static bool TryGetCallKind(QStringView Name, TQNEventManagerCallKind& Kind);
+    static bool NormalizeNameToken(TQNLexer& Lexer, const TQNToken& Token, TQNToken& Result);
+    // Into a fresh Arguments; TextArgument: the argument whose joined text is wanted (-1 for none).
+    static bool ReadCallArguments(TQNLexer& Lexer, int TextArgument, TQNCallArguments& Arguments);
 };

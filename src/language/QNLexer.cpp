@@ -8,11 +8,19 @@
 #include <array>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char16_t kNul = 0;
 constexpr char16_t kLf = 10;
 constexpr char16_t kCr = 13;
+
+// The blanks between tokens besides LF, by bit: space, tab and CR.
+constexpr std::uint64_t kBlanks =
+    (std::uint64_t(1) << u' ') | (std::uint64_t(1) << u'\t') | (std::uint64_t(1) << u'\r');
 
 inline bool IsLineBreakChar(char16_t c)
 {
@@ -166,7 +174,7 @@ void TQNLexer::Reset(const QString& ASourceText)
     mSourceLength = std::int32_t(mSourceText.size());
     mPosition = 1;
     mLine = 1;
-    mColumn = 1;
+    mLineStart = 0;
     mUndoTokens.clear();
     mWords = ThreadWords(); // of the thread that lexes the new text
     // Once a lexer has met a long text it keeps using the store: a parser lexes file after
@@ -213,6 +221,17 @@ void TQNLexer::KeptTexts(const TQNToken& Token, QString& Text, QString& LowerTex
     LowerText = NormalizeIdentifier(Text);
 }
 
+void TQNLexer::KeptTexts(QStringView Chars, QString& Text, QString& LowerText)
+{
+    if (TQNPooledText* word = mWords->Find(Chars)) {
+        Text = word->Text.Copy();
+        LowerText = word->Form.Copy();
+        return;
+    }
+    Text = Chars.toString();
+    LowerText = NormalizeIdentifier(Text);
+}
+
 QString TQNLexer::KeptText(const TQNToken& Token)
 {
     const QStringView chars = TokenChars(Token);
@@ -248,12 +267,51 @@ void TQNLexer::UngetToken(const TQNToken& Token)
 
 namespace {
 
+// What a token's first character makes of it; any character from 128 starts a symbol.
+enum class TFirstChar : std::uint8_t { Symbol, Identifier, Digit, Sign, Slash, DoubleQuote, SingleQuote };
+
+constexpr std::array<TFirstChar, 128> kFirstChars = [] {
+    std::array<TFirstChar, 128> kinds{};
+    for (char16_t c = 0; c < 128; ++c) {
+        if (QNIsIdentifierStart(c))
+            kinds[c] = TFirstChar::Identifier;
+        else if (IsDecimalDigit(c))
+            kinds[c] = TFirstChar::Digit;
+    }
+    kinds[u'+'] = TFirstChar::Sign;
+    kinds[u'-'] = TFirstChar::Sign;
+    kinds[u'/'] = TFirstChar::Slash;
+    kinds[u'"'] = TFirstChar::DoubleQuote;
+    kinds[u'\''] = TFirstChar::SingleQuote;
+    return kinds;
+}();
+
 // Scanners over Data[0, Length): each takes the 0-based index of a token's first character
 // and gives the index after its last. Only a block comment takes a LF.
 
 inline std::int32_t ScanIdentifier(const char16_t* Data, std::int32_t Length, std::int32_t I)
 {
     ++I; // the first character is known to qualify
+#if defined(__SSE2__)
+    // Eight characters per step: most identifiers end within the first. Signed comparisons
+    // leave every character from 0x8000 out, and setting bit 5 lowers the capital letters.
+    const __m128i bit5 = _mm_set1_epi16(0x20);
+    const __m128i beforeA = _mm_set1_epi16(u'a' - 1);
+    const __m128i afterZ = _mm_set1_epi16(u'z' + 1);
+    const __m128i before0 = _mm_set1_epi16(u'0' - 1);
+    const __m128i after9 = _mm_set1_epi16(u'9' + 1);
+    const __m128i underscore = _mm_set1_epi16(u'_');
+    for (; I + 8 <= Length; I += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+        const __m128i lowered = _mm_or_si128(chunk, bit5);
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(lowered, beforeA), _mm_cmplt_epi16(lowered, afterZ));
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(chunk, before0), _mm_cmplt_epi16(chunk, after9));
+        const __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi16(chunk, underscore));
+        const unsigned others = ~unsigned(_mm_movemask_epi8(word)) & 0xFFFFu;
+        if (others != 0)
+            return I + std::int32_t(__builtin_ctz(others) / 2);
+    }
+#endif
     while (I < Length && QNIsIdentifierChar(Data[I]))
         ++I;
     return I;
@@ -276,9 +334,42 @@ std::int32_t ScanObjectConstTail(const char16_t* Data, std::int32_t Length, std:
     return I;
 }
 
+// A symbol from C (D the character after it, or NUL): one character, or two that pair up
+// (">>" may grow into ">>>").
+inline std::int32_t ScanSymbol(const char16_t* Data, std::int32_t Length, std::int32_t I, char16_t C, char16_t D)
+{
+    if (TwoCharSymbolIndex(C, D) < 0)
+        return I + 1;
+    return C == u'>' && D == u'>' && I + 2 < Length && Data[I + 2] == u'>' ? I + 3 : I + 2;
+}
+
+#if defined(__SSE2__)
+// The index of the first character from I on that is one of A, B or C, or of the first
+// character of the last incomplete step of eight (which the caller then reads one by one).
+inline std::int32_t SkipToAnyOf(const char16_t* Data, std::int32_t Length, std::int32_t I, char16_t A, char16_t B,
+                                char16_t C)
+{
+    const __m128i a = _mm_set1_epi16(short(A));
+    const __m128i b = _mm_set1_epi16(short(B));
+    const __m128i c = _mm_set1_epi16(short(C));
+    for (; I + 8 <= Length; I += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, a), _mm_cmpeq_epi16(chunk, b)), _mm_cmpeq_epi16(chunk, c));
+        const unsigned mask = unsigned(_mm_movemask_epi8(found));
+        if (mask != 0)
+            return I + std::int32_t(__builtin_ctz(mask) / 2);
+    }
+    return I;
+}
+#endif
+
 std::int32_t ScanLineComment(const char16_t* Data, std::int32_t Length, std::int32_t I)
 {
     I += 2;
+#if defined(__SSE2__)
+    I = SkipToAnyOf(Data, Length, I, kLf, kCr, kNul);
+#endif
     while (I < Length && !IsLineBreakChar(Data[I]))
         ++I;
     return I;
@@ -298,6 +389,12 @@ TBlockComment ScanBlockComment(const char16_t* Data, std::int32_t Length, std::i
     std::int32_t& p = comment.End;
     int depth = 1;
     while (p < Length) {
+#if defined(__SSE2__)
+        // Only "/", "*" and LF matter inside a comment.
+        p = SkipToAnyOf(Data, Length, p, u'/', u'*', kLf);
+        if (p >= Length)
+            break;
+#endif
         const char16_t c = Data[p];
         const char16_t d = p + 1 < Length ? Data[p + 1] : kNul;
         if (c == u'/' && d == u'*') {
@@ -395,19 +492,19 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments, const TK
     const std::int32_t length = mSourceLength;
     std::int32_t i = mPosition - 1; // 0-based
     std::int32_t line = mLine;
-    std::int32_t column = mColumn;
+    // Every character but a LF moves the column by one: a column is the distance from the
+    // start of its line, which is all that is counted.
+    std::int32_t lineStart = mLineStart;
     for (;;) {
         char16_t c = 0;
         for (; i < length; ++i) {
             c = data[i];
             if (c > u' ') // most characters after a blank start a token
                 break;
-            if (c == u' ' || c == u'\t' || c == u'\r') {
-                ++column;
-            } else if (c == u'\n') {
+            if (c == u'\n') {
                 ++line;
-                column = 1;
-            } else {
+                lineStart = i + 1;
+            } else if (((kBlanks >> c) & 1) == 0) {
                 break;
             }
         }
@@ -415,63 +512,76 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments, const TK
             Token.Kind = utkEndOfFile;
             Token.bClosed = true;
             Token.Line = line;
-            Token.Column = column;
+            Token.Column = i - lineStart + 1;
             Token.StartPos = i + 1;
             Token.EndPos = length;
             break;
         }
         const std::int32_t start = i;
         const std::int32_t startLine = line;
-        const std::int32_t startColumn = column;
+        const std::int32_t startColumn = i - lineStart + 1;
         TQNTokenKind kind;
         bool bClosed = true;
         std::int32_t end;
-        if (QNIsIdentifierStart(c)) { // most tokens
+        // One look at the first character tells most tokens apart.
+        const TFirstChar first = c < 128 ? kFirstChars[c] : TFirstChar::Symbol;
+        const char16_t d = first != TFirstChar::Identifier && i + 1 < length ? data[i + 1] : kNul;
+        switch (first) {
+        case TFirstChar::Identifier: // most tokens
             end = ScanIdentifier(data, length, i);
             kind = utkIdentifier;
             if (end < length && data[end] == u'\'') [[unlikely]] {
                 kind = utkObjectConst;
                 end = ScanObjectConstTail(data, length, end, bClosed);
             }
-            column += end - i;
-        } else {
-            const char16_t d = i + 1 < length ? data[i + 1] : kNul;
-            if (c == u'/' && (d == u'/' || d == u'*')) {
-                if (d == u'/') {
-                    end = ScanLineComment(data, length, i);
-                    column += end - i;
-                } else {
-                    const TBlockComment comment = ScanBlockComment(data, length, i);
-                    end = comment.End;
-                    line += comment.Lines;
-                    column = comment.LineStart < 0 ? column + (end - i) : end - comment.LineStart + 1;
-                    bClosed = comment.bClosed;
-                }
-                kind = utkComment;
-                if (!bIncludeComments) {
-                    i = end;
-                    continue; // dropped comments never get a text
-                }
-            } else if (IsDecimalDigit(c) || ((c == u'+' || c == u'-') && IsDecimalDigit(d))) {
-                bool bFloat = false;
-                end = ScanNumber(data, length, i, bFloat);
-                kind = bFloat ? utkFloat : utkInteger;
-                column += end - i;
-            } else if (c == u'"') {
-                kind = utkString;
-                end = ScanQuoted(data, length, i, u'"', true, bClosed);
-                column += end - i;
-            } else if (c == u'\'') {
-                kind = utkName;
-                end = ScanQuoted(data, length, i, u'\'', false, bClosed);
-                column += end - i;
-            } else {
+            break;
+        case TFirstChar::Slash:
+            if (d != u'/' && d != u'*') {
+                end = ScanSymbol(data, length, i, c, d);
                 kind = utkSymbol;
-                end = i + 1;
-                if (TwoCharSymbolIndex(c, d) >= 0)
-                    end = c == u'>' && d == u'>' && i + 2 < length && data[i + 2] == u'>' ? i + 3 : i + 2;
-                column += end - i;
+                break;
             }
+            if (d == u'/') {
+                end = ScanLineComment(data, length, i);
+            } else {
+                const TBlockComment comment = ScanBlockComment(data, length, i);
+                end = comment.End;
+                line += comment.Lines;
+                if (comment.LineStart >= 0)
+                    lineStart = comment.LineStart;
+                bClosed = comment.bClosed;
+            }
+            kind = utkComment;
+            if (!bIncludeComments) {
+                i = end;
+                continue; // dropped comments never get a text
+            }
+            break;
+        case TFirstChar::Sign:
+            if (!IsDecimalDigit(d)) {
+                end = ScanSymbol(data, length, i, c, d);
+                kind = utkSymbol;
+                break;
+            }
+            [[fallthrough]];
+        case TFirstChar::Digit: {
+            bool bFloat = false;
+            end = ScanNumber(data, length, i, bFloat);
+            kind = bFloat ? utkFloat : utkInteger;
+            break;
+        }
+        case TFirstChar::DoubleQuote:
+            kind = utkString;
+            end = ScanQuoted(data, length, i, u'"', true, bClosed);
+            break;
+        case TFirstChar::SingleQuote:
+            kind = utkName;
+            end = ScanQuoted(data, length, i, u'\'', false, bClosed);
+            break;
+        default: // TFirstChar::Symbol
+            end = ScanSymbol(data, length, i, c, d);
+            kind = utkSymbol;
+            break;
         }
         i = end;
         if (!Keep(kind, data + start, end - start))
@@ -492,7 +602,7 @@ inline void TQNLexer::ReadToken(TQNToken& Token, bool bIncludeComments, const TK
     }
     mPosition = i + 1;
     mLine = line;
-    mColumn = column;
+    mLineStart = lineStart;
 }
 
 namespace {
@@ -532,7 +642,7 @@ void TQNLexer::NextTokenWithoutText(TQNToken& Token, const TQNTokenFilter& Filte
     ReadToken<false>(Token, false, [&Filter](TQNTokenKind Kind, const char16_t* Chars, std::int32_t Length) {
         if (Kind == utkSymbol)
             return Length == 1 && Filter.TakesSymbol(Chars[0]);
-        return Kind == utkIdentifier && Filter.Word && Filter.Word(QStringView(Chars, Length));
+        return Kind == utkIdentifier && Filter.MayTakeWord(Chars, Length) && Filter.Word(QStringView(Chars, Length));
     });
 }
 

@@ -57,18 +57,34 @@ struct TQNToken {
 };
 
 // The tokens a scanning loop reacts to (TQNLexer::NextTokenWithoutText): one-character symbols
-// by their character, identifiers by Word.
+// by their character, identifiers by Word. Optionally WordFirstLetters tells, by length up to
+// WordLongest, a bit per first letter ('a' or 'A' is bit 0), the identifiers Word may take:
+// the others (and those not starting with a letter) are passed over without asking it.
 struct TQNTokenFilter {
     std::uint64_t Symbols[2] = {0, 0}; // bit c for each symbol character c below 128
     bool (*Word)(QStringView Chars) = nullptr;
+    const std::uint32_t* WordFirstLetters = nullptr;
+    std::int32_t WordLongest = 0;
 
-    constexpr TQNTokenFilter(std::initializer_list<char16_t> SymbolChars, bool (*AWord)(QStringView) = nullptr)
-        : Word(AWord)
+    constexpr TQNTokenFilter(std::initializer_list<char16_t> SymbolChars, bool (*AWord)(QStringView) = nullptr,
+                             const std::uint32_t* AWordFirstLetters = nullptr, std::int32_t AWordLongest = 0)
+        : Word(AWord), WordFirstLetters(AWordFirstLetters), WordLongest(AWordLongest)
     {
         for (const char16_t c : SymbolChars)
             Symbols[c >> 6] |= std::uint64_t(1) << (c & 63);
     }
     constexpr bool TakesSymbol(char16_t C) const { return C < 128 && ((Symbols[C >> 6] >> (C & 63)) & 1) != 0; }
+    // Whether Word is to be asked about an identifier.
+    constexpr bool MayTakeWord(const char16_t* Chars, std::int32_t Length) const
+    {
+        if (!Word)
+            return false;
+        if (!WordFirstLetters)
+            return true;
+        const char16_t first = char16_t(Chars[0] | 0x20);
+        return Length <= WordLongest && first >= u'a' && first <= u'z' &&
+               ((WordFirstLetters[Length] >> (first - u'a')) & 1) != 0;
+    }
 };
 
 // A lexer belongs to the one thread that uses it. Symbol texts, and the short texts of long
@@ -126,6 +142,8 @@ public:
     // own their characters, for what a parse keeps: copies of the thread's stored word when
     // it is short, new strings otherwise.
     void KeptTexts(const TQNToken& Token, QString& Text, QString& LowerText);
+    // The same for any characters (part of a token, say).
+    void KeptTexts(QStringView Chars, QString& Text, QString& LowerText);
     QString KeptText(const TQNToken& Token);
     // The thread's stored word with the token's characters (QNTextPool.h), or null (too long,
     // or the store is full). Valid on this thread for the whole run.
@@ -145,7 +163,7 @@ public:
     std::int32_t SourceLength() const { return mSourceLength; }
     std::int32_t Position() const { return mPosition; }
     std::int32_t Line() const { return mLine; }
-    std::int32_t Column() const { return mColumn; }
+    std::int32_t Column() const { return mPosition - mLineStart; }
 
 private:
     template <bool bTexts, class TKeep>
@@ -159,7 +177,7 @@ private:
     std::int32_t mSourceLength = 0;
     std::int32_t mPosition = 1;
     std::int32_t mLine = 1;
-    std::int32_t mColumn = 1;
+    std::int32_t mLineStart = 0; // 0-based index of the first character of the current line
     std::vector<TQNToken> mUndoTokens;
     bool mPoolWords = false;       // whether word texts come from the thread's store
     TQNTextPool* mWords = nullptr; // the thread's store (ThreadWords), set by Reset

@@ -112,7 +112,10 @@ std::unique_ptr<TQNParsedFile> TQNParser::ParseText(const QString& AFileName, co
     mLexer.Reset(mSourceText);
     // A parse keeps about a third of its text (declaration texts, doc comments).
     mTexts.SetBlockSize(text.size() / 3);
+    // Sized for the usual scripts, a symbol per 64 characters and a fold range per 256, so
+    // that these lists seldom regrow.
     parsedFile->Symbols.reserve(size_t(text.size() / 64));
+    parsedFile->CodeFoldRanges.reserve(size_t(text.size() / 256));
     mParsedFile = parsedFile.get();
     ParseTopLevel(false, 0);
     return parsedFile;
@@ -125,6 +128,19 @@ TQNParser::TKeptName TQNParser::KeptName(const TQNToken& Token)
     if (!name.Word)
         mLexer.KeptTexts(Token, name.Name, name.Key);
     return name;
+}
+
+QString TQNParser::JoinedText(std::initializer_list<QStringView> Parts)
+{
+    qsizetype length = 0;
+    for (const QStringView part : Parts)
+        length += part.size();
+    if (length == 0)
+        return {};
+    char16_t* out = mTexts.Reserve(length);
+    for (const QStringView part : Parts)
+        out = std::copy(part.utf16(), part.utf16() + part.size(), out);
+    return mTexts.Finish(length);
 }
 
 const TQNSymbolScopePtr& TQNParser::CurrentScope(bool bInState, TKeptName* Function)
@@ -216,7 +232,6 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
         }
         const TWord word = ClassifyWord(mLexer, token);
         if (word == TWord::EventManagerCall) {
-            mLexer.FillTokenText(token); // a call site keeps its token
             if (TryParseEventManagerCall(token))
                 continue;
         }

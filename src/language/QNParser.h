@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -128,6 +129,10 @@ private:
     void AddInlineEnumSymbolsFromTokens(TTokenList& Tokens);
     void AddVariablesFromTokens(TTokenList& Tokens, TQNSymbolKind Kind, TKeptName* Function,
                                 const TQNToken& AnchorToken);
+
+    // The parts one after another as one text the parse keeps (mTexts); null when all are
+    // empty.
+    QString JoinedText(std::initializer_list<QStringView> Parts);
 
     // Source-line operations: doc comments, declaration texts, default values, resources.
     QStringView GetSourceLine(std::int32_t ALine) const;

@@ -1,6 +1,7 @@
 #include "QNParserPrivate.h"
 
 #include "QNParserWords.h"
+#include "QNShareableText.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,37 +13,44 @@ namespace {
 
 using TSegment = std::pair<qsizetype, qsizetype>; // first token, one past the last
 
-// No space before closers, separators and openers; none after openers and ".".
-bool NoSpaceBefore(const TQNLexer& Lexer, const TQNToken& Token)
-{
-    if (ClosingAngleCount(Lexer, Token) > 0)
-        return true;
-    switch (SymbolChar(Lexer, Token)) {
-    case u']':
-    case u')':
-    case u',':
-    case u';':
-    case u'.':
-    case u'[':
-    case u'(':
-    case u'<':
-        return true;
-    default:
-        return false;
-    }
-}
+// A token's characters and how they join their neighbours': no space before closers,
+// separators and openers (">" runs close angle brackets, as in array<class<Actor>>); none
+// after openers and ".".
+struct TJoinedToken {
+    QStringView Chars;
+    bool bNoSpaceBefore = false;
+    bool bNoSpaceAfter = false;
+};
 
-bool NoSpaceAfter(const TQNLexer& Lexer, const TQNToken& Token)
+TJoinedToken JoinedToken(const TQNLexer& Lexer, const TQNToken& Token)
 {
-    switch (SymbolChar(Lexer, Token)) {
-    case u'[':
-    case u'(':
-    case u'<':
-    case u'.':
-        return true;
-    default:
-        return false;
+    TJoinedToken joined{Lexer.TokenChars(Token)};
+    if (Token.Kind != utkSymbol)
+        return joined;
+    const qsizetype n = joined.Chars.size();
+    if (n == 1) {
+        switch (joined.Chars.front().unicode()) {
+        case u'.':
+        case u'[':
+        case u'(':
+        case u'<':
+            joined.bNoSpaceAfter = true;
+            joined.bNoSpaceBefore = true;
+            break;
+        case u']':
+        case u')':
+        case u',':
+        case u';':
+        case u'>':
+            joined.bNoSpaceBefore = true;
+            break;
+        default:
+            break;
+        }
+    } else if (n <= 3) {
+        joined.bNoSpaceBefore = ClosingAngleCount(Lexer, Token) > 0;
     }
+    return joined;
 }
 
 // Prefix followed by the texts of Tokens[First..Last] joined (indices outside the list are
@@ -56,37 +64,37 @@ QString TokenListToText(TQNLexer& Lexer, TQNTextBlocks& Texts, std::vector<TQNTo
     // nearly every declaration.
     qsizetype length = Prefix.size();
     qsizetype count = 0;
-    TQNToken* previous = nullptr;
+    qsizetype single = -1; // the one token with characters, while there is one
+    bool bNoSpaceAfterPrevious = true;
     for (qsizetype i = First; i <= Last; ++i) {
-        TQNToken& token = Tokens[size_t(i)];
-        const qsizetype size = TokenLength(Lexer, token);
-        if (size == 0)
+        const TJoinedToken token = JoinedToken(Lexer, Tokens[size_t(i)]);
+        if (token.Chars.isEmpty())
             continue;
-        length += size + (previous && !NoSpaceBefore(Lexer, token) && !NoSpaceAfter(Lexer, *previous) ? 1 : 0);
-        previous = &token;
+        length += token.Chars.size() + (count > 0 && !token.bNoSpaceBefore && !bNoSpaceAfterPrevious ? 1 : 0);
+        bNoSpaceAfterPrevious = token.bNoSpaceAfter;
+        single = i;
         ++count;
     }
     // Most type texts are one word: share the stored word instead of copying it.
     if (count == 1 && Prefix.isEmpty())
-        return Lexer.KeptText(*previous);
+        return Lexer.KeptText(Tokens[size_t(single)]);
     if (length == 0)
         return QString(length, Qt::Uninitialized);
     char16_t* const start = Texts.Reserve(length);
     char16_t* out = std::copy(Prefix.utf16(), Prefix.utf16() + Prefix.size(), start);
-    previous = nullptr;
+    bool bFirst = true;
     for (qsizetype i = First; i <= Last; ++i) {
-        TQNToken& token = Tokens[size_t(i)];
-        const QStringView chars = Lexer.TokenChars(token);
-        if (chars.isEmpty())
+        const TJoinedToken token = JoinedToken(Lexer, Tokens[size_t(i)]);
+        if (token.Chars.isEmpty())
             continue;
-        if (previous && !NoSpaceBefore(Lexer, token) && !NoSpaceAfter(Lexer, *previous))
+        if (!bFirst && !token.bNoSpaceBefore && !bNoSpaceAfterPrevious)
             *out++ = u' ';
-        out = std::copy(chars.utf16(), chars.utf16() + chars.size(), out);
-        previous = &token;
+        out = std::copy(token.Chars.utf16(), token.Chars.utf16() + token.Chars.size(), out);
+        bNoSpaceAfterPrevious = token.bNoSpaceAfter;
+        bFirst = false;
     }
     return Texts.Finish(length);
 }
-
 
 // Splits at commas outside every pair of parentheses, angle, square brackets and braces.
 void SplitDeclarationSegments(const TQNLexer& Lexer, const std::vector<TQNToken>& Tokens,
@@ -206,15 +214,10 @@ QString ExtractReturnTypeText(TQNLexer& Lexer, TQNTextBlocks& Texts, std::vector
     return {};
 }
 
-// The words a function body's scan looks at; it passes over every other token but braces and
-// statement ends.
-bool IsFunctionBodyWord(QStringView Chars)
-{
-    const TWord word = ClassifyIdentifierChars(Chars);
-    return word == TWord::EventManagerCall || word == TWord::Local || IsControlBlockLeadWord(word);
-}
-
-constexpr TQNTokenFilter kFunctionBodyTokens({u'{', u'}', u';'}, &IsFunctionBodyWord);
+// A function body's scan passes over every token but braces, statement ends and the words it
+// reacts to.
+constexpr TQNTokenFilter kFunctionBodyTokens({u'{', u'}', u';'}, &IsFunctionBodyWordChars,
+                                             Detail::kBodyFirstLetters.data(), std::int32_t(Detail::kLongestWord));
 
 QString MergeDocComments(const QString& LeadingComment, const QString& TrailingComment)
 {
@@ -498,7 +501,6 @@ void TQNParser::ParseFunctionBody(TKeptName& Function, const TQNToken& OpenBrace
         const QStringView chars = mLexer.TokenChars(token);
         const TWord word = token.Kind == utkIdentifier ? ClassifyIdentifierChars(chars) : TWord::None;
         if (word == TWord::EventManagerCall) {
-            mLexer.FillTokenText(token); // a call site keeps its token
             if (TryParseEventManagerCall(token))
                 continue;
         }
@@ -611,7 +613,7 @@ void TQNParser::ParseStateLabelDeclaration(const TQNToken& LabelToken)
         return;
     }
     TQNSymbol* symbol = AddSymbol(uskStateLabel, LabelToken, QString(), true);
-    symbol->DeclarationText = symbol->Name + QLatin1Char(':');
+    symbol->DeclarationText = JoinedText({symbol->Name, u":"});
     symbol->SetDocComment(ExtractLeadingDocComment(LabelToken));
 }
 
@@ -638,9 +640,9 @@ void TQNParser::ParseStructDeclaration(const TQNToken& StructToken, int Depth)
         TKeptName name = KeptName(nameToken);
         TQNSymbol* symbol = AddSymbol(uskStruct, name.CopyName(), name.CopyKey(), nameToken, parentName, true);
         symbol->SetDocComment(ExtractLeadingDocComment(StructToken));
-        symbol->DeclarationText = QLatin1String("struct ") + symbol->Name;
-        if (!parentName.isEmpty())
-            symbol->DeclarationText += QLatin1String(" extends ") + parentName;
+        symbol->DeclarationText = parentName.isEmpty()
+                                      ? JoinedText({u"struct ", symbol->Name})
+                                      : JoinedText({u"struct ", symbol->Name, u" extends ", parentName});
         ParseNestedBody(ufkStruct, std::move(name), StructToken, Depth);
         return;
     }
@@ -656,7 +658,7 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
     TKeptName name = KeptName(nameToken);
     TQNSymbol* symbol = AddSymbol(uskEnum, name.CopyName(), name.CopyKey(), nameToken, QString(), true);
     symbol->SetDocComment(ExtractLeadingDocComment(EnumToken));
-    symbol->DeclarationText = QLatin1String("enum ") + symbol->Name;
+    symbol->DeclarationText = JoinedText({u"enum ", symbol->Name});
 
     for (;;) {
         const TQNToken token = NextToken();
@@ -686,13 +688,12 @@ void TQNParser::ParseEnumDeclaration(const TQNToken& EnumToken)
 
 void TQNParser::ParseDefaultProperties(const TQNToken& KeywordToken)
 {
-    ParseKeywordBlock(KeywordToken, uskDefaultProperties, ufkDefaultProperties,
-                      QString::fromLatin1("defaultproperties"));
+    ParseKeywordBlock(KeywordToken, uskDefaultProperties, ufkDefaultProperties, QNSharedText(u"defaultproperties"));
 }
 
 void TQNParser::ParseReplication(const TQNToken& KeywordToken)
 {
-    ParseKeywordBlock(KeywordToken, uskReplication, ufkReplication, QString::fromLatin1("replication"));
+    ParseKeywordBlock(KeywordToken, uskReplication, ufkReplication, QNSharedText(u"replication"));
 }
 
 // The keyword's symbol, then its brace block skipped whole and folded; only the default
@@ -745,11 +746,10 @@ void TQNParser::ParseCppBitmaskDeclaration()
 
 void TQNParser::ParseDirective(const TQNToken& HashToken)
 {
-    // Directive lines are few: their tokens come with their texts.
     TTokenList& tokens = mDeclarationTokens;
     tokens.clear();
     for (;;) {
-        TQNToken token = mLexer.NextToken(false);
+        TQNToken token = NextToken();
         if (IsEndToken(token))
             break;
         if (token.Line != HashToken.Line) {

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace QNParserDetail;
 
 namespace {
@@ -14,11 +18,50 @@ namespace {
 // the line above nearly every declaration, so kept cheaper than a general substring search.
 qsizetype IndexOfPair(QStringView S, char16_t A, char16_t B)
 {
-    for (qsizetype i = 0; i + 1 < S.size(); ++i) {
-        if (S[i].unicode() == A && S[i + 1].unicode() == B)
+    const char16_t* chars = S.utf16();
+    const qsizetype n = S.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters a step: A is rare in most lines. The character after each step's last
+    // is within S.
+    const __m128i first = _mm_set1_epi16(short(A));
+    for (; i + 8 < n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, first))); mask != 0;
+             mask &= ~(3u << __builtin_ctz(mask))) {
+            const qsizetype at = i + __builtin_ctz(mask) / 2;
+            if (chars[at + 1] == B)
+                return at;
+        }
+    }
+#endif
+    for (; i + 1 < n; ++i) {
+        if (chars[i] == A && chars[i + 1] == B)
             return i;
     }
     return -1;
+}
+
+// Where S first holds a CR or NUL from From on, or S's size.
+qsizetype IndexOfCrOrNul(QStringView S, qsizetype From)
+{
+    const char16_t* chars = S.utf16();
+    const qsizetype n = S.size();
+    qsizetype i = From;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        const unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, nul))));
+        if (mask != 0)
+            return i + __builtin_ctz(mask) / 2;
+    }
+#endif
+    while (i < n && chars[i] != u'\r' && chars[i] != 0)
+        ++i;
+    return i;
 }
 
 bool ContainsPair(QStringView S, char16_t A, char16_t B)
@@ -33,12 +76,7 @@ QStringView StripLineCommentText(QStringView LineText)
     if (!s.startsWith(u"//"))
         return {};
     // The comment ends where the lexer ends it: at a CR (or NUL) inside the line as well.
-    for (qsizetype i = 2; i < s.size(); ++i) {
-        if (s[i] == QLatin1Char('\r') || s[i].isNull()) {
-            s.truncate(i);
-            break;
-        }
-    }
+    s.truncate(IndexOfCrOrNul(s, 2));
     s = s.mid(2);
     if (s.startsWith(u'/') || s.startsWith(u'!'))
         s = s.mid(1);
@@ -205,11 +243,21 @@ QStringView ReadWord(QStringView S, qsizetype& I)
 }
 
 // The value token after "Key =" in a directive, searched from the start of the list.
+// Whether a token of Lexer's text, read with or without its texts, is the identifier Word in
+// any case.
+bool IsDirectiveWord(const TQNLexer& Lexer, const TQNToken& Token, QLatin1StringView Word)
+{
+    if (Token.Kind != utkIdentifier)
+        return false;
+    const QStringView chars = Lexer.TokenChars(Token);
+    return chars.size() == Word.size() && chars.compare(Word, Qt::CaseInsensitive) == 0;
+}
+
 bool TryGetDirectiveValueToken(const TQNLexer& Lexer, const std::vector<TQNToken>& Tokens, QLatin1StringView KeyName,
                                TQNToken& ValueToken)
 {
     for (size_t i = 0; i + 2 < Tokens.size(); ++i) {
-        if (Tokens[i].IsIdentifier(KeyName) && SymbolChar(Lexer, Tokens[i + 1]) == u'=') {
+        if (IsDirectiveWord(Lexer, Tokens[i], KeyName) && SymbolChar(Lexer, Tokens[i + 1]) == u'=') {
             ValueToken = Tokens[i + 2];
             return true;
         }
@@ -376,20 +424,39 @@ QString TQNParser::ExtractDeclarationTextFromSource(const TQNToken& StartToken, 
         const QStringView piece = from > to ? QStringView() : TrimRight(line.mid(from - 1, to - from + 1));
         return piece.isEmpty() ? QString() : mTexts.Keep(piece);
     }
-    QString text;
-    for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
-        const QStringView line = GetSourceLine(l);
+    // The lines' pieces, measured first and then written once; a CR LF goes before each piece
+    // that follows some text.
+    const auto piece = [&](std::int32_t Line, QStringView& Piece) {
+        const QStringView line = GetSourceLine(Line);
         if (line.isEmpty())
-            continue;
-        const qsizetype from = std::max<qsizetype>(l == StartToken.Line ? StartToken.Column : 1, 1);
-        const qsizetype to = std::min<qsizetype>(l == EndToken.Line ? endColumn : line.size(), line.size());
+            return false;
+        const qsizetype from = std::max<qsizetype>(Line == StartToken.Line ? StartToken.Column : 1, 1);
+        const qsizetype to = std::min<qsizetype>(Line == EndToken.Line ? endColumn : line.size(), line.size());
         if (from > to)
-            continue;
-        if (!text.isEmpty())
-            text += kCrLf;
-        text += TrimRight(line.mid(from - 1, to - from + 1));
+            return false;
+        Piece = TrimRight(line.mid(from - 1, to - from + 1));
+        return true;
+    };
+    qsizetype length = 0;
+    QStringView text;
+    for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
+        if (piece(l, text))
+            length += (length > 0 ? kCrLf.size() : 0) + text.size();
     }
-    return text;
+    if (length == 0)
+        return {};
+    char16_t* const start = mTexts.Reserve(length);
+    char16_t* out = start;
+    for (std::int32_t l = StartToken.Line; l <= EndToken.Line; ++l) {
+        if (!piece(l, text))
+            continue;
+        if (out != start) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        }
+        out = std::copy(text.utf16(), text.utf16() + text.size(), out);
+    }
+    return mTexts.Finish(length);
 }
 
 void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, const TQNToken& CloseBraceToken)
@@ -462,23 +529,24 @@ void TQNParser::AddDefaultPropertyAssignments(const TQNToken& OpenBraceToken, co
 
 void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
 {
-    if (Tokens.size() < 3 || !Tokens[0].IsIdentifier(QLatin1StringView("exec")) ||
-        !Tokens[2].IsIdentifier(QLatin1StringView("import")))
+    // The tokens come without their texts: only the values' are made.
+    if (Tokens.size() < 3 || !IsDirectiveWord(mLexer, Tokens[0], QLatin1StringView("exec")) ||
+        !IsDirectiveWord(mLexer, Tokens[2], QLatin1StringView("import")))
         return;
     TQNSymbolKind kind;
     QString typeName;
     QLatin1StringView key;
-    if (Tokens[1].IsIdentifier(QLatin1StringView("mesh"))) {
+    if (IsDirectiveWord(mLexer, Tokens[1], QLatin1StringView("mesh"))) {
         kind = uskMeshResource;
-        typeName = QString::fromLatin1("Mesh");
+        typeName = QNSharedText(u"Mesh");
         key = QLatin1StringView("mesh");
-    } else if (Tokens[1].IsIdentifier(QLatin1StringView("texture"))) {
+    } else if (IsDirectiveWord(mLexer, Tokens[1], QLatin1StringView("texture"))) {
         kind = uskTextureResource;
-        typeName = QString::fromLatin1("Texture");
+        typeName = QNSharedText(u"Texture");
         key = QLatin1StringView("name");
-    } else if (Tokens[1].IsIdentifier(QLatin1StringView("audio"))) {
+    } else if (IsDirectiveWord(mLexer, Tokens[1], QLatin1StringView("audio"))) {
         kind = uskSoundResource;
-        typeName = QString::fromLatin1("Sound");
+        typeName = QNSharedText(u"Sound");
         key = QLatin1StringView("name");
     } else {
         return;
@@ -487,14 +555,18 @@ void TQNParser::AddExecImportResourceSymbol(const TTokenList& Tokens)
     TQNToken rawValue;
     TQNToken valueToken;
     QString valueText;
-    if (!TryGetDirectiveValueToken(mLexer, Tokens, key, rawValue) ||
-        !TryNormalizeDirectiveValueToken(rawValue, valueToken, valueText))
+    if (!TryGetDirectiveValueToken(mLexer, Tokens, key, rawValue))
+        return;
+    mLexer.FillTokenText(rawValue);
+    if (!TryNormalizeDirectiveValueToken(rawValue, valueToken, valueText))
         return;
     QString groupText;
     TQNToken rawGroup;
     TQNToken groupToken;
-    if (!TryGetDirectiveValueToken(mLexer, Tokens, QLatin1StringView("group"), rawGroup) ||
-        !TryNormalizeDirectiveValueToken(rawGroup, groupToken, groupText))
+    const bool bGroup = TryGetDirectiveValueToken(mLexer, Tokens, QLatin1StringView("group"), rawGroup);
+    if (bGroup)
+        mLexer.FillTokenText(rawGroup);
+    if (!bGroup || !TryNormalizeDirectiveValueToken(rawGroup, groupToken, groupText))
         groupText.clear();
 
     // The texts may be views of token texts: kept as texts that own their characters.

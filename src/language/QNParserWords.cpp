@@ -120,12 +120,22 @@ inline bool SameLowerCaseWord(const char16_t* Text, const char16_t* Word, std::s
 
 } // namespace
 
-constexpr std::array<std::uint32_t, Detail::kLongestWord + 1> Detail::kFirstLetters = [] {
-    std::array<std::uint32_t, Detail::kLongestWord + 1> letters{};
+namespace {
+
+template <typename TTakes>
+constexpr Detail::TFirstLetters FirstLettersOf(TTakes Takes)
+{
+    Detail::TFirstLetters letters{};
     for (const TWordEntry& entry : kWordTable)
-        letters[std::size_t(entry.Text.size())] |= 1u << (entry.Text.data()[0] - 'a');
+        if (Takes(entry.Word))
+            letters[std::size_t(entry.Text.size())] |= 1u << (entry.Text.data()[0] - 'a');
     return letters;
-}();
+}
+
+} // namespace
+
+constexpr Detail::TFirstLetters Detail::kFirstLetters = FirstLettersOf([](TWord) { return true; });
+constexpr Detail::TFirstLetters Detail::kBodyFirstLetters = FirstLettersOf(&IsFunctionBodyWord);
 
 TWord Detail::ClassifyCandidate(QStringView Chars)
 {

@@ -66,9 +66,21 @@ enum class TWord : std::uint8_t {
 
 namespace Detail {
 constexpr qsizetype kLongestWord = 20;
-// By length, a bit per first letter ('a' is bit 0) of the words of that length.
-extern const std::array<std::uint32_t, kLongestWord + 1> kFirstLetters;
+using TFirstLetters = std::array<std::uint32_t, kLongestWord + 1>;
+// By length, a bit per first letter ('a' is bit 0) of the words of that length: of all words,
+// and of those a function body's scan reacts to.
+extern const TFirstLetters kFirstLetters;
+extern const TFirstLetters kBodyFirstLetters;
 TWord ClassifyCandidate(QStringView Chars);
+
+inline bool MayBeWord(QStringView Chars, const TFirstLetters& Letters)
+{
+    const qsizetype n = Chars.size();
+    if (n == 0 || n > kLongestWord)
+        return false;
+    const char16_t first = char16_t(Chars.front().unicode() | 0x20);
+    return first >= u'a' && first <= u'z' && (Letters[std::size_t(n)] & (1u << (first - u'a'))) != 0;
+}
 } // namespace Detail
 
 // The word of an identifier's characters, in any case; None for any other text. Identifiers
@@ -76,13 +88,7 @@ TWord ClassifyCandidate(QStringView Chars);
 // letter. Inline: most identifiers fail on their length and first letter alone.
 inline TWord ClassifyIdentifierChars(QStringView Chars)
 {
-    const qsizetype n = Chars.size();
-    if (n == 0 || n > Detail::kLongestWord)
-        return TWord::None;
-    const char16_t first = char16_t(Chars.front().unicode() | 0x20);
-    if (first < u'a' || first > u'z' || !(Detail::kFirstLetters[std::size_t(n)] & (1u << (first - u'a'))))
-        return TWord::None;
-    return Detail::ClassifyCandidate(Chars);
+    return Detail::MayBeWord(Chars, Detail::kFirstLetters) ? Detail::ClassifyCandidate(Chars) : TWord::None;
 }
 
 // The word of a token of Lexer's current text, read with or without its texts.
@@ -113,9 +119,23 @@ inline bool IsStructModifier(TWord Word)
            Word == TWord::NoExport;
 }
 
-inline bool IsControlBlockLeadWord(TWord Word)
+constexpr bool IsControlBlockLeadWord(TWord Word)
 {
     return Word >= TWord::If && Word <= TWord::Switch;
+}
+
+// The words a function body's scan reacts to: "local", the control words and the event-manager
+// calls.
+constexpr bool IsFunctionBodyWord(TWord Word)
+{
+    return Word == TWord::Local || IsControlBlockLeadWord(Word) || Word == TWord::EventManagerCall;
+}
+
+// Whether an identifier's characters are such a word. Most identifiers of a body fail on
+// their length and first letter alone, being none of the few words.
+inline bool IsFunctionBodyWordChars(QStringView Chars)
+{
+    return Detail::MayBeWord(Chars, Detail::kBodyFirstLetters) && IsFunctionBodyWord(Detail::ClassifyCandidate(Chars));
 }
 
 } // namespace QNParserWords

@@ -446,6 +446,86 @@ TEST(Lexer, FilteredReadsGiveTheTakenTokensOfAFullRead)
     EXPECT_EQ(token.Kind, utkEndOfFile);
 }
 
+namespace {
+
+bool AnyWord(QStringView)
+{
+    return true;
+}
+
+} // namespace
+
+// With first letters by length, a filter takes only the identifiers of those lengths and
+// letters (in any case) that its word test takes.
+TEST(Lexer, FilterPassesOverWordsOfOtherLengthsAndFirstLetters)
+{
+    static constexpr std::uint32_t kLetters[] = {0, 0, 0, (1u << (u'a' - u'a')) | (1u << (u'd' - u'a'))};
+    constexpr TQNTokenFilter filter({u';'}, &AnyWord, kLetters, 3);
+    TQNLexer lexer(QStringLiteral("abc Abd dog cat ab abcd _ab xy9 Dab; b"));
+    std::vector<QString> taken;
+    for (TQNToken token; lexer.NextTokenWithoutText(token, filter), token.Kind != utkEndOfFile;)
+        taken.push_back(lexer.TokenChars(token).toString());
+    EXPECT_EQ(taken, (std::vector<QString>{QStringLiteral("abc"), QStringLiteral("Abd"), QStringLiteral("dog"),
+                                           QStringLiteral("Dab"), QStringLiteral(";")}));
+}
+
+// Identifiers and comments end exactly where their characters do, whatever their length (the
+// scanners take several characters a step), also at the end of the text and before
+// characters from 128 on.
+TEST(Lexer, TokensOfEveryLengthEndWhereTheirCharactersDo)
+{
+    for (int n = 1; n <= 20; ++n) {
+        SCOPED_TRACE(testing::Message() << "length " << n);
+        const QString run(n, QLatin1Char('w'));
+        const struct {
+            QString Text;
+            bool bComments;
+            TQNTokenKind Kind; // of the first token
+            int EndPos;        // of the first token
+            int NextLine;      // of the token after it, 0 for none
+            int NextColumn;
+        } cases[] = {
+            {run, false, utkIdentifier, n, 0, 0},
+            {run + QStringLiteral("("), false, utkIdentifier, n, 1, n + 1},
+            {run + QChar(0xE9) + QStringLiteral("x"), false, utkIdentifier, n, 1, n + 1},
+            {run + QChar(0xFF21), false, utkIdentifier, n, 1, n + 1},
+            {QStringLiteral("_") + run + QStringLiteral("9 x"), false, utkIdentifier, n + 2, 1, n + 4},
+            {QStringLiteral("//") + run, true, utkComment, n + 2, 0, 0},
+            {QStringLiteral("//") + run + QStringLiteral("\rx"), true, utkComment, n + 2, 1, n + 4},
+            {QStringLiteral("//") + run + QStringLiteral("\nx"), true, utkComment, n + 2, 2, 1},
+            {QStringLiteral("/*") + run + QStringLiteral("*/x"), true, utkComment, n + 4, 1, n + 5},
+            {QStringLiteral("/*") + run + QStringLiteral("\n") + run + QStringLiteral("*/x"), true, utkComment,
+             2 * n + 5, 2, n + 3},
+            {QStringLiteral("/*/*") + run + QStringLiteral("*/") + run + QStringLiteral("*/x"), true, utkComment,
+             2 * n + 8, 1, 2 * n + 9},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Text.toStdString());
+            const std::vector<TQNToken> tokens = LexAll(c.Text, c.bComments);
+            ASSERT_FALSE(tokens.empty());
+            EXPECT_EQ(tokens[0].Kind, c.Kind);
+            EXPECT_EQ(tokens[0].StartPos, 1);
+            EXPECT_EQ(tokens[0].EndPos, c.EndPos);
+            EXPECT_TRUE(tokens[0].bClosed);
+            ASSERT_EQ(tokens.size() > 1, c.NextLine > 0);
+            if (c.NextLine > 0) {
+                EXPECT_EQ(tokens[1].Line, c.NextLine);
+                EXPECT_EQ(tokens[1].Column, c.NextColumn);
+                if (c.NextLine == 1) {
+                    EXPECT_EQ(tokens[1].StartPos, c.NextColumn);
+                }
+            }
+        }
+        // Unclosed comments run to the end of the text.
+        for (const QString& text : {QStringLiteral("/*") + run, QStringLiteral("/*") + run + QStringLiteral("\n/*")}) {
+            const std::vector<TQNToken> tokens = LexAll(text, true);
+            ASSERT_EQ(tokens.size(), 1u);
+            EXPECT_EQ(tokens[0].EndPos, text.size());
+            EXPECT_FALSE(tokens[0].bClosed);
+        }
+    }
+}
+
 // Long texts share token texts between lexers on different threads.
 TEST(Lexer, LexersOnSeveralThreadsAgree)
 {
