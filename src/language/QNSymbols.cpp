@@ -2,6 +2,8 @@
 
 #include "QNTextPool.h"
 
+#include <QSet>
+
 static_assert(alignof(TQNSymbol) <= kQNRecordAlignment && alignof(TQNFoldRange) <= kQNRecordAlignment &&
               alignof(TQNEventManagerCallSite) <= kQNRecordAlignment);
 
@@ -51,6 +53,70 @@ void TQNSymbol::SetResourceGroupName(const QString& AText)
 void TQNSymbol::SetDefaultValueText(const QString& AText)
 {
     SetRare(AText, [](TRare& Rare, const QString& Text) { Rare.DefaultValueText = Text; });
+}
+
+void TQNSymbol::ReplaceTexts(const std::function<void(QString&)>& Replace)
+{
+    for (QString* text : {&Name, &NormalizedName, &TypeName, &DeclarationText})
+        Replace(*text);
+    if (!mRare)
+        return;
+    // Made anew when shared, so that no other holder sees a change.
+    TRare* rare = mRare->ref.loadRelaxed() == 1 ? const_cast<TRare*>(mRare.data()) : new TRare(*mRare);
+    for (QString* text : {&rare->DocComment, &rare->ResourceGroupName, &rare->DefaultValueText})
+        Replace(*text);
+    if (rare != mRare.data())
+        mRare = QExplicitlySharedDataPointer<const TRare>(rare);
+}
+
+namespace {
+
+// Writes texts anew into blocks of its own, each distinct text once.
+class TEqualTexts {
+public:
+    explicit TEqualTexts(qsizetype BlockSize) { mBlocks.SetBlockSize(BlockSize); }
+
+    void Share(QString& Text)
+    {
+        // Only a text that holds more room than its own characters (a part of a shared block,
+        // or a text with spare capacity) is written anew; words are shared already.
+        QString::DataPointer& data = Text.data_ptr();
+        if (Text.isEmpty() || !data.d_ptr() || data.constAllocatedCapacity() <= data.size + 1)
+            return;
+        const auto found = mTexts.constFind(Text);
+        if (found != mTexts.constEnd()) {
+            Text = *found;
+            return;
+        }
+        Text = mBlocks.Keep(Text);
+        mTexts.insert(Text);
+    }
+
+private:
+    TQNTextBlocks mBlocks;
+    QSet<QString> mTexts;
+};
+
+} // namespace
+
+void TQNParsedFile::ShareEqualTexts()
+{
+    TEqualTexts texts(16 * 1024);
+    const auto share = [&texts](QString& Text) { texts.Share(Text); };
+    for (const auto& symbol : Symbols)
+        symbol->ReplaceTexts(share);
+    for (const auto& symbol : DefaultValues)
+        symbol->ReplaceTexts(share);
+    for (const auto& range : CodeFoldRanges)
+        texts.Share(range->Name);
+    for (const auto& site : EventManagerCalls) {
+        for (QString* text : {&site->EventTypeText, &site->SourceLineText})
+            texts.Share(*text);
+        for (TQNToken* token : {&site->CallToken, &site->EventToken, &site->CallbackToken, &site->ScoreCallbackToken}) {
+            texts.Share(token->Text);
+            texts.Share(token->LowerText);
+        }
+    }
 }
 
 TQNParsedFile::~TQNParsedFile()
