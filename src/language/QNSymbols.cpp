@@ -71,6 +71,18 @@ void TQNSymbol::ReplaceTexts(const std::function<void(QString&)>& Replace)
 
 namespace {
 
+// Each string a call site holds of its own (its scope's are the scope record's).
+template <typename TVisit>
+void ForEachCallSiteText(TQNEventManagerCallSite& Site, TVisit&& Visit)
+{
+    for (QString* text : {&Site.EventTypeText, &Site.SourceLineText})
+        Visit(*text);
+    for (TQNToken* token : {&Site.CallToken, &Site.EventToken, &Site.CallbackToken, &Site.ScoreCallbackToken}) {
+        Visit(token->Text);
+        Visit(token->LowerText);
+    }
+}
+
 // Writes texts anew into blocks of its own, each distinct text once.
 class TEqualTexts {
 public:
@@ -109,14 +121,8 @@ void TQNParsedFile::ShareEqualTexts()
         symbol->ReplaceTexts(share);
     for (const auto& range : CodeFoldRanges)
         texts.Share(range->Name);
-    for (const auto& site : EventManagerCalls) {
-        for (QString* text : {&site->EventTypeText, &site->SourceLineText})
-            texts.Share(*text);
-        for (TQNToken* token : {&site->CallToken, &site->EventToken, &site->CallbackToken, &site->ScoreCallbackToken}) {
-            texts.Share(token->Text);
-            texts.Share(token->LowerText);
-        }
-    }
+    for (const auto& site : EventManagerCalls)
+        ForEachCallSiteText(*site, share);
 }
 
 TQNParsedFile::~TQNParsedFile()
@@ -131,14 +137,8 @@ TQNParsedFile::~TQNParsedFile()
         }
     };
     // Freed in this order: call sites, fold ranges, default values, symbols.
-    for (const auto& site : EventManagerCalls) {
-        for (QString* text : {&site->EventTypeText, &site->SourceLineText})
-            release.Release(*text);
-        for (TQNToken* token : {&site->CallToken, &site->EventToken, &site->CallbackToken, &site->ScoreCallbackToken}) {
-            release.Release(token->Text);
-            release.Release(token->LowerText);
-        }
-    }
+    for (const auto& site : EventManagerCalls)
+        ForEachCallSiteText(*site, [&release](QString& Text) { release.Release(Text); });
     EventManagerCalls.clear();
     for (const auto& range : CodeFoldRanges) {
         release.Release(range->Name);
