@@ -240,10 +240,21 @@ void TQNDocumentTextParse::StartWorker()
     QString fileName(mFileName.constData(), mFileName.size());
     RunOnWorker(
         [this, worker = mWorker.get(), result, text = std::move(text), fileName = std::move(fileName)]() mutable {
-            const QString source = QString::fromUtf8(text);
-            text = QByteArray();
-            result->bLoneCr = HasLoneCr(source);
-            result->Parsed = TQNParser().ParseText(fileName, source);
+            {
+                const QString source = QString::fromUtf8(text);
+                text = QByteArray();
+                result->bLoneCr = HasLoneCr(source);
+                result->Parsed = TQNParser().ParseText(fileName, source);
+            }
+            // The parse goes to the index to stay: its texts get blocks of their own, each
+            // distinct text once. What the parse needed only while it ran (the characters,
+            // tokens, the blocks the texts leave) is free now, in the worker's part of the
+            // heap, where no later allocation of the window's would reuse it: it goes back to
+            // the system here, once per long parse.
+            result->Parsed->ShareEqualTexts();
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
             {
                 const std::lock_guard lock(worker->Lock);
                 worker->Finished.push_back(std::move(result));

@@ -10,6 +10,7 @@
 #include "QNTimer.h"
 
 #include <QLineEdit>
+#include <QStringListModel>
 #include <QTimer>
 
 #include <algorithm>
@@ -113,6 +114,8 @@ void TQNMethodNavigator::Attach(TQNMethodNavigatorComboBox* AComboBox, TQNDocume
     mComboBox->setEditable(true);
     mComboBox->setCompleter(nullptr);
     mComboBox->setMaxVisibleItems(VisibleRows);
+    mRowModel = new QStringListModel(mComboBox);
+    mComboBox->setModel(mRowModel);
     bUpdatingComboBox = true;
     mComboBox->SetItemIndex(-1);
     mComboBox->setEditText(QString());
@@ -228,6 +231,7 @@ void TQNMethodNavigator::ClearItems()
         bUpdatingComboBox = false;
     }
     mItems.clear();
+    mItemTexts.Reset();
 }
 
 void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
@@ -260,6 +264,7 @@ void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
         }
         ClearItems();
         mItemsDocument = document;
+        mItemTexts.SetBlockSize(16 * 1024);
         for (const auto& symbol : parsed->Symbols) {
             if (symbol->Kind != uskFunction && symbol->Kind != uskState)
                 continue;
@@ -267,9 +272,9 @@ void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
             item->Kind = symbol->Kind == uskState ? mnikState : mnikMethod;
             // Own copies: a long text's parse is made and freed on a worker, and strings
             // shared with it would keep its memory pages from going back to the system.
-            item->Name = QString(symbol->Name.constData(), symbol->Name.size());
-            item->StateName = QString(symbol->OwnerStateName().constData(), symbol->OwnerStateName().size());
-            item->DisplayText = BuildDisplayText(*symbol);
+            item->Name = mItemTexts.Keep(symbol->Name);
+            item->StateName = mItemTexts.Keep(symbol->OwnerStateName());
+            item->DisplayText = mItemTexts.Keep(BuildDisplayText(*symbol));
             item->Line = symbol->Line;
             item->Column = symbol->Column;
             item->EndLine = symbol->Line;
@@ -387,8 +392,12 @@ const TQNMethodNavigationItem* TQNMethodNavigator::ItemOfRow(int ARow) const
 
 int TQNMethodNavigator::RowOfItem(const TQNMethodNavigationItem* AItem) const
 {
-    const auto it = mRowOfItem.find(AItem);
-    return it == mRowOfItem.end() || !mComboBox || it->second >= mComboBox->count() ? -1 : it->second;
+    const auto it = std::lower_bound(
+        mRowOfItem.begin(), mRowOfItem.end(), AItem,
+        [](const auto& Row, const TQNMethodNavigationItem* Item) { return std::less<>()(Row.first, Item); });
+    if (it == mRowOfItem.end() || it->first != AItem || !mComboBox || it->second >= mComboBox->count())
+        return -1;
+    return it->second;
 }
 
 void TQNMethodNavigator::SetComboText(const QString& AText)
@@ -419,14 +428,19 @@ void TQNMethodNavigator::RebuildComboBoxItems(const QString& AFilter, const TQNM
     if (rowItems != mRowItems || texts != mRowTexts || mComboBox->count() != texts.size()) {
         mComboBox->setUpdatesEnabled(false);
         mComboBox->clear();
-        mComboBox->insertItems(0, texts);
+        if (mRowModel && mComboBox->model() == mRowModel)
+            mRowModel->setStringList(texts); // shares the texts
+        else
+            mComboBox->insertItems(0, texts);
         mComboBox->setUpdatesEnabled(true);
         mRowItems = std::move(rowItems);
         mRowTexts = std::move(texts);
         mRowOfItem.clear();
         mRowOfItem.reserve(mRowItems.size());
         for (std::size_t row = 0; row < mRowItems.size(); ++row)
-            mRowOfItem.emplace(mItems[std::size_t(mRowItems[row])].get(), int(row));
+            mRowOfItem.emplace_back(mItems[std::size_t(mRowItems[row])].get(), int(row));
+        std::sort(mRowOfItem.begin(), mRowOfItem.end(),
+                  [](const auto& A, const auto& B) { return std::less<>()(A.first, B.first); });
     }
     if (preferredRow >= 0) {
         mComboBox->SetItemIndex(preferredRow);

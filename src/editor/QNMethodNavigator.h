@@ -18,6 +18,8 @@
 // (the main window frees the navigator before either). It chains itself into the manager's
 // caret-changed event and puts the previous handler back when it goes. UI thread only.
 
+#include "QNTextPool.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,9 +27,10 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+class QStringListModel;
 class TQNMethodNavigatorComboBox;
 class TQNParsedFile;
 class TQNSymbol;
@@ -117,6 +120,9 @@ private:
     void HandleKeyDown(int& Key);
 
     QPointer<TQNMethodNavigatorComboBox> mComboBox;
+    // The box's rows: a plain list of the shown texts (a script of many thousands of entries
+    // would cost an item object per row in the box's own model).
+    QPointer<QStringListModel> mRowModel;
     QPointer<TQNDocumentManager> mDocumentManager;
     TQNTimer* mRefreshTimer = nullptr;
     TQNTimer* mDocumentPollTimer = nullptr;
@@ -127,14 +133,17 @@ private:
     bool bCaretHandlerChained = false;
     int mLastCaretLine = -1;
     std::vector<std::unique_ptr<TQNMethodNavigationItem>> mItems;
+    // The entries' texts, written one after another into shared blocks of their own.
+    TQNTextBlocks mItemTexts;
     const TQNDocument* mItemsDocument = nullptr; // the document the entries are of
     // The text parse whose worker the next rebuild waits for.
     QPointer<TQNDocumentTextParse> mWaitingParse;
     QMetaObject::Connection mParsedConnection;
-    // The combo box rows: the entry index and text of each, and each shown entry's row.
+    // The combo box rows: the entry index and text of each, and each shown entry's row (by the
+    // entry's address, sorted).
     std::vector<int> mRowItems;
     QStringList mRowTexts;
-    std::unordered_map<const TQNMethodNavigationItem*, int> mRowOfItem;
+    std::vector<std::pair<const TQNMethodNavigationItem*, int>> mRowOfItem;
     const TQNMethodNavigationItem* mSelectedItem = nullptr;
     const TQNMethodNavigationItem* mDropDownInitialItem = nullptr;
     bool bUpdatingComboBox = false;

@@ -2,6 +2,8 @@
 
 #include "QNTextPool.h"
 
+#include <QSet>
+
 static_assert(alignof(TQNSymbol) <= kQNRecordAlignment && alignof(TQNFoldRange) <= kQNRecordAlignment &&
               alignof(TQNEventManagerCallSite) <= kQNRecordAlignment);
 
@@ -53,6 +55,76 @@ void TQNSymbol::SetDefaultValueText(const QString& AText)
     SetRare(AText, [](TRare& Rare, const QString& Text) { Rare.DefaultValueText = Text; });
 }
 
+void TQNSymbol::ReplaceTexts(const std::function<void(QString&)>& Replace)
+{
+    for (QString* text : {&Name, &NormalizedName, &TypeName, &DeclarationText})
+        Replace(*text);
+    if (!mRare)
+        return;
+    // Made anew when shared, so that no other holder sees a change.
+    TRare* rare = mRare->ref.loadRelaxed() == 1 ? const_cast<TRare*>(mRare.data()) : new TRare(*mRare);
+    for (QString* text : {&rare->DocComment, &rare->ResourceGroupName, &rare->DefaultValueText})
+        Replace(*text);
+    if (rare != mRare.data())
+        mRare = QExplicitlySharedDataPointer<const TRare>(rare);
+}
+
+namespace {
+
+// Each string a call site holds of its own (its scope's are the scope record's).
+template <typename TVisit>
+void ForEachCallSiteText(TQNEventManagerCallSite& Site, TVisit&& Visit)
+{
+    for (QString* text : {&Site.EventTypeText, &Site.SourceLineText})
+        Visit(*text);
+    for (TQNToken* token : {&Site.CallToken, &Site.EventToken, &Site.CallbackToken, &Site.ScoreCallbackToken}) {
+        Visit(token->Text);
+        Visit(token->LowerText);
+    }
+}
+
+// Writes texts anew into blocks of its own, each distinct text once.
+class TEqualTexts {
+public:
+    explicit TEqualTexts(qsizetype BlockSize) { mBlocks.SetBlockSize(BlockSize); }
+
+    void Share(QString& Text)
+    {
+        // Only a text that holds more room than its own characters (a part of a shared block,
+        // or a text with spare capacity) is written anew; words are shared already.
+        QString::DataPointer& data = Text.data_ptr();
+        if (Text.isEmpty() || !data.d_ptr() || data.constAllocatedCapacity() <= data.size + 1)
+            return;
+        const auto found = mTexts.constFind(Text);
+        if (found != mTexts.constEnd()) {
+            Text = *found;
+            return;
+        }
+        Text = mBlocks.Keep(Text);
+        mTexts.insert(Text);
+    }
+
+private:
+    TQNTextBlocks mBlocks;
+    QSet<QString> mTexts;
+};
+
+} // namespace
+
+void TQNParsedFile::ShareEqualTexts()
+{
+    TEqualTexts texts(16 * 1024);
+    const auto share = [&texts](QString& Text) { texts.Share(Text); };
+    for (const auto& symbol : Symbols)
+        symbol->ReplaceTexts(share);
+    for (const auto& symbol : DefaultValues)
+        symbol->ReplaceTexts(share);
+    for (const auto& range : CodeFoldRanges)
+        texts.Share(range->Name);
+    for (const auto& site : EventManagerCalls)
+        ForEachCallSiteText(*site, share);
+}
+
 TQNParsedFile::~TQNParsedFile()
 {
     // The strings of a file's records are a few shared by many records (names, the file name)
@@ -65,14 +137,8 @@ TQNParsedFile::~TQNParsedFile()
         }
     };
     // Freed in this order: call sites, fold ranges, default values, symbols.
-    for (const auto& site : EventManagerCalls) {
-        for (QString* text : {&site->EventTypeText, &site->SourceLineText})
-            release.Release(*text);
-        for (TQNToken* token : {&site->CallToken, &site->EventToken, &site->CallbackToken, &site->ScoreCallbackToken}) {
-            release.Release(token->Text);
-            release.Release(token->LowerText);
-        }
-    }
+    for (const auto& site : EventManagerCalls)
+        ForEachCallSiteText(*site, [&release](QString& Text) { release.Release(Text); });
     EventManagerCalls.clear();
     for (const auto& range : CodeFoldRanges) {
         release.Release(range->Name);

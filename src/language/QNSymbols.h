@@ -12,6 +12,7 @@
 #include <QExplicitlySharedDataPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,10 @@ public:
     void SetDocComment(const QString& AText);
     void SetResourceGroupName(const QString& AText);
     void SetDefaultValueText(const QString& AText);
+    // Gives each text of the symbol, those of its side record included, to Replace, which may
+    // put an equal string in its place. For the parse that owns the symbol, before the parse
+    // is handed to anyone: a side record held by this symbol alone is changed in place.
+    void ReplaceTexts(const std::function<void(QString&)>& Replace);
 
     // Parses make symbols by the thousand: their memory comes from slabs (QNRecordSlabs.h).
     static void* operator new(std::size_t Size) { return QNAllocateRecord(Size); }
@@ -181,6 +186,14 @@ public:
                                const QString& OwnerClassName, const QString& SourceFileName, const TQNToken& Token);
     TQNFoldRange* AddFoldRange(TQNFoldKind Kind, QString Name, QString SourceFileName, const TQNToken& StartToken,
                                const TQNToken& EndToken);
+
+    // For a long parse that is to be kept: the texts that were cut from the parse's shared
+    // blocks (declaration, type and value texts, doc comments, the call sites' texts) are
+    // written anew, each distinct text once, and equal ones share that string. A block stays
+    // while any of its texts does, so this lets every old block go; a long script repeats
+    // many of its declarations and doc comments. No field changes its value. Called by the
+    // thread that made the parse, before it hands the parse on.
+    void ShareEqualTexts();
 };
 
 // Display word of a kind ("enum tag", "local variable", ...); "unknown" outside the table.

@@ -745,3 +745,61 @@ TEST(Parser, ParsedFileIsReadFromSeveralThreads)
             EXPECT_EQ(length, lengths.front());
     }
 }
+
+// A long parse kept by the index has its texts written anew, each distinct one once: every
+// text keeps its value, equal ones share one string, none holds on to the blocks the parser
+// cut it from, and the parse is still read by several threads at once.
+TEST(Parser, SharedEqualTextsAreReadFromSeveralThreads)
+{
+    QString script = S("class Guard extends Pawn;\n");
+    for (int i = 0; i < 300; ++i)
+        script += S("/** Counts. */\nvar() config float Speed%1;\nfunction int Count%1(optional int N)\n{\n"
+                    "\tlocal int I;\n\tAISendEvent('Tick', EAITYPE_Visual);\n\treturn I;\n}\n")
+                      .arg(i % 3);
+    script += S("defaultproperties\n{\n\tSpeed0=1\n}\n");
+    std::unique_ptr<TQNParsedFile> file;
+    QString blockText; // a text as the parser made it, holding the parser's block
+    QStringList before;
+    std::thread([&] {
+        file = Parse(script);
+        blockText = file->Symbols[1]->DeclarationText;
+        for (const QString* text : AllTexts(*file))
+            before.append(*text);
+        file->ShareEqualTexts();
+    }).join();
+    ASSERT_GT(file->Symbols.size(), 1000u);
+    ASSERT_EQ(file->EventManagerCalls.size(), 300u);
+    ASSERT_EQ(blockText, S("var () config float Speed0"));
+
+    const QChar* blockStart = blockText.constData() - blockText.data_ptr().freeSpaceAtBegin();
+    const QChar* blockEnd = blockStart + blockText.data_ptr().constAllocatedCapacity();
+    const std::vector<const QString*> texts = AllTexts(*file);
+    ASSERT_EQ(qsizetype(texts.size()), before.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(*texts[i], before[qsizetype(i)]);
+        EXPECT_TRUE(texts[i]->isEmpty() || texts[i]->data_ptr().isMutable());
+        EXPECT_FALSE(texts[i]->constData() >= blockStart && texts[i]->constData() < blockEnd)
+            << texts[i]->toStdString();
+    }
+    const auto& symbols = file->Symbols;
+    const auto sameString = [](const QString& A, const QString& B) { return A.constData() == B.constData(); };
+    for (std::size_t i = 1; i + 7 < symbols.size(); ++i) {
+        if (symbols[i]->Kind != uskVariable || symbols[i + 7]->Kind != uskVariable)
+            continue; // the same variable three classes' worth further on
+        EXPECT_TRUE(sameString(symbols[i]->DeclarationText, symbols[i + 7]->DeclarationText));
+        EXPECT_TRUE(sameString(symbols[i]->DocComment(), symbols[i + 7]->DocComment()));
+    }
+    EXPECT_TRUE(sameString(file->EventManagerCalls[0]->SourceLineText, file->EventManagerCalls[1]->SourceLineText));
+
+    std::vector<std::size_t> lengths(4);
+    std::vector<std::thread> readers;
+    for (std::size_t& length : lengths)
+        readers.emplace_back([&texts, &length] {
+            for (const QString* text : texts)
+                length += std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(text->utf16()));
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const std::size_t length : lengths)
+        EXPECT_EQ(length, lengths.front());
+}

@@ -737,6 +737,9 @@ void TQNCodeEditor::RescanFoldRanges()
     ApplyFoldLevels();
 }
 
+static_assert((TQNFoldRangeList::LevelHeaderFlag | TQNFoldRangeList::LevelNumberMask) <= 0xFFFF,
+              "the shown fold levels are kept in 16 bits");
+
 void TQNCodeEditor::ApplyFoldLevels()
 {
     const int lineCount = LineCount();
@@ -775,7 +778,7 @@ void TQNCodeEditor::ApplyFoldLevels()
         setUpdatesEnabled(true);
         viewport()->update();
     }
-    mShownFoldLevels = levels;
+    mShownFoldLevels.assign(levels.begin(), levels.end());
     mFoldLevelsEditedFrom = lineCount;
     mFoldLevelsEditedTo = -1;
 }

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -431,7 +432,8 @@ private:
     bool bFoldScanDeferred = false;
     // The fold level of each line as last set, and the 0-based lines edits may have changed
     // in the control since (From > To: none).
-    std::vector<int> mShownFoldLevels;
+    // Levels fit 16 bits (base, depth and header flag): a million lines take 2 MB, not 4.
+    std::vector<std::uint16_t> mShownFoldLevels;
     int mFoldLevelsEditedFrom = 0;
     int mFoldLevelsEditedTo = -1;
 

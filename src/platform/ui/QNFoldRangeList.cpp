@@ -9,12 +9,12 @@ void TQNFoldRangeList::Clear()
     bSorted = true;
 }
 
-void TQNFoldRangeList::StartFoldRange(int Line, int FoldType, int IndentColumn)
+void TQNFoldRangeList::StartFoldRange(int Line, int FoldType, int /*IndentColumn*/)
 {
     if (Line < 1)
         return;
     bSorted = bSorted && (mMarks.empty() || mMarks.back().Line <= Line);
-    mMarks.push_back({Line, FoldType, IndentColumn, true});
+    mMarks.push_back({Line, FoldType, true});
 }
 
 void TQNFoldRangeList::StopFoldRange(int Line, int FoldType, int Count)
@@ -23,7 +23,7 @@ void TQNFoldRangeList::StopFoldRange(int Line, int FoldType, int Count)
         return;
     bSorted = bSorted && (mMarks.empty() || mMarks.back().Line <= Line);
     for (int i = 0; i < Count; ++i)
-        mMarks.push_back({Line, FoldType, 0, false});
+        mMarks.push_back({Line, FoldType, false});
 }
 
 void TQNFoldRangeList::SortMarks() const

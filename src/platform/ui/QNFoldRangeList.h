@@ -17,7 +17,8 @@ struct TQNFoldRegion {
 class TQNFoldRangeList {
 public:
     void Clear();
-    // Lines below 1 are ignored. IndentColumn is kept for callers that give it; 0 means none.
+    // Lines below 1 are ignored. IndentColumn is taken for callers that give it; no pairing
+    // reads it, so it is not kept.
     void StartFoldRange(int Line, int FoldType, int IndentColumn = 0);
     // Count stops of the type at once (a line that closes several blocks).
     void StopFoldRange(int Line, int FoldType, int Count = 1);
@@ -44,7 +45,6 @@ private:
     struct TMark {
         int Line = 0;
         int FoldType = 0;
-        int Indent = 0;
         bool bStart = false;
     };
     // Marks are appended in any order and sorted by line (keeping their order within a line)
