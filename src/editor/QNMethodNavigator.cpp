@@ -428,10 +428,7 @@ void TQNMethodNavigator::RebuildComboBoxItems(const QString& AFilter, const TQNM
     if (rowItems != mRowItems || texts != mRowTexts || mComboBox->count() != texts.size()) {
         mComboBox->setUpdatesEnabled(false);
         mComboBox->clear();
-        if (mRowModel && mComboBox->model() == mRowModel)
-            mRowModel->setStringList(texts); // shares the texts
-        else
-            mComboBox->insertItems(0, texts);
+        mRowModel->setStringList(texts); // shares the texts
         mComboBox->setUpdatesEnabled(true);
         mRowItems = std::move(rowItems);
         mRowTexts = std::move(texts);

@@ -111,12 +111,7 @@ bool TQNDeusExEventManager::NormalizeNameToken(TQNLexer& Lexer, const TQNToken& 
     const QStringView chars = Lexer.TokenChars(Token);
     if (chars.size() <= 2)
         return false;
-    Result.Kind = Token.Kind;
-    Result.bClosed = Token.bClosed;
-    Result.Line = Token.Line;
-    Result.Column = Token.Column + 1;
-    Result.StartPos = Token.StartPos + 1;
-    Result.EndPos = Token.EndPos - 1;
+    Result = Token.InsideQuotes();
     Lexer.KeptTexts(chars.mid(1, chars.size() - 2), Result.Text, Result.LowerText);
     return true;
 }

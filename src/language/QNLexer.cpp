@@ -151,13 +151,22 @@ bool TQNToken::TryGetUnquoted(TQNToken& Result) const
     const QString content = Text.mid(1, Text.size() - 2);
     if (content.isEmpty())
         return false;
-    Result = *this;
+    Result = InsideQuotes();
     Result.Text = content;
     Result.LowerText = TQNLexer::NormalizeIdentifier(content);
-    Result.Column += 1;
-    Result.StartPos += 1;
-    Result.EndPos -= 1;
     return true;
+}
+
+TQNToken TQNToken::InsideQuotes() const
+{
+    TQNToken inside;
+    inside.Kind = Kind;
+    inside.bClosed = bClosed;
+    inside.Line = Line;
+    inside.Column = Column + 1;
+    inside.StartPos = StartPos + 1;
+    inside.EndPos = EndPos - 1;
+    return inside;
 }
 
 TQNLexer::TQNLexer(const QString& ASourceText)

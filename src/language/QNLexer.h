@@ -54,7 +54,20 @@ struct TQNToken {
     // A closed string or name without its quotes, its position moved inside them; false (and
     // Result untouched) for any other token and for empty quotes.
     bool TryGetUnquoted(TQNToken& Result) const;
+    // The token's position moved inside its first and last characters (its quotes), without
+    // texts.
+    TQNToken InsideQuotes() const;
 };
+
+// Whether an identifier of Length characters beginning with First may be one of a set of words
+// given by length up to Longest, a bit per first letter ('a' or 'A' is bit 0): most identifiers
+// fail on these two alone.
+constexpr bool QNMayBeWordOf(const std::uint32_t* FirstLetters, qsizetype Longest, char16_t First, qsizetype Length)
+{
+    const char16_t first = char16_t(First | 0x20);
+    return Length > 0 && Length <= Longest && first >= u'a' && first <= u'z' &&
+           ((FirstLetters[Length] >> (first - u'a')) & 1) != 0;
+}
 
 // The tokens a scanning loop reacts to (TQNLexer::NextTokenWithoutText): one-character symbols
 // by their character, identifiers by Word. Optionally WordFirstLetters tells, by length up to
@@ -79,11 +92,7 @@ struct TQNTokenFilter {
     {
         if (!Word)
             return false;
-        if (!WordFirstLetters)
-            return true;
-        const char16_t first = char16_t(Chars[0] | 0x20);
-        return Length <= WordLongest && first >= u'a' && first <= u'z' &&
-               ((WordFirstLetters[Length] >> (first - u'a')) & 1) != 0;
+        return !WordFirstLetters || QNMayBeWordOf(WordFirstLetters, WordLongest, Chars[0], Length);
     }
 };
 

@@ -242,7 +242,6 @@ QStringView ReadWord(QStringView S, qsizetype& I)
     return S.mid(start, I - start);
 }
 
-// The value token after "Key =" in a directive, searched from the start of the list.
 // Whether a token of Lexer's text, read with or without its texts, is the identifier Word in
 // any case.
 bool IsDirectiveWord(const TQNLexer& Lexer, const TQNToken& Token, QLatin1StringView Word)
@@ -253,6 +252,7 @@ bool IsDirectiveWord(const TQNLexer& Lexer, const TQNToken& Token, QLatin1String
     return chars.size() == Word.size() && chars.compare(Word, Qt::CaseInsensitive) == 0;
 }
 
+// The value token after "Key =" in a directive, searched from the start of the list.
 bool TryGetDirectiveValueToken(const TQNLexer& Lexer, const std::vector<TQNToken>& Tokens, QLatin1StringView KeyName,
                                TQNToken& ValueToken)
 {

@@ -75,11 +75,7 @@ TWord ClassifyCandidate(QStringView Chars);
 
 inline bool MayBeWord(QStringView Chars, const TFirstLetters& Letters)
 {
-    const qsizetype n = Chars.size();
-    if (n == 0 || n > kLongestWord)
-        return false;
-    const char16_t first = char16_t(Chars.front().unicode() | 0x20);
-    return first >= u'a' && first <= u'z' && (Letters[std::size_t(n)] & (1u << (first - u'a'))) != 0;
+    return !Chars.isEmpty() && QNMayBeWordOf(Letters.data(), kLongestWord, Chars.front().unicode(), Chars.size());
 }
 } // namespace Detail
 
