@@ -301,26 +301,6 @@ constexpr std::array<TFirstChar, 128> kFirstChars = [] {
 inline std::int32_t ScanIdentifier(const char16_t* Data, std::int32_t Length, std::int32_t I)
 {
     ++I; // the first character is known to qualify
-#if defined(__SSE2__)
-    // Eight characters per step: most identifiers end within the first. Signed comparisons
-    // leave every character from 0x8000 out, and setting bit 5 lowers the capital letters.
-    const __m128i bit5 = _mm_set1_epi16(0x20);
-    const __m128i beforeA = _mm_set1_epi16(u'a' - 1);
-    const __m128i afterZ = _mm_set1_epi16(u'z' + 1);
-    const __m128i before0 = _mm_set1_epi16(u'0' - 1);
-    const __m128i after9 = _mm_set1_epi16(u'9' + 1);
-    const __m128i underscore = _mm_set1_epi16(u'_');
-    for (; I + 8 <= Length; I += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
-        const __m128i lowered = _mm_or_si128(chunk, bit5);
-        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(lowered, beforeA), _mm_cmplt_epi16(lowered, afterZ));
-        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(chunk, before0), _mm_cmplt_epi16(chunk, after9));
-        const __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi16(chunk, underscore));
-        const unsigned others = ~unsigned(_mm_movemask_epi8(word)) & 0xFFFFu;
-        if (others != 0)
-            return I + std::int32_t(__builtin_ctz(others) / 2);
-    }
-#endif
     while (I < Length && QNIsIdentifierChar(Data[I]))
         ++I;
     return I;
