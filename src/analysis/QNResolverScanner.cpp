@@ -185,6 +185,30 @@ int TQNResolverScanner::GetMatchingOpenBracketBefore(const QString& S, int C)
     return MatchingOpenBefore(S, C, QLatin1Char('['), QLatin1Char(']'));
 }
 
+int TQNResolverScanner::GetMatchingCloseParenAfter(const QString& S, int Open)
+{
+    if (Open < 1 || CharAt(S, Open) != QLatin1Char('('))
+        return 0;
+    int depth = 0;
+    QChar quote;
+    for (int p = Open; p <= S_::Length(S); ++p) {
+        const QChar c = S.at(p - 1);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (depth == 1)
+                return p;
+            --depth;
+        }
+    }
+    return 0;
+}
+
 bool TQNResolverScanner::GetIdentifierRangeAt(const QString& S, int Column, int& Start, int& End)
 {
     Start = End = 0;

@@ -45,6 +45,8 @@ public:
     // The "(" ("[") matching the ")" ("]") at C; quoted text is not skipped. 0 when none.
     static int GetMatchingOpenParenBefore(const QString& S, int C);
     static int GetMatchingOpenBracketBefore(const QString& S, int C);
+    // The ")" that closes the "(" at Open, quoted text ('...' and "...") skipped. 0 when none.
+    static int GetMatchingCloseParenAfter(const QString& S, int Open);
     // The identifier at the column, or the one the caret stands directly behind. A run of
     // digits is no identifier.
     static bool GetIdentifierRangeAt(const QString& S, int Column, int& Start, int& End);

@@ -14,29 +14,6 @@ using namespace QNSymbolResolverDetail;
 
 namespace {
 
-// The ")" that closes the "(" at OpenPosition (1-based), quotes skipped; 0 when none.
-int FindCloseParen(const QString& Text, int OpenPosition)
-{
-    int depth = 0;
-    QChar quote;
-    for (int p = OpenPosition; p <= Text.size(); ++p) {
-        const QChar c = Text.at(p - 1);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            if (depth == 1)
-                return p;
-            --depth;
-        }
-    }
-    return 0;
-}
-
 // The parameter list of one signature line: the last "(" whose ")" ends the line or is
 // followed by "->" and a return type. False when there is none.
 bool FindCallableParameterParens(const QString& Text, int& OpenPosition, int& ClosePosition)
@@ -46,7 +23,7 @@ bool FindCallableParameterParens(const QString& Text, int& OpenPosition, int& Cl
     for (int p = 1; p <= Text.size(); ++p) {
         if (Text.at(p - 1) != u'(')
             continue;
-        const int close = FindCloseParen(Text, p);
+        const int close = TScanner::GetMatchingCloseParenAfter(Text, p);
         if (close < 1)
             continue;
         const QString rest = Text.mid(close).trimmed();

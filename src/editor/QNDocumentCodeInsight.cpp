@@ -7,6 +7,7 @@
 #include "QNParameterHintWindow.h"
 #include "QNProjectIndex.h"
 #include "QNIdentifiers.h"
+#include "QNResolverScanner.h"
 #include "QNSymbolResolver.h"
 #include "QNTimer.h"
 
@@ -223,6 +224,8 @@ void TQNDocumentCodeInsight::Install(TQNCodeEditor* AEdit, TQNProjectIndex* AInd
         AEdit->KeyDownHandlers().Add([this](TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Modifiers) {
             HandleEditorKeyDown(Sender, Key, Modifiers);
         });
+    // A click, a search or a jump may move the caret out of a pair without a key.
+    mCaretConnection = connect(AEdit, &QsciScintilla::cursorPositionChanged, this, [this] { ForgetLeftPairs(); });
     bInstalled = true;
 }
 
@@ -235,6 +238,9 @@ void TQNDocumentCodeInsight::Uninstall()
         mEditor->MouseCursorHandlers().Remove(mMouseCursorHandlerId);
         mProposal->RemoveEditor(mEditor);
     }
+    QObject::disconnect(mCaretConnection);
+    mInsertedPairs.clear();
+    mParenTypeOver = {0, 0};
     mKeyDownHandlerId = 0;
     mMouseDownHandlerId = 0;
     mMouseCursorHandlerId = 0;
@@ -506,10 +512,14 @@ void TQNDocumentCodeInsight::HandleAfterCodeCompletion(const QString& Value, int
     const int column = CaretColumnAfterInsertion(mEditor->LineText(caret.Line), caret.Char, delta);
     if (column != caret.Char)
         mEditor->SetCaretXY({column, caret.Line});
+    // A pair the caret was in holds the inserted text as it held what was typed there.
+    ForgetLeftPairs();
     // A call inserted with its parentheses: the "(" typed next out of habit is the one that is
     // already there.
     if (Value.endsWith(QStringLiteral("()")))
         mParenTypeOver = mEditor->CaretXY();
+    if (column == caret.Char - 1 && (Value.endsWith(QStringLiteral("()")) || Value.endsWith(QStringLiteral("\"\""))))
+        RememberInsertedPair();
 }
 
 bool TQNDocumentCodeInsight::TypeOverInsertedParenthesis()
@@ -526,6 +536,70 @@ bool TQNDocumentCodeInsight::TypeOverInsertedParenthesis()
         return true;
     }
     return false;
+}
+
+bool TQNDocumentCodeInsight::TypeOverInsertedCharacter(int Key)
+{
+    if (Key == Qt::Key_ParenLeft && TypeOverInsertedParenthesis()) {
+        RememberInsertedPair();
+        return true;
+    }
+    ForgetLeftPairs();
+    if ((Key != Qt::Key_ParenRight && Key != Qt::Key_QuoteDbl) || mInsertedPairs.empty() || mEditor->SelAvail())
+        return false;
+    // Only the innermost pair can hold the caret at its closing character.
+    const TInsertedPair& pair = mInsertedPairs.back();
+    const QString line = mEditor->LineText(pair.Line);
+    const int open = static_cast<int>(pair.Before.size());
+    const int close = static_cast<int>(line.size() - pair.After.size()) + 1;
+    if (mEditor->CaretXY().Char != close || pair.After.at(0) != QChar(Key))
+        return false;
+    // While a "(" typed inside is open, the ")" closes that one: the inserted ")" is typed over
+    // only when it is the one that closes the pair's "(" (quoted text aside).
+    if (Key == Qt::Key_ParenRight && TQNResolverScanner::GetMatchingCloseParenAfter(line, open) != close)
+        return false;
+    mEditor->SetCaretXY({close + 1, pair.Line});
+    mInsertedPairs.pop_back();
+    return true;
+}
+
+void TQNDocumentCodeInsight::RememberInsertedPair()
+{
+    if (!mEditor)
+        return;
+    const TQNBufferCoord caret = mEditor->CaretXY();
+    const QString line = mEditor->LineText(caret.Line);
+    if (caret.Char < 2 || caret.Char > line.size())
+        return;
+    const QChar opening = line.at(caret.Char - 2);
+    const QChar closing = line.at(caret.Char - 1);
+    if (!((opening == QLatin1Char('(') && closing == QLatin1Char(')')) ||
+          (opening == QLatin1Char('"') && closing == QLatin1Char('"'))))
+        return;
+    TInsertedPair pair{caret.Line, line.left(caret.Char - 1), line.mid(caret.Char - 1)};
+    if (!mInsertedPairs.empty() && mInsertedPairs.back().Line == pair.Line &&
+        mInsertedPairs.back().Before.size() == pair.Before.size() &&
+        mInsertedPairs.back().After.size() == pair.After.size())
+        return; // the "(" typed over a pair already kept
+    mInsertedPairs.push_back(std::move(pair));
+}
+
+void TQNDocumentCodeInsight::ForgetLeftPairs()
+{
+    if (mInsertedPairs.empty())
+        return;
+    if (!mEditor) {
+        mInsertedPairs.clear();
+        return;
+    }
+    const TQNBufferCoord caret = mEditor->CaretXY();
+    const QString line = mEditor->LineText(caret.Line);
+    std::erase_if(mInsertedPairs, [&](const TInsertedPair& Pair) {
+        const qsizetype close = line.size() - Pair.After.size() + 1;
+        return Pair.Line != caret.Line || Pair.Before.size() + Pair.After.size() > line.size() ||
+               !line.startsWith(Pair.Before) || !line.endsWith(Pair.After) || caret.Char <= Pair.Before.size() ||
+               caret.Char > close;
+    });
 }
 
 // ---- pure routines ----------------------------------------------------------------------------

@@ -11,6 +11,10 @@
 // containers; else the resolver's items. Items are de-duplicated by name (any case; the first
 // wins) and shown with their kind prefix drawn orange. Hints follow the same loading rule.
 //
+// Characters a completion inserted are not typed twice: a "(" typed right after a completed
+// call, and the ")" or closing quote of a "()" or "\"\"" the completion left the caret in, typed
+// right before it while the caret has stayed inside, move the caret over the one in place.
+//
 // Ownership: the editor and the index are borrowed (the editor is forgotten when destroyed);
 // the resolver, the completion proposal, the hint window and the timers are owned. The hint
 // window lives over the editor's top-level window, which frees it if it goes first. UI thread
@@ -182,6 +186,16 @@ private:
     // caret between the parentheses and says the "(" is not to be inserted. Forgets the place
     // in any case: only the first key after the completion types over.
     bool TypeOverInsertedParenthesis();
+    // A key about to be typed whose character a completion has put at the caret already: the
+    // "(" above, or the ")" or closing quote of a pair the caret has stayed inside. Moves the
+    // caret past it and says the key is not to be typed.
+    bool TypeOverInsertedCharacter(int Key);
+    // Keeps the pair the caret stands in, when a completion (or the "(" typed over) left it
+    // between the "()" of a call or the two quotes of a path.
+    void RememberInsertedPair();
+    // Drops the pairs the caret is no longer inside, for good: a pair left and entered again,
+    // or one whose characters went, types over nothing.
+    void ForgetLeftPairs();
     bool IsProposalItemClipped(const QString& Text) const;
 
     void HandleEditorKeyDown(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Modifiers);
@@ -203,6 +217,16 @@ private:
     QPointer<TQNParameterHintWindow> mParameterHintWindow;
     TQNBufferCoord mHoverBufferCoord{0, 0};
     TQNBufferCoord mParenTypeOver{0, 0}; // the caret after a completion inserted "()"; line 0: none
+    // A pair of characters a completion inserted around the caret, held by the line's text on
+    // either side: up to and including the opening character, and from the closing one to the
+    // line's end. Typing inside the pair changes neither.
+    struct TInsertedPair {
+        int Line = 0;
+        QString Before;
+        QString After;
+    };
+    std::vector<TInsertedPair> mInsertedPairs; // the innermost last
+    QMetaObject::Connection mCaretConnection;
     QPoint mHoverScreenPoint;
     QString mCurrentFileName;
     QString mLastHintText;

@@ -68,22 +68,21 @@ void TQNDocumentCodeInsight::SetTimerClock(TQNManualClock* Clock)
 
 void TQNDocumentCodeInsight::HandleEditorKeyDown(TQNCodeEditor&, int& Key, Qt::KeyboardModifiers Modifiers)
 {
-    if (Key == Qt::Key_ParenLeft && TypeOverInsertedParenthesis()) {
+    // A character typed over moves the caret only; the hint follows it as if it were typed.
+    const int typed = Key;
+    if (TypeOverInsertedCharacter(typed))
         Key = 0;
-        QueueParameterHintForCaret(CallHintDelay);
-        return;
-    }
     // Shift or AltGr on their own come before the "(" they type.
-    if (Key != Qt::Key_Shift && Key != Qt::Key_Control && Key != Qt::Key_Alt && Key != Qt::Key_AltGr &&
-        Key != Qt::Key_Meta)
+    if (typed != Qt::Key_Shift && typed != Qt::Key_Control && typed != Qt::Key_Alt && typed != Qt::Key_AltGr &&
+        typed != Qt::Key_Meta)
         mParenTypeOver = {0, 0};
-    if (!bShowParameterHints || Key == Qt::Key_Escape || Key == Qt::Key_Return || Key == Qt::Key_Enter ||
-        Key == Qt::Key_Tab) {
+    if (!bShowParameterHints || typed == Qt::Key_Escape || typed == Qt::Key_Return || typed == Qt::Key_Enter ||
+        typed == Qt::Key_Tab) {
         HideParameterHint();
         return;
     }
     // Keys are told by the character they type, so "(" works on every keyboard layout.
-    switch (Key) {
+    switch (typed) {
     case Qt::Key_ParenLeft:
         QueueParameterHintForCaret(CallHintDelay);
         break;

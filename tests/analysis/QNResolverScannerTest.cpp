@@ -71,6 +71,13 @@ TEST(ResolverScanner, LinePrimitives)
     EXPECT_EQ(TScanner::GetMatchingOpenBracketBefore(s, static_cast<int>(s.indexOf(QLatin1Char(']'))) + 1),
               s.indexOf(QLatin1Char('[')) + 1);
     EXPECT_EQ(TScanner::GetMatchingOpenParenBefore(S("a)"), 2), 0);
+    EXPECT_EQ(TScanner::GetMatchingCloseParenAfter(s, static_cast<int>(s.indexOf(QLatin1Char('('))) + 1), close);
+    // Quoted text is skipped going right; an unclosed group or a position that holds no "("
+    // has no match.
+    EXPECT_EQ(TScanner::GetMatchingCloseParenAfter(S("F(\"a)\", 'b)', c)"), 2), 16);
+    EXPECT_EQ(TScanner::GetMatchingCloseParenAfter(S("F(G(1)"), 2), 0);
+    EXPECT_EQ(TScanner::GetMatchingCloseParenAfter(S("F(\"a)"), 2), 0);
+    EXPECT_EQ(TScanner::GetMatchingCloseParenAfter(S("F()"), 1), 0);
 
     const struct {
         const char* text;

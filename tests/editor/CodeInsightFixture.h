@@ -22,6 +22,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 inline const char* const kFixtureActorScript = R"(class Actor extends Object;
 
 enum EPhysics
@@ -101,6 +105,38 @@ protected:
     void Key(int KeyCode, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
     {
         QTest::keyClick(&mEditor, static_cast<Qt::Key>(KeyCode), Modifiers);
+        QApplication::processEvents();
+    }
+    // Types Keys into the editor: characters as they are, and "{Left}", "{Right}", "{Up}",
+    // "{Down}", "{End}", "{Del}", "{Tab}", "{Return}", "{Undo}" (Ctrl+Z) and "{Complete}"
+    // (Ctrl+Space) as those keys.
+    void TypeKeys(const QString& Keys)
+    {
+        static const std::pair<const char*, Qt::Key> named[] = {
+            {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up},   {"Down", Qt::Key_Down},
+            {"End", Qt::Key_End},   {"Del", Qt::Key_Delete},  {"Tab", Qt::Key_Tab}, {"Return", Qt::Key_Return},
+        };
+        for (qsizetype i = 0; i < Keys.size(); ++i) {
+            if (Keys.at(i) != QLatin1Char('{')) {
+                QTest::keyClicks(&mEditor, Keys.mid(i, 1));
+                continue;
+            }
+            const qsizetype end = Keys.indexOf(QLatin1Char('}'), i);
+            ASSERT_GT(end, i) << Keys.toStdString();
+            const QString name = Keys.mid(i + 1, end - i - 1);
+            i = end;
+            if (name == QLatin1String("Undo")) {
+                Key(Qt::Key_Z, Qt::ControlModifier);
+            } else if (name == QLatin1String("Complete")) {
+                Complete();
+            } else {
+                const auto* key = std::find_if(std::begin(named), std::end(named), [&name](const auto& Named) {
+                    return name == QLatin1String(Named.first);
+                });
+                ASSERT_NE(key, std::end(named)) << name.toStdString();
+                Key(key->second);
+            }
+        }
         QApplication::processEvents();
     }
     TQNCompletionProposal& Proposal() { return *mInsight.Proposal(); }

@@ -78,6 +78,18 @@ TEST_F(CodeInsightHints, AnOpeningParenthesisShowsTheSignatureAfter60ms)
     EXPECT_FALSE(CaretTimer().IsActive());
 }
 
+TEST_F(CodeInsightHints, AClosingParenthesisTypedOverHidesItToo)
+{
+    SetText(Script(QStringLiteral("    Tra|")));
+    TypeKeys(QStringLiteral("{Complete}{Tab}a"));
+    mInsight.ExecuteParameterHint();
+    ASSERT_TRUE(HintShown());
+    TypeKeys(QStringLiteral(")"));
+    EXPECT_EQ(CaretLine(), QStringLiteral("    Trace(a)"));
+    EXPECT_FALSE(HintShown());
+    EXPECT_FALSE(CaretTimer().IsActive());
+}
+
 TEST_F(CodeInsightHints, KeysAreToldByTheCharacterTheyType)
 {
     SetText(Script(QStringLiteral("    Trace(|")));

@@ -87,6 +87,101 @@ TEST_F(CodeInsight, TypingTheParenthesisACompletedCallHasGivesOneAndTheHint)
     EXPECT_EQ(CaretLine(), QStringLiteral("    Touch(a()"));
 }
 
+TEST_F(CodeInsight, TheClosingCharacterOfAnInsertedPairIsTypedOverWhileTheCaretStaysInside)
+{
+    const struct {
+        const char* Body;
+        const char* Keys;
+        const char* Line;
+        int Column;
+    } cases[] = {
+        // Typed over, then typing goes on after it.
+        {"    Tou|", "{Complete}{Tab}Other);", "    Touch(Other);", 18},
+        {"    Tou|", "{Complete}(Other)", "    Touch(Other)", 17},
+        {"    Tra|", "{Complete}{Return}HitLocation, , 1);", "    Trace(HitLocation, , 1);", 29},
+        // A call without parameters: the "(" typed over enters the pair.
+        {"    Rese|", "{Complete}{Return}();", "    Reset();", 13},
+        // Typed anywhere else it is typed.
+        {"    Rese|", "{Complete}{Return})", "    Reset())", 13},
+        {"    Tra|", "{Complete}{Tab}a, b{Left}{Left})", "    Trace(a,) b)", 14},
+        {"    Tou|", "{Complete}{Tab}a{Right})", "    Touch(a))", 14},
+        // Once the caret has left the pair, by key or by line, or its ")" went, it is typed.
+        {"    Tou|", "{Complete}{Tab}a{Left}{Left}{Right}{Right})", "    Touch(a))", 13},
+        {"    Tou|", "{Complete}{Tab}a{Down}{Up}{End}{Left})", "    Touch(a))", 13},
+        {"    Tou|", "{Complete}{Tab}a{Del}){Left})", "    Touch(a))", 13},
+        // A "(" typed inside is closed first; quoted ones do not count.
+        {"    Tou|", "{Complete}{Tab}G(1)))", "    Touch(G(1)))", 17},
+        {"    Tou|", "{Complete}{Tab}G(1)", "    Touch(G(1))", 15},
+        {"    Tou|", "{Complete}{Tab}\"(\", ')')", "    Touch(\"(\", ')')", 20},
+        {"    Tou|", "{Complete}{Tab}\"()", "    Touch(\"())", 14},
+        // A call completed inside another: each pair is typed over in turn.
+        {"    Tou|", "{Complete}{Tab}Tra{Complete}{Tab}a));", "    Touch(Trace(a));", 21},
+        {"    Tou|", "{Complete}{Tab}Tra{Complete}{Tab}a{Right}))", "    Touch(Trace(a)))", 21},
+        // The two quotes of an #exec path.
+        {"#exec TEXTURE IMPORT FI|", "{Complete}{Return}a.pcx\" ", "#exec TEXTURE IMPORT FILE=\"a.pcx\" ", 35},
+        {"#exec TEXTURE IMPORT FI|", "{Complete}{Return}a.pcx\"\"", "#exec TEXTURE IMPORT FILE=\"a.pcx\"\"", 35},
+        {"#exec TEXTURE IMPORT FI|", "{Complete}{Return}a{Left}{Left}{Right}{Right}\"",
+         "#exec TEXTURE IMPORT FILE=\"a\"\"", 30},
+        {"#exec TEXTURE IMPORT FI|", "{Complete}{Return}a)", "#exec TEXTURE IMPORT FILE=\"a)\"", 30},
+        {"#exec TEXTURE IMPORT FILE=|", "{Complete}{Return}b\"", "#exec TEXTURE IMPORT FILE=\"b\"", 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        SCOPED_TRACE(c.Body);
+        SetText(Script(QString::fromLatin1(c.Body)));
+        TypeKeys(QString::fromLatin1(c.Keys));
+        EXPECT_EQ(CaretLine(), QString::fromLatin1(c.Line));
+        EXPECT_EQ(mEditor.CaretXY().Char, c.Column);
+    }
+}
+
+TEST_F(CodeInsight, APairLeftByAClickIsNotTypedOver)
+{
+    SetText(Script(QStringLiteral("    Tou|")));
+    TypeKeys(QStringLiteral("{Complete}{Tab}a"));
+    const TQNBufferCoord closer = mEditor.CaretXY();
+    for (const TQNBufferCoord& at : {TQNBufferCoord{3, closer.Line - 1}, closer}) {
+        QTest::mouseClick(mEditor.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          mEditor.RowColumnToPixels(at) + QPoint(1, mEditor.LineHeight() / 2));
+        QApplication::processEvents();
+        ASSERT_EQ(mEditor.CaretXY(), at);
+    }
+    TypeKeys(QStringLiteral(")"));
+    EXPECT_EQ(CaretLine(), QStringLiteral("    Touch(a))"));
+
+    // A click inside the pair keeps it.
+    SetText(Script(QStringLiteral("    Tou|")));
+    TypeKeys(QStringLiteral("{Complete}{Tab}ab{Left}"));
+    QTest::mouseClick(mEditor.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      mEditor.RowColumnToPixels({13, mEditor.CaretXY().Line}) + QPoint(1, mEditor.LineHeight() / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(mEditor.CaretXY().Char, 13);
+    TypeKeys(QStringLiteral(")"));
+    EXPECT_EQ(CaretLine(), QStringLiteral("    Touch(ab)"));
+    EXPECT_EQ(mEditor.CaretXY().Char, 14);
+}
+
+TEST_F(CodeInsight, ATypedOverParenthesisUndoesWithTheTypingBeforeIt)
+{
+    // Typing over changes no text: the arguments undo as one step, the ")" stays with the
+    // call; what is typed after it is a step of its own, as after moving past it with Right.
+    for (const char* keys : {"Other);", "Other{Right};"}) {
+        SCOPED_TRACE(keys);
+        SetText(Script(QStringLiteral("    Tou|")));
+        TypeKeys(QStringLiteral("{Complete}{Tab}") + QString::fromLatin1(keys));
+        ASSERT_EQ(CaretLine(), QStringLiteral("    Touch(Other);"));
+        const QStringList steps = {"    Touch(Other)", "    Touch()", "    Tou"};
+        for (const QString& step : steps) {
+            TypeKeys(QStringLiteral("{Undo}"));
+            EXPECT_EQ(CaretLine(), step);
+        }
+        EXPECT_EQ(mEditor.CaretXY().Char, 8);
+        for (int redo = 0; redo < 3; ++redo)
+            mEditor.redo();
+        EXPECT_EQ(CaretLine(), QStringLiteral("    Touch(Other);"));
+    }
+}
+
 TEST_F(CodeInsight, AfterABlankHashOrEqualsOnlyWithCtrl)
 {
     for (const char* body : {"    x = |", "    x =|", "    x =\t|", "    x #|"}) {
