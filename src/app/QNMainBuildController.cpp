@@ -106,7 +106,9 @@ TQNMainBuildController::~TQNMainBuildController() = default;
 
 void TQNMainBuildController::Shutdown()
 {
-    // The runner goes first: what it reports to is freed after it.
+    // The runner goes first: what it reports to is freed after it. Its last events find the
+    // window going: nobody is left to read about the packages of the run.
+    bShuttingDown = true;
     if (mUccCompiler)
         mUccCompiler->Stop();
     mUccCompiler.reset();

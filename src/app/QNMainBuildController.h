@@ -197,9 +197,14 @@ private:
 
     // A compiled package deleted for the running build, with the backup it was copied to.
     struct TQNDeletedPackage {
+        QString PackageName;
         QString PackageFileName;
         QString BackupFileName;
     };
+    // The run of a build is over (it failed, was stopped or succeeded): each package it deleted
+    // that the compiler did not write again is named in the log with the way back, and the
+    // package list shows the System folder as it is now.
+    void ReportPackagesLeftDeleted(const std::vector<TQNDeletedPackage>& Deleted);
 
     QWidget* mWindow;
     QWidget* PanelCheckResults;
@@ -241,4 +246,5 @@ private:
     QString mUccPackageListRootDirectoryName;
     std::vector<TQNDeletedPackage> mPackagesDeletedForBuild; // until the build's run is over
     bool bBuildStartFailed = false;                          // the runner reported a start failure
+    bool bShuttingDown = false;                              // the window is being taken apart
 };

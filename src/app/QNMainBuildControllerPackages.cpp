@@ -534,7 +534,7 @@ void TQNMainBuildController::RunCheckedPackagesBuild(bool bShowOutputPage)
             continue;
         }
         if (DeleteUccPackageOutputFiles(context))
-            mPackagesDeletedForBuild.push_back({package, GetUccPackageBackupFileName(context)});
+            mPackagesDeletedForBuild.push_back({name, package, GetUccPackageBackupFileName(context)});
     }
     RefreshUccPackageList();
 
@@ -598,15 +598,38 @@ void TQNMainBuildController::HandleUccExit(std::uint32_t AExitCode)
     TfraBuildOutput* output = Output();
     if (!output)
         return;
-    // The run is over: what it deleted stays deleted unless it never started.
-    mPackagesDeletedForBuild.clear();
+    // The run is over: what it deleted stays deleted (a start failure has restored it already)
+    // until a build writes it again or the user restores it.
+    const std::vector<TQNDeletedPackage> deleted = std::exchange(mPackagesDeletedForBuild, {});
+    const bool bStartFailed = std::exchange(bBuildStartFailed, false);
     output->AppendLine(QString());
     // A start failure has no exit code of its own to show.
-    output->AppendLine(std::exchange(bBuildStartFailed, false)
-                           ? NotStartedLine()
-                           : QStringLiteral("> ucc.exe exited with code ") + QString::number(AExitCode));
+    output->AppendLine(bStartFailed ? NotStartedLine()
+                                    : QStringLiteral("> ucc.exe exited with code ") + QString::number(AExitCode));
     output->AppendUccDiagnosticsSummary();
     output->SetRunning(false);
+    if (!bStartFailed && !bShuttingDown)
+        ReportPackagesLeftDeleted(deleted);
+}
+
+void TQNMainBuildController::ReportPackagesLeftDeleted(const std::vector<TQNDeletedPackage>& Deleted)
+{
+    TfraBuildOutput* output = Output();
+    for (const TQNDeletedPackage& package : Deleted) {
+        const QFileInfo file(package.PackageFileName);
+        // The compiler may write the package in another case than the deleted file had.
+        if (!FindChildCaseInsensitive(file.absolutePath(), file.fileName()).isEmpty())
+            continue;
+        // Past the run, so that it is never taken for one of the compiler's diagnostics. Both
+        // files are in the System folder the build named: the names alone keep the line short.
+        output->AppendLine(
+            QStringLiteral("Warning: %1 is missing: this build deleted it and the compiler did not "
+                           "write it again. To put it back from %2, select %3 on the Packages page "
+                           "and click \"Restore selected backup\".")
+                .arg(file.fileName(), QFileInfo(package.BackupFileName).fileName(), package.PackageName));
+    }
+    // What the run wrote, or left deleted, shows on the Packages page.
+    RefreshUccPackageList();
 }
 
 void TQNMainBuildController::HandleUccError(const QString& AMessage)

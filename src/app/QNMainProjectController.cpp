@@ -198,8 +198,15 @@ bool TQNMainProjectController::OpenCommandLineFiles()
             QString rootValue;
             const QString rootPath =
                 IsRootCommandLineArgument(text, rootValue) ? QNExpandPath(StripQuotes(rootValue)) : QString();
-            if (!rootPath.isEmpty() && !QFileInfo::exists(rootPath))
+            QString root;
+            if (rootPath.isEmpty())
+                continue;
+            if (!QFileInfo::exists(rootPath))
                 problems << QStringLiteral("Game folder not found (%1): %2").arg(RootArgumentPrefix, rootPath);
+            // A folder of another game (or none) is passed over just the same: it is said too.
+            else if (!TryNormalizeProjectRoot(rootValue, root))
+                problems << QStringLiteral("Not a game folder (%1): %2 has no %3 in its System folder")
+                                .arg(RootArgumentPrefix, rootPath, mSettings.GameIniFileName);
             continue;
         }
         // The one place a named file enters: keyed here, once.

@@ -2,6 +2,7 @@
 
 #include "QNConSysFastIndex.h"
 #include "QNConversationWalk.h"
+#include "QNMessageName.h"
 #include "QNUnrealPackageReader.h"
 
 #include <QFileInfo>
@@ -250,7 +251,7 @@ bool TQNConversationsReader::TryBuildObjectPropertiesText(const QString& APackag
             if (reader.GetExportObjectReferenceByIndex(i).compare(AObjectReference, Qt::CaseInsensitive) == 0)
                 return DumpExport(reader, i, Text, ErrorText);
         QNThrowPackageError(QStringLiteral("Conversation object \"%1\" was not found in %2.")
-                                .arg(AObjectReference, QFileInfo(APackageFileName).fileName()));
+                                .arg(QNMessageName(AObjectReference), QFileInfo(APackageFileName).fileName()));
     });
 }
 

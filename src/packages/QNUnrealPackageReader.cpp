@@ -1,6 +1,7 @@
 #include "QNUnrealPackageReader.h"
 
 #include "QNAnsiText.h"
+#include "QNMessageName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -690,7 +691,7 @@ bool TQNUnrealPackageReader::ReadPropertyTag(TQNStream& AStream, TPropertyTag& T
         Tag.StructName = GetName(ReadCompactIndex(AStream));
         if (Tag.StructName.isEmpty())
             QNThrowPackageError(
-                QStringLiteral("Unreal property \"%1\" has an invalid struct name index.").arg(Tag.Name));
+                QStringLiteral("Unreal property \"%1\" has an invalid struct name index.").arg(QNMessageName(Tag.Name)));
     }
     Tag.Extent = QNReadPropertyTagExtent(info, [&AStream] { return ReadByte(AStream); });
     return true;
@@ -768,7 +769,7 @@ void TQNUnrealPackageReader::ReadProperties(TQNStream& AStream, TQNTextureProper
 
         const std::int64_t size = tag.Extent.Size;
         if (size < 0 || size > AStream.BytesLeft())
-            QNThrowPackageError(QStringLiteral("Invalid size of Unreal property %1.").arg(tag.Name));
+            QNThrowPackageError(QStringLiteral("Invalid size of Unreal property %1.").arg(QNMessageName(tag.Name)));
         const TTextureField textureField =
             bCollectTextureProperties ? TextureFieldOfTag(tag.Name, tag.Type, size) : TTextureField::None;
         if (!SerializedProperties && textureField == TTextureField::None) {
@@ -811,7 +812,8 @@ bool TQNUnrealPackageReader::TryReadExportProperties(int ExportIndex, std::uniqu
         if (mExports[size_t(ExportIndex)].ClassIndex == 0)
             QNThrowPackageError(
                 QStringLiteral("\"%1\" is a class: its data does not begin with tagged properties.")
-                    .arg(mPackageName.isEmpty() ? data->mObjectPath : mPackageName + u'.' + data->mObjectPath));
+                    .arg(QNMessageName(mPackageName.isEmpty() ? data->mObjectPath
+                                                              : mPackageName + u'.' + data->mObjectPath)));
         SkipStateFrame(*stream, mExports[size_t(ExportIndex)]);
         TQNTextureProperties unused;
         ReadProperties(*stream, unused, false, &data->mProperties);
@@ -882,5 +884,5 @@ QString TQNUnrealPackageReader::PackageFileNameOnly() const
 QString TQNUnrealPackageReader::NotFoundText(const char* AKind, const QString& AObjectPath) const
 {
     return QStringLiteral("%1 \"%2\" was not found in %3.")
-        .arg(QLatin1String(AKind), AObjectPath, PackageFileNameOnly());
+        .arg(QLatin1String(AKind), QNMessageName(AObjectPath), PackageFileNameOnly());
 }

@@ -3,6 +3,7 @@
 #include "QNUnrealPackageReader.h"
 
 #include "QNGameFont.h"
+#include "QNMessageName.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool TQNUnrealPackageReader::TryLoadFont(const QString& AObjectPath, std::unique
             ErrorText =
                 QStringLiteral("Font \"%1\" uses package version %2, but this preview reader currently supports "
                                "the UE1 font layout used by Deus Ex (versions up to 120).")
-                    .arg(AObjectPath)
+                    .arg(QNMessageName(AObjectPath))
                     .arg(mVersion);
             return false;
         }

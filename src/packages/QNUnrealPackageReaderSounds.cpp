@@ -3,6 +3,7 @@
 
 #include "QNUnrealPackageReader.h"
 
+#include "QNMessageName.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ bool TQNUnrealPackageReader::TryGetSoundMetadataByExportIndex(int ExportIndex, Q
         SoundClassName = GetExportClassName(ExportIndex);
         if (!IsSoundClassName(SoundClassName))
             QNThrowPackageError(
-                QStringLiteral("Export #%1 is \"%2\", not Sound.").arg(ExportIndex).arg(SoundClassName));
+                QStringLiteral("Export #%1 is \"%2\", not Sound.").arg(ExportIndex).arg(QNMessageName(SoundClassName)));
         const std::unique_ptr<TQNStream> stream = CreateExportRangeStream(ExportIndex);
         SkipStateFrame(*stream, mExports[size_t(ExportIndex)]);
         TQNTextureProperties unused;

@@ -3,6 +3,7 @@
 
 #include "QNUnrealPackageReader.h"
 
+#include "QNMessageName.h"
 #include "QNUnrealTextureDecoders.h"
 
 
@@ -144,7 +145,7 @@ bool TQNUnrealPackageReader::TryLoadTexture(const QString& AObjectPath, bool bMa
         int height = 0;
         QByteArray pixels;
         if (!ReadFirstMipMap(*stream, mExports[size_t(exportIndex)], width, height, pixels)) {
-            ErrorText = QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(AObjectPath);
+            ErrorText = QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(QNMessageName(AObjectPath));
             return false;
         }
         auto image = std::make_unique<TQNUnrealTextureImage>();
@@ -184,14 +185,14 @@ bool TQNUnrealPackageReader::TryLoadTextureSource(const QString& AObjectPath,
                                            data->mTrailingData);
         if (!bReadable) {
             if (!IsProceduralTextureClassName(className)) {
-                ErrorText = QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(AObjectPath);
+                ErrorText = QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(QNMessageName(AObjectPath));
                 return false;
             }
             if (!TryResolveProceduralTextureDimensions(data.get(), width, height)) {
                 ErrorText =
                     QStringLiteral(
                         "Procedural texture \"%1\" stores no pixel mipmap and has no valid USize/VSize metadata.")
-                        .arg(AObjectPath);
+                        .arg(QNMessageName(AObjectPath));
                 return false;
             }
             data->mPixelData.clear();
@@ -228,7 +229,8 @@ bool TQNUnrealPackageReader::TryGetTextureClassName(const QString& AObjectPath, 
         }
         TextureClassName = GetExportClassName(exportIndex);
         if (TextureClassName.isEmpty()) {
-            ErrorText = QStringLiteral("Texture \"%1\" has no readable native class name.").arg(AObjectPath);
+            ErrorText =
+                QStringLiteral("Texture \"%1\" has no readable native class name.").arg(QNMessageName(AObjectPath));
             return false;
         }
         return true;
@@ -271,8 +273,9 @@ bool TQNUnrealPackageReader::TryGetTextureMetadataByExportIndex(int ExportIndex,
             QNThrowPackageError(QStringLiteral("Invalid Unreal texture export index."));
         TextureClassName = GetExportClassName(ExportIndex);
         if (!IsTextureClassName(TextureClassName))
-            QNThrowPackageError(
-                QStringLiteral("Export #%1 is \"%2\", not Texture.").arg(ExportIndex).arg(TextureClassName));
+            QNThrowPackageError(QStringLiteral("Export #%1 is \"%2\", not Texture.")
+                                    .arg(ExportIndex)
+                                    .arg(QNMessageName(TextureClassName)));
         const std::unique_ptr<TQNStream> stream = CreateExportRangeStream(ExportIndex);
         const TQNPackageExportEntry& entry = mExports[size_t(ExportIndex)];
         SkipStateFrame(*stream, entry);
@@ -288,10 +291,10 @@ bool TQNUnrealPackageReader::TryGetTextureMetadataByExportIndex(int ExportIndex,
             if (TryResolveProceduralTextureDimensions(list, Width, Height))
                 return true;
             QNThrowPackageError(QStringLiteral("Procedural texture \"%1\" has no readable dimensions.")
-                                    .arg(GetExportObjectReferenceByIndex(ExportIndex)));
+                                    .arg(QNMessageName(GetExportObjectReferenceByIndex(ExportIndex))));
         }
-        QNThrowPackageError(
-            QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(GetExportObjectReferenceByIndex(ExportIndex)));
+        QNThrowPackageError(QStringLiteral("Texture \"%1\" has no readable mipmaps.")
+                                .arg(QNMessageName(GetExportObjectReferenceByIndex(ExportIndex))));
     });
     if (!bRead)
         clear();

@@ -2,6 +2,7 @@
 
 #include "QNCaseInsensitivePath.h"
 #include "QNException.h"
+#include "QNMessageName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -208,7 +209,7 @@ bool TQNUnrealTextureProvider::TryLoadByReference(const QString& AReference, con
     QString fileName;
     if (!packageName.isEmpty()) {
         if (!TryFindPackageFile(packageName, fileName)) {
-            ErrorText = QStringLiteral("Unreal package \"%1\" was not found.").arg(packageName);
+            ErrorText = QStringLiteral("Unreal package \"%1\" was not found.").arg(QNMessageName(packageName));
             return false;
         }
         return TryGetPackageReader(fileName, reader, ErrorText) && Loader(*reader, objectPath, ErrorText);
@@ -225,7 +226,7 @@ bool TQNUnrealTextureProvider::TryLoadByReference(const QString& AReference, con
     }
     ErrorText =
         QStringLiteral("%1 \"%2\" was not found in %3.")
-            .arg(AKind, objectPath,
+            .arg(AKind, QNMessageName(objectPath),
                  bConfigured ? QLatin1String("configured EditPackages") : QLatin1String("fallback UI packages"));
     return false;
 }
@@ -258,9 +259,10 @@ bool TQNUnrealTextureProvider::TryLoadTextureSourceReference(const QString& ATex
 QString TQNUnrealTextureProvider::ReportDiagnostic(const QString& AResourceType, const QString& AReference,
                                                    const QString& AMessageText) const
 {
-    const QString message = AMessageText.isEmpty()
-                                ? QStringLiteral("%1 \"%2\" was not found.").arg(AResourceType, AReference)
-                                : AMessageText;
+    const QString message =
+        AMessageText.isEmpty()
+            ? QStringLiteral("%1 \"%2\" was not found.").arg(AResourceType, QNMessageName(AReference))
+            : AMessageText;
     if (mOnDiagnostic)
         mOnDiagnostic(AResourceType, AReference, message);
     return message;
@@ -319,7 +321,7 @@ QString TQNUnrealTextureProvider::MissingSourcePackageText(const QString& ATextu
                 if (TryParseObjectReference(reference, packageName, objectPath) && !packageName.isEmpty() &&
                     !TryFindPackageFile(packageName, fileName)) {
                     text = QStringLiteral("Its %1 %2 is in the package \"%3\", which was not found.")
-                               .arg(property, reference, packageName);
+                               .arg(property, QNMessageName(reference), QNMessageName(packageName));
                     break;
                 }
             }

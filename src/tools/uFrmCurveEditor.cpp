@@ -4,6 +4,7 @@
 #include "QNDesignFont.h"
 #include "QNElidedLabel.h"
 #include "QNException.h"
+#include "QNMessageName.h"
 #include "QNPaintBox.h"
 #include "QNPrompt.h"
 #include "QNUnrealPackageReader.h"
@@ -987,7 +988,8 @@ void TfrmCurveEditor::LoadSoundData()
         failure = QNExceptionText(Error);
     }
     if (bLoaded) {
-        SetStatus(QStringLiteral("Loaded %1 from %2.").arg(mSoundReference, QFileInfo(mPackageFileName).fileName()));
+        SetStatus(QStringLiteral("Loaded %1 from %2.")
+                      .arg(QNMessageName(mSoundReference), QFileInfo(mPackageFileName).fileName()));
         return;
     }
     if (failure.isEmpty())

@@ -3,6 +3,7 @@
 #include "QNSoundPlayer.h"
 #include "QNDesignFont.h"
 #include "QNGameConversationTree.h"
+#include "QNMessageName.h"
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
 #include "QNUnrealTextureProvider.h"
@@ -180,7 +181,7 @@ void TfrmResourceBrowser::WriteLog(const QString& AText)
 void TfrmResourceBrowser::HandleResourceDiagnostic(const QString& AResourceType, const QString& AReference,
                                                    const QString& AMessageText)
 {
-    const QString text = QStringLiteral("%1 %2: %3").arg(AResourceType, AReference, AMessageText);
+    const QString text = QStringLiteral("%1 %2: %3").arg(AResourceType, QNMessageName(AReference), AMessageText);
     if (text.compare(mLastResourceError, Qt::CaseInsensitive) != 0)
         WriteLog(QStringLiteral("Error: Game Font/Texture/Sound Browser resource: ") + text);
     mLastResourceError = text;
@@ -757,7 +758,7 @@ void TfrmResourceBrowser::HandlePreviewTextureLoadCompleted(TQNTextureLoadThread
         if (!item->ProceduralErrorText.isEmpty())
             WriteLog(QStringLiteral("Warning: procedural preview for %1 is unavailable: %2 A serialized static "
                                     "mipmap is shown instead.")
-                         .arg(item->Reference, item->ProceduralErrorText));
+                         .arg(QNMessageName(item->Reference), item->ProceduralErrorText));
         if (key.isEmpty())
             continue;
         if (bGallery) {
@@ -779,9 +780,10 @@ void TfrmResourceBrowser::HandlePreviewTextureLoadCompleted(TQNTextureLoadThread
         const QString key = QNNormalizeTextureReference(error.Reference);
         if (!key.isEmpty())
             loader.Failed.insert(key, error.MessageText);
-        const QString text = error.Reference.isEmpty()
-                                 ? QStringLiteral("Texture loader: ") + error.MessageText
-                                 : QStringLiteral("Texture %1: %2").arg(error.Reference, error.MessageText);
+        const QString text =
+            error.Reference.isEmpty()
+                ? QStringLiteral("Texture loader: ") + error.MessageText
+                : QStringLiteral("Texture %1: %2").arg(QNMessageName(error.Reference), error.MessageText);
         WriteLog(QStringLiteral("Error: Game Font/Texture/Sound Browser resource: ") + text);
         (bGallery ? mLastTextureResourceError : mLastResourceError) = text;
     }

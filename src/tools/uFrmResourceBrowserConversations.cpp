@@ -5,6 +5,7 @@
 #include "QNConversationEventListRenderer.h"
 #include "QNException.h"
 #include "QNGameConversationModels.h"
+#include "QNMessageName.h"
 #include "QNClassicListStyle.h"
 #include "uFrmConversationInfo.h"
 #include "uFrmResourceBrowser.h"
@@ -341,7 +342,8 @@ void TQNGameConversationsTab::PlayConversationItem(const TQNConversationScanItem
         return;
     }
     if (lblConversationInfo)
-        lblConversationInfo->setText(QStringLiteral("Conversation audio is not loaded yet: ") + ARow.SoundReference);
+        lblConversationInfo->setText(QStringLiteral("Conversation audio is not loaded yet: ") +
+                                     QNMessageName(ARow.SoundReference));
 }
 
 void TQNGameConversationsTab::HandleEventDoubleClick(const QModelIndex& Index)

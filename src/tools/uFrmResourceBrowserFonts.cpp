@@ -8,6 +8,7 @@
 #include "QNException.h"
 #include "QNGameFontPreviewText.h"
 #include "QNGameResourceContextMenu.h"
+#include "QNMessageName.h"
 #include "QNResourceReferences.h"
 #include "QNUnrealPackageReader.h"
 #include "QNUnrealTextureProvider.h"
@@ -234,7 +235,7 @@ bool TfrmResourceBrowser::TryLoadFontForPreview(const TQNGameFontListItem* AFont
         Font = nullptr;
     }
     if (ErrorText.isEmpty())
-        ErrorText = QStringLiteral("Font %1 could not be loaded yet.").arg(AFontItem->Reference);
+        ErrorText = QStringLiteral("Font %1 could not be loaded yet.").arg(QNMessageName(AFontItem->Reference));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "uFrmResourceBrowser.h"
 
 #include "QNGameResourceContextMenu.h"
+#include "QNMessageName.h"
 #include "QNResourceReferences.h"
 #include "uFrmResourceBrowserTextures.h"
 
@@ -128,7 +129,7 @@ void TfrmResourceBrowser::TryApplyPendingResourceSelection()
         } else if (bLastAttempt) {
             ReportPendingResourceNotFound(
                 0, lblStatus, mLastResourceError,
-                QStringLiteral("Font %1 was not found in the EditPackages search order.").arg(path));
+                QStringLiteral("Font %1 was not found in the EditPackages search order.").arg(QNMessageName(path)));
         }
         return;
     }
@@ -141,7 +142,7 @@ void TfrmResourceBrowser::TryApplyPendingResourceSelection()
         } else if (bLastAttempt) {
             ReportPendingResourceNotFound(
                 2, lblSoundStatus, mLastSoundResourceError,
-                QStringLiteral("Sound %1 was not found in the package search paths.").arg(path));
+                QStringLiteral("Sound %1 was not found in the package search paths.").arg(QNMessageName(path)));
         }
         return;
     }
@@ -155,7 +156,7 @@ void TfrmResourceBrowser::TryApplyPendingResourceSelection()
     } else if (bLastAttempt) {
         ReportPendingResourceNotFound(
             1, lblTextureStatus, mLastTextureResourceError,
-            QStringLiteral("Texture %1 was not found in the EditPackages search order.").arg(path));
+            QStringLiteral("Texture %1 was not found in the EditPackages search order.").arg(QNMessageName(path)));
     }
 }
 

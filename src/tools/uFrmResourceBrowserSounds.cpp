@@ -5,6 +5,7 @@
 #include "QNFileDialog.h"
 #include "QNGameSoundFormat.h"
 #include "QNGameSoundTreeModel.h"
+#include "QNMessageName.h"
 #include "QNModalRunner.h"
 #include "QNPaintBox.h"
 #include "QNPrompt.h"
@@ -695,7 +696,7 @@ void TfrmResourceBrowserSounds::ExportSelectedSound()
         if (!QNRunFileDialog(request, fileName))
             return;
         sound->SaveToFile(fileName);
-        SetStatus(QStringLiteral("Exported %1 to %2.").arg(item.Reference, fileName));
+        SetStatus(QStringLiteral("Exported %1 to %2.").arg(QNMessageName(item.Reference), fileName));
     } catch (const std::exception& AException) {
         ShowSoundError(QNExceptionText(AException));
     }

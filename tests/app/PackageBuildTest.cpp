@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,7 +176,13 @@ TEST_F(TPackageBuild, ABuildBacksUpDeletesAndRunsMake)
     const QString error = ErrorScript() + QStringLiteral("(12) : Error, Unexpected end of file");
     expected << QStringLiteral("Compiling MyMod") << error << QStringLiteral("on stderr")
              << QStringLiteral("Success - 0 error(s), 1 warning(s)") << QString()
-             << QStringLiteral("> ucc.exe exited with code 0") << QString() << error << QString();
+             << QStringLiteral("> ucc.exe exited with code 0") << QString()
+             << error
+             // The compiler said "Success" but did not write the package again.
+             << QStringLiteral("Warning: MyMod.u is missing: this build deleted it and the compiler did not write it "
+                               "again. To put it back from MyMod.u.quarnel.bak, select MyMod on the Packages page and "
+                               "click \"Restore selected backup\".")
+             << QString();
     EXPECT_EQ(Log(), expected);
     EXPECT_FALSE(Game.Exists(QStringLiteral("System/MyMod.u")));
     EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u.quarnel.bak")), "mymod package");
@@ -394,6 +401,95 @@ TEST_F(TPackageBuild, AFailedStartAfterTheDeletesRestoresThePackages)
     EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "mymod package");
     EXPECT_FALSE(Game.Exists(QStringLiteral("System/Missing.u")));
     EXPECT_EQ(Game.Read(QStringLiteral("System/Core.u")), "core package");
+}
+
+// Mended: a compiler that ran and failed, or was stopped, left the checked packages deleted
+// without a word, and the Packages page as it was before the run.
+TEST_F(TPackageBuild, APackageTheRunLeftDeletedIsNamedWithItsBackup)
+{
+    const auto leftDeleted = [](const QString& Name) {
+        return QStringLiteral(
+                   "Warning: %1.u is missing: this build deleted it and the compiler did not write it again. "
+                   "To put it back from %1.u.quarnel.bak, select %1 on the Packages page and click "
+                   "\"Restore selected backup\".")
+            .arg(Name);
+    };
+    const struct {
+        const char* Case;
+        QString Ucc;
+        bool bStop;
+        QString ExitLine;
+        QStringList LastLines;
+    } cases[] = {
+        {"a failing run: Core written again, MyMod not",
+         QStringLiteral("printf 'Compiling Core\\r\\n'\nprintf 'core again' > core.u\n"
+                        "printf 'Compiling MyMod\\r\\n'\nprintf '%s(3) : Error, Missing semicolon\\r\\n' '") +
+             ErrorScript() + QStringLiteral("'\nprintf 'Failure - 1 error(s), 0 warning(s)\\r\\n'\nexit 1"),
+         false,
+         QStringLiteral("> ucc.exe exited with code 1"),
+         {leftDeleted(QStringLiteral("MyMod"))}},
+        {"a stopped run",
+         QStringLiteral("echo begin\nsleep 30"),
+         true,
+         QStringLiteral("> ucc.exe exited with code 4294967295"),
+         {leftDeleted(QStringLiteral("Core")), leftDeleted(QStringLiteral("MyMod"))}},
+        {"a run that writes both again",
+         QStringLiteral("printf 'core again' > Core.u\nprintf 'mymod again' > MyMod.u\n"
+                        "printf 'Success - 0 error(s), 0 warning(s)\\r\\n'"),
+         false,
+         QStringLiteral("> ucc.exe exited with code 0"),
+         {}},
+    };
+    Check(QStringLiteral("Core"));
+    Check(QStringLiteral("MyMod"));
+    const QDateTime outsideChange(QDate(2001, 2, 3), QTime(4, 5, 6));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        QFile::remove(Game.System(QStringLiteral("core.u")));
+        Game.Write(QStringLiteral("System/Core.u"), "core package");
+        Game.Write(QStringLiteral("System/MyMod.u"), "mymod package");
+        Game.WriteUcc(c.Ucc);
+        Build().RunCheckedPackagesBuild(true);
+        if (c.bStop) {
+            ASSERT_TRUE(FakeUcc::WaitUntil([this] { return Log().contains(QStringLiteral("begin")); }));
+            // The System folder changes while the compiler runs: the page shows it afterwards.
+            QFile backup(Game.System(QStringLiteral("MyMod.u.quarnel.bak")));
+            ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(backup.setFileTime(outsideChange, QFileDevice::FileModificationTime));
+            backup.close();
+            Build().StopCurrentPackageBuild();
+        }
+        ASSERT_TRUE(WaitForExit());
+        QStringList log = Log();
+        ASSERT_EQ(log.takeLast(), QString());
+        const qsizetype exit = log.lastIndexOf(c.ExitLine);
+        ASSERT_GT(exit, 0) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(log.mid(log.size() - c.LastLines.size()), c.LastLines)
+            << "the run's last lines:\n"
+            << log.mid(exit).join(QLatin1Char('\n')).toStdString();
+        if (c.LastLines.isEmpty()) {
+            EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral(" is missing: ")));
+        }
+        // The backups stay for the restore, and the page shows them as they are now.
+        const int row = Packages().FindPackageRow(QStringLiteral("MyMod"));
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(Packages().Item(row)->bBackupAvailable);
+        if (c.bStop) {
+            EXPECT_EQ(Packages().Item(row)->BackupText,
+                      QStringLiteral("MyMod.u.quarnel.bak, ") +
+                          outsideChange.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        }
+        EXPECT_EQ(Build().CollectCheckedUccPackages(), (QStringList{QStringLiteral("Core"), QStringLiteral("MyMod")}))
+            << "check marks are kept";
+    }
+    // The restore the line names brings back the package as it was before the run.
+    Game.WriteUcc(QStringLiteral("exit 1"));
+    Build().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForExit());
+    ASSERT_FALSE(Game.Exists(QStringLiteral("System/MyMod.u")));
+    Build().PackageTree()->setCurrentIndex(Packages().index(Packages().FindPackageRow(QStringLiteral("MyMod")), 0));
+    Build().RestoreSelectedUccPackageBackup();
+    EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u")), "mymod again");
 }
 
 // Mended: without ucc.exe the page showed one cut-off error row instead of the packages.

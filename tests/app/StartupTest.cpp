@@ -90,22 +90,34 @@ TEST(Startup, RootArgument)
         const char* Name;
         QString Argument;
         QString ExpectedRoot;
+        bool bTold; // a start-up message names the argument's folder
     };
     const QString root = QDir::cleanPath(SampleRoot);
     const Case cases[] = {
-        {"folder", QStringLiteral("-root=") + SampleRoot, root},
-        {"prefix in upper case, quoted folder", QStringLiteral("-ROOT=\"") + SampleRoot + QStringLiteral("/\""), root},
+        {"folder", QStringLiteral("-root=") + SampleRoot, root, false},
+        {"prefix in upper case, quoted folder", QStringLiteral("-ROOT=\"") + SampleRoot + QStringLiteral("/\""), root,
+         false},
         {"a script deep inside the game",
-         QStringLiteral("-root=") + SampleScript(QStringLiteral("Engine/Classes/Pawn.uc")), root},
-        {"the System folder", QStringLiteral("-root=") + SampleScript(QStringLiteral("System")), root},
-        {"nothing after the prefix", QStringLiteral("-root="), QString()},
-        {"a folder outside any game", QStringLiteral("-root=") + QDir::tempPath(), QString()},
+         QStringLiteral("-root=") + SampleScript(QStringLiteral("Engine/Classes/Pawn.uc")), root, false},
+        {"the System folder", QStringLiteral("-root=") + SampleScript(QStringLiteral("System")), root, false},
+        {"nothing after the prefix", QStringLiteral("-root="), QString(), false},
+        {"a folder outside any game", QStringLiteral("-root=") + QDir::tempPath(), QString(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        QStringList prompts;
+        TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
+            prompts << Text;
+            return pbOk;
+        });
         TfrmMain window({c.Argument});
         EXPECT_EQ(window.Settings().RootDirectoryName, c.ExpectedRoot);
         EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")}) << "a root argument opens nothing";
+        EXPECT_EQ(prompts.size(), c.bTold ? 1 : 0);
+        if (c.bTold && !prompts.isEmpty()) {
+            EXPECT_TRUE(prompts[0].contains(QStringLiteral("Not a game folder (-root=): ") + QDir::tempPath()))
+                << prompts[0].toStdString();
+        }
     }
 }
 
@@ -115,6 +127,14 @@ TEST(Startup, WhatCannotBeOpenedIsToldInOneMessageAndStartupGoesOn)
     ASSERT_TRUE(folder.isValid());
     const QString missingFile = folder.filePath(QStringLiteral("Gone.uc"));
     const QString missingRoot = folder.filePath(QStringLiteral("NoGame"));
+    // Another game's folder: it exists, but its System folder has no DeusEx.ini.
+    const QString otherGame = folder.filePath(QStringLiteral("UnrealTournament"));
+    ASSERT_TRUE(QDir().mkpath(otherGame + QStringLiteral("/System")));
+    {
+        QFile ini(otherGame + QStringLiteral("/System/UnrealTournament.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
+    }
     // A file that exists but cannot be read. Permissions do not stop the superuser, who
     // cannot read this one either.
     QString unreadable = folder.filePath(QStringLiteral("Locked.uc"));
@@ -133,21 +153,27 @@ TEST(Startup, WhatCannotBeOpenedIsToldInOneMessageAndStartupGoesOn)
         prompts << Text;
         return pbOk;
     });
-    TfrmMain window({QStringLiteral("-root=") + missingRoot, unreadable, missingFile});
+    TfrmMain window({QStringLiteral("-root=") + missingRoot, unreadable, missingFile,
+                     QStringLiteral("-root=\"") + otherGame + QStringLiteral("/\"")});
     ASSERT_EQ(prompts.size(), 1) << "one message for everything";
     const QString& message = prompts[0];
     EXPECT_TRUE(message.contains(QStringLiteral("Game folder not found (-root=): ") + missingRoot))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("File not found: ") + missingFile)) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(unreadable))) << message.toStdString();
+    // Mended: a folder that holds no game was passed over without a word.
+    EXPECT_TRUE(message.contains(QStringLiteral("Not a game folder (-root=): ") + otherGame +
+                                 QStringLiteral(" has no DeusEx.ini in its System folder")))
+        << message.toStdString();
+    EXPECT_EQ(message.count(QLatin1Char('\n')), 2 + 4 - 1) << "one line each";
     // Nothing opened: start-up goes on with one untitled document, which has an editor.
     EXPECT_EQ(TabTexts(window), QStringList{QStringLiteral("Untitled")});
     ASSERT_NE(window.DocumentManager()->ActiveEditor(), nullptr);
     EXPECT_TRUE(window.Settings().RootDirectoryName.isEmpty());
 
     prompts.clear();
-    TfrmMain quiet({QStringLiteral("-root="), QStringLiteral("-root=") + QDir::tempPath()});
-    EXPECT_TRUE(prompts.isEmpty()) << "an empty root and an existing folder are no news";
+    TfrmMain quiet({QStringLiteral("-root="), QStringLiteral("-root=") + SampleScript(QStringLiteral("System"))});
+    EXPECT_TRUE(prompts.isEmpty()) << "an empty root and a folder inside a game are no news";
 }
 
 TEST(Startup, TheActiveEditorHasTheKeyboardFocus)

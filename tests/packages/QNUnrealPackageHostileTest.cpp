@@ -324,3 +324,81 @@ TEST(HostilePackages, EveryByteOverwrittenEndsInAResultOrAnError)
         EXPECT_GT(opened, 0);
     }
 }
+
+// Mended: names with control characters (obfuscated packages) went into messages raw, so a
+// message broke its line or hid text behind a carriage return.
+TEST(HostilePackages, NamesWithControlCharactersAreEscapedInMessages)
+{
+    const QString oddName = QStringLiteral("P\x10\rQ");
+    const QString oddEscaped = QStringLiteral("P\\x10\\x0DQ");
+    // A package whose names carry control characters: a texture without mips, an export of an
+    // odd class, a class object.
+    TQNTestPackageWriter w(64, QStringLiteral("MyPkg"));
+    w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Odd\nThing")), QStringLiteral("Thing"), 0,
+                {w.Properties().Bytes(), {}});
+    w.AddExport(w.ImportClass(QStringLiteral("Engine"), QStringLiteral("Texture")), oddName, 0,
+                w.TextureData(w.Properties().Bytes(), {}));
+    w.AddExport(0, QStringLiteral("Cls\x1B"), 0, {QByteArray("code"), {}});
+    const auto reader = OpenBytes(w.Build(), QStringLiteral("MyPkg.utx"));
+
+    struct Case {
+        const char* Title;
+        std::function<QString()> Run;
+        QString Expected;
+    };
+    const Case cases[] = {
+        {"property size",
+         [&] {
+             return PropertiesError(OneExport([&](TQNTestPackageWriter& W) {
+                 return TQNTestBytes().Compact(W.Name(oddName)).U8(0x72).I32(1000).Data();
+             }));
+         },
+         QStringLiteral("Invalid size of Unreal property %1.").arg(oddEscaped)},
+        {"struct name index",
+         [&] {
+             return PropertiesError(OneExport([&](TQNTestPackageWriter& W) {
+                 return TQNTestBytes().Compact(W.Name(oddName)).U8(0x0A).Compact(777).U8(0).Data();
+             }));
+         },
+         QStringLiteral("Unreal property \"%1\" has an invalid struct name index.").arg(oddEscaped)},
+        {"export of another class",
+         [&] {
+             int width = 0, height = 0, format = 0;
+             QString className, error;
+             reader->TryGetTextureMetadataByExportIndex(0, width, height, className, format, error);
+             return error;
+         },
+         QStringLiteral("Export #0 is \"Odd\\x0AThing\", not Texture.")},
+        {"texture without mips",
+         [&] {
+             std::unique_ptr<TQNUnrealTextureImage> image;
+             QString error;
+             reader->TryLoadTexture(oddName, false, image, error);
+             return error;
+         },
+         QStringLiteral("Texture \"%1\" has no readable mipmaps.").arg(oddEscaped)},
+        {"texture requested by a name with a CR",
+         [&] {
+             std::unique_ptr<TQNUnrealTextureImage> image;
+             QString error;
+             reader->TryLoadTexture(QStringLiteral("Gone\r"), false, image, error);
+             return error;
+         },
+         QStringLiteral("Texture \"Gone\\x0D\" was not found in MyPkg.utx.")},
+        {"class object",
+         [&] {
+             std::unique_ptr<TQNUnrealObjectData> data;
+             QString error;
+             reader->TryReadExportProperties(2, data, error);
+             return error;
+         },
+         QStringLiteral("\"MyPkg.Cls\\x1B\" is a class: its data does not begin with tagged properties.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        EXPECT_EQ(c.Run(), c.Expected);
+    }
+    // The names themselves stay as stored.
+    EXPECT_EQ(reader->GetExportObjectNameByIndex(1), oddName);
+    EXPECT_EQ(reader->GetExportClassNameByIndex(0), QStringLiteral("Odd\nThing"));
+}

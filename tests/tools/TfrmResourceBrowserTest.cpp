@@ -201,6 +201,11 @@ TEST_F(TfrmResourceBrowserTest, RepeatedDiagnosticLoggedOnce)
                                  "Error: Game Font/Texture/Sound Browser resource: Font Font'A.C': Missing.",
                                  "Error: Game Font/Texture/Sound Browser resource: Texture Texture'A.B': Missing."}));
     EXPECT_EQ(mBrowser.StatusLabel(0)->text(), "Texture Texture'A.B': Missing.");
+    // A reference from an obfuscated package: one line, nothing hidden behind a CR.
+    mLog.clear();
+    mBrowser.HandleResourceDiagnostic("Texture", "Texture'A.\rB\x10'", "Missing.");
+    EXPECT_EQ(mLog, QStringList{"Error: Game Font/Texture/Sound Browser resource: Texture Texture'A.\\x0DB\\x10': "
+                                "Missing."});
 }
 
 TEST_F(TfrmResourceBrowserTest, GalleryLoadFillsTheCacheAndRecordsFailuresOnce)
