@@ -25,10 +25,16 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
+
+namespace QNParserWords {
+enum class TWord : std::uint8_t;
+enum class TDeclarationLead : std::uint8_t;
+} // namespace QNParserWords
 
 class TQNParser {
 public:
@@ -81,6 +87,9 @@ private:
     }
     void UngetToken(const TQNToken& Token) { mLexer.UngetToken(Token); }
 
+    // What a declaration beginning with Word leads (QNParserWords.h); the tokens read to tell
+    // are pushed back.
+    QNParserWords::TDeclarationLead DeclarationLead(QNParserWords::TWord Word);
     bool IsFunctionLeadToken(const TQNToken& Token);
 
     void ParseTopLevel(bool bStopAtCloseBrace, int Depth);
