@@ -198,12 +198,10 @@ TQNFoldRange* TQNParser::AddFoldRange(TQNFoldKind Kind, QString Name, const TQNT
     return mParsedFile->AddFoldRange(Kind, std::move(Name), mSourceFileName.Copy(), StartToken, EndToken);
 }
 
-TDeclarationLead TQNParser::DeclarationLead(TWord Word)
+TDeclarationLead TQNParser::LeadOfSimulated()
 {
-    if (Word != TWord::Simulated) // the word alone tells
-        return ClassifyDeclarationLead(Word, [] { return TWord::None; });
     QVarLengthArray<TQNToken, 2> ahead;
-    const TDeclarationLead lead = ClassifyDeclarationLead(Word, [&] {
+    const TDeclarationLead lead = ClassifyDeclarationLead(TWord::Simulated, [&] {
         ahead.push_back(NextToken());
         return ClassifyWord(mLexer, ahead.back());
     });
@@ -212,6 +210,12 @@ TDeclarationLead TQNParser::DeclarationLead(TWord Word)
         ahead.pop_back();
     }
     return lead;
+}
+
+// Inline: the top level asks about every token, and only "simulated" needs the words after it.
+inline TDeclarationLead TQNParser::DeclarationLead(TWord Word)
+{
+    return Word == TWord::Simulated ? LeadOfSimulated() : ClassifyDeclarationLead(Word, [] { return TWord::None; });
 }
 
 bool TQNParser::IsFunctionLeadToken(const TQNToken& Token)

@@ -88,8 +88,9 @@ private:
     void UngetToken(const TQNToken& Token) { mLexer.UngetToken(Token); }
 
     // What a declaration beginning with Word leads (QNParserWords.h); the tokens read to tell
-    // are pushed back.
+    // are pushed back. DeclarationLead is defined in QNParser.cpp, the one unit that uses it.
     QNParserWords::TDeclarationLead DeclarationLead(QNParserWords::TWord Word);
+    QNParserWords::TDeclarationLead LeadOfSimulated();
     bool IsFunctionLeadToken(const TQNToken& Token);
 
     void ParseTopLevel(bool bStopAtCloseBrace, int Depth);
