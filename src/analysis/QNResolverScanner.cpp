@@ -1,6 +1,7 @@
 #include "QNResolverScanner.h"
 
 #include "QNLexer.h"
+#include "QNParserWords.h"
 
 #include <algorithm>
 
@@ -441,12 +442,14 @@ bool TQNResolverScanner::TryGetStateExtendsContextInLine(const QString& S, int S
         }
         if (token.Kind != utkIdentifier)
             continue;
+        // The header's words as the parser reads them: whatever stands before "state" (its
+        // modifiers among them) is passed over, and the name is the first identifier after it.
+        const QNParserWords::TStateHeaderWord word =
+            QNParserWords::ClassifyStateHeaderWord(QNParserWords::ClassifyIdentifierChars(token.Text), bInState);
         if (!bInState) {
-            if (token.LowerText == QLatin1String("state"))
-                bInState = true;
+            bInState = word == QNParserWords::TStateHeaderWord::State;
         } else if (!bHaveName) {
-            if (token.LowerText != QLatin1String("state") && token.LowerText != QLatin1String("auto") &&
-                token.LowerText != QLatin1String("simulated")) {
+            if (word == QNParserWords::TStateHeaderWord::Name) {
                 name = token.Text;
                 bHaveName = true;
             }

@@ -3,6 +3,8 @@
 #include "QNParserWords.h"
 #include "QNShareableText.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <utility>
 
@@ -196,11 +198,29 @@ TQNFoldRange* TQNParser::AddFoldRange(TQNFoldKind Kind, QString Name, const TQNT
     return mParsedFile->AddFoldRange(Kind, std::move(Name), mSourceFileName.Copy(), StartToken, EndToken);
 }
 
+TDeclarationLead TQNParser::LeadOfSimulated()
+{
+    QVarLengthArray<TQNToken, 2> ahead;
+    const TDeclarationLead lead = ClassifyDeclarationLead(TWord::Simulated, [&] {
+        ahead.push_back(NextToken());
+        return ClassifyWord(mLexer, ahead.back());
+    });
+    while (!ahead.isEmpty()) {
+        UngetToken(ahead.back());
+        ahead.pop_back();
+    }
+    return lead;
+}
+
+// Inline: the top level asks about every token, and only "simulated" needs the words after it.
+inline TDeclarationLead TQNParser::DeclarationLead(TWord Word)
+{
+    return Word == TWord::Simulated ? LeadOfSimulated() : ClassifyDeclarationLead(Word, [] { return TWord::None; });
+}
+
 bool TQNParser::IsFunctionLeadToken(const TQNToken& Token)
 {
-    const TWord word = ClassifyWord(mLexer, Token);
-    return IsFunctionLeadWord(word) ||
-           (word == TWord::Simulated && !(ClassifyWord(mLexer, PeekToken()) == TWord::State));
+    return DeclarationLead(ClassifyWord(mLexer, Token)) == TDeclarationLead::Function;
 }
 
 bool TQNParser::TryParseEventManagerCall(const TQNToken& Token)
@@ -252,14 +272,13 @@ void TQNParser::ParseTopLevel(bool bStopAtCloseBrace, int Depth)
         default:
             break;
         }
-        // "simulated" leads a state when "state" follows, else a function.
-        const bool bSimulatedState = word == TWord::Simulated && (ClassifyWord(mLexer, PeekToken()) == TWord::State);
-        if (IsFunctionLeadWord(word) || (word == TWord::Simulated && !bSimulatedState)) {
+        const TDeclarationLead lead = DeclarationLead(word);
+        if (lead == TDeclarationLead::Function) {
             ParseFunctionDeclaration(token);
             continue;
         }
         // Past the nesting limit a state or struct is unknown input: its body is skipped whole.
-        if (bMayNest && (word == TWord::State || word == TWord::Auto || bSimulatedState)) {
+        if (bMayNest && lead == TDeclarationLead::State) {
             ParseStateDeclaration(token, Depth);
             continue;
         }

@@ -25,10 +25,16 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
+
+namespace QNParserWords {
+enum class TWord : std::uint8_t;
+enum class TDeclarationLead : std::uint8_t;
+} // namespace QNParserWords
 
 class TQNParser {
 public:
@@ -81,6 +87,10 @@ private:
     }
     void UngetToken(const TQNToken& Token) { mLexer.UngetToken(Token); }
 
+    // What a declaration beginning with Word leads (QNParserWords.h); the tokens read to tell
+    // are pushed back. DeclarationLead is defined in QNParser.cpp, the one unit that uses it.
+    QNParserWords::TDeclarationLead DeclarationLead(QNParserWords::TWord Word);
+    QNParserWords::TDeclarationLead LeadOfSimulated();
     bool IsFunctionLeadToken(const TQNToken& Token);
 
     void ParseTopLevel(bool bStopAtCloseBrace, int Depth);

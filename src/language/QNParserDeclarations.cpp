@@ -539,18 +539,23 @@ void TQNParser::ParseFunctionBody(TKeptName& Function, const TQNToken& OpenBrace
 
 void TQNParser::ParseStateDeclaration(const TQNToken& LeadToken, int Depth)
 {
+    // The lead may be a modifier ("auto simulated state Name"): the fold starts at it.
     TQNToken nameToken;
+    bool bAfterStateWord = ClassifyWord(mLexer, LeadToken) == TWord::State;
     for (;;) {
         TQNToken token = NextToken();
         if (IsEndToken(token))
             return;
-        if (ClassifyWord(mLexer, token) == TWord::State)
-            continue;
         if (SymbolChar(mLexer, token) == u'(') {
             SkipParenBlock(token); // editable state: state() Name
             continue;
         }
         if (token.Kind != utkIdentifier)
+            continue;
+        const TStateHeaderWord word = ClassifyStateHeaderWord(ClassifyWord(mLexer, token), bAfterStateWord);
+        if (word == TStateHeaderWord::State)
+            bAfterStateWord = true;
+        if (word != TStateHeaderWord::Name)
             continue;
         nameToken = std::move(token);
         break;

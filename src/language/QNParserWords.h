@@ -103,10 +103,60 @@ inline bool IsOperatorKeyword(TWord Word)
     return Word >= TWord::Operator && Word <= TWord::PostOperator;
 }
 
-// Lead words that always start a function header ("simulated" depends on the next token).
+// Lead words that always start a function header ("simulated" depends on the words after it).
 inline bool IsFunctionLeadWord(TWord Word)
 {
     return Word >= TWord::Function && Word <= TWord::Exec;
+}
+
+// The modifiers a state header may carry before "state", in any order and number.
+constexpr bool IsStateModifier(TWord Word)
+{
+    return Word == TWord::Auto || Word == TWord::Simulated;
+}
+
+enum class TDeclarationLead : std::uint8_t { None, Function, State };
+
+// The most words looked through after a leading "simulated" for the "state" that makes the
+// run a state's header. Scripts write one or two; a longer run is judged a function's, so a
+// text of nothing but modifiers costs a bounded look per word.
+constexpr int kMaxStateModifierLook = 8;
+
+// What a declaration that begins with Word leads. A run of "auto" and "simulated" leads a state
+// when "state" follows it; otherwise its first word decides: "auto" a state (named without the
+// word "state"), "simulated" a function. NextWord() gives the words of the tokens after Word in
+// turn (TWord::None for a token that is no word); it is called only after a leading
+// "simulated", up to the first word that is no modifier.
+template <typename TNextWord>
+TDeclarationLead ClassifyDeclarationLead(TWord Word, TNextWord&& NextWord)
+{
+    if (Word == TWord::State || Word == TWord::Auto)
+        return TDeclarationLead::State;
+    if (IsFunctionLeadWord(Word))
+        return TDeclarationLead::Function;
+    if (Word != TWord::Simulated)
+        return TDeclarationLead::None;
+    for (int looked = 0; looked < kMaxStateModifierLook; ++looked) {
+        const TWord next = NextWord();
+        if (next == TWord::State)
+            return TDeclarationLead::State;
+        if (!IsStateModifier(next))
+            break;
+    }
+    return TDeclarationLead::Function;
+}
+
+// Where a word of a state header stands while its name is sought: the modifiers before
+// "state", the word "state", or the name, which is the first other identifier (after "state",
+// any identifier but "state" itself; an editable state's parenthesised group is no word).
+enum class TStateHeaderWord : std::uint8_t { Modifier, State, Name };
+constexpr TStateHeaderWord ClassifyStateHeaderWord(TWord Word, bool bAfterStateWord)
+{
+    if (Word == TWord::State)
+        return TStateHeaderWord::State;
+    if (!bAfterStateWord && IsStateModifier(Word))
+        return TStateHeaderWord::Modifier;
+    return TStateHeaderWord::Name;
 }
 
 inline bool IsStructModifier(TWord Word)

@@ -127,6 +127,10 @@ TEST(ResolverScanner, ReferenceContextsOfTheIdentifierUnderTheCaret)
         {"state's own name", &stateExtends, "state Walk|ing extends Wand", "-"},
         {"auto state", &stateExtends, "auto state Walking expands Wa|nd {", "Wand"},
         {"simulated state", &stateExtends, "simulated state Walking extends Wa|nd", "Wand"},
+        {"auto simulated state", &stateExtends, "auto simulated state Walking extends Wa|nd", "Wand"},
+        {"simulated auto state", &stateExtends, "simulated auto state Walking extends Wa|nd", "Wand"},
+        {"its own name after modifiers", &stateExtends, "simulated auto state Walk|ing extends Wand", "-"},
+        {"editable state", &stateExtends, "simulated auto state() Walking extends Wa|nd", "Wand"},
         {"earlier statement", &stateExtends, "X = 1; state Walking extends Wa|nd", "Wand"},
         {"later statement", &stateExtends, "state Walking extends Wand; Wa|nd", "-"},
     };

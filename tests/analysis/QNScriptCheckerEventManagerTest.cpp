@@ -117,3 +117,39 @@ TEST_F(QNScriptCheckerEventManagerTest, WithoutAnIndexTheRulesDoNotRun)
     TQNScriptChecker checker(nullptr);
     EXPECT_EQ(CheckLines(checker, MarkedScript(kGuardScript).Text), QStringList());
 }
+
+// A callback named in a state is the state's own function first, however the header writes
+// the state's modifiers; outside the state the class's function is meant.
+TEST_F(QNScriptCheckerEventManagerTest, CallbacksInAStateBindToTheStateFunction)
+{
+    WriteGame(true);
+    for (const char* lead : {"state", "auto state", "simulated state", "auto simulated state", "simulated auto state",
+                             "simulated auto state()", "auto\nsimulated state"}) {
+        SCOPED_TRACE(lead);
+        const TQNAnnotatedText script(QStringLiteral(R"uc(class Guard extends Actor;
+
+function OnCalm(int Wrong) { }
+
+function BeginPlay()
+{
+    AISetEventCallback('Calm', '@1OnCalm');
+}
+
+%1 Alerted extends Idle
+{
+    function OnCalm(name EventName, EAIEventState State, XAIParams Params) { }
+    function BeginState()
+    {
+        AISetEventCallback('Calm', 'OnCalm');
+    }
+Begin:
+    AISetEventCallback('Calm', 'OnCalm');
+}
+)uc")
+                                          .arg(QString::fromLatin1(lead)),
+                                      u"@");
+        EXPECT_EQ(Check(script), QStringList{script.ExpandNumbered(
+                                     QStringLiteral("@1  Error: Event Manager callback 'OnCalm' must have signature "
+                                                    "function(Name, EAIEventState, XAIParams)."))});
+    }
+}

@@ -99,6 +99,35 @@ TEST_F(DocumentFolding, FoldsStatesFunctionsBlocksAndRegions)
     EXPECT_EQ(mEditor.FoldRegions().front().StartLine, 2);
 }
 
+// A state header whose modifiers come in either order folds from its first line, and its
+// functions fold inside it.
+TEST_F(DocumentFolding, StateHeadersWithModifiersFoldFromTheirFirstLine)
+{
+    for (const char* lead :
+         {"auto simulated state", "simulated auto state", "simulated auto state()", "simulated\nauto state"}) {
+        SCOPED_TRACE(lead);
+        const QString text = QStringLiteral("class Bird extends Actor;\n"
+                                            "%1 Flying extends Moving\n"
+                                            "{\n"
+                                            "    simulated function Tick(float D)\n"
+                                            "    {\n"
+                                            "    }\n"
+                                            "}\n")
+                                 .arg(QString::fromLatin1(lead));
+        mEditor.SetText(text);
+        TQNDocumentFolding folding;
+        folding.Install(&mEditor);
+        const int tick = LineOf(text, QStringLiteral("function Tick"));
+        const std::vector<TQNFoldRegion> expected = {
+            {2, tick + 3, TQNDocumentFolding::FoldTypeState},
+            {tick, tick + 2, TQNDocumentFolding::FoldTypeFunction},
+        };
+        EXPECT_EQ(mEditor.FoldRegions(), expected);
+        EXPECT_TRUE(mEditor.FoldLevel(2) & TQNFoldRangeList::LevelHeaderFlag);
+        folding.Uninstall();
+    }
+}
+
 TEST_F(DocumentFolding, KeystrokesWaitForOneScanWhenTheUserPauses)
 {
     mEditor.SetText(Script);

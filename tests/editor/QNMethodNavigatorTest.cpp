@@ -113,6 +113,41 @@ TEST_F(MethodNavigator, ListsFunctionsAndStatesWithTheirTexts)
     }
 }
 
+// A state whose header carries its modifiers in either order is listed under its own name,
+// with its functions, and the caret on the header's line selects it.
+TEST_F(MethodNavigator, StateHeadersWithModifiersInAnyOrder)
+{
+    for (const char* lead : {"simulated auto state", "auto simulated state()"}) {
+        SCOPED_TRACE(lead);
+        const QByteArray script = QStringLiteral("class Bird extends Actor;\r\n"    // 1
+                                                 "function Fly();\r\n"              // 2
+                                                 "%1 Flying extends Moving\r\n"     // 3
+                                                 "{\r\n"                            // 4
+                                                 "    simulated function Fly()\r\n" // 5
+                                                 "    {\r\n"                        // 6
+                                                 "    }\r\n"                        // 7
+                                                 "}\r\n")                           // 8
+                                      .arg(QLatin1String(lead))
+                                      .toLatin1();
+        mDocument = mManager.OpenFileAt(WriteFile(QStringLiteral("Classes/Bird.uc"), script), 1, 1, false);
+        ASSERT_NE(mDocument, nullptr);
+        mNavigator.ActiveDocumentChanged();
+        EXPECT_EQ(DisplayTexts(), (QStringList{"function Fly()", "state Flying extends Moving",
+                                               "State Flying.simulated function Fly()"}));
+        const auto& items = mNavigator.Items();
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(items[1]->Name, "Flying");
+        EXPECT_EQ(items[1]->Line, 3);
+        EXPECT_EQ(items[1]->EndLine, 8);
+        EXPECT_EQ(items[2]->StateName, "Flying");
+        for (const auto& [line, item] : {std::pair(3, 1), std::pair(4, 1), std::pair(6, 2), std::pair(2, 0)}) {
+            MoveCaret(line);
+            EXPECT_EQ(mNavigator.SelectedItem(), items[std::size_t(item)].get()) << line;
+        }
+        mManager.CloseDocument(mDocument);
+    }
+}
+
 TEST_F(MethodNavigator, EntryAtTheCaret)
 {
     const std::pair<int, const char*> cases[] = {

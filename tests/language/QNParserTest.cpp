@@ -314,6 +314,80 @@ TEST(Parser, StructsStatesAndEnums)
     }
 }
 
+// "auto" and "simulated" before "state", in any order and number, are the state's modifiers:
+// the name is the first identifier after "state", and the fold starts at the first modifier.
+TEST(Parser, StateHeadersWithModifiersInAnyOrder)
+{
+    struct TCase {
+        const char* Header; // "|" before the first word, "^" before the name
+        const char* Parent;
+    };
+    const TCase cases[] = {
+        {"|state ^Flying", ""},
+        {"|auto state ^Flying", ""},
+        {"|simulated state ^Flying extends Moving", "Moving"},
+        {"|auto simulated state ^Flying extends Moving", "Moving"},
+        {"|simulated auto state ^Flying extends Moving", "Moving"},
+        {"|auto simulated state ^Flying", ""},
+        {"|simulated auto state ^Flying", ""},
+        {"|Simulated AUTO State ^Flying expands Moving", "Moving"},
+        {"|simulated simulated auto simulated state ^Flying", ""},
+        {"|state() ^Flying extends Moving", "Moving"},
+        {"|auto simulated state() ^Flying", ""},
+        {"|simulated auto state(Category) ^Flying extends Moving", "Moving"},
+        {"|simulated\n  auto // comment\nstate\n^Flying extends Moving", "Moving"},
+        {"|auto ^Flying", ""}, // "auto" alone still names a state
+    };
+    const auto ownerState = [](const TQNParsedFile& file, TQNSymbolKind kind, const char* name) {
+        const TQNSymbol* symbol = Find(file, kind, S(name));
+        return symbol ? symbol->OwnerStateName() : S("(none)");
+    };
+    // Each case on its own, so that every failing header is reported.
+    const auto check = [&](const TCase& c) {
+        const TQNAnnotatedText text(S("class Bird extends Animal;\n") + S(c.Header) +
+                                        S("\n{\n\tsimulated function Tick(float D) { Flap(); }\n"
+                                          "\tfunction Land();\nBegin:\n\tSleep(1.0);\n~}\n"
+                                          "simulated function After();\n"),
+                                    u"|^~");
+        const auto file = Parse(text.Text);
+        EXPECT_EQ(Count(*file, uskState), 1);
+        EXPECT_EQ(Count(*file, uskFunction), 3);
+        EXPECT_EQ(ownerState(*file, uskFunction, "Tick"), S("Flying"));
+        EXPECT_EQ(ownerState(*file, uskFunction, "Land"), S("Flying"));
+        EXPECT_EQ(ownerState(*file, uskStateLabel, "Begin"), S("Flying"));
+        EXPECT_EQ(ownerState(*file, uskFunction, "After"), QString());
+        const TQNSymbol* state = Find(*file, uskState, S("Flying"));
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->TypeName, S(c.Parent));
+        EXPECT_TRUE(state->OwnerStateName().isEmpty());
+        EXPECT_EQ(std::make_pair(state->Line, state->Column),
+                  std::make_pair(text.Point(u'^').Line, text.Point(u'^').Column));
+        const TQNFoldRange* range = FindRange(*file, ufkState, S("Flying"));
+        ASSERT_TRUE(range);
+        EXPECT_EQ(std::make_pair(range->StartLine, range->StartColumn),
+                  std::make_pair(text.Point().Line, text.Point().Column));
+        EXPECT_EQ(std::make_pair(range->EndLine, range->EndColumn),
+                  std::make_pair(text.Point(u'~').Line, text.Point(u'~').Column));
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Header);
+        check(c);
+    }
+}
+
+// "simulated" leads a function unless "state" ends its run of modifiers.
+TEST(Parser, SimulatedLeadsAFunctionWithoutState)
+{
+    for (const char* script : {"simulated function F();", "simulated\nfunction F();", "simulated final function F();",
+                               "simulated simulated function F();"}) {
+        SCOPED_TRACE(script);
+        const auto file = Parse(S(script));
+        EXPECT_EQ(Count(*file, uskState), 0);
+        ASSERT_TRUE(Find(*file, uskFunction, S("F")));
+        EXPECT_EQ(FindRange(*file, ufkState, S("F")), nullptr);
+    }
+}
+
 TEST(Parser, LabelsOnlyInsideStates)
 {
     const auto file = Parse(S("Begin:\nstate S { Begin: Sleep(1.0); }\n"));
@@ -637,7 +711,10 @@ TEST(Parser, HostileTextsStayLinear)
         QStringLiteral("function F() { local int i; AISendEvent('E'); } var int V; // c\r").repeated(5000);
     const QString manyComments =
         QStringLiteral("// c\n").repeated(50000) + QStringLiteral("var int A, B, C;").repeated(2000);
-    for (const QString* text : {&rareEnd, &longLine, &crOnly, &manyComments}) {
+    // Every line of an unclosed parameter list starts a run of state modifiers.
+    const QString modifierLines = QStringLiteral("function F(\n") + QStringLiteral("simulated\n").repeated(100000) +
+                                  QStringLiteral("state S { }\nfunction G();\n");
+    for (const QString* text : {&rareEnd, &longLine, &crOnly, &manyComments, &modifierLines}) {
         const TQNProcessorTimer timer;
         const auto file = Parse(*text);
         EXPECT_FALSE(file->Symbols.empty());

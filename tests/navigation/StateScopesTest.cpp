@@ -3,12 +3,14 @@
 //
 //   Base       function Foo(int A)
 //   Sub        extends Base: state Quiet with its own Foo(int B), state Loud extends Quiet,
-//              state Still without a Foo, calls outside states
-//   SubSub     extends Sub: state Quiet without a Foo, a Foo(int C) outside states
+//              state Still without a Foo, calls and a GotoState('Quiet') outside states
+//   SubSub     extends Sub: state Quiet without a Foo, a Foo(int C) outside states with a
+//              GotoState('Quiet')
 //   Stranger   unrelated: a Foo(int D) only in its state Quiet
 //
 // Calls are marked "@1".."@9" (per script) before the name; declarations by a marker of
-// their own before the name.
+// their own before the name. Each test runs once per way of writing the state headers: with
+// the modifiers "auto" and "simulated" in either order, and editable.
 
 #include "GameTreeFixture.h"
 #include "QNAnnotatedText.h"
@@ -17,8 +19,12 @@
 #include "QNSymbolResolver.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -31,7 +37,7 @@ function #Foo(int A)
 
 const char* const kSub = R"(class Sub extends Base;
 
-state Quiet
+state !Quiet
 {
     function $Foo(int B)
     {
@@ -62,12 +68,13 @@ function Run()
 {
     @6Foo(4);
     self.@7Foo(5);
+    GotoState('@8Quiet');
 }
 )";
 
 const char* const kSubSub = R"(class SubSub extends Sub;
 
-state Quiet
+state ~Quiet
 {
     function Listen()
     {
@@ -80,6 +87,7 @@ state Quiet
 function %Foo(int C)
 {
     @4Foo(9);
+    GotoState('@5Quiet');
 }
 )";
 
@@ -99,7 +107,17 @@ function Call(Sub Other)
 }
 )";
 
-constexpr QStringView kMarkers = u"@#$%&";
+constexpr QStringView kMarkers = u"@#$%&!~";
+
+// What each script's state headers begin with, in place of "state".
+const char* const kStateLeads[] = {
+    "state",
+    "auto simulated state",
+    "simulated auto state",
+    "simulated state()",
+    "simulated auto state()",
+    "auto\n  simulated\tstate",
+};
 
 struct TScript {
     const char* ClassName;
@@ -120,13 +138,13 @@ const TDeclaration kDeclarations[] = {
     {'&', "Stranger", "function Foo(int D)"},
 };
 
-class StateScopes : public ::testing::Test {
+class StateScopes : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
         mTree.WriteIni(QStringLiteral("System/DeusEx.ini"), {QStringLiteral("EditPackages=Game")});
         for (const TScript& script : kScripts) {
-            const TQNAnnotatedText text(QString::fromLatin1(script.Text), kMarkers);
+            const TQNAnnotatedText text = Script(script.ClassName);
             mTree.WriteScript(QStringLiteral("Game"), QString::fromLatin1(script.ClassName) + QStringLiteral(".uc"),
                               text.Text);
         }
@@ -136,11 +154,17 @@ protected:
     }
 
     QString Path(const char* ClassName) const { return mTree.ScriptPath(QString::fromLatin1(ClassName)); }
+    // The script with its state headers written as this run writes them.
     static TQNAnnotatedText Script(const char* ClassName)
     {
-        for (const TScript& script : kScripts)
-            if (qstrcmp(script.ClassName, ClassName) == 0)
-                return TQNAnnotatedText(QString::fromLatin1(script.Text), kMarkers);
+        for (const TScript& script : kScripts) {
+            if (qstrcmp(script.ClassName, ClassName) != 0)
+                continue;
+            QString text = QString::fromLatin1(script.Text);
+            text.replace(QRegularExpression(QStringLiteral("^state "), QRegularExpression::MultilineOption),
+                         QString::fromLatin1(GetParam()) + QLatin1Char(' '));
+            return TQNAnnotatedText(text, kMarkers);
+        }
         throw std::logic_error("no such script");
     }
     static const TDeclaration* DeclarationOf(char Marker)
@@ -161,7 +185,11 @@ protected:
     static QString DeclarationPlace(char Marker)
     {
         const TDeclaration* declaration = DeclarationOf(Marker);
-        return Place("Declaration", declaration->ClassName, Script(declaration->ClassName).Point(QChar(Marker)));
+        return DeclarationPlace(declaration->ClassName, Marker);
+    }
+    static QString DeclarationPlace(const char* ClassName, char Marker)
+    {
+        return Place("Declaration", ClassName, Script(ClassName).Point(QChar(Marker)));
     }
     static QString CallPlace(const char* ClassName, int Number)
     {
@@ -203,7 +231,7 @@ const TCallCase kCallCases[] = {
 
 } // namespace
 
-TEST_F(StateScopes, DeclarationAndParameterHintAgree)
+TEST_P(StateScopes, DeclarationAndParameterHintAgree)
 {
     TQNSymbolResolver resolver(&mIndex);
     for (const TCallCase& item : kCallCases) {
@@ -227,7 +255,7 @@ TEST_F(StateScopes, DeclarationAndParameterHintAgree)
     }
 }
 
-TEST_F(StateScopes, FindReferencesTakesStateFunctionsAsOverrides)
+TEST_P(StateScopes, FindReferencesTakesStateFunctionsAsOverrides)
 {
     struct TTarget {
         char Declaration;
@@ -273,3 +301,18 @@ TEST_F(StateScopes, FindReferencesTakesStateFunctionsAsOverrides)
         EXPECT_EQ(found, expected);
     }
 }
+
+TEST_P(StateScopes, GotoStateReachesTheClassState)
+{
+    TQNSymbolResolver resolver(&mIndex);
+    for (const auto& [className, call, marker] : {std::tuple("Sub", 8, '!'), std::tuple("SubSub", 5, '~')}) {
+        SCOPED_TRACE(className);
+        const TQNAnnotatedText script = Script(className);
+        const TQNTextPoint place = script.Numbered(call);
+        TQNResolveResult result;
+        resolver.FindDeclarationAt(Path(className), &script.Lines, place.Line, place.Column, result);
+        EXPECT_EQ(Describe(result.Symbol), DeclarationPlace(className, marker));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, StateScopes, ::testing::ValuesIn(kStateLeads));
