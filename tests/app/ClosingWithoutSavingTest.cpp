@@ -137,8 +137,7 @@ protected:
         resolver.SetAllowBlockingIndexing(true);
         TQNResolveResult result;
         const int column = int(lines.value(kOldNameLine - 1).indexOf(QStringLiteral("OldName"))) + 1;
-        if (!resolver.FindDeclarationAt(mBeta->IndexFileName(), &lines, kOldNameLine, column, result) ||
-            !result.Symbol)
+        if (!resolver.FindDeclarationAt(mBeta->IndexFileName(), &lines, kOldNameLine, column, result) || !result.Symbol)
             return {QStringLiteral("no target")};
         TQNFindReferencesCollector collector(&Index(), {{mBeta->IndexFileName(), mBeta->Editor()->Text()}},
                                              {mFolder.path()});
@@ -189,7 +188,8 @@ TEST_F(ClosingWithoutSaving, AnUntitledDocumentsTextLeavesTheIndex)
     draft->Editor()->ReplaceRange({1, 1}, {1, 1},
                                   QStringLiteral("class Draft extends Actor;\r\nfunction DraftName()\r\n{\r\n}\r\n"));
     Manager().UpdateActiveDocumentInIndex();
-    ASSERT_EQ(DeclarationInBeta(kDraftLine, QStringLiteral("Draft")), draft->IndexFileName() + QStringLiteral(":1 Draft"));
+    ASSERT_EQ(DeclarationInBeta(kDraftLine, QStringLiteral("Draft")),
+              draft->IndexFileName() + QStringLiteral(":1 Draft"));
 
     const QString draftName = draft->IndexFileName();
     CloseWithoutSaving(draft);
