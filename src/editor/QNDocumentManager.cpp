@@ -11,7 +11,10 @@
 #include "QNEditorColorSchemes.h"
 #include "QNDocument.h"
 #include "QNDocumentTextParse.h"
+#include "QNDiskScriptParse.h"
+#include "QNAnsiText.h"
 #include "QNSymbols.h"
+#include "QNTextPool.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
@@ -36,7 +39,7 @@ void AppendLine(QString* Text, const QString& Line)
 
 TQNDocumentManager::TQNDocumentManager(QObject* AOwner)
     : QObject(AOwner), mIndexerWorker(std::make_unique<TQNProjectIndexerWorker>()),
-      mCodeSearch(std::make_unique<TQNEditorCodeSearch>())
+      mDiskScriptParse(std::make_unique<TQNDiskScriptParse>()), mCodeSearch(std::make_unique<TQNEditorCodeSearch>())
 {
     mCodeSearch->SetOnVisibilityChanged([this](TQNEditorCodeSearch&, bool bVisible) {
         if (mOnCodeSearchVisibilityChanged)
@@ -46,6 +49,8 @@ TQNDocumentManager::TQNDocumentManager(QObject* AOwner)
 
 TQNDocumentManager::~TQNDocumentManager()
 {
+    // No parse of a closed script arrives any more.
+    mDiskScriptParse.reset();
     // The panel goes back to its window before the tab it may sit on goes.
     mCodeSearch.reset();
     mNavigationHistory.clear();
@@ -240,6 +245,8 @@ bool TQNDocumentManager::CloseDocument(TQNDocument* ADocument)
         mCodeSearch->Hide();
     if (ADocument->IsUntitled())
         NotifyDocumentChanged(*ADocument);
+    // Before anything else asks the index, activating the neighbour included.
+    RestoreDiskTextInIndex(*ADocument);
     if (mDocuments.size() > 1) {
         const int neighbour = index + 1 < DocumentCount() ? index + 1 : index - 1;
         SelectDocumentTab(mDocuments[static_cast<std::size_t>(neighbour)].get());
@@ -417,6 +424,60 @@ void TQNDocumentManager::PushLoadedText(TQNDocument& ADocument)
             mOnDocumentIndexed(*this, *document);
     });
     *bLater = true;
+}
+
+void TQNDocumentManager::RestoreDiskTextInIndex(const TQNDocument& ADocument)
+{
+    if (!mProjectIndex)
+        return;
+    const TQNKeyedPath file = ADocument.IndexFile();
+    if (!mProjectIndex->GetParsedFileByKey(file.Key))
+        return;
+    // An untitled document's text is nowhere else.
+    if (ADocument.IsUntitled()) {
+        mProjectIndex->RemoveFile(file);
+        return;
+    }
+    // An unmodified document holds the file's text: a parse of it is the disk's.
+    if (!ADocument.Modified() && ADocument.Editor()) {
+        const QString text = ADocument.Editor()->Text();
+        if (mProjectIndex->HoldsParseOfText(file.Path, file.Key, text.size(), QNSourceTextHash(text)))
+            return;
+    }
+    // A file that has gone, or is no script, has no text to take the place.
+    const QFileInfo disk(file.Path);
+    if (!HasScriptExtension(file.Path) || !disk.isFile()) {
+        mProjectIndex->RemoveFile(file);
+        return;
+    }
+    const TQNDocumentTextParse* parse = ADocument.TextParse();
+    const qsizetype backgroundBytes = parse ? parse->BackgroundBytes() : TQNDocumentTextParse::DefaultBackgroundBytes;
+    if (disk.size() < backgroundBytes) {
+        QString text;
+        if (!TryReadAnsiTextFile(file.Path, text)) {
+            mProjectIndex->RemoveFile(file);
+            return;
+        }
+        if (mProjectIndex->HoldsParseOfText(file.Path, file.Key, text.size(), QNSourceTextHash(text)))
+            return;
+        // Removed first: names that only the discarded text declared leave the known tables.
+        mProjectIndex->RemoveFile(file);
+        mProjectIndex->AddOrUpdateFile(file, text);
+        return;
+    }
+    // A long script is parsed on a worker; meanwhile the index lacks it (a lookup that needs
+    // its class may load the file itself). The parse is dropped when the file has entered the
+    // index by then or is open again: what is there is newer.
+    mProjectIndex->RemoveFile(file);
+    mDiskScriptParse->Parse(file, [this, key = file.Key](TQNProjectIndex::TPreparedParsedFile Parsed) {
+        if (Parsed.ParsedFile && !mProjectIndex->GetParsedFileByKey(key) && !FindDocument(key, key))
+            mProjectIndex->AddParsedFile(std::move(Parsed));
+    });
+}
+
+void TQNDocumentManager::WaitForDiskScriptParses()
+{
+    mDiskScriptParse->WaitForPending();
 }
 
 void TQNDocumentManager::UpdateActiveDocumentInIndex()

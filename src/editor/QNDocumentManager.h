@@ -31,6 +31,7 @@ class TQNEditorCodeSearch;
 class TQNProjectIndex;
 class TQNProjectIndexerWorker;
 class TQNDocument;
+class TQNDiskScriptParse;
 
 // One point of the navigation history.
 struct TQNNavigationLocation {
@@ -80,7 +81,11 @@ public:
     // The same for a name keyed already where it entered (QNKeyPath).
     TQNDocument* OpenFileAt(const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly, QString* Error = nullptr);
     // Closes without asking; a neighbour becomes active and closing the last document leaves
-    // a new untitled one. False for nullptr or a document that is not ours.
+    // a new untitled one. False for nullptr or a document that is not ours. Text the index
+    // holds from the document and the file does not (unsaved edits, an untitled document's
+    // text) leaves the index at once; the file's text takes its place, parsed before this
+    // returns, or for a long script on a worker (WaitForDiskScriptParses), the index lacking
+    // the file meanwhile.
     bool CloseDocument(TQNDocument* ADocument);
     // The document on the active tab; nullptr when none.
     TQNDocument* ActiveDocument() const;
@@ -125,6 +130,9 @@ public:
     void UpdateActiveDocumentInIndex();
     // Pushes every document whose index name ends in ".uc" (any case), in tab order.
     void UpdateAllDocumentsInIndex();
+    // Blocks until the disk texts of closed long scripts parsed on workers have entered the
+    // index (or were dropped, see CloseDocument).
+    void WaitForDiskScriptParses();
 
     // --- Navigation history -----------------------------------------------------------------
     // OpenFileAt that records the departure and the arrival point (untitled documents are
@@ -208,6 +216,9 @@ private:
     bool IsIndexableScript(const TQNDocument* ADocument) const;
     // The text right after loading into the index (see OpenFileAt).
     void PushLoadedText(TQNDocument& ADocument);
+    // At closing: the index forgets what it holds of the document that is not the file's
+    // text on disk, and takes that text in its place (see CloseDocument).
+    void RestoreDiskTextInIndex(const TQNDocument& ADocument);
     // OpenFileAt of a name keyed once: FoldedName is its folded text as given (the key of a
     // bare, untitled name), File its QNKeyPath.
     TQNDocument* OpenFileAt(const QString& FoldedName, const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly,
@@ -223,6 +234,7 @@ private:
     TQNHighlighterBase* mPrototypeHighlighter = nullptr;
     TQNProjectIndex* mProjectIndex = nullptr;
     std::unique_ptr<TQNProjectIndexerWorker> mIndexerWorker;
+    std::unique_ptr<TQNDiskScriptParse> mDiskScriptParse;
     std::unique_ptr<TQNEditorCodeSearch> mCodeSearch;
     std::vector<std::unique_ptr<TQNDocument>> mDocuments;
     int mUntitledCounter = 0;

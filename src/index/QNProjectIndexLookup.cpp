@@ -374,12 +374,13 @@ bool TQNProjectIndex::FindSuperFunctionForContext(const QString& ClassName, cons
         return false;
     if (!bUseStateScope)
         return FindFunctionInClassOrParents(superClass, FunctionName, Symbol);
-
-    if (FindMemberAlongStateChain(*this, superClass, superState, FunctionName, &TQNProjectIndex::SymbolIsCallableMember,
-                                  Symbol))
-        return true;
-    // The fallback starts above the class where the super search started, not in it.
-    return FindFunctionInClassOrParents(GetParentClassName(superClass), FunctionName, Symbol);
+    // The compiler looks the name up from the state where the super search starts: along that
+    // state's chain, then in the class that declares the state (outside states) and its
+    // parents. So a parent class whose state lacks the function gives its own.
+    const TQNSymbol* start = nullptr;
+    const QString owner =
+        FindStateInClassOrParents(superClass, superState, start) ? start->OwnerClassName() : superClass;
+    return FindFunctionInScope(owner, superState, FunctionName, Symbol);
 }
 
 bool TQNProjectIndex::FindSymbolInScope(const QString& ClassName, const QString& StateName, const QString& SymbolName,

@@ -107,3 +107,22 @@ TEST_F(TextParse, ClosingAScriptWhileItIsParsedDropsItsParse)
     ProcessEvents();
     EXPECT_EQ(mIndexed, 0) << "the worker's parse went with the document";
 }
+
+TEST_F(TextParse, AClosedScriptsDiskTextParsedOnTheWorkerGoesWithTheManager)
+{
+    QTabWidget tabs;
+    auto manager = std::make_unique<TQNDocumentManager>();
+    manager->Attach(&tabs, &mTemplate, &mHighlighter, &mIndex);
+    const QString path = WriteFile(QStringLiteral("Classes/LongScript.uc"), LongScript());
+    TQNDocument* document = manager->OpenFileAt(path, 1, 1, false);
+    ASSERT_NE(document, nullptr);
+    document->TextParse()->WaitForPending();
+    document->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));
+    manager->UpdateActiveDocumentInIndex();
+    ASSERT_TRUE(manager->CloseDocument(document));
+    EXPECT_EQ(mIndex.GetParsedFile(path), nullptr) << "the edited text has left the index";
+
+    manager.reset(); // waits for the worker; its parse never arrives
+    ProcessEvents();
+    EXPECT_EQ(mIndex.GetParsedFile(path), nullptr);
+}

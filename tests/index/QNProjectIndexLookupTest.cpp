@@ -261,7 +261,7 @@ TEST_F(ProjectIndexLookup, EnumTagsAndNamesAcrossTheIndex)
     EXPECT_EQ(symbol->Kind, uskEnum);
 }
 
-TEST_F(ProjectIndexLookup, SuperCallsFollowStateChainsThenTheParentClass)
+TEST_F(ProjectIndexLookup, SuperCallsFollowTheStateChainThenTheStatesClass)
 {
     mTree.WriteScript(QStringLiteral("Super"), QStringLiteral("SuperG.uc"),
                       QStringLiteral("class SuperG extends Object;\nfunction F() {}\n"));
@@ -272,6 +272,10 @@ TEST_F(ProjectIndexLookup, SuperCallsFollowStateChainsThenTheParentClass)
         QStringLiteral("Super"), QStringLiteral("SuperC.uc"),
         QStringLiteral("class SuperC extends SuperP;\nfunction F() {}\nstate S\n{\n    function F() {}\n}\n"
                        "state T\n{\n}\nstate U extends T\n{\n    function F() {}\n}\n"));
+    mTree.WriteScript(QStringLiteral("Super"), QStringLiteral("SuperJ.uc"),
+                      QStringLiteral("class SuperJ extends SuperP;\nfunction F() {}\n"));
+    mTree.WriteScript(QStringLiteral("Super"), QStringLiteral("SuperK.uc"),
+                      QStringLiteral("class SuperK extends SuperJ;\nstate S\n{\n}\n"));
     mIndex.RememberClassDirectory(mTree.ClassesFolder(QStringLiteral("Super")));
     ASSERT_TRUE(mIndex.AddOrUpdateFileFromDisk(mTree.ScriptPath(QStringLiteral("Object"))));
 
@@ -282,10 +286,12 @@ TEST_F(ProjectIndexLookup, SuperCallsFollowStateChainsThenTheParentClass)
         const char* owner;
     };
     const Case cases[] = {
-        // P.S lacks F and G has no S: the fallback searches G, not P.
-        {"SuperC", "S", "F", "SuperG"},
-        // U extends T of C; T lacks F: C's own F is not the answer, its parent's is.
-        {"SuperC", "U", "F", "SuperP"},
+        // P.S lacks F: P's own F outside states, before G's (the state was P's, not G's).
+        {"SuperC", "S", "F", "SuperP"},
+        // U extends T of C; T lacks F: C's own F, T being C's state.
+        {"SuperC", "U", "F", "SuperC"},
+        // K's S follows P's S, which J only inherits: the search goes on from P, past J's F.
+        {"SuperK", "S", "F", "SuperP"},
         {"SuperC", "", "F", "SuperP"},
         {"SuperC", "NoSuchState", "F", "SuperP"},
         {"SuperG", "", "F", nullptr},

@@ -1,0 +1,243 @@
+// A document closed without saving takes its unsaved text out of the index: go to declaration,
+// completion, Go to Symbol and Find References then see the file as it is on disk, at once,
+// or for a long script once its disk text is parsed (and nothing of the discarded text
+// meanwhile). Closing goes through the tab's close command and its save question, as the user
+// closes.
+
+#include "AppTestFiles.h"
+#include "QNCodeEditor.h"
+#include "QNDocument.h"
+#include "QNDocumentManager.h"
+#include "QNDocumentTextParse.h"
+#include "QNFindReferencesCollector.h"
+#include "QNMainEditorController.h"
+#include "QNProjectIndex.h"
+#include "QNPrompt.h"
+#include "QNSymbolResolver.h"
+#include "QNUnansweredPrompts.h"
+#include "uFrmMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+const char* const kAlpha = "class Alpha extends Actor;\r\n"
+                           "\r\n"
+                           "function OldName(int Count)\r\n"
+                           "{\r\n"
+                           "}\r\n";
+
+const char* const kBeta = "class Beta extends Alpha;\r\n"
+                          "\r\n"
+                          "function Run()\r\n"
+                          "{\r\n"
+                          "    local Draft Scratch;\r\n"
+                          "    NewName(1);\r\n"
+                          "    OldName(2);\r\n"
+                          "    \r\n"
+                          "}\r\n";
+
+// Lines of Beta used below (1-based).
+constexpr int kDraftLine = 5;
+constexpr int kNewNameLine = 6;
+constexpr int kOldNameLine = 7;
+constexpr int kEmptyLine = 8;
+
+class ClosingWithoutSaving : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mFolder.isValid());
+        mAlphaPath = WriteTestScript(mFolder, QStringLiteral("Alpha.uc"), QString::fromLatin1(kAlpha));
+        mBetaPath = WriteTestScript(mFolder, QStringLiteral("Beta.uc"), QString::fromLatin1(kBeta));
+        mAlpha = Manager().OpenFileAt(mAlphaPath, 1, 1, false);
+        mBeta = Manager().OpenFileAt(mBetaPath, 1, 1, false);
+        ASSERT_NE(mAlpha, nullptr);
+        ASSERT_NE(mBeta, nullptr);
+    }
+
+    TQNDocumentManager& Manager() { return *mWindow.DocumentManager(); }
+    TQNProjectIndex& Index() { return *mWindow.ProjectIndex(); }
+
+    // Renames OldName in the open Alpha and pushes its text into the index, as code insight
+    // does before it answers.
+    void RenameInAlpha()
+    {
+        const int column = int(mAlpha->Editor()->LineText(3).indexOf(QStringLiteral("OldName"))) + 1;
+        mAlpha->Editor()->ReplaceRange({column, 3}, {column + 7, 3}, QStringLiteral("NewName"));
+        ASSERT_TRUE(mAlpha->Modified());
+        Manager().OpenFileAt(mAlphaPath, 1, 1, false);
+        Manager().UpdateActiveDocumentInIndex();
+    }
+    // Closes the document's tab, answering No to saving it.
+    void CloseWithoutSaving(TQNDocument* Document)
+    {
+        mWindow.PageControl()->setCurrentWidget(Document->TabSheet());
+        int questions = 0;
+        const TQNScopedPromptHandler no([&](TQNPromptKind, const QString& Text, unsigned) {
+            EXPECT_TRUE(Text.startsWith(QStringLiteral("Document has been modified"))) << Text.toStdString();
+            ++questions;
+            return pbNo;
+        });
+        const int count = Manager().DocumentCount();
+        mWindow.EditorController()->CloseActiveEditorTab();
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(Manager().DocumentCount(), count - 1);
+    }
+
+    // Go to declaration of the word at the line's first letter of Word, in Beta's text.
+    QString DeclarationInBeta(int Line, const QString& Word)
+    {
+        const QStringList lines = mBeta->Editor()->Lines();
+        const int column = int(lines.value(Line - 1).indexOf(Word)) + 1;
+        TQNSymbolResolver resolver(&Index());
+        resolver.SetAllowBlockingIndexing(true);
+        TQNResolveResult result;
+        if (!resolver.FindDeclarationAt(mBeta->IndexFileName(), &lines, Line, column, result) || !result.Symbol)
+            return QStringLiteral("nothing");
+        return QStringLiteral("%1:%2 %3")
+            .arg(QFileInfo(result.Symbol->SourceFileName()).fileName())
+            .arg(result.Symbol->Line)
+            .arg(result.Symbol->Name);
+    }
+    // The completion list on Beta's empty line: Alpha's members and the class Draft among it.
+    QStringList CompletionInBeta()
+    {
+        const QStringList lines = mBeta->Editor()->Lines();
+        TQNSymbolResolver resolver(&Index());
+        TQNCompletionItemList items;
+        resolver.CollectCompletionItems(mBeta->IndexFileName(), &lines, kEmptyLine, 5, items);
+        QStringList names;
+        for (const auto& item : items)
+            if (item->OwnerClassName == QStringLiteral("Alpha") || item->Name.startsWith(QStringLiteral("Draft")))
+                names << item->Name;
+        names.sort();
+        return names;
+    }
+    // Go to Symbol's list: the functions of Alpha.
+    QStringList SymbolsOfAlpha()
+    {
+        TQNCompletionItemList items;
+        Index().CollectNavigationSymbols(&items);
+        QStringList names;
+        for (const auto& item : items)
+            if (item->OwnerClassName == QStringLiteral("Alpha") && item->Kind == uskFunction)
+                names << QStringLiteral("%1:%2").arg(item->Name).arg(item->Line);
+        return names;
+    }
+    // Find References from the call on Beta's OldName line: "File.uc:line text" of each place.
+    QStringList ReferencesOfOldName()
+    {
+        const QStringList lines = mBeta->Editor()->Lines();
+        TQNSymbolResolver resolver(&Index());
+        resolver.SetAllowBlockingIndexing(true);
+        TQNResolveResult result;
+        const int column = int(lines.value(kOldNameLine - 1).indexOf(QStringLiteral("OldName"))) + 1;
+        if (!resolver.FindDeclarationAt(mBeta->IndexFileName(), &lines, kOldNameLine, column, result) || !result.Symbol)
+            return {QStringLiteral("no target")};
+        TQNFindReferencesCollector collector(&Index(), {{mBeta->IndexFileName(), mBeta->Editor()->Text()}},
+                                             {mFolder.path()});
+        TQNReferenceItemList items;
+        collector.CollectIdentifierReferences(TQNSymbolIdentity::FromSymbol(result.Symbol), QStringLiteral("OldName"),
+                                              items);
+        QStringList places;
+        for (const TQNReferenceItem& item : items)
+            places << QStringLiteral("%1:%2 %3")
+                          .arg(QFileInfo(item.FileName).fileName())
+                          .arg(item.Line)
+                          .arg(item.LineText.trimmed());
+        places.sort();
+        return places;
+    }
+    // What every request sees once the disk's Alpha is back.
+    void ExpectOnlyTheDisksNames()
+    {
+        EXPECT_EQ(DeclarationInBeta(kNewNameLine, QStringLiteral("NewName")), QStringLiteral("nothing"));
+        EXPECT_EQ(DeclarationInBeta(kOldNameLine, QStringLiteral("OldName")), QStringLiteral("Alpha.uc:3 OldName"));
+        EXPECT_EQ(CompletionInBeta(), QStringList{QStringLiteral("OldName")});
+        EXPECT_EQ(SymbolsOfAlpha(), QStringList{QStringLiteral("OldName:3")});
+        EXPECT_EQ(ReferencesOfOldName(), QStringList({QStringLiteral("Alpha.uc:3 function OldName(int Count)"),
+                                                      QStringLiteral("Beta.uc:7 OldName(2);")}));
+    }
+
+    QTemporaryDir mFolder;
+    TfrmMain mWindow{{}};
+    QString mAlphaPath;
+    QString mBetaPath;
+    TQNDocument* mAlpha = nullptr;
+    TQNDocument* mBeta = nullptr;
+};
+
+TEST_F(ClosingWithoutSaving, TheDisksTextReplacesTheDiscardedOneAtOnce)
+{
+    RenameInAlpha();
+    ASSERT_EQ(DeclarationInBeta(kNewNameLine, QStringLiteral("NewName")), QStringLiteral("Alpha.uc:3 NewName"))
+        << "the unsaved name answers while its document is open";
+
+    CloseWithoutSaving(mAlpha);
+    ExpectOnlyTheDisksNames();
+}
+
+TEST_F(ClosingWithoutSaving, AnUntitledDocumentsTextLeavesTheIndex)
+{
+    TQNDocument* draft = Manager().NewUntitled();
+    draft->Editor()->ReplaceRange({1, 1}, {1, 1},
+                                  QStringLiteral("class Draft extends Actor;\r\nfunction DraftName()\r\n{\r\n}\r\n"));
+    Manager().UpdateActiveDocumentInIndex();
+    ASSERT_EQ(DeclarationInBeta(kDraftLine, QStringLiteral("Draft")),
+              draft->IndexFileName() + QStringLiteral(":1 Draft"));
+
+    const QString draftName = draft->IndexFileName();
+    CloseWithoutSaving(draft);
+    EXPECT_EQ(Index().GetParsedFile(draftName), nullptr);
+    EXPECT_EQ(DeclarationInBeta(kDraftLine, QStringLiteral("Draft")), QStringLiteral("nothing"));
+    EXPECT_EQ(CompletionInBeta(), QStringList{QStringLiteral("OldName")});
+    QStringList classes;
+    Index().CollectClassNames(&classes);
+    EXPECT_FALSE(classes.contains(QStringLiteral("Draft")));
+}
+
+TEST_F(ClosingWithoutSaving, ALongScriptLacksTheDiscardedTextUntilItsDiskTextIsParsed)
+{
+    // Alpha long enough to be parsed on a worker, closed while its loaded text is still parsed
+    // there: that parse goes with the document.
+    ASSERT_TRUE(Manager().CloseDocument(mAlpha));
+    QString text = QString::fromLatin1(kAlpha);
+    while (text.size() <= TQNDocumentTextParse::DefaultBackgroundBytes)
+        text += QStringLiteral("// padding\r\n");
+    WriteTestScript(mFolder, QStringLiteral("Alpha.uc"), text);
+    mAlpha = Manager().OpenFileAt(mAlphaPath, 1, 1, false);
+    ASSERT_NE(mAlpha, nullptr);
+    ASSERT_TRUE(mAlpha->TextParse()->Pending());
+    RenameInAlpha();
+
+    CloseWithoutSaving(mAlpha);
+    EXPECT_EQ(Index().GetParsedFile(mAlphaPath), nullptr) << "nothing answers from the discarded text meanwhile";
+    EXPECT_EQ(DeclarationInBeta(kNewNameLine, QStringLiteral("NewName")), QStringLiteral("nothing"));
+
+    Manager().WaitForDiskScriptParses();
+    QCoreApplication::processEvents();
+    ExpectOnlyTheDisksNames();
+}
+
+TEST_F(ClosingWithoutSaving, ADiskTextParsedAfterTheScriptOpenedAgainIsDropped)
+{
+    RenameInAlpha();
+    mAlpha->TextParse()->SetBackgroundBytes(0);
+    CloseWithoutSaving(mAlpha);
+
+    // Opened again and edited while the disk text is parsed: the newer text stays.
+    TQNDocument* again = Manager().OpenFileAt(mAlphaPath, 1, 1, false);
+    ASSERT_NE(again, nullptr);
+    mAlpha = again;
+    RenameInAlpha();
+    Manager().WaitForDiskScriptParses();
+    EXPECT_EQ(DeclarationInBeta(kNewNameLine, QStringLiteral("NewName")), QStringLiteral("Alpha.uc:3 NewName"));
+    EXPECT_TRUE(Index().HoldsParseOfText(again->IndexFileName(), again->Editor()->Text()));
+}
+
+} // namespace
