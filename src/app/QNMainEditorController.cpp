@@ -29,7 +29,7 @@ TQNMainEditorController::TQNMainEditorController(const TQNEditorControllerParts&
                                                  TQNDocumentManager& ADocuments, IQNBottomPanel& ABottomPanel,
                                                  const TQNControllerLink<IQNProjectScripts>& AProject,
                                                  const TQNControllerLink<IQNClassTreeView>& AClassTree)
-    : mParts(AParts), mWindow(AParts.Window), pcEditors(AParts.Pages), synStyleSource(AParts.TemplateEditor),
+    : mParts(AParts), mWindow(AParts.Window), pcEditors(AParts.Pages), synTemplateEditor(AParts.TemplateEditor),
       mScriptHighlighter(AParts.ScriptHighlighter), cmbMethodNavigator(AParts.MethodNavigatorBox),
       NavigationPanel(AParts.NavigationPanel), mSettings(ASettings), mIndex(AIndex), mDocuments(ADocuments),
       mBottomPanel(ABottomPanel), mProject(AProject), mClassTree(AClassTree)
@@ -54,7 +54,7 @@ void TQNMainEditorController::FreeEditorTabs()
 
 void TQNMainEditorController::ConfigureTemplateEditor()
 {
-    TQNCodeEditor* edit = synStyleSource;
+    TQNCodeEditor* edit = synTemplateEditor;
     if (!edit)
         return;
     edit->setVisible(false);
@@ -93,7 +93,7 @@ void TQNMainEditorController::HandleDocumentEditorCreated(TQNCodeEditor& Editor)
 void TQNMainEditorController::ConfigureMethodNavigator()
 {
     TQNMethodNavigatorComboBox* box = cmbMethodNavigator;
-    const TQNCodeEditor* edit = synStyleSource;
+    const TQNCodeEditor* edit = synTemplateEditor;
     if (!box || !edit)
         return;
     box->SetHighlighter(mScriptHighlighter);
@@ -128,8 +128,8 @@ void TQNMainEditorController::ConfigureEditorTabsStyle()
 
 void TQNMainEditorController::ApplyEditorFont(const QFont& AFont)
 {
-    if (synStyleSource)
-        synStyleSource->SetEditorFont(AFont);
+    if (synTemplateEditor)
+        synTemplateEditor->SetEditorFont(AFont);
     mDocuments.ApplyEditorFont(&AFont);
     ConfigureMethodNavigator();
 }

@@ -74,7 +74,9 @@ public:
     TQNProjectIndex* ProjectIndex() const { return mProjectIndex.get(); }
     TQNDocumentManager* DocumentManager() const { return mDocumentManager.get(); }
     QTabWidget* PageControl() const { return pcEditors; }
-    TQNCodeEditor* TemplateEditor() const { return synStyleSource; }
+    // The hidden editor every other editor copies its look from (document editors, previews,
+    // Build Output); its font is the stored editor font. Not an editor of code templates.
+    TQNCodeEditor* TemplateEditor() const { return synTemplateEditor; }
     TQNUnrealScriptHighlighter* ScriptHighlighter() const { return mScriptHighlighter.get(); }
     TQNMethodNavigator* MethodNavigator() const { return mMethodNavigator.get(); }
     TQNMethodNavigatorComboBox* MethodNavigatorComboBox() const { return cmbMethodNavigator; }
@@ -196,7 +198,7 @@ private:
     QToolButton* btnNavigateForwardDropDown = nullptr;
     TQNMethodNavigatorComboBox* cmbMethodNavigator = nullptr;
     QTabWidget* pcEditors = nullptr;
-    TQNCodeEditor* synStyleSource = nullptr;
+    TQNCodeEditor* synTemplateEditor = nullptr;
     QWidget* CodeSearchPanel = nullptr;
     QLabel* lblCodeSearch = nullptr;
     QLineEdit* edtCodeSearch = nullptr;
