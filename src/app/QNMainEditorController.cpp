@@ -65,7 +65,7 @@ void TQNMainEditorController::ConfigureTemplateEditor()
     edit->SetCodeFolding(false);
     edit->SetText(QString());
     edit->SetPopupMenu(PopupEditor);
-    ConfigureOrvaneBraceMatching(edit, mScriptHighlighter);
+    ConfigureBraceMatching(edit, mScriptHighlighter);
     ConfigureBraceMatchingColors(edit);
     if (pcEditors)
         pcEditors->setVisible(true);
@@ -74,7 +74,7 @@ void TQNMainEditorController::ConfigureTemplateEditor()
 void TQNMainEditorController::ConfigureBraceMatchingColors(TQNCodeEditor* AEdit)
 {
     const TQNBracketPairColors pair{QNRGB(0, 255, 0), QNRGB(0, 0, 255)};
-    SetOrvaneBraceMatchingColors(AEdit, {pair, pair, pair});
+    SetBraceMatchingColors(AEdit, {pair, pair, pair});
 }
 
 void TQNMainEditorController::ConfigureFunctionTipsFont()
@@ -82,7 +82,7 @@ void TQNMainEditorController::ConfigureFunctionTipsFont()
     TQNTipFont tip;
     tip.Font = QNDesignFont(QStringLiteral("Fira Code"), FunctionTipFontPixels);
     tip.Color = QColor(223, 223, 223);
-    SetOrvaneFunctionTipFont(&tip, QColor(Qt::green));
+    SetFunctionTipFont(&tip, QColor(Qt::green));
 }
 
 void TQNMainEditorController::HandleDocumentEditorCreated(TQNCodeEditor& Editor)

@@ -131,7 +131,7 @@ void TQNDocument::Initialize(TQNDocumentManager* AManager, QTabWidget* APageCont
         mHighlighter = APrototypeHighlighter->CreateCopy();
         edit->SetHighlighter(mHighlighter.get());
     }
-    ConfigureOrvaneBraceMatching(edit, mHighlighter.get());
+    ConfigureBraceMatching(edit, mHighlighter.get());
 
     mTextParse = std::make_unique<TQNDocumentTextParse>(*edit);
     mFolding = std::make_unique<TQNDocumentFolding>();
