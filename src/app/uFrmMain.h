@@ -6,10 +6,9 @@
 // neither the window nor each other's classes.
 //
 // Sources by concern: uFrmMain.cpp (composition, closing), uFrmMainEditorArea.cpp (the editor
-// area's controls), uFrmMainBottomPanel.cpp (the bottom output panel's controls),
-// uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is bound to),
-// uFrmMainForwarders.cpp (the navigation bar's buttons), uFrmMainClassTree.cpp (the class-tree
-// panel's place). UI thread only.
+// area's controls, the navigation bar's buttons among them), uFrmMainBottomPanel.cpp (the bottom
+// output panel's controls), uFrmMainCommands.cpp (actions, menus and pop-ups with the handler
+// each is bound to), uFrmMainClassTree.cpp (the class-tree panel's place). UI thread only.
 
 #include "QNMainInterfaces.h"
 #include "QNMainSettings.h"

@@ -122,6 +122,12 @@ void TfrmMain::ConfigureNavigationBar()
         mNavigationHistory->Configure();
 }
 
+void TfrmMain::UpdateNavigationButtons()
+{
+    if (mNavigationHistory)
+        mNavigationHistory->UpdateButtons();
+}
+
 void TfrmMain::ApplyDesignEditorLook()
 {
     // The system's fixed-pitch font under its real family name ("monospace" is only an alias
