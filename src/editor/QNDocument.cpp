@@ -3,6 +3,7 @@
 #include "QNAnsiText.h"
 #include "QNCodeEditor.h"
 #include "QNFilePath.h"
+#include "QNFoldCase.h"
 #include "QNPathKey.h"
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
