@@ -73,8 +73,8 @@ static void BM_BracketPairCaretOnLastLines(benchmark::State& state)
 {
     TScriptEditor script(TenThousandLines());
     TQNCodeEditor& editor = script.Editor;
-    ConfigureOrvaneBraceMatching(&editor, nullptr);
-    TQNEditorActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&editor);
+    ConfigureBraceMatching(&editor, nullptr);
+    TQNEditorActiveBracketPlugin* plugin = FindBraceMatching(&editor);
     const int last = editor.LineCount();
     const TQNBufferCoord positions[] = {MiddleOf(editor, last - 1), MiddleOf(editor, last - 3),
                                         MiddleOf(editor, last - 70)};
@@ -98,8 +98,8 @@ static void BM_BracketPairAfterEditAtTop(benchmark::State& state)
 {
     TScriptEditor script(TenThousandLines());
     TQNCodeEditor& editor = script.Editor;
-    ConfigureOrvaneBraceMatching(&editor, nullptr);
-    TQNEditorActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&editor);
+    ConfigureBraceMatching(&editor, nullptr);
+    TQNEditorActiveBracketPlugin* plugin = FindBraceMatching(&editor);
     const TQNBufferCoord caret = MiddleOf(editor, editor.LineCount() - 1);
     TQNBufferCoord open;
     TQNBufferCoord close;

@@ -29,7 +29,7 @@ TQNMainEditorController::TQNMainEditorController(const TQNEditorControllerParts&
                                                  TQNDocumentManager& ADocuments, IQNBottomPanel& ABottomPanel,
                                                  const TQNControllerLink<IQNProjectScripts>& AProject,
                                                  const TQNControllerLink<IQNClassTreeView>& AClassTree)
-    : mParts(AParts), mWindow(AParts.Window), pcEditors(AParts.Pages), synStyleSource(AParts.TemplateEditor),
+    : mParts(AParts), mWindow(AParts.Window), pcEditors(AParts.Pages), synTemplateEditor(AParts.TemplateEditor),
       mScriptHighlighter(AParts.ScriptHighlighter), cmbMethodNavigator(AParts.MethodNavigatorBox),
       NavigationPanel(AParts.NavigationPanel), mSettings(ASettings), mIndex(AIndex), mDocuments(ADocuments),
       mBottomPanel(ABottomPanel), mProject(AProject), mClassTree(AClassTree)
@@ -54,7 +54,7 @@ void TQNMainEditorController::FreeEditorTabs()
 
 void TQNMainEditorController::ConfigureTemplateEditor()
 {
-    TQNCodeEditor* edit = synStyleSource;
+    TQNCodeEditor* edit = synTemplateEditor;
     if (!edit)
         return;
     edit->setVisible(false);
@@ -65,7 +65,7 @@ void TQNMainEditorController::ConfigureTemplateEditor()
     edit->SetCodeFolding(false);
     edit->SetText(QString());
     edit->SetPopupMenu(PopupEditor);
-    ConfigureOrvaneBraceMatching(edit, mScriptHighlighter);
+    ConfigureBraceMatching(edit, mScriptHighlighter);
     ConfigureBraceMatchingColors(edit);
     if (pcEditors)
         pcEditors->setVisible(true);
@@ -74,7 +74,7 @@ void TQNMainEditorController::ConfigureTemplateEditor()
 void TQNMainEditorController::ConfigureBraceMatchingColors(TQNCodeEditor* AEdit)
 {
     const TQNBracketPairColors pair{QNRGB(0, 255, 0), QNRGB(0, 0, 255)};
-    SetOrvaneBraceMatchingColors(AEdit, {pair, pair, pair});
+    SetBraceMatchingColors(AEdit, {pair, pair, pair});
 }
 
 void TQNMainEditorController::ConfigureFunctionTipsFont()
@@ -82,7 +82,7 @@ void TQNMainEditorController::ConfigureFunctionTipsFont()
     TQNTipFont tip;
     tip.Font = QNDesignFont(QStringLiteral("Fira Code"), FunctionTipFontPixels);
     tip.Color = QColor(223, 223, 223);
-    SetOrvaneFunctionTipFont(&tip, QColor(Qt::green));
+    SetFunctionTipFont(&tip, QColor(Qt::green));
 }
 
 void TQNMainEditorController::HandleDocumentEditorCreated(TQNCodeEditor& Editor)
@@ -93,7 +93,7 @@ void TQNMainEditorController::HandleDocumentEditorCreated(TQNCodeEditor& Editor)
 void TQNMainEditorController::ConfigureMethodNavigator()
 {
     TQNMethodNavigatorComboBox* box = cmbMethodNavigator;
-    const TQNCodeEditor* edit = synStyleSource;
+    const TQNCodeEditor* edit = synTemplateEditor;
     if (!box || !edit)
         return;
     box->SetHighlighter(mScriptHighlighter);
@@ -128,8 +128,8 @@ void TQNMainEditorController::ConfigureEditorTabsStyle()
 
 void TQNMainEditorController::ApplyEditorFont(const QFont& AFont)
 {
-    if (synStyleSource)
-        synStyleSource->SetEditorFont(AFont);
+    if (synTemplateEditor)
+        synTemplateEditor->SetEditorFont(AFont);
     mDocuments.ApplyEditorFont(&AFont);
     ConfigureMethodNavigator();
 }

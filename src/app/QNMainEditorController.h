@@ -169,7 +169,7 @@ private:
     const TQNEditorControllerParts mParts;
     QWidget* mWindow;
     QTabWidget* pcEditors;
-    TQNCodeEditor* synStyleSource;
+    TQNCodeEditor* synTemplateEditor;
     TQNUnrealScriptHighlighter* mScriptHighlighter;
     TQNMethodNavigatorComboBox* cmbMethodNavigator;
     QWidget* NavigationPanel;

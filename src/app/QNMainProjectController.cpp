@@ -1,6 +1,7 @@
 #include "QNMainProjectController.h"
 
 #include "QNFilePath.h"
+#include "QNFoldCase.h"
 #include "QNPathKey.h"
 #include "QNGameIni.h"
 #include "QNLexer.h"

@@ -25,6 +25,11 @@ namespace {
 const QString LegacyMainSection = QStringLiteral("Quarnel");
 const QString LegacyEditorSection = QStringLiteral("Editor");
 
+// The sections and keys are the stored file format, read back from every user's file: they
+// must not be renamed with the code. Several carry names of controls the program no longer
+// has ("SynEditTemplate.*" for the template editor, "SynUnrealSyn1.*" for the script
+// highlighter, "EsTransparentSplitter1/2.*" for the class-tree and bottom splitters, the
+// texture controls of "[frmGameFontBrowser]"); a new name would lose the stored value.
 const QString QN_KEY_ROOT_DIRECTORY = QStringLiteral("frmMain.RootDirectoryName");
 const QString QN_KEY_GAME_INI_FILE_NAME = QStringLiteral("frmMain.GameIniFileName");
 const QString QN_KEY_SHOW_PARAMETER_HINTS = QStringLiteral("frmMain.ShowParameterHints");

@@ -26,6 +26,8 @@ class QWidget;
 class TQNCodeEditor;
 class TQNUnrealScriptHighlighter;
 
+// Section names of the stored file format, like its keys (QNMainSettings.cpp): never renamed,
+// or the values stored under them would be lost.
 inline const QString QN_MAIN_FORM_SECTION = QStringLiteral("frmMain");
 inline const QString QN_RESOURCE_BROWSER_SECTION = QStringLiteral("frmGameFontBrowser");
 

@@ -58,7 +58,10 @@ TQNMainToolsController::TQNMainToolsController(QWidget& AWindow, TQNMainWindowSe
 {
 }
 
-TQNMainToolsController::~TQNMainToolsController() = default;
+TQNMainToolsController::~TQNMainToolsController()
+{
+    delete mSettingsForm.data();
+}
 
 void TQNMainToolsController::FreeToolWindows()
 {
@@ -95,18 +98,31 @@ bool TQNMainToolsController::TryGetGameContext(TQNToolGameContext& Context) cons
     return true;
 }
 
+TfrmSettings* TQNMainToolsController::EnsureSettingsForm()
+{
+    if (!mSettingsForm)
+        mSettingsForm = new TfrmSettings(&mWindow);
+    return mSettingsForm;
+}
+
+TfrmSettings* TQNMainToolsController::SettingsForm() const
+{
+    return mSettingsForm;
+}
+
 void TQNMainToolsController::mnuOptionsSettingsClick()
 {
-    if (!frmSettings || !mTemplateEditor)
+    if (!mTemplateEditor)
         return;
+    TfrmSettings* dialog = EnsureSettingsForm();
     TQNEditorAppearanceSettings appearance;
     GetEditorAppearanceSettings(appearance);
     const QFont font = mTemplateEditor->EditorFont();
-    if (!frmSettings->Execute(&font, mTemplateEditor, appearance.bLigaturesEnabled, appearance.ColorSchemeIndex))
+    if (!dialog->Execute(&font, mTemplateEditor, appearance.bLigaturesEnabled, appearance.ColorSchemeIndex))
         return;
-    mEditor.ApplyEditorFont(frmSettings->EditorFont());
-    appearance.bLigaturesEnabled = frmSettings->EditorLigatures();
-    appearance.ColorSchemeIndex = frmSettings->ColorSchemeIndex();
+    mEditor.ApplyEditorFont(dialog->EditorFont());
+    appearance.bLigaturesEnabled = dialog->EditorLigatures();
+    appearance.ColorSchemeIndex = dialog->ColorSchemeIndex();
     SetEditorAppearanceSettings(appearance);
     GetEditorAppearanceSettings(appearance);
     mEditor.ApplyEditorAppearance(appearance.bLigaturesEnabled, appearance.ColorSchemeIndex);

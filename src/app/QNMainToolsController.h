@@ -8,7 +8,8 @@
 // change of root is seen at once.
 //
 // It owns the resource browsers and the Window Inspector it opens; the window frees them at its
-// place in the tear-down (FreeToolWindows). UI thread only.
+// place in the tear-down (FreeToolWindows). The Settings dialog is its own too, made on first
+// use and freed with the controller. UI thread only.
 
 #include "QNDeusExEventManager.h"
 #include "QNMainInterfaces.h"
@@ -24,6 +25,7 @@
 class QWidget;
 class TfrmResourceBrowser;
 class TfrmCurveEditor;
+class TfrmSettings;
 class TfrmWindowInspector;
 class TQNCodeEditor;
 class TQNProjectIndex;
@@ -60,8 +62,13 @@ public:
 
     // Options > Settings: the dialog on the template editor's font and the stored appearance;
     // on OK the font and the appearance go to every editor and the settings file is written at
-    // once (a write failure is told). Cancel changes nothing. Nothing without the dialog.
+    // once (a write failure is told). Cancel changes nothing. Nothing without a template editor.
     void mnuOptionsSettingsClick();
+    // The Settings dialog, made on first use as a dialog of the main window and kept until the
+    // controller goes, so that the system's fonts are checked once per run.
+    TfrmSettings* EnsureSettingsForm();
+    // The Settings dialog; nullptr until Options > Settings first runs.
+    TfrmSettings* SettingsForm() const;
     // Tools > Curve Editor: a new editor window owned by the main window, its sound selection
     // answered by HandleCurveEditorSelectSoundForPreview, run modally and freed when it closes
     // (its curve stays for the next opening).
@@ -125,5 +132,7 @@ private:
     // Windows of the main window (it may free them first), made on first use.
     QPointer<TfrmResourceBrowser> mResourceBrowserForm;
     QPointer<TfrmWindowInspector> mWindowInspectorForm;
+    // A dialog of the main window for its place and modality, but the controller's to free.
+    QPointer<TfrmSettings> mSettingsForm;
     std::unique_ptr<TfrmResourceBrowser> mCurveEditorSoundBrowserForm;
 };

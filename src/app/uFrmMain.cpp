@@ -85,9 +85,9 @@ void TfrmMain::CreateLayout()
     CreateWorkspace(splClassTree);
 
     // Never shown: every document editor copies its look.
-    synStyleSource = new TQNCodeEditor(this);
-    synStyleSource->setObjectName(QStringLiteral("synStyleSource"));
-    synStyleSource->setVisible(false);
+    synTemplateEditor = new TQNCodeEditor(this);
+    synTemplateEditor->setObjectName(QStringLiteral("synTemplateEditor"));
+    synTemplateEditor->setVisible(false);
     mScriptHighlighter = std::make_unique<TQNUnrealScriptHighlighter>();
     ApplyDesignEditorLook();
     CreateCodeSearchPanel();
@@ -104,7 +104,7 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
     buildParts.Splitter = splBottomPanel;
     buildParts.RebuildCheckedPackages = actRebuildCheckedPackages;
     buildParts.StopBuild = actStopBuild;
-    buildParts.TemplateEditor = synStyleSource;
+    buildParts.TemplateEditor = synTemplateEditor;
     mBuildController = std::make_unique<TQNMainBuildController>(
         buildParts, mSettings, *mProjectIndex, *mDocumentManager, mProjectLink, mEditorLink, mClassTreeLink);
     TQNFunctionBarActions barActions;
@@ -119,7 +119,7 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
     TQNEditorControllerParts editorParts;
     editorParts.Window = this;
     editorParts.Pages = pcEditors;
-    editorParts.TemplateEditor = synStyleSource;
+    editorParts.TemplateEditor = synTemplateEditor;
     editorParts.ScriptHighlighter = mScriptHighlighter.get();
     editorParts.MethodNavigatorBox = cmbMethodNavigator;
     editorParts.NavigationPanel = NavigationPanel;
@@ -153,13 +153,13 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
     mReferencesLink.Bind(mFindReferencesHelper.get());
     TQNSettingsWindowParts settingsParts;
     settingsParts.Window = this;
-    settingsParts.TemplateEditor = synStyleSource;
+    settingsParts.TemplateEditor = synTemplateEditor;
     settingsParts.ScriptHighlighter = mScriptHighlighter.get();
     settingsParts.FunctionBarTop = [this] { return FunctionBarTop(); };
     mSettingsController =
         std::make_unique<TQNMainSettingsController>(mSettings, std::move(settingsParts), *mBuildController);
     mToolsController = std::make_unique<TQNMainToolsController>(
-        *this, mSettings, *mProjectIndex, *mDocumentManager, synStyleSource, *mBuildController, *mBuildController,
+        *this, mSettings, *mProjectIndex, *mDocumentManager, synTemplateEditor, *mBuildController, *mBuildController,
         *mEditorController, *mProjectController, *mClassTreeController, *mFindReferencesHelper, *mSettingsController);
     connect(mClassTreeController.get(), &TQNMainClassTreeController::WindowInspectorRequested, mToolsController.get(),
             &TQNMainToolsController::mnuClassTreeOpenWindowInspectorClick);
@@ -250,7 +250,7 @@ void TfrmMain::FormCreate(const QStringList& Arguments)
     mDocumentManager->SetOnCodeSearchVisibilityChanged([this](TQNDocumentManager&, bool bVisible) {
         mFunctionBarController->HandleCodeSearchVisibilityChanged(bVisible);
     });
-    mDocumentManager->Attach(pcEditors, synStyleSource, mScriptHighlighter.get(), mProjectIndex.get());
+    mDocumentManager->Attach(pcEditors, synTemplateEditor, mScriptHighlighter.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
     mClassTreeController->ConfigureClassTree();
     // A document brought to the front takes the keys, unless the user is elsewhere in the window.

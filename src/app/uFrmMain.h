@@ -6,10 +6,9 @@
 // neither the window nor each other's classes.
 //
 // Sources by concern: uFrmMain.cpp (composition, closing), uFrmMainEditorArea.cpp (the editor
-// area's controls), uFrmMainBottomPanel.cpp (the bottom output panel's controls),
-// uFrmMainCommands.cpp (actions, menus and pop-ups with the handler each is bound to),
-// uFrmMainForwarders.cpp (the navigation bar's buttons), uFrmMainClassTree.cpp (the class-tree
-// panel's place). UI thread only.
+// area's controls, the navigation bar's buttons among them), uFrmMainBottomPanel.cpp (the bottom
+// output panel's controls), uFrmMainCommands.cpp (actions, menus and pop-ups with the handler
+// each is bound to), uFrmMainClassTree.cpp (the class-tree panel's place). UI thread only.
 
 #include "QNMainInterfaces.h"
 #include "QNMainSettings.h"
@@ -74,7 +73,9 @@ public:
     TQNProjectIndex* ProjectIndex() const { return mProjectIndex.get(); }
     TQNDocumentManager* DocumentManager() const { return mDocumentManager.get(); }
     QTabWidget* PageControl() const { return pcEditors; }
-    TQNCodeEditor* TemplateEditor() const { return synStyleSource; }
+    // The hidden editor every other editor copies its look from (document editors, previews,
+    // Build Output); its font is the stored editor font. Not an editor of code templates.
+    TQNCodeEditor* TemplateEditor() const { return synTemplateEditor; }
     TQNUnrealScriptHighlighter* ScriptHighlighter() const { return mScriptHighlighter.get(); }
     TQNMethodNavigator* MethodNavigator() const { return mMethodNavigator.get(); }
     TQNMethodNavigatorComboBox* MethodNavigatorComboBox() const { return cmbMethodNavigator; }
@@ -196,7 +197,7 @@ private:
     QToolButton* btnNavigateForwardDropDown = nullptr;
     TQNMethodNavigatorComboBox* cmbMethodNavigator = nullptr;
     QTabWidget* pcEditors = nullptr;
-    TQNCodeEditor* synStyleSource = nullptr;
+    TQNCodeEditor* synTemplateEditor = nullptr;
     QWidget* CodeSearchPanel = nullptr;
     QLabel* lblCodeSearch = nullptr;
     QLineEdit* edtCodeSearch = nullptr;

@@ -122,19 +122,25 @@ void TfrmMain::ConfigureNavigationBar()
         mNavigationHistory->Configure();
 }
 
+void TfrmMain::UpdateNavigationButtons()
+{
+    if (mNavigationHistory)
+        mNavigationHistory->UpdateButtons();
+}
+
 void TfrmMain::ApplyDesignEditorLook()
 {
     // The system's fixed-pitch font under its real family name ("monospace" is only an alias
     // that the font check and the settings file cannot use).
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setFamily(QFontInfo(fixed).family());
-    synStyleSource->SetEditorFont(fixed);
+    synTemplateEditor->SetEditorFont(fixed);
     // The editor colour is "none", which the editor paints black.
-    synStyleSource->SetEditorColors(Rgb(0xCECECE), QColor());
+    synTemplateEditor->SetEditorColors(Rgb(0xCECECE), QColor());
     TQNEditorSchemeColors colors;
     colors.ActiveLine = Rgb(0x1F003E);
     colors.SelectionBackground = Rgb(0x408080);
-    colors.SelectionForeground = synStyleSource->palette().color(QPalette::Active, QPalette::HighlightedText);
+    colors.SelectionForeground = synTemplateEditor->palette().color(QPalette::Active, QPalette::HighlightedText);
     colors.GutterBackground = Rgb(0x000000);
     colors.GutterForeground = Rgb(0xC0C0C0);
     colors.GutterGradientStart = Rgb(0x535353);
@@ -143,11 +149,11 @@ void TfrmMain::ApplyDesignEditorLook()
     colors.IndentGuide = Rgb(0xA0A0A4);
     colors.CollapsedLine = Rgb(0x808080);
     colors.FolderBarLines = Rgb(0xFFFFFF);
-    synStyleSource->SetSchemeColors(colors);
-    synStyleSource->SetGutterShowLineNumbers(true);
-    synStyleSource->setEdgeMode(QsciScintilla::EdgeLine);
-    synStyleSource->setEdgeColumn(EditorRightEdgeColumn);
-    synStyleSource->setIndentationGuides(true);
+    synTemplateEditor->SetSchemeColors(colors);
+    synTemplateEditor->SetGutterShowLineNumbers(true);
+    synTemplateEditor->setEdgeMode(QsciScintilla::EdgeLine);
+    synTemplateEditor->setEdgeColumn(EditorRightEdgeColumn);
+    synTemplateEditor->setIndentationGuides(true);
 
     TQNUnrealScriptHighlighter& h = *mScriptHighlighter;
     const QColor none;

@@ -30,8 +30,6 @@
 
 #include <exception>
 
-TfrmSettings* frmSettings = nullptr;
-
 namespace {
 
 constexpr int SettingsClientWidth = 900;
@@ -189,8 +187,6 @@ TfrmSettings::~TfrmSettings()
     if (synColorPreview)
         synColorPreview->SetHighlighter(nullptr);
     mPreviewSource = nullptr;
-    if (frmSettings == this)
-        frmSettings = nullptr;
 }
 
 void TfrmSettings::CreateControls()

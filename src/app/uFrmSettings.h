@@ -3,10 +3,11 @@
 // colour scheme, each shown at once in two read-only preview editors. Its pages are listed on
 // the left and filtered by a search box.
 //
-// One instance serves the whole run: each Execute starts from the caller's values, and the
-// edits live only in the dialog until the caller reads EditorFont, EditorLigatures and
-// ColorSchemeIndex after an OK. The dialog writes no file and changes no editor outside itself.
-// The system's fonts are checked once, at the first showing that lists them. UI thread only.
+// One instance serves the whole run (the tools controller's, made when Options > Settings first
+// runs): each Execute starts from the caller's values, and the edits live only in the dialog
+// until the caller reads EditorFont, EditorLigatures and ColorSchemeIndex after an OK. The
+// dialog writes no file and changes no editor outside itself. The system's fonts are checked
+// once, at the first showing that lists them. UI thread only.
 
 #include <QDialog>
 #include <QFont>
@@ -158,6 +159,3 @@ private:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 };
-
-// The dialog of the run, created after the main window; nullptr before and after.
-extern TfrmSettings* frmSettings;

@@ -3,6 +3,7 @@
 #include "QNAnsiText.h"
 #include "QNCodeEditor.h"
 #include "QNFilePath.h"
+#include "QNFoldCase.h"
 #include "QNPathKey.h"
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"
@@ -131,7 +132,7 @@ void TQNDocument::Initialize(TQNDocumentManager* AManager, QTabWidget* APageCont
         mHighlighter = APrototypeHighlighter->CreateCopy();
         edit->SetHighlighter(mHighlighter.get());
     }
-    ConfigureOrvaneBraceMatching(edit, mHighlighter.get());
+    ConfigureBraceMatching(edit, mHighlighter.get());
 
     mTextParse = std::make_unique<TQNDocumentTextParse>(*edit);
     mFolding = std::make_unique<TQNDocumentFolding>();

@@ -159,8 +159,8 @@ void TQNDocumentCodeInsight::ShowParameterHintForCaret()
 void TQNDocumentCodeInsight::ApplyHintFont()
 {
     TQNParameterHintWindow* window = ParameterHintWindow();
-    if (const TQNTipFont* tipFont = OrvaneFunctionTipFont()) {
-        const QColor bold = OrvaneFunctionTipBoldTextColor();
+    if (const TQNTipFont* tipFont = FunctionTipFont()) {
+        const QColor bold = FunctionTipBoldTextColor();
         window->setFont(tipFont->Font);
         window->SetFontColor(tipFont->Color);
         window->SetBoldTextColor(bold.isValid() ? bold : tipFont->Color);

@@ -2,6 +2,7 @@
 
 #include "QNCodeEditor.h"
 #include "QNFilePath.h"
+#include "QNFoldCase.h"
 #include "QNPathKey.h"
 #include "QNHighlighterBase.h"
 #include "QNLexer.h"

@@ -259,18 +259,18 @@ void TQNEditorActiveBracketPlugin::UpdateActivePair()
 
 // ---- registry ---------------------------------------------------------------------------------
 
-TQNEditorActiveBracketPlugin* FindOrvaneBraceMatching(const TQNCodeEditor* AEdit)
+TQNEditorActiveBracketPlugin* FindBraceMatching(const TQNCodeEditor* AEdit)
 {
     const TBracketRegistry& registry = BracketPlugins();
     const auto it = registry.find(AEdit);
     return it == registry.end() ? nullptr : it->second;
 }
 
-void ConfigureOrvaneBraceMatching(TQNCodeEditor* AEdit, const TQNHighlighterBase*)
+void ConfigureBraceMatching(TQNCodeEditor* AEdit, const TQNHighlighterBase*)
 {
     if (!AEdit)
         return;
-    TQNEditorActiveBracketPlugin* plugin = FindOrvaneBraceMatching(AEdit);
+    TQNEditorActiveBracketPlugin* plugin = FindBraceMatching(AEdit);
     if (!plugin) {
         plugin = static_cast<TQNEditorActiveBracketPlugin*>(
             AEdit->AddPlugin(std::make_unique<TQNEditorActiveBracketPlugin>(*AEdit)));
@@ -279,11 +279,11 @@ void ConfigureOrvaneBraceMatching(TQNCodeEditor* AEdit, const TQNHighlighterBase
     plugin->UpdateActivePair();
 }
 
-void SetOrvaneBraceMatchingColors(TQNCodeEditor* AEdit, const TQNBraceMatchingColors& AColors)
+void SetBraceMatchingColors(TQNCodeEditor* AEdit, const TQNBraceMatchingColors& AColors)
 {
     if (!AEdit)
         return;
-    ConfigureOrvaneBraceMatching(AEdit, nullptr);
-    if (TQNEditorActiveBracketPlugin* plugin = FindOrvaneBraceMatching(AEdit))
+    ConfigureBraceMatching(AEdit, nullptr);
+    if (TQNEditorActiveBracketPlugin* plugin = FindBraceMatching(AEdit))
         plugin->ApplyColors(AColors);
 }

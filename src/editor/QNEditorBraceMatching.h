@@ -111,8 +111,8 @@ private:
 
 // Creates the editor's plug-in when it has none and finds the pair for the caret. The
 // highlighter is not used (the plug-in asks the editor for its own). Nothing for nullptr.
-void ConfigureOrvaneBraceMatching(TQNCodeEditor* AEdit, const TQNHighlighterBase* AHighlighter);
+void ConfigureBraceMatching(TQNCodeEditor* AEdit, const TQNHighlighterBase* AHighlighter);
 // Configures the editor when needed, then gives its plug-in the colours. Nothing for nullptr.
-void SetOrvaneBraceMatchingColors(TQNCodeEditor* AEdit, const TQNBraceMatchingColors& AColors);
+void SetBraceMatchingColors(TQNCodeEditor* AEdit, const TQNBraceMatchingColors& AColors);
 // The editor's plug-in; nullptr when it was never configured.
-TQNEditorActiveBracketPlugin* FindOrvaneBraceMatching(const TQNCodeEditor* AEdit);
+TQNEditorActiveBracketPlugin* FindBraceMatching(const TQNCodeEditor* AEdit);

@@ -8,7 +8,7 @@
 #include "QNCppSymbols.h"
 #include "QNInputState.h"
 #include "QNLexer.h"
-#include "QNPathKey.h"
+#include "QNFoldCase.h"
 #include "QNProjectIndex.h"
 #include "QNIdentifiers.h"
 #include "QNResolverScanner.h"

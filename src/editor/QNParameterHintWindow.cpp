@@ -19,9 +19,9 @@ constexpr int WorkAreaMargin = 24;
 constexpr int MinWindowWidth = 260;
 const QString ParameterIndent = QStringLiteral("    ");
 
-std::unique_ptr<TQNTipFont> GOrvaneFunctionTipFont;
-QColor GOrvaneFunctionTipBoldTextColor;
-bool bGOrvaneFunctionTipBoldTextColorAssigned = false;
+std::unique_ptr<TQNTipFont> GFunctionTipFont;
+QColor GFunctionTipBoldTextColor;
+bool bGFunctionTipBoldTextColorAssigned = false;
 
 bool IsQuote(QChar C)
 {
@@ -67,29 +67,29 @@ QFont WithBold(QFont Font, bool bBold)
 const QColor TQNParameterHintWindow::WindowColor(30, 30, 30);
 const QColor TQNParameterHintWindow::DefaultFontColor(230, 230, 230);
 
-void SetOrvaneFunctionTipFont(const TQNTipFont* AFont, const QColor& BoldTextColor)
+void SetFunctionTipFont(const TQNTipFont* AFont, const QColor& BoldTextColor)
 {
     if (!AFont) {
-        GOrvaneFunctionTipFont.reset();
-        bGOrvaneFunctionTipBoldTextColorAssigned = false;
-        GOrvaneFunctionTipBoldTextColor = QColor();
+        GFunctionTipFont.reset();
+        bGFunctionTipBoldTextColorAssigned = false;
+        GFunctionTipBoldTextColor = QColor();
         return;
     }
-    if (!GOrvaneFunctionTipFont)
-        GOrvaneFunctionTipFont = std::make_unique<TQNTipFont>();
-    *GOrvaneFunctionTipFont = *AFont;
-    GOrvaneFunctionTipBoldTextColor = BoldTextColor;
-    bGOrvaneFunctionTipBoldTextColorAssigned = true;
+    if (!GFunctionTipFont)
+        GFunctionTipFont = std::make_unique<TQNTipFont>();
+    *GFunctionTipFont = *AFont;
+    GFunctionTipBoldTextColor = BoldTextColor;
+    bGFunctionTipBoldTextColorAssigned = true;
 }
 
-const TQNTipFont* OrvaneFunctionTipFont()
+const TQNTipFont* FunctionTipFont()
 {
-    return GOrvaneFunctionTipFont.get();
+    return GFunctionTipFont.get();
 }
 
-QColor OrvaneFunctionTipBoldTextColor()
+QColor FunctionTipBoldTextColor()
 {
-    return bGOrvaneFunctionTipBoldTextColorAssigned ? GOrvaneFunctionTipBoldTextColor : QColor();
+    return bGFunctionTipBoldTextColorAssigned ? GFunctionTipBoldTextColor : QColor();
 }
 
 TQNParameterHintWindow::TQNParameterHintWindow(QWidget* Parent) : TQNHintWindow(Parent)

@@ -23,11 +23,11 @@ struct TQNTipFont {
 
 // With a font: keeps a copy of it and the colour of the bold (active) line. With nullptr:
 // drops both.
-void SetOrvaneFunctionTipFont(const TQNTipFont* AFont, const QColor& BoldTextColor);
+void SetFunctionTipFont(const TQNTipFont* AFont, const QColor& BoldTextColor);
 // The kept font; nullptr when none is set.
-const TQNTipFont* OrvaneFunctionTipFont();
+const TQNTipFont* FunctionTipFont();
 // The kept bold colour; invalid when none was assigned.
-QColor OrvaneFunctionTipBoldTextColor();
+QColor FunctionTipBoldTextColor();
 
 class TQNParameterHintWindow : public TQNHintWindow {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "QNProjectIndexPrivate.h"
 
 #include "QNAnsiText.h"
+#include "QNFoldCase.h"
 #include "QNGameIni.h"
 #include "QNInOrderWork.h"
 #include "QNLexer.h"

@@ -1,7 +1,7 @@
 #include "QNLexer.h"
 
 #include "QNIdentifiers.h"
-#include "QNPathKey.h"
+#include "QNFoldCase.h"
 #include "QNShareableText.h"
 #include "QNTextPool.h"
 

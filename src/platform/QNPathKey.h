@@ -4,12 +4,9 @@
 // differ only in case give one key. Pure functions of their text apart from the current
 // folder a relative path is taken from; thread-safe.
 
-#include <QString>
+#include "QNFoldCase.h"
 
-// The text with its letters in lower case, one character for one (ASCII, Windows-1252 and
-// other letters alike; a character whose lower case would change its length stays). Names
-// of the language and of files fold the same way.
-QString QNFoldCase(const QString& Text);
+#include <QString>
 
 // The key of a file or folder name: its expanded form (QNExpandPath), case-folded. Empty for
 // an empty name.

@@ -126,7 +126,7 @@ TfrmResourceBrowser::TfrmResourceBrowser(QWidget* AOwner, TQNResourceBrowserSett
     CreateResourceContextMenu();
 
     StartTextureLoader(gftlGlyphPages);
-    mBassSoundPlayer = std::make_unique<TQNSoundPlayer>();
+    mSoundPlayer = std::make_unique<TQNSoundPlayer>();
     StartTextureLoader(gftlGallery);
     LoadTextureBrowserSettings();
     UpdateFontInformation();
@@ -136,10 +136,10 @@ TfrmResourceBrowser::TfrmResourceBrowser(QWidget* AOwner, TQNResourceBrowserSett
 TfrmResourceBrowser::~TfrmResourceBrowser()
 {
     FlushTextureBrowserSettings();
-    if (mBassSoundPlayer) {
+    if (mSoundPlayer) {
         QString ignored;
-        mBassSoundPlayer->Stop(ignored);
-        mBassSoundPlayer.reset();
+        mSoundPlayer->Stop(ignored);
+        mSoundPlayer.reset();
     }
     StopFontScan();
     ShutdownTextureLoader(gftlGlyphPages);

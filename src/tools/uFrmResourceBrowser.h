@@ -255,7 +255,7 @@ public:
     const QString& LastSoundResourceError() const { return mLastSoundResourceError; }
 
     // The Sounds tab's player; lives as long as the browser.
-    TQNSoundPlayer* BassSoundPlayer() const { return mBassSoundPlayer.get(); }
+    TQNSoundPlayer* SoundPlayer() const { return mSoundPlayer.get(); }
 
 signals:
     // Raised by LoadTextureBrowserSettings while the controls are to take TextureBrowserSettings().
@@ -374,7 +374,7 @@ private:
     bool bTextureBrowserSettingsLoaded = false;
     bool bTextureBrowserSettingsDirty = false;
 
-    std::unique_ptr<TQNSoundPlayer> mBassSoundPlayer;
+    std::unique_ptr<TQNSoundPlayer> mSoundPlayer;
 
     TQNResourceBrowserLogEvent mOnLog;
 

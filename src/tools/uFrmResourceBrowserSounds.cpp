@@ -229,7 +229,7 @@ TfrmResourceBrowserSounds::~TfrmResourceBrowserSounds()
 
 TQNSoundPlayer* TfrmResourceBrowserSounds::Player()
 {
-    return mBrowser->mBassSoundPlayer.get();
+    return mBrowser->mSoundPlayer.get();
 }
 
 QString TfrmResourceBrowserSounds::SearchText() const
@@ -482,8 +482,8 @@ void TfrmResourceBrowserSounds::PlaySoundItem(const TQNGameSoundListItem* AItem)
             ShowSoundError(error);
             return;
         }
-        if (!mBrowser->mBassSoundPlayer)
-            mBrowser->mBassSoundPlayer = std::make_unique<TQNSoundPlayer>();
+        if (!mBrowser->mSoundPlayer)
+            mBrowser->mSoundPlayer = std::make_unique<TQNSoundPlayer>();
         TQNSoundPlayer* player = Player();
         if (!player->OpenMemory(sound->AudioData(), error)) {
             ShowSoundError(error);
@@ -757,7 +757,7 @@ void TfrmResourceBrowser::StopSoundPlayback()
 void TfrmResourceBrowser::SetSoundPlayer(std::unique_ptr<TQNSoundPlayer> APlayer)
 {
     mSoundsTab->StopSoundPlayback();
-    mBassSoundPlayer = std::move(APlayer);
+    mSoundPlayer = std::move(APlayer);
 }
 
 bool TfrmResourceBrowser::SelectSoundForPreview(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,

@@ -179,7 +179,7 @@ TEST(EditorArea, FindPanelBracketColoursAndLineNumbersReachEveryDocument)
 
     // Lime on blue brackets, sparse line numbers and word marks on every document editor.
     TQNCodeEditor* editor = document->Editor();
-    const TQNEditorActiveBracketPlugin* brackets = FindOrvaneBraceMatching(editor);
+    const TQNEditorActiveBracketPlugin* brackets = FindBraceMatching(editor);
     ASSERT_NE(brackets, nullptr);
     ASSERT_TRUE(brackets->ColorsConfigured());
     EXPECT_EQ(brackets->Colors().CurlyBrackets.TextColor, QNRGB(0, 255, 0));

@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QPushButton>
 #include <QTabWidget>
@@ -41,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,7 +67,11 @@ struct TTools {
                                                               Bench.TemplateEditor, BuildLog, Bottom, Editor, Project,
                                                               ClassTree, References, store);
     }
-    ~TTools() { Controller->FreeToolWindows(); }
+    ~TTools()
+    {
+        if (Controller)
+            Controller->FreeToolWindows();
+    }
 
     TEditorWorkbench Bench;
     TQNMainWindowSettings Settings;
@@ -122,9 +128,6 @@ namespace {
 
 class SettingsCommand : public ::testing::Test {
 protected:
-    SettingsCommand() { frmSettings = &mDialog; }
-    ~SettingsCommand() override { frmSettings = nullptr; }
-
     // Options > Settings with Work doing what the user does in the dialog.
     void Run(const std::function<void(TfrmSettings&)>& Work)
     {
@@ -142,7 +145,6 @@ protected:
     QTemporaryDir mFolder;
     TQNScopedSettingsPlaces mPlaces{SettingsFile(), mFolder.filePath(QStringLiteral("user"))};
     TfrmMain mWindow{{}};
-    TfrmSettings mDialog{&mWindow};
 };
 
 } // namespace
@@ -150,8 +152,6 @@ protected:
 TEST(ToolsController, SettingsDialogOkGivesTheEditorsTheChoiceAndSavesAtOnceCancelNothing)
 {
     TTools tools(false);
-    TfrmSettings dialog(&tools.Bench.Window);
-    frmSettings = &dialog;
     const auto run = [&](const std::function<void(TfrmSettings&)>& Work) {
         TQNScopedModalRunner runner([&](QDialog& Dialog) {
             Dialog.setResult(QDialog::Rejected);
@@ -180,7 +180,26 @@ TEST(ToolsController, SettingsDialogOkGivesTheEditorsTheChoiceAndSavesAtOnceCanc
     GetEditorAppearanceSettings(appearance);
     EXPECT_EQ(appearance.ColorSchemeIndex, 3);
     SetEditorAppearanceSettings(TQNEditorAppearanceSettings{});
-    frmSettings = nullptr;
+}
+
+TEST(ToolsController, SettingsDialogIsMadeOnFirstUseKeptAndFreedWithTheController)
+{
+    TTools tools(false);
+    EXPECT_EQ(tools.Controller->SettingsForm(), nullptr) << "nothing is made before it is wanted";
+    std::vector<QDialog*> shown;
+    TQNScopedModalRunner runner([&](QDialog& Dialog) {
+        shown.push_back(&Dialog);
+        return int(QDialog::Rejected);
+    });
+    tools.Controller->mnuOptionsSettingsClick();
+    tools.Controller->mnuOptionsSettingsClick();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], shown[1]) << "one dialog serves the whole run";
+    EXPECT_EQ(shown[0], tools.Controller->SettingsForm());
+    EXPECT_EQ(shown[0]->parentWidget(), &tools.Bench.Window) << "placed and modal on the main window";
+    const QPointer<QDialog> dialog = shown[0];
+    tools.Controller.reset();
+    EXPECT_TRUE(dialog.isNull()) << "freed with the controller";
 }
 
 TEST_F(SettingsCommand, CancelChangesNothing)

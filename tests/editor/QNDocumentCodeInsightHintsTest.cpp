@@ -306,12 +306,12 @@ TEST_F(CodeInsightHints, TheTipFontWhenSetElseTheEditorFont)
     EXPECT_EQ(Hint().BoldTextColor(), QColor(230, 230, 230));
 
     TQNTipFont tip{QFont(QStringLiteral("DejaVu Sans"), 9), QColor(200, 200, 200)};
-    SetOrvaneFunctionTipFont(&tip, QColor(255, 200, 0));
+    SetFunctionTipFont(&tip, QColor(255, 200, 0));
     mInsight.ExecuteParameterHint();
     EXPECT_EQ(Hint().font().pointSize(), 9);
     EXPECT_EQ(Hint().FontColor(), QColor(200, 200, 200));
     EXPECT_EQ(Hint().BoldTextColor(), QColor(255, 200, 0));
-    SetOrvaneFunctionTipFont(nullptr, QColor());
+    SetFunctionTipFont(nullptr, QColor());
 }
 
 } // namespace

@@ -103,8 +103,8 @@ TEST_F(BraceMatching, FindsTheInnermostPairAroundTheCaret)
 
 TEST_F(BraceMatching, FollowsTheCaretSelectionAndEditsAndShowsThePairInItsColours)
 {
-    ConfigureOrvaneBraceMatching(&mEditor, &mHighlighter);
-    TQNEditorActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&mEditor);
+    ConfigureBraceMatching(&mEditor, &mHighlighter);
+    TQNEditorActiveBracketPlugin* plugin = FindBraceMatching(&mEditor);
     ASSERT_NE(plugin, nullptr);
     mEditor.SetText(QStringLiteral("a[b(c)d]"));
     mEditor.SetCaretXY({5, 1});
@@ -117,7 +117,7 @@ TEST_F(BraceMatching, FollowsTheCaretSelectionAndEditsAndShowsThePairInItsColour
     // Until colours are set the pair is tracked but not drawn.
     const auto braceLight = static_cast<unsigned long>(QsciScintillaBase::STYLE_BRACELIGHT);
     EXPECT_FALSE(plugin->ColorsConfigured());
-    SetOrvaneBraceMatchingColors(&mEditor, LimeOnBlue);
+    SetBraceMatchingColors(&mEditor, LimeOnBlue);
     EXPECT_EQ(mEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, braceLight), 0x00FF00);
     EXPECT_EQ(mEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, braceLight), 0xFF0000);
     mEditor.SetCaretXY({8, 1});
@@ -149,13 +149,13 @@ TEST_F(BraceMatching, OnePluginPerEditorAndHandlersComeBack)
     std::vector<unsigned> seen;
     mEditor.SetOnStatusChange([&](TQNCodeEditor&, unsigned Changes) { seen.push_back(Changes); });
     // Colours set on an editor never configured configure it first.
-    SetOrvaneBraceMatchingColors(&mEditor, LimeOnBlue);
-    TQNEditorActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&mEditor);
+    SetBraceMatchingColors(&mEditor, LimeOnBlue);
+    TQNEditorActiveBracketPlugin* plugin = FindBraceMatching(&mEditor);
     ASSERT_NE(plugin, nullptr);
     EXPECT_TRUE(plugin->ColorsConfigured());
     EXPECT_EQ(plugin->Colors(), LimeOnBlue);
-    ConfigureOrvaneBraceMatching(&mEditor, nullptr);
-    EXPECT_EQ(FindOrvaneBraceMatching(&mEditor), plugin);
+    ConfigureBraceMatching(&mEditor, nullptr);
+    EXPECT_EQ(FindBraceMatching(&mEditor), plugin);
     EXPECT_EQ(mEditor.PluginCount(), 1);
 
     // The handler found first still runs, first.
@@ -164,19 +164,19 @@ TEST_F(BraceMatching, OnePluginPerEditorAndHandlersComeBack)
 
     std::unique_ptr<TQNEditorPlugin> removed = mEditor.RemovePlugin(plugin);
     removed.reset();
-    EXPECT_EQ(FindOrvaneBraceMatching(&mEditor), nullptr);
+    EXPECT_EQ(FindBraceMatching(&mEditor), nullptr);
     seen.clear();
     mEditor.OnStatusChange()(mEditor, scCaretY);
     EXPECT_EQ(seen, std::vector<unsigned>{scCaretY});
 
-    ConfigureOrvaneBraceMatching(nullptr, nullptr);
-    SetOrvaneBraceMatchingColors(nullptr, LimeOnBlue);
+    ConfigureBraceMatching(nullptr, nullptr);
+    SetBraceMatchingColors(nullptr, LimeOnBlue);
     auto shortLived = std::make_unique<TQNCodeEditor>();
-    ConfigureOrvaneBraceMatching(shortLived.get(), nullptr);
-    EXPECT_NE(FindOrvaneBraceMatching(shortLived.get()), nullptr);
+    ConfigureBraceMatching(shortLived.get(), nullptr);
+    EXPECT_NE(FindBraceMatching(shortLived.get()), nullptr);
     const auto gone = reinterpret_cast<std::uintptr_t>(shortLived.get());
     shortLived.reset();
-    EXPECT_EQ(FindOrvaneBraceMatching(reinterpret_cast<const TQNCodeEditor*>(gone)), nullptr)
+    EXPECT_EQ(FindBraceMatching(reinterpret_cast<const TQNCodeEditor*>(gone)), nullptr)
         << "a destroyed editor's plug-in leaves the registry";
 }
 
@@ -190,8 +190,8 @@ TEST_F(BraceMatching, CheckpointsAgreeWithAScanFromTheFirstLine)
         text += QString::fromLatin1(pieces[random() % std::size(pieces)]);
     mEditor.SetText(text);
     ASSERT_GT(mEditor.LineCount(), 3 * TQNEditorActiveBracketPlugin::CheckpointLines);
-    ConfigureOrvaneBraceMatching(&mEditor, nullptr);
-    TQNEditorActiveBracketPlugin* cached = FindOrvaneBraceMatching(&mEditor);
+    ConfigureBraceMatching(&mEditor, nullptr);
+    TQNEditorActiveBracketPlugin* cached = FindBraceMatching(&mEditor);
     for (int round = 0; round < 40; ++round) {
         if (round % 10 == 5) {
             const int line = 1 + static_cast<int>(random() % static_cast<unsigned>(mEditor.LineCount()));
@@ -238,8 +238,8 @@ TEST(BraceMatchingUnstyled, PairsACloserOnTheFirstByteNotStyledYet)
         editor.SetHighlighter(&highlighter);
         editor.SetText(QString::fromLatin1(c.Text));
         editor.SetCaretXY(c.Caret);
-        ConfigureOrvaneBraceMatching(&editor, nullptr);
-        const TQNEditorActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&editor);
+        ConfigureBraceMatching(&editor, nullptr);
+        const TQNEditorActiveBracketPlugin* plugin = FindBraceMatching(&editor);
         ASSERT_NE(plugin, nullptr);
         EXPECT_TRUE(plugin->HaveActivePair());
         EXPECT_EQ(plugin->LastOpenPosition(), (TQNBufferCoord{1, 1}));

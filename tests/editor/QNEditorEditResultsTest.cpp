@@ -250,7 +250,7 @@ TEST_F(EditResults, EqualAFreshComputationAfterRandomEdits)
             fresh.StyleAll();
             auto* freshPlugin = static_cast<TQNEditorActiveBracketPlugin*>(
                 fresh.AddPlugin(std::make_unique<TQNEditorActiveBracketPlugin>(fresh)));
-            TQNEditorActiveBracketPlugin* plugin = FindOrvaneBraceMatching(mEditor);
+            TQNEditorActiveBracketPlugin* plugin = FindBraceMatching(mEditor);
             ASSERT_NE(plugin, nullptr);
             for (int probe = 0; probe < 3; ++probe) {
                 const int line = 1 + int(random() % unsigned(mEditor->LineCount()));

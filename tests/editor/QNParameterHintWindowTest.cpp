@@ -166,17 +166,17 @@ TEST(ParameterHintWindow, PlacementIsAPureFunctionOfTheWorkArea)
 
 TEST(ParameterHintWindow, TipFontKeepsFontAndColoursTogether)
 {
-    EXPECT_EQ(OrvaneFunctionTipFont(), nullptr);
+    EXPECT_EQ(FunctionTipFont(), nullptr);
     TQNTipFont tip{QFont(QStringLiteral("Serif"), 11), QColor(10, 20, 30)};
-    SetOrvaneFunctionTipFont(&tip, QColor(200, 100, 0));
+    SetFunctionTipFont(&tip, QColor(200, 100, 0));
     tip.Color = Qt::white; // a copy is kept
-    ASSERT_NE(OrvaneFunctionTipFont(), nullptr);
-    EXPECT_EQ(OrvaneFunctionTipFont()->Color, QColor(10, 20, 30));
-    EXPECT_EQ(OrvaneFunctionTipFont()->Font.pointSize(), 11);
-    EXPECT_EQ(OrvaneFunctionTipBoldTextColor(), QColor(200, 100, 0));
-    SetOrvaneFunctionTipFont(nullptr, QColor());
-    EXPECT_EQ(OrvaneFunctionTipFont(), nullptr);
-    EXPECT_FALSE(OrvaneFunctionTipBoldTextColor().isValid());
+    ASSERT_NE(FunctionTipFont(), nullptr);
+    EXPECT_EQ(FunctionTipFont()->Color, QColor(10, 20, 30));
+    EXPECT_EQ(FunctionTipFont()->Font.pointSize(), 11);
+    EXPECT_EQ(FunctionTipBoldTextColor(), QColor(200, 100, 0));
+    SetFunctionTipFont(nullptr, QColor());
+    EXPECT_EQ(FunctionTipFont(), nullptr);
+    EXPECT_FALSE(FunctionTipBoldTextColor().isValid());
 }
 
 TEST(ParameterHintWindow, IsATooltipThatNeverTakesTheFocus)

@@ -325,9 +325,9 @@ TEST_F(BrowserConversationsTest, ScannedConversationsAreListedAndTheirSpeechPlay
     tab->EventList()->setCurrentIndex(tab->EventModel()->index(speech, 0));
     EXPECT_EQ(browser.StatusLabel(3)->text(), "Audio: " + kSpeechSound);
     tab->PlayConversationItem(browser.ConversationItems()[tab->EventModel()->ItemIndexes()[speech]]);
-    ASSERT_NE(browser.BassSoundPlayer(), nullptr);
-    EXPECT_TRUE(browser.BassSoundPlayer()->IsOpen());
-    EXPECT_TRUE(browser.BassSoundPlayer()->IsPlaying());
+    ASSERT_NE(browser.SoundPlayer(), nullptr);
+    EXPECT_TRUE(browser.SoundPlayer()->IsOpen());
+    EXPECT_TRUE(browser.SoundPlayer()->IsPlaying());
     EXPECT_TRUE(browser.LastSoundResourceError().isEmpty());
 
     // A rescan empties the tab with the lists.

@@ -285,8 +285,8 @@ TEST(TfrmResourceBrowserLifetime, DestroyedWhileScanningAndLoading)
     for (int i = 0; i < 20; ++i)
         WriteFile(game.Root() + QStringLiteral("/Maps/Map%1.dxr").arg(i), QNTestEveryKindPackage(64));
     auto browser = std::make_unique<TfrmResourceBrowser>();
-    EXPECT_NE(browser->BassSoundPlayer(), nullptr);
-    EXPECT_FALSE(browser->BassSoundPlayer()->IsOpen()); // no device is opened before a sound plays
+    EXPECT_NE(browser->SoundPlayer(), nullptr);
+    EXPECT_FALSE(browser->SoundPlayer()->IsOpen()); // no device is opened before a sound plays
     // Two workers at 50 ms a texture: finishing the queue would take 100 s, far past the ceiling
     // below, which a busy machine cannot reach while the loads are cut short.
     browser->TextureLoader(gftlGallery)->SetProcessorCount(2);
