@@ -9,6 +9,7 @@
 #include "QNMainDocuments.h"
 #include "QNMainProjectController.h"
 #include "QNMainSettings.h"
+#include "QNPathKey.h"
 #include "QNPrompt.h"
 #include "QNDocument.h"
 #include "QNDocumentManager.h"
@@ -699,8 +700,7 @@ void TQNMainBuildController::HandleBuildOutputOpenLocation(const QString& AFileN
         return;
     }
     if (mProject)
-        mProject->OpenScriptFile(QDir::cleanPath(QFileInfo(file).absoluteFilePath()), std::max(1, ALine),
-                                 std::max(1, AColumn), true);
+        mProject->OpenScriptFile(QNKeyPath(file), {.Line = std::max(1, ALine), .Column = std::max(1, AColumn)});
     QNFocusActiveEditor(mDocuments);
 }
 

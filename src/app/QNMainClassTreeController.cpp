@@ -6,6 +6,7 @@
 #include "ClassicMenuPainter.h"
 #include "QNDesignFont.h"
 #include "QNMainSettings.h"
+#include "QNPathKey.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
 #include "QNShowInFileManager.h"
@@ -331,7 +332,7 @@ void TQNMainClassTreeController::btnTreePackagesClick()
 
 void TQNMainClassTreeController::HandleClassTreeOpenClass(const QString& AFileName, int ALine, int AColumn)
 {
-    mProject.OpenScriptFile(AFileName, ALine, AColumn, false);
+    mProject.OpenScriptFile(QNKeyPath(AFileName), {.Line = ALine, .Column = AColumn, .bUpdateClassTree = false});
 }
 
 bool TQNMainClassTreeController::TryGetFocusedClassTreeSymbol(const TQNSymbol*& Symbol)
@@ -479,7 +480,8 @@ void TQNMainClassTreeController::mnuClassTreeOpenClick()
 {
     TFocusedClass focused;
     if (TryGetFocusedClass(focused))
-        mProject.OpenScriptFile(focused.FileName, focused.Line, focused.Column, false);
+        mProject.OpenScriptFile(QNKeyPath(focused.FileName),
+                                {.Line = focused.Line, .Column = focused.Column, .bUpdateClassTree = false});
 }
 
 void TQNMainClassTreeController::mnuClassTreeFindReferencesClick()

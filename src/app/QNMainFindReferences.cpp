@@ -6,6 +6,7 @@
 #include "QNLexer.h"
 #include "QNMainDocuments.h"
 #include "QNMethodNavigator.h"
+#include "QNPathKey.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
 #include "QNReferenceScanner.h"
@@ -581,9 +582,9 @@ void TQNMainFindReferencesHelper::OpenReferenceLocation(const QString& AFileName
             Warn(QStringLiteral("Reference file was not found: ") + AFileName);
             return;
         }
-        // An open document is activated under the name it was opened with.
-        const QString name = open && !open->FileName().isEmpty() ? open->FileName() : AFileName;
-        if (!manager->OpenFileAtWithHistory(name, ALine, AColumn, false)) {
+        // An open document is activated by its own key; a name from the index is keyed here.
+        const TQNKeyedPath file = open ? open->IndexFile() : QNKeyPath(AFileName);
+        if (!manager->OpenFileAt(file, {.Line = ALine, .Column = AColumn, .bRecordHistory = true})) {
             Warn(QStringLiteral("Reference file could not be opened: ") + AFileName);
             return;
         }

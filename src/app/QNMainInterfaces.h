@@ -9,6 +9,7 @@
 // them knows the main window. UI thread only.
 
 #include "QNDeusExEventManager.h"
+#include "QNPathKey.h"
 
 #include <QString>
 #include <QStringList>
@@ -91,6 +92,14 @@ protected:
     ~IQNEditorCommands() = default;
 };
 
+// How the main window opens a script (IQNProjectScripts::OpenScriptFile). It is always opened
+// writable, as a jump recorded in the Back/Forward history. The defaults are File > Open's.
+struct TQNOpenScriptOptions {
+    int Line = 1; // caret, 1-based; clamped into the text
+    int Column = 1;
+    bool bUpdateClassTree = true; // the class tree is rebuilt and selects the script's class
+};
+
 // The game folder in use, and how scripts are opened and handed to indexing.
 class IQNProjectScripts {
 public:
@@ -101,9 +110,11 @@ public:
     virtual bool TryFindStartupProjectRoot(QString& ARoot) const = 0;
     // Looks at the folder of a script once per run: indexes its root or remembers its packages.
     virtual void IndexDirectoryForFile(const QString& AFileName) = 0;
-    // Opens a script at a position (nothing for a missing file); with bUpdateClassTree the class
-    // tree is rebuilt and follows. False, with the reason in *AError when it could not be read.
-    virtual bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
+    // The one way the main window opens a script: at a position, indexing its folder first;
+    // nothing for a missing file. A name from outside (the command line, a dialog, the index, a
+    // Build Output line) is keyed once where it comes in (QNKeyPath). False, with the reason in
+    // *AError when it could not be read.
+    virtual bool OpenScriptFile(const TQNKeyedPath& AFile, const TQNOpenScriptOptions& AOptions = {},
                                 QString* AError = nullptr) = 0;
     // The script folders handed to indexing so far, by their real names.
     virtual QStringList IndexedDirectories() const = 0;

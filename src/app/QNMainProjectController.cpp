@@ -223,7 +223,7 @@ bool TQNMainProjectController::OpenCommandLineFiles()
             continue;
         }
         QString error;
-        if (OpenScriptFile(file, 1, 1, true, &error)) {
+        if (OpenScriptFile(file, {}, &error)) {
             bOpened = true;
             continue;
         }
@@ -240,55 +240,40 @@ bool TQNMainProjectController::OpenCommandLineFiles()
 
 void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName)
 {
-    if (!AFileName.isEmpty())
-        IndexDirectoryForFile(AFileName, QNKeyPath(AFileName));
+    IndexDirectoryForFile(QNKeyPath(AFileName));
 }
 
-void TQNMainProjectController::IndexDirectoryForFile(const QString& AFileName, const TQNKeyedPath& File)
+void TQNMainProjectController::IndexDirectoryForFile(const TQNKeyedPath& File)
 {
     if (File.IsEmpty())
         return;
+    const QString& fileName = File.Path;
     const TQNKeyedPath folder = File.Folder();
     const QString key = DirectoryCacheKey(folder);
     if (mIndexedDirectories.contains(key) || !QFileInfo(folder.Path).isDir())
         return;
     QString root;
-    if (TryNormalizeProjectRoot(AFileName, root)) {
-        StartBackgroundIndexingForRoot(root, QStringLiteral("active file required indexing: ") + AFileName);
+    if (TryNormalizeProjectRoot(fileName, root)) {
+        StartBackgroundIndexingForRoot(root, QStringLiteral("active file required indexing: ") + fileName);
     } else {
-        QueueIndexingReason(QStringLiteral("related package directories for: ") + AFileName);
+        QueueIndexingReason(QStringLiteral("related package directories for: ") + fileName);
         mIndex.RememberRelatedPackageDirectoriesForFile(File);
     }
     mIndexedDirectories.insert(key, folder.Path);
 }
 
-bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
-                                              QString* Error)
-{
-    if (Error)
-        Error->clear();
-    if (!QFileInfo(AFileName).isFile())
-        return false;
-    return OpenScriptFile(AFileName, QNKeyPath(AFileName), ALine, AColumn, bUpdateClassTree, Error);
-}
-
-bool TQNMainProjectController::OpenScriptFile(const TQNKeyedPath& File, int ALine, int AColumn, bool bUpdateClassTree,
+bool TQNMainProjectController::OpenScriptFile(const TQNKeyedPath& File, const TQNOpenScriptOptions& Options,
                                               QString* Error)
 {
     if (Error)
         Error->clear();
     if (!QFileInfo(File.Path).isFile())
         return false;
-    return OpenScriptFile(File.Path, File, ALine, AColumn, bUpdateClassTree, Error);
-}
-
-bool TQNMainProjectController::OpenScriptFile(const QString& AFileName, const TQNKeyedPath& File, int ALine,
-                                              int AColumn, bool bUpdateClassTree, QString* Error)
-{
-    IndexDirectoryForFile(AFileName, File);
-    const bool bOpened = mDocuments.OpenFileAtWithHistory(File, ALine, AColumn, false, Error);
+    IndexDirectoryForFile(File);
+    const bool bOpened =
+        mDocuments.OpenFileAt(File, {.Line = Options.Line, .Column = Options.Column, .bRecordHistory = true}, Error);
     mBottomPanel.UpdateCheckResultsForActiveDocument();
-    if (bOpened && bUpdateClassTree && mClassTree) {
+    if (bOpened && Options.bUpdateClassTree && mClassTree) {
         mClassTree->RefreshClassTree();
         mClassTree->LocateActiveDocumentInClassTree();
     }

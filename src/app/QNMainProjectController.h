@@ -63,18 +63,12 @@ public:
     // Looks at the folder of a script once per run: indexes its root or remembers its
     // package folders.
     void IndexDirectoryForFile(const QString& AFileName) override;
-    // The same with the name keyed already; AFileName is the name as given, for the log.
-    void IndexDirectoryForFile(const QString& AFileName, const TQNKeyedPath& File);
+    // The same with the name keyed already.
+    void IndexDirectoryForFile(const TQNKeyedPath& File);
     // The way the main window opens a script at a position; nothing for a missing file. True
     // when the script is open; else false, with the reason in *Error when it could not be read.
-    bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
+    bool OpenScriptFile(const TQNKeyedPath& File, const TQNOpenScriptOptions& Options = {},
                         QString* Error = nullptr) override;
-    // The same for a name keyed where it entered (QNKeyPath).
-    bool OpenScriptFile(const TQNKeyedPath& File, int ALine, int AColumn, bool bUpdateClassTree,
-                        QString* Error = nullptr);
-    // The same for an existing file, by its name as given and keyed.
-    bool OpenScriptFile(const QString& AFileName, const TQNKeyedPath& File, int ALine, int AColumn,
-                        bool bUpdateClassTree, QString* Error);
     QStringList IndexedDirectories() const override;
     // The indexer's progress: the caption shows it while indexing runs; the end of a run is
     // logged and, after a full reindex, the open documents go back into the index.

@@ -5,6 +5,7 @@
 #include "QNMainDocuments.h"
 #include "QNMainSettings.h"
 #include "QNModalRunner.h"
+#include "QNPathKey.h"
 #include "QNPrompt.h"
 #include "QNProjectIndex.h"
 #include "QNDocument.h"
@@ -272,7 +273,7 @@ void TQNMainToolsController::LogWindowInspectorAnalysis(const QString& AClassNam
 
 void TQNMainToolsController::HandleWindowInspectorNavigate(const QString& AFileName, int ALine, int AColumn)
 {
-    mProject.OpenScriptFile(AFileName, ALine, AColumn, false);
+    mProject.OpenScriptFile(QNKeyPath(AFileName), {.Line = ALine, .Column = AColumn, .bUpdateClassTree = false});
     // The inspector is a window of its own: the jump brings the main window to the front, so
     // that the focused editor is the one typed into.
     mWindow.raise();

@@ -17,6 +17,7 @@
 #include "QNMainProjectController.h"
 #include "QNMainToolsController.h"
 #include "QNMethodNavigator.h"
+#include "QNPathKey.h"
 #include "QNPrompt.h"
 #include "QNDocumentManager.h"
 
@@ -281,7 +282,7 @@ void TfrmMain::actFileOpenExecute()
     if (!QNRunFileDialog(request, fileName) || !mProjectController)
         return;
     QString error;
-    if (!mProjectController->OpenScriptFile(fileName, 1, 1, true, &error) && !error.isEmpty())
+    if (!mProjectController->OpenScriptFile(QNKeyPath(fileName), {}, &error) && !error.isEmpty())
         QNPrompt(TQNPromptKind::Error, error);
 }
 

@@ -186,8 +186,11 @@ void TQNDocument::HandleEditorStatusChange(TQNCodeEditor& Sender, unsigned Chang
 
 void TQNDocument::HandleOpenSymbol(const TQNSymbol& Symbol)
 {
+    // The symbol's file is the index's name for it: keyed here, where it comes in.
     if (mManager)
-        mManager->OpenFileAtWithHistory(Symbol.SourceFileName(), Symbol.Line, Symbol.Column, Symbol.bReadOnly);
+        mManager->OpenFileAt(
+            QNKeyPath(Symbol.SourceFileName()),
+            {.Line = Symbol.Line, .Column = Symbol.Column, .bReadOnly = Symbol.bReadOnly, .bRecordHistory = true});
 }
 
 void TQNDocument::UpdateAddOnFileNames()
@@ -227,11 +230,6 @@ void TQNDocument::MarkSaved()
     if (mEditor)
         mEditor->SetModified(false);
     SetModified(false);
-}
-
-bool TQNDocument::LoadFromFile(const QString& AFileName, bool bReadOnly, QString* Error)
-{
-    return LoadFromFile(QNKeyPath(AFileName), bReadOnly, Error);
 }
 
 bool TQNDocument::LoadFromFile(const TQNKeyedPath& File, bool bReadOnly, QString* Error)
@@ -402,26 +400,20 @@ void TQNDocument::UpdateCaption()
     mPageControl->setTabText(index, mManager ? mManager->MakeTabCaption(caption) : caption);
 }
 
-bool TQNDocument::SameFile(const QString& AFileName) const
+bool TQNDocument::SameFile(const TQNKeyedPath& File) const
 {
-    return !AFileName.isEmpty() && SameFile(QNFoldCase(AFileName), QNPathKey(AFileName));
-}
-
-bool TQNDocument::SameFile(const QString& FoldedName, const QString& PathKey) const
-{
-    if (FoldedName.isEmpty())
+    if (File.IsEmpty())
         return false;
     // The index name is expanded or bare, so its key is its folded text; a file name, when
     // there is one, is the index name.
-    if (FoldedName == mIndexFile.Key)
+    if (File.Key == mIndexFile.Key)
         return true;
-    if (mIndexFile.Path.isEmpty())
+    if (mIndexFile.Path.isEmpty() || mIndexFile.Path.contains(QLatin1Char('/')) ||
+        mIndexFile.Path.contains(QLatin1Char('\\')))
         return false;
-    if (mIndexFile.Path.contains(QLatin1Char('/')) || mIndexFile.Path.contains(QLatin1Char('\\')))
-        return PathKey == mIndexFile.Key;
     // A bare (untitled) name, taken from the current folder as any name without a folder
     // part; only a key ending in it can be that.
-    return PathKey.endsWith(mIndexFile.Key) && PathKey == QNPathKey(mIndexFile.Path);
+    return File.Key.endsWith(mIndexFile.Key) && File.Key == QNPathKey(mIndexFile.Path);
 }
 
 bool TQNDocument::IsReusableUntitled() const

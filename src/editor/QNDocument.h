@@ -50,8 +50,6 @@ public:
     // Reads the file (Windows-1252) into the editor, not modified, with an empty undo history,
     // and takes its expanded path as file and index name. On a read failure the document is
     // left exactly as it was and the reason goes to *Error. No change or caret notification.
-    bool LoadFromFile(const QString& AFileName, bool bReadOnly, QString* Error = nullptr);
-    // The same for a name keyed already (QNKeyPath).
     bool LoadFromFile(const TQNKeyedPath& File, bool bReadOnly, QString* Error = nullptr);
     // An empty, writable, not modified untitled document; it keeps its untitled index name.
     void ClearUntitled();
@@ -76,11 +74,11 @@ public:
     // cleared and the caption shows " [read-only]".
     void MakeReadOnly();
     void UpdateCaption();
-    // The name denotes this document: its index name (an untitled one included) or its file,
-    // compared without regard to case after expanding relative names.
-    bool SameFile(const QString& AFileName) const;
-    // The same with the name's keys made once by the caller: QNFoldCase and QNPathKey of it.
-    bool SameFile(const QString& FoldedName, const QString& PathKey) const;
+    // The keyed name denotes this document: its index name (an untitled one included) or its
+    // file, compared by key, so without regard to case and with relative names expanded. An
+    // untitled document's bare name is found keyed as a file name (QNKeyFileName) or as a
+    // path (QNKeyPath, taken from the current folder).
+    bool SameFile(const TQNKeyedPath& File) const;
     // Untitled, not modified, with an editor, and nothing but white space in it.
     bool IsReusableUntitled() const;
 

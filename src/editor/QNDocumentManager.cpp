@@ -114,25 +114,12 @@ void TQNDocumentManager::SelectDocumentTab(TQNDocument* ADocument) const
         mPageControl->setCurrentWidget(ADocument->TabSheet());
 }
 
-TQNDocument* TQNDocumentManager::FindDocument(const QString& AFileName) const
-{
-    if (AFileName.isEmpty())
-        return nullptr;
-    return FindDocument(QNFoldCase(AFileName), QNPathKey(AFileName));
-}
-
 TQNDocument* TQNDocumentManager::FindDocument(const TQNKeyedPath& File) const
 {
-    // An expanded name is its own folded text.
-    return FindDocument(File.Key, File.Key);
-}
-
-TQNDocument* TQNDocumentManager::FindDocument(const QString& FoldedName, const QString& PathKey) const
-{
-    if (FoldedName.isEmpty())
+    if (File.IsEmpty())
         return nullptr;
     for (const auto& document : mDocuments) {
-        if (document->SameFile(FoldedName, PathKey))
+        if (document->SameFile(File))
             return document.get();
     }
     return nullptr;
@@ -153,30 +140,26 @@ bool TQNDocumentManager::IsIndexableScript(const TQNDocument* ADocument) const
            HasScriptExtension(ADocument->IndexFileName());
 }
 
-TQNDocument* TQNDocumentManager::OpenFileAt(const QString& AFileName, int ALine, int AColumn, bool bReadOnly,
-                                            QString* Error)
-{
-    if (Error)
-        Error->clear();
-    if (!mPageControl || AFileName.isEmpty())
-        return nullptr;
-    return OpenFileAt(QNFoldCase(AFileName), QNKeyPath(AFileName), ALine, AColumn, bReadOnly, Error);
-}
-
-TQNDocument* TQNDocumentManager::OpenFileAt(const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly,
-                                            QString* Error)
+TQNDocument* TQNDocumentManager::OpenFileAt(const TQNKeyedPath& File, const TQNOpenFileOptions& Options, QString* Error)
 {
     if (Error)
         Error->clear();
     if (!mPageControl || File.IsEmpty())
         return nullptr;
-    return OpenFileAt(File.Key, File, ALine, AColumn, bReadOnly, Error);
+    // Opening a history entry records nothing.
+    if (!Options.bRecordHistory || bNavigatingHistory)
+        return ShowFile(File, Options, Error);
+    TQNNavigationLocation departure;
+    const bool bDeparture = CaptureActiveLocation(departure);
+    TQNDocument* document = ShowFile(File, Options, Error);
+    if (document && bDeparture)
+        RecordJump(departure, *document);
+    return document;
 }
 
-TQNDocument* TQNDocumentManager::OpenFileAt(const QString& FoldedName, const TQNKeyedPath& File, int ALine, int AColumn,
-                                            bool bReadOnly, QString* Error)
+TQNDocument* TQNDocumentManager::ShowFile(const TQNKeyedPath& File, const TQNOpenFileOptions& Options, QString* Error)
 {
-    TQNDocument* document = FindDocument(FoldedName, File.Key);
+    TQNDocument* document = FindDocument(File);
     if (!document) {
         if (!QFileInfo(File.Path).isFile())
             return nullptr;
@@ -185,7 +168,7 @@ TQNDocument* TQNDocumentManager::OpenFileAt(const QString& FoldedName, const TQN
         // Claimed before the text is read: an indexer already running then leaves the file to
         // this document instead of parsing it as well.
         mIndexerWorker->SetFileOpenInEditor(File.Key, true);
-        if (!document->LoadFromFile(File, bReadOnly, Error)) {
+        if (!document->LoadFromFile(File, Options.bReadOnly, Error)) {
             mIndexerWorker->SetFileOpenInEditor(File.Key, false);
             // A tab named after a file whose text never arrived could later be saved over it.
             if (!reusable)
@@ -201,7 +184,7 @@ TQNDocument* TQNDocumentManager::OpenFileAt(const QString& FoldedName, const TQN
     }
 
     // Unsaved edits are never dropped for a read-only view: such a document stays as it is.
-    if (bReadOnly && !document->ReadOnlyDocument() && !document->Modified())
+    if (Options.bReadOnly && !document->ReadOnlyDocument() && !document->Modified())
         document->MakeReadOnly();
 
     if (IsIndexableScript(document)) {
@@ -215,7 +198,7 @@ TQNDocument* TQNDocumentManager::OpenFileAt(const QString& FoldedName, const TQN
     }
 
     SelectDocumentTab(document);
-    document->GoToLocation(ALine, AColumn, -1);
+    document->GoToLocation(Options.Line, Options.Column, Options.TopLine);
     return document;
 }
 
@@ -470,8 +453,8 @@ void TQNDocumentManager::RestoreDiskTextInIndex(const TQNDocument& ADocument)
     // its class may load the file itself). The parse is dropped when the file has entered the
     // index by then or is open again: what is there is newer.
     mProjectIndex->RemoveFile(file);
-    mDiskScriptParse->Parse(file, [this, key = file.Key](TQNProjectIndex::TPreparedParsedFile Parsed) {
-        if (Parsed.ParsedFile && !mProjectIndex->GetParsedFileByKey(key) && !FindDocument(key, key))
+    mDiskScriptParse->Parse(file, [this, file](TQNProjectIndex::TPreparedParsedFile Parsed) {
+        if (Parsed.ParsedFile && !mProjectIndex->GetParsedFileByKey(file.Key) && !FindDocument(file))
             mProjectIndex->AddParsedFile(std::move(Parsed));
     });
 }
@@ -598,32 +581,13 @@ void TQNDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Locatio
         mOnNavigationHistoryChanged(*this);
 }
 
-TQNDocument* TQNDocumentManager::OpenFileAtWithHistory(const QString& AFileName, int ALine, int AColumn, bool bReadOnly,
-                                                       QString* Error)
+void TQNDocumentManager::RecordJump(const TQNNavigationLocation& Departure, const TQNDocument& ADocument)
 {
-    return OpenWithHistory([&] { return OpenFileAt(AFileName, ALine, AColumn, bReadOnly, Error); });
-}
-
-TQNDocument* TQNDocumentManager::OpenFileAtWithHistory(const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly,
-                                                       QString* Error)
-{
-    return OpenWithHistory([&] { return OpenFileAt(File, ALine, AColumn, bReadOnly, Error); });
-}
-
-template <typename TOpen>
-TQNDocument* TQNDocumentManager::OpenWithHistory(TOpen Open)
-{
-    if (bNavigatingHistory)
-        return Open();
-    TQNNavigationLocation departure;
-    const bool bDeparture = CaptureActiveLocation(departure);
-    TQNDocument* document = Open();
     TQNNavigationLocation arrival;
-    if (document && bDeparture && CaptureDocumentLocation(document, arrival)) {
-        AddNavigationPoint(departure);
-        AddNavigationPoint(arrival);
-    }
-    return document;
+    if (!CaptureDocumentLocation(&ADocument, arrival))
+        return;
+    AddNavigationPoint(Departure);
+    AddNavigationPoint(arrival);
 }
 
 void TQNDocumentManager::GoToActiveLocationWithHistory(int ALine, int AColumn)
@@ -638,11 +602,8 @@ void TQNDocumentManager::GoToActiveLocationWithHistory(int ALine, int AColumn)
     TQNNavigationLocation departure;
     const bool bDeparture = CaptureDocumentLocation(document, departure);
     document->GoToLocation(ALine, AColumn, -1);
-    TQNNavigationLocation arrival;
-    if (bDeparture && CaptureDocumentLocation(document, arrival)) {
-        AddNavigationPoint(departure);
-        AddNavigationPoint(arrival);
-    }
+    if (bDeparture)
+        RecordJump(departure, *document);
 }
 
 bool TQNDocumentManager::CanNavigateBack() const
@@ -671,11 +632,11 @@ bool TQNDocumentManager::OpenNavigationLocation(const TQNNavigationLocation& Loc
 {
     if (Location.FileName.isEmpty())
         return false;
-    TQNDocument* document = OpenFileAt(Location.FileName, Location.Line, Location.Column, Location.bReadOnly);
-    if (!document)
-        return false;
-    document->GoToLocation(Location.Line, Location.Column, Location.TopLine);
-    return true;
+    // The stored top line comes back with the caret.
+    return OpenFileAt(QNKeyPath(Location.FileName), {.Line = Location.Line,
+                                                     .Column = Location.Column,
+                                                     .TopLine = Location.TopLine,
+                                                     .bReadOnly = Location.bReadOnly}) != nullptr;
 }
 
 void TQNDocumentManager::NavigateToHistoryIndex(int AIndex)

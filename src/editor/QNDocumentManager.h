@@ -43,6 +43,19 @@ struct TQNNavigationLocation {
     bool bReadOnly = false;
 };
 
+// How TQNDocumentManager::OpenFileAt opens a file. The defaults are a plain open at the top of
+// the file: writable, with a few lines of context above the caret, not recorded.
+struct TQNOpenFileOptions {
+    int Line = 1; // caret, 1-based; clamped into the text
+    int Column = 1;
+    int TopLine = 0;        // first visible line; <= 0 shows a few lines above the caret
+    bool bReadOnly = false; // a newly loaded file is read-only; see OpenFileAt for an open one
+    // The departure (the active document before) and the arrival go into the Back/Forward
+    // history; untitled documents are never recorded, and opening a history entry records
+    // nothing.
+    bool bRecordHistory = false;
+};
+
 class TQNDocumentManager : public QObject {
     Q_OBJECT
 public:
@@ -70,16 +83,16 @@ public:
     // --- Documents ------------------------------------------------------------------------
     // A new empty untitled document, activated; nullptr without a tab control.
     TQNDocument* NewUntitled();
-    // Activates the file's document, or loads the file (into an empty untitled tab when there
-    // is one, else a new tab), and moves the caret. A .uc file opened writable is pushed into
-    // the index (at once, or a long one once the worker has parsed it: OnDocumentIndexed) and
-    // its package folders are queued for background indexing (also when it was open already). bReadOnly makes an open document read-only only when it holds no
-    // unsaved edits; a modified document is activated as it is. nullptr when there is no tab
+    // The one way a file is opened: activates the file's document, or loads the file (into an
+    // empty untitled tab when there is one, else a new tab), and moves the caret. A .uc file
+    // opened writable is pushed into the index (at once, or a long one once the worker has parsed
+    // it: OnDocumentIndexed) and its package folders are queued for background indexing (also
+    // when it was open already). bReadOnly makes an open document read-only only when it holds
+    // no unsaved edits; a modified document is activated as it is. nullptr when there is no tab
     // control, the name is empty, the file does not exist or cannot be read (reason in *Error;
-    // no tab is left behind for it).
-    TQNDocument* OpenFileAt(const QString& AFileName, int ALine, int AColumn, bool bReadOnly, QString* Error = nullptr);
-    // The same for a name keyed already where it entered (QNKeyPath).
-    TQNDocument* OpenFileAt(const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly, QString* Error = nullptr);
+    // no tab is left behind for it). A name from outside (a dialog, a symbol's file) is keyed
+    // once where it comes in (QNKeyPath); an untitled document is found by its bare index name.
+    TQNDocument* OpenFileAt(const TQNKeyedPath& File, const TQNOpenFileOptions& Options = {}, QString* Error = nullptr);
     // Closes without asking; a neighbour becomes active and closing the last document leaves
     // a new untitled one. False for nullptr or a document that is not ours. Text the index
     // holds from the document and the file does not (unsaved edits, an untitled document's
@@ -93,9 +106,8 @@ public:
     int DocumentCount() const { return static_cast<int>(mDocuments.size()); }
     // nullptr outside 0..DocumentCount()-1.
     TQNDocument* DocumentAt(int AIndex) const;
-    // The first document, in tab order, that the name denotes; nullptr when none.
-    TQNDocument* FindDocument(const QString& AFileName) const;
-    // The same for a name keyed already (QNKeyPath).
+    // The first document, in tab order, that the keyed name denotes (TQNDocument::SameFile);
+    // nullptr when none.
     TQNDocument* FindDocument(const TQNKeyedPath& File) const;
     bool HasModifiedDocuments() const;
     // Save of the active document / of every modified one, in tab order. Untitled and
@@ -135,13 +147,8 @@ public:
     void WaitForDiskScriptParses();
 
     // --- Navigation history -----------------------------------------------------------------
-    // OpenFileAt that records the departure and the arrival point (untitled documents are
-    // never recorded).
-    TQNDocument* OpenFileAtWithHistory(const QString& AFileName, int ALine, int AColumn, bool bReadOnly,
-                                       QString* Error = nullptr);
-    TQNDocument* OpenFileAtWithHistory(const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly,
-                                       QString* Error = nullptr);
-    // Moves the caret of the active document and records both points.
+    // Moves the caret of the active document and records both points, as OpenFileAt does with
+    // bRecordHistory.
     void GoToActiveLocationWithHistory(int ALine, int AColumn);
     bool CanNavigateBack() const;
     bool CanNavigateForward() const;
@@ -219,14 +226,11 @@ private:
     // At closing: the index forgets what it holds of the document that is not the file's
     // text on disk, and takes that text in its place (see CloseDocument).
     void RestoreDiskTextInIndex(const TQNDocument& ADocument);
-    // OpenFileAt of a name keyed once: FoldedName is its folded text as given (the key of a
-    // bare, untitled name), File its QNKeyPath.
-    TQNDocument* OpenFileAt(const QString& FoldedName, const TQNKeyedPath& File, int ALine, int AColumn, bool bReadOnly,
-                            QString* Error);
-    TQNDocument* FindDocument(const QString& FoldedName, const QString& PathKey) const;
-    // OpenFileAtWithHistory with the opening given.
-    template <typename TOpen>
-    TQNDocument* OpenWithHistory(TOpen Open);
+    // OpenFileAt without the history: the file's document, found or loaded, shown as asked.
+    TQNDocument* ShowFile(const TQNKeyedPath& File, const TQNOpenFileOptions& Options, QString* Error);
+    // A jump from Departure has arrived in ADocument: both points go into the history when the
+    // arrival can be captured.
+    void RecordJump(const TQNNavigationLocation& Departure, const TQNDocument& ADocument);
     bool OpenNavigationLocation(const TQNNavigationLocation& Location);
 
     QPointer<QTabWidget> mPageControl;

@@ -51,7 +51,7 @@ struct TCheckResults : ::testing::Test {
     {
         Bench.Bench.Index->RememberEditPackageDirectoriesForRoot(Game.Root());
         for (const char* name : Names)
-            ASSERT_TRUE(Bench.Bench.Documents->OpenFileAtWithHistory(Script(name), 1, 1, false)) << name;
+            ASSERT_TRUE(Bench.Bench.Documents->OpenFileAt(QNKeyPath(Script(name)), {.bRecordHistory = true})) << name;
         Bench.Build().UpdateCheckResultsForActiveDocument();
     }
     QListWidget& List() { return *Bench.Build().CheckResultsList(); }
@@ -218,7 +218,7 @@ TEST(ProjectIndexing, StartupAndAdditionalRunsAreLogged)
     EXPECT_TRUE(project.Log.Calls.contains(QStringLiteral("RefreshClassTree"))) << "the class tree follows indexing";
 
     const QString script = other.Path(QStringLiteral("Engine/Classes/Actor.uc"));
-    ASSERT_TRUE(project.Controller->OpenScriptFile(script, 1, 1, true));
+    ASSERT_TRUE(project.Controller->OpenScriptFile(QNKeyPath(script)));
     ASSERT_TRUE(FakeUcc::WaitUntil([&] { return !project.LogLine(QStringLiteral("> Additional.*")).isEmpty(); }));
     EXPECT_NE(project.LogLine(QStringLiteral("> Additional script indexing: \\d+\\.\\d{3} sec \\(1/1 files\\), reason: "
                                              "active file required indexing: ") +

@@ -266,9 +266,9 @@ TEST_F(ClassTreeController, TheTreeFollowsTheActiveTab)
 {
     auto window = OpenWindow();
     TQNMainClassTreeController* tree = window->ClassTreeController();
-    ASSERT_TRUE(window->ProjectController()->OpenScriptFile(mPawn, 1, 1, true));
+    ASSERT_TRUE(window->ProjectController()->OpenScriptFile(QNKeyPath(mPawn)));
     tree->ClassTree()->LocateClass(QStringLiteral("Actor"));
-    window->ProjectController()->OpenScriptFile(mActor, 1, 1, true);
+    window->ProjectController()->OpenScriptFile(QNKeyPath(mActor));
     EXPECT_EQ(FocusedName(*tree), QStringLiteral("Actor"));
     tree->ClassTree()->LocateClass(QStringLiteral("Object"));
     window->PageControl()->setCurrentIndex(window->PageControl()->count() - 2);
@@ -310,7 +310,7 @@ TEST_F(ClassTreeController, AFileOpenInTheEditorIsCopiedButNeitherMovedNorDelete
 {
     auto bench = OpenTree();
     TQNMainClassTreeController* tree = bench->Controller.get();
-    ASSERT_TRUE(bench->Bench.Documents->OpenFileAt(mPawn, 1, 1, false));
+    ASSERT_TRUE(bench->Bench.Documents->OpenFileAt(QNKeyPath(mPawn)));
     TFolderChoice choice(mDestination);
     TPromptScript prompts;
 
@@ -421,7 +421,7 @@ TEST_F(ClassTreeController, CheckedPackagesFilterTheTreeWhileTheBoxIsOn)
 TEST_F(ClassTreeController, AScriptCheckRebuildsTheTreeFromTheEditedText)
 {
     auto window = OpenWindow();
-    ASSERT_TRUE(window->ProjectController()->OpenScriptFile(mPawn, 1, 1, true));
+    ASSERT_TRUE(window->ProjectController()->OpenScriptFile(QNKeyPath(mPawn)));
     EXPECT_EQ(FocusedName(*window->ClassTreeController()), QStringLiteral("MyPawn"))
         << "an opened script's class is selected";
     window->DocumentManager()->ActiveEditor()->SetText(QStringLiteral("class MyHero extends Actor;\r\n"));

@@ -76,10 +76,10 @@ TEST_F(Closing, TheDialogListsTheModifiedDocuments)
     TfrmMain window({});
     TQNDocumentManager& manager = *window.DocumentManager();
     Edit(manager.ActiveDocument(), QStringLiteral("x"));
-    Edit(manager.OpenFileAt(plain, 1, 1, false), QStringLiteral("x"));
-    Edit(manager.OpenFileAt(deleted, 1, 1, false), QStringLiteral("x"));
-    manager.OpenFileAt(WriteScript(QStringLiteral("Clean.uc"), QStringLiteral("class Clean;\n")), 1, 1, false);
-    TQNDocument* readOnly = manager.OpenFileAt(locked, 1, 1, true);
+    Edit(manager.OpenFileAt(QNKeyPath(plain)), QStringLiteral("x"));
+    Edit(manager.OpenFileAt(QNKeyPath(deleted)), QStringLiteral("x"));
+    manager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("Clean.uc"), QStringLiteral("class Clean;\n"))));
+    TQNDocument* readOnly = manager.OpenFileAt(QNKeyPath(locked), {.bReadOnly = true});
     readOnly->SetModified(true);
     QFile::remove(deleted);
 
@@ -162,11 +162,11 @@ TEST_F(Closing, SavingCheckedDocumentsStopsAtACancelledSaveAs)
     TfrmMain window({first, deleted});
     window.show();
     TQNDocumentManager& manager = *window.DocumentManager();
-    Edit(manager.FindDocument(first), QStringLiteral("// 1\n"));
-    Edit(manager.FindDocument(deleted), QStringLiteral("// 2\n"));
+    Edit(manager.FindDocument(QNKeyPath(first)), QStringLiteral("// 1\n"));
+    Edit(manager.FindDocument(QNKeyPath(deleted)), QStringLiteral("// 2\n"));
     QFile::remove(deleted);
     Edit(manager.NewUntitled(), QStringLiteral("class Draft;\n"));
-    Edit(manager.OpenFileAt(last, 1, 1, false), QStringLiteral("// 3\n"));
+    Edit(manager.OpenFileAt(QNKeyPath(last)), QStringLiteral("// 3\n"));
 
     int runs = 0;
     auto runner = DialogRunner([](TfrmSaveModifiedDocuments& Dialog) { Dialog.SaveSelectedButton()->click(); }, &runs);

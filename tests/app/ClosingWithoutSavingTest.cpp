@@ -54,8 +54,8 @@ protected:
         ASSERT_TRUE(mFolder.isValid());
         mAlphaPath = WriteTestScript(mFolder, QStringLiteral("Alpha.uc"), QString::fromLatin1(kAlpha));
         mBetaPath = WriteTestScript(mFolder, QStringLiteral("Beta.uc"), QString::fromLatin1(kBeta));
-        mAlpha = Manager().OpenFileAt(mAlphaPath, 1, 1, false);
-        mBeta = Manager().OpenFileAt(mBetaPath, 1, 1, false);
+        mAlpha = Manager().OpenFileAt(QNKeyPath(mAlphaPath));
+        mBeta = Manager().OpenFileAt(QNKeyPath(mBetaPath));
         ASSERT_NE(mAlpha, nullptr);
         ASSERT_NE(mBeta, nullptr);
     }
@@ -70,7 +70,7 @@ protected:
         const int column = int(mAlpha->Editor()->LineText(3).indexOf(QStringLiteral("OldName"))) + 1;
         mAlpha->Editor()->ReplaceRange({column, 3}, {column + 7, 3}, QStringLiteral("NewName"));
         ASSERT_TRUE(mAlpha->Modified());
-        Manager().OpenFileAt(mAlphaPath, 1, 1, false);
+        Manager().OpenFileAt(QNKeyPath(mAlphaPath));
         Manager().UpdateActiveDocumentInIndex();
     }
     // Closes the document's tab, answering No to saving it.
@@ -210,7 +210,7 @@ TEST_F(ClosingWithoutSaving, ALongScriptLacksTheDiscardedTextUntilItsDiskTextIsP
     while (text.size() <= TQNDocumentTextParse::DefaultBackgroundBytes)
         text += QStringLiteral("// padding\r\n");
     WriteTestScript(mFolder, QStringLiteral("Alpha.uc"), text);
-    mAlpha = Manager().OpenFileAt(mAlphaPath, 1, 1, false);
+    mAlpha = Manager().OpenFileAt(QNKeyPath(mAlphaPath));
     ASSERT_NE(mAlpha, nullptr);
     ASSERT_TRUE(mAlpha->TextParse()->Pending());
     RenameInAlpha();
@@ -231,7 +231,7 @@ TEST_F(ClosingWithoutSaving, ADiskTextParsedAfterTheScriptOpenedAgainIsDropped)
     CloseWithoutSaving(mAlpha);
 
     // Opened again and edited while the disk text is parsed: the newer text stays.
-    TQNDocument* again = Manager().OpenFileAt(mAlphaPath, 1, 1, false);
+    TQNDocument* again = Manager().OpenFileAt(QNKeyPath(mAlphaPath));
     ASSERT_NE(again, nullptr);
     mAlpha = again;
     RenameInAlpha();

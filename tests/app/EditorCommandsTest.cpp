@@ -63,7 +63,7 @@ protected:
     TQNMainEditorController& Controller() { return *mController; }
     TQNDocument* Open(const QString& Path, bool bReadOnly = false)
     {
-        return Manager().OpenFileAt(Path, 1, 1, bReadOnly);
+        return Manager().OpenFileAt(QNKeyPath(Path), {.bReadOnly = bReadOnly});
     }
     static void SetText(TQNDocument* Document, const QString& Text)
     {

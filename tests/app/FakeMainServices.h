@@ -156,14 +156,13 @@ public:
     {
         mLog.Calls << QStringLiteral("IndexDirectoryForFile(%1)").arg(AFileName);
     }
-    bool OpenScriptFile(const QString& AFileName, int ALine, int AColumn, bool bUpdateClassTree,
-                        QString* AError) override
+    bool OpenScriptFile(const TQNKeyedPath& AFile, const TQNOpenScriptOptions& AOptions, QString* AError) override
     {
         mLog.Calls << QStringLiteral("OpenScriptFile(%1,%2,%3,%4)")
-                          .arg(AFileName)
-                          .arg(ALine)
-                          .arg(AColumn)
-                          .arg(bUpdateClassTree);
+                          .arg(AFile.Path)
+                          .arg(AOptions.Line)
+                          .arg(AOptions.Column)
+                          .arg(AOptions.bUpdateClassTree);
         if (AError)
             AError->clear();
         return bOpens;

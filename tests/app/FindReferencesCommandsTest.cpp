@@ -90,7 +90,7 @@ protected:
     }
     void Open(const QString& ClassName)
     {
-        ASSERT_TRUE(mBench.Documents->OpenFileAt(mGame.ScriptPath(ClassName), 1, 1, false));
+        ASSERT_TRUE(mBench.Documents->OpenFileAt(QNKeyPath(mGame.ScriptPath(ClassName))));
     }
     void NewUntitled() { mBench.Documents->NewUntitled(); }
     TfrmFindReferences* Results() { return mCommands->FindReferencesForm(); }

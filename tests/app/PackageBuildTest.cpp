@@ -590,9 +590,8 @@ TEST_F(TPackageBuild, AnotherGamesScriptRefreshesTheListInsteadOfBuilding)
     other.WriteUcc(QStringLiteral("echo never"));
     Check(QStringLiteral("MyMod"));
     // The active document is the other game's script.
-    ASSERT_NE(
-        Bench().Bench.Documents->OpenFileAt(other.Path(QStringLiteral("MyMod/Classes/OtherClass.uc")), 1, 1, false),
-        nullptr);
+    ASSERT_NE(Bench().Bench.Documents->OpenFileAt(QNKeyPath(other.Path(QStringLiteral("MyMod/Classes/OtherClass.uc")))),
+              nullptr);
     Bench().Project.Root = other.Root();
     Build().RunCheckedPackagesBuild(true);
     const QStringList log = Log();
@@ -697,7 +696,7 @@ TEST_F(TPackageBuildInTheWindow, ACancelledSaveLeavesTheOtherDocumentsSaved)
     TQNDocument* untitled = manager.ActiveDocument();
     ASSERT_TRUE(untitled->IsUntitled());
     untitled->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Scratch;"));
-    ASSERT_TRUE(Window().ProjectController()->OpenScriptFile(ErrorScript(), 1, 1, true));
+    ASSERT_TRUE(Window().ProjectController()->OpenScriptFile(QNKeyPath(ErrorScript())));
     TQNDocument* script = manager.ActiveDocument();
     ASSERT_NE(script, untitled);
     script->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));

@@ -72,7 +72,7 @@ TEST(Startup, ScriptsOnTheCommandLineOpenInTabs)
     EXPECT_TRUE(prompts[0].contains(QDir::current().absoluteFilePath(QStringLiteral("no-such-file.uc"))))
         << prompts[0].toStdString();
     TQNDocumentManager* manager = window.DocumentManager();
-    EXPECT_EQ(manager->ActiveDocument(), manager->FindDocument(heavy));
+    EXPECT_EQ(manager->ActiveDocument(), manager->FindDocument(QNKeyPath(heavy)));
     EXPECT_NE(window.ProjectIndex()->GetParsedFile(sentry), nullptr);
     EXPECT_NE(window.ProjectIndex()->GetParsedFile(heavy), nullptr);
     // The scripts' game folder became the root in use; its packages are known to the index.
@@ -192,7 +192,7 @@ TEST(Startup, TheActiveEditorHasTheKeyboardFocus)
     EXPECT_TRUE(editor->LineText(1).startsWith(QStringLiteral("xy"))) << editor->LineText(1).toStdString();
 
     // Bringing another document to the front hands it the keys.
-    manager->OpenFileAt(sentry, 1, 1, false);
+    manager->OpenFileAt(QNKeyPath(sentry));
     EXPECT_EQ(QApplication::focusWidget(), manager->ActiveEditor());
     manager->NewUntitled();
     EXPECT_EQ(QApplication::focusWidget(), manager->ActiveEditor());

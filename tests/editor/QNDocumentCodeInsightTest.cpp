@@ -405,7 +405,7 @@ TEST_F(CodeInsightDocuments, EveryDocumentResolvesUnderItsIndexName)
     EXPECT_EQ(untitled->CodeInsight()->CurrentFileName(), untitled->IndexFileName());
 
     const QString path = WriteScript(QStringLiteral("Pkg/Classes/Sentry.uc"));
-    TQNDocument* opened = mManager.OpenFileAt(path, 1, 1, false);
+    TQNDocument* opened = mManager.OpenFileAt(QNKeyPath(path));
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->CodeInsight()->CurrentFileName(), opened->IndexFileName());
 

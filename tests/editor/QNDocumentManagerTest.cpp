@@ -37,7 +37,7 @@ TEST_F(DocumentManager, AnEmptyUntitledTabIsReusedOnlyWhenBlankAndUnmodified)
         untitled->Editor()->SetModified(c.bMarkModified);
         ASSERT_EQ(untitled->Modified(), c.bMarkModified);
 
-        TQNDocument* opened = manager.OpenFileAt(path, 1, 1, false);
+        TQNDocument* opened = manager.OpenFileAt(QNKeyPath(path));
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(opened == untitled, c.bReused);
         EXPECT_EQ(manager.DocumentCount(), c.bReused ? 1 : 2);
@@ -49,13 +49,13 @@ TEST_F(DocumentManager, AnEmptyUntitledTabIsReusedOnlyWhenBlankAndUnmodified)
 TEST_F(DocumentManager, OpeningAnOpenFileOnlyActivatesIt)
 {
     const QString path = WriteScript(QStringLiteral("Alpha.uc"));
-    TQNDocument* alpha = mManager.OpenFileAt(path, 1, 1, false);
-    mManager.OpenFileAt(WriteScript(QStringLiteral("Beta.uc")), 1, 1, false);
+    TQNDocument* alpha = mManager.OpenFileAt(QNKeyPath(path));
+    mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("Beta.uc"))));
     // An unsaved edit that is not pushed into the index.
     alpha->Editor()->ReplaceRange({7, 1}, {12, 1}, QStringLiteral("Gamma"));
     ASSERT_TRUE(alpha->Modified());
 
-    EXPECT_EQ(mManager.OpenFileAt(path, 5, 3, false), alpha);
+    EXPECT_EQ(mManager.OpenFileAt(QNKeyPath(path), {.Line = 5, .Column = 3}), alpha);
     EXPECT_EQ(mManager.ActiveDocument(), alpha);
     EXPECT_EQ(alpha->Editor()->CaretXY(), (TQNBufferCoord{3, 5}));
     EXPECT_TRUE(alpha->Editor()->LineText(1).startsWith(QStringLiteral("class Gamma"))) << "not reloaded";
@@ -75,7 +75,7 @@ TEST_F(DocumentManager, OpeningAScriptRemembersItsFoldersOnceAndIndexesIt)
         return QDir::cleanPath(mDir.path()) + QLatin1Char('/') + QLatin1String(Package) + QStringLiteral("/Classes");
     };
 
-    ASSERT_NE(mManager.OpenFileAt(script, 1, 1, false), nullptr);
+    ASSERT_NE(mManager.OpenFileAt(QNKeyPath(script)), nullptr);
     ProcessEvents();
     EXPECT_EQ(mIndex.RememberedFileCount(), 1);
     QStringList folders;
@@ -94,7 +94,7 @@ TEST_F(DocumentManager, OpeningAScriptRemembersItsFoldersOnceAndIndexesIt)
     // Another spelling of the same file is the same file; a file elsewhere adds its folder.
     direct.RememberRelatedPackageDirectoriesForFile(mDir.path() + QStringLiteral("/MYMOD/./Classes/Thing.uc"));
     EXPECT_EQ(direct.RememberedFileCount(), 1);
-    ASSERT_NE(mManager.OpenFileAt(other, 1, 1, false), nullptr);
+    ASSERT_NE(mManager.OpenFileAt(QNKeyPath(other)), nullptr);
     EXPECT_EQ(mIndex.RememberedFileCount(), 2);
     mIndex.CollectKnownClassDirectories(&folders);
     EXPECT_EQ(folders, (QStringList{classesOf("Core"), classesOf("MyMod"), classesOf("Other")}));
@@ -110,7 +110,7 @@ TEST_F(DocumentManager, OpeningAScriptExpandsItsNameOnce)
     const QString script = WriteScript(QStringLiteral("MyMod/Classes/Thing.uc"));
 
     const std::uint64_t before = QNExpandPathCount();
-    ASSERT_NE(mManager.OpenFileAt(script, 1, 1, false), nullptr);
+    ASSERT_NE(mManager.OpenFileAt(QNKeyPath(script)), nullptr);
     ProcessEvents();
     EXPECT_EQ(QNExpandPathCount() - before, 1u);
     EXPECT_NE(mIndex.GetParsedFile(script), nullptr);
@@ -119,7 +119,7 @@ TEST_F(DocumentManager, OpeningAScriptExpandsItsNameOnce)
     // Keyed by the caller, and opened already: nothing more.
     const TQNKeyedPath keyed = QNKeyPath(script);
     const std::uint64_t again = QNExpandPathCount();
-    ASSERT_NE(mManager.OpenFileAt(keyed, 2, 1, false), nullptr);
+    ASSERT_NE(mManager.OpenFileAt(keyed, {.Line = 2}), nullptr);
     ProcessEvents();
     EXPECT_EQ(QNExpandPathCount() - again, 0u);
 }
@@ -146,7 +146,7 @@ TEST_F(DocumentManager, TheIndexerLeavesAnOpenScriptToItsDocument)
         return parsed ? parsed->ClassName : QStringLiteral("<none>");
     };
 
-    TQNDocument* document = mManager.OpenFileAt(script, 1, 1, false);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(script));
     ASSERT_NE(document, nullptr);
     // An unsaved edit the index holds before the indexer's parses arrive.
     document->Editor()->ReplaceRange({7, 1}, {12, 1}, QStringLiteral("Gamma"));
@@ -170,12 +170,12 @@ TEST_F(DocumentManager, TheIndexerLeavesAnOpenScriptToItsDocument)
 TEST_F(DocumentManager, ReadOnlyReopenKeepsUnsavedEdits)
 {
     const QString path = WriteScript(QStringLiteral("Edited.uc"));
-    TQNDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(path));
     mManager.NewUntitled();
     Type(document, QStringLiteral("// my edit\r\n"));
     ASSERT_TRUE(document->Modified());
 
-    EXPECT_EQ(mManager.OpenFileAt(path, 2, 1, true), document);
+    EXPECT_EQ(mManager.OpenFileAt(QNKeyPath(path), {.Line = 2, .bReadOnly = true}), document);
     EXPECT_EQ(mManager.ActiveDocument(), document);
     EXPECT_TRUE(document->Modified());
     EXPECT_FALSE(document->ReadOnlyDocument());
@@ -189,8 +189,8 @@ TEST_F(DocumentManager, ReadOnlyReopenKeepsUnsavedEdits)
 TEST_F(DocumentManager, ReadOnlyReopenOfAnUnmodifiedDocumentMakesItReadOnly)
 {
     const QString path = WriteScript(QStringLiteral("Plain.uc"));
-    TQNDocument* document = mManager.OpenFileAt(path, 1, 1, false);
-    EXPECT_EQ(mManager.OpenFileAt(path, 1, 1, true), document);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(path));
+    EXPECT_EQ(mManager.OpenFileAt(QNKeyPath(path), {.bReadOnly = true}), document);
     EXPECT_TRUE(document->ReadOnlyDocument());
     EXPECT_TRUE(document->Editor()->ReadOnly());
     EXPECT_EQ(mTabs.tabText(mTabs.indexOf(document->TabSheet())), QStringLiteral("Plain.uc [read-only]"));
@@ -212,7 +212,7 @@ TEST_F(DocumentManager, OnlyWritableScriptsEnterTheIndex)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString path = WriteFile(QString::fromLatin1(c.Name), "class Indexed extends Actor;\r\n");
-        ASSERT_NE(mManager.OpenFileAt(path, 1, 1, c.bReadOnly), nullptr);
+        ASSERT_NE(mManager.OpenFileAt(QNKeyPath(path), {.bReadOnly = c.bReadOnly}), nullptr);
         EXPECT_EQ(mIndex.GetParsedFile(path) != nullptr, c.bIndexed);
     }
 }
@@ -220,24 +220,24 @@ TEST_F(DocumentManager, OnlyWritableScriptsEnterTheIndex)
 TEST_F(DocumentManager, MissingOrUnreadableFilesOpenNothing)
 {
     mManager.NewUntitled();
-    EXPECT_EQ(mManager.OpenFileAt(mDir.filePath(QStringLiteral("Missing.uc")), 1, 1, false), nullptr);
-    EXPECT_EQ(mManager.OpenFileAt(QString(), 1, 1, false), nullptr);
-    EXPECT_EQ(mManager.OpenFileAt(mDir.path(), 1, 1, false), nullptr) << "a folder is no file";
+    EXPECT_EQ(mManager.OpenFileAt(QNKeyPath(mDir.filePath(QStringLiteral("Missing.uc")))), nullptr);
+    EXPECT_EQ(mManager.OpenFileAt(QNKeyPath(QString())), nullptr);
+    EXPECT_EQ(mManager.OpenFileAt(QNKeyPath(mDir.path())), nullptr) << "a folder is no file";
     EXPECT_EQ(mManager.DocumentCount(), 1);
     EXPECT_TRUE(mManager.DocumentAt(0)->IsUntitled());
 
     TQNDocumentManager detached;
     EXPECT_EQ(detached.NewUntitled(), nullptr);
-    EXPECT_EQ(detached.OpenFileAt(WriteScript(QStringLiteral("X.uc")), 1, 1, false), nullptr);
+    EXPECT_EQ(detached.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("X.uc")))), nullptr);
     EXPECT_EQ(detached.ActiveDocument(), nullptr);
 }
 
 TEST_F(DocumentManager, ClosingActivatesTheNeighbour)
 {
-    TQNDocument* a = mManager.OpenFileAt(WriteScript(QStringLiteral("A.uc")), 1, 1, false);
-    TQNDocument* b = mManager.OpenFileAt(WriteScript(QStringLiteral("B.uc")), 1, 1, false);
-    TQNDocument* c = mManager.OpenFileAt(WriteScript(QStringLiteral("C.uc")), 1, 1, false);
-    mManager.OpenFileAt(a->FileName(), 1, 1, false);
+    TQNDocument* a = mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("A.uc"))));
+    TQNDocument* b = mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("B.uc"))));
+    TQNDocument* c = mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("C.uc"))));
+    mManager.OpenFileAt(QNKeyPath(a->FileName()));
 
     EXPECT_TRUE(mManager.CloseDocument(b));
     EXPECT_EQ(mManager.ActiveDocument(), c) << "the one after the closed one";
@@ -262,14 +262,14 @@ TEST_F(DocumentManager, ClosingActivatesTheNeighbour)
 TEST_F(DocumentManager, SaveAsMovesTheIndexEntry)
 {
     const QString oldPath = WriteScript(QStringLiteral("OldName.uc"));
-    TQNDocument* document = mManager.OpenFileAt(oldPath, 1, 1, false);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(oldPath));
     ASSERT_NE(mIndex.GetParsedFile(oldPath), nullptr);
     const QString newPath = mDir.filePath(QStringLiteral("NewName.uc"));
     ASSERT_TRUE(document->SaveAs(newPath));
     EXPECT_EQ(mIndex.GetParsedFile(oldPath), nullptr);
     EXPECT_NE(mIndex.GetParsedFile(newPath), nullptr);
-    EXPECT_EQ(mManager.FindDocument(newPath), document);
-    EXPECT_EQ(mManager.FindDocument(oldPath), nullptr);
+    EXPECT_EQ(mManager.FindDocument(QNKeyPath(newPath)), document);
+    EXPECT_EQ(mManager.FindDocument(QNKeyPath(oldPath)), nullptr);
 
     TQNDocument* untitled = mManager.NewUntitled();
     Type(untitled, QStringLiteral("class Fresh extends Actor;\r\n"));
@@ -284,7 +284,7 @@ TEST_F(DocumentManager, SaveAsMovesTheIndexEntry)
 TEST_F(DocumentManager, SaveAllWritesModifiedNamedDocumentsOnly)
 {
     const QString path = WriteScript(QStringLiteral("Saved.uc"), 2);
-    TQNDocument* named = mManager.OpenFileAt(path, 1, 1, false);
+    TQNDocument* named = mManager.OpenFileAt(QNKeyPath(path));
     TQNDocument* untitled = mManager.NewUntitled();
     Type(named, QStringLiteral("// a\r\n"));
     Type(untitled, QStringLiteral("b"));
@@ -301,7 +301,7 @@ TEST_F(DocumentManager, EveryNewEditorIsAnnouncedAndScriptsArePushedOnRequest)
     mManager.SetOnEditorCreated([&](TQNDocumentManager&, TQNCodeEditor& Editor) { created.push_back(&Editor); });
     TQNDocument* untitled = mManager.NewUntitled();
     Type(untitled, QStringLiteral("class Draft extends Actor;\r\n")); // no longer reusable
-    TQNDocument* header = mManager.OpenFileAt(WriteFile(QStringLiteral("Native.h"), "int x;\r\n"), 1, 1, false);
+    TQNDocument* header = mManager.OpenFileAt(QNKeyPath(WriteFile(QStringLiteral("Native.h"), "int x;\r\n")));
     ASSERT_EQ(created.size(), 2u);
     EXPECT_EQ(created[0], untitled->Editor());
     EXPECT_EQ(created[1], header->Editor());

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(DocumentNavigation, CtrlClickOnAClassOfAnotherScriptOpensItWithHistory)
 {
-    TQNDocument* alpha = mManager.OpenFileAt(mAlphaPath, 1, 1, false);
+    TQNDocument* alpha = mManager.OpenFileAt(QNKeyPath(mAlphaPath));
     ASSERT_NE(alpha, nullptr);
     ASSERT_NE(alpha->Navigation(), nullptr);
     EXPECT_EQ(alpha->Navigation()->CurrentFileName(), alpha->IndexFileName());
@@ -44,7 +44,7 @@ TEST_F(DocumentNavigation, CtrlClickOnAClassOfAnotherScriptOpensItWithHistory)
     ASSERT_TRUE(QTest::qWaitFor([&] { return mManager.DocumentCount() == 2; }, 3000));
     TQNDocument* beta = mManager.ActiveDocument();
     ASSERT_NE(beta, nullptr);
-    EXPECT_TRUE(beta->SameFile(mBetaPath));
+    EXPECT_TRUE(beta->SameFile(QNKeyPath(mBetaPath)));
     EXPECT_FALSE(beta->ReadOnlyDocument());
     EXPECT_EQ(beta->Editor()->CaretXY(), (TQNBufferCoord{7, 1}));
     ASSERT_EQ(mManager.NavigationHistoryCount(), 2);
@@ -64,7 +64,7 @@ TEST_F(DocumentNavigation, ResourcesAndEventManagerTargetsReachTheManagersEvents
             EXPECT_EQ(&Sender, &mManager);
             log << QStringLiteral("event %1 %2 %3 %4").arg(AFileName).arg(ALine).arg(AColumn).arg(int(Kind));
         });
-    TQNDocument* alpha = mManager.OpenFileAt(mAlphaPath, 1, 1, false);
+    TQNDocument* alpha = mManager.OpenFileAt(QNKeyPath(mAlphaPath));
     ASSERT_NE(alpha, nullptr);
     CtrlClick(alpha, {35, 4});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 2000));
@@ -80,7 +80,7 @@ TEST_F(DocumentNavigation, ResourcesAndEventManagerTargetsReachTheManagersEvents
 
 TEST_F(DocumentNavigation, ClosingADocumentWithAPendingTargetFiresNothingAfterwards)
 {
-    TQNDocument* alpha = mManager.OpenFileAt(mAlphaPath, 1, 1, false);
+    TQNDocument* alpha = mManager.OpenFileAt(QNKeyPath(mAlphaPath));
     ASSERT_NE(alpha, nullptr);
     mInput.bLeftButton = true;
     CtrlClick(alpha, {6, 2});
@@ -90,7 +90,7 @@ TEST_F(DocumentNavigation, ClosingADocumentWithAPendingTargetFiresNothingAfterwa
     QTest::qWait(80);
     ASSERT_EQ(mManager.DocumentCount(), 1);
     EXPECT_TRUE(mManager.DocumentAt(0)->IsUntitled());
-    EXPECT_EQ(mManager.FindDocument(mBetaPath), nullptr);
+    EXPECT_EQ(mManager.FindDocument(QNKeyPath(mBetaPath)), nullptr);
     EXPECT_EQ(mManager.NavigationHistoryCount(), 0);
 }
 

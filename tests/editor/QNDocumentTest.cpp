@@ -38,7 +38,8 @@ TEST_F(Document, CaptionFollowsModifiedMarkAndSaveAs)
 
 TEST_F(Document, ReadOnlyWinsOverModifiedInCaption)
 {
-    TQNDocument* document = mManager.OpenFileAt(WriteScript(QStringLiteral("Native.uc")), 1, 1, true);
+    TQNDocument* document =
+        mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("Native.uc"))), {.bReadOnly = true});
     ASSERT_NE(document, nullptr);
     document->SetModified(true);
     EXPECT_EQ(document->Caption(), QStringLiteral("Native.uc [read-only]"));
@@ -52,7 +53,7 @@ TEST_F(Document, LoadingFiresNoChangeOrCaretEvent)
     mManager.NewUntitled();
     ProcessEvents();
     mChangedEvents = mCaretEvents = 0;
-    TQNDocument* document = mManager.OpenFileAt(WriteScript(QStringLiteral("Quiet.uc")), 1, 1, false);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("Quiet.uc"))));
     ASSERT_NE(document, nullptr);
     ProcessEvents();
     EXPECT_EQ(mChangedEvents, 0);
@@ -73,7 +74,7 @@ TEST_F(Document, GoToLocationClampsAndKeepsContextAbove)
     EXPECT_EQ(empty->Editor()->CaretXY(), (TQNBufferCoord{1, 1}));
     EXPECT_EQ(empty->Editor()->TopLine(), 1);
 
-    TQNDocument* document = mManager.OpenFileAt(WriteScript(QStringLiteral("Long.uc"), 100), 1, 1, false);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("Long.uc"), 100)));
     ASSERT_NE(document, nullptr);
     mTabs.show();
     struct Case {
@@ -100,19 +101,19 @@ TEST_F(Document, GoToLocationClampsAndKeepsContextAbove)
 TEST_F(Document, SameFileIgnoresCaseAndRelativeForms)
 {
     const QString path = WriteScript(QStringLiteral("Classes/Bar.uc"));
-    TQNDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(path));
     ASSERT_NE(document, nullptr);
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QFileInfo(path).absolutePath());
-    EXPECT_TRUE(document->SameFile(QStringLiteral("bar.UC")));
-    EXPECT_TRUE(document->SameFile(QStringLiteral("./BAR.uc")));
-    EXPECT_FALSE(document->SameFile(QStringLiteral("baz.uc")));
+    EXPECT_TRUE(document->SameFile(QNKeyPath(QStringLiteral("bar.UC"))));
+    EXPECT_TRUE(document->SameFile(QNKeyPath(QStringLiteral("./BAR.uc"))));
+    EXPECT_FALSE(document->SameFile(QNKeyPath(QStringLiteral("baz.uc"))));
     QDir::setCurrent(previous);
-    EXPECT_TRUE(document->SameFile(path.toUpper()));
+    EXPECT_TRUE(document->SameFile(QNKeyPath(path.toUpper())));
 
     TQNDocument* untitled = mManager.NewUntitled();
-    EXPECT_TRUE(untitled->SameFile(untitled->IndexFileName()));
-    EXPECT_FALSE(untitled->SameFile(QString()));
+    EXPECT_TRUE(untitled->SameFile(QNKeyPath(untitled->IndexFileName())));
+    EXPECT_FALSE(untitled->SameFile(QNKeyPath(QString())));
 }
 
 TEST_F(Document, SaveRoundTripsWindows1252AndCrLfByteForByte)
@@ -120,7 +121,7 @@ TEST_F(Document, SaveRoundTripsWindows1252AndCrLfByteForByte)
     // é, the euro sign, a byte the code page leaves undefined, CR LF line ends, no final break.
     const QByteArray original("class Caf\xE9 extends Actor;\r\n// costs 5\x80 \x81\r\n\r\nvar int X;");
     const QString path = WriteFile(QStringLiteral("Cafe.uc"), original);
-    TQNDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(path));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->Editor()->LineText(1), QStringLiteral("class Caf\u00E9 extends Actor;"));
 
@@ -138,7 +139,7 @@ TEST_F(Document, SaveRoundTripsWindows1252AndCrLfByteForByte)
 
     // A file with LF line ends keeps them.
     const QString unix = WriteFile(QStringLiteral("Unix.uc"), "a\nb\n");
-    TQNDocument* lf = mManager.OpenFileAt(unix, 2, 1, false);
+    TQNDocument* lf = mManager.OpenFileAt(QNKeyPath(unix), {.Line = 2});
     ASSERT_NE(lf, nullptr);
     lf->Editor()->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
     ASSERT_TRUE(lf->Save());
@@ -152,7 +153,7 @@ TEST_F(Document, NulBytesAreLoadedAndSavedByteForByte)
     const QByteArray original(raw, sizeof(raw) - 1);
     ASSERT_EQ(original.count('\0'), 1);
     const QString path = WriteFile(QStringLiteral("A.uc"), original);
-    TQNDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(path));
     ASSERT_NE(document, nullptr);
     TQNCodeEditor* edit = document->Editor();
     EXPECT_EQ(edit->LineCount(), 4);
@@ -184,7 +185,7 @@ TEST_F(Document, TheDocumentsOwnTabWidthWinsOverTheTemplates)
 TEST_F(Document, TextOutsideTheCodePageIsWrittenOnlyWithConsent)
 {
     const QString path = WriteFile(QStringLiteral("Arrow.uc"), "class Arrow;\r\n");
-    TQNDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(path));
     ASSERT_NE(document, nullptr);
     Type(document, QStringLiteral("// \u2192 "));
 
@@ -211,7 +212,7 @@ TEST_F(Document, TextOutsideTheCodePageIsWrittenOnlyWithConsent)
 TEST_F(Document, FailedSaveKeepsFileAndModifiedMark)
 {
     const QString path = WriteScript(QStringLiteral("Gone.uc"));
-    TQNDocument* document = mManager.OpenFileAt(path, 1, 1, false);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(path));
     ASSERT_NE(document, nullptr);
     Type(document, QStringLiteral("// edit\r\n"));
     // A folder now stands where the file was: nothing can be renamed over it.
@@ -243,7 +244,7 @@ TEST_F(Document, CheckResultsLastUntilTheDocumentIsReloadedOrEmptied)
     document->SetCheckResults(nullptr);
     EXPECT_TRUE(document->CheckResultsVisible());
     document->SetCheckResults(std::make_unique<TQNScriptDiagnosticList>());
-    ASSERT_TRUE(document->LoadFromFile(WriteScript(QStringLiteral("Checked.uc")), false));
+    ASSERT_TRUE(document->LoadFromFile(QNKeyPath(WriteScript(QStringLiteral("Checked.uc"))), false));
     EXPECT_EQ(document->Diagnostics(), nullptr);
     EXPECT_FALSE(document->CheckResultsVisible());
 
@@ -280,7 +281,8 @@ TEST_F(Document, AKeystrokeRepaintsTheRowItChangesOnly)
     for (int line = 5; line < 200; ++line)
         bytes += "    Log(\"count\" $ Count " + QByteArray::number(line) + ");\r\n";
     bytes += "}\r\n";
-    TQNDocument* document = mManager.OpenFileAt(WriteFile(QStringLiteral("Typed.uc"), bytes), 100, 28, false);
+    TQNDocument* document =
+        mManager.OpenFileAt(QNKeyPath(WriteFile(QStringLiteral("Typed.uc"), bytes)), {.Line = 100, .Column = 28});
     ASSERT_NE(document, nullptr);
     TQNCodeEditor* edit = document->Editor();
     mTabs.show();

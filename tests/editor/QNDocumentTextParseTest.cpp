@@ -36,7 +36,7 @@ protected:
     TQNDocument* OpenLongScript(const QString& Name)
     {
         mManager.SetOnDocumentIndexed([this](TQNDocumentManager&, TQNDocument&) { ++mIndexed; });
-        return mManager.OpenFileAt(WriteFile(Name, LongScript()), 1, 1, false);
+        return mManager.OpenFileAt(QNKeyPath(WriteFile(Name, LongScript())));
     }
     int mIndexed = 0;
 };
@@ -114,7 +114,7 @@ TEST_F(TextParse, AClosedScriptsDiskTextParsedOnTheWorkerGoesWithTheManager)
     auto manager = std::make_unique<TQNDocumentManager>();
     manager->Attach(&tabs, &mTemplate, &mHighlighter, &mIndex);
     const QString path = WriteFile(QStringLiteral("Classes/LongScript.uc"), LongScript());
-    TQNDocument* document = manager->OpenFileAt(path, 1, 1, false);
+    TQNDocument* document = manager->OpenFileAt(QNKeyPath(path));
     ASSERT_NE(document, nullptr);
     document->TextParse()->WaitForPending();
     document->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));

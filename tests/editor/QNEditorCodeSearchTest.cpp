@@ -304,8 +304,8 @@ TEST_F(CodeSearchDocuments, TheManagerHostsThePanelOnTheActiveTabAndHidesItWhenT
     std::vector<bool> events;
     mManager.SetOnCodeSearchVisibilityChanged([&](TQNDocumentManager&, bool bVisible) { events.push_back(bVisible); });
     mTabs.show();
-    TQNDocument* first = mManager.OpenFileAt(WriteScript(QStringLiteral("A.uc")), 1, 1, false);
-    TQNDocument* second = mManager.OpenFileAt(WriteScript(QStringLiteral("B.uc")), 1, 1, false);
+    TQNDocument* first = mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("A.uc"))));
+    TQNDocument* second = mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("B.uc"))));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     mManager.ActivateSearchForActiveDocument();

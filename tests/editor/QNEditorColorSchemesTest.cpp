@@ -209,7 +209,7 @@ protected:
 
 TEST_F(EditorAppearance, ReachesTheTemplateEveryDocumentAndLaterOnes)
 {
-    TQNDocument* first = mManager.OpenFileAt(WriteScript("Classes/A.uc"), 1, 1, false);
+    TQNDocument* first = mManager.OpenFileAt(QNKeyPath(WriteScript("Classes/A.uc")));
     TQNDocument* second = mManager.NewUntitled();
     ASSERT_TRUE(first && second);
     EXPECT_FALSE(first->Editor()->EditorBackgroundColor().isValid()) << "documents start with the template look";

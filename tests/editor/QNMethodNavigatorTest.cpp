@@ -46,7 +46,7 @@ protected:
             [this](TQNDocumentManager&, TQNDocument& Document) { mNavigator.DocumentChanged(&Document); });
         mBox.resize(500, 24);
         mScript = WriteFile(QStringLiteral("Classes/NavFixture.uc"), NavScript);
-        mDocument = mManager.OpenFileAt(mScript, 1, 1, false);
+        mDocument = mManager.OpenFileAt(QNKeyPath(mScript));
         ASSERT_NE(mDocument, nullptr);
         mTabs.show();
         mNavigator.SetTimerClock(&mClock);
@@ -129,7 +129,7 @@ TEST_F(MethodNavigator, StateHeadersWithModifiersInAnyOrder)
                                                  "}\r\n")                           // 8
                                       .arg(QLatin1String(lead))
                                       .toLatin1();
-        mDocument = mManager.OpenFileAt(WriteFile(QStringLiteral("Classes/Bird.uc"), script), 1, 1, false);
+        mDocument = mManager.OpenFileAt(QNKeyPath(WriteFile(QStringLiteral("Classes/Bird.uc"), script)));
         ASSERT_NE(mDocument, nullptr);
         mNavigator.ActiveDocumentChanged();
         EXPECT_EQ(DisplayTexts(), (QStringList{"function Fly()", "state Flying extends Moving",
@@ -280,7 +280,7 @@ TEST_F(MethodNavigator, EditsRebuildThreeHundredMillisecondsAfterTheLastOne)
 TEST_F(MethodNavigator, ANativeHeaderTabEmptiesAndDisablesTheBox)
 {
     const QString header = WriteFile(QStringLiteral("Inc/Thing.h"), "class AThing { void Fire(); };\r\n");
-    ASSERT_NE(mManager.OpenFileAt(header, 1, 1, true), nullptr);
+    ASSERT_NE(mManager.OpenFileAt(QNKeyPath(header), {.bReadOnly = true}), nullptr);
     mNavigator.ActiveDocumentChanged();
     EXPECT_EQ(mBox.count(), 0);
     EXPECT_FALSE(mBox.isEnabled());

@@ -12,7 +12,7 @@ protected:
         DocumentFixture::SetUp();
         for (const char* name : {"A.uc", "B.uc", "C.uc", "D.uc"})
             mFiles[QString::fromLatin1(name).left(1)] = WriteScript(QString::fromLatin1(name), 60);
-        mManager.OpenFileAt(mFiles[QStringLiteral("A")], 1, 1, false);
+        mManager.OpenFileAt(QNKeyPath(mFiles[QStringLiteral("A")]));
     }
 
     // Steps, separated by spaces: "B:10" jumps to line 10 of B.uc, "<" goes back, ">" forward,
@@ -28,7 +28,8 @@ protected:
             else if (step.startsWith(QLatin1Char('@')))
                 Manager.GoToActiveLocationWithHistory(step.mid(1).toInt(), 1);
             else
-                Manager.OpenFileAtWithHistory(mFiles[step.left(1)], step.mid(2).toInt(), 1, false);
+                Manager.OpenFileAt(QNKeyPath(mFiles[step.left(1)]),
+                                   {.Line = step.mid(2).toInt(), .bRecordHistory = true});
         }
     }
     // The history as "A:1 [B:10] C:3", the current entry in brackets.
@@ -74,7 +75,7 @@ TEST_F(NavigationHistory, Rules)
         QTabWidget tabs;
         TQNDocumentManager manager;
         manager.Attach(&tabs, &mTemplate, &mHighlighter, &mIndex);
-        manager.OpenFileAt(mFiles[QStringLiteral("A")], 1, 1, false);
+        manager.OpenFileAt(QNKeyPath(mFiles[QStringLiteral("A")]));
 
         Run(manager, QString::fromLatin1(c.Steps));
         EXPECT_EQ(History(manager), QString::fromLatin1(c.History));
@@ -107,8 +108,8 @@ TEST_F(NavigationHistory, UntitledDocumentsAreNeverRecorded)
     EXPECT_EQ(mManager.NavigationHistoryCount(), 0);
 
     // A jump into an untitled document's own symbol finds it by its index name.
-    mManager.OpenFileAt(untitled->IndexFileName(), 1, 1, false);
-    EXPECT_EQ(mManager.OpenFileAtWithHistory(untitled->IndexFileName(), 2, 1, false), untitled);
+    mManager.OpenFileAt(QNKeyPath(untitled->IndexFileName()));
+    EXPECT_EQ(mManager.OpenFileAt(QNKeyPath(untitled->IndexFileName()), {.Line = 2, .bRecordHistory = true}), untitled);
     EXPECT_EQ(untitled->Editor()->CaretXY().Line, 2);
     EXPECT_EQ(mManager.NavigationHistoryCount(), 0);
 }
@@ -133,7 +134,7 @@ TEST_F(NavigationHistory, CaptionsShowFileLineAndTrimmedText)
     const QString path = WriteFile(QStringLiteral("Text.uc"),
                                    ("   var int Speed;   \r\n" + longLine + "\r\n" + exact + "\r\n").toLatin1());
     Run(QStringLiteral(""));
-    mManager.OpenFileAtWithHistory(path, 1, 1, false);
+    mManager.OpenFileAt(QNKeyPath(path), {.bRecordHistory = true});
     mManager.GoToActiveLocationWithHistory(2, 1);
     mManager.GoToActiveLocationWithHistory(3, 1);
     ASSERT_EQ(mManager.NavigationHistoryCount(), 4);
@@ -150,7 +151,7 @@ TEST_F(NavigationHistory, CaptionsShowFileLineAndTrimmedText)
 TEST_F(NavigationHistory, AnEntryThatCannotBeOpenedKeepsTheIndex)
 {
     Run(QStringLiteral("B:10 C:20"));
-    mManager.CloseDocument(mManager.FindDocument(mFiles[QStringLiteral("B")]));
+    mManager.CloseDocument(mManager.FindDocument(QNKeyPath(mFiles[QStringLiteral("B")])));
     ASSERT_TRUE(QFile::remove(mFiles[QStringLiteral("B")]));
     const int events = mHistoryEvents;
     mManager.NavigateBack();
@@ -162,11 +163,12 @@ TEST_F(NavigationHistory, ReadOnlyJumpsIntoAModifiedDocumentKeepTheEdits)
 {
     const QString native = WriteFile(QStringLiteral("Native.uc"), "// native\r\nclass Native;\r\n");
     Run(QStringLiteral("B:10"));
-    mManager.OpenFileAtWithHistory(native, 2, 1, true); // recorded read-only
+    mManager.OpenFileAt(QNKeyPath(native),
+                        {.Line = 2, .bReadOnly = true, .bRecordHistory = true}); // recorded read-only
     Run(QStringLiteral("C:5"));
     // The file is later opened writable and edited.
-    mManager.CloseDocument(mManager.FindDocument(native));
-    TQNDocument* document = mManager.OpenFileAt(native, 1, 1, false);
+    mManager.CloseDocument(mManager.FindDocument(QNKeyPath(native)));
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(native));
     Type(document, QStringLiteral("// unsaved\r\n"));
     ASSERT_TRUE(document->Modified());
 
@@ -177,7 +179,7 @@ TEST_F(NavigationHistory, ReadOnlyJumpsIntoAModifiedDocumentKeepTheEdits)
     EXPECT_EQ(document->Editor()->LineText(1), QStringLiteral("// unsaved"));
 
     // A read-only jump (Ctrl+click into a native source) activates it as it is as well.
-    mManager.OpenFileAtWithHistory(native, 3, 1, true);
+    mManager.OpenFileAt(QNKeyPath(native), {.Line = 3, .bReadOnly = true, .bRecordHistory = true});
     EXPECT_TRUE(document->Modified());
     EXPECT_FALSE(document->Editor()->ReadOnly());
     EXPECT_TRUE(document->Save());
