@@ -55,6 +55,14 @@ struct TTools {
     // bRealSettingsFile: the settings store is a settings controller writing the file, else a fake.
     explicit TTools(bool bRealSettingsFile = true)
     {
+        // Scheme 0 is captured from the first editor a scheme is applied to, in the program the
+        // main window's at start-up: a settings dialog opened first here would give its blank
+        // previews' look to every later window of this test program.
+        static const bool bStartLookCaptured = [] {
+            const TfrmMain window({});
+            return true;
+        }();
+        (void)bStartLookCaptured;
         Bottom.Panel = &BottomPanel;
         TQNSettingsWindowParts parts;
         parts.Window = &Bench.Window;
