@@ -132,7 +132,7 @@ private:
     void HandleMouseCursor(TQNCodeEditor& Sender, const TQNBufferCoord& APosition, Qt::CursorShape& Cursor);
     void HandleKeyDown(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift);
     void HandleKeyUp(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift);
-    void HandlePaintTransient(TQNCodeEditor& Sender, QPainter& Canvas, TQNTransientType TransientType);
+    void HandlePaintTransient(QPainter& Canvas, TQNTransientType TransientType);
     // The button is up after a Ctrl+click: the pending target's event.
     void HandleNavigateTimer();
     // Underlines what FindTargetAt finds for hovering; true when something is underlined.
@@ -150,7 +150,7 @@ private:
     TQNOpenSymbolEvent mOnOpenSymbol;
     TQNOpenResourceEvent mOnOpenResource;
     TQNOpenEventManagerEvent mOnOpenEventManager;
-    TQNPaintTransientEvent mOldPaintTransient;
+    QMetaObject::Connection mPaintConnection;
     QColor mHoverUnderlineColor;
     TQNButtonReleaseTimer* mNavigateTimer = nullptr;
     std::optional<TQNSymbol> mPendingSymbol;
