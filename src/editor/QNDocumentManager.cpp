@@ -41,10 +41,8 @@ TQNDocumentManager::TQNDocumentManager(QObject* AOwner)
     : QObject(AOwner), mIndexerWorker(std::make_unique<TQNProjectIndexerWorker>()),
       mDiskScriptParse(std::make_unique<TQNDiskScriptParse>()), mCodeSearch(std::make_unique<TQNEditorCodeSearch>())
 {
-    mCodeSearch->SetOnVisibilityChanged([this](TQNEditorCodeSearch&, bool bVisible) {
-        if (mOnCodeSearchVisibilityChanged)
-            mOnCodeSearchVisibilityChanged(*this, bVisible);
-    });
+    mCodeSearch->SetOnVisibilityChanged(
+        [this](TQNEditorCodeSearch&, bool bVisible) { emit CodeSearchVisibilityChanged(bVisible); });
 }
 
 TQNDocumentManager::~TQNDocumentManager()
@@ -90,8 +88,8 @@ TQNDocument* TQNDocumentManager::CreateDocument()
     document->Initialize(this, mPageControl, mTemplateEdit, mPrototypeHighlighter, mProjectIndex);
     TQNDocument* result = document.get();
     mDocuments.push_back(std::move(document));
-    if (mOnEditorCreated && result->Editor())
-        mOnEditorCreated(*this, *result->Editor());
+    if (result->Editor())
+        emit EditorCreated(*result->Editor());
     return result;
 }
 
@@ -420,8 +418,7 @@ void TQNDocumentManager::PushLoadedText(TQNDocument& ADocument)
         if (!bUntouched)
             return;
         mProjectIndex->AddParsedText(std::move(Parsed), file);
-        if (mOnDocumentIndexed)
-            mOnDocumentIndexed(*this, *document);
+        emit DocumentIndexed(*document);
     });
     *bLater = true;
 }
@@ -516,14 +513,12 @@ void TQNDocumentManager::DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedP
 
 void TQNDocumentManager::NotifyDocumentChanged(TQNDocument& ADocument)
 {
-    if (mOnDocumentChanged)
-        mOnDocumentChanged(*this, ADocument);
+    emit DocumentChanged(ADocument);
 }
 
 void TQNDocumentManager::NotifyDocumentCaretChanged(TQNDocument& ADocument)
 {
-    if (mOnDocumentCaretChanged)
-        mOnDocumentCaretChanged(*this, ADocument);
+    emit DocumentCaretChanged(ADocument);
 }
 
 QString TQNDocumentManager::MakeUntitledIndexFileName()
@@ -534,15 +529,15 @@ QString TQNDocumentManager::MakeUntitledIndexFileName()
 
 void TQNDocumentManager::OpenResourceReference(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference)
 {
-    if (!ResourceReference.isEmpty() && mOnOpenResource)
-        mOnOpenResource(*this, ResourceKind, ResourceReference);
+    if (!ResourceReference.isEmpty())
+        emit OpenResourceRequested(ResourceKind, ResourceReference);
 }
 
 void TQNDocumentManager::OpenEventManagerReference(const QString& AFileName, int ALine, int AColumn,
                                                    TQNEventManagerNavigationKind NavigationKind)
 {
-    if (!AFileName.isEmpty() && mOnOpenEventManager)
-        mOnOpenEventManager(*this, AFileName, ALine, AColumn, NavigationKind);
+    if (!AFileName.isEmpty())
+        emit OpenEventManagerRequested(AFileName, ALine, AColumn, NavigationKind);
 }
 
 // ---- navigation history ---------------------------------------------------------------------
@@ -593,8 +588,7 @@ void TQNDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Locatio
         mNavigationHistory.erase(mNavigationHistory.begin());
         mNavigationIndex = std::max(0, mNavigationIndex - 1);
     }
-    if (mOnNavigationHistoryChanged)
-        mOnNavigationHistoryChanged(*this);
+    emit NavigationHistoryChanged();
 }
 
 TQNDocument* TQNDocumentManager::OpenFileAtWithHistory(const QString& AFileName, int ALine, int AColumn, bool bReadOnly,
@@ -686,8 +680,7 @@ void TQNDocumentManager::NavigateToHistoryIndex(int AIndex)
     if (OpenNavigationLocation(location))
         mNavigationIndex = AIndex;
     bNavigatingHistory = false;
-    if (mOnNavigationHistoryChanged)
-        mOnNavigationHistoryChanged(*this);
+    emit NavigationHistoryChanged();
 }
 
 const TQNNavigationLocation* TQNDocumentManager::NavigationHistoryAt(int AIndex) const
