@@ -614,3 +614,26 @@ TEST(CodeEditorEdits, BatchedEditsTellWhatSingleNotificationsTell)
         EXPECT_EQ(batchedTrace.Log, rawTrace.Log);
     }
 }
+
+// Changed comes once the editor has done its own work on an edit: the plug-ins have been told,
+// the fold scan waits for the user's pause and the text's version has moved on.
+TEST(CodeEditorEdits, ChangedComesAfterTheEditorsOwnWork)
+{
+    std::vector<QString> log;
+    TQNCodeEditor editor;
+    editor.SetText(QStringLiteral("a\nb"));
+    editor.SetCodeFolding(true);
+    editor.AddPlugin(std::make_unique<TRecordingPlugin>(log));
+    const quint64 versionBefore = editor.TextVersion();
+    bool bScanWaiting = false;
+    quint64 versionSeen = 0;
+    QObject::connect(&editor, &TQNCodeEditor::Changed, [&] {
+        log.push_back(QStringLiteral("change"));
+        bScanWaiting = editor.FoldScanPending();
+        versionSeen = editor.TextVersion();
+    });
+    editor.ReplaceRange({1, 2}, {1, 2}, QStringLiteral("x\ny"));
+    EXPECT_EQ(log, (std::vector<QString>{"inserted 3+1", "put 2", "change"}));
+    EXPECT_TRUE(bScanWaiting);
+    EXPECT_GT(versionSeen, versionBefore);
+}
