@@ -64,10 +64,11 @@ public:
     ~TQNEditorNavigation() override;
 
     // Nothing when already installed on this editor with this index. Otherwise uninstalls,
-    // recreates both resolvers for the index and, with an editor, chains the paint-transient
-    // event and registers the mouse-down, mouse-cursor, key-down and key-up handlers.
+    // recreates both resolvers for the index and, with an editor, connects to its
+    // paint-transient signal and registers the mouse-down, mouse-cursor, key-down and key-up
+    // handlers.
     void Install(TQNCodeEditor* AEditor, TQNProjectIndex* AIndex);
-    // Drops a pending target, clears the underline and gives the editor its handlers back.
+    // Drops a pending target, clears the underline, disconnects and removes its handlers.
     void Uninstall();
 
     TQNCodeEditor* Editor() const { return mEditor; }

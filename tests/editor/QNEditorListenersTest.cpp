@@ -20,17 +20,17 @@
 namespace {
 
 // The three add-ons that follow the caret and the selection (the editor's StatusChanged).
-enum TAddOn { LineNumbers, WordMarks, BracketMatching };
-constexpr std::array<TAddOn, 3> AllAddOns = {LineNumbers, WordMarks, BracketMatching};
+enum TAddOn { aoLineNumbers, aoWordMarks, aoBracketMatching };
+constexpr std::array<TAddOn, 3> AllAddOns = {aoLineNumbers, aoWordMarks, aoBracketMatching};
 
 const char* AddOnName(TAddOn AddOn)
 {
     switch (AddOn) {
-    case LineNumbers:
+    case aoLineNumbers:
         return "line numbers";
-    case WordMarks:
+    case aoWordMarks:
         return "word marks";
-    case BracketMatching:
+    case aoBracketMatching:
         return "bracket matching";
     }
     return "";
@@ -58,15 +58,15 @@ protected:
     void Install(TAddOn AddOn)
     {
         switch (AddOn) {
-        case LineNumbers:
+        case aoLineNumbers:
             mNumbers = std::make_unique<TQNEditorLineNumbers>();
             mNumbers->Install(&mEditor);
             break;
-        case WordMarks:
-            mWords = static_cast<TQNEditorWordSearch*>(
-                mEditor.AddPlugin(std::make_unique<TQNEditorWordSearch>(mEditor)));
+        case aoWordMarks:
+            mWords =
+                static_cast<TQNEditorWordSearch*>(mEditor.AddPlugin(std::make_unique<TQNEditorWordSearch>(mEditor)));
             break;
-        case BracketMatching:
+        case aoBracketMatching:
             ConfigureOrvaneBraceMatching(&mEditor, nullptr);
             break;
         }
@@ -74,15 +74,15 @@ protected:
     void Remove(TAddOn AddOn)
     {
         switch (AddOn) {
-        case LineNumbers:
+        case aoLineNumbers:
             mNumbers.reset();
             break;
-        case WordMarks:
+        case aoWordMarks:
             if (mWords)
                 mEditor.RemovePlugin(mWords).reset();
             mWords = nullptr;
             break;
-        case BracketMatching:
+        case aoBracketMatching:
             if (TQNEditorActiveBracketPlugin* plugin = FindOrvaneBraceMatching(&mEditor))
                 mEditor.RemovePlugin(plugin).reset();
             break;
@@ -102,17 +102,17 @@ protected:
         for (const TAddOn addOn : AddOns) {
             SCOPED_TRACE(AddOnName(addOn));
             switch (addOn) {
-            case LineNumbers:
+            case aoLineNumbers:
                 // Line 7 shows its number only while the caret is on it: the gutter line is
                 // repainted when the caret comes.
                 EXPECT_EQ(number, QString::number(Line));
                 EXPECT_EQ(MarginText(Line + 1), QString()) << "the caret's neighbour keeps no number";
                 break;
-            case WordMarks:
+            case aoWordMarks:
                 ASSERT_NE(mWords, nullptr);
                 EXPECT_EQ(mWords->SearchWord(), QStringLiteral("alpha"));
                 break;
-            case BracketMatching:
+            case aoBracketMatching:
                 EXPECT_TRUE(bPair);
                 break;
             }
@@ -179,9 +179,10 @@ class DocumentListeners : public DocumentFixture {};
 TEST_F(DocumentListeners, TheManagersListenersHearOfACaretMoveAfterTheAddOns)
 {
     mTabs.show();
-    TQNDocument* document = mManager.OpenFileAt(
-        WriteFile(QStringLiteral("Classes/Pairs.uc"), "class Pairs extends Actor;\r\n\r\nfunction F(int A)\r\n{\r\n}\r\n"),
-        1, 1, false);
+    TQNDocument* document =
+        mManager.OpenFileAt(WriteFile(QStringLiteral("Classes/Pairs.uc"),
+                                      "class Pairs extends Actor;\r\n\r\nfunction F(int A)\r\n{\r\n}\r\n"),
+                            1, 1, false);
     ASSERT_NE(document, nullptr);
     TQNCodeEditor* editor = document->Editor();
     const TQNEditorActiveBracketPlugin* brackets = FindOrvaneBraceMatching(editor);

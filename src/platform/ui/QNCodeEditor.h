@@ -19,7 +19,7 @@
 // a keystroke cost the size of the file. While no assistive technology is running, the editor
 // gives itself a plain accessible (no text interface) and runs the edits it makes or receives
 // as keys with only Scintilla's before-change notifications on; their after-change work
-// (highlighting, folding, plug-ins, OnChange) runs as soon as the edit is complete, in order,
+// (highlighting, folding, plug-ins, Changed) runs as soon as the edit is complete, in order,
 // with the same lines and line counts.
 
 #include "QNEditorPlugin.h"
