@@ -50,6 +50,11 @@ TQNMainClassTreeController::TQNMainClassTreeController(const TQNClassTreeControl
       mBottomPanel(ABottomPanel), mPackages(APackages), mProject(AProject), mReferences(AReferences)
 {
     CreatePanelControls();
+    // A long script enters the index after it opened: the tree shows its classes then.
+    connect(&mDocuments, &TQNDocumentManager::DocumentIndexed, this, [this] {
+        RefreshClassTree();
+        LocateActiveDocumentInClassTree();
+    });
 }
 
 TQNMainClassTreeController::~TQNMainClassTreeController() = default;

@@ -35,6 +35,8 @@ TQNMainEditorController::TQNMainEditorController(const TQNEditorControllerParts&
       mBottomPanel(ABottomPanel), mProject(AProject), mClassTree(AClassTree)
 {
     CreatePopupEditor();
+    connect(&mDocuments, &TQNDocumentManager::EditorCreated, this,
+            &TQNMainEditorController::HandleDocumentEditorCreated);
 }
 
 TQNMainEditorController::~TQNMainEditorController() = default;

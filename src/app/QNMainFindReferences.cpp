@@ -68,9 +68,15 @@ TQNMainFindReferencesHelper::TQNMainFindReferencesHelper(QWidget& AWindow, TQNPr
       mProject(AProject), mClassTree(AClassTree), mResultsShown(std::move(AResultsShown)),
       mReferencesCache(std::make_unique<TQNFindReferencesCache>())
 {
+    mDocumentChangedConnection =
+        QObject::connect(&ADocuments, &TQNDocumentManager::DocumentChanged, &AWindow,
+                         [this](TQNDocument& ADocument) { ProcessDocumentChanged(ADocument); });
 }
 
-TQNMainFindReferencesHelper::~TQNMainFindReferencesHelper() = default;
+TQNMainFindReferencesHelper::~TQNMainFindReferencesHelper()
+{
+    QObject::disconnect(mDocumentChangedConnection);
+}
 
 TfrmFindReferences* TQNMainFindReferencesHelper::FindReferencesForm() const
 {

@@ -13,6 +13,7 @@
 #include "QNMainInterfaces.h"
 #include "QNSymbolResolver.h"
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
@@ -42,7 +43,8 @@ struct TQNFindReferencesState {
 class TQNMainFindReferencesHelper : public IQNReferenceCommands {
 public:
     // AWindow parents the results window and the symbol picker; AResultsShown runs whenever
-    // results were shown (the navigation bar's F12 button follows).
+    // results were shown (the navigation bar's F12 button follows). From here on every edit of
+    // a document (the manager's DocumentChanged) marks the shown results outdated.
     TQNMainFindReferencesHelper(QWidget& AWindow, TQNProjectIndex& AIndex, TQNDocumentManager& ADocuments,
                                 IQNBottomPanel& ABottomPanel, IQNBuildLog& ALog, IQNProjectScripts& AProject,
                                 IQNClassTreeView& AClassTree, std::function<void()> AResultsShown);
@@ -74,8 +76,6 @@ public:
     void ProcessFindReferenceOpen(TfrmFindReferences& Sender, const QString& AFileName, int ALine, int AColumn,
                                   const QString& AExpectedLineText, std::uint32_t AExpectedSourceHash);
     void ProcessFindReferencesRefresh(TfrmFindReferences& Sender);
-    // Any edit makes the shown results outdated.
-    void ProcessDocumentChanged(TQNDocument& ADocument);
 
     // --- Shared helpers -----------------------------------------------------------------------
     // The first open document whose index name has the file's key; null when none.
@@ -100,6 +100,8 @@ public:
     bool RefreshFindReferences();
 
 private:
+    // Any edit makes the shown results outdated.
+    void ProcessDocumentChanged(TQNDocument& ADocument);
     void ExecuteFindReferences();
     // The keyboard focus is in the class-tree panel (tree, search box or filter boxes).
     bool IsClassTreeReferenceContextFocused() const;
@@ -127,4 +129,5 @@ private:
     QPointer<TfrmFindReferences> mFindReferencesForm; // a window of the main window
     // What searches learnt about the scripts, for the searches of the rest of the run.
     std::unique_ptr<TQNFindReferencesCache> mReferencesCache;
+    QMetaObject::Connection mDocumentChangedConnection;
 };

@@ -128,6 +128,8 @@ TQNMainFunctionBarController::TQNMainFunctionBarController(QWidget& AWindow, QMe
 {
     CreateButtons();
     CreateActions();
+    connect(&mDocuments, &TQNDocumentManager::CodeSearchVisibilityChanged, this,
+            &TQNMainFunctionBarController::HandleCodeSearchVisibilityChanged);
 }
 
 TQNMainFunctionBarController::~TQNMainFunctionBarController()

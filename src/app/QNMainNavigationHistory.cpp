@@ -26,14 +26,11 @@ TQNMainNavigationHistory::TQNMainNavigationHistory(
     mForwardPainter = std::make_unique<TClassicMenuPainter>();
     mForwardPainter->SetMenu(mForwardPopup);
     if (mDocumentManager)
-        mDocumentManager->SetOnNavigationHistoryChanged([this](TQNDocumentManager&) { HandleHistoryChanged(); });
+        connect(mDocumentManager, &TQNDocumentManager::NavigationHistoryChanged, this,
+                &TQNMainNavigationHistory::HandleHistoryChanged);
 }
 
-TQNMainNavigationHistory::~TQNMainNavigationHistory()
-{
-    if (mDocumentManager)
-        mDocumentManager->SetOnNavigationHistoryChanged(nullptr);
-}
+TQNMainNavigationHistory::~TQNMainNavigationHistory() = default;
 
 void TQNMainNavigationHistory::Configure()
 {

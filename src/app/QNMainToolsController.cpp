@@ -57,6 +57,9 @@ TQNMainToolsController::TQNMainToolsController(QWidget& AWindow, TQNMainWindowSe
       mTemplateEditor(ATemplateEditor), mLog(ALog), mBottomPanel(ABottomPanel), mEditor(AEditor), mProject(AProject),
       mClassTree(AClassTree), mReferences(AReferences), mSettingsStore(ASettingsStore)
 {
+    connect(&mDocuments, &TQNDocumentManager::OpenResourceRequested, this, &TQNMainToolsController::HandleOpenResource);
+    connect(&mDocuments, &TQNDocumentManager::OpenEventManagerRequested, this,
+            &TQNMainToolsController::HandleOpenEventManager);
 }
 
 TQNMainToolsController::~TQNMainToolsController()

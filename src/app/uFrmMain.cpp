@@ -186,35 +186,12 @@ void TfrmMain::FreeControllers()
 // part adds its own step where its dependencies are in place.
 void TfrmMain::FormCreate(const QStringList& Arguments)
 {
-    // The services the controllers are given come first.
+    // The services the controllers are given come first. Each controller connects to the
+    // document manager's signals it follows when it is created.
     mProjectIndex = std::make_unique<TQNProjectIndex>();
     mDocumentManager = std::make_unique<TQNDocumentManager>();
     CreateControllers(Arguments);
     BindControllerActions();
-
-    mDocumentManager->SetOnEditorCreated([this](TQNDocumentManager&, TQNCodeEditor& Editor) {
-        if (mEditorController)
-            mEditorController->HandleDocumentEditorCreated(Editor);
-    });
-    mDocumentManager->SetOnDocumentChanged(
-        [this](TQNDocumentManager&, TQNDocument& Document) { HandleDocumentChanged(Document); });
-    // A long script enters the index after it opened: the tree shows its classes then.
-    mDocumentManager->SetOnDocumentIndexed([this](TQNDocumentManager&, TQNDocument&) {
-        if (mClassTreeController) {
-            mClassTreeController->RefreshClassTree();
-            mClassTreeController->LocateActiveDocumentInClassTree();
-        }
-    });
-    mDocumentManager->SetOnOpenEventManager([this](QObject&, const QString& AFileName, int ALine, int AColumn,
-                                                   TQNEventManagerNavigationKind NavigationKind) {
-        if (mToolsController)
-            mToolsController->HandleOpenEventManager(AFileName, ALine, AColumn, NavigationKind);
-    });
-    mDocumentManager->SetOnOpenResource(
-        [this](QObject&, TQNResourceNavigationKind ResourceKind, const QString& ResourceReference) {
-            if (mToolsController)
-                mToolsController->HandleOpenResource(ResourceKind, ResourceReference);
-        });
     mMethodNavigator = std::make_unique<TQNMethodNavigator>();
 
     mNavigationHistory = std::make_unique<TQNMainNavigationHistory>(
@@ -247,9 +224,6 @@ void TfrmMain::FormCreate(const QStringList& Arguments)
     mEditorController->ConfigureMethodNavigator();
     mFunctionBarController->ConfigureFunctionKeyBar();
     ConfigureCodeSearchPanel();
-    mDocumentManager->SetOnCodeSearchVisibilityChanged([this](TQNDocumentManager&, bool bVisible) {
-        mFunctionBarController->HandleCodeSearchVisibilityChanged(bVisible);
-    });
     mDocumentManager->Attach(pcEditors, synTemplateEditor, mScriptHighlighter.get(), mProjectIndex.get());
     mMethodNavigator->Attach(cmbMethodNavigator, mDocumentManager.get());
     mClassTreeController->ConfigureClassTree();
@@ -303,11 +277,7 @@ void TfrmMain::FormDestroy()
     if (mDocumentManager) {
         if (mDocumentManager->IndexerWorker())
             mDocumentManager->IndexerWorker()->OnProgress = nullptr;
-        mDocumentManager->SetOnEditorCreated(nullptr);
-        mDocumentManager->SetOnDocumentChanged(nullptr);
-        mDocumentManager->SetOnOpenEventManager(nullptr);
-        mDocumentManager->SetOnOpenResource(nullptr);
-        mDocumentManager->SetOnCodeSearchVisibilityChanged(nullptr);
+        QObject::disconnect(mDocumentManager.get(), nullptr, nullptr, nullptr);
     }
     // The tool windows go before the windows and data they report to.
     if (mToolsController)

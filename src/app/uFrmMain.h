@@ -134,7 +134,6 @@ private:
     void CreateNavigationPanel(QWidget* AHost);
     // The look the template editor and the script highlighter carry at start-up ("Default dark").
     void ApplyDesignEditorLook();
-    void HandleDocumentChanged(TQNDocument& ADocument);
     // The in-file find panel, designed hidden on the window; uFrmMainEditorArea.cpp.
     void CreateCodeSearchPanel();
     // Texts and hints of the panel, then its controls go to the document manager.

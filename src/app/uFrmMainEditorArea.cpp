@@ -170,14 +170,6 @@ void TfrmMain::ApplyDesignEditorLook()
     SetToken(h.SymbolAttri(), Rgb(0xFF9F71), none, fsBold);
 }
 
-void TfrmMain::HandleDocumentChanged(TQNDocument& ADocument)
-{
-    if (mFindReferencesHelper)
-        mFindReferencesHelper->ProcessDocumentChanged(ADocument);
-    if (mMethodNavigator)
-        mMethodNavigator->DocumentChanged(&ADocument);
-}
-
 void TfrmMain::CreateCodeSearchPanel()
 {
     CodeSearchPanel = new QWidget(this);

@@ -66,11 +66,9 @@ TQNDocument::TQNDocument() = default;
 TQNDocument::~TQNDocument()
 {
     mDiagnostics.reset();
-    if (mEditor && bStatusHandlerChained)
-        mEditor->SetOnStatusChange(mPreviousStatusChange);
-    if (mEditor)
-        mEditor->SetOnChange(nullptr);
-    // Add-ons go in reverse order of creation, each giving back the handlers it chained.
+    QObject::disconnect(mEditorStatusConnection);
+    QObject::disconnect(mEditorChangeConnection);
+    // Add-ons go in reverse order of creation, each disconnecting from the editor.
     if (mEditor && mWordSearch)
         mEditor->RemovePlugin(mWordSearch).reset();
     mWordSearch = nullptr;
@@ -164,22 +162,18 @@ void TQNDocument::Initialize(TQNDocumentManager* AManager, QTabWidget* APageCont
     mWordSearch = static_cast<TQNEditorWordSearch*>(edit->AddPlugin(std::make_unique<TQNEditorWordSearch>(*edit)));
     UpdateAddOnFileNames();
 
-    mPreviousStatusChange = edit->OnStatusChange();
-    bStatusHandlerChained = true;
-    edit->SetOnStatusChange(
-        [this](TQNCodeEditor& Sender, unsigned Changes) { HandleEditorStatusChange(Sender, Changes); });
-    edit->SetOnChange([this](TQNCodeEditor& Sender) { HandleEditorChange(Sender); });
+    mEditorStatusConnection = QObject::connect(edit, &TQNCodeEditor::StatusChanged, edit,
+                                               [this](unsigned Changes) { HandleEditorStatusChanged(Changes); });
+    mEditorChangeConnection = QObject::connect(edit, &TQNCodeEditor::Changed, edit, [this] { HandleEditorChanged(); });
     UpdateCaption();
 }
 
-void TQNDocument::HandleEditorStatusChange(TQNCodeEditor& Sender, unsigned Changes)
+void TQNDocument::HandleEditorStatusChanged(unsigned Changes)
 {
-    if (mPreviousStatusChange)
-        mPreviousStatusChange(Sender, Changes);
-    if (bSuppressChangeNotifications)
+    if (bSuppressChangeNotifications || !mEditor)
         return;
     if (Changes & scModified)
-        SetModified(Sender.Modified());
+        SetModified(mEditor->Modified());
     if (mManager && ((Changes & scAll) == scAll || (Changes & scCaretY)))
         mManager->NotifyDocumentCaretChanged(*this);
 }
@@ -205,7 +199,7 @@ void TQNDocument::UpdateAddOnFileNames()
         mTemplates->SetCurrentFileName(mIndexFile.Path);
 }
 
-void TQNDocument::HandleEditorChange(TQNCodeEditor&)
+void TQNDocument::HandleEditorChanged()
 {
     if (!bSuppressChangeNotifications && mManager)
         mManager->NotifyDocumentChanged(*this);

@@ -134,8 +134,11 @@ public:
     static QString ExpandFileName(const QString& AFileName);
 
 private:
-    void HandleEditorStatusChange(TQNCodeEditor& Sender, unsigned Changes);
-    void HandleEditorChange(TQNCodeEditor& Sender);
+    // The editor's status and text signals, told on to the manager (Notify...). The document
+    // connects after its add-ons, so the manager's listeners hear of a caret move or an edit
+    // once line numbers, word marks and bracket matching have followed it.
+    void HandleEditorStatusChanged(unsigned Changes);
+    void HandleEditorChanged();
     // Ctrl+click targets: a declaration opens with history (read-only as the symbol says);
     // resources and event-manager targets go to the manager.
     void HandleOpenSymbol(const TQNSymbol& Symbol);
@@ -159,8 +162,8 @@ private:
     std::unique_ptr<TQNDocumentTemplates> mTemplates;
     std::unique_ptr<TQNEditorLineNumbers> mLineNumbers;
     TQNEditorWordSearch* mWordSearch = nullptr; // owned by the editor until the document frees it
-    TQNStatusChangeEvent mPreviousStatusChange; // the handler in place before ours, called first
-    bool bStatusHandlerChained = false;
+    QMetaObject::Connection mEditorStatusConnection;
+    QMetaObject::Connection mEditorChangeConnection;
     QString mFileName;
     TQNKeyedPath mIndexFile; // the index name: expanded, or bare for an untitled document
     QString mCaption;

@@ -61,10 +61,11 @@ void TQNDocumentFolding::Install(TQNCodeEditor* AEdit)
     mEditor = AEdit;
     if (!AEdit)
         return;
-    mOldScanForFoldRanges = AEdit->OnScanForFoldRanges();
-    AEdit->SetOnScanForFoldRanges(
-        [this](TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges, const TQNLinesToScan& LinesToScan, int FromLine,
-               int ToLine) { ScanForFoldRanges(Sender, FoldRanges, LinesToScan, FromLine, ToLine); });
+    mScanConnection =
+        connect(AEdit, &TQNCodeEditor::FoldRangesWanted, this,
+                [this, AEdit](TQNFoldRangeList& FoldRanges, const TQNLinesToScan& LinesToScan, int FromLine,
+                              int ToLine) { ScanForFoldRanges(*AEdit, FoldRanges, LinesToScan, FromLine, ToLine); });
+    AEdit->ResetFoldRanges();
     AEdit->SetWordWrap(false);
     AEdit->SetCodeFolding(true);
     bInstalled = true;
@@ -72,10 +73,10 @@ void TQNDocumentFolding::Install(TQNCodeEditor* AEdit)
 
 void TQNDocumentFolding::Uninstall()
 {
+    disconnect(mScanConnection);
     if (mEditor && bInstalled)
-        mEditor->SetOnScanForFoldRanges(mOldScanForFoldRanges);
+        mEditor->ResetFoldRanges();
     mEditor = nullptr;
-    mOldScanForFoldRanges = nullptr;
     bInstalled = false;
     bScanOwed = false;
 }
@@ -131,8 +132,6 @@ void TQNDocumentFolding::ScanForFoldRanges(TQNCodeEditor& Sender, TQNFoldRangeLi
     else
         AddParserFoldRanges(FoldRanges, LinesToScan);
     AddRegionFoldRanges(FoldRanges, LinesToScan);
-    if (mOldScanForFoldRanges)
-        mOldScanForFoldRanges(Sender, FoldRanges, LinesToScan, FromLine, ToLine);
 }
 
 void TQNDocumentFolding::AddParserFoldRanges(TQNFoldRangeList& FoldRanges, const TQNLinesToScan& Lines)

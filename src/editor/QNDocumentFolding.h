@@ -1,5 +1,5 @@
 #pragma once
-// Fold ranges for a script editor: takes over the editor's fold-range scan and answers every
+// Fold ranges for a script editor: listens to the editor's fold-range scans and answers every
 // scan by parsing the whole text (states, functions, structs, enums, replication,
 // defaultproperties, brace blocks) plus //#region ... //#endregion comment lines.
 //
@@ -9,8 +9,10 @@
 // folds the user sees when the parse is done are those of the text. Without one, each scan
 // parses the text itself.
 //
-// The editor and the text parse are borrowed; if either goes first the add-on forgets it.
-// The project index is neither read nor changed. UI thread only.
+// Every scan clears the marks of every line (FullRescanEveryTime) before adding its own, so
+// another listener adding fold marks connects after this add-on (TQNCodeEditor's
+// FoldRangesWanted). The editor and the text parse are borrowed; if either goes first the
+// add-on forgets it. The project index is neither read nor changed. UI thread only.
 
 #include <QObject>
 #include <QPointer>
@@ -39,9 +41,10 @@ public:
     ~TQNDocumentFolding() override;
 
     // Installing on the editor already held does nothing; another editor is uninstalled from
-    // first. With nullptr the add-on stays uninstalled.
+    // first. With nullptr the add-on stays uninstalled. The editor's fold ranges are made
+    // afresh (word wrap off, folding on).
     void Install(TQNCodeEditor* AEdit);
-    // Puts back the scan handler that was on the editor before Install.
+    // Stops listening; the editor's fold ranges are made afresh without this add-on's.
     void Uninstall();
 
     TQNCodeEditor* Editor() const { return mEditor; }
@@ -55,7 +58,7 @@ public:
     // A scan waits for the text parse's worker.
     bool ScanWaiting() const { return bScanOwed; }
 
-    // The editor's fold-range scan (FromLine and ToLine are 0-based).
+    // Answers one fold-range scan of Sender (FromLine and ToLine are 0-based).
     void ScanForFoldRanges(TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges, const TQNLinesToScan& LinesToScan,
                            int FromLine, int ToLine);
 
@@ -72,7 +75,7 @@ private:
     QPointer<TQNCodeEditor> mEditor;
     QPointer<TQNDocumentTextParse> mTextParse;
     QMetaObject::Connection mParsedConnection;
-    TQNScanForFoldRangesEvent mOldScanForFoldRanges;
+    QMetaObject::Connection mScanConnection;
     bool bInstalled = false;
     bool bFullRescanEveryTime = true;
     // A scan left for the text parse's worker, with the lines it was to cover (0-based).

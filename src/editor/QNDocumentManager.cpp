@@ -42,10 +42,8 @@ TQNDocumentManager::TQNDocumentManager(QObject* AOwner)
     : QObject(AOwner), mIndexerWorker(std::make_unique<TQNProjectIndexerWorker>()),
       mDiskScriptParse(std::make_unique<TQNDiskScriptParse>()), mCodeSearch(std::make_unique<TQNEditorCodeSearch>())
 {
-    mCodeSearch->SetOnVisibilityChanged([this](TQNEditorCodeSearch&, bool bVisible) {
-        if (mOnCodeSearchVisibilityChanged)
-            mOnCodeSearchVisibilityChanged(*this, bVisible);
-    });
+    mCodeSearch->SetOnVisibilityChanged(
+        [this](TQNEditorCodeSearch&, bool bVisible) { emit CodeSearchVisibilityChanged(bVisible); });
 }
 
 TQNDocumentManager::~TQNDocumentManager()
@@ -91,8 +89,8 @@ TQNDocument* TQNDocumentManager::CreateDocument()
     document->Initialize(this, mPageControl, mTemplateEdit, mPrototypeHighlighter, mProjectIndex);
     TQNDocument* result = document.get();
     mDocuments.push_back(std::move(document));
-    if (mOnEditorCreated && result->Editor())
-        mOnEditorCreated(*this, *result->Editor());
+    if (result->Editor())
+        emit EditorCreated(*result->Editor());
     return result;
 }
 
@@ -404,8 +402,7 @@ void TQNDocumentManager::PushLoadedText(TQNDocument& ADocument)
         if (!bUntouched)
             return;
         mProjectIndex->AddParsedText(std::move(Parsed), file);
-        if (mOnDocumentIndexed)
-            mOnDocumentIndexed(*this, *document);
+        emit DocumentIndexed(*document);
     });
     *bLater = true;
 }
@@ -500,14 +497,12 @@ void TQNDocumentManager::DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedP
 
 void TQNDocumentManager::NotifyDocumentChanged(TQNDocument& ADocument)
 {
-    if (mOnDocumentChanged)
-        mOnDocumentChanged(*this, ADocument);
+    emit DocumentChanged(ADocument);
 }
 
 void TQNDocumentManager::NotifyDocumentCaretChanged(TQNDocument& ADocument)
 {
-    if (mOnDocumentCaretChanged)
-        mOnDocumentCaretChanged(*this, ADocument);
+    emit DocumentCaretChanged(ADocument);
 }
 
 QString TQNDocumentManager::MakeUntitledIndexFileName()
@@ -518,15 +513,15 @@ QString TQNDocumentManager::MakeUntitledIndexFileName()
 
 void TQNDocumentManager::OpenResourceReference(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference)
 {
-    if (!ResourceReference.isEmpty() && mOnOpenResource)
-        mOnOpenResource(*this, ResourceKind, ResourceReference);
+    if (!ResourceReference.isEmpty())
+        emit OpenResourceRequested(ResourceKind, ResourceReference);
 }
 
 void TQNDocumentManager::OpenEventManagerReference(const QString& AFileName, int ALine, int AColumn,
                                                    TQNEventManagerNavigationKind NavigationKind)
 {
-    if (!AFileName.isEmpty() && mOnOpenEventManager)
-        mOnOpenEventManager(*this, AFileName, ALine, AColumn, NavigationKind);
+    if (!AFileName.isEmpty())
+        emit OpenEventManagerRequested(AFileName, ALine, AColumn, NavigationKind);
 }
 
 // ---- navigation history ---------------------------------------------------------------------
@@ -577,8 +572,7 @@ void TQNDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Locatio
         mNavigationHistory.erase(mNavigationHistory.begin());
         mNavigationIndex = std::max(0, mNavigationIndex - 1);
     }
-    if (mOnNavigationHistoryChanged)
-        mOnNavigationHistoryChanged(*this);
+    emit NavigationHistoryChanged();
 }
 
 void TQNDocumentManager::RecordJump(const TQNNavigationLocation& Departure, const TQNDocument& ADocument)
@@ -648,8 +642,7 @@ void TQNDocumentManager::NavigateToHistoryIndex(int AIndex)
     if (OpenNavigationLocation(location))
         mNavigationIndex = AIndex;
     bNavigatingHistory = false;
-    if (mOnNavigationHistoryChanged)
-        mOnNavigationHistoryChanged(*this);
+    emit NavigationHistoryChanged();
 }
 
 const TQNNavigationLocation* TQNDocumentManager::NavigationHistoryAt(int AIndex) const

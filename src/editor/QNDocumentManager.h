@@ -6,8 +6,9 @@
 //
 // Ownership: documents and the background indexer are owned here, documents in tab order. The tab control, template editor,
 // prototype highlighter and project index are borrowed from the main window and must outlive
-// the manager (the main window frees the manager first). Events are called with the manager
-// as sender and may be left empty. UI thread only.
+// the manager (the main window frees the manager first). Its events are signals: whoever
+// follows documents (the method navigator, the main window's controllers) connects to them and
+// disconnects on its own. UI thread only.
 
 #include "QNCodeEditor.h"
 #include "QNEditorNavigation.h"
@@ -18,7 +19,8 @@
 #include <QString>
 #include <QTabWidget>
 
-#include <functional>
+Q_MOC_INCLUDE("QNDocument.h")
+
 #include <memory>
 #include <vector>
 
@@ -62,11 +64,6 @@ public:
     static constexpr int MaxNavigationHistory = 200;
     static constexpr int MaxNavigationCaptionLength = 96;
 
-    using TQNEditorCreatedEvent = std::function<void(TQNDocumentManager& Sender, TQNCodeEditor& Editor)>;
-    using TQNDocumentEvent = std::function<void(TQNDocumentManager& Sender, TQNDocument& Document)>;
-    using TQNNavigationHistoryChangedEvent = std::function<void(TQNDocumentManager& Sender)>;
-    using TQNCodeSearchVisibilityEvent = std::function<void(TQNDocumentManager& Sender, bool bVisible)>;
-
     explicit TQNDocumentManager(QObject* AOwner = nullptr);
     ~TQNDocumentManager() override;
 
@@ -86,7 +83,7 @@ public:
     // The one way a file is opened: activates the file's document, or loads the file (into an
     // empty untitled tab when there is one, else a new tab), and moves the caret. A .uc file
     // opened writable is pushed into the index (at once, or a long one once the worker has parsed
-    // it: OnDocumentIndexed) and its package folders are queued for background indexing (also
+    // it: DocumentIndexed) and its package folders are queued for background indexing (also
     // when it was open already). bReadOnly makes an open document read-only only when it holds
     // no unsaved edits; a modified document is activated as it is. nullptr when there is no tab
     // control, the name is empty, the file does not exist or cannot be read (reason in *Error;
@@ -172,35 +169,15 @@ public:
     void AddNavigationPoint(const TQNNavigationLocation& Location);
     static QString MakeNavigationCaption(const TQNNavigationLocation& Location);
 
-    // --- Events ---------------------------------------------------------------------------
-    void SetOnEditorCreated(TQNEditorCreatedEvent Value) { mOnEditorCreated = std::move(Value); }
-    void SetOnDocumentChanged(TQNDocumentEvent Value) { mOnDocumentChanged = std::move(Value); }
-    void SetOnDocumentCaretChanged(TQNDocumentEvent Value) { mOnDocumentCaretChanged = std::move(Value); }
-    // A long script, parsed on a worker after loading, has entered the index (a short one
-    // enters it while it is opened).
-    void SetOnDocumentIndexed(TQNDocumentEvent Value) { mOnDocumentIndexed = std::move(Value); }
-    TQNDocumentEvent OnDocumentCaretChanged() const { return mOnDocumentCaretChanged; }
-    void SetOnNavigationHistoryChanged(TQNNavigationHistoryChangedEvent Value)
-    {
-        mOnNavigationHistoryChanged = std::move(Value);
-    }
-    // A document's Ctrl+click asks to open a texture or font reference, or an argument of a
-    // Deus Ex event-manager call; the manager is the Sender.
-    void SetOnOpenResource(TQNOpenResourceEvent Value) { mOnOpenResource = std::move(Value); }
-    void SetOnOpenEventManager(TQNOpenEventManagerEvent Value) { mOnOpenEventManager = std::move(Value); }
-    // The find panel was shown (true) or hidden (false).
-    void SetOnCodeSearchVisibilityChanged(TQNCodeSearchVisibilityEvent Value)
-    {
-        mOnCodeSearchVisibilityChanged = std::move(Value);
-    }
-
     // --- Called by documents ----------------------------------------------------------------
+    // Emit DocumentChanged / DocumentCaretChanged.
     void NotifyDocumentChanged(TQNDocument& ADocument);
     void NotifyDocumentCaretChanged(TQNDocument& ADocument);
     // "__untitled_<n>.uc", n counting from 1 over the run.
     QString MakeUntitledIndexFileName();
     QString MakeTabCaption(const QString& FullCaption) const { return FullCaption; }
-    // Fire OnOpenResource for a non-empty reference / OnOpenEventManager for a non-empty name.
+    // Emit OpenResourceRequested for a non-empty reference / OpenEventManagerRequested for a
+    // non-empty name.
     void OpenResourceReference(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference);
     void OpenEventManagerReference(const QString& AFileName, int ALine, int AColumn,
                                    TQNEventManagerNavigationKind NavigationKind);
@@ -213,6 +190,29 @@ public:
     // binds its progress event. Freed with the manager (which waits for its workers).
     TQNProjectIndexerWorker* IndexerWorker() const { return mIndexerWorker.get(); }
     QTabWidget* PageControl() const { return mPageControl; }
+
+signals:
+    // Right after a document was created, initialised and appended, with its editor.
+    void EditorCreated(TQNCodeEditor& Editor);
+    // A document's text changed: every edit of its editor (not while a file is loaded or the
+    // document emptied), after SaveAs, and when an untitled document is closed, before it goes.
+    // Its editor's own add-ons have followed the edit already.
+    void DocumentChanged(TQNDocument& Document);
+    // A document's caret moved to another line, or everything changed (not while loading or
+    // emptying). Runs on caret moves: listeners keep their work small.
+    void DocumentCaretChanged(TQNDocument& Document);
+    // A long script, parsed on a worker after loading, has entered the index (a short one
+    // enters it while it is opened).
+    void DocumentIndexed(TQNDocument& Document);
+    // A point was added, or a history entry was opened (or could not be).
+    void NavigationHistoryChanged();
+    // The find panel was shown (true) or hidden (false).
+    void CodeSearchVisibilityChanged(bool bVisible);
+    // A document's Ctrl+click asks to open a texture or font reference, or an argument of a
+    // Deus Ex event-manager call.
+    void OpenResourceRequested(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference);
+    void OpenEventManagerRequested(const QString& AFileName, int ALine, int AColumn,
+                                   TQNEventManagerNavigationKind NavigationKind);
 
 private:
     TQNDocument* CreateDocument();
@@ -244,14 +244,6 @@ private:
     int mUntitledCounter = 0;
     std::vector<TQNNavigationLocation> mNavigationHistory;
     int mNavigationIndex = -1;
-    TQNEditorCreatedEvent mOnEditorCreated;
-    TQNNavigationHistoryChangedEvent mOnNavigationHistoryChanged;
-    TQNDocumentEvent mOnDocumentChanged;
-    TQNDocumentEvent mOnDocumentCaretChanged;
-    TQNDocumentEvent mOnDocumentIndexed;
-    TQNOpenResourceEvent mOnOpenResource;
-    TQNOpenEventManagerEvent mOnOpenEventManager;
-    TQNCodeSearchVisibilityEvent mOnCodeSearchVisibilityChanged;
     bool bNavigatingHistory = false;
     bool bShowParameterHints = true;
 };

@@ -60,14 +60,14 @@ TQNEditorActiveBracketPlugin::TQNEditorActiveBracketPlugin(TQNCodeEditor& AOwner
     mEditTimer->setSingleShot(true);
     mEditTimer->setInterval(0);
     QObject::connect(mEditTimer.get(), &QTimer::timeout, [this] { UpdateActivePair(); });
-    mPreviousStatusChange = AOwner.OnStatusChange();
-    AOwner.SetOnStatusChange([this](TQNCodeEditor& Sender, unsigned Changes) { HandleStatusChange(Sender, Changes); });
+    mStatusConnection = QObject::connect(&AOwner, &TQNCodeEditor::StatusChanged, &AOwner,
+                                         [this](unsigned Changes) { HandleStatusChanged(Changes); });
 }
 
 TQNEditorActiveBracketPlugin::~TQNEditorActiveBracketPlugin()
 {
     mEditTimer.reset();
-    mEditor->SetOnStatusChange(mPreviousStatusChange);
+    QObject::disconnect(mStatusConnection);
     mEditor->ClearBracketHighlight();
     TBracketRegistry& registry = BracketPlugins();
     const auto it = registry.find(mEditor);
@@ -75,10 +75,8 @@ TQNEditorActiveBracketPlugin::~TQNEditorActiveBracketPlugin()
         registry.erase(it);
 }
 
-void TQNEditorActiveBracketPlugin::HandleStatusChange(TQNCodeEditor& Sender, unsigned Changes)
+void TQNEditorActiveBracketPlugin::HandleStatusChanged(unsigned Changes)
 {
-    if (mPreviousStatusChange)
-        mPreviousStatusChange(Sender, Changes);
     if ((Changes & scAll) == scAll || (Changes & (scCaretX | scCaretY | scSelection)) != 0)
         UpdateActivePair();
 }

@@ -53,9 +53,9 @@ class TQNEditorActiveBracketPlugin : public TQNEditorPlugin {
 public:
     static constexpr int CheckpointLines = 64;
 
-    // Takes over the editor's status-change event (the handler found is called first).
+    // Follows the editor's caret and selection (its status signal).
     explicit TQNEditorActiveBracketPlugin(TQNCodeEditor& AOwner);
-    // Puts the handler back, clears the shown pair and leaves the registry.
+    // Disconnects, clears the shown pair and leaves the registry.
     ~TQNEditorActiveBracketPlugin() override;
 
     void ApplyColors(const TQNBraceMatchingColors& AColors);
@@ -82,7 +82,7 @@ protected:
     void LinesChanged() override;
 
 private:
-    void HandleStatusChange(TQNCodeEditor& Sender, unsigned Changes);
+    void HandleStatusChanged(unsigned Changes);
     void ShowActivePair();
     // Brackets in comments and strings are not real; without a highlighter every one is.
     bool IsRealBracketAt(int BytePos) const;
@@ -95,7 +95,7 @@ private:
     TQNBufferCoord mLastOpenPosition{0, 0};
     TQNBufferCoord mLastClosePosition{0, 0};
     int mLastPairIndex = -1;
-    TQNStatusChangeEvent mPreviousStatusChange;
+    QMetaObject::Connection mStatusConnection;
     TQNBraceMatchingColors mColors;
     bool bHaveActivePair = false;
     bool bUpdating = false;

@@ -15,26 +15,22 @@ void TQNEditorLineNumbers::Install(TQNCodeEditor* AEditor)
     if (!AEditor)
         return;
     mEditor = AEditor;
-    mPreviousGutterGetText = AEditor->OnGutterGetText();
-    mPreviousStatusChange = AEditor->OnStatusChange();
     mLastCaretLine = AEditor->CaretXY().Line;
     bInstalled = true;
-    AEditor->SetOnStatusChange(
-        [this](TQNCodeEditor& Sender, unsigned Changes) { HandleStatusChange(Sender, Changes); });
-    // Setting the gutter handler repaints the gutter.
-    AEditor->SetOnGutterGetText(
-        [this](TQNCodeEditor& Sender, int Line, QString& Text) { HandleGutterGetText(Sender, Line, Text); });
+    mStatusConnection =
+        connect(AEditor, &TQNCodeEditor::StatusChanged, this, &TQNEditorLineNumbers::HandleStatusChanged);
+    mGutterTextConnection =
+        connect(AEditor, &TQNCodeEditor::GutterTextWanted, this, &TQNEditorLineNumbers::HandleGutterTextWanted);
+    AEditor->InvalidateGutter();
 }
 
 void TQNEditorLineNumbers::Uninstall()
 {
-    if (mEditor && bInstalled) {
-        mEditor->SetOnStatusChange(mPreviousStatusChange);
-        mEditor->SetOnGutterGetText(mPreviousGutterGetText);
-    }
+    disconnect(mStatusConnection);
+    disconnect(mGutterTextConnection);
+    if (mEditor && bInstalled)
+        mEditor->InvalidateGutter();
     mEditor = nullptr;
-    mPreviousGutterGetText = nullptr;
-    mPreviousStatusChange = nullptr;
     mLastCaretLine = 0;
     bInstalled = false;
 }
@@ -67,21 +63,17 @@ bool TQNEditorLineNumbers::ShouldShowLineNumber(int Line) const
     return mStep >= 1 && Line >= 1 && Line % mStep == 0;
 }
 
-void TQNEditorLineNumbers::HandleGutterGetText(TQNCodeEditor& Sender, int Line, QString& Text)
+void TQNEditorLineNumbers::HandleGutterTextWanted(int Line, QString& Text)
 {
-    if (mPreviousGutterGetText)
-        mPreviousGutterGetText(Sender, Line, Text);
     if (!ShouldShowLineNumber(Line))
         Text.clear();
 }
 
-void TQNEditorLineNumbers::HandleStatusChange(TQNCodeEditor& Sender, unsigned Changes)
+void TQNEditorLineNumbers::HandleStatusChanged(unsigned Changes)
 {
-    if (mPreviousStatusChange)
-        mPreviousStatusChange(Sender, Changes);
-    if ((Changes & scAll) != scAll && (Changes & scCaretY) == 0)
+    if (!mEditor || ((Changes & scAll) != scAll && (Changes & scCaretY) == 0))
         return;
-    const int caretLine = Sender.CaretXY().Line;
+    const int caretLine = mEditor->CaretXY().Line;
     if (caretLine != mLastCaretLine) {
         const int oldLine = mLastCaretLine;
         mLastCaretLine = caretLine;

@@ -3,9 +3,10 @@
 // so that it stays quiet. The add-on filters the gutter text the editor asks for and repaints
 // the gutter lines the caret leaves and enters.
 //
-// The editor is borrowed; if it goes first the add-on only forgets it. Installing chains the
-// editor's gutter-text and status-change handlers (each called first) and Uninstall puts them
-// back. UI thread only.
+// The editor is borrowed; if it goes first the add-on only forgets it. Installing connects to
+// the editor's gutter-text and status signals, Uninstall disconnects. Gutter texts are filtered
+// in connection order: a gutter-text listener connected before this add-on has its text of a
+// hidden line cleared, one connected after it sees the empty text. UI thread only.
 
 #include "QNCodeEditor.h"
 
@@ -41,14 +42,14 @@ public:
     bool ShouldShowLineNumber(int Line) const;
 
 private:
-    void HandleGutterGetText(TQNCodeEditor& Sender, int Line, QString& Text);
-    void HandleStatusChange(TQNCodeEditor& Sender, unsigned Changes);
+    void HandleGutterTextWanted(int Line, QString& Text);
+    void HandleStatusChanged(unsigned Changes);
     // A line that shows its number only while the caret is on it.
     void RepaintCaretOnlyLine(int Line);
 
     QPointer<TQNCodeEditor> mEditor;
-    TQNGutterGetTextEvent mPreviousGutterGetText;
-    TQNStatusChangeEvent mPreviousStatusChange;
+    QMetaObject::Connection mGutterTextConnection;
+    QMetaObject::Connection mStatusConnection;
     TQNLineNumbersMode mMode = lnmSparse;
     int mStep = DefaultStep;
     int mLastCaretLine = 0;

@@ -152,10 +152,9 @@ void TQNEditorNavigation::Install(TQNCodeEditor* AEditor, TQNProjectIndex* AInde
     SetProjectIndex(AIndex);
     if (!AEditor)
         return;
-    mOldPaintTransient = AEditor->OnPaintTransient();
-    AEditor->SetOnPaintTransient([this](TQNCodeEditor& Sender, QPainter& Canvas, TQNTransientType Type) {
-        HandlePaintTransient(Sender, Canvas, Type);
-    });
+    mPaintConnection =
+        connect(AEditor, &TQNCodeEditor::PaintTransient, this, &TQNEditorNavigation::HandlePaintTransient);
+    AEditor->viewport()->update();
     mMouseDownHandlerId = AEditor->MouseDownHandlers().Add(
         [this](TQNCodeEditor& Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const QPoint& Point) {
             HandleMouseDown(Sender, Button, Shift, Point);
@@ -186,10 +185,11 @@ void TQNEditorNavigation::Uninstall()
         mEditor->KeyDownHandlers().Remove(mKeyDownHandlerId);
         mEditor->MouseCursorHandlers().Remove(mMouseCursorHandlerId);
         mEditor->MouseDownHandlers().Remove(mMouseDownHandlerId);
-        mEditor->SetOnPaintTransient(mOldPaintTransient);
+        disconnect(mPaintConnection);
+        mEditor->viewport()->update();
     }
+    disconnect(mPaintConnection); // also when the editor went first
     disconnect(mTextChangedConnection);
-    mOldPaintTransient = nullptr;
     mMouseDownHandlerId = mMouseCursorHandlerId = mKeyDownHandlerId = mKeyUpHandlerId = 0;
     mEditor = nullptr;
     bInstalled = false;
@@ -412,17 +412,15 @@ QColor TQNEditorNavigation::ResolveHoverUnderlineColor() const
     return QColor(192, 192, 192); // silver
 }
 
-void TQNEditorNavigation::HandlePaintTransient(TQNCodeEditor& Sender, QPainter& Canvas, TQNTransientType TransientType)
+void TQNEditorNavigation::HandlePaintTransient(QPainter& Canvas, TQNTransientType TransientType)
 {
-    if (mOldPaintTransient)
-        mOldPaintTransient(Sender, Canvas, TransientType);
-    if (TransientType != ttAfter || mHoverLine <= 0 || !QNInputState().ControlDown())
+    if (!mEditor || TransientType != ttAfter || mHoverLine <= 0 || !QNInputState().ControlDown())
         return;
-    const QPoint start = Sender.RowColumnToPixels({mHoverStartColumn, mHoverLine});
-    const QPoint end = Sender.RowColumnToPixels({mHoverEndColumn + 1, mHoverLine});
+    const QPoint start = mEditor->RowColumnToPixels({mHoverStartColumn, mHoverLine});
+    const QPoint end = mEditor->RowColumnToPixels({mHoverEndColumn + 1, mHoverLine});
     if (start.x() >= end.x())
         return;
-    const int y = start.y() + Sender.LineHeight() - UnderlineRaise;
+    const int y = start.y() + mEditor->LineHeight() - UnderlineRaise;
     Canvas.save();
     Canvas.setPen(QPen(ResolveHoverUnderlineColor(), 1, Qt::SolidLine));
     Canvas.drawLine(start.x(), y, end.x(), y);

@@ -64,10 +64,11 @@ public:
     ~TQNEditorNavigation() override;
 
     // Nothing when already installed on this editor with this index. Otherwise uninstalls,
-    // recreates both resolvers for the index and, with an editor, chains the paint-transient
-    // event and registers the mouse-down, mouse-cursor, key-down and key-up handlers.
+    // recreates both resolvers for the index and, with an editor, connects to its
+    // paint-transient signal and registers the mouse-down, mouse-cursor, key-down and key-up
+    // handlers.
     void Install(TQNCodeEditor* AEditor, TQNProjectIndex* AIndex);
-    // Drops a pending target, clears the underline and gives the editor its handlers back.
+    // Drops a pending target, clears the underline, disconnects and removes its handlers.
     void Uninstall();
 
     TQNCodeEditor* Editor() const { return mEditor; }
@@ -132,7 +133,7 @@ private:
     void HandleMouseCursor(TQNCodeEditor& Sender, const TQNBufferCoord& APosition, Qt::CursorShape& Cursor);
     void HandleKeyDown(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift);
     void HandleKeyUp(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift);
-    void HandlePaintTransient(TQNCodeEditor& Sender, QPainter& Canvas, TQNTransientType TransientType);
+    void HandlePaintTransient(QPainter& Canvas, TQNTransientType TransientType);
     // The button is up after a Ctrl+click: the pending target's event.
     void HandleNavigateTimer();
     // Underlines what FindTargetAt finds for hovering; true when something is underlined.
@@ -150,7 +151,7 @@ private:
     TQNOpenSymbolEvent mOnOpenSymbol;
     TQNOpenResourceEvent mOnOpenResource;
     TQNOpenEventManagerEvent mOnOpenEventManager;
-    TQNPaintTransientEvent mOldPaintTransient;
+    QMetaObject::Connection mPaintConnection;
     QColor mHoverUnderlineColor;
     TQNButtonReleaseTimer* mNavigateTimer = nullptr;
     std::optional<TQNSymbol> mPendingSymbol;

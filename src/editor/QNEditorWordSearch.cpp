@@ -24,13 +24,13 @@ TQNEditorWordSearch::TQNEditorWordSearch(TQNCodeEditor& AEditor) : mEditor(AEdit
         });
     mMouseUpId = AEditor.MouseUpHandlers().Add([this](TQNCodeEditor&, Qt::MouseButton, Qt::KeyboardModifiers,
                                                       const QPoint&) { RefreshSearchWordFromSelection(true); });
-    mPreviousStatusChange = AEditor.OnStatusChange();
-    AEditor.SetOnStatusChange([this](TQNCodeEditor& Sender, unsigned Changes) { HandleStatusChange(Sender, Changes); });
+    mStatusConnection = QObject::connect(&AEditor, &TQNCodeEditor::StatusChanged, &AEditor,
+                                         [this](unsigned Changes) { HandleStatusChanged(Changes); });
 }
 
 TQNEditorWordSearch::~TQNEditorWordSearch()
 {
-    mEditor.SetOnStatusChange(mPreviousStatusChange);
+    QObject::disconnect(mStatusConnection);
     mEditor.KeyDownHandlers().Remove(mKeyDownId);
     mEditor.KeyUpHandlers().Remove(mKeyUpId);
     mEditor.MouseDownHandlers().Remove(mMouseDownId);
@@ -273,10 +273,8 @@ void TQNEditorWordSearch::HandleKeyDown(TQNCodeEditor&, int& Key, Qt::KeyboardMo
     Key = 0;
 }
 
-void TQNEditorWordSearch::HandleStatusChange(TQNCodeEditor& Sender, unsigned Changes)
+void TQNEditorWordSearch::HandleStatusChanged(unsigned Changes)
 {
-    if (mPreviousStatusChange)
-        mPreviousStatusChange(Sender, Changes);
     if (!bUpdatingSelection && (Changes & (scSelection | scCaretX | scCaretY)) != 0)
         RefreshSearchWordFromSelection(true);
 }

@@ -4,8 +4,8 @@
 // wrapping around. One plug-in per script editor.
 //
 // Ownership: the editor owns the plug-in (a document may take it back and free it earlier);
-// it registers key and mouse handlers on the editor and takes over its status-change event,
-// all given back when it goes. UI thread only.
+// it registers key and mouse handlers on the editor and connects to its status signal, all
+// removed when it goes. UI thread only.
 //
 // Cost: the matches are found once per word (a Horspool scan of the editor's buffer) and kept;
 // an edit only has the lines it changed looked at again (a match never spans lines), the
@@ -65,7 +65,7 @@ protected:
 
 private:
     void HandleKeyDown(TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift);
-    void HandleStatusChange(TQNCodeEditor& Sender, unsigned Changes);
+    void HandleStatusChanged(unsigned Changes);
     void RebuildMatches();
     // Moves the matches with an edit at a 1-based line that added LinesAdded lines (removed
     // when negative) and notes the lines it changed.
@@ -88,7 +88,7 @@ private:
     QString mSearchWord;
     QColor mMatchBackColor{72, 72, 38};
     QColor mMatchTextColor{Qt::white};
-    TQNStatusChangeEvent mPreviousStatusChange;
+    QMetaObject::Connection mStatusConnection;
     bool bMatchesValid = false;
     bool bUpdatingSelection = false;
     int mKeyDownId = 0;

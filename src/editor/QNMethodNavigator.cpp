@@ -83,11 +83,11 @@ TQNMethodNavigator::TQNMethodNavigator(QObject* AOwner) : QObject(AOwner)
 
 TQNMethodNavigator::~TQNMethodNavigator()
 {
+    disconnect(mDocumentChangedConnection);
+    disconnect(mCaretChangedConnection);
     mRefreshTimer->Stop();
     StopWaitingForParse();
     mDocumentPollTimer->Stop();
-    if (mDocumentManager && bCaretHandlerChained)
-        mDocumentManager->SetOnDocumentCaretChanged(mPreviousDocumentCaretChanged);
     ClearItems();
     UnhookComboBox();
 }
@@ -130,14 +130,13 @@ void TQNMethodNavigator::Attach(TQNMethodNavigatorComboBox* AComboBox, TQNDocume
     mComboBox->SetOnSelect([this](TQNMethodNavigatorComboBox&) { HandleSelect(); });
     mComboBox->SetOnKeyDown([this](TQNMethodNavigatorComboBox&, int& Key) { HandleKeyDown(Key); });
 
+    disconnect(mDocumentChangedConnection);
+    disconnect(mCaretChangedConnection);
     if (mDocumentManager) {
-        mPreviousDocumentCaretChanged = mDocumentManager->OnDocumentCaretChanged();
-        bCaretHandlerChained = true;
-        mDocumentManager->SetOnDocumentCaretChanged([this](TQNDocumentManager& Sender, TQNDocument& Document) {
-            if (mPreviousDocumentCaretChanged)
-                mPreviousDocumentCaretChanged(Sender, Document);
-            HandleCaretChanged(Document);
-        });
+        mDocumentChangedConnection =
+            connect(mDocumentManager, &TQNDocumentManager::DocumentChanged, this, &TQNMethodNavigator::DocumentChanged);
+        mCaretChangedConnection = connect(mDocumentManager, &TQNDocumentManager::DocumentCaretChanged, this,
+                                          &TQNMethodNavigator::HandleCaretChanged);
     }
     mObservedDocument = nullptr;
     mObservedIndexFileName.clear();
@@ -154,9 +153,9 @@ void TQNMethodNavigator::ActiveDocumentChanged()
     CheckActiveDocument();
 }
 
-void TQNMethodNavigator::DocumentChanged(TQNDocument* ADocument)
+void TQNMethodNavigator::DocumentChanged(TQNDocument& ADocument)
 {
-    if (!ADocument || !mDocumentManager || ADocument != mDocumentManager->ActiveDocument())
+    if (!mDocumentManager || &ADocument != mDocumentManager->ActiveDocument())
         return;
     mRefreshTimer->Stop();
     mRefreshTimer->Start();

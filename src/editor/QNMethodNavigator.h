@@ -15,8 +15,8 @@
 // ranges grouped by name), the box's rows put in at once and only when they changed.
 //
 // Ownership: owns its entries and timers; the combo box and the document manager are borrowed
-// (the main window frees the navigator before either). It chains itself into the manager's
-// caret-changed event and puts the previous handler back when it goes. UI thread only.
+// (the main window frees the navigator before either). It connects to the manager's
+// document-changed and caret-changed signals and disconnects when it goes. UI thread only.
 
 #include "QNTextPool.h"
 
@@ -25,7 +25,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -64,13 +63,14 @@ public:
     ~TQNMethodNavigator() override;
 
     // Takes over the box (editable, no completion, 20 rows, empty and disabled) and its events,
-    // chains into the manager's caret-changed event, starts polling and builds the list for the
-    // active document. Called once, after the manager is attached.
+    // follows the manager's document and caret changes, starts polling and builds the list for
+    // the active document. Called once, after the manager is attached.
     void Attach(TQNMethodNavigatorComboBox* AComboBox, TQNDocumentManager* ADocumentManager);
     // The active tab changed: rebuild for the active document.
     void ActiveDocumentChanged();
-    // A document's text changed: when it is the active one, rebuild 300 ms after the last change.
-    void DocumentChanged(TQNDocument* ADocument);
+    // A document's text changed (the manager's DocumentChanged): when it is the active one,
+    // rebuild 300 ms after the last change.
+    void DocumentChanged(TQNDocument& ADocument);
     void RefreshNow();
 
     const std::vector<std::unique_ptr<TQNMethodNavigationItem>>& Items() const { return mItems; }
@@ -128,9 +128,8 @@ private:
     TQNTimer* mDocumentPollTimer = nullptr;
     const TQNDocument* mObservedDocument = nullptr;
     QString mObservedIndexFileName;
-    // The manager's caret-changed handler before ours; called first.
-    std::function<void(TQNDocumentManager&, TQNDocument&)> mPreviousDocumentCaretChanged;
-    bool bCaretHandlerChained = false;
+    QMetaObject::Connection mDocumentChangedConnection;
+    QMetaObject::Connection mCaretChangedConnection;
     int mLastCaretLine = -1;
     std::vector<std::unique_ptr<TQNMethodNavigationItem>> mItems;
     // The entries' texts, written one after another into shared blocks of their own.

@@ -46,8 +46,6 @@ protected:
         mCommands = std::make_unique<TQNMainFindReferencesHelper>(
             mBench.Window, *mBench.Index, *mBench.Documents, mBottom, mBuildLog, mProject, mClassTree,
             [this] { mLog.Calls << QStringLiteral("ResultsShown"); });
-        mBench.Documents->SetOnDocumentChanged(
-            [this](TQNDocumentManager&, TQNDocument& ADocument) { mCommands->ProcessDocumentChanged(ADocument); });
         Open(QStringLiteral("ScoutPawn"));
         mPrompts = std::make_unique<TQNScopedPromptHandler>([this](TQNPromptKind Kind, const QString& Text, unsigned) {
             mMessages << (Kind == TQNPromptKind::Warning ? QStringLiteral("warning: ") : QString()) + Text;
@@ -57,7 +55,6 @@ protected:
     void TearDown() override
     {
         mPrompts.reset();
-        mBench.Documents->SetOnDocumentChanged(nullptr);
         mCommands->FreeFindReferencesForm();
     }
 

@@ -63,18 +63,12 @@ protected:
                                                            mBottom, mPackages, mEditorLink, mReferencesLink, actions);
         mController->ConfigureActions();
         mController->ConfigureFunctionKeyBar();
-        mBench.Documents->SetOnCodeSearchVisibilityChanged(
-            [this](TQNDocumentManager&, bool bVisible) { mController->HandleCodeSearchVisibilityChanged(bVisible); });
         mBench.Window.show();
         mBench.Window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&mBench.Window));
         mLog.Take();
     }
-    ~FunctionBar() override
-    {
-        mBench.Documents->SetOnCodeSearchVisibilityChanged(nullptr);
-        mBench.Window.hide();
-    }
+    ~FunctionBar() override { mBench.Window.hide(); }
 
     // One of the window's actions the bar is given; each trigger is logged.
     QAction* Action(const char* Name, const QKeySequence& Shortcut)

@@ -27,9 +27,10 @@ protected:
         ASSERT_TRUE(mDir.isValid());
         mTabs.resize(800, 600);
         mManager.Attach(&mTabs, &mTemplate, &mHighlighter, &mIndex);
-        mManager.SetOnDocumentChanged([this](TQNDocumentManager&, TQNDocument&) { ++mChangedEvents; });
-        mManager.SetOnDocumentCaretChanged([this](TQNDocumentManager&, TQNDocument&) { ++mCaretEvents; });
-        mManager.SetOnNavigationHistoryChanged([this](TQNDocumentManager&) { ++mHistoryEvents; });
+        QObject::connect(&mManager, &TQNDocumentManager::DocumentChanged, [this](TQNDocument&) { ++mChangedEvents; });
+        QObject::connect(&mManager, &TQNDocumentManager::DocumentCaretChanged,
+                         [this](TQNDocument&) { ++mCaretEvents; });
+        QObject::connect(&mManager, &TQNDocumentManager::NavigationHistoryChanged, [this] { ++mHistoryEvents; });
     }
 
     // Writes Bytes to a file of the temporary folder and returns its full path.

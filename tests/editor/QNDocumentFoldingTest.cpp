@@ -1,10 +1,10 @@
 #include "QNDocumentFolding.h"
 #include "QNSymbols.h"
+#include "QNTimer.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTest>
 #include <QStringList>
 
 namespace {
@@ -57,7 +57,12 @@ const QString Script = QStringLiteral("class Sentry extends Actor;\n"
 
 class DocumentFolding : public ::testing::Test {
 protected:
-    void SetUp() override { mEditor.resize(600, 400); }
+    void SetUp() override
+    {
+        mEditor.resize(600, 400);
+        mEditor.SetTimerClock(&mClock);
+    }
+    TQNManualClock mClock; // outlives the editor's timer
     TQNCodeEditor mEditor;
 };
 
@@ -94,7 +99,9 @@ TEST_F(DocumentFolding, FoldsStatesFunctionsBlocksAndRegions)
 
     // Edits are rescanned: a new function folds once the deferred scan has run.
     mEditor.ReplaceRange({1, 2}, {1, 2}, QStringLiteral("function Added()\n{\n    Fire();\n}\n"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !mEditor.FoldScanPending(); }, 5000));
+    ASSERT_TRUE(mEditor.FoldScanPending());
+    mClock.Advance(TQNCodeEditor::FoldScanDelayMs);
+    ASSERT_FALSE(mEditor.FoldScanPending());
     EXPECT_TRUE(mEditor.FoldLevel(2) & TQNFoldRangeList::LevelHeaderFlag);
     EXPECT_EQ(mEditor.FoldRegions().front().StartLine, 2);
 }
@@ -134,12 +141,14 @@ TEST_F(DocumentFolding, KeystrokesWaitForOneScanWhenTheUserPauses)
     int scans = 0;
     int scannedFrom = -1;
     int scannedTo = -1;
-    // A handler in place before the add-on's runs after every scan of the add-on: it counts them.
-    mEditor.SetOnScanForFoldRanges([&](TQNCodeEditor&, TQNFoldRangeList&, const QStringList&, int From, int To) {
-        ++scans;
-        scannedFrom = From;
-        scannedTo = To;
-    });
+    // A listener beside the add-on's sees every scan: it counts them.
+    const QObject listener; // goes before what it writes to
+    QObject::connect(&mEditor, &TQNCodeEditor::FoldRangesWanted, &listener,
+                     [&](TQNFoldRangeList&, const TQNLinesToScan&, int From, int To) {
+                         ++scans;
+                         scannedFrom = From;
+                         scannedTo = To;
+                     });
     TQNDocumentFolding folding;
     folding.Install(&mEditor);
     scans = 0;
@@ -152,9 +161,13 @@ TEST_F(DocumentFolding, KeystrokesWaitForOneScanWhenTheUserPauses)
         EXPECT_EQ(scans, 0) << "key " << key;
     }
     ASSERT_TRUE(mEditor.FoldScanPending());
+    // Each key restarted the wait: it ends a full delay after the last one.
+    mClock.Advance(TQNCodeEditor::FoldScanDelayMs - 1);
+    EXPECT_EQ(scans, 0);
     // The user pauses: one scan covers every edit, and the folds follow the new lines.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scans > 0; }, 5000));
-    QTest::qWait(TQNCodeEditor::FoldScanDelayMs + 50);
+    mClock.Advance(1);
+    EXPECT_EQ(scans, 1);
+    mClock.Advance(TQNCodeEditor::FoldScanDelayMs + 50);
     EXPECT_EQ(scans, 1);
     EXPECT_EQ(scannedFrom, fire - 1);
     EXPECT_EQ(scannedTo, fire + 4);
@@ -209,39 +222,61 @@ TEST_F(DocumentFolding, LoneRegionEndAndBrokenScriptsFoldWithoutHarm)
     EXPECT_TRUE(mEditor.FoldRegions().empty());
 }
 
-TEST_F(DocumentFolding, ChainsThePreviousScanHandlerAndRestoresItOnUninstall)
+// Another listener of the editor's scans keeps running while the add-on comes, moves and goes;
+// connected after the add-on it finds the add-on's marks and keeps its own.
+TEST_F(DocumentFolding, AnotherScanListenerRunsBesideTheAddOnAndAfterIt)
 {
-    mEditor.SetText(QStringLiteral("function F()\n{\n}\n"));
-    int previousCalls = 0;
-    bool sawFunctionMark = false;
+    mEditor.SetText(QStringLiteral("function F()\n{\n}\n//\n//\n"));
     mEditor.SetCodeFolding(true);
-    mEditor.SetOnScanForFoldRanges([&](TQNCodeEditor&, TQNFoldRangeList& Ranges, const QStringList&, int, int) {
-        ++previousCalls;
-        sawFunctionMark = Ranges.HasMarks(1);
-    });
-    ASSERT_EQ(previousCalls, 1); // a new handler scans at once
-
+    int otherCalls = 0;
+    bool sawFunctionMark = false;
+    auto connectOther = [&](const QObject& Context) {
+        QObject::connect(&mEditor, &TQNCodeEditor::FoldRangesWanted, &Context,
+                         [&](TQNFoldRangeList& Ranges, const TQNLinesToScan&, int, int) {
+                             ++otherCalls;
+                             sawFunctionMark = Ranges.HasMarks(1);
+                             Ranges.StartFoldRange(4, 42); // its own fold of lines 4 to 5
+                             Ranges.StopFoldRange(5, 42);
+                         });
+        mEditor.ResetFoldRanges();
+    };
+    const std::vector<TQNFoldRegion> both = {{1, 3, TQNDocumentFolding::FoldTypeFunction}, {4, 5, 42}};
+    const std::vector<TQNFoldRegion> othersOnly = {{4, 5, 42}};
     {
         TQNDocumentFolding folding;
         folding.Install(&mEditor);
-        EXPECT_EQ(previousCalls, 2);
-        EXPECT_TRUE(sawFunctionMark); // ours ran first
-        EXPECT_EQ(mEditor.FoldRegions().size(), 1u);
+        const QObject other;
+        connectOther(other);
+        EXPECT_EQ(otherCalls, 1);
+        EXPECT_TRUE(sawFunctionMark) << "the add-on, connected first, ran first";
+        EXPECT_EQ(mEditor.FoldRegions(), both);
         folding.Install(&mEditor); // same editor: nothing happens
         mEditor.RescanFoldRanges();
-        EXPECT_EQ(previousCalls, 3);
+        EXPECT_EQ(otherCalls, 2);
+        EXPECT_EQ(mEditor.FoldRegions(), both);
 
-        TQNCodeEditor other;
-        folding.Install(&other); // moves: the first editor gets its handler back and rescans
-        EXPECT_EQ(folding.Editor(), &other);
-        EXPECT_EQ(previousCalls, 4);
+        TQNCodeEditor second;
+        folding.Install(&second); // moves: the first editor's folds are made afresh without it
+        EXPECT_EQ(folding.Editor(), &second);
+        EXPECT_EQ(otherCalls, 3);
         EXPECT_FALSE(sawFunctionMark);
+        EXPECT_EQ(mEditor.FoldRegions(), othersOnly);
+    }
+    // Connected before the add-on, a listener has its marks cleared by the add-on's scans (the
+    // order the editor's header asks for is the other way round); once the add-on goes, they
+    // are back.
+    const QObject other;
+    connectOther(other);
+    EXPECT_EQ(mEditor.FoldRegions(), othersOnly);
+    {
+        TQNDocumentFolding folding;
         folding.Install(&mEditor);
-        EXPECT_EQ(previousCalls, 5);
+        EXPECT_EQ(mEditor.FoldRegions(), (std::vector<TQNFoldRegion>{both.front()}));
+        otherCalls = 0;
     } // destroying the add-on uninstalls it
-
-    EXPECT_EQ(previousCalls, 6);
+    EXPECT_EQ(otherCalls, 1);
     EXPECT_FALSE(sawFunctionMark);
+    EXPECT_EQ(mEditor.FoldRegions(), othersOnly);
 
     TQNDocumentFolding idle;
     idle.Install(nullptr);

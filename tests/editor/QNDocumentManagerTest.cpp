@@ -298,7 +298,9 @@ TEST_F(DocumentManager, SaveAllWritesModifiedNamedDocumentsOnly)
 TEST_F(DocumentManager, EveryNewEditorIsAnnouncedAndScriptsArePushedOnRequest)
 {
     std::vector<TQNCodeEditor*> created;
-    mManager.SetOnEditorCreated([&](TQNDocumentManager&, TQNCodeEditor& Editor) { created.push_back(&Editor); });
+    const QObject listener; // goes before what it writes to
+    QObject::connect(&mManager, &TQNDocumentManager::EditorCreated, &listener,
+                     [&](TQNCodeEditor& Editor) { created.push_back(&Editor); });
     TQNDocument* untitled = mManager.NewUntitled();
     Type(untitled, QStringLiteral("class Draft extends Actor;\r\n")); // no longer reusable
     TQNDocument* header = mManager.OpenFileAt(QNKeyPath(WriteFile(QStringLiteral("Native.h"), "int x;\r\n")));

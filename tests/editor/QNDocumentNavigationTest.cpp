@@ -55,13 +55,14 @@ TEST_F(DocumentNavigation, CtrlClickOnAClassOfAnotherScriptOpensItWithHistory)
 TEST_F(DocumentNavigation, ResourcesAndEventManagerTargetsReachTheManagersEvents)
 {
     QStringList log;
-    mManager.SetOnOpenResource([&](QObject& Sender, TQNResourceNavigationKind Kind, const QString& Reference) {
-        EXPECT_EQ(&Sender, &mManager);
-        log << QStringLiteral("resource %1 %2").arg(int(Kind)).arg(Reference);
-    });
-    mManager.SetOnOpenEventManager(
-        [&](QObject& Sender, const QString& AFileName, int ALine, int AColumn, TQNEventManagerNavigationKind Kind) {
-            EXPECT_EQ(&Sender, &mManager);
+    const QObject listener; // goes before what it writes to
+    QObject::connect(&mManager, &TQNDocumentManager::OpenResourceRequested, &listener,
+                     [&](TQNResourceNavigationKind Kind, const QString& Reference) {
+                         log << QStringLiteral("resource %1 %2").arg(int(Kind)).arg(Reference);
+                     });
+    QObject::connect(
+        &mManager, &TQNDocumentManager::OpenEventManagerRequested, &listener,
+        [&](const QString& AFileName, int ALine, int AColumn, TQNEventManagerNavigationKind Kind) {
             log << QStringLiteral("event %1 %2 %3 %4").arg(AFileName).arg(ALine).arg(AColumn).arg(int(Kind));
         });
     TQNDocument* alpha = mManager.OpenFileAt(QNKeyPath(mAlphaPath));

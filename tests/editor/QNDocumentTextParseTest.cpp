@@ -32,10 +32,14 @@ QStringList Outline(const TQNParsedFile& Parsed)
 
 class TextParse : public DocumentFixture {
 protected:
-    // Opens a long script of the temporary folder, counting the manager's indexed events.
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        QObject::connect(&mManager, &TQNDocumentManager::DocumentIndexed, [this](TQNDocument&) { ++mIndexed; });
+    }
+    // Opens a long script of the temporary folder; the manager's indexed events are counted.
     TQNDocument* OpenLongScript(const QString& Name)
     {
-        mManager.SetOnDocumentIndexed([this](TQNDocumentManager&, TQNDocument&) { ++mIndexed; });
         return mManager.OpenFileAt(QNKeyPath(WriteFile(Name, LongScript())));
     }
     int mIndexed = 0;

@@ -147,7 +147,9 @@ TEST_F(BraceMatching, FollowsTheCaretSelectionAndEditsAndShowsThePairInItsColour
 TEST_F(BraceMatching, OnePluginPerEditorAndHandlersComeBack)
 {
     std::vector<unsigned> seen;
-    mEditor.SetOnStatusChange([&](TQNCodeEditor&, unsigned Changes) { seen.push_back(Changes); });
+    const QObject listener; // goes before what it writes to
+    QObject::connect(&mEditor, &TQNCodeEditor::StatusChanged, &listener,
+                     [&](unsigned Changes) { seen.push_back(Changes); });
     // Colours set on an editor never configured configure it first.
     SetBraceMatchingColors(&mEditor, LimeOnBlue);
     TQNEditorActiveBracketPlugin* plugin = FindBraceMatching(&mEditor);
@@ -158,15 +160,15 @@ TEST_F(BraceMatching, OnePluginPerEditorAndHandlersComeBack)
     EXPECT_EQ(FindBraceMatching(&mEditor), plugin);
     EXPECT_EQ(mEditor.PluginCount(), 1);
 
-    // The handler found first still runs, first.
-    mEditor.OnStatusChange()(mEditor, scCaretX);
+    // A listener connected before the plug-in still runs.
+    emit mEditor.StatusChanged(scCaretX);
     EXPECT_EQ(seen, std::vector<unsigned>{scCaretX});
 
     std::unique_ptr<TQNEditorPlugin> removed = mEditor.RemovePlugin(plugin);
     removed.reset();
     EXPECT_EQ(FindBraceMatching(&mEditor), nullptr);
     seen.clear();
-    mEditor.OnStatusChange()(mEditor, scCaretY);
+    emit mEditor.StatusChanged(scCaretY);
     EXPECT_EQ(seen, std::vector<unsigned>{scCaretY});
 
     ConfigureBraceMatching(nullptr, nullptr);

@@ -302,7 +302,9 @@ TEST_F(CodeSearchDocuments, TheManagerHostsThePanelOnTheActiveTabAndHidesItWhenT
     auto* close = new QPushButton(panel);
     mManager.AttachCodeSearchPanel(panel, edit, nullptr, nullptr, nullptr, nullptr, close);
     std::vector<bool> events;
-    mManager.SetOnCodeSearchVisibilityChanged([&](TQNDocumentManager&, bool bVisible) { events.push_back(bVisible); });
+    const QObject listener; // goes before what it writes to
+    QObject::connect(&mManager, &TQNDocumentManager::CodeSearchVisibilityChanged, &listener,
+                     [&](bool bVisible) { events.push_back(bVisible); });
     mTabs.show();
     TQNDocument* first = mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("A.uc"))));
     TQNDocument* second = mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("B.uc"))));

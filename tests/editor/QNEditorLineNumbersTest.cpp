@@ -30,8 +30,7 @@ protected:
     QString GutterText(int Line)
     {
         QString text = QString::number(Line);
-        if (const TQNGutterGetTextEvent handler = mEditor.OnGutterGetText())
-            handler(mEditor, Line, text);
+        emit mEditor.GutterTextWanted(Line, text);
         return text;
     }
     std::vector<int> ShownNumbers()
@@ -80,7 +79,9 @@ TEST_F(LineNumbers, ShowsTheFirstTheCaretsAndEveryFifthLine)
 TEST_F(LineNumbers, ACaretMoveRepaintsOnlyTheLinesThatShowTheirNumberForTheCaret)
 {
     std::vector<int> asked;
-    mEditor.SetOnGutterGetText([&](TQNCodeEditor&, int Line, QString&) { asked.push_back(Line); });
+    const QObject listener; // goes before what it writes to
+    QObject::connect(&mEditor, &TQNCodeEditor::GutterTextWanted, &listener,
+                     [&](int Line, QString&) { asked.push_back(Line); });
     TQNEditorLineNumbers numbers;
     numbers.Install(&mEditor);
     SetLines(12);
@@ -103,26 +104,31 @@ TEST_F(LineNumbers, ACaretMoveRepaintsOnlyTheLinesThatShowTheirNumberForTheCaret
 TEST_F(LineNumbers, InstallingOnAnotherEditorRestoresTheFirst)
 {
     std::vector<unsigned> statusSeen;
-    mEditor.SetOnGutterGetText([](TQNCodeEditor&, int, QString& Text) { Text += QLatin1Char('*'); });
-    mEditor.SetOnStatusChange([&](TQNCodeEditor&, unsigned Changes) { statusSeen.push_back(Changes); });
+    const QObject listener; // goes before what it writes to
+    QObject::connect(&mEditor, &TQNCodeEditor::GutterTextWanted, &listener,
+                     [](int, QString& Text) { Text += QLatin1Char('*'); });
+    QObject::connect(&mEditor, &TQNCodeEditor::StatusChanged, &listener,
+                     [&](unsigned Changes) { statusSeen.push_back(Changes); });
     SetLines(12);
     MoveCaretToLine(1);
     TQNEditorLineNumbers numbers;
     numbers.Install(&mEditor);
-    EXPECT_EQ(GutterText(3), QString()) << "filtered after the first handler ran";
+    EXPECT_EQ(GutterText(3), QString()) << "filtered after the listener connected before ran";
     EXPECT_EQ(GutterText(5), QStringLiteral("5*"));
     statusSeen.clear();
-    mEditor.OnStatusChange()(mEditor, scCaretX);
-    EXPECT_EQ(statusSeen, std::vector<unsigned>{scCaretX}) << "the first handler is still called";
+    emit mEditor.StatusChanged(scCaretX);
+    EXPECT_EQ(statusSeen, std::vector<unsigned>{scCaretX}) << "the other listener is still called";
 
     TQNCodeEditor second;
     numbers.Install(&second);
     EXPECT_EQ(numbers.Editor(), &second);
     EXPECT_EQ(GutterText(3), QStringLiteral("3*"));
     statusSeen.clear();
-    mEditor.OnStatusChange()(mEditor, scCaretY);
+    emit mEditor.StatusChanged(scCaretY);
     EXPECT_EQ(statusSeen, std::vector<unsigned>{scCaretY});
     numbers.Install(nullptr);
     EXPECT_FALSE(numbers.Installed());
-    EXPECT_FALSE(second.OnGutterGetText());
+    QString text = QStringLiteral("3");
+    emit second.GutterTextWanted(3, text);
+    EXPECT_EQ(text, QStringLiteral("3")) << "no listener is left on the second editor";
 }

@@ -393,8 +393,8 @@ TEST_F(Navigation, UninstallGivesEveryHandlerBack)
     int earlierPaints = 0;
     TQNCodeEditor editor;
     editor.resize(300, 200);
-    TQNPaintTransientEvent earlier = [&earlierPaints](TQNCodeEditor&, QPainter&, TQNTransientType) { ++earlierPaints; };
-    editor.SetOnPaintTransient(earlier);
+    QObject::connect(&editor, &TQNCodeEditor::PaintTransient,
+                     [&earlierPaints](QPainter&, TQNTransientType) { ++earlierPaints; });
     {
         TQNEditorNavigation navigation;
         navigation.Install(&editor, &mIndex);
@@ -403,7 +403,7 @@ TEST_F(Navigation, UninstallGivesEveryHandlerBack)
         EXPECT_EQ(editor.KeyDownHandlers().Count(), 1);
         EXPECT_EQ(editor.KeyUpHandlers().Count(), 1);
         editor.viewport()->grab();
-        EXPECT_GT(earlierPaints, 0) << "the earlier paint handler is called first";
+        EXPECT_GT(earlierPaints, 0) << "the earlier paint listener still runs";
     }
     EXPECT_TRUE(editor.MouseDownHandlers().Empty());
     EXPECT_TRUE(editor.MouseCursorHandlers().Empty());
@@ -411,7 +411,7 @@ TEST_F(Navigation, UninstallGivesEveryHandlerBack)
     EXPECT_TRUE(editor.KeyUpHandlers().Empty());
     earlierPaints = 0;
     editor.viewport()->grab();
-    EXPECT_GT(earlierPaints, 0) << "the earlier paint handler is back";
+    EXPECT_GT(earlierPaints, 0) << "the earlier paint listener is still there";
 }
 
 } // namespace

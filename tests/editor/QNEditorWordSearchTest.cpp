@@ -188,7 +188,7 @@ TEST_F(WordSearch, FreeingThePluginGivesEverythingBack)
 {
     std::vector<unsigned> seen;
     TQNCodeEditor other;
-    other.SetOnStatusChange([&](TQNCodeEditor&, unsigned Changes) { seen.push_back(Changes); });
+    QObject::connect(&other, &TQNCodeEditor::StatusChanged, [&](unsigned Changes) { seen.push_back(Changes); });
     auto* plugin = static_cast<TQNEditorWordSearch*>(other.AddPlugin(std::make_unique<TQNEditorWordSearch>(other)));
     EXPECT_EQ(other.KeyDownHandlers().Count(), 1);
     EXPECT_EQ(other.MouseUpHandlers().Count(), 1);
@@ -203,6 +203,6 @@ TEST_F(WordSearch, FreeingThePluginGivesEverythingBack)
     EXPECT_EQ(other.MouseUpHandlers().Count(), 0);
     EXPECT_EQ(other.IndicatorValueAt(TQNEditorWordSearch::MarkBoxIndicator, {4, 1}), 0);
     seen.clear();
-    other.OnStatusChange()(other, scSelection);
+    emit other.StatusChanged(scSelection);
     EXPECT_EQ(seen, std::vector<unsigned>{scSelection});
 }

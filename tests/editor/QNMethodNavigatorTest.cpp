@@ -42,8 +42,6 @@ protected:
     void SetUp() override
     {
         DocumentFixture::SetUp();
-        mManager.SetOnDocumentChanged(
-            [this](TQNDocumentManager&, TQNDocument& Document) { mNavigator.DocumentChanged(&Document); });
         mBox.resize(500, 24);
         mScript = WriteFile(QStringLiteral("Classes/NavFixture.uc"), NavScript);
         mDocument = mManager.OpenFileAt(QNKeyPath(mScript));
@@ -294,13 +292,15 @@ TEST_F(MethodNavigator, ANativeHeaderTabEmptiesAndDisablesTheBox)
 TEST_F(MethodNavigator, DetachesFromTheManagerWhenFreed)
 {
     int previous = 0;
-    mManager.SetOnDocumentCaretChanged([&](TQNDocumentManager&, TQNDocument&) { ++previous; });
+    const QObject listener; // goes before what it writes to
+    QObject::connect(&mManager, &TQNDocumentManager::DocumentCaretChanged, &listener,
+                     [&](TQNDocument&) { ++previous; });
     {
         TQNMethodNavigatorComboBox box;
         TQNMethodNavigator navigator;
         navigator.Attach(&box, &mManager);
         MoveCaret(16);
-        EXPECT_EQ(previous, 1) << "the handler in place before is called first";
+        EXPECT_EQ(previous, 1) << "a listener connected before still runs";
         EXPECT_EQ(navigator.SelectedItem()->Name, "Touch");
     }
     MoveCaret(3);

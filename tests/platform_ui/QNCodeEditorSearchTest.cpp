@@ -120,10 +120,12 @@ TEST_F(CodeEditorSearch, GutterShowsLineNumbersAndRepaintsOneLineOnRequest)
 
     std::vector<int> asked;
     QString suffix = QStringLiteral("!");
-    mEditor.SetOnGutterGetText([&](TQNCodeEditor&, int Line, QString& Text) {
+    const QObject listener; // goes before what the listener writes to
+    QObject::connect(&mEditor, &TQNCodeEditor::GutterTextWanted, &listener, [&](int Line, QString& Text) {
         asked.push_back(Line);
-        Text += suffix; // the handler starts from the number
+        Text += suffix; // the listener starts from the number
     });
+    mEditor.InvalidateGutter();
     EXPECT_EQ(marginText(2), QStringLiteral("2!"));
     asked.clear();
     suffix = QStringLiteral("?");

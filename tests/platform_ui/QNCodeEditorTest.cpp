@@ -122,7 +122,8 @@ TEST_F(CodeEditor, TopLineAndCaretNotifications)
     EXPECT_GT(mEditor.LinesInWindow(), 5);
     EXPECT_LT(mEditor.LinesInWindow(), 300);
     unsigned changes = 0;
-    mEditor.SetOnStatusChange([&](TQNCodeEditor&, unsigned C) { changes |= C; });
+    const QObject listener; // goes before what the listener writes to
+    QObject::connect(&mEditor, &TQNCodeEditor::StatusChanged, &listener, [&](unsigned C) { changes |= C; });
     mEditor.SetTopLine(100);
     QApplication::processEvents();
     EXPECT_EQ(mEditor.TopLine(), 100);
@@ -142,7 +143,8 @@ TEST_F(CodeEditor, UndoBlockUndoesSeveralEditsAsOne)
     mEditor.SetModified(false);
     EXPECT_FALSE(mEditor.Modified());
     unsigned changes = 0;
-    mEditor.SetOnStatusChange([&](TQNCodeEditor&, unsigned C) { changes |= C; });
+    const QObject listener; // goes before what the listener writes to
+    QObject::connect(&mEditor, &TQNCodeEditor::StatusChanged, &listener, [&](unsigned C) { changes |= C; });
     mEditor.BeginUndoBlock();
     mEditor.ReplaceRange({1, 1}, {2, 1}, QStringLiteral("X"));
     mEditor.ReplaceRange({3, 1}, {4, 1}, QStringLiteral("Y"));
@@ -230,10 +232,12 @@ TEST_F(CodeEditor, TheGutterShowsTheGradientAndAFoldedHeaderItsCollapsedLine)
     mEditor.SetText(QStringLiteral("first\n{\n  inner\n}\nlast"));
     mEditor.SetGutterShowLineNumbers(true);
     mEditor.SetCodeFolding(true);
-    mEditor.SetOnScanForFoldRanges([](TQNCodeEditor&, TQNFoldRangeList& Ranges, const QStringList&, int, int) {
-        Ranges.StartFoldRange(2, 1);
-        Ranges.StopFoldRange(4, 1);
-    });
+    QObject::connect(&mEditor, &TQNCodeEditor::FoldRangesWanted,
+                     [](TQNFoldRangeList& Ranges, const TQNLinesToScan&, int, int) {
+                         Ranges.StartFoldRange(2, 1);
+                         Ranges.StopFoldRange(4, 1);
+                     });
+    mEditor.ResetFoldRanges();
     mEditor.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, 1UL, long(QsciScintillaBase::SC_FOLDACTION_CONTRACT));
     int gutter = 0;
     for (unsigned long margin = 0; margin < 5; ++margin)
@@ -426,16 +430,19 @@ TEST_F(CodeEditor, PaintTransientAndGutterTextAreCalled)
 {
     mEditor.SetText(QStringLiteral("a\nb\nc"));
     int afterPaints = 0;
-    mEditor.SetOnPaintTransient([&](TQNCodeEditor&, QPainter&, TQNTransientType Type) {
-        if (Type == ttAfter)
-            ++afterPaints;
-    });
     std::vector<int> gutterLines;
+    const QObject listener; // goes before what the listeners write to
+    const QMetaObject::Connection paints =
+        QObject::connect(&mEditor, &TQNCodeEditor::PaintTransient, &listener, [&](QPainter&, TQNTransientType Type) {
+            if (Type == ttAfter)
+                ++afterPaints;
+        });
     mEditor.SetGutterTextWidth(30);
-    mEditor.SetOnGutterGetText([&](TQNCodeEditor&, int Line, QString& Text) {
+    QObject::connect(&mEditor, &TQNCodeEditor::GutterTextWanted, &listener, [&](int Line, QString& Text) {
         gutterLines.push_back(Line);
         Text = QString::number(Line * 10);
     });
+    mEditor.InvalidateGutter();
     mEditor.viewport()->repaint();
     QApplication::processEvents();
     EXPECT_TRUE(mEditor.isVisible());
@@ -445,7 +452,7 @@ TEST_F(CodeEditor, PaintTransientAndGutterTextAreCalled)
     char buffer[16] = {};
     mEditor.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, 1UL, static_cast<void*>(buffer));
     EXPECT_STREQ(buffer, "20");
-    mEditor.SetOnPaintTransient(nullptr);
+    QObject::disconnect(paints);
 }
 
 namespace {
@@ -501,13 +508,13 @@ TEST(CodeEditorPlugins, AreToldOfEditsAndPaintsAndGoWithTheEditor)
 
 namespace {
 
-// Everything an editor tells of edits: plug-in calls, OnChange and QsciScintilla's signals.
+// Everything an editor tells of edits: plug-in calls, Changed and QsciScintilla's signals.
 // It must outlive the editor, whose going the plug-in notes.
 struct TEditTrace {
     void Attach(TQNCodeEditor& Editor)
     {
         Editor.AddPlugin(std::make_unique<TRecordingPlugin>(Log));
-        Editor.SetOnChange([this](TQNCodeEditor&) { Log.push_back(QStringLiteral("change")); });
+        QObject::connect(&Editor, &TQNCodeEditor::Changed, [this] { Log.push_back(QStringLiteral("change")); });
         QObject::connect(&Editor, &QsciScintilla::textChanged, [this] { Log.push_back(QStringLiteral("text")); });
         QObject::connect(&Editor, &QsciScintilla::linesChanged, [this] { Log.push_back(QStringLiteral("lines")); });
     }
@@ -606,4 +613,27 @@ TEST(CodeEditorEdits, BatchedEditsTellWhatSingleNotificationsTell)
         EXPECT_FALSE(rawTrace.Log.empty());
         EXPECT_EQ(batchedTrace.Log, rawTrace.Log);
     }
+}
+
+// Changed comes once the editor has done its own work on an edit: the plug-ins have been told,
+// the fold scan waits for the user's pause and the text's version has moved on.
+TEST(CodeEditorEdits, ChangedComesAfterTheEditorsOwnWork)
+{
+    std::vector<QString> log;
+    TQNCodeEditor editor;
+    editor.SetText(QStringLiteral("a\nb"));
+    editor.SetCodeFolding(true);
+    editor.AddPlugin(std::make_unique<TRecordingPlugin>(log));
+    const quint64 versionBefore = editor.TextVersion();
+    bool bScanWaiting = false;
+    quint64 versionSeen = 0;
+    QObject::connect(&editor, &TQNCodeEditor::Changed, [&] {
+        log.push_back(QStringLiteral("change"));
+        bScanWaiting = editor.FoldScanPending();
+        versionSeen = editor.TextVersion();
+    });
+    editor.ReplaceRange({1, 2}, {1, 2}, QStringLiteral("x\ny"));
+    EXPECT_EQ(log, (std::vector<QString>{"inserted 3+1", "put 2", "change"}));
+    EXPECT_TRUE(bScanWaiting);
+    EXPECT_GT(versionSeen, versionBefore);
 }

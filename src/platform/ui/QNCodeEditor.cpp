@@ -4,6 +4,7 @@
 #include "QNEditorStyler.h"
 #include "QNHighlighterBase.h"
 #include "QNLigatureFreeFont.h"
+#include "QNTimer.h"
 #include "QNUtf8Columns.h"
 
 #include <QAccessible>
@@ -12,9 +13,9 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -66,10 +67,10 @@ TQNCodeEditor::TQNCodeEditor(QWidget* Parent)
     SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(SymbolMargin), 0L);
     viewport()->setMouseTracking(true);
 
-    mFoldScanTimer = new QTimer(this);
-    mFoldScanTimer->setSingleShot(true);
-    mFoldScanTimer->setInterval(FoldScanDelayMs);
-    connect(mFoldScanTimer, &QTimer::timeout, this, &TQNCodeEditor::RescanFoldRanges);
+    mFoldScanTimer = new TQNTimer(this);
+    mFoldScanTimer->SetSingleShot(true);
+    mFoldScanTimer->SetInterval(FoldScanDelayMs);
+    connect(mFoldScanTimer, &TQNTimer::Timeout, this, &TQNCodeEditor::RescanFoldRanges);
 
     connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &TQNCodeEditor::HandleStyleNeeded);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TQNCodeEditor::HandleUpdateUi);
@@ -85,7 +86,7 @@ TQNCodeEditor::TQNCodeEditor(QWidget* Parent)
 
 TQNCodeEditor::~TQNCodeEditor()
 {
-    // Plug-ins may still restore handlers on this editor while they go.
+    // Plug-ins may still disconnect from this editor while they go.
     while (!mPlugins.empty()) {
         std::unique_ptr<TQNEditorPlugin> plugin = std::move(mPlugins.back());
         mPlugins.pop_back();
@@ -601,8 +602,7 @@ void TQNCodeEditor::TextChangedAt(int Line, int LinesAdded)
             plugin->LinesChanged();
         }
     }
-    if (mOnChange)
-        mOnChange(*this);
+    emit Changed();
 }
 
 // ---- folding ----------------------------------------------------------------------------------
@@ -664,7 +664,7 @@ void TQNCodeEditor::SetCodeFolding(bool Value)
         mFoldDirtyFrom = -1;
         RescanFoldRanges();
     } else {
-        mFoldScanTimer->stop();
+        mFoldScanTimer->Stop();
         mFoldRanges.Clear();
         mFoldRegions.clear();
         ApplyFoldLevels();
@@ -681,14 +681,17 @@ bool TQNCodeEditor::WordWrap() const
     return wrapMode() != WrapNone;
 }
 
-void TQNCodeEditor::SetOnScanForFoldRanges(TQNScanForFoldRangesEvent Value)
+void TQNCodeEditor::ResetFoldRanges()
 {
-    mOnScanForFoldRanges = std::move(Value);
-    // Marks belong to the handler that set them; the new one starts from a clean list.
     mFoldRanges.Clear();
     mFoldDirtyFrom = -1;
     if (mCodeFolding)
         RescanFoldRanges();
+}
+
+void TQNCodeEditor::SetTimerClock(TQNManualClock* Clock)
+{
+    mFoldScanTimer->SetClock(Clock);
 }
 
 void TQNCodeEditor::ScheduleFoldScan(int FirstLine, int LastLine)
@@ -702,17 +705,17 @@ void TQNCodeEditor::ScheduleFoldScan(int FirstLine, int LastLine)
         mFoldDirtyFrom = std::min(mFoldDirtyFrom, FirstLine);
         mFoldDirtyTo = std::max(mFoldDirtyTo, LastLine);
     }
-    mFoldScanTimer->start();
+    mFoldScanTimer->Start();
 }
 
 bool TQNCodeEditor::FoldScanPending() const
 {
-    return mFoldScanTimer->isActive();
+    return mFoldScanTimer->IsActive();
 }
 
 void TQNCodeEditor::RescanFoldRanges()
 {
-    mFoldScanTimer->stop();
+    mFoldScanTimer->Stop();
     const int lineCount = LineCount();
     const int from = mFoldDirtyFrom < 0 ? 0 : std::min(mFoldDirtyFrom, lineCount - 1);
     const int to = mFoldDirtyFrom < 0 ? lineCount - 1 : std::min(mFoldDirtyTo, lineCount - 1);
@@ -720,7 +723,8 @@ void TQNCodeEditor::RescanFoldRanges()
     mFoldDirtyTo = -1;
     if (!mCodeFolding)
         return;
-    if (!mOnScanForFoldRanges) {
+    static const QMetaMethod foldRangesWanted = QMetaMethod::fromSignal(&TQNCodeEditor::FoldRangesWanted);
+    if (!isSignalConnected(foldRangesWanted)) {
         mFoldRanges.Clear();
         mFoldRegions.clear();
         ApplyFoldLevels();
@@ -730,7 +734,7 @@ void TQNCodeEditor::RescanFoldRanges()
     mFoldRanges.NoFoldInfo(lineCount + 1, std::numeric_limits<int>::max());
     const TQNLinesToScan lines(*this);
     bFoldScanDeferred = false;
-    mOnScanForFoldRanges(*this, mFoldRanges, lines, from, to);
+    emit FoldRangesWanted(mFoldRanges, lines, from, to);
     if (std::exchange(bFoldScanDeferred, false))
         return;
     mFoldRegions = mFoldRanges.Regions();
@@ -815,8 +819,8 @@ int TQNCodeEditor::FoldLevel(int Line) const
 
 void TQNCodeEditor::NotifyStatus(unsigned Changes)
 {
-    if (Changes != 0 && mOnStatusChange)
-        mOnStatusChange(*this, Changes);
+    if (Changes != 0)
+        emit StatusChanged(Changes);
 }
 
 void TQNCodeEditor::HandleUpdateUi(int Updated)
@@ -838,18 +842,6 @@ void TQNCodeEditor::HandleUpdateUi(int Updated)
     if (Updated & (SC_UPDATE_CONTENT | SC_UPDATE_V_SCROLL))
         UpdateGutterTexts();
     NotifyStatus(changes);
-}
-
-void TQNCodeEditor::SetOnPaintTransient(TQNPaintTransientEvent Value)
-{
-    mOnPaintTransient = std::move(Value);
-    viewport()->update();
-}
-
-void TQNCodeEditor::SetOnGutterGetText(TQNGutterGetTextEvent Value)
-{
-    mOnGutterGetText = std::move(Value);
-    InvalidateGutter();
 }
 
 void TQNCodeEditor::SetGutterTextWidth(int Pixels)
@@ -897,16 +889,21 @@ void TQNCodeEditor::InvalidateGutter()
 
 void TQNCodeEditor::InvalidateGutterLine(int Line)
 {
-    if (Line < 1 || Line > LineCount() || (!mOnGutterGetText && !bGutterLineNumbers))
+    if (Line < 1 || Line > LineCount() || !GutterTextsWanted())
         return;
     SetGutterLineText(Line);
+}
+
+bool TQNCodeEditor::GutterTextsWanted() const
+{
+    static const QMetaMethod gutterTextWanted = QMetaMethod::fromSignal(&TQNCodeEditor::GutterTextWanted);
+    return bGutterLineNumbers || isSignalConnected(gutterTextWanted);
 }
 
 void TQNCodeEditor::SetGutterLineText(int Line)
 {
     QString text = bGutterLineNumbers ? QString::number(Line) : QString();
-    if (mOnGutterGetText)
-        mOnGutterGetText(*this, Line, text);
+    emit GutterTextWanted(Line, text);
     const QByteArray bytes = text.toUtf8();
     // Setting a margin text repaints its row even when nothing changed, and the gutter texts on
     // screen are refreshed after every edit: an unchanged row is left alone, so that a keystroke
@@ -928,7 +925,7 @@ QByteArray TQNCodeEditor::MarginText(int Line) const
 
 void TQNCodeEditor::UpdateGutterTexts()
 {
-    if (!mOnGutterGetText && !bGutterLineNumbers)
+    if (!GutterTextsWanted())
         return;
     // Only the lines on screen: the margin text of lines scrolled into view is filled then.
     const int first = TopLine();
@@ -1038,9 +1035,10 @@ void TQNCodeEditor::paintEvent(QPaintEvent* Event)
 {
     QsciScintilla::paintEvent(Event);
     PaintSchemeExtras(Event->rect());
-    if (mOnPaintTransient) {
+    static const QMetaMethod paintTransient = QMetaMethod::fromSignal(&TQNCodeEditor::PaintTransient);
+    if (isSignalConnected(paintTransient)) {
         QPainter painter(viewport());
-        mOnPaintTransient(*this, painter, ttAfter);
+        emit PaintTransient(painter, ttAfter);
     }
     if (!mPlugins.empty()) {
         const int first = TopLine();

@@ -1,17 +1,25 @@
 #pragma once
 // The program's code editor control: a QScintilla widget seen through 1-based lines and UTF-16
-// columns, with the hooks editor add-ons install themselves on (handler lists, replaceable
-// events, fold-range scan, gutter text, after-paint drawing) and a line-by-line highlighter.
+// columns, with the hooks editor add-ons install themselves on (handler lists, signals for text
+// and status changes, fold-range scans, gutter text and after-paint drawing) and a line-by-line
+// highlighter.
 //
 // Ownership: the highlighter is borrowed; when it is destroyed first the editor drops it and
-// shows plain text. Add-ons own their handlers and remove them by id. UI thread only.
+// shows plain text. Add-ons own their handlers and remove them by id; they connect to the
+// signals they need and disconnect when they go, each on its own (no add-on calls another's
+// handler). UI thread only: every listener is connected directly.
+//
+// Order: an edit's own work (styles, fold levels, plug-ins' line calls) is done before Changed
+// is emitted, so a listener reading styles or plug-in state sees the edit. Listeners of one
+// signal run in connection order; where that matters the signal says so (fold-range scans and
+// gutter texts, whose listeners work on one shared list or text).
 //
 // Cost of an edit: QScintilla tells its accessibility layer of every inserted or deleted text
 // and of every caret move with a character count from the start of the document, which makes
 // a keystroke cost the size of the file. While no assistive technology is running, the editor
 // gives itself a plain accessible (no text interface) and runs the edits it makes or receives
 // as keys with only Scintilla's before-change notifications on; their after-change work
-// (highlighting, folding, plug-ins, OnChange) runs as soon as the edit is complete, in order,
+// (highlighting, folding, plug-ins, Changed) runs as soon as the edit is complete, in order,
 // with the same lines and line counts.
 
 #include "QNEditorPlugin.h"
@@ -25,18 +33,20 @@
 #include <QPointer>
 #include <QStringList>
 
+Q_MOC_INCLUDE(<QPainter>)
+
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 class QPainter;
-class QTimer;
 class TQNHighlighterAttribute;
 class TQNHighlighterBase;
 class TQNEditorStyler;
+class TQNManualClock;
+class TQNTimer;
 
 // A text position: 1-based line, 1-based character column in UTF-16 units.
 struct TQNBufferCoord {
@@ -86,12 +96,6 @@ struct TQNEditorSchemeColors {
 
 class TQNCodeEditor;
 
-using TQNNotifyEvent = std::function<void(TQNCodeEditor& Sender)>;
-using TQNStatusChangeEvent = std::function<void(TQNCodeEditor& Sender, unsigned Changes)>;
-// Drawing on top of the text, called with ttAfter once the text of a paint is drawn.
-using TQNPaintTransientEvent = std::function<void(TQNCodeEditor& Sender, QPainter& Canvas, TQNTransientType Type)>;
-// Text shown in the gutter for Line; leaving Text empty shows nothing.
-using TQNGutterGetTextEvent = std::function<void(TQNCodeEditor& Sender, int Line, QString& Text)>;
 // The lines a fold-range scan reads: the editor's own, read from its buffer when asked for, or
 // a list a caller gives. A text of a million lines is never turned into a list unless a handler
 // asks for one (List, or a handler taking a QStringList). Valid during the scan only.
@@ -118,10 +122,6 @@ private:
     const TQNCodeEditor* mEditor = nullptr;
     mutable std::unique_ptr<QStringList> mBuilt;
 };
-
-// FromLine and ToLine are the 0-based first and last lines changed since the last scan.
-using TQNScanForFoldRangesEvent = std::function<void(TQNCodeEditor& Sender, TQNFoldRangeList& FoldRanges,
-                                                     const TQNLinesToScan& LinesToScan, int FromLine, int ToLine)>;
 
 // Key handlers see Qt key codes; setting Key to 0 takes the key (later handlers and the editor
 // do not see it).
@@ -255,45 +255,42 @@ public:
     // extra line spacing, the active line and the gutter's line numbers.
     void AssignEditorSettings(const TQNCodeEditor& Source);
 
-    // Folding. Fold ranges come from the scan event only.
+    // Folding. Fold ranges come from the listeners of FoldRangesWanted only.
     void SetCodeFolding(bool Value);
     bool CodeFolding() const { return mCodeFolding; }
     void SetWordWrap(bool Value);
     bool WordWrap() const;
-    TQNScanForFoldRangesEvent OnScanForFoldRanges() const { return mOnScanForFoldRanges; }
-    // Clears the fold-range list and, with folding on, scans the whole text at once.
-    void SetOnScanForFoldRanges(TQNScanForFoldRangesEvent Value);
+    // Clears the fold-range list and, with folding on, scans the whole text at once. A listener
+    // of FoldRangesWanted calls it once it has connected or disconnected: marks belong to the
+    // listeners that set them.
+    void ResetFoldRanges();
     // Runs the scan over the lines changed since the last scan (all lines when none is known)
-    // and shows its regions. After edits one scan runs once the user has paused for
-    // FoldScanDelayMs (each edit restarts the wait), so a keystroke never pays for a scan of
-    // the whole text. The fold-range list is kept between scans: the scan handler clears the
-    // lines it rescans.
+    // and shows its regions; without listeners there are none. After edits one scan runs once
+    // the user has paused for FoldScanDelayMs (each edit restarts the wait), so a keystroke
+    // never pays for a scan of the whole text. The fold-range list is kept between scans: the
+    // listeners clear the lines they rescan.
     void RescanFoldRanges();
     static constexpr int FoldScanDelayMs = 300;
-    // Called by a scan handler that leaves the fold ranges as they are for now (its data is
+    // Called by a scan listener that leaves the fold ranges as they are for now (its data is
     // still being made) and calls RescanFoldRanges again later: the regions shown stay.
     void DeferFoldScan() { bFoldScanDeferred = true; }
+    // Runs the fold scan's wait on Clock (borrowed; null: the event loop), for tests
+    // (TQNTimer::SetClock).
+    void SetTimerClock(TQNManualClock* Clock);
     // An edit is waiting for its scan.
     bool FoldScanPending() const;
     const std::vector<TQNFoldRegion>& FoldRegions() const { return mFoldRegions; }
     // Fold level of a 1-based line as the control holds it (base, depth and header flag).
     int FoldLevel(int Line) const;
 
-    // Replaceable events: add-ons save the one in place, set their own, and put it back.
-    TQNNotifyEvent OnChange() const { return mOnChange; }
-    void SetOnChange(TQNNotifyEvent Value) { mOnChange = std::move(Value); }
-    TQNStatusChangeEvent OnStatusChange() const { return mOnStatusChange; }
-    void SetOnStatusChange(TQNStatusChangeEvent Value) { mOnStatusChange = std::move(Value); }
-    TQNPaintTransientEvent OnPaintTransient() const { return mOnPaintTransient; }
-    void SetOnPaintTransient(TQNPaintTransientEvent Value);
-    TQNGutterGetTextEvent OnGutterGetText() const { return mOnGutterGetText; }
-    void SetOnGutterGetText(TQNGutterGetTextEvent Value);
     // Width of the gutter text column in pixels (0 hides it).
     void SetGutterTextWidth(int Pixels);
     // The gutter text column shows line numbers and is as wide as the line count needs (at
-    // least the width set above); the gutter-text event starts from the number and may change it.
+    // least the width set above); GutterTextWanted starts from the number and may change it.
     void SetGutterShowLineNumbers(bool Value);
     bool GutterShowLineNumbers() const { return bGutterLineNumbers; }
+    // Asks for the gutter texts on screen again (a GutterTextWanted listener that joined, left
+    // or changes its answers calls it).
     void InvalidateGutter();
     // Asks for the gutter text of one line again and shows it; nothing outside the text.
     void InvalidateGutterLine(int Line);
@@ -346,6 +343,25 @@ public:
     // Byte position in the control's UTF-8 buffer and back (for code that talks to QScintilla).
     int BytePosition(const TQNBufferCoord& Pos) const;
     TQNBufferCoord CoordOfBytePosition(int BytePos) const;
+
+signals:
+    // The text changed: once for each insertion or deletion, after the editor's own work on it.
+    void Changed();
+    // Caret, selection, modified mark, read-only state or top line changed (TQNStatusChange
+    // flags). Runs on every caret move and keystroke: listeners keep their work small.
+    void StatusChanged(unsigned Changes);
+    // A fold-range scan: listeners clear the marks of the lines they rescan and add theirs.
+    // FromLine and ToLine are the 0-based first and last lines changed since the last scan;
+    // LinesToScan is valid during the call only. Listeners run in connection order on the one
+    // list, so one that clears lines beyond its own marks (the folding add-on clears every line)
+    // connects before those that add marks of their own.
+    void FoldRangesWanted(TQNFoldRangeList& FoldRanges, const TQNLinesToScan& LinesToScan, int FromLine, int ToLine);
+    // Text shown in the gutter for Line: it starts as the line number while line numbers are
+    // shown (else empty) and each listener, in connection order, may change what the ones
+    // before it left; empty shows nothing.
+    void GutterTextWanted(int Line, QString& Text);
+    // Drawing on top of the text, with ttAfter once the text of a paint is drawn.
+    void PaintTransient(QPainter& Canvas, TQNTransientType Type);
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -401,6 +417,8 @@ private:
     void MoveShownFoldLevels(int Line, int LinesAdded);
     void ScheduleFoldScan(int FirstLine, int LastLine);
     void UpdateGutterTexts();
+    // Gutter texts are asked for only while line numbers are shown or someone listens.
+    bool GutterTextsWanted() const;
     void SetGutterLineText(int Line);
     QByteArray MarginText(int Line) const;
     // Line-number column wide enough for the line count's digits.
@@ -423,10 +441,9 @@ private:
     bool bLigatures = true;
 
     bool mCodeFolding = false;
-    TQNScanForFoldRangesEvent mOnScanForFoldRanges;
     TQNFoldRangeList mFoldRanges; // marks stay on their line numbers until a scan clears them or the line goes
     std::vector<TQNFoldRegion> mFoldRegions;
-    QTimer* mFoldScanTimer = nullptr;
+    TQNTimer* mFoldScanTimer = nullptr;
     int mFoldDirtyFrom = -1; // 0-based, -1: nothing changed since the last scan
     int mFoldDirtyTo = -1;
     bool bFoldScanDeferred = false;
@@ -437,10 +454,6 @@ private:
     int mFoldLevelsEditedFrom = 0;
     int mFoldLevelsEditedTo = -1;
 
-    TQNNotifyEvent mOnChange;
-    TQNStatusChangeEvent mOnStatusChange;
-    TQNPaintTransientEvent mOnPaintTransient;
-    TQNGutterGetTextEvent mOnGutterGetText;
     int mGutterTextWidth = 0;
     bool bGutterLineNumbers = false;
     int mGutterDigits = 0;
