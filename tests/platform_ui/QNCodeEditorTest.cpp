@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -288,6 +290,68 @@ TEST_F(CodeEditor, TheGutterShowsTheGradientAndAFoldedHeaderItsCollapsedLine)
     mEditor.SetSchemeColors(flat);
     const QImage image = mEditor.viewport()->grab().toImage();
     EXPECT_TRUE(PixelNear(image, 0, image.height() - 3, flat.GutterBackground, 0));
+}
+
+namespace {
+
+int MarginsWidth(TQNCodeEditor& Editor)
+{
+    int width = 0;
+    for (unsigned long margin = 0; margin < 5; ++margin)
+        width += static_cast<int>(Editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, margin));
+    return width;
+}
+
+} // namespace
+
+// A new editor is filled and its caret placed before a layout gives it its size; a gutter for
+// a long text in a large font is then wider than the whole control. What the first paint
+// shows starts at the text's left edge right of the gutter, with the caret in view; a sideways
+// scroll made once the editor is shown stays.
+TEST(CodeEditorFirstPaint, ShowsTheTextRightOfTheGutterWithTheCaretInView)
+{
+    const QString longLine = QStringLiteral("x").repeated(300);
+    const struct {
+        const char* Name;
+        TQNBufferCoord Caret;
+    } cases[] = {
+        {"caret at the start", {1, 1}},
+        {"caret far right", {280, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // As on a tab page: a child the page's layout sizes once the page is shown.
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto& editor = *new TQNCodeEditor(&page);
+        layout->addWidget(&editor);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(16);
+        editor.SetEditorFont(font);
+        editor.SetGutterShowLineNumbers(true);
+        editor.SetCodeFolding(true);
+        editor.SetText(QStringLiteral("first line\n") + longLine + QStringLiteral("\nshort\n").repeated(120000));
+        editor.SetCaretXY(c.Caret);
+        ASSERT_GT(MarginsWidth(editor), editor.viewport()->width()) << "the gutter fills the unsized control";
+
+        page.resize(700, 400);
+        page.show();
+        QApplication::processEvents();
+        const int textLeft = editor.RowColumnToPixels({1, 1}).x();
+        const int caretX = editor.RowColumnToPixels(c.Caret).x();
+        if (c.Caret.Char == 1) {
+            EXPECT_EQ(textLeft, MarginsWidth(editor) + editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINLEFT))
+                << "the text starts right of the gutter";
+        }
+        EXPECT_GE(caretX, MarginsWidth(editor));
+        EXPECT_LT(caretX, editor.viewport()->width());
+
+        // Scrolled by the user: later paints keep it.
+        editor.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 40UL);
+        editor.viewport()->repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 40);
+    }
 }
 
 TEST_F(CodeEditor, StylesFromTheHighlighterAndRestylesOnlyWhatChanged)

@@ -347,6 +347,16 @@ int TQNCodeEditor::MarginsWidth() const
     return width;
 }
 
+void TQNCodeEditor::PlaceCaretHorizontallyAfresh()
+{
+    if (WordWrap() || SendScintilla(SCI_GETXOFFSET) == 0)
+        return;
+    SendScintilla(SCI_SETXOFFSET, 0UL);
+    const long caretX = SendScintilla(SCI_POINTXFROMPOSITION, 0UL, SendScintilla(SCI_GETCURRENTPOS));
+    if (caretX < MarginsWidth() || caretX >= viewport()->width())
+        SendScintilla(SCI_SCROLLCARET);
+}
+
 bool TQNCodeEditor::PixelsToRowColumn(const QPoint& Point, TQNBufferCoord& Pos) const
 {
     if (Point.x() < MarginsWidth() || Point.y() < 0)
@@ -1036,6 +1046,13 @@ void TQNCodeEditor::mouseMoveEvent(QMouseEvent* Event)
 
 void TQNCodeEditor::paintEvent(QPaintEvent* Event)
 {
+    // Until the editor is first shown its size is not its own: a new editor is filled and its
+    // caret placed before its layout sizes it, and a gutter for a long text can be wider than
+    // the whole default-sized control. The control then scrolls the text sideways to show the
+    // caret in room it does not have, and keeps that scroll. What the user first sees is placed
+    // from the left edge, in the size it is shown in.
+    if (!std::exchange(bPainted, true))
+        PlaceCaretHorizontallyAfresh();
     QsciScintilla::paintEvent(Event);
     PaintSchemeExtras(Event->rect());
     if (mOnPaintTransient) {

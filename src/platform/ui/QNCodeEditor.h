@@ -396,6 +396,8 @@ private:
     void PaintCollapsedLines(QPainter& Painter, const QRect& Clip);
     // Width of the margins left of the text, in pixels.
     int MarginsWidth() const;
+    // Scrolls horizontally to show the caret from the text's left edge (see paintEvent).
+    void PlaceCaretHorizontallyAfresh();
     void ApplyFoldLevels();
     // Keeps the levels known to be shown in step with an edit at a 0-based line.
     void MoveShownFoldLevels(int Line, int LinesAdded);
@@ -467,5 +469,6 @@ private:
     TQNBufferCoord mLastCaret;
     int mLastTopLine = 1;
     bool mForcedModified = false;
+    bool bPainted = false;
     quint64 mTextVersion = 1;
 };
