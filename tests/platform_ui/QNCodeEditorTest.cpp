@@ -52,8 +52,8 @@ public:
             ++mRun;
     }
     bool GetEol() const override { return mRun == mLineLength + 1; }
-    int GetRange() const override { return mInComment ? 1 : 0; }
-    void SetRange(int Value) override { mInComment = Value == 1; }
+    int GetRange() const override { return mInComment ? CommentRange : 0; }
+    void SetRange(int Value) override { mInComment = Value == CommentRange; }
     void ResetRange() override { mInComment = false; }
     int GetTokenKind() const override { return mKind; }
     TQNHighlighterAttribute* GetTokenAttribute() const override
@@ -65,6 +65,8 @@ public:
 
     TQNHighlighterAttribute* mKey = nullptr;
     TQNHighlighterAttribute* mComment = nullptr;
+    // The range value of a line that ends inside a comment.
+    int CommentRange = 1;
 
 private:
     bool mInComment = false;
@@ -422,6 +424,40 @@ TEST_F(CodeEditor, EditsFarApartAreRestyledEachOnItsOwn)
     mEditor.StyleAll();
     EXPECT_EQ(mEditor.HighlighterAttributeAt({1, mEditor.LineCount() - 1}), h.mComment);
     EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 10}), h.mKey);
+}
+
+// A text of several hundred KB is styled in runs; the range values a highlighter gives may be
+// any int, whether they fit a byte or not, also once the text has lines of both.
+TEST_F(CodeEditor, LongTextsAreStyledRightWhateverTheRangeValues)
+{
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += i == 20000   ? QStringLiteral("abc <open\n")
+                : i == 20100 ? QStringLiteral("x> KEY\n")
+                             : QStringLiteral("abc KEY def\n");
+    for (const int range : {1, 255, 256, 70000, -3}) {
+        SCOPED_TRACE(range);
+        TTestHighlighter h;
+        h.CommentRange = range;
+        mEditor.SetText(text);
+        mEditor.SetHighlighter(&h);
+        mEditor.StyleAll();
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 20000}), h.mKey);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 20001}), h.mComment);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 20100}), h.mComment);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({4, 20101}), h.mKey);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 40000}), h.mKey);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({1, 40000}), nullptr);
+
+        // Closing the comment early restyles up to the line whose range is as before.
+        mEditor.ResetStyledLineCount();
+        mEditor.ReplaceRange({10, 20001}, {10, 20001}, QStringLiteral(">"));
+        mEditor.StyleAll();
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 20050}), h.mKey);
+        EXPECT_LE(mEditor.StyledLineCount(), 110);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 30000}), h.mKey);
+        mEditor.SetHighlighter(nullptr);
+    }
 }
 
 TEST_F(CodeEditor, AHighlighterDestroyedFirstIsDropped)
