@@ -542,10 +542,90 @@ TEST_F(CodeEditor, PaintTransientAndGutterTextAreCalled)
     EXPECT_GT(afterPaints, 0);
     ASSERT_GE(gutterLines.size(), 3u);
     EXPECT_EQ(std::vector<int>(gutterLines.begin(), gutterLines.begin() + 3), (std::vector<int>{1, 2, 3}));
-    char buffer[16] = {};
-    mEditor.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, 1UL, static_cast<void*>(buffer));
-    EXPECT_STREQ(buffer, "20");
+    EXPECT_EQ(mEditor.GutterText(2), QStringLiteral("20"));
     mEditor.SetOnPaintTransient(nullptr);
+}
+
+namespace {
+
+// The gutter column (the control's first margin) of an editor as painted.
+QImage GutterImage(TQNCodeEditor& Editor)
+{
+    const int width = static_cast<int>(Editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL));
+    return Editor.viewport()->grab(QRect(0, 0, width, Editor.viewport()->height())).toImage();
+}
+
+} // namespace
+
+// The gutter texts look as the control draws a margin's text (the same font, colour, place
+// and baseline, also with a larger font, extra ascent and zoom), and the control keeps none of
+// them: the texts of a long text's last lines cost no memory for every line above them.
+TEST(CodeEditorGutter, TextsLookAsTheControlsOwnAndAreKeptNowhere)
+{
+    QString text;
+    for (int line = 1; line <= 30000; ++line)
+        text += QStringLiteral("line %1\n").arg(line);
+    const struct {
+        const char* Name;
+        int PointSize;
+        int ExtraAscent;
+        int Zoom;
+    } cases[] = {
+        {"default", 0, 0, 0},
+        {"larger font, extra ascent", 15, 3, 0},
+        {"zoomed", 11, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Ours: line numbers and a handler that marks every third line.
+        TQNCodeEditor ours;
+        // The control's: the same texts set as its margin texts.
+        TQNCodeEditor controls;
+        for (TQNCodeEditor* editor : {&ours, &controls}) {
+            QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            if (c.PointSize > 0)
+                font.setPointSize(c.PointSize);
+            editor->SetEditorFont(font);
+            editor->SetEditorColors(QColor::fromRgb(0xE0E0E0), QColor::fromRgb(0x202020));
+            TQNEditorSchemeColors colors;
+            colors.GutterBackground = QColor::fromRgb(0x101840);
+            colors.GutterForeground = QColor::fromRgb(0xC0C0A0);
+            editor->SetSchemeColors(colors);
+            editor->SendScintilla(QsciScintillaBase::SCI_SETEXTRAASCENT, static_cast<unsigned long>(c.ExtraAscent));
+            editor->SendScintilla(QsciScintillaBase::SCI_SETZOOM, static_cast<unsigned long>(c.Zoom));
+            editor->SetText(text);
+            editor->resize(500, 300);
+            editor->show();
+        }
+        ours.SetGutterShowLineNumbers(true);
+        ours.SetOnGutterGetText([](TQNCodeEditor&, int Line, QString& Text) {
+            if (Line % 3 == 0)
+                Text += QLatin1Char('*');
+        });
+        controls.SetGutterTextWidth(static_cast<int>(ours.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL)));
+        for (const int top : {1, 29950}) {
+            SCOPED_TRACE(top);
+            for (TQNCodeEditor* editor : {&ours, &controls})
+                editor->SetTopLine(top);
+            for (int line = top; line <= std::min(top + 40, controls.LineCount()); ++line) {
+                const QByteArray shown = ours.GutterText(line).toUtf8();
+                controls.SendScintilla(QsciScintillaBase::SCI_MARGINSETTEXT, static_cast<unsigned long>(line - 1),
+                                       shown.constData());
+                controls.SendScintilla(QsciScintillaBase::SCI_MARGINSETSTYLE, static_cast<unsigned long>(line - 1),
+                                       long(QsciScintillaBase::STYLE_LINENUMBER));
+            }
+            QApplication::processEvents();
+            const QImage painted = GutterImage(ours);
+            EXPECT_EQ(painted, GutterImage(controls));
+            int inked = 0;
+            for (int x = 0; x < painted.width(); ++x)
+                inked += painted.pixelColor(x, ours.RowColumnToPixels({1, top}).y() + ours.LineHeight() / 2) !=
+                         QColor::fromRgb(0x101840);
+            EXPECT_GT(inked, 0) << "the top line's number is drawn";
+        }
+        // Line 29950, shown last, has no text of the control's.
+        EXPECT_EQ(ours.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, 29949UL, static_cast<void*>(nullptr)), 0);
+    }
 }
 
 namespace {

@@ -20,11 +20,11 @@
 #include <limits>
 #include <utility>
 
+using QNCodeEditorPrivate::GutterTextMargin;
 using QNCodeEditorPrivate::U;
 
 namespace {
 
-constexpr int GutterTextMargin = 0;
 constexpr int SymbolMargin = 1;
 constexpr int FoldMargin = 2;
 constexpr int MarginCount = 5;
@@ -845,8 +845,6 @@ void TQNCodeEditor::HandleUpdateUi(int Updated)
         changes |= scTopLine;
         mLastTopLine = top;
     }
-    if (Updated & (SC_UPDATE_CONTENT | SC_UPDATE_V_SCROLL))
-        UpdateGutterTexts();
     NotifyStatus(changes);
 }
 
@@ -854,97 +852,6 @@ void TQNCodeEditor::SetOnPaintTransient(TQNPaintTransientEvent Value)
 {
     mOnPaintTransient = std::move(Value);
     viewport()->update();
-}
-
-void TQNCodeEditor::SetOnGutterGetText(TQNGutterGetTextEvent Value)
-{
-    mOnGutterGetText = std::move(Value);
-    InvalidateGutter();
-}
-
-void TQNCodeEditor::SetGutterTextWidth(int Pixels)
-{
-    mGutterTextWidth = std::max(0, Pixels);
-    mGutterDigits = 0;
-    UpdateGutterWidth();
-}
-
-void TQNCodeEditor::SetGutterShowLineNumbers(bool Value)
-{
-    if (bGutterLineNumbers == Value)
-        return;
-    bGutterLineNumbers = Value;
-    mGutterDigits = 0;
-    UpdateGutterWidth();
-    InvalidateGutter();
-}
-
-void TQNCodeEditor::UpdateGutterWidth()
-{
-    if (!bGutterLineNumbers) {
-        SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), long(mGutterTextWidth));
-        return;
-    }
-    int digits = 2;
-    for (int count = LineCount(); count >= 100; count /= 10)
-        ++digits;
-    if (digits == mGutterDigits)
-        return;
-    mGutterDigits = digits;
-    const QByteArray sample(digits, '9');
-    const int textWidth = static_cast<int>(
-        SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER), sample.constData()));
-    // A little room on both sides of the numbers, as a classic gutter leaves.
-    const int width = std::max(mGutterTextWidth, textWidth + 12);
-    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), long(width));
-}
-
-void TQNCodeEditor::InvalidateGutter()
-{
-    SendScintilla(SCI_MARGINTEXTCLEARALL);
-    UpdateGutterTexts();
-}
-
-void TQNCodeEditor::InvalidateGutterLine(int Line)
-{
-    if (Line < 1 || Line > LineCount() || (!mOnGutterGetText && !bGutterLineNumbers))
-        return;
-    SetGutterLineText(Line);
-}
-
-void TQNCodeEditor::SetGutterLineText(int Line)
-{
-    QString text = bGutterLineNumbers ? QString::number(Line) : QString();
-    if (mOnGutterGetText)
-        mOnGutterGetText(*this, Line, text);
-    const QByteArray bytes = text.toUtf8();
-    // Setting a margin text repaints its row even when nothing changed, and the gutter texts on
-    // screen are refreshed after every edit: an unchanged row is left alone, so that a keystroke
-    // repaints the rows it changed and not the whole gutter's height.
-    if (SendScintilla(SCI_MARGINGETSTYLE, U(Line - 1)) == STYLE_LINENUMBER && MarginText(Line) == bytes)
-        return;
-    SendScintilla(SCI_MARGINSETTEXT, U(Line - 1), bytes.constData());
-    SendScintilla(SCI_MARGINSETSTYLE, U(Line - 1), long(STYLE_LINENUMBER));
-}
-
-QByteArray TQNCodeEditor::MarginText(int Line) const
-{
-    QByteArray bytes(static_cast<qsizetype>(SendScintilla(SCI_MARGINGETTEXT, U(Line - 1), static_cast<void*>(nullptr))),
-                     Qt::Uninitialized);
-    if (!bytes.isEmpty())
-        SendScintilla(SCI_MARGINGETTEXT, U(Line - 1), static_cast<void*>(bytes.data()));
-    return bytes;
-}
-
-void TQNCodeEditor::UpdateGutterTexts()
-{
-    if (!mOnGutterGetText && !bGutterLineNumbers)
-        return;
-    // Only the lines on screen: the margin text of lines scrolled into view is filled then.
-    const int first = TopLine();
-    const int last = BottomLine();
-    for (int line = first; line <= last; ++line)
-        SetGutterLineText(line);
 }
 
 bool TQNCodeEditor::KeyTakenByHandlers(TQNKeyHandlers& Handlers, QKeyEvent* Event)
@@ -1054,6 +961,7 @@ void TQNCodeEditor::paintEvent(QPaintEvent* Event)
     if (!std::exchange(bPainted, true))
         PlaceCaretHorizontallyAfresh();
     QsciScintilla::paintEvent(Event);
+    PaintGutterTexts(Event->rect());
     PaintSchemeExtras(Event->rect());
     if (mOnPaintTransient) {
         QPainter painter(viewport());

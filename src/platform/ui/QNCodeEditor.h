@@ -294,8 +294,12 @@ public:
     // least the width set above); the gutter-text event starts from the number and may change it.
     void SetGutterShowLineNumbers(bool Value);
     bool GutterShowLineNumbers() const { return bGutterLineNumbers; }
+    // The text the gutter shows for Line: its number when line numbers are on (else empty),
+    // as the gutter-text event leaves it.
+    QString GutterText(int Line);
+    // The gutter texts are asked for while the gutter is painted, for the rows painted: these
+    // repaint all of them, or one line's (nothing outside the text).
     void InvalidateGutter();
-    // Asks for the gutter text of one line again and shows it; nothing outside the text.
     void InvalidateGutterLine(int Line);
 
     // The pop-up menu shown on a context-menu request (right button or menu key) in place of
@@ -402,11 +406,12 @@ private:
     // Keeps the levels known to be shown in step with an edit at a 0-based line.
     void MoveShownFoldLevels(int Line, int LinesAdded);
     void ScheduleFoldScan(int FirstLine, int LastLine);
-    void UpdateGutterTexts();
-    void SetGutterLineText(int Line);
-    QByteArray MarginText(int Line) const;
     // Line-number column wide enough for the line count's digits.
     void UpdateGutterWidth();
+    // The gutter texts of the rows in Clip, drawn as the control draws a margin's text.
+    void PaintGutterTexts(const QRect& Clip);
+    // The font the control draws Style with.
+    QFont ControlStyleFont(int Style) const;
     void ApplyBracketStyle();
     int ClampedBytePosition(const TQNBufferCoord& Pos) const;
     // Plug-ins are called from a snapshot: one may remove another (or itself) meanwhile.

@@ -5,6 +5,9 @@
 
 namespace QNCodeEditorPrivate {
 
+// The control's margin that shows the gutter texts (line numbers), the leftmost.
+constexpr int GutterTextMargin = 0;
+
 // Scintilla takes positions and counts as unsigned long; ours are signed and never below 0.
 inline unsigned long U(long Value)
 {
