@@ -501,6 +501,7 @@ void TQNCodeEditor::SetEditorColors(const QColor& Text, const QColor& Background
 
 void TQNCodeEditor::ApplyStyles()
 {
+    ++mStylesVersion;
     // The control makes its fonts from the family alone: without ligatures, it gets a copy of
     // the font that has none.
     const QByteArray family = (bLigatures ? mFont.family() : QNLigatureFreeFamily(mFont.family())).toUtf8();

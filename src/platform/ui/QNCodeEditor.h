@@ -21,6 +21,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QColor>
+#include <QFont>
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
@@ -29,6 +30,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -412,6 +414,16 @@ private:
     void PaintGutterTexts(const QRect& Clip);
     // The font the control draws Style with.
     QFont ControlStyleFont(int Style) const;
+    // The font and baseline of the gutter texts as the control would draw them now.
+    struct TGutterTextLook {
+        QFont Font;
+        int Baseline = 0;
+        quint64 StylesVersion = 0;
+        long Zoom = 0;
+        long ExtraAscent = 0;
+        int Dpi = 0;
+    };
+    const TGutterTextLook& GutterTextLook();
     void ApplyBracketStyle();
     int ClampedBytePosition(const TQNBufferCoord& Pos) const;
     // Plug-ins are called from a snapshot: one may remove another (or itself) meanwhile.
@@ -451,6 +463,10 @@ private:
     int mGutterTextWidth = 0;
     bool bGutterLineNumbers = false;
     int mGutterDigits = 0;
+    // Grows with every change of the styles' fonts (ApplyStyles).
+    quint64 mStylesVersion = 0;
+    // The gutter texts' font and baseline, and what they were made for.
+    std::optional<TGutterTextLook> mGutterTextLook;
     QColor mBracketText;
     QColor mBracketBackground;
 

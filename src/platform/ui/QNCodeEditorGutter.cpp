@@ -132,26 +132,44 @@ QFont TQNCodeEditor::ControlStyleFont(int Style) const
     return font;
 }
 
+const TQNCodeEditor::TGutterTextLook& TQNCodeEditor::GutterTextLook()
+{
+    const long zoom = SendScintilla(SCI_GETZOOM);
+    const long extraAscent = SendScintilla(SCI_GETEXTRAASCENT);
+    const int dpi = viewport()->logicalDpiY();
+    if (mGutterTextLook && mGutterTextLook->StylesVersion == mStylesVersion && mGutterTextLook->Zoom == zoom &&
+        mGutterTextLook->ExtraAscent == extraAscent && mGutterTextLook->Dpi == dpi)
+        return *mGutterTextLook;
+    TGutterTextLook look;
+    look.Font = ControlStyleFont(STYLE_LINENUMBER);
+    // The control puts every row's baseline at the largest whole ascent of the fonts of its
+    // styles, below the extra ascent.
+    int ascent = 1;
+    for (int style = 0; style <= STYLE_LASTPREDEFINED; ++style) {
+        const QFont styleFont = style == STYLE_LINENUMBER ? look.Font : ControlStyleFont(style);
+        ascent = std::max(ascent, static_cast<int>(QFontMetricsF(styleFont, viewport()).ascent()));
+    }
+    look.Baseline = ascent + static_cast<int>(extraAscent);
+    look.StylesVersion = mStylesVersion;
+    look.Zoom = zoom;
+    look.ExtraAscent = extraAscent;
+    look.Dpi = dpi;
+    mGutterTextLook = std::move(look);
+    return *mGutterTextLook;
+}
+
 void TQNCodeEditor::PaintGutterTexts(const QRect& Clip)
 {
     const int width = static_cast<int>(SendScintilla(SCI_GETMARGINWIDTHN, U(GutterTextMargin)));
     if (width <= 0 || Clip.left() >= width || (!mOnGutterGetText && !bGutterLineNumbers))
         return;
-    const QFont font = ControlStyleFont(STYLE_LINENUMBER);
-    const QFontMetricsF metrics(font, viewport());
-    // The control puts every row's baseline at the largest whole ascent of the fonts of its
-    // styles, below the extra ascent.
-    int ascent = 1;
-    for (int style = 0; style <= STYLE_LASTPREDEFINED; ++style) {
-        const QFont styleFont = style == STYLE_LINENUMBER ? font : ControlStyleFont(style);
-        ascent = std::max(ascent, static_cast<int>(QFontMetricsF(styleFont, viewport()).ascent()));
-    }
-    const int baseline = ascent + static_cast<int>(SendScintilla(SCI_GETEXTRAASCENT));
+    const TGutterTextLook& look = GutterTextLook();
+    const QFontMetricsF metrics(look.Font, viewport());
     const int height = LineHeight();
 
     QPainter painter(viewport());
     painter.setClipRect(QRect(0, 0, width, viewport()->height()) & Clip);
-    painter.setFont(font);
+    painter.setFont(look.Font);
     painter.setPen(ColorOfControl(SendScintilla(SCI_STYLEGETFORE, U(STYLE_LINENUMBER))));
     // The rows on screen (a folded region takes none), each line once however many rows it
     // wraps into: its text stands on its first row.
@@ -172,6 +190,6 @@ void TQNCodeEditor::PaintGutterTexts(const QRect& Clip)
         if (text.isEmpty())
             continue;
         const int textWidth = static_cast<int>(metrics.horizontalAdvance(text));
-        painter.drawText(QPointF(width - textWidth - MarginTextRightRoom, top + baseline), text);
+        painter.drawText(QPointF(width - textWidth - MarginTextRightRoom, top + look.Baseline), text);
     }
 }
