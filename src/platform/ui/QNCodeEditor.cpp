@@ -28,8 +28,10 @@ namespace {
 constexpr int SymbolMargin = 1;
 constexpr int FoldMargin = 2;
 constexpr int MarginCount = 5;
-// Bytes of room for edits that a new text gets beside an eighth of its size.
+// Room for edits beside a new text: an eighth of its size, at most MaxProportionalRoomBytes,
+// and EditRoomBytes more. The text's styles get as much room again.
 constexpr qsizetype EditRoomBytes = 64 * 1024;
+constexpr qsizetype MaxProportionalRoomBytes = 1024 * 1024;
 
 
 // Style changes are ours; their notifications would only cost time.
@@ -127,8 +129,10 @@ void TQNCodeEditor::SetUtf8Text(const QByteArray& Value)
         SendScintilla(SCI_CLEARALL);
         // Room for typing beside the text: when the control's buffer is full, it moves the
         // whole text (and its styles) into a larger one, which for a text of 20 MB stalls the
-        // keystroke that fills it.
-        SendScintilla(SCI_ALLOCATE, U(bytes.size() + bytes.size() / 8 + EditRoomBytes));
+        // keystroke that fills it. A megabyte is a long session's typing; more would only
+        // hold memory for a huge text.
+        const qsizetype room = std::min(bytes.size() / 8, MaxProportionalRoomBytes) + EditRoomBytes;
+        SendScintilla(SCI_ALLOCATE, U(bytes.size() + room));
         if (!bytes.isEmpty())
             SendScintilla(SCI_APPENDTEXT, U(bytes.size()), bytes.constData());
     });
