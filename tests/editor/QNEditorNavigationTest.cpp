@@ -240,7 +240,10 @@ TEST_F(Navigation, TheCopyOfTheLinesLastsWhileCtrlIsDown)
     } cases[] = {
         {"Ctrl up", [this] { QTest::keyRelease(&mEditor, Qt::Key_Control); }},
         {"a move without Ctrl", [this] { Hover(Find(QStringLiteral("Bar()"), 1)); }},
-        {"an edit", [this] { mEditor.ReplaceRange({1, 1}, {1, 1}, QStringLiteral(" ")); }},
+        {"an edit",
+         [this] {
+             mEditor.ReplaceRange({1, 1}, {1, 1}, QStringLiteral(" "));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <utility>
 
+using QNCodeEditorPrivate::ForEachLineOnScreen;
 using QNCodeEditorPrivate::GutterTextMargin;
 using QNCodeEditorPrivate::U;
 
@@ -171,25 +172,16 @@ void TQNCodeEditor::PaintGutterTexts(const QRect& Clip)
     painter.setClipRect(QRect(0, 0, width, viewport()->height()) & Clip);
     painter.setFont(look.Font);
     painter.setPen(ColorOfControl(SendScintilla(SCI_STYLEGETFORE, U(STYLE_LINENUMBER))));
-    // The rows on screen (a folded region takes none), each line once however many rows it
-    // wraps into: its text stands on its first row.
-    const long firstRow = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-    const long lastRow = firstRow + SendScintilla(SCI_LINESONSCREEN);
-    const long lineCount = SendScintilla(SCI_GETLINECOUNT);
-    long previous = -1;
-    for (long row = firstRow; row <= lastRow; ++row) {
-        const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, U(row));
-        if (line == previous || line >= lineCount)
-            continue;
-        previous = line;
+    // A line's text stands on its first row.
+    ForEachLineOnScreen(*this, [&](long line) {
         const int top =
             static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, SendScintilla(SCI_POSITIONFROMLINE, U(line))));
         if (top > Clip.bottom() || top + height <= Clip.top())
-            continue;
+            return;
         const QString text = GutterText(static_cast<int>(line) + 1);
         if (text.isEmpty())
-            continue;
+            return;
         const int textWidth = static_cast<int>(metrics.horizontalAdvance(text));
         painter.drawText(QPointF(width - textWidth - MarginTextRightRoom, top + look.Baseline), text);
-    }
+    });
 }

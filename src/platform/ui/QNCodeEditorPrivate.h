@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the sources of TQNCodeEditor (QNCodeEditor*.cpp); not for other units.
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <algorithm>
 
 namespace QNCodeEditorPrivate {
@@ -12,6 +14,24 @@ constexpr int GutterTextMargin = 0;
 inline unsigned long U(long Value)
 {
     return static_cast<unsigned long>(std::max(0L, Value));
+}
+
+// Calls Visit with each 0-based line that has a row on screen (a folded region takes none),
+// once however many rows it wraps into.
+template <class TVisit>
+void ForEachLineOnScreen(const QsciScintillaBase& Editor, TVisit&& Visit)
+{
+    const long firstRow = Editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long lastRow = firstRow + Editor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    const long lineCount = Editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    long previous = -1;
+    for (long row = firstRow; row <= lastRow; ++row) {
+        const long line = Editor.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, U(row));
+        if (line == previous || line >= lineCount)
+            continue;
+        previous = line;
+        Visit(line);
+    }
 }
 
 } // namespace QNCodeEditorPrivate
