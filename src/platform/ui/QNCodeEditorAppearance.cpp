@@ -157,7 +157,7 @@ void TQNCodeEditor::PaintCollapsedLines(QPainter& Painter, const QRect& Clip)
     Painter.save();
     Painter.setPen(Opaque(mSchemeColors.CollapsedLine));
     const int height = LineHeight();
-    ForEachLineOnScreen(*this, [&](long line) {
+    ForEachLineOnScreen(*this, Clip.top(), Clip.bottom(), [&](long line) {
         if (!(SendScintilla(SCI_GETFOLDLEVEL, U(line)) & SC_FOLDLEVELHEADERFLAG) ||
             SendScintilla(SCI_GETFOLDEXPANDED, U(line)))
             return;

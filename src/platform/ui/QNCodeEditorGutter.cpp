@@ -173,7 +173,7 @@ void TQNCodeEditor::PaintGutterTexts(const QRect& Clip)
     painter.setFont(look.Font);
     painter.setPen(ColorOfControl(SendScintilla(SCI_STYLEGETFORE, U(STYLE_LINENUMBER))));
     // A line's text stands on its first row.
-    ForEachLineOnScreen(*this, [&](long line) {
+    ForEachLineOnScreen(*this, Clip.top(), Clip.bottom(), [&](long line) {
         const int top =
             static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, SendScintilla(SCI_POSITIONFROMLINE, U(line))));
         if (top > Clip.bottom() || top + height <= Clip.top())
