@@ -265,8 +265,8 @@ void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
         ClearItems();
         mItemsDocument = document;
         mItemTexts.SetBlockSize(16 * 1024);
-        // Each distinct text once: a long script repeats its declarations.
-        TQNEqualTexts texts(mItemTexts);
+        // Each distinct display text once: a long script repeats its declarations.
+        TQNEqualTexts displayTexts(mItemTexts);
         for (const auto& symbol : parsed->Symbols) {
             if (symbol->Kind != uskFunction && symbol->Kind != uskState)
                 continue;
@@ -274,9 +274,9 @@ void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
             item->Kind = symbol->Kind == uskState ? mnikState : mnikMethod;
             // Own copies: a long text's parse is made and freed on a worker, and strings
             // shared with it would keep its memory pages from going back to the system.
-            item->Name = texts.Keep(symbol->Name);
-            item->StateName = texts.Keep(symbol->OwnerStateName());
-            item->DisplayText = texts.Keep(BuildDisplayText(*symbol));
+            item->Name = mItemTexts.Keep(symbol->Name);
+            item->StateName = mItemTexts.Keep(symbol->OwnerStateName());
+            item->DisplayText = displayTexts.Keep(BuildDisplayText(*symbol));
             item->Line = symbol->Line;
             item->Column = symbol->Column;
             item->EndLine = symbol->Line;
