@@ -310,7 +310,7 @@ TEST_F(Document, AKeystrokeRepaintsTheRowItChangesOnly)
     EXPECT_EQ(edit->LineText(100), QStringLiteral("    Log(\"count\" $ Count 100y);"));
 }
 
-// The case: a script of six-digit line numbers opened with a larger editor font, whose
+// A script of six-digit line numbers opened with a larger editor font, whose
 // gutter is wider than the new editor before the tab's layout sizes it. The first paint shows
 // line 1 from its first character, right of the gutter.
 TEST_F(Document, ALongScriptInALargeFontStartsRightOfTheGutterInTheFirstPaint)
