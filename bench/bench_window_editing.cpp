@@ -10,7 +10,9 @@
 // pause_cpu_ms, the window thread's processor time from the last key until the process has been
 // quiet for a while (work on worker threads is not counted: the window goes on meanwhile).
 // Memory is the process's resident size: rss_MB grown by the open window, peak_MB the highest
-// growth on the way.
+// growth on the way. The 20 MB script is then shown at its end (Ctrl+End, as the user jumps
+// there) until the process is quiet: end_rss_MB is the window's growth after that, jump_MB
+// what the jump added to it and jump_ms the wall time from the key to an idle window.
 #include "BenchApplication.h"
 #include "QNCodeEditor.h"
 #include "QNMainSettings.h"
@@ -150,13 +152,30 @@ std::unique_ptr<TfrmMain> OpenWindow(const QString& Path)
     return window;
 }
 
-void OpenScript(benchmark::State& State, const QString& Name)
+// Sends Ctrl+End to the editor and runs until the process is quiet; returns the wall time
+// until the window was idle, in ms.
+double JumpToEnd(TQNCodeEditor* Editor)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(Editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(Editor, &release);
+    const double ms = RunUntilIdle(timer);
+    RunUntilQuiet();
+    return ms;
+}
+
+void OpenScript(benchmark::State& State, const QString& Name, bool bJumpToEnd = false)
 {
     const QString path = Scripts().Path(Name);
     double rssGrowth = 0;
     double peakGrowth = 0;
     double settleCpu = 0;
     double openCpu = 0;
+    double jumpMs = 0;
+    double endRssGrowth = 0;
     int lines = 0;
     for (auto _ : State) {
         RunUntilQuiet();
@@ -173,7 +192,12 @@ void OpenScript(benchmark::State& State, const QString& Name)
         settleCpu = RunUntilQuiet();
         rssGrowth = StatusMB("VmRSS") - rssBefore;
         peakGrowth = StatusMB("VmHWM") - rssBefore;
-        lines = window->DocumentManager()->ActiveEditor()->LineCount();
+        TQNCodeEditor* editor = window->DocumentManager()->ActiveEditor();
+        lines = editor->LineCount();
+        if (bJumpToEnd) {
+            jumpMs = JumpToEnd(editor);
+            endRssGrowth = StatusMB("VmRSS") - rssBefore;
+        }
         window.reset();
     }
     State.counters["lines"] = lines;
@@ -181,6 +205,11 @@ void OpenScript(benchmark::State& State, const QString& Name)
     State.counters["peak_MB"] = peakGrowth;
     State.counters["open_cpu_ms"] = openCpu;
     State.counters["settle_cpu_ms"] = settleCpu;
+    if (bJumpToEnd) {
+        State.counters["end_rss_MB"] = endRssGrowth;
+        State.counters["jump_MB"] = endRssGrowth - rssGrowth;
+        State.counters["jump_ms"] = jumpMs;
+    }
 }
 
 void TypeInScript(benchmark::State& State, const QString& Name)
@@ -243,7 +272,7 @@ BENCHMARK(BM_TypeInLargeScript)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 static void BM_OpenHugeScript(benchmark::State& State)
 {
-    OpenScript(State, Scripts().Huge);
+    OpenScript(State, Scripts().Huge, true);
 }
 BENCHMARK(BM_OpenHugeScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -54,6 +54,16 @@ bool TQNSymbolResolver::GetLiveParsedFile(const QString& AFileName, const QStrin
     return true;
 }
 
+void TQNSymbolResolver::ReleaseLiveParse()
+{
+    mLiveParsedFile.reset();
+    mLiveSourceFileName.clear();
+    mLiveSourceLines = QStringList();
+    mLacksLocalFileName.clear();
+    mLacksLocalLines = QStringList();
+    mLacksLocalName.clear();
+}
+
 void TQNSymbolResolver::SetLiveTextLacksLocal(const QString& AFileName, const QStringList& Lines,
                                               const QString& LowerName)
 {

@@ -75,6 +75,10 @@ public:
     // lower-case name, as a caller that holds a parse of the same text knows: looking for the
     // name among the locals then makes no parse. Holds until the next call.
     void SetLiveTextLacksLocal(const QString& AFileName, const QStringList& Lines, const QString& LowerName);
+    // Forgets the live parse, the lines it was made from and what SetLiveTextLacksLocal was
+    // told: a caller done with a text lets them go (for a script of a million lines, hundreds
+    // of MB). The next call that needs the live parse makes it again.
+    void ReleaseLiveParse();
     // Parses made since creation (for tests and tuning).
     int LiveParseCount() const { return mLiveParseCount; }
 

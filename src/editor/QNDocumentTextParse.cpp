@@ -1,6 +1,7 @@
 #include "QNDocumentTextParse.h"
 
 #include "QNCodeEditor.h"
+#include "QNFreeMemory.h"
 #include "QNParser.h"
 #include "QNSymbols.h"
 
@@ -11,20 +12,13 @@
 #include <thread>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
-// Frees a parse and gives its pages back to the system: a parse of a long text is made on the
-// worker, and the allocator would otherwise keep the worker's freed hundreds of MB for itself.
+// Frees a parse and gives its pages back to the system.
 void FreeParse(TQNParsedFile* Parsed)
 {
     delete Parsed;
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    QNReturnFreeMemory();
 }
 
 bool HasLoneCr(std::u16string_view Text)
@@ -252,9 +246,8 @@ void TQNDocumentTextParse::StartWorker()
             // heap, where no later allocation of the window's would reuse it: it goes back to
             // the system here, once per long parse.
             result->Parsed->ShareEqualTexts();
-#ifdef __GLIBC__
-            malloc_trim(0);
-#endif
+            result->Parsed->ReleaseSpareRoom();
+            QNReturnFreeMemory();
             {
                 const std::lock_guard lock(worker->Lock);
                 worker->Finished.push_back(std::move(result));
@@ -287,6 +280,10 @@ void TQNDocumentTextParse::Deliver(const std::shared_ptr<TResult>& Result)
     if (Result->Parsed) {
         TQNParsedFile* stale = Result->Parsed.release();
         RunOnWorker([stale] { FreeParse(stale); });
+    } else if (bCurrent) {
+        // What was made from the parse here (folding, the method navigator) is in place, and
+        // what making it took is free.
+        QNReturnFreeMemory();
     }
     if (bQueued && mEditor) {
         bQueued = false;

@@ -105,8 +105,17 @@ void TQNEditorActiveBracketPlugin::DropCheckpointsAfter(int Line)
 {
     // Checkpoint k holds the state at line k * CheckpointLines + 1, which only earlier lines make.
     const std::size_t keep = Line < 1 ? 0 : static_cast<std::size_t>((Line - 1) / CheckpointLines + 1);
-    if (mCheckpoints.size() > keep)
-        mCheckpoints.resize(keep);
+    if (mCheckpointEnds.size() > keep) {
+        mCheckpointEnds.resize(keep);
+        mCheckpointItems.resize(CheckpointBegin(keep));
+    }
+}
+
+void TQNEditorActiveBracketPlugin::LoadCheckpoint(std::size_t Checkpoint, std::vector<TQNBracketStackItem>& Stack) const
+{
+    const auto items = mCheckpointItems.begin();
+    Stack.assign(items + static_cast<std::ptrdiff_t>(CheckpointBegin(Checkpoint)),
+                 items + static_cast<std::ptrdiff_t>(mCheckpointEnds[Checkpoint]));
 }
 
 void TQNEditorActiveBracketPlugin::LinesInserted(int FirstLine, int)
@@ -182,25 +191,28 @@ bool TQNEditorActiveBracketPlugin::FindEnclosingOpeningBracket(TQNBufferCoord& P
     mEditor->StyleThroughLine(caret.Line);
     const TQNHighlighterBase* highlighter = mEditor->Highlighter();
     if (highlighter != mCheckpointHighlighter) {
-        mCheckpoints.clear();
+        mCheckpointItems.clear();
+        mCheckpointEnds.clear();
         mCheckpointHighlighter = highlighter;
     }
     mCommentAttribute = highlighter ? highlighter->GetDefaultAttribute(SYN_ATTR_COMMENT) : nullptr;
     mStringAttribute = highlighter ? highlighter->GetDefaultAttribute(SYN_ATTR_STRING) : nullptr;
 
     auto lineStart = [this](int Line) { return mEditor->BytePosition({1, Line}); };
-    if (mCheckpoints.empty()) {
-        mCheckpoints.emplace_back();
-        mCheckpoints.back().reserve(InitialStackCapacity);
-    }
+    if (mCheckpointEnds.empty())
+        mCheckpointEnds.push_back(0); // nothing is open before the first line
     const std::size_t wanted = static_cast<std::size_t>((caret.Line - 1) / CheckpointLines);
-    while (mCheckpoints.size() <= wanted) {
-        std::vector<TQNBracketStackItem> next = mCheckpoints.back();
-        const int firstLine = static_cast<int>(mCheckpoints.size() - 1) * CheckpointLines + 1;
-        ScanBrackets(lineStart(firstLine), lineStart(firstLine + CheckpointLines), next);
-        mCheckpoints.push_back(std::move(next));
+    std::vector<TQNBracketStackItem> stack;
+    stack.reserve(InitialStackCapacity);
+    while (mCheckpointEnds.size() <= wanted) {
+        const std::size_t last = mCheckpointEnds.size() - 1;
+        LoadCheckpoint(last, stack);
+        const int firstLine = static_cast<int>(last) * CheckpointLines + 1;
+        ScanBrackets(lineStart(firstLine), lineStart(firstLine + CheckpointLines), stack);
+        mCheckpointItems.insert(mCheckpointItems.end(), stack.begin(), stack.end());
+        mCheckpointEnds.push_back(mCheckpointItems.size());
     }
-    std::vector<TQNBracketStackItem> stack = mCheckpoints[wanted];
+    LoadCheckpoint(wanted, stack);
     const int caretByte = mEditor->BytePosition(caret);
     ScanBrackets(lineStart(static_cast<int>(wanted) * CheckpointLines + 1), caretByte, stack);
     if (stack.empty())

@@ -16,6 +16,7 @@
 #include "QNColor.h"
 #include "QNEditorPlugin.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -100,8 +101,17 @@ private:
     bool bHaveActivePair = false;
     bool bUpdating = false;
     bool bColorsConfigured = false;
-    // Checkpoint k: the stack at the start of line k * CheckpointLines + 1.
-    std::vector<std::vector<TQNBracketStackItem>> mCheckpoints;
+    // The stack at the start of line k * CheckpointLines + 1 of checkpoint k. The stacks lie
+    // one after another, checkpoint k's ending at mCheckpointEnds[k]: a text of a million lines
+    // has some 15,000 checkpoints of a bracket or none, a heap block each as vectors of their own.
+    std::vector<TQNBracketStackItem> mCheckpointItems;
+    std::vector<std::size_t> mCheckpointEnds;
+    std::size_t CheckpointBegin(std::size_t Checkpoint) const
+    {
+        return Checkpoint == 0 ? 0 : mCheckpointEnds[Checkpoint - 1];
+    }
+    // Stack := checkpoint's stack.
+    void LoadCheckpoint(std::size_t Checkpoint, std::vector<TQNBracketStackItem>& Stack) const;
     const TQNHighlighterBase* mCheckpointHighlighter = nullptr;
     // Edits are answered once the control is done with them.
     std::unique_ptr<QTimer> mEditTimer;

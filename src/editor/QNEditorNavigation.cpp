@@ -6,6 +6,7 @@
 #include "QNCppProjectIndex.h"
 #include "QNCppSymbolResolver.h"
 #include "QNCppSymbols.h"
+#include "QNFreeMemory.h"
 #include "QNInputState.h"
 #include "QNLexer.h"
 #include "QNFoldCase.h"
@@ -168,10 +169,10 @@ void TQNEditorNavigation::Install(TQNCodeEditor* AEditor, TQNProjectIndex* AInde
     mKeyUpHandlerId = AEditor->KeyUpHandlers().Add(
         [this](TQNCodeEditor& Sender, int& Key, Qt::KeyboardModifiers Shift) { HandleKeyUp(Sender, Key, Shift); });
     mTextChangedConnection = connect(AEditor, &QsciScintilla::textChanged, this, [this] {
-        bLinesValid = false;
+        ReleaseEditorLines();
         ++mTextRevision;
     });
-    bLinesValid = false;
+    ReleaseEditorLines();
     bInstalled = true;
 }
 
@@ -194,8 +195,7 @@ void TQNEditorNavigation::Uninstall()
     mEditor = nullptr;
     bInstalled = false;
     mHoverLine = mHoverStartColumn = mHoverEndColumn = 0;
-    mLines.clear();
-    bLinesValid = false;
+    ReleaseEditorLines();
 }
 
 void TQNEditorNavigation::UpdateCurrentFileInIndex()
@@ -215,6 +215,20 @@ const QStringList& TQNEditorNavigation::EditorLines()
         bLinesValid = true;
     }
     return mLines;
+}
+
+void TQNEditorNavigation::ReleaseEditorLines()
+{
+    // The resolver's parse of the lines goes with them (it shares the list). A long text's
+    // copy and parse are strings and records by the million, spread over the heap among what
+    // was made meanwhile: their pages go back to the system, not to the heap alone.
+    const bool bLong = mLines.size() >= LongTextLines;
+    mLines = QStringList();
+    bLinesValid = false;
+    if (mResolver)
+        mResolver->ReleaseLiveParse();
+    if (bLong)
+        QNReturnFreeMemory();
 }
 
 // ---- targets ----------------------------------------------------------------------------------
@@ -322,6 +336,7 @@ bool TQNEditorNavigation::UpdateHoverIndicatorAt(const TQNBufferCoord& APosition
 {
     if (!QNInputState().ControlDown() || !mEditor) {
         ClearHoverIndicator();
+        ReleaseEditorLines(); // Ctrl went up unseen (the editor had no focus)
         return false;
     }
     // Moving along the underlined word of an unchanged text finds the same target again.
@@ -367,6 +382,7 @@ void TQNEditorNavigation::HandleKeyUp(TQNCodeEditor& Sender, int& Key, Qt::Keybo
     if (Key != Qt::Key_Control)
         return;
     ClearHoverIndicator();
+    ReleaseEditorLines();
     Sender.viewport()->setCursor(Qt::IBeamCursor);
 }
 

@@ -9,6 +9,8 @@
 //
 // Cost: hovering asks only what the index already holds (no script or C++ folder is read from
 // disk, the editor text is not pushed); the click pushes the text and does the full lookup.
+// The copy of the editor's lines the lookups read, and the resolver's parse of them, are made
+// at the first lookup of a Ctrl press and go when Ctrl comes up or the text changes.
 //
 // Ownership: the editor and the index are borrowed (the editor may go first: the add-on then
 // forgets it); both resolvers and the copy of a pending symbol are owned. Uninstalling or
@@ -99,6 +101,9 @@ public:
     int HoverLine() const { return mHoverLine; }
     int HoverStartColumn() const { return mHoverStartColumn; }
     int HoverEndColumn() const { return mHoverEndColumn; }
+    // A copy of the editor's lines is held: from the first lookup while Ctrl is down until Ctrl
+    // goes up or the text changes (for a script of a million lines the copy is some 90 MB).
+    bool HoldsEditorLines() const { return bLinesValid; }
     // A target is waiting for the mouse button to come up.
     bool TargetPending() const { return mPendingSymbol || bPendingResourceOpen || bPendingEventManagerOpen; }
 
@@ -125,8 +130,11 @@ private:
     TTarget FindTargetAt(const TQNBufferCoord& APosition, bool bHover);
     const TQNSymbol* CanResolveAt(const TQNBufferCoord& APosition, bool bHover);
     bool TryGetEventManagerReferenceAt(const TQNBufferCoord& APosition, bool bHover, TTarget& Target);
-    // The editor's lines, built once per text change.
+    // The editor's lines, built at the first lookup of a Ctrl press (the mouse may pass over
+    // many words meanwhile) and kept until ReleaseEditorLines.
     const QStringList& EditorLines();
+    void ReleaseEditorLines();
+    static constexpr qsizetype LongTextLines = 100000;
 
     void HandleMouseDown(TQNCodeEditor& Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                          const QPoint& Point);

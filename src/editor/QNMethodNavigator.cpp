@@ -264,6 +264,8 @@ void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
         ClearItems();
         mItemsDocument = document;
         mItemTexts.SetBlockSize(16 * 1024);
+        // Each distinct display text once: a long script repeats its declarations.
+        TQNEqualTexts displayTexts(mItemTexts);
         for (const auto& symbol : parsed->Symbols) {
             if (symbol->Kind != uskFunction && symbol->Kind != uskState)
                 continue;
@@ -273,7 +275,7 @@ void TQNMethodNavigator::RebuildMethods(bool bWaitForParse)
             // shared with it would keep its memory pages from going back to the system.
             item->Name = mItemTexts.Keep(symbol->Name);
             item->StateName = mItemTexts.Keep(symbol->OwnerStateName());
-            item->DisplayText = mItemTexts.Keep(BuildDisplayText(*symbol));
+            item->DisplayText = displayTexts.Keep(BuildDisplayText(*symbol));
             item->Line = symbol->Line;
             item->Column = symbol->Column;
             item->EndLine = symbol->Line;
@@ -410,8 +412,12 @@ void TQNMethodNavigator::RebuildComboBoxItems(const QString& AFilter, const TQNM
         return;
     const bool wasUpdating = bUpdatingComboBox;
     bUpdatingComboBox = true;
+    // Room for every entry, and none left over once filtered: a script of many thousands of
+    // entries would otherwise keep a list grown by doubling.
     std::vector<int> rowItems;
+    rowItems.reserve(mItems.size());
     QStringList texts;
+    texts.reserve(qsizetype(mItems.size()));
     int preferredRow = -1;
     for (std::size_t i = 0; i < mItems.size(); ++i) {
         const TQNMethodNavigationItem* item = mItems[i].get();
@@ -422,6 +428,8 @@ void TQNMethodNavigator::RebuildComboBoxItems(const QString& AFilter, const TQNM
         texts.append(item->DisplayText);
         rowItems.push_back(int(i));
     }
+    texts.squeeze();
+    rowItems.shrink_to_fit();
     // A script of many thousands of entries: the rows are put in at once, and only when they
     // are not those the box shows already.
     if (rowItems != mRowItems || texts != mRowTexts || mComboBox->count() != texts.size()) {

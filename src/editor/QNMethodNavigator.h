@@ -132,7 +132,8 @@ private:
     QMetaObject::Connection mCaretChangedConnection;
     int mLastCaretLine = -1;
     std::vector<std::unique_ptr<TQNMethodNavigationItem>> mItems;
-    // The entries' texts, written one after another into shared blocks of their own.
+    // The entries' texts, written one after another into shared blocks of their own (each
+    // distinct display text once).
     TQNTextBlocks mItemTexts;
     const TQNDocument* mItemsDocument = nullptr; // the document the entries are of
     // The text parse whose worker the next rebuild waits for.

@@ -2,7 +2,6 @@
 
 #include "QNTextPool.h"
 
-#include <QSet>
 
 static_assert(alignof(TQNSymbol) <= kQNRecordAlignment && alignof(TQNFoldRange) <= kQNRecordAlignment &&
               alignof(TQNEventManagerCallSite) <= kQNRecordAlignment);
@@ -83,37 +82,13 @@ void ForEachCallSiteText(TQNEventManagerCallSite& Site, TVisit&& Visit)
     }
 }
 
-// Writes texts anew into blocks of its own, each distinct text once.
-class TEqualTexts {
-public:
-    explicit TEqualTexts(qsizetype BlockSize) { mBlocks.SetBlockSize(BlockSize); }
-
-    void Share(QString& Text)
-    {
-        // Only a text that holds more room than its own characters (a part of a shared block,
-        // or a text with spare capacity) is written anew; words are shared already.
-        QString::DataPointer& data = Text.data_ptr();
-        if (Text.isEmpty() || !data.d_ptr() || data.constAllocatedCapacity() <= data.size + 1)
-            return;
-        const auto found = mTexts.constFind(Text);
-        if (found != mTexts.constEnd()) {
-            Text = *found;
-            return;
-        }
-        Text = mBlocks.Keep(Text);
-        mTexts.insert(Text);
-    }
-
-private:
-    TQNTextBlocks mBlocks;
-    QSet<QString> mTexts;
-};
-
 } // namespace
 
 void TQNParsedFile::ShareEqualTexts()
 {
-    TEqualTexts texts(16 * 1024);
+    TQNTextBlocks blocks;
+    blocks.SetBlockSize(16 * 1024);
+    TQNEqualTexts texts(blocks);
     const auto share = [&texts](QString& Text) { texts.Share(Text); };
     for (const auto& symbol : Symbols)
         symbol->ReplaceTexts(share);
@@ -123,6 +98,14 @@ void TQNParsedFile::ShareEqualTexts()
         texts.Share(range->Name);
     for (const auto& site : EventManagerCalls)
         ForEachCallSiteText(*site, share);
+}
+
+void TQNParsedFile::ReleaseSpareRoom()
+{
+    Symbols.shrink_to_fit();
+    DefaultValues.shrink_to_fit();
+    CodeFoldRanges.shrink_to_fit();
+    EventManagerCalls.shrink_to_fit();
 }
 
 TQNParsedFile::~TQNParsedFile()

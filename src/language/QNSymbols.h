@@ -194,6 +194,9 @@ public:
     // many of its declarations and doc comments. No field changes its value. Called by the
     // thread that made the parse, before it hands the parse on.
     void ShareEqualTexts();
+    // For a parse that is to be kept: the lists give back the room they grew beyond their
+    // records (a list doubles as it grows; for a long script that is MB of pointers).
+    void ReleaseSpareRoom();
 };
 
 // Display word of a kind ("enum tag", "local variable", ...); "unknown" outside the table.

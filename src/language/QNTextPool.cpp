@@ -196,3 +196,26 @@ void TQNTextPool::Grow()
         mSlots[index] = slot;
     }
 }
+
+QString TQNEqualTexts::Keep(QStringView Text)
+{
+    if (Text.isEmpty())
+        return Text.toString();
+    // Looked for without a copy of the characters.
+    const auto found = mTexts.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(Text.data()), Text.size()));
+    if (found != mTexts.constEnd())
+        return *found;
+    QString kept = mBlocks.Keep(Text);
+    mTexts.insert(kept);
+    return kept;
+}
+
+void TQNEqualTexts::Share(QString& Text)
+{
+    // Only a text that holds more room than its own characters (a part of a shared block, or
+    // a text with spare capacity) is written anew; words are shared already.
+    QString::DataPointer& data = Text.data_ptr();
+    if (Text.isEmpty() || !data.d_ptr() || data.constAllocatedCapacity() <= data.size + 1)
+        return;
+    Text = Keep(Text);
+}

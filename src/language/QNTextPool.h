@@ -11,6 +11,7 @@
 // past the cap nothing more is stored. Entries never move, and a store that is never freed
 // (the lexer's, see QNLexer.cpp) keeps the characters of its texts for the whole run.
 
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -217,6 +218,25 @@ private:
     qsizetype mFree = 0; // characters left in the block, its terminating NUL included
     qsizetype mBlockSize = 1024;
     std::int32_t mSpare = 0; // references to the block taken and not yet handed out
+};
+
+// Writes texts into a writer's blocks, each distinct text once: a text equal to one written
+// before is that string again. For texts that repeat by the thousand (the declarations of a
+// long script); the texts seen are remembered as long as this object lives, the strings last
+// as long as they are held. One thread at a time, as its writer.
+class TQNEqualTexts {
+public:
+    explicit TQNEqualTexts(TQNTextBlocks& Blocks) : mBlocks(Blocks) {}
+
+    // A copy of Text, or the one made before of an equal text.
+    QString Keep(QStringView Text);
+    // Text becomes such a copy, unless it takes no more room than its own characters (a word
+    // shared already, a string of its own): then it stays as it is.
+    void Share(QString& Text);
+
+private:
+    TQNTextBlocks& mBlocks;
+    QSet<QString> mTexts;
 };
 
 // A stored text and its form (Form's characters are Text's when they are the same). Copies

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QTest>
@@ -309,6 +310,37 @@ TEST_F(Document, AKeystrokeRepaintsTheRowItChangesOnly)
             << edit->viewport()->height() << " pixel view";
     }
     EXPECT_EQ(edit->LineText(100), QStringLiteral("    Log(\"count\" $ Count 100y);"));
+}
+
+// A script of six-digit line numbers opened with a larger editor font, whose
+// gutter is wider than the new editor before the tab's layout sizes it. The first paint shows
+// line 1 from its first character, right of the gutter.
+TEST_F(Document, ALongScriptInALargeFontStartsRightOfTheGutterInTheFirstPaint)
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"), 12);
+    if (!QFontDatabase::hasFamily(font.family())) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(14);
+    }
+    mTemplate.SetEditorFont(font);
+    mTemplate.SetGutterShowLineNumbers(true);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(WriteScript(QStringLiteral("Long.uc"), 150000)));
+    ASSERT_NE(document, nullptr);
+    TQNCodeEditor* edit = document->Editor();
+    auto marginsWidth = [edit] {
+        int width = 0;
+        for (unsigned long margin = 0; margin < 5; ++margin)
+            width += static_cast<int>(edit->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, margin));
+        return width;
+    };
+    ASSERT_GT(marginsWidth(), edit->viewport()->width()) << "the gutter is wider than the unsized editor";
+
+    mTabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mTabs));
+    ProcessEvents();
+    EXPECT_EQ(edit->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
+    EXPECT_EQ(edit->RowColumnToPixels({1, 1}).x(),
+              marginsWidth() + edit->SendScintilla(QsciScintillaBase::SCI_GETMARGINLEFT));
 }
 
 } // namespace

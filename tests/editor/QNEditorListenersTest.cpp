@@ -96,17 +96,16 @@ protected:
         mEditor.SetCaretXY({7, Line}); // alpha(|beta)
         ProcessEvents();
         const bool bPair = FindBraceMatching(&mEditor) && FindBraceMatching(&mEditor)->HaveActivePair();
-        const QString number = MarginText(Line);
+        const QString number = mEditor.GutterText(Line);
         mEditor.SetSelection({1, Line}, {6, Line});
         ProcessEvents();
         for (const TAddOn addOn : AddOns) {
             SCOPED_TRACE(AddOnName(addOn));
             switch (addOn) {
             case aoLineNumbers:
-                // Line 7 shows its number only while the caret is on it: the gutter line is
-                // repainted when the caret comes.
+                // Line 7 shows its number only while the caret is on it.
                 EXPECT_EQ(number, QString::number(Line));
-                EXPECT_EQ(MarginText(Line + 1), QString()) << "the caret's neighbour keeps no number";
+                EXPECT_EQ(mEditor.GutterText(Line + 1), QString()) << "the caret's neighbour keeps no number";
                 break;
             case aoWordMarks:
                 ASSERT_NE(mWords, nullptr);
@@ -120,13 +119,6 @@ protected:
         // Back to the start, for the next look.
         mEditor.SetCaretXY({1, 1});
         ProcessEvents();
-    }
-    QString MarginText(int Line) const
-    {
-        char buffer[16] = {};
-        mEditor.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(Line - 1),
-                              static_cast<void*>(buffer));
-        return QString::fromLatin1(buffer);
     }
     static void ProcessEvents()
     {

@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <string_view>
+
 namespace {
 
 const char* const kFooScript = "class Foo extends Actor;\n"
@@ -219,6 +222,43 @@ TEST_F(Navigation, CtrlPressAndReleaseWithTheMouseAtRest)
     mInput.bControl = true;
     QTest::keyPress(&mEditor, Qt::Key_Control, Qt::ControlModifier);
     EXPECT_EQ(Underline(), QString());
+}
+
+// The copy of the editor's lines the lookups read (and the resolver's parse of it) is made
+// while Ctrl is down and goes when Ctrl comes up, when a move shows it is up, or when the text
+// changes: for a script of a million lines it is hundreds of MB.
+TEST_F(Navigation, TheCopyOfTheLinesLastsWhileCtrlIsDown)
+{
+    LoadFoo();
+    const TQNBufferCoord baz = Find(QStringLiteral("Baz();"), 1);
+    Hover(Find(QStringLiteral("Bar()"), 1));
+    EXPECT_FALSE(mNavigation.HoldsEditorLines()) << "no lookup without Ctrl";
+
+    const struct {
+        const char* Name;
+        std::function<void()> EndIt;
+    } cases[] = {
+        {"Ctrl up", [this] { QTest::keyRelease(&mEditor, Qt::Key_Control); }},
+        {"a move without Ctrl", [this] { Hover(Find(QStringLiteral("Bar()"), 1)); }},
+        {"an edit",
+         [this] {
+             mEditor.ReplaceRange({1, 1}, {1, 1}, QStringLiteral(" "));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        mInput.bControl = true;
+        Hover(baz);
+        ASSERT_FALSE(Underline().isEmpty());
+        EXPECT_TRUE(mNavigation.HoldsEditorLines());
+        Hover(Find(QStringLiteral("Baz();"), 2));
+        EXPECT_TRUE(mNavigation.HoldsEditorLines()) << "kept while Ctrl stays down";
+        if (std::string_view(c.Name) != "an edit")
+            mInput.bControl = false;
+        c.EndIt();
+        EXPECT_FALSE(mNavigation.HoldsEditorLines());
+        mInput.bControl = false;
+    }
 }
 
 TEST_F(Navigation, EventsFireOnlyAfterTheButtonIsReleasedWithExactArguments)

@@ -118,6 +118,42 @@ TEST(TextPool, TextsKeptInBlocksAreOrdinaryStrings)
     EXPECT_EQ(kept[0], sources[0].left(1));
 }
 
+// Equal texts kept through one TQNEqualTexts are one string; different ones, and what was
+// only shared when it held spare room, are not; every text reads as the one given.
+TEST(TextPool, EqualTextsAreKeptOnce)
+{
+    TQNTextBlocks blocks;
+    blocks.SetBlockSize(64);
+    std::vector<QString> kept;
+    {
+        TQNEqualTexts texts(blocks);
+        const QString long1 = QStringLiteral("function TakeDamage(int Damage, Actor InstigatedBy)");
+        for (int i = 0; i < 3; ++i) {
+            kept.push_back(texts.Keep(QString(long1)));
+            kept.push_back(texts.Keep(QStringLiteral("Tick")));
+        }
+        kept.push_back(texts.Keep(QStringLiteral("Tock")));
+        EXPECT_TRUE(texts.Keep(QStringView()).isEmpty());
+
+        // Share: a string of its own size stays itself; one with room becomes the kept one.
+        QString word = QStringLiteral("Tick");
+        const QChar* wordData = word.constData();
+        texts.Share(word);
+        EXPECT_EQ(word.constData(), wordData);
+        QString roomy = QStringLiteral("Tick");
+        roomy.reserve(100);
+        texts.Share(roomy);
+        EXPECT_EQ(roomy.constData(), kept[1].constData());
+    }
+    EXPECT_EQ(kept[0], QStringLiteral("function TakeDamage(int Damage, Actor InstigatedBy)"));
+    EXPECT_EQ(kept[0].constData(), kept[2].constData());
+    EXPECT_EQ(kept[0].constData(), kept[4].constData());
+    EXPECT_EQ(kept[1], QStringLiteral("Tick"));
+    EXPECT_EQ(kept[1].constData(), kept[5].constData());
+    EXPECT_EQ(kept[6], QStringLiteral("Tock"));
+    EXPECT_NE(kept[6].constData(), kept[1].constData());
+}
+
 // The hash of a whole text depends on every character and on the length, whatever path its
 // length takes (short texts, a tail after the steps, two lanes), and not on where the text lies.
 TEST(TextPool, SourceTextHashSeesEveryCharacter)

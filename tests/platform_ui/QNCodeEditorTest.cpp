@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -50,8 +52,8 @@ public:
             ++mRun;
     }
     bool GetEol() const override { return mRun == mLineLength + 1; }
-    int GetRange() const override { return mInComment ? 1 : 0; }
-    void SetRange(int Value) override { mInComment = Value == 1; }
+    int GetRange() const override { return mInComment ? CommentRange : 0; }
+    void SetRange(int Value) override { mInComment = Value == CommentRange; }
     void ResetRange() override { mInComment = false; }
     int GetTokenKind() const override { return mKind; }
     TQNHighlighterAttribute* GetTokenAttribute() const override
@@ -63,6 +65,8 @@ public:
 
     TQNHighlighterAttribute* mKey = nullptr;
     TQNHighlighterAttribute* mComment = nullptr;
+    // The range value of a line that ends inside a comment.
+    int CommentRange = 1;
 
 private:
     bool mInComment = false;
@@ -294,6 +298,68 @@ TEST_F(CodeEditor, TheGutterShowsTheGradientAndAFoldedHeaderItsCollapsedLine)
     EXPECT_TRUE(PixelNear(image, 0, image.height() - 3, flat.GutterBackground, 0));
 }
 
+namespace {
+
+int MarginsWidth(TQNCodeEditor& Editor)
+{
+    int width = 0;
+    for (unsigned long margin = 0; margin < 5; ++margin)
+        width += static_cast<int>(Editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, margin));
+    return width;
+}
+
+} // namespace
+
+// A new editor is filled and its caret placed before a layout gives it its size; a gutter for
+// a long text in a large font is then wider than the whole control. What the first paint
+// shows starts at the text's left edge right of the gutter, with the caret in view; a sideways
+// scroll made once the editor is shown stays.
+TEST(CodeEditorFirstPaint, ShowsTheTextRightOfTheGutterWithTheCaretInView)
+{
+    const QString longLine = QStringLiteral("x").repeated(300);
+    const struct {
+        const char* Name;
+        TQNBufferCoord Caret;
+    } cases[] = {
+        {"caret at the start", {1, 1}},
+        {"caret far right", {280, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // As on a tab page: a child the page's layout sizes once the page is shown.
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto& editor = *new TQNCodeEditor(&page);
+        layout->addWidget(&editor);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(16);
+        editor.SetEditorFont(font);
+        editor.SetGutterShowLineNumbers(true);
+        editor.SetCodeFolding(true);
+        editor.SetText(QStringLiteral("first line\n") + longLine + QStringLiteral("\nshort\n").repeated(120000));
+        editor.SetCaretXY(c.Caret);
+        ASSERT_GT(MarginsWidth(editor), editor.viewport()->width()) << "the gutter fills the unsized control";
+
+        page.resize(700, 400);
+        page.show();
+        QApplication::processEvents();
+        const int textLeft = editor.RowColumnToPixels({1, 1}).x();
+        const int caretX = editor.RowColumnToPixels(c.Caret).x();
+        if (c.Caret.Char == 1) {
+            EXPECT_EQ(textLeft, MarginsWidth(editor) + editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINLEFT))
+                << "the text starts right of the gutter";
+        }
+        EXPECT_GE(caretX, MarginsWidth(editor));
+        EXPECT_LT(caretX, editor.viewport()->width());
+
+        // Scrolled by the user: later paints keep it.
+        editor.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 40UL);
+        editor.viewport()->repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 40);
+    }
+}
+
 TEST_F(CodeEditor, StylesFromTheHighlighterAndRestylesOnlyWhatChanged)
 {
     TTestHighlighter h;
@@ -362,6 +428,40 @@ TEST_F(CodeEditor, EditsFarApartAreRestyledEachOnItsOwn)
     mEditor.StyleAll();
     EXPECT_EQ(mEditor.HighlighterAttributeAt({1, mEditor.LineCount() - 1}), h.mComment);
     EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 10}), h.mKey);
+}
+
+// A text of several hundred KB is styled in runs; the range values a highlighter gives may be
+// any int, whether they fit a byte or not, also once the text has lines of both.
+TEST_F(CodeEditor, LongTextsAreStyledRightWhateverTheRangeValues)
+{
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += i == 20000   ? QStringLiteral("abc <open\n")
+                : i == 20100 ? QStringLiteral("x> KEY\n")
+                             : QStringLiteral("abc KEY def\n");
+    for (const int range : {1, 255, 256, 70000, -3}) {
+        SCOPED_TRACE(range);
+        TTestHighlighter h;
+        h.CommentRange = range;
+        mEditor.SetText(text);
+        mEditor.SetHighlighter(&h);
+        mEditor.StyleAll();
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 20000}), h.mKey);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 20001}), h.mComment);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 20100}), h.mComment);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({4, 20101}), h.mKey);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 40000}), h.mKey);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({1, 40000}), nullptr);
+
+        // Closing the comment early restyles up to the line whose range is as before.
+        mEditor.ResetStyledLineCount();
+        mEditor.ReplaceRange({10, 20001}, {10, 20001}, QStringLiteral(">"));
+        mEditor.StyleAll();
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 20050}), h.mKey);
+        EXPECT_LE(mEditor.StyledLineCount(), 110);
+        EXPECT_EQ(mEditor.HighlighterAttributeAt({5, 30000}), h.mKey);
+        mEditor.SetHighlighter(nullptr);
+    }
 }
 
 TEST_F(CodeEditor, AHighlighterDestroyedFirstIsDropped)
@@ -449,10 +549,91 @@ TEST_F(CodeEditor, PaintTransientAndGutterTextAreCalled)
     EXPECT_GT(afterPaints, 0);
     ASSERT_GE(gutterLines.size(), 3u);
     EXPECT_EQ(std::vector<int>(gutterLines.begin(), gutterLines.begin() + 3), (std::vector<int>{1, 2, 3}));
-    char buffer[16] = {};
-    mEditor.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, 1UL, static_cast<void*>(buffer));
-    EXPECT_STREQ(buffer, "20");
+    EXPECT_EQ(mEditor.GutterText(2), QStringLiteral("20"));
     QObject::disconnect(paints);
+}
+
+namespace {
+
+// The gutter column (the control's first margin) of an editor as painted.
+QImage GutterImage(TQNCodeEditor& Editor)
+{
+    const int width = static_cast<int>(Editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL));
+    return Editor.viewport()->grab(QRect(0, 0, width, Editor.viewport()->height())).toImage();
+}
+
+} // namespace
+
+// The gutter texts look as the control draws a margin's text (the same font, colour, place
+// and baseline, also with a larger font, extra ascent and zoom), and the control keeps none of
+// them: the texts of a long text's last lines cost no memory for every line above them.
+TEST(CodeEditorGutter, TextsLookAsTheControlsOwnAndAreKeptNowhere)
+{
+    QString text;
+    for (int line = 1; line <= 30000; ++line)
+        text += QStringLiteral("line %1\n").arg(line);
+    const struct {
+        const char* Name;
+        int PointSize;
+        int ExtraAscent;
+        int Zoom;
+    } cases[] = {
+        {"default", 0, 0, 0},
+        {"larger font, extra ascent", 15, 3, 0},
+        {"zoomed", 11, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Ours: line numbers and a handler that marks every third line.
+        TQNCodeEditor ours;
+        // The control's: the same texts set as its margin texts.
+        TQNCodeEditor controls;
+        for (TQNCodeEditor* editor : {&ours, &controls}) {
+            QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            if (c.PointSize > 0)
+                font.setPointSize(c.PointSize);
+            editor->SetEditorFont(font);
+            editor->SetEditorColors(QColor::fromRgb(0xE0E0E0), QColor::fromRgb(0x202020));
+            TQNEditorSchemeColors colors;
+            colors.GutterBackground = QColor::fromRgb(0x101840);
+            colors.GutterForeground = QColor::fromRgb(0xC0C0A0);
+            editor->SetSchemeColors(colors);
+            editor->SendScintilla(QsciScintillaBase::SCI_SETEXTRAASCENT, static_cast<unsigned long>(c.ExtraAscent));
+            editor->SendScintilla(QsciScintillaBase::SCI_SETZOOM, static_cast<unsigned long>(c.Zoom));
+            editor->SetText(text);
+            editor->resize(500, 300);
+            editor->show();
+        }
+        ours.SetGutterShowLineNumbers(true);
+        QObject::connect(&ours, &TQNCodeEditor::GutterTextWanted, [](int Line, QString& Text) {
+            if (Line % 3 == 0)
+                Text += QLatin1Char('*');
+        });
+        ours.InvalidateGutter();
+        controls.SetGutterTextWidth(static_cast<int>(ours.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL)));
+        for (const int top : {1, 29950}) {
+            SCOPED_TRACE(top);
+            for (TQNCodeEditor* editor : {&ours, &controls})
+                editor->SetTopLine(top);
+            for (int line = top; line <= std::min(top + 40, controls.LineCount()); ++line) {
+                const QByteArray shown = ours.GutterText(line).toUtf8();
+                controls.SendScintilla(QsciScintillaBase::SCI_MARGINSETTEXT, static_cast<unsigned long>(line - 1),
+                                       shown.constData());
+                controls.SendScintilla(QsciScintillaBase::SCI_MARGINSETSTYLE, static_cast<unsigned long>(line - 1),
+                                       long(QsciScintillaBase::STYLE_LINENUMBER));
+            }
+            QApplication::processEvents();
+            const QImage painted = GutterImage(ours);
+            EXPECT_EQ(painted, GutterImage(controls));
+            int inked = 0;
+            for (int x = 0; x < painted.width(); ++x)
+                inked += painted.pixelColor(x, ours.RowColumnToPixels({1, top}).y() + ours.LineHeight() / 2) !=
+                         QColor::fromRgb(0x101840);
+            EXPECT_GT(inked, 0) << "the top line's number is drawn";
+        }
+        // Line 29950, shown last, has no text of the control's.
+        EXPECT_EQ(ours.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, 29949UL, static_cast<void*>(nullptr)), 0);
+    }
 }
 
 namespace {

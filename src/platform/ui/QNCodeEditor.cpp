@@ -21,16 +21,18 @@
 #include <limits>
 #include <utility>
 
+using QNCodeEditorPrivate::GutterTextMargin;
 using QNCodeEditorPrivate::U;
 
 namespace {
 
-constexpr int GutterTextMargin = 0;
 constexpr int SymbolMargin = 1;
 constexpr int FoldMargin = 2;
 constexpr int MarginCount = 5;
-// Bytes of room for edits that a new text gets beside an eighth of its size.
+// Room for edits beside a new text: an eighth of its size, at most MaxProportionalRoomBytes,
+// and EditRoomBytes more. The text's styles get as much room again.
 constexpr qsizetype EditRoomBytes = 64 * 1024;
+constexpr qsizetype MaxProportionalRoomBytes = 1024 * 1024;
 
 
 // Style changes are ours; their notifications would only cost time.
@@ -128,8 +130,10 @@ void TQNCodeEditor::SetUtf8Text(const QByteArray& Value)
         SendScintilla(SCI_CLEARALL);
         // Room for typing beside the text: when the control's buffer is full, it moves the
         // whole text (and its styles) into a larger one, which for a text of 20 MB stalls the
-        // keystroke that fills it.
-        SendScintilla(SCI_ALLOCATE, U(bytes.size() + bytes.size() / 8 + EditRoomBytes));
+        // keystroke that fills it. A megabyte is a long session's typing; more would only
+        // hold memory for a huge text.
+        const qsizetype room = std::min(bytes.size() / 8, MaxProportionalRoomBytes) + EditRoomBytes;
+        SendScintilla(SCI_ALLOCATE, U(bytes.size() + room));
         if (!bytes.isEmpty())
             SendScintilla(SCI_APPENDTEXT, U(bytes.size()), bytes.constData());
     });
@@ -348,6 +352,16 @@ int TQNCodeEditor::MarginsWidth() const
     return width;
 }
 
+void TQNCodeEditor::PlaceCaretHorizontallyAfresh()
+{
+    if (WordWrap() || SendScintilla(SCI_GETXOFFSET) == 0)
+        return;
+    SendScintilla(SCI_SETXOFFSET, 0UL);
+    const long caretX = SendScintilla(SCI_POINTXFROMPOSITION, 0UL, SendScintilla(SCI_GETCURRENTPOS));
+    if (caretX < MarginsWidth() || caretX >= viewport()->width())
+        SendScintilla(SCI_SCROLLCARET);
+}
+
 bool TQNCodeEditor::PixelsToRowColumn(const QPoint& Point, TQNBufferCoord& Pos) const
 {
     if (Point.x() < MarginsWidth() || Point.y() < 0)
@@ -492,6 +506,7 @@ void TQNCodeEditor::SetEditorColors(const QColor& Text, const QColor& Background
 
 void TQNCodeEditor::ApplyStyles()
 {
+    ++mStylesVersion;
     // The control makes its fonts from the family alone: without ligatures, it gets a copy of
     // the font that has none.
     const QByteArray family = (bLigatures ? mFont.family() : QNLigatureFreeFamily(mFont.family())).toUtf8();
@@ -839,99 +854,7 @@ void TQNCodeEditor::HandleUpdateUi(int Updated)
         changes |= scTopLine;
         mLastTopLine = top;
     }
-    if (Updated & (SC_UPDATE_CONTENT | SC_UPDATE_V_SCROLL))
-        UpdateGutterTexts();
     NotifyStatus(changes);
-}
-
-void TQNCodeEditor::SetGutterTextWidth(int Pixels)
-{
-    mGutterTextWidth = std::max(0, Pixels);
-    mGutterDigits = 0;
-    UpdateGutterWidth();
-}
-
-void TQNCodeEditor::SetGutterShowLineNumbers(bool Value)
-{
-    if (bGutterLineNumbers == Value)
-        return;
-    bGutterLineNumbers = Value;
-    mGutterDigits = 0;
-    UpdateGutterWidth();
-    InvalidateGutter();
-}
-
-void TQNCodeEditor::UpdateGutterWidth()
-{
-    if (!bGutterLineNumbers) {
-        SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), long(mGutterTextWidth));
-        return;
-    }
-    int digits = 2;
-    for (int count = LineCount(); count >= 100; count /= 10)
-        ++digits;
-    if (digits == mGutterDigits)
-        return;
-    mGutterDigits = digits;
-    const QByteArray sample(digits, '9');
-    const int textWidth = static_cast<int>(
-        SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER), sample.constData()));
-    // A little room on both sides of the numbers, as a classic gutter leaves.
-    const int width = std::max(mGutterTextWidth, textWidth + 12);
-    SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), long(width));
-}
-
-void TQNCodeEditor::InvalidateGutter()
-{
-    SendScintilla(SCI_MARGINTEXTCLEARALL);
-    UpdateGutterTexts();
-}
-
-void TQNCodeEditor::InvalidateGutterLine(int Line)
-{
-    if (Line < 1 || Line > LineCount() || !GutterTextsWanted())
-        return;
-    SetGutterLineText(Line);
-}
-
-bool TQNCodeEditor::GutterTextsWanted() const
-{
-    static const QMetaMethod gutterTextWanted = QMetaMethod::fromSignal(&TQNCodeEditor::GutterTextWanted);
-    return bGutterLineNumbers || isSignalConnected(gutterTextWanted);
-}
-
-void TQNCodeEditor::SetGutterLineText(int Line)
-{
-    QString text = bGutterLineNumbers ? QString::number(Line) : QString();
-    emit GutterTextWanted(Line, text);
-    const QByteArray bytes = text.toUtf8();
-    // Setting a margin text repaints its row even when nothing changed, and the gutter texts on
-    // screen are refreshed after every edit: an unchanged row is left alone, so that a keystroke
-    // repaints the rows it changed and not the whole gutter's height.
-    if (SendScintilla(SCI_MARGINGETSTYLE, U(Line - 1)) == STYLE_LINENUMBER && MarginText(Line) == bytes)
-        return;
-    SendScintilla(SCI_MARGINSETTEXT, U(Line - 1), bytes.constData());
-    SendScintilla(SCI_MARGINSETSTYLE, U(Line - 1), long(STYLE_LINENUMBER));
-}
-
-QByteArray TQNCodeEditor::MarginText(int Line) const
-{
-    QByteArray bytes(static_cast<qsizetype>(SendScintilla(SCI_MARGINGETTEXT, U(Line - 1), static_cast<void*>(nullptr))),
-                     Qt::Uninitialized);
-    if (!bytes.isEmpty())
-        SendScintilla(SCI_MARGINGETTEXT, U(Line - 1), static_cast<void*>(bytes.data()));
-    return bytes;
-}
-
-void TQNCodeEditor::UpdateGutterTexts()
-{
-    if (!GutterTextsWanted())
-        return;
-    // Only the lines on screen: the margin text of lines scrolled into view is filled then.
-    const int first = TopLine();
-    const int last = BottomLine();
-    for (int line = first; line <= last; ++line)
-        SetGutterLineText(line);
 }
 
 bool TQNCodeEditor::KeyTakenByHandlers(TQNKeyHandlers& Handlers, QKeyEvent* Event)
@@ -1033,7 +956,15 @@ void TQNCodeEditor::mouseMoveEvent(QMouseEvent* Event)
 
 void TQNCodeEditor::paintEvent(QPaintEvent* Event)
 {
+    // Until the editor is first shown its size is not its own: a new editor is filled and its
+    // caret placed before its layout sizes it, and a gutter for a long text can be wider than
+    // the whole default-sized control. The control then scrolls the text sideways to show the
+    // caret in room it does not have, and keeps that scroll. What the user first sees is placed
+    // from the left edge, in the size it is shown in.
+    if (!std::exchange(bPainted, true))
+        PlaceCaretHorizontallyAfresh();
     QsciScintilla::paintEvent(Event);
+    PaintGutterTexts(Event->rect());
     PaintSchemeExtras(Event->rect());
     static const QMetaMethod paintTransient = QMetaMethod::fromSignal(&TQNCodeEditor::PaintTransient);
     if (isSignalConnected(paintTransient)) {

@@ -29,6 +29,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QColor>
+#include <QFont>
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
@@ -38,6 +39,7 @@ Q_MOC_INCLUDE(<QPainter>)
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -289,10 +291,13 @@ public:
     // least the width set above); GutterTextWanted starts from the number and may change it.
     void SetGutterShowLineNumbers(bool Value);
     bool GutterShowLineNumbers() const { return bGutterLineNumbers; }
-    // Asks for the gutter texts on screen again (a GutterTextWanted listener that joined, left
-    // or changes its answers calls it).
+    // The text the gutter shows for Line: its number when line numbers are on (else empty),
+    // as the listeners of GutterTextWanted leave it.
+    QString GutterText(int Line);
+    // The gutter texts are asked for while the gutter is painted, for the rows painted: these
+    // repaint all of them, or one line's (nothing outside the text). A GutterTextWanted
+    // listener that joined, left or changes its answers calls one of them.
     void InvalidateGutter();
-    // Asks for the gutter text of one line again and shows it; nothing outside the text.
     void InvalidateGutterLine(int Line);
 
     // The pop-up menu shown on a context-menu request (right button or menu key) in place of
@@ -412,17 +417,30 @@ private:
     void PaintCollapsedLines(QPainter& Painter, const QRect& Clip);
     // Width of the margins left of the text, in pixels.
     int MarginsWidth() const;
+    // Scrolls horizontally to show the caret from the text's left edge (see paintEvent).
+    void PlaceCaretHorizontallyAfresh();
     void ApplyFoldLevels();
     // Keeps the levels known to be shown in step with an edit at a 0-based line.
     void MoveShownFoldLevels(int Line, int LinesAdded);
     void ScheduleFoldScan(int FirstLine, int LastLine);
-    void UpdateGutterTexts();
     // Gutter texts are asked for only while line numbers are shown or someone listens.
     bool GutterTextsWanted() const;
-    void SetGutterLineText(int Line);
-    QByteArray MarginText(int Line) const;
     // Line-number column wide enough for the line count's digits.
     void UpdateGutterWidth();
+    // The gutter texts of the rows in Clip, drawn as the control draws a margin's text.
+    void PaintGutterTexts(const QRect& Clip);
+    // The font the control draws Style with.
+    QFont ControlStyleFont(int Style) const;
+    // The font and baseline of the gutter texts as the control would draw them now.
+    struct TGutterTextLook {
+        QFont Font;
+        int Baseline = 0;
+        quint64 StylesVersion = 0;
+        long Zoom = 0;
+        long ExtraAscent = 0;
+        int Dpi = 0;
+    };
+    const TGutterTextLook& GutterTextLook();
     void ApplyBracketStyle();
     int ClampedBytePosition(const TQNBufferCoord& Pos) const;
     // Plug-ins are called from a snapshot: one may remove another (or itself) meanwhile.
@@ -457,6 +475,10 @@ private:
     int mGutterTextWidth = 0;
     bool bGutterLineNumbers = false;
     int mGutterDigits = 0;
+    // Grows with every change of the styles' fonts (ApplyStyles).
+    quint64 mStylesVersion = 0;
+    // The gutter texts' font and baseline, and what they were made for.
+    std::optional<TGutterTextLook> mGutterTextLook;
     QColor mBracketText;
     QColor mBracketBackground;
 
@@ -480,5 +502,6 @@ private:
     TQNBufferCoord mLastCaret;
     int mLastTopLine = 1;
     bool mForcedModified = false;
+    bool bPainted = false;
     quint64 mTextVersion = 1;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+using QNCodeEditorPrivate::ForEachLineOnScreen;
 using QNCodeEditorPrivate::U;
 
 namespace {
@@ -156,27 +157,17 @@ void TQNCodeEditor::PaintCollapsedLines(QPainter& Painter, const QRect& Clip)
     Painter.save();
     Painter.setPen(Opaque(mSchemeColors.CollapsedLine));
     const int height = LineHeight();
-    // The rows on screen (a folded region takes none), each header once however many rows it
-    // wraps into.
-    const long firstRow = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-    const long lastRow = firstRow + SendScintilla(SCI_LINESONSCREEN);
-    const long lineCount = SendScintilla(SCI_GETLINECOUNT);
-    long previous = -1;
-    for (long row = firstRow; row <= lastRow; ++row) {
-        const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, U(row));
-        if (line == previous || line >= lineCount)
-            continue;
-        previous = line;
+    ForEachLineOnScreen(*this, Clip.top(), Clip.bottom(), [&](long line) {
         if (!(SendScintilla(SCI_GETFOLDLEVEL, U(line)) & SC_FOLDLEVELHEADERFLAG) ||
             SendScintilla(SCI_GETFOLDEXPANDED, U(line)))
-            continue;
+            return;
         // Where the control would draw it: the last pixel row of the header's last row.
         const long top = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, SendScintilla(SCI_POSITIONFROMLINE, U(line)));
         const int y =
             static_cast<int>(top) + height * static_cast<int>(std::max(1L, SendScintilla(SCI_WRAPCOUNT, U(line)))) - 1;
         if (y >= Clip.top() && y <= Clip.bottom())
             Painter.drawLine(left, y, right, y);
-    }
+    });
     Painter.restore();
 }
 

@@ -9,6 +9,58 @@
 
 #include <algorithm>
 
+void TQNEditorStyler::TLineRanges::Resize(std::size_t Count)
+{
+    if (bWide)
+        mWide.resize(Count, 0);
+    else
+        mBytes.resize(Count, 0);
+}
+
+void TQNEditorStyler::TLineRanges::Set(std::size_t Line, int Value)
+{
+    if (!bWide && !FitsByte(Value))
+        Widen();
+    if (bWide)
+        mWide[Line] = Value;
+    else
+        mBytes[Line] = static_cast<std::uint8_t>(Value);
+}
+
+void TQNEditorStyler::TLineRanges::InsertCopies(std::size_t Before, std::size_t Count, int Value)
+{
+    if (!bWide && !FitsByte(Value))
+        Widen();
+    if (bWide)
+        mWide.insert(mWide.begin() + static_cast<std::ptrdiff_t>(Before), Count, Value);
+    else
+        mBytes.insert(mBytes.begin() + static_cast<std::ptrdiff_t>(Before), Count, static_cast<std::uint8_t>(Value));
+}
+
+void TQNEditorStyler::TLineRanges::Erase(std::size_t From, std::size_t Count)
+{
+    const auto from = static_cast<std::ptrdiff_t>(From);
+    const auto to = static_cast<std::ptrdiff_t>(From + Count);
+    if (bWide)
+        mWide.erase(mWide.begin() + from, mWide.begin() + to);
+    else
+        mBytes.erase(mBytes.begin() + from, mBytes.begin() + to);
+}
+
+void TQNEditorStyler::TLineRanges::Clear()
+{
+    mBytes = {};
+    mWide = {};
+    bWide = false;
+}
+
+void TQNEditorStyler::TLineRanges::Widen()
+{
+    mWide.assign(mBytes.begin(), mBytes.end());
+    mBytes = {};
+    bWide = true;
+}
+
 TQNEditorStyler::TQNEditorStyler(QsciScintillaBase& Control) : mControl(Control) {}
 
 long TQNEditorStyler::Send(unsigned Message, unsigned long WParam, long LParam) const
@@ -24,7 +76,7 @@ int TQNEditorStyler::StyleOfAttribute(int Index)
 void TQNEditorStyler::SetHighlighter(TQNHighlighterBase* Value)
 {
     mHighlighter = Value;
-    mLineRanges.clear();
+    mLineRanges.Clear();
     mValidLimit = 0;
     mDirtyLines.Clear();
     Send(QsciScintillaBase::SCI_STARTSTYLING, 0, 0xff);
@@ -35,13 +87,11 @@ void TQNEditorStyler::TextModified(int Line, int LinesAdded)
     if (Line < 0)
         return;
     const auto line = static_cast<std::size_t>(Line);
-    if (LinesAdded > 0 && line < mLineRanges.size()) {
-        mLineRanges.insert(mLineRanges.begin() + static_cast<std::ptrdiff_t>(line) + 1,
-                           static_cast<std::size_t>(LinesAdded), mLineRanges[line]);
-    } else if (LinesAdded < 0 && line + 1 < mLineRanges.size()) {
-        const std::size_t count = std::min(static_cast<std::size_t>(-LinesAdded), mLineRanges.size() - line - 1);
-        mLineRanges.erase(mLineRanges.begin() + static_cast<std::ptrdiff_t>(line) + 1,
-                          mLineRanges.begin() + static_cast<std::ptrdiff_t>(line + 1 + count));
+    if (LinesAdded > 0 && line < mLineRanges.Size()) {
+        mLineRanges.InsertCopies(line + 1, static_cast<std::size_t>(LinesAdded), mLineRanges.At(line));
+    } else if (LinesAdded < 0 && line + 1 < mLineRanges.Size()) {
+        const std::size_t count = std::min(static_cast<std::size_t>(-LinesAdded), mLineRanges.Size() - line - 1);
+        mLineRanges.Erase(line + 1, count);
     }
     mDirtyLines.Edit(Line, LinesAdded);
     if (mValidLimit > Line)
@@ -56,7 +106,7 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
     int line = static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(endStyled)));
     const int lastLine = static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMPOSITION,
                                                static_cast<unsigned long>(std::clamp(EndBytePos, 0L, docLength))));
-    mLineRanges.resize(static_cast<std::size_t>(lineCount), 0);
+    mLineRanges.Resize(static_cast<std::size_t>(lineCount));
     mValidLimit = std::min(mValidLimit, lineCount);
 
     if (!mHighlighter) {
@@ -69,7 +119,7 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
     if (line == 0)
         mHighlighter->ResetRange();
     else
-        mHighlighter->SetRange(mLineRanges[static_cast<std::size_t>(line) - 1]);
+        mHighlighter->SetRange(mLineRanges.At(static_cast<std::size_t>(line) - 1));
 
     // Only the lines that may be styled, from where styling stops to the last line asked for:
     // making the whole text contiguous would copy everything after the last edit.
@@ -101,11 +151,12 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
         StyleLine(range + (start - rangeStart), static_cast<int>(textEnd - start), static_cast<int>(next - start),
                   line);
         ++StyledLineCount;
+        if (mPending.size() >= FlushBytes)
+            Flush();
 
         const int newRange = mHighlighter->GetRange();
-        int& stored = mLineRanges[static_cast<std::size_t>(line)];
-        const bool settled = stored == newRange;
-        stored = newRange;
+        const bool settled = mLineRanges.At(static_cast<std::size_t>(line)) == newRange;
+        mLineRanges.Set(static_cast<std::size_t>(line), newRange);
         mDirtyLines.DropThrough(line);
         const bool bInDirtySpan = !mDirtyLines.Empty() && mDirtyLines.Spans().front().first <= line;
         if (!bInDirtySpan && settled && line + 1 < mValidLimit) {
@@ -116,7 +167,7 @@ void TQNEditorStyler::StyleTo(long EndBytePos)
                 mDirtyLines.Empty() ? mValidLimit : std::min(mValidLimit, mDirtyLines.Spans().front().first);
             if (resume <= lastLine && resume < lineCount) {
                 if (resume > line + 1) {
-                    mHighlighter->SetRange(mLineRanges[static_cast<std::size_t>(resume) - 1]);
+                    mHighlighter->SetRange(mLineRanges.At(static_cast<std::size_t>(resume) - 1));
                     line = resume - 1;
                     nextStart = -1;
                 }
@@ -178,4 +229,7 @@ void TQNEditorStyler::Flush()
                            static_cast<void*>(mPending.data()));
     mPendingStart = -1;
     mPending.clear();
+    // A line longer than a run leaves a buffer of its size: it goes.
+    if (mPending.capacity() > 2 * FlushBytes)
+        std::string().swap(mPending);
 }
