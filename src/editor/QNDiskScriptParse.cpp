@@ -1,14 +1,11 @@
 #include "QNDiskScriptParse.h"
 
 #include "QNAnsiText.h"
+#include "QNFreeMemory.h"
 #include "QNParser.h"
 #include "QNSymbols.h"
 
 #include <system_error>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -23,8 +20,9 @@ TQNProjectIndex::TPreparedParsedFile ParseScriptFile(const TQNKeyedPath& File)
     text = QString();
     if (!parsed)
         return {};
-    // The parse goes to the index to stay: equal texts share one block.
+    // The parse goes to the index to stay: equal texts share one block, spare room goes.
     parsed->ShareEqualTexts();
+    parsed->ReleaseSpareRoom();
     return TQNProjectIndex::PrepareParsedFile(std::move(parsed), File);
 }
 
@@ -50,11 +48,9 @@ void TQNDiskScriptParse::Parse(const TQNKeyedPath& File, TReceiver Receiver)
     try {
         mThreads.emplace(job, std::thread([this, job, file = std::move(file)] {
                              TFinished finished{job, ParseScriptFile(file)};
-#ifdef __GLIBC__
                              // What only the parse's making needed lies freed in this thread's
                              // part of the heap, which no allocation of the window would reuse.
-                             malloc_trim(0);
-#endif
+                             QNReturnFreeMemory();
                              {
                                  const std::lock_guard lock(mLock);
                                  mFinished.push_back(std::move(finished));
