@@ -2,6 +2,7 @@
 
 #include "QNAnsiText.h"
 #include "QNCodeEditor.h"
+#include "QNFileStamp.h"
 #include "QNFilePath.h"
 #include "QNFoldCase.h"
 #include "QNPathKey.h"
@@ -56,6 +57,22 @@ bool MayWriteText(const QString& Text, const QString& FileName, TQNAnsiWriteMode
     if (QNPrompt(TQNPromptKind::Warning, question, pbYes | pbNo) != pbYes)
         return false;
     Mode = TQNAnsiWriteMode::AllowLossy;
+    return true;
+}
+
+// Asks before a file another program changed since Known is overwritten; a file that has gone
+// is written again without a word. Known becomes the stamp the user agreed to overwrite.
+bool MayOverwriteFileOnDisk(const QString& FileName, TQNFileStamp& Known)
+{
+    const TQNFileStamp onDisk = QNFileStampOf(FileName);
+    if (!onDisk.Exists() || onDisk == Known)
+        return true;
+    const QString question = QStringLiteral("\"%1\" has changed on disk since it was opened or saved. "
+                                            "Overwrite it with the text in the editor?")
+                                 .arg(QFileInfo(FileName).absoluteFilePath());
+    if (QNPrompt(TQNPromptKind::Warning, question, pbYes | pbNo) != pbYes)
+        return false;
+    Known = onDisk;
     return true;
 }
 
@@ -234,6 +251,8 @@ bool TQNDocument::LoadFromFile(const TQNKeyedPath& File, bool bReadOnly, QString
         return false;
     }
     const QString& expanded = File.Path;
+    // Taken before the reading: a change made meanwhile makes Save ask rather than go unseen.
+    const TQNFileStamp stamp = QNFileStampOf(expanded);
     // Straight from the file's bytes into the editor's UTF-8: a script of 20 MB would
     // otherwise pass through 40 MB of UTF-16 and back.
     QByteArray text;
@@ -242,6 +261,7 @@ bool TQNDocument::LoadFromFile(const TQNKeyedPath& File, bool bReadOnly, QString
 
     ClearCheckResults();
     mFileName = expanded;
+    mDiskStamp = stamp;
     mIndexFile = File;
     bReadOnlyDocument = bReadOnly;
     mEditor->SetReadOnly(bReadOnly);
@@ -260,6 +280,7 @@ void TQNDocument::ClearUntitled()
 {
     ClearCheckResults();
     mFileName.clear();
+    mDiskStamp = {};
     bReadOnlyDocument = false;
     if (mIndexFile.Path.isEmpty() && mManager)
         mIndexFile = QNKeyFileName(mManager->MakeUntitledIndexFileName());
@@ -295,8 +316,9 @@ bool TQNDocument::Save(QString* Error)
         Error->clear();
     if (IsUntitled() || bReadOnlyDocument || !mEditor)
         return false;
-    if (!WriteText(mFileName, Error))
+    if (!MayOverwriteFileOnDisk(mFileName, mDiskStamp) || !WriteText(mFileName, Error))
         return false;
+    mDiskStamp = QNFileStampOf(mFileName);
     MarkSaved();
     return true;
 }
@@ -321,6 +343,7 @@ bool TQNDocument::SaveAs(const TQNKeyedPath& File, QString* Error)
         return false;
     const TQNKeyedPath oldIndexFile = mIndexFile;
     mFileName = expanded;
+    mDiskStamp = QNFileStampOf(expanded);
     mIndexFile = File;
     bReadOnlyDocument = false;
     mEditor->SetReadOnly(false);

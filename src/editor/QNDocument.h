@@ -9,6 +9,7 @@
 // tab control deletes the page first, the document only forgets it. UI thread only.
 
 #include "QNCodeEditor.h"
+#include "QNFileStamp.h"
 #include "QNPathKey.h"
 #include "QNScriptChecker.h"
 
@@ -54,10 +55,11 @@ public:
     // An empty, writable, not modified untitled document; it keeps its untitled index name.
     void ClearUntitled();
     // Writes the text to the file through a temporary file renamed over it, so a failure never
-    // leaves a half-written file. A text holding characters Windows-1252 cannot store is
-    // written only after the user agreed (QNPrompt). True when written; false for an untitled
-    // or read-only document, when the user declined, or on a write error (reason in *Error,
-    // modified mark kept).
+    // leaves a half-written file. A file another program changed since it was loaded or last
+    // written here, and a text holding characters Windows-1252 cannot store, are written only
+    // after the user agreed (QNPrompt); a file gone from disk is written again. True when
+    // written; false for an untitled or read-only document, when the user declined, or on a
+    // write error (reason in *Error, modified mark kept).
     bool Save(QString* Error = nullptr);
     // Writes the text under a new name and renames the document after it; the manager moves
     // the index entry from the old name to the new. False for an empty name, a read-only
@@ -166,6 +168,9 @@ private:
     QMetaObject::Connection mEditorChangeConnection;
     QString mFileName;
     TQNKeyedPath mIndexFile; // the index name: expanded, or bare for an untitled document
+    // The file as it was loaded or last written (or as the user agreed to overwrite it): Save
+    // asks when the file on disk no longer matches it.
+    TQNFileStamp mDiskStamp;
     QString mCaption;
     std::unique_ptr<TQNScriptDiagnosticList> mDiagnostics;
     bool bCheckResultsVisible = false;

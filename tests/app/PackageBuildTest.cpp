@@ -714,4 +714,41 @@ TEST_F(TPackageBuildInTheWindow, ACancelledSaveLeavesTheOtherDocumentsSaved)
     EXPECT_TRUE(log.contains(QStringLiteral("> Run: ucc.exe make")));
 }
 
+// The build's saving writes over another program's change to a script only after Yes; declined,
+// the script is named as not saved and the compiler reads what the other program left.
+TEST_F(TPackageBuildInTheWindow, AScriptChangedOnDiskIsSavedForTheBuildOnlyAfterYes)
+{
+    ASSERT_TRUE(Window().ProjectController()->OpenScriptFile(QNKeyPath(ErrorScript())));
+    TQNDocument* script = Window().DocumentManager()->ActiveDocument();
+    script->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));
+    const QByteArray byOtherProgram("class MyClass extends Object;\r\n// by git checkout\r\n");
+    ASSERT_TRUE(Game.Write(QStringLiteral("MyMod/Classes/MyClass.uc"), byOtherProgram));
+    CheckInTheWindow(QStringLiteral("Missing"));
+
+    QStringList questions;
+    TQNPromptButton answer = pbNo;
+    TQNScopedPromptHandler prompts([&](TQNPromptKind, const QString& Text, unsigned) {
+        questions << Text;
+        return answer;
+    });
+    Window().BuildController()->RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForWindowExit());
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].endsWith(QStringLiteral("Overwrite it with the text in the editor?")));
+    QStringList log = WindowLog();
+    EXPECT_EQ(log.mid(1, 1), QStringList{QStringLiteral("Warning: not saved: MyClass.uc *")});
+    EXPECT_TRUE(script->Modified());
+    EXPECT_EQ(Game.Read(QStringLiteral("MyMod/Classes/MyClass.uc")), byOtherProgram);
+    EXPECT_TRUE(log.contains(QStringLiteral("> Run: ucc.exe make")));
+
+    answer = pbYes;
+    Window().BuildController()->RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForWindowExit());
+    EXPECT_EQ(questions.size(), 2);
+    log = WindowLog();
+    EXPECT_FALSE(log.mid(1, 1).join(QString()).startsWith(QStringLiteral("Warning: not saved")));
+    EXPECT_FALSE(script->Modified());
+    EXPECT_EQ(Game.Read(QStringLiteral("MyMod/Classes/MyClass.uc")), script->Editor()->Text().toLatin1());
+}
+
 } // namespace

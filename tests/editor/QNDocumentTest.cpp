@@ -2,6 +2,7 @@
 #include "QNUnansweredPrompts.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -14,6 +15,13 @@
 namespace {
 
 using Document = DocumentFixture;
+
+void SetModificationTime(const QString& Path, const QDateTime& Time)
+{
+    QFile file(Path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(Time, QFileDevice::FileModificationTime));
+}
 
 TEST_F(Document, CaptionFollowsModifiedMarkAndSaveAs)
 {
@@ -228,6 +236,86 @@ TEST_F(Document, FailedSaveKeepsFileAndModifiedMark)
     // A failed Save As keeps the old names.
     EXPECT_FALSE(document->SaveAs(mDir.filePath(QStringLiteral("missing-folder/New.uc")), &error));
     EXPECT_EQ(document->FileName(), path);
+}
+
+// Another program's change to an open file (sed, git checkout) is overwritten only after Yes,
+// whichever part of the file's stamp it moved.
+TEST_F(Document, SaveAsksBeforeOverwritingAFileChangedOnDisk)
+{
+    const QByteArray original("class Medkit extends Actor;\r\n");
+    const QDateTime loadedAt = QDateTime::fromSecsSinceEpoch(1704110400);
+    struct Case {
+        const char* Name;
+        QByteArray OnDisk;
+        int SecondsLater; // the time the other program leaves on the file
+    };
+    const Case cases[] = {
+        {"new text and time", "class Other extends Actor;\r\n// by sed\r\n", 60},
+        {"same size, later time", "class MedKot extends Actor;\r\n", 60},
+        {"other size, same time", "class M extends Actor;\r\n", 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = WriteFile(QStringLiteral("Case%1.uc").arg(++n), original);
+        SetModificationTime(path, loadedAt);
+        TQNDocument* document = mManager.OpenFileAt(QNKeyPath(path));
+        ASSERT_NE(document, nullptr);
+        Type(document, QStringLiteral("// mine\r\n"));
+        WriteFile(QFileInfo(path).fileName(), c.OnDisk);
+        SetModificationTime(path, loadedAt.addSecs(c.SecondsLater));
+
+        QStringList prompts;
+        TQNPromptButton answer = pbNo;
+        TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned Buttons) {
+            prompts << Text;
+            EXPECT_EQ(Buttons, unsigned(pbYes | pbNo));
+            return answer;
+        });
+        QString error = QStringLiteral("stale");
+        EXPECT_FALSE(document->Save(&error));
+        EXPECT_TRUE(error.isEmpty()) << "declined is no failure to report";
+        EXPECT_EQ(prompts, QStringList{QLatin1Char('"') + path +
+                                       QStringLiteral("\" has changed on disk since it was opened or saved. "
+                                                      "Overwrite it with the text in the editor?")});
+        EXPECT_EQ(ReadBytes(path), c.OnDisk) << "No keeps the other program's text";
+        EXPECT_TRUE(document->Modified());
+
+        answer = pbYes;
+        EXPECT_TRUE(document->Save());
+        EXPECT_EQ(prompts.size(), 2);
+        EXPECT_EQ(ReadBytes(path), "// mine\r\n" + original);
+        EXPECT_FALSE(document->Modified());
+
+        Type(document, QStringLiteral("// again\r\n"));
+        EXPECT_TRUE(document->Save());
+        EXPECT_EQ(prompts.size(), 2) << "what the document wrote itself is no change behind it";
+    }
+}
+
+// Nothing to ask about: the file is as the document left it, or it has gone.
+TEST_F(Document, SaveWritesWithoutAskingWhenNoOtherProgramChangedTheFile)
+{
+    const QString path = WriteScript(QStringLiteral("Kept.uc"), 2);
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(path));
+    ASSERT_NE(document, nullptr);
+    Type(document, QStringLiteral("// 1\r\n"));
+    EXPECT_TRUE(document->Save()) << "unchanged since it was opened";
+    Type(document, QStringLiteral("// 2\r\n"));
+    EXPECT_TRUE(document->Save()) << "unchanged since it was saved";
+    ASSERT_TRUE(QFile::remove(path));
+    Type(document, QStringLiteral("// 3\r\n"));
+    EXPECT_TRUE(document->Save()) << "a file gone from disk is written again";
+    EXPECT_EQ(ReadBytes(path), QByteArray("// 3\r\n// 2\r\n// 1\r\nclass Kept extends Actor;\r\n// line 2\r\n"));
+
+    TQNDocument* untitled = mManager.NewUntitled();
+    ASSERT_NE(untitled, nullptr);
+    Type(untitled, QStringLiteral("class Fresh;\r\n"));
+    const QString fresh = mDir.filePath(QStringLiteral("Fresh.uc"));
+    ASSERT_TRUE(untitled->SaveAs(fresh));
+    Type(untitled, QStringLiteral("// more\r\n"));
+    EXPECT_TRUE(untitled->Save()) << "unchanged since Save As wrote it";
+    EXPECT_EQ(ReadBytes(fresh), QByteArray("// more\r\nclass Fresh;\r\n"));
 }
 
 TEST_F(Document, CheckResultsLastUntilTheDocumentIsReloadedOrEmptied)
