@@ -273,6 +273,7 @@ void TQNDocumentCodeInsight::ConfigureProposal()
     mProposal->SetOnAfterCodeCompletion(
         [this](const QString& Value, int Index, QChar) { HandleAfterCodeCompletion(Value, Index); });
     mProposal->SetOnItemHint([this](int Index) { return ProposalHintForIndex(Index); });
+    mProposal->SetOnKeptAfterCaret(&TQNDocumentCodeInsight::ClosingQuotesAtCaret);
     ApplyProposalStyle();
 }
 
@@ -887,4 +888,20 @@ int TQNDocumentCodeInsight::CaretColumnAfterInsertion(const QString& Line, int C
             return CaretColumn;
     }
     return std::max(1, CaretColumn + Delta);
+}
+
+int TQNDocumentCodeInsight::ClosingQuotesAtCaret(const QString& Line, int StartColumn, int CaretColumn,
+                                                 const QString& Value)
+{
+    // The part of Value that lands at the caret: the rest takes the place of what was typed.
+    const QStringView atCaret =
+        QStringView(Value).mid(std::clamp<qsizetype>(CaretColumn - StartColumn, 0, Value.size()));
+    qsizetype closing = 0;
+    while (closing < atCaret.size() && atCaret.at(atCaret.size() - 1 - closing) == QLatin1Char('"'))
+        ++closing;
+    int present = 0;
+    while (present < closing && CaretColumn - 1 + present >= 0 && CaretColumn - 1 + present < Line.size() &&
+           Line.at(CaretColumn - 1 + present) == QLatin1Char('"'))
+        ++present;
+    return present;
 }

@@ -155,6 +155,10 @@ public:
     // The caret column after an insertion moved it by Delta (-1 only lands before a closing
     // double quote or parenthesis).
     static int CaretColumnAfterInsertion(const QString& Line, int CaretColumn, int Delta);
+    // How many of the closing double quotes Value ends with, inserted over StartColumn..the
+    // caret, are there already right after the caret (a path's "" completed between its
+    // quotes): those are kept, not doubled.
+    static int ClosingQuotesAtCaret(const QString& Line, int StartColumn, int CaretColumn, const QString& Value);
 
 private:
     // Turns the index's on-demand loading and the resolver's blocking indexing off for its

@@ -185,11 +185,13 @@ void TQNEditorWordSearch::RescanEditedLines()
 
 void TQNEditorWordSearch::ClearMarks()
 {
-    for (const auto& [begin, end] : mMarkedRanges) {
-        mEditor.ClearIndicatorBytes(MarkBoxIndicator, begin, end);
-        mEditor.ClearIndicatorBytes(MarkTextIndicator, begin, end);
-    }
-    mMarkedRanges.clear();
+    // The marks moved and stretched with the edits since they were set, so the places they
+    // were set at may no longer be theirs: they are cleared wherever they are now.
+    if (!bMarksSet)
+        return;
+    mEditor.ClearIndicatorAll(MarkBoxIndicator);
+    mEditor.ClearIndicatorAll(MarkTextIndicator);
+    bMarksSet = false;
 }
 
 void TQNEditorWordSearch::UpdateMarks()
@@ -221,7 +223,7 @@ void TQNEditorWordSearch::SetMarks(int FirstLine, int LastLine)
             continue;
         mEditor.FillIndicatorBytes(MarkBoxIndicator, begin, end);
         mEditor.FillIndicatorBytes(MarkTextIndicator, begin, end);
-        mMarkedRanges.emplace_back(begin, end);
+        bMarksSet = true;
     }
 }
 
@@ -237,7 +239,7 @@ void TQNEditorWordSearch::TextChanged()
     ++mTextVersion;
     // The changed rows are repainted anyway, and every paint sets the marks of all rows in view;
     // a whole repaint is owed only when marks may now stand elsewhere.
-    if (!mSearchWord.isEmpty() || !mMarkedRanges.empty())
+    if (!mSearchWord.isEmpty() || bMarksSet)
         mEditor.viewport()->update();
 }
 

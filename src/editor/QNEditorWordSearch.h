@@ -106,6 +106,6 @@ private:
         friend bool operator==(const TMarkState&, const TMarkState&) = default;
     };
     TMarkState mMarkState;
-    std::vector<std::pair<int, int>> mMarkedRanges; // byte ranges marked now
+    bool bMarksSet = false; // some text carries the marks now
     unsigned mTextVersion = 1;
 };

@@ -472,6 +472,11 @@ TEST_F(EditorCommandsInTheWindow, MenusAndShortcuts)
 
     // Save through Ctrl+S goes to the Save As dialog for an untitled document.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("class Typed;"));
+    // Both keys the pop-up and the key help name for undo and redo reach the editor.
+    keys(Qt::CTRL | Qt::Key_Z);
+    EXPECT_NE(Manager().ActiveEditor()->Text(), QStringLiteral("class Typed;"));
+    keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_EQ(Manager().ActiveEditor()->Text(), QStringLiteral("class Typed;"));
     const QString target = mFolder.filePath(QStringLiteral("Typed.uc"));
     TQNScopedFileDialogHandler dialog([&](const TQNFileDialogRequest&, QString& FileName) {
         FileName = target;

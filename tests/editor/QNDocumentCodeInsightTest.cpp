@@ -275,6 +275,44 @@ TEST_F(CodeInsight, ChoosingFileLeavesTheCaretBetweenTheQuotes)
     EXPECT_EQ(Inserts(), QStringList({"\"\""}));
 }
 
+TEST_F(CodeInsight, AQuotedItemInsertsOnlyTheQuotesThatAreMissing)
+{
+    // The first item is chosen; the caret lands where it would after the whole item.
+    const struct {
+        const char* Name;
+        const char* Body;
+        const char* Line;
+        int Column;
+    } cases[] = {
+        {"caret between the quotes", "#exec TEXTURE IMPORT FILE=\"|\"", "#exec TEXTURE IMPORT FILE=\"\"", 28},
+        {"between them, more after", "#exec TEXTURE IMPORT FILE=\"|\" MIPS=0", "#exec TEXTURE IMPORT FILE=\"\" MIPS=0",
+         28},
+        {"after an opening quote only", "#exec TEXTURE IMPORT FILE=\"|", "#exec TEXTURE IMPORT FILE=\"\"", 28},
+        {"nothing there", "#exec TEXTURE IMPORT FILE=|", "#exec TEXTURE IMPORT FILE=\"\"", 28},
+        {"both quotes after the caret", "#exec TEXTURE IMPORT FILE=|\"\"", "#exec TEXTURE IMPORT FILE=\"\"", 28},
+        {"another path parameter", "#exec MESH IMPORT MESH=M ANIVFILE=\"|\"", "#exec MESH IMPORT MESH=M ANIVFILE=\"\"",
+         36},
+        {"the parameter item before its quotes", "#exec TEXTURE IMPORT FI|\"\"", "#exec TEXTURE IMPORT FILE=\"\"", 28},
+        {"the parameter item, nothing there", "#exec AUDIO IMPORT FI|", "#exec AUDIO IMPORT FILE=\"\"", 26},
+        {"a quote elsewhere is no closing one", "#exec TEXTURE IMPORT FILE=| \"", "#exec TEXTURE IMPORT FILE=\"\" \"",
+         28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText(Script(QString::fromLatin1(c.Body)));
+        const QString before = CaretLine();
+        Complete();
+        ASSERT_TRUE(Proposal().Visible());
+        Key(Qt::Key_Return);
+        EXPECT_EQ(CaretLine(), QString::fromLatin1(c.Line));
+        EXPECT_EQ(mEditor.CaretXY().Char, c.Column);
+        EXPECT_EQ(mEditor.isUndoAvailable(), CaretLine() != before) << "no edit where nothing is missing";
+        // The closing quote is typed over, as after a completion into an empty spot.
+        TypeKeys(QStringLiteral("a\""));
+        EXPECT_EQ(CaretLine().count(QLatin1Char('"')), QString::fromLatin1(c.Line).count(QLatin1Char('"')));
+    }
+}
+
 TEST_F(CodeInsight, LoadingStaysOffDuringARequestAndBothSwitchesComeBack)
 {
     // Zed is known on disk only: members of Target would need its script.

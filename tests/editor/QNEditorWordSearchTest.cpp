@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
+
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -32,6 +36,26 @@ protected:
         for (const TQNWordSearchMatch& m : mPlugin->Matches())
             positions.emplace_back(m.Line, m.Column);
         return positions;
+    }
+    // Every run the indicator is set on, as line, column and length.
+    std::vector<std::tuple<int, int, int>> IndicatorRuns(int Indicator) const
+    {
+        std::vector<std::tuple<int, int, int>> runs;
+        const long length = mEditor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        for (long at = 0; at < length;) {
+            const long end =
+                mEditor.SendScintilla(QsciScintillaBase::SCI_INDICATOREND, static_cast<unsigned long>(Indicator), at);
+            if (end <= at)
+                break;
+            if (mEditor.SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, static_cast<unsigned long>(Indicator),
+                                      at) != 0) {
+                const TQNBufferCoord begin = mEditor.CoordOfBytePosition(static_cast<int>(at));
+                const TQNBufferCoord last = mEditor.CoordOfBytePosition(static_cast<int>(end));
+                runs.emplace_back(begin.Line, begin.Char, last.Char - begin.Char);
+            }
+            at = end;
+        }
+        return runs;
     }
     bool Marked(const TQNBufferCoord& Pos) const
     {
@@ -133,6 +157,60 @@ TEST_F(WordSearch, MarksSkipTheSelectionAndRowsOffScreen)
     mEditor.viewport()->repaint();
     EXPECT_FALSE(Marked({1, 250}));
     EXPECT_TRUE(Marked({9, 250}));
+}
+
+TEST_F(WordSearch, AfterAnEditTheMarksAreThoseOfTheWordLeft)
+{
+    const QString text = QStringLiteral("var int Ammo;\n"
+                                        "function Fire()\n"
+                                        "{\n"
+                                        "    if (Ammo > 0)\n"
+                                        "        Ammo = Ammo - 1;\n"
+                                        "}");
+    using TRuns = std::vector<std::tuple<int, int, int>>; // line, column, length
+    const TRuns others = {{4, 9, 4}, {5, 9, 4}, {5, 16, 4}};
+    const struct {
+        const char* Name;
+        std::function<void()> Edit;
+        TRuns Expected;
+    } cases[] = {
+        {"typing over the selection", [this] { QTest::keyClicks(&mEditor, QStringLiteral("Q")); }, {}},
+        {"deleting it", [this] { QTest::keyClick(&mEditor, Qt::Key_Delete); }, {}},
+        {"pasting over it",
+         [this] {
+             QApplication::clipboard()->setText(QStringLiteral("Rounds"));
+             QTest::keyClick(&mEditor, Qt::Key_V, Qt::ControlModifier);
+         },
+         {}},
+        // Edits elsewhere keep the selection and so the word.
+        {"an edit on an earlier line",
+         [this] {
+             mEditor.ReplaceRange({10, 2}, {14, 2}, QStringLiteral("Reload"));
+         },
+         others},
+        {"an edit on the same line as other occurrences",
+         [this] {
+             mEditor.ReplaceRange({9, 5}, {9, 5}, QStringLiteral("Max"));
+         },
+         {{4, 9, 4}, {5, 19, 4}}},
+        {"lines added before the occurrences",
+         [this] {
+             mEditor.ReplaceRange({1, 3}, {1, 3}, QStringLiteral("// a\n// b\n"));
+         },
+         {{6, 9, 4}, {7, 9, 4}, {7, 16, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText(text);
+        Select({9, 1}, 4);
+        mEditor.viewport()->repaint();
+        ASSERT_EQ(IndicatorRuns(TQNEditorWordSearch::MarkBoxIndicator), others);
+        c.Edit();
+        ProcessEvents();
+        mEditor.viewport()->repaint();
+        EXPECT_EQ(IndicatorRuns(TQNEditorWordSearch::MarkBoxIndicator), c.Expected);
+        EXPECT_EQ(IndicatorRuns(TQNEditorWordSearch::MarkTextIndicator), c.Expected);
+    }
 }
 
 TEST_F(WordSearch, F3AndShiftF3WalkTheOccurrencesAndWrap)

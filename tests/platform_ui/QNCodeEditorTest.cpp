@@ -168,6 +168,28 @@ TEST_F(CodeEditor, UndoBlockUndoesSeveralEditsAsOne)
     EXPECT_TRUE(changes & scReadOnly);
 }
 
+TEST_F(CodeEditor, RedoAnswersCtrlYAndCtrlShiftZ)
+{
+    const struct {
+        const char* Name;
+        QKeyCombination Redo;
+    } cases[] = {
+        {"Ctrl+Y", Qt::CTRL | Qt::Key_Y},
+        {"Ctrl+Shift+Z", Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        mEditor.SetText(QStringLiteral("abc"));
+        mEditor.SetCaretXY({4, 1});
+        QTest::keyClicks(&mEditor, QStringLiteral("de"));
+        QTest::keyClick(&mEditor, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(mEditor.Text(), QStringLiteral("abc"));
+        QTest::keyClick(&mEditor, c.Redo.key(), c.Redo.keyboardModifiers());
+        EXPECT_EQ(mEditor.Text(), QStringLiteral("abcde"));
+        EXPECT_EQ(mEditor.CaretXY(), (TQNBufferCoord{6, 1}));
+    }
+}
+
 TEST_F(CodeEditor, ReturnKeepsTheLeadingBlanksOfTheCaretLineInOneUndoStep)
 {
     // Before: the caret "|" or a selection "[[..]]"; after: where the caret lands.

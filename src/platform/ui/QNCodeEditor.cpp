@@ -7,6 +7,9 @@
 #include "QNTimer.h"
 #include "QNUtf8Columns.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontDatabase>
@@ -68,6 +71,10 @@ TQNCodeEditor::TQNCodeEditor(QWidget* Parent)
     SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(GutterTextMargin), 0L);
     SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(SymbolMargin), 0L);
     viewport()->setMouseTracking(true);
+    // The control binds redo to Ctrl+Y only; the program names Ctrl+Shift+Z for it (context
+    // menu, key help), so both redo.
+    if (QsciCommand* redo = standardCommands()->find(QsciCommand::Redo))
+        redo->setAlternateKey(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z).toCombined());
 
     mFoldScanTimer = new TQNTimer(this);
     mFoldScanTimer->SetSingleShot(true);

@@ -522,10 +522,25 @@ bool TQNCompletionProposal::Complete(QChar EndChar)
     TQNBufferCoord end = editor->CaretXY();
     if (end.Line != begin.Line || end.Char < begin.Char)
         end = begin;
+    // Only what is missing goes in: the typed start of the text and its end found after the
+    // caret stay as they are.
+    const QString typed = editor->TextRange(begin, end);
+    qsizetype same = 0;
+    while (same < typed.size() && same < value.size() && typed.at(same) == value.at(same))
+        ++same;
+    if (same > 0 && value.at(same - 1).isHighSurrogate())
+        --same;
+    qsizetype kept = 0;
+    if (mOnKeptAfterCaret)
+        kept = std::clamp<qsizetype>(mOnKeptAfterCaret(editor->LineText(begin.Line), begin.Char, end.Char, value), 0,
+                                     value.size() - same);
+    const QString missing = value.mid(same, value.size() - same - kept);
     bCompleting = true;
-    editor->BeginUndoBlock();
-    editor->ReplaceRange(begin, end, value);
-    editor->EndUndoBlock();
+    if (!missing.isEmpty() || same < typed.size()) {
+        editor->BeginUndoBlock();
+        editor->ReplaceRange({begin.Char + static_cast<int>(same), begin.Line}, end, missing);
+        editor->EndUndoBlock();
+    }
     editor->SetCaretXY({begin.Char + static_cast<int>(value.size()), begin.Line});
     bCompleting = false;
     if (mOnAfterCodeCompletion)

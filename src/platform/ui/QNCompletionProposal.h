@@ -9,7 +9,8 @@
 // another, with another completion start) and follows what is typed and erased after it; the
 // rows are the items whose insert text starts with it (any case), in list order. No row left, the caret leaving the word, a
 // focus loss or a click elsewhere closes the list. Completing replaces completion start..caret
-// with the chosen insert text as one undo step.
+// with the chosen insert text as one undo step, leaving what is there already (the typed
+// start of the text, the end OnKeptAfterCaret names) as it is; the caret goes after the text.
 //
 // Rows are drawn by OnPaintItem when it says it drew them (else as plain text) and get their
 // tooltips from OnItemHint. Indexes handed to events are physical: positions in ItemList.
@@ -101,6 +102,11 @@ public:
     using TQNAfterCompletionEvent = std::function<void(const QString& Value, int Index, QChar EndChar)>;
     // The tooltip of a row; empty for none.
     using TQNItemHintEvent = std::function<QString(int Index)>;
+    // Before an insertion: how many characters right after the caret are already the end of
+    // the insert text Value, given the caret line and the completion start and caret columns;
+    // they stay and are not inserted again.
+    using TQNKeptAfterCaretEvent =
+        std::function<int(const QString& Line, int StartColumn, int CaretColumn, const QString& Value)>;
 
     explicit TQNCompletionProposal(QObject* AOwner = nullptr);
     ~TQNCompletionProposal() override;
@@ -149,6 +155,7 @@ public:
     void SetOnClose(TQNNotifyEvent Value) { mOnClose = std::move(Value); }
     void SetOnAfterCodeCompletion(TQNAfterCompletionEvent Value) { mOnAfterCodeCompletion = std::move(Value); }
     void SetOnItemHint(TQNItemHintEvent Value) { mOnItemHint = std::move(Value); }
+    void SetOnKeptAfterCaret(TQNKeptAfterCaretEvent Value) { mOnKeptAfterCaret = std::move(Value); }
 
     // --- Running ----------------------------------------------------------------------------
     // For the current editor: closes a shown list, takes the identifier before the caret as
@@ -219,6 +226,7 @@ private:
     TQNNotifyEvent mOnClose;
     TQNAfterCompletionEvent mOnAfterCodeCompletion;
     TQNItemHintEvent mOnItemHint;
+    TQNKeptAfterCaretEvent mOnKeptAfterCaret;
 
     QPointer<TQNCompletionProposalForm> mForm;
     TQNCompletionRowModel* mModel = nullptr; // owned by the list window
