@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListView>
@@ -119,12 +120,15 @@ TEST(ToolsOpenResource, AMinimizedBrowserComesBackInFrontWithTheRequestedResourc
         SCOPED_TRACE(c.Name);
         browser->Pages()->setCurrentIndex(0);
         browser->showMinimized();
-        ASSERT_TRUE(QTest::qWaitFor([browser] { return browser->isMinimized(); }));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return browser->isMinimized() && QApplication::activeWindow() == static_cast<QWidget*>(&window); }));
         c.Open();
         QTest::qWait(50);
         EXPECT_TRUE(browser->isVisible());
         EXPECT_FALSE(browser->isMinimized());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(browser));
+        // (A window of the main window counts as active for qWaitForWindowActive while that is.)
+        EXPECT_TRUE(QTest::qWaitFor([browser] { return QApplication::activeWindow() == browser; }));
         EXPECT_EQ(browser->Pages()->currentIndex(), c.Page);
         const TQNGameFontListItem* texture = browser->TextureGallery()->SelectedTextureItem();
         if (!c.Selected.isEmpty()) {
