@@ -6,7 +6,6 @@
 #include "QNCaseInsensitivePath.h"
 #include "QNFileCopy.h"
 #include "QNGameIni.h"
-#include "QNMainDocuments.h"
 #include "QNMainProjectController.h"
 #include "QNMainSettings.h"
 #include "QNPathKey.h"
@@ -701,7 +700,6 @@ void TQNMainBuildController::HandleBuildOutputOpenLocation(const QString& AFileN
     }
     if (mProject)
         mProject->OpenScriptFile(QNKeyPath(file), {.Line = std::max(1, ALine), .Column = std::max(1, AColumn)});
-    QNFocusActiveEditor(mDocuments);
 }
 
 void TQNMainBuildController::ConfigureBuildActions()

@@ -4,12 +4,16 @@
 #include "QNFindReferencesTypes.h"
 #include "QNDocument.h"
 #include "QNDocumentManager.h"
+#include "QNShowWindowInFront.h"
 
 void QNFocusActiveEditor(const TQNDocumentManager& ADocuments)
 {
     TQNCodeEditor* editor = ADocuments.ActiveEditor();
-    if (editor && editor->isEnabled() && editor->focusPolicy() != Qt::NoFocus)
-        editor->setFocus(Qt::OtherFocusReason);
+    if (!editor || !editor->isEnabled() || editor->focusPolicy() == Qt::NoFocus)
+        return;
+    if (QWidget* window = editor->window(); window->isVisible() && !window->isActiveWindow())
+        QNShowWindowInFront(*window);
+    editor->setFocus(Qt::OtherFocusReason);
 }
 
 TQNDocument* QNFindOpenDocumentByIndexFileName(const TQNDocumentManager& ADocuments, const QString& AFileName)

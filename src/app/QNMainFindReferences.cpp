@@ -10,6 +10,7 @@
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
 #include "QNReferenceScanner.h"
+#include "QNShowWindowInFront.h"
 #include "QNDocument.h"
 #include "QNDocumentManager.h"
 #include "uFrmFindReferences.h"
@@ -370,10 +371,7 @@ void TQNMainFindReferencesHelper::ShowExistingFindReferences()
     TfrmFindReferences* form = mFindReferencesForm;
     if (!form || !form->HasResults())
         return;
-    if (!form->isVisible())
-        form->show();
-    form->raise();
-    form->activateWindow();
+    QNShowWindowInFront(*form);
     if (form->isEnabled())
         form->setFocus(Qt::OtherFocusReason);
 }

@@ -110,10 +110,10 @@ public:
     virtual bool TryFindStartupProjectRoot(QString& ARoot) const = 0;
     // Looks at the folder of a script once per run: indexes its root or remembers its packages.
     virtual void IndexDirectoryForFile(const QString& AFileName) = 0;
-    // The one way the main window opens a script: at a position, indexing its folder first;
-    // nothing for a missing file. A name from outside (the command line, a dialog, the index, a
-    // Build Output line) is keyed once where it comes in (QNKeyPath). False, with the reason in
-    // *AError when it could not be read.
+    // The one way the main window opens a script: at a position, indexing its folder first, its
+    // editor taking the keyboard focus; nothing for a missing file. A name from outside (the
+    // command line, a dialog, the index, a Build Output line) is keyed once where it comes in
+    // (QNKeyPath). False, with the reason in *AError when it could not be read.
     virtual bool OpenScriptFile(const TQNKeyedPath& AFile, const TQNOpenScriptOptions& AOptions = {},
                                 QString* AError = nullptr) = 0;
     // The script folders handed to indexing so far, by their real names.

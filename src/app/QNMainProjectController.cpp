@@ -10,6 +10,7 @@
 #include "QNPrompt.h"
 #include "QNDocument.h"
 #include "QNDocumentManager.h"
+#include "QNMainDocuments.h"
 #include "QNMainSettings.h"
 
 #include <QAction>
@@ -277,6 +278,10 @@ bool TQNMainProjectController::OpenScriptFile(const TQNKeyedPath& File, const TQ
         mClassTree->RefreshClassTree();
         mClassTree->LocateActiveDocumentInClassTree();
     }
+    // The user asked for the script: what is typed next goes into it, wherever the request came
+    // from (the class tree, a dialog, another window).
+    if (bOpened)
+        QNFocusActiveEditor(mDocuments);
     return bOpened;
 }
 

@@ -276,12 +276,8 @@ void TQNMainToolsController::LogWindowInspectorAnalysis(const QString& AClassNam
 
 void TQNMainToolsController::HandleWindowInspectorNavigate(const QString& AFileName, int ALine, int AColumn)
 {
+    // The main window comes to the front with the script's editor focused.
     mProject.OpenScriptFile(QNKeyPath(AFileName), {.Line = ALine, .Column = AColumn, .bUpdateClassTree = false});
-    // The inspector is a window of its own: the jump brings the main window to the front, so
-    // that the focused editor is the one typed into.
-    mWindow.raise();
-    mWindow.activateWindow();
-    QNFocusActiveEditor(mDocuments);
 }
 
 void TQNMainToolsController::mnuToolsResourceBrowserClick()

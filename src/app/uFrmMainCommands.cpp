@@ -265,6 +265,7 @@ void TfrmMain::actFileNewExecute()
     mDocumentManager->NewUntitled();
     mBuildController->UpdateCheckResultsForActiveDocument();
     mClassTreeController->LocateActiveDocumentInClassTree();
+    FocusActiveEditor();
 }
 
 void TfrmMain::actFileOpenExecute()

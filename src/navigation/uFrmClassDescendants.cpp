@@ -8,6 +8,7 @@
 #include "QNSortHeaderView.h"
 #include "QNTextSearch.h"
 #include "QNClassicListStyle.h"
+#include "QNShowWindowInFront.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -356,9 +357,7 @@ void TfrmClassDescendants::ShowDescendants(const QString& ABaseClassName, const 
     setWindowTitle(QStringLiteral("Class Descendants - ") + mBaseClassName);
     lblBaseClass->setText(QStringLiteral("Descendants of: ") + mBaseClassName);
     ApplyFilters();
-    show();
-    raise();
-    activateWindow();
+    QNShowWindowInFront(*this);
 }
 
 bool TfrmClassDescendants::TextMatchesSearch(const QString& AText, const QString& ASearchText) const

@@ -5,6 +5,7 @@
 #include "QNPrompt.h"
 #include "QNIdentifiers.h"
 #include "QNClassicListStyle.h"
+#include "QNShowWindowInFront.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -455,13 +456,8 @@ void TfrmFindReferences::ShowReferences(const QString& ASymbolName, const QStrin
     BuildTreeKeepingReference(keepFile, keepLine, keepColumn);
     UpdateTreeColumnWidths();
 
-    if (isVisible()) {
-        raise();
-        activateWindow();
-        tvReferences->setFocus(Qt::OtherFocusReason);
-    } else {
-        show();
-    }
+    QNShowWindowInFront(*this);
+    tvReferences->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmFindReferences::GroupReferencesByFile(const TQNReferenceItemList& AItems)

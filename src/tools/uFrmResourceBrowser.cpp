@@ -6,6 +6,7 @@
 #include "QNMessageName.h"
 #include "QNResourceBrowserContext.h"
 #include "QNResourceReferences.h"
+#include "QNShowWindowInFront.h"
 #include "QNUnrealTextureProvider.h"
 #include "QNOpenGLPreview.h"
 #include "uFrmResourceBrowserConversations.h"
@@ -227,9 +228,7 @@ void TfrmResourceBrowser::ConfigureAndShowBrowser(const QString& ARootDirectoryN
         const QRect owner = parentWidget()->window()->frameGeometry();
         move(owner.center() - QPoint(width() / 2, height() / 2));
     }
-    show();
-    raise();
-    activateWindow();
+    QNShowWindowInFront(*this);
     repaint();
     ScheduleFontScan(false);
 }

@@ -1,20 +1,26 @@
-// The editor's Ctrl+click on a resource reference opens the resource browser on it.
+// The editor's Ctrl+click on a resource reference opens the resource browser on it, and it and
+// the Tools command bring a minimized browser back.
 #include "QNMainSettings.h"
 #include "QNMainToolsController.h"
 #include "QNPrompt.h"
 #include "QNDocumentManager.h"
 #include "QNTestPackageWriter.h"
 #include "uFrmResourceBrowser.h"
+#include "uFrmResourceBrowserTextures.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -72,6 +78,64 @@ TEST(ToolsOpenResource, CtrlClickOnAFontOrTextureOpensTheBrowserOnIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(browser->PendingResourceKind(), gfprkNone); // found in the loaded lists
     EXPECT_EQ(browser->Pages()->currentIndex(), 1);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ToolsOpenResource, AMinimizedBrowserComesBackInFrontWithTheRequestedResource)
+{
+    QStringList prompts;
+    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
+        prompts << Text;
+        return pbOk;
+    });
+    QTemporaryDir folder;
+    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")),
+                                   folder.filePath(QStringLiteral("user")));
+    const QString root = folder.filePath(QStringLiteral("Game"));
+    WriteGameFile(root + "/System/Menu.utx", MenuPackage());
+    WriteGameFile(root + "/System/DeusEx.ini", "[Editor.EditorEngine]\nEditPackages=Core\nEditPackages=Menu\n");
+    TfrmMain window({QStringLiteral("-root=") + root});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QAction* toolsCommand = window.findChild<QAction*>(QStringLiteral("mnuToolsResourceBrowser"));
+    ASSERT_NE(toolsCommand, nullptr);
+    toolsCommand->trigger();
+    TfrmResourceBrowser* browser = window.ToolsController()->ResourceBrowserForm();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([browser] { return browser->IsFontListLoaded(); }, 20000));
+
+    struct Case {
+        const char* Name;
+        std::function<void()> Open;
+        int Page;
+        QString Selected; // the object name of the selected texture; empty: none asked for
+    };
+    const Case cases[] = {
+        {"Tools command", [&] { toolsCommand->trigger(); }, 0, QString()},
+        {"texture reference",
+         [&] { window.DocumentManager()->OpenResourceReference(qnrnkTexture, QStringLiteral("Menu.Back")); }, 1,
+         QStringLiteral("Back")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        browser->Pages()->setCurrentIndex(0);
+        browser->showMinimized();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return browser->isMinimized() && QApplication::activeWindow() == static_cast<QWidget*>(&window); }));
+        c.Open();
+        QTest::qWait(50);
+        EXPECT_TRUE(browser->isVisible());
+        EXPECT_FALSE(browser->isMinimized());
+        // (A window of the main window counts as active for qWaitForWindowActive while that is.)
+        EXPECT_TRUE(QTest::qWaitFor([browser] { return QApplication::activeWindow() == browser; }));
+        EXPECT_EQ(browser->Pages()->currentIndex(), c.Page);
+        const TQNGameFontListItem* texture = browser->TextureGallery()->SelectedTextureItem();
+        if (!c.Selected.isEmpty()) {
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->ObjectName, c.Selected);
+        }
+    }
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
 }
 

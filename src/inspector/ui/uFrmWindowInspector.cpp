@@ -2,6 +2,7 @@
 
 #include "QNDesignFont.h"
 #include "QNClassicListStyle.h"
+#include "QNShowWindowInFront.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractTableModel>
@@ -675,11 +676,7 @@ void TfrmWindowInspector::ShowDesign(const QString& AClassName, std::unique_ptr<
         UpdateSelectionViews();
     UpdateInspectorInfo();
 
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    QNShowWindowInFront(*this);
 }
 
 void TfrmWindowInspector::ClearViews()
