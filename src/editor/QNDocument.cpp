@@ -68,6 +68,7 @@ TQNDocument::~TQNDocument()
     mDiagnostics.reset();
     QObject::disconnect(mEditorStatusConnection);
     QObject::disconnect(mEditorChangeConnection);
+    QObject::disconnect(mEditorLinesConnection);
     // Add-ons go in reverse order of creation, each disconnecting from the editor.
     if (mEditor && mWordSearch)
         mEditor->RemovePlugin(mWordSearch).reset();
@@ -165,6 +166,9 @@ void TQNDocument::Initialize(TQNDocumentManager* AManager, QTabWidget* APageCont
     mEditorStatusConnection = QObject::connect(edit, &TQNCodeEditor::StatusChanged, edit,
                                                [this](unsigned Changes) { HandleEditorStatusChanged(Changes); });
     mEditorChangeConnection = QObject::connect(edit, &TQNCodeEditor::Changed, edit, [this] { HandleEditorChanged(); });
+    mEditorLinesConnection =
+        QObject::connect(edit, &TQNCodeEditor::LinesMoved, edit,
+                         [this](const TQNBufferCoord& At, int LinesAdded) { HandleEditorLinesMoved(At, LinesAdded); });
     UpdateCaption();
 }
 
@@ -203,6 +207,12 @@ void TQNDocument::HandleEditorChanged()
 {
     if (!bSuppressChangeNotifications && mManager)
         mManager->NotifyDocumentChanged(*this);
+}
+
+void TQNDocument::HandleEditorLinesMoved(const TQNBufferCoord& At, int LinesAdded)
+{
+    if (!bSuppressChangeNotifications && mManager)
+        mManager->NotifyDocumentLinesMoved(*this, At, LinesAdded);
 }
 
 void TQNDocument::SetEditorText(const QByteArray& Utf8)

@@ -27,6 +27,18 @@ bool HasScriptExtension(const QString& AFileName)
     return AFileName.endsWith(QStringLiteral(".uc"), Qt::CaseInsensitive);
 }
 
+// The name a document's history entries carry.
+QString NavigationFileName(const TQNDocument& ADocument)
+{
+    return ADocument.IndexFileName().isEmpty() ? ADocument.FileName() : ADocument.IndexFileName();
+}
+
+// History entries name one file when their names, expanded, differ at most in case.
+bool SameNavigationFile(const QString& A, const QString& B)
+{
+    return QNExpandPath(A).compare(QNExpandPath(B), Qt::CaseInsensitive) == 0;
+}
+
 void AppendLine(QString* Text, const QString& Line)
 {
     if (!Text || Line.isEmpty())
@@ -532,7 +544,7 @@ bool TQNDocumentManager::CaptureDocumentLocation(const TQNDocument* ADocument, T
     if (!ADocument || !ADocument->Editor() || ADocument->IsUntitled())
         return false;
     const TQNCodeEditor& edit = *ADocument->Editor();
-    Location.FileName = ADocument->IndexFileName().isEmpty() ? ADocument->FileName() : ADocument->IndexFileName();
+    Location.FileName = NavigationFileName(*ADocument);
     const TQNBufferCoord caret = edit.CaretXY();
     Location.Line = std::max(1, caret.Line);
     Location.Column = std::max(1, caret.Char);
@@ -554,8 +566,7 @@ bool TQNDocumentManager::CaptureActiveLocation(TQNNavigationLocation& Location) 
 
 bool TQNDocumentManager::SameNavigationLocation(const TQNNavigationLocation& A, const TQNNavigationLocation& B)
 {
-    return A.Line == B.Line && A.Column == B.Column &&
-           QNExpandPath(A.FileName).compare(QNExpandPath(B.FileName), Qt::CaseInsensitive) == 0;
+    return A.Line == B.Line && A.Column == B.Column && SameNavigationFile(A.FileName, B.FileName);
 }
 
 void TQNDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Location)
@@ -573,6 +584,34 @@ void TQNDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Locatio
         mNavigationIndex = std::max(0, mNavigationIndex - 1);
     }
     emit NavigationHistoryChanged();
+}
+
+void TQNDocumentManager::NotifyDocumentLinesMoved(const TQNDocument& ADocument, const TQNBufferCoord& At,
+                                                  int LinesAdded)
+{
+    const TQNCodeEditor* edit = ADocument.Editor();
+    if (!edit || ADocument.IsUntitled() || LinesAdded == 0)
+        return;
+    // Line breaks that come in where only blanks precede them push the line's text down.
+    const bool bLineTextPushedDown = LinesAdded > 0 && edit->LineText(At.Line).left(At.Char - 1).trimmed().isEmpty();
+    const auto follow = [&](int Line, int Column) {
+        if (Line < At.Line)
+            return Line;
+        if (LinesAdded > 0)
+            return Line > At.Line || Column > At.Char || bLineTextPushedDown ? Line + LinesAdded : Line;
+        // A removed line's point lands on the edit's line, which takes its place.
+        return std::max(At.Line, Line + LinesAdded);
+    };
+    const QString file = NavigationFileName(ADocument);
+    for (TQNNavigationLocation& location : mNavigationHistory) {
+        if ((location.Line < At.Line && location.TopLine < At.Line) || !SameNavigationFile(location.FileName, file))
+            continue;
+        location.TopLine = follow(location.TopLine, 1);
+        if (location.Line < At.Line)
+            continue;
+        location.Line = follow(location.Line, location.Column);
+        location.Column = std::min(location.Column, static_cast<int>(edit->LineText(location.Line).size()) + 1);
+    }
 }
 
 void TQNDocumentManager::RecordJump(const TQNNavigationLocation& Departure, const TQNDocument& ADocument)

@@ -35,7 +35,8 @@ class TQNProjectIndexerWorker;
 class TQNDocument;
 class TQNDiskScriptParse;
 
-// One point of the navigation history.
+// One point of the navigation history. While its file is open, the point follows the edits of
+// the document as the caret would (TQNDocumentManager::NotifyDocumentLinesMoved).
 struct TQNNavigationLocation {
     QString FileName; // the document's index name (its expanded path)
     int Line = 1;     // caret, 1-based, at least 1
@@ -181,6 +182,9 @@ public:
     void OpenResourceReference(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference);
     void OpenEventManagerReference(const QString& AFileName, int ALine, int AColumn,
                                    TQNEventManagerNavigationKind NavigationKind);
+    // An edit of the document changed its line count (TQNCodeEditor::LinesMoved): the history
+    // entries in its file follow the text, as its caret would.
+    void NotifyDocumentLinesMoved(const TQNDocument& ADocument, const TQNBufferCoord& At, int LinesAdded);
     // After a save under a new name: the index forgets the old name and, for a script that
     // may be indexed, learns the text under the new one.
     void DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile);
