@@ -234,6 +234,8 @@ void TQNDocument::MarkSaved()
     if (mEditor)
         mEditor->SetModified(false);
     SetModified(false);
+    if (mManager)
+        mManager->NotifyDocumentSaved(*this);
 }
 
 bool TQNDocument::LoadFromFile(const TQNKeyedPath& File, bool bReadOnly, QString* Error)

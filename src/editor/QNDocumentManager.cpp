@@ -239,6 +239,14 @@ bool TQNDocumentManager::CloseDocument(TQNDocument* ADocument)
         mCodeSearch->Hide();
     if (ADocument->IsUntitled())
         NotifyDocumentChanged(*ADocument);
+    // Its unsaved edits are dropped: the entries that followed them point into the file again.
+    if (ADocument->Modified()) {
+        const QString file = NavigationFileName(*ADocument);
+        for (TNavigationEntry& entry : mNavigationHistory) {
+            if (SameNavigationFile(entry.Location.FileName, file))
+                entry.Location = entry.InFile;
+        }
+    }
     // Before anything else asks the index, activating the neighbour included.
     RestoreDiskTextInIndex(*ADocument);
     if (mDocuments.size() > 1) {
@@ -574,10 +582,10 @@ void TQNDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Locatio
     if (Location.FileName.isEmpty())
         return;
     if (mNavigationIndex >= 0 && mNavigationIndex < NavigationHistoryCount() &&
-        SameNavigationLocation(mNavigationHistory[static_cast<std::size_t>(mNavigationIndex)], Location))
+        SameNavigationLocation(mNavigationHistory[static_cast<std::size_t>(mNavigationIndex)].Location, Location))
         return;
     mNavigationHistory.resize(static_cast<std::size_t>(mNavigationIndex + 1));
-    mNavigationHistory.push_back(Location);
+    mNavigationHistory.push_back({Location, Location});
     mNavigationIndex = NavigationHistoryCount() - 1;
     while (NavigationHistoryCount() > MaxNavigationHistory) {
         mNavigationHistory.erase(mNavigationHistory.begin());
@@ -603,7 +611,8 @@ void TQNDocumentManager::NotifyDocumentLinesMoved(const TQNDocument& ADocument, 
         return std::max(At.Line, Line + LinesAdded);
     };
     const QString file = NavigationFileName(ADocument);
-    for (TQNNavigationLocation& location : mNavigationHistory) {
+    for (TNavigationEntry& entry : mNavigationHistory) {
+        TQNNavigationLocation& location = entry.Location;
         if ((location.Line < At.Line && location.TopLine < At.Line) || !SameNavigationFile(location.FileName, file))
             continue;
         location.TopLine = follow(location.TopLine, 1);
@@ -611,6 +620,15 @@ void TQNDocumentManager::NotifyDocumentLinesMoved(const TQNDocument& ADocument, 
             continue;
         location.Line = follow(location.Line, location.Column);
         location.Column = std::min(location.Column, static_cast<int>(edit->LineText(location.Line).size()) + 1);
+    }
+}
+
+void TQNDocumentManager::NotifyDocumentSaved(const TQNDocument& ADocument)
+{
+    const QString file = NavigationFileName(ADocument);
+    for (TNavigationEntry& entry : mNavigationHistory) {
+        if (SameNavigationFile(entry.Location.FileName, file))
+            entry.InFile = entry.Location;
     }
 }
 
@@ -676,7 +694,7 @@ void TQNDocumentManager::NavigateToHistoryIndex(int AIndex)
 {
     if (AIndex < 0 || AIndex >= NavigationHistoryCount())
         return;
-    const TQNNavigationLocation location = mNavigationHistory[static_cast<std::size_t>(AIndex)];
+    const TQNNavigationLocation location = mNavigationHistory[static_cast<std::size_t>(AIndex)].Location;
     bNavigatingHistory = true;
     if (OpenNavigationLocation(location))
         mNavigationIndex = AIndex;
@@ -688,7 +706,7 @@ const TQNNavigationLocation* TQNDocumentManager::NavigationHistoryAt(int AIndex)
 {
     if (AIndex < 0 || AIndex >= NavigationHistoryCount())
         return nullptr;
-    return &mNavigationHistory[static_cast<std::size_t>(AIndex)];
+    return &mNavigationHistory[static_cast<std::size_t>(AIndex)].Location;
 }
 
 QString TQNDocumentManager::NavigationHistoryCaption(int AIndex) const

@@ -273,6 +273,41 @@ TEST_F(NavigationHistory, EntriesOfFilesNotOpenStayAsRecorded)
     EXPECT_EQ(mManager.NavigationHistoryAt(4)->Column, 10);
 }
 
+// Closed, a document's entries move no more; closed with unsaved edits, the entries that followed
+// them point again where their text is in the file; a document opened again moves them again.
+TEST_F(NavigationHistory, ClosingADocumentLeavesItsEntriesWhereTheFileHasTheirText)
+{
+    const QString b = mFiles[QStringLiteral("B")];
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(b));
+    Run(QStringLiteral("@20 @40"));
+    const auto insertAtTop = [this, b](int Lines) {
+        mManager.FindDocument(QNKeyPath(b))
+            ->Editor()
+            ->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x\r\n").repeated(Lines));
+    };
+
+    insertAtTop(3);
+    EXPECT_EQ(History(), QStringLiteral("B:4 B:23 [B:43]"));
+    mManager.CloseDocument(document);
+    EXPECT_EQ(History(), QStringLiteral("B:1 B:20 [B:40]")) << "closed without saving";
+
+    document = mManager.OpenFileAt(QNKeyPath(b));
+    insertAtTop(3);
+    ASSERT_TRUE(document->Save());
+    insertAtTop(2);
+    EXPECT_EQ(History(), QStringLiteral("B:6 B:25 [B:45]"));
+    mManager.CloseDocument(document);
+    EXPECT_EQ(History(), QStringLiteral("B:4 B:23 [B:43]")) << "where the saved file has their text";
+
+    mManager.NavigateBack();
+    EXPECT_EQ(mManager.ActiveEditor()->LineText(23), QStringLiteral("// line 20"));
+    insertAtTop(1);
+    EXPECT_EQ(History(), QStringLiteral("B:5 [B:24] B:44")) << "opened again";
+    ASSERT_TRUE(mManager.FindDocument(QNKeyPath(b))->Save());
+    mManager.CloseDocument(mManager.FindDocument(QNKeyPath(b)));
+    EXPECT_EQ(History(), QStringLiteral("B:5 [B:24] B:44")) << "closed saved";
+}
+
 TEST_F(NavigationHistory, SameLocationComparesExpandedNamesWithoutCase)
 {
     TQNNavigationLocation a;
