@@ -85,6 +85,7 @@ TQNDocument::~TQNDocument()
     mDiagnostics.reset();
     QObject::disconnect(mEditorStatusConnection);
     QObject::disconnect(mEditorChangeConnection);
+    QObject::disconnect(mEditorLinesConnection);
     // Add-ons go in reverse order of creation, each disconnecting from the editor.
     if (mEditor && mWordSearch)
         mEditor->RemovePlugin(mWordSearch).reset();
@@ -182,6 +183,9 @@ void TQNDocument::Initialize(TQNDocumentManager* AManager, QTabWidget* APageCont
     mEditorStatusConnection = QObject::connect(edit, &TQNCodeEditor::StatusChanged, edit,
                                                [this](unsigned Changes) { HandleEditorStatusChanged(Changes); });
     mEditorChangeConnection = QObject::connect(edit, &TQNCodeEditor::Changed, edit, [this] { HandleEditorChanged(); });
+    mEditorLinesConnection =
+        QObject::connect(edit, &TQNCodeEditor::LinesMoved, edit,
+                         [this](const TQNBufferCoord& At, int LinesAdded) { HandleEditorLinesMoved(At, LinesAdded); });
     UpdateCaption();
 }
 
@@ -222,6 +226,12 @@ void TQNDocument::HandleEditorChanged()
         mManager->NotifyDocumentChanged(*this);
 }
 
+void TQNDocument::HandleEditorLinesMoved(const TQNBufferCoord& At, int LinesAdded)
+{
+    if (!bSuppressChangeNotifications && mManager)
+        mManager->NotifyDocumentLinesMoved(*this, At, LinesAdded);
+}
+
 void TQNDocument::SetEditorText(const QByteArray& Utf8)
 {
     // The control refuses every change while read-only, also one made by the program.
@@ -241,6 +251,8 @@ void TQNDocument::MarkSaved()
     if (mEditor)
         mEditor->SetModified(false);
     SetModified(false);
+    if (mManager)
+        mManager->NotifyDocumentSaved(*this);
 }
 
 bool TQNDocument::LoadFromFile(const TQNKeyedPath& File, bool bReadOnly, QString* Error)

@@ -141,6 +141,7 @@ private:
     // once line numbers, word marks and bracket matching have followed it.
     void HandleEditorStatusChanged(unsigned Changes);
     void HandleEditorChanged();
+    void HandleEditorLinesMoved(const TQNBufferCoord& At, int LinesAdded);
     // Ctrl+click targets: a declaration opens with history (read-only as the symbol says);
     // resources and event-manager targets go to the manager.
     void HandleOpenSymbol(const TQNSymbol& Symbol);
@@ -166,6 +167,7 @@ private:
     TQNEditorWordSearch* mWordSearch = nullptr; // owned by the editor until the document frees it
     QMetaObject::Connection mEditorStatusConnection;
     QMetaObject::Connection mEditorChangeConnection;
+    QMetaObject::Connection mEditorLinesConnection;
     QString mFileName;
     TQNKeyedPath mIndexFile; // the index name: expanded, or bare for an untitled document
     // The file as it was loaded or last written (or as the user agreed to overwrite it): Save

@@ -27,6 +27,18 @@ bool HasScriptExtension(const QString& AFileName)
     return AFileName.endsWith(QStringLiteral(".uc"), Qt::CaseInsensitive);
 }
 
+// The name a document's history entries carry.
+QString NavigationFileName(const TQNDocument& ADocument)
+{
+    return ADocument.IndexFileName().isEmpty() ? ADocument.FileName() : ADocument.IndexFileName();
+}
+
+// History entries name one file when their names, expanded, differ at most in case.
+bool SameNavigationFile(const QString& A, const QString& B)
+{
+    return QNExpandPath(A).compare(QNExpandPath(B), Qt::CaseInsensitive) == 0;
+}
+
 void AppendLine(QString* Text, const QString& Line)
 {
     if (!Text || Line.isEmpty())
@@ -227,6 +239,14 @@ bool TQNDocumentManager::CloseDocument(TQNDocument* ADocument)
         mCodeSearch->Hide();
     if (ADocument->IsUntitled())
         NotifyDocumentChanged(*ADocument);
+    // Its unsaved edits are dropped: the entries that followed them point into the file again.
+    if (ADocument->Modified()) {
+        const QString file = NavigationFileName(*ADocument);
+        for (TNavigationEntry& entry : mNavigationHistory) {
+            if (SameNavigationFile(entry.Location.FileName, file))
+                entry.Location = entry.InFile;
+        }
+    }
     // Before anything else asks the index, activating the neighbour included.
     RestoreDiskTextInIndex(*ADocument);
     if (mDocuments.size() > 1) {
@@ -532,7 +552,7 @@ bool TQNDocumentManager::CaptureDocumentLocation(const TQNDocument* ADocument, T
     if (!ADocument || !ADocument->Editor() || ADocument->IsUntitled())
         return false;
     const TQNCodeEditor& edit = *ADocument->Editor();
-    Location.FileName = ADocument->IndexFileName().isEmpty() ? ADocument->FileName() : ADocument->IndexFileName();
+    Location.FileName = NavigationFileName(*ADocument);
     const TQNBufferCoord caret = edit.CaretXY();
     Location.Line = std::max(1, caret.Line);
     Location.Column = std::max(1, caret.Char);
@@ -554,8 +574,7 @@ bool TQNDocumentManager::CaptureActiveLocation(TQNNavigationLocation& Location) 
 
 bool TQNDocumentManager::SameNavigationLocation(const TQNNavigationLocation& A, const TQNNavigationLocation& B)
 {
-    return A.Line == B.Line && A.Column == B.Column &&
-           QNExpandPath(A.FileName).compare(QNExpandPath(B.FileName), Qt::CaseInsensitive) == 0;
+    return A.Line == B.Line && A.Column == B.Column && SameNavigationFile(A.FileName, B.FileName);
 }
 
 void TQNDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Location)
@@ -563,16 +582,54 @@ void TQNDocumentManager::AddNavigationPoint(const TQNNavigationLocation& Locatio
     if (Location.FileName.isEmpty())
         return;
     if (mNavigationIndex >= 0 && mNavigationIndex < NavigationHistoryCount() &&
-        SameNavigationLocation(mNavigationHistory[static_cast<std::size_t>(mNavigationIndex)], Location))
+        SameNavigationLocation(mNavigationHistory[static_cast<std::size_t>(mNavigationIndex)].Location, Location))
         return;
     mNavigationHistory.resize(static_cast<std::size_t>(mNavigationIndex + 1));
-    mNavigationHistory.push_back(Location);
+    mNavigationHistory.push_back({Location, Location});
     mNavigationIndex = NavigationHistoryCount() - 1;
     while (NavigationHistoryCount() > MaxNavigationHistory) {
         mNavigationHistory.erase(mNavigationHistory.begin());
         mNavigationIndex = std::max(0, mNavigationIndex - 1);
     }
     emit NavigationHistoryChanged();
+}
+
+void TQNDocumentManager::NotifyDocumentLinesMoved(const TQNDocument& ADocument, const TQNBufferCoord& At,
+                                                  int LinesAdded)
+{
+    const TQNCodeEditor* edit = ADocument.Editor();
+    if (!edit || ADocument.IsUntitled() || LinesAdded == 0)
+        return;
+    // Line breaks that come in where only blanks precede them push the line's text down.
+    const bool bLineTextPushedDown = LinesAdded > 0 && edit->LineText(At.Line).left(At.Char - 1).trimmed().isEmpty();
+    const auto follow = [&](int Line, int Column) {
+        if (Line < At.Line)
+            return Line;
+        if (LinesAdded > 0)
+            return Line > At.Line || Column > At.Char || bLineTextPushedDown ? Line + LinesAdded : Line;
+        // A removed line's point lands on the edit's line, which takes its place.
+        return std::max(At.Line, Line + LinesAdded);
+    };
+    const QString file = NavigationFileName(ADocument);
+    for (TNavigationEntry& entry : mNavigationHistory) {
+        TQNNavigationLocation& location = entry.Location;
+        if ((location.Line < At.Line && location.TopLine < At.Line) || !SameNavigationFile(location.FileName, file))
+            continue;
+        location.TopLine = follow(location.TopLine, 1);
+        if (location.Line < At.Line)
+            continue;
+        location.Line = follow(location.Line, location.Column);
+        location.Column = std::min(location.Column, static_cast<int>(edit->LineText(location.Line).size()) + 1);
+    }
+}
+
+void TQNDocumentManager::NotifyDocumentSaved(const TQNDocument& ADocument)
+{
+    const QString file = NavigationFileName(ADocument);
+    for (TNavigationEntry& entry : mNavigationHistory) {
+        if (SameNavigationFile(entry.Location.FileName, file))
+            entry.InFile = entry.Location;
+    }
 }
 
 void TQNDocumentManager::RecordJump(const TQNNavigationLocation& Departure, const TQNDocument& ADocument)
@@ -637,7 +694,7 @@ void TQNDocumentManager::NavigateToHistoryIndex(int AIndex)
 {
     if (AIndex < 0 || AIndex >= NavigationHistoryCount())
         return;
-    const TQNNavigationLocation location = mNavigationHistory[static_cast<std::size_t>(AIndex)];
+    const TQNNavigationLocation location = mNavigationHistory[static_cast<std::size_t>(AIndex)].Location;
     bNavigatingHistory = true;
     if (OpenNavigationLocation(location))
         mNavigationIndex = AIndex;
@@ -649,7 +706,7 @@ const TQNNavigationLocation* TQNDocumentManager::NavigationHistoryAt(int AIndex)
 {
     if (AIndex < 0 || AIndex >= NavigationHistoryCount())
         return nullptr;
-    return &mNavigationHistory[static_cast<std::size_t>(AIndex)];
+    return &mNavigationHistory[static_cast<std::size_t>(AIndex)].Location;
 }
 
 QString TQNDocumentManager::NavigationHistoryCaption(int AIndex) const

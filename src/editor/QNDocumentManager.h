@@ -35,7 +35,8 @@ class TQNProjectIndexerWorker;
 class TQNDocument;
 class TQNDiskScriptParse;
 
-// One point of the navigation history.
+// One point of the navigation history. While its file is open, the point follows the edits of
+// the document as the caret would (TQNDocumentManager::NotifyDocumentLinesMoved).
 struct TQNNavigationLocation {
     QString FileName; // the document's index name (its expanded path)
     int Line = 1;     // caret, 1-based, at least 1
@@ -181,6 +182,12 @@ public:
     void OpenResourceReference(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference);
     void OpenEventManagerReference(const QString& AFileName, int ALine, int AColumn,
                                    TQNEventManagerNavigationKind NavigationKind);
+    // An edit of the document changed its line count (TQNCodeEditor::LinesMoved): the history
+    // entries in its file follow the text, as its caret would.
+    void NotifyDocumentLinesMoved(const TQNDocument& ADocument, const TQNBufferCoord& At, int LinesAdded);
+    // The document's text is now its file's (a save): where its entries point now is where
+    // they point in the file.
+    void NotifyDocumentSaved(const TQNDocument& ADocument);
     // After a save under a new name: the index forgets the old name and, for a script that
     // may be indexed, learns the text under the new one.
     void DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile);
@@ -233,6 +240,14 @@ private:
     void RecordJump(const TQNNavigationLocation& Departure, const TQNDocument& ADocument);
     bool OpenNavigationLocation(const TQNNavigationLocation& Location);
 
+    // A history entry: where it points, and where it pointed when its file's text was last
+    // loaded or saved. The two part while the entry follows unsaved edits of its open document;
+    // when those are dropped (closed without saving), it points into the file again.
+    struct TNavigationEntry {
+        TQNNavigationLocation Location;
+        TQNNavigationLocation InFile;
+    };
+
     QPointer<QTabWidget> mPageControl;
     QPointer<TQNCodeEditor> mTemplateEdit;
     TQNHighlighterBase* mPrototypeHighlighter = nullptr;
@@ -242,7 +257,7 @@ private:
     std::unique_ptr<TQNEditorCodeSearch> mCodeSearch;
     std::vector<std::unique_ptr<TQNDocument>> mDocuments;
     int mUntitledCounter = 0;
-    std::vector<TQNNavigationLocation> mNavigationHistory;
+    std::vector<TNavigationEntry> mNavigationHistory;
     int mNavigationIndex = -1;
     bool bNavigatingHistory = false;
     bool bShowParameterHints = true;

@@ -1,7 +1,10 @@
 #include "DocumentFixture.h"
+#include "QNFilePath.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 
@@ -184,6 +187,125 @@ TEST_F(NavigationHistory, ReadOnlyJumpsIntoAModifiedDocumentKeepTheEdits)
     EXPECT_FALSE(document->Editor()->ReadOnly());
     EXPECT_TRUE(document->Save());
     EXPECT_EQ(ReadBytes(native), QByteArray("// unsaved\r\n// native\r\nclass Native;\r\n"));
+}
+
+// While a document is open, the entries in its file follow its edits as its caret would, so an
+// entry keeps pointing at the text its caption shows; entries of other files stay as recorded.
+TEST_F(NavigationHistory, EntriesFollowTheEditsOfTheirOpenDocument)
+{
+    using TEdit = std::function<void(TQNCodeEditor&)>;
+    const auto replace = [](int FromLine, int FromChar, int ToLine, int ToChar, const char* Text) {
+        return [=](TQNCodeEditor& E) {
+            E.ReplaceRange({FromChar, FromLine}, {ToChar, ToLine}, QString::fromLatin1(Text));
+        };
+    };
+    struct Case {
+        const char* Name;
+        std::vector<TEdit> Edits; // on B.uc, "// line n" on its line n
+        const char* History;      // afterwards; C.uc is open and not edited
+        const char* Back;         // text of the line Back lands on from the current entry
+    };
+    const Case cases[] = {
+        {"three lines inserted above", {replace(5, 1, 5, 1, "a\r\nb\r\nc\r\n")}, "B:1 B:23 [B:43] C:30", "// line 20"},
+        {"three lines deleted above", {replace(5, 1, 8, 1, "")}, "B:1 B:17 [B:37] C:30", "// line 20"},
+        {"a line break at the start of the entry's line",
+         {replace(20, 1, 20, 1, "\r\n")},
+         "B:1 B:21 [B:41] C:30",
+         "// line 20"},
+        {"a line break in the entry's line", {replace(20, 3, 20, 3, "\r\n")}, "B:1 B:20 [B:41] C:30", "//"},
+        {"the entry's own line deleted", {replace(20, 1, 21, 1, "")}, "B:1 B:20 [B:39] C:30", "// line 21"},
+        {"lines around the entry's deleted", {replace(19, 4, 22, 4, "")}, "B:1 B:19 [B:37] C:30", "// line 22"},
+        {"an edit on the entry's line", {replace(20, 1, 20, 1, "x = 1; ")}, "B:1 B:20 [B:40] C:30", "x = 1; // line 20"},
+        {"lines inserted below", {replace(50, 1, 50, 1, "a\r\nb\r\n")}, "B:1 B:20 [B:40] C:30", "// line 20"},
+        {"undone", {replace(5, 1, 8, 1, ""), [](TQNCodeEditor& E) { E.undo(); }}, "B:1 B:20 [B:40] C:30", "// line 20"},
+        {"undone and redone",
+         {replace(5, 1, 5, 1, "a\r\n"), [](TQNCodeEditor& E) { E.undo(); }, [](TQNCodeEditor& E) { E.redo(); }},
+         "B:1 B:21 [B:41] C:30",
+         "// line 20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTabWidget tabs;
+        TQNDocumentManager manager;
+        manager.Attach(&tabs, &mTemplate, &mHighlighter, &mIndex);
+        manager.OpenFileAt(QNKeyPath(mFiles[QStringLiteral("B")]));
+        Run(manager, QStringLiteral("@20 @40 C:30 <"));
+        ASSERT_EQ(History(manager), QStringLiteral("B:1 B:20 [B:40] C:30"));
+        TQNDocument* b = manager.ActiveDocument();
+        for (const TEdit& edit : c.Edits)
+            edit(*b->Editor());
+
+        EXPECT_EQ(History(manager), QString::fromLatin1(c.History));
+        // Back and Forward land where the entries point now, which their captions in the
+        // drop-downs name, with the text they show.
+        manager.NavigateBack();
+        ASSERT_EQ(manager.ActiveDocument(), b);
+        int line = b->Editor()->CaretXY().Line;
+        EXPECT_EQ(manager.NavigationHistoryCaption(1), QStringLiteral("B.uc:%1 - // line 20").arg(line));
+        EXPECT_EQ(b->Editor()->LineText(line), QString::fromLatin1(c.Back));
+        manager.NavigateForward();
+        line = b->Editor()->CaretXY().Line;
+        EXPECT_EQ(manager.NavigationHistoryCaption(2), QStringLiteral("B.uc:%1 - // line 40").arg(line));
+        EXPECT_EQ(b->Editor()->LineText(line), QStringLiteral("// line 40"));
+        manager.NavigateForward();
+        EXPECT_EQ(manager.ActiveEditor()->CaretXY().Line, 30);
+    }
+}
+
+// Entries of files that are not open stay as recorded, also those of a file of the same name
+// elsewhere; an entry that is moved keeps its column inside its line.
+TEST_F(NavigationHistory, EntriesOfFilesNotOpenStayAsRecorded)
+{
+    const QString other = WriteScript(QStringLiteral("Other/B.uc"), 60);
+    Run(QStringLiteral("B:40"));
+    mManager.OpenFileAt(QNKeyPath(other), {.Line = 30, .bRecordHistory = true});
+    mManager.CloseDocument(mManager.ActiveDocument());
+    mManager.CloseDocument(mManager.FindDocument(QNKeyPath(mFiles[QStringLiteral("A")])));
+    TQNDocument* b = mManager.ActiveDocument();
+    mManager.GoToActiveLocationWithHistory(20, 11); // the end of "// line 20"
+    ASSERT_EQ(History(), QStringLiteral("A:1 B:40 B:30 B:40 [B:20]"));
+
+    b->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("a\r\nb\r\n"));
+    // From the end of line 8 to the end of the entry's line 22: it lands on the shorter line 8.
+    b->Editor()->ReplaceRange({10, 8}, {11, 22}, QString());
+    EXPECT_EQ(History(), QStringLiteral("A:1 B:28 B:30 B:28 [B:8]"));
+    EXPECT_EQ(mManager.NavigationHistoryAt(2)->FileName, QNExpandPath(other));
+    EXPECT_EQ(mManager.NavigationHistoryAt(4)->Column, 10);
+}
+
+// Closed, a document's entries move no more; closed with unsaved edits, the entries that followed
+// them point again where their text is in the file; a document opened again moves them again.
+TEST_F(NavigationHistory, ClosingADocumentLeavesItsEntriesWhereTheFileHasTheirText)
+{
+    const QString b = mFiles[QStringLiteral("B")];
+    TQNDocument* document = mManager.OpenFileAt(QNKeyPath(b));
+    Run(QStringLiteral("@20 @40"));
+    const auto insertAtTop = [this, b](int Lines) {
+        mManager.FindDocument(QNKeyPath(b))
+            ->Editor()
+            ->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x\r\n").repeated(Lines));
+    };
+
+    insertAtTop(3);
+    EXPECT_EQ(History(), QStringLiteral("B:4 B:23 [B:43]"));
+    mManager.CloseDocument(document);
+    EXPECT_EQ(History(), QStringLiteral("B:1 B:20 [B:40]")) << "closed without saving";
+
+    document = mManager.OpenFileAt(QNKeyPath(b));
+    insertAtTop(3);
+    ASSERT_TRUE(document->Save());
+    insertAtTop(2);
+    EXPECT_EQ(History(), QStringLiteral("B:6 B:25 [B:45]"));
+    mManager.CloseDocument(document);
+    EXPECT_EQ(History(), QStringLiteral("B:4 B:23 [B:43]")) << "where the saved file has their text";
+
+    mManager.NavigateBack();
+    EXPECT_EQ(mManager.ActiveEditor()->LineText(23), QStringLiteral("// line 20"));
+    insertAtTop(1);
+    EXPECT_EQ(History(), QStringLiteral("B:5 [B:24] B:44")) << "opened again";
+    ASSERT_TRUE(mManager.FindDocument(QNKeyPath(b))->Save());
+    mManager.CloseDocument(mManager.FindDocument(QNKeyPath(b)));
+    EXPECT_EQ(History(), QStringLiteral("B:5 [B:24] B:44")) << "closed saved";
 }
 
 TEST_F(NavigationHistory, SameLocationComparesExpandedNamesWithoutCase)

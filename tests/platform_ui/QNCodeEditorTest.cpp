@@ -718,6 +718,9 @@ struct TEditTrace {
     {
         Editor.AddPlugin(std::make_unique<TRecordingPlugin>(Log));
         QObject::connect(&Editor, &TQNCodeEditor::Changed, [this] { Log.push_back(QStringLiteral("change")); });
+        QObject::connect(&Editor, &TQNCodeEditor::LinesMoved, [this](const TQNBufferCoord& At, int LinesAdded) {
+            Log.push_back(QStringLiteral("moved %1:%2 %3").arg(At.Line).arg(At.Char).arg(LinesAdded));
+        });
         QObject::connect(&Editor, &QsciScintilla::textChanged, [this] { Log.push_back(QStringLiteral("text")); });
         QObject::connect(&Editor, &QsciScintilla::linesChanged, [this] { Log.push_back(QStringLiteral("lines")); });
     }
@@ -819,7 +822,8 @@ TEST(CodeEditorEdits, BatchedEditsTellWhatSingleNotificationsTell)
 }
 
 // Changed comes once the editor has done its own work on an edit: the plug-ins have been told,
-// the fold scan waits for the user's pause and the text's version has moved on.
+// the fold scan waits for the user's pause and the text's version has moved on. An edit that
+// moves lines says so first, with where it began.
 TEST(CodeEditorEdits, ChangedComesAfterTheEditorsOwnWork)
 {
     std::vector<QString> log;
@@ -827,6 +831,9 @@ TEST(CodeEditorEdits, ChangedComesAfterTheEditorsOwnWork)
     editor.SetText(QStringLiteral("a\nb"));
     editor.SetCodeFolding(true);
     editor.AddPlugin(std::make_unique<TRecordingPlugin>(log));
+    QObject::connect(&editor, &TQNCodeEditor::LinesMoved, [&](const TQNBufferCoord& At, int LinesAdded) {
+        log.push_back(QStringLiteral("moved %1:%2 %3").arg(At.Line).arg(At.Char).arg(LinesAdded));
+    });
     const quint64 versionBefore = editor.TextVersion();
     bool bScanWaiting = false;
     quint64 versionSeen = 0;
@@ -836,7 +843,10 @@ TEST(CodeEditorEdits, ChangedComesAfterTheEditorsOwnWork)
         versionSeen = editor.TextVersion();
     });
     editor.ReplaceRange({1, 2}, {1, 2}, QStringLiteral("x\ny"));
-    EXPECT_EQ(log, (std::vector<QString>{"inserted 3+1", "put 2", "change"}));
+    EXPECT_EQ(log, (std::vector<QString>{"inserted 3+1", "put 2", "moved 2:1 1", "change"}));
     EXPECT_TRUE(bScanWaiting);
     EXPECT_GT(versionSeen, versionBefore);
+    log.clear();
+    editor.ReplaceRange({2, 1}, {1, 3}, QString()); // "a\nx\nyb" to "ayb"
+    EXPECT_EQ(log, (std::vector<QString>{"deleted 2+2", "put 1", "moved 1:2 -2", "change"}));
 }

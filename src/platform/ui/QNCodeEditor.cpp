@@ -561,18 +561,18 @@ void TQNCodeEditor::HandleStyleNeeded(int Position)
 void TQNCodeEditor::HandleModified(int Position, int ModificationType, int LinesAdded)
 {
     if (bEditBatchMasked) {
-        // A change about to be made: its line and the line count before it say all the
-        // after-change work needs (the change's line is the same before and after it).
+        // A change about to be made: where it begins and the line count before it say all the
+        // after-change work needs (the text before that place is the same before and after it).
         if (ModificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
             ++mTextVersion;
-            mBatchedEdits.push_back({static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(Position))), LineCount()});
+            mBatchedEdits.push_back({CoordOfBytePosition(Position), LineCount()});
         }
         return;
     }
     if ((ModificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) == 0)
         return;
     ++mTextVersion;
-    TextChangedAt(static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, U(Position))), LinesAdded);
+    TextChangedAt(CoordOfBytePosition(Position), LinesAdded);
 }
 
 void TQNCodeEditor::BeginEditBatch()
@@ -600,15 +600,16 @@ void TQNCodeEditor::EndEditBatch(bool bNotify)
         emit textChanged();
         if (linesAdded != 0)
             emit linesChanged();
-        TextChangedAt(edits[i].Line, linesAdded);
+        TextChangedAt(edits[i].At, linesAdded);
     }
 }
 
-void TQNCodeEditor::TextChangedAt(int Line, int LinesAdded)
+void TQNCodeEditor::TextChangedAt(const TQNBufferCoord& At, int LinesAdded)
 {
-    mStyler->TextModified(Line, LinesAdded);
-    MoveShownFoldLevels(Line, LinesAdded);
-    ScheduleFoldScan(Line, Line + std::max(LinesAdded, 0));
+    const int line = At.Line - 1; // 0-based
+    mStyler->TextModified(line, LinesAdded);
+    MoveShownFoldLevels(line, LinesAdded);
+    ScheduleFoldScan(line, line + std::max(LinesAdded, 0));
     if (LinesAdded != 0)
         UpdateGutterWidth();
     if (!mPlugins.empty()) {
@@ -617,13 +618,15 @@ void TQNCodeEditor::TextChangedAt(int Line, int LinesAdded)
             if (!HasPlugin(plugin))
                 continue;
             if (LinesAdded > 0)
-                plugin->LinesInserted(Line + 2, LinesAdded);
+                plugin->LinesInserted(line + 2, LinesAdded);
             else if (LinesAdded < 0)
-                plugin->LinesDeleted(Line + 2, -LinesAdded);
-            plugin->LinePut(Line + 1);
+                plugin->LinesDeleted(line + 2, -LinesAdded);
+            plugin->LinePut(line + 1);
             plugin->LinesChanged();
         }
     }
+    if (LinesAdded != 0)
+        emit LinesMoved(At, LinesAdded);
     emit Changed();
 }
 

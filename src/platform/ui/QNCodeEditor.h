@@ -352,6 +352,10 @@ public:
 signals:
     // The text changed: once for each insertion or deletion, after the editor's own work on it.
     void Changed();
+    // An insertion or deletion that changed the line count, right before its Changed: it began
+    // at At (the same place before and after it) and added LinesAdded line breaks there, or
+    // removed them when negative, so the text after At moved down or up by that many lines.
+    void LinesMoved(const TQNBufferCoord& At, int LinesAdded);
     // Caret, selection, modified mark, read-only state or top line changed (TQNStatusChange
     // flags). Runs on every caret move and keystroke: listeners keep their work small.
     void StatusChanged(unsigned Changes);
@@ -383,8 +387,8 @@ private:
     // takes both back in one step.
     void LineBreakKeepingIndent();
     void HandleModified(int Position, int ModificationType, int LinesAdded);
-    // The after-change work of one insertion or deletion at a 0-based line.
-    void TextChangedAt(int Line, int LinesAdded);
+    // The after-change work of one insertion or deletion that began at At.
+    void TextChangedAt(const TQNBufferCoord& At, int LinesAdded);
     // Edits between the two run as one batch (see the note at the top); batches nest. An
     // exception leaving the batch skips the after-change work of its edits.
     void BeginEditBatch();
@@ -491,7 +495,7 @@ private:
 
     // An edit of the running batch, noted before Scintilla made it.
     struct TBatchedEdit {
-        int Line = 0;            // 0-based line of the change
+        TQNBufferCoord At;       // where the change begins
         int LineCountBefore = 0; // line count right before it
     };
     std::vector<TBatchedEdit> mBatchedEdits;
