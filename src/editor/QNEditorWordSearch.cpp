@@ -315,7 +315,6 @@ void TQNEditorWordSearch::FindNextMatch(bool bForward)
     const TQNWordSearchMatch m = matches[static_cast<std::size_t>(target)];
     bUpdatingSelection = true;
     mEditor.SetSelection({m.Column, m.Line}, {m.Column + m.Length, m.Line});
-    mEditor.ensureLineVisible(m.Line - 1);
     mEditor.SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
     bUpdatingSelection = false;
     mEditor.viewport()->update();

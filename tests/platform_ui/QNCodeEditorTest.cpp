@@ -2,6 +2,7 @@
 #include "QNHighlighterBase.h"
 
 #include "QNAnnotatedText.h"
+#include "QNTextSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -318,6 +320,81 @@ TEST_F(CodeEditor, TheGutterShowsTheGradientAndAFoldedHeaderItsCollapsedLine)
     mEditor.SetSchemeColors(flat);
     const QImage image = mEditor.viewport()->grab().toImage();
     EXPECT_TRUE(PixelNear(image, 0, image.height() - 3, flat.GutterBackground, 0));
+}
+
+// Whatever puts the caret or a selection on a line hidden in folds opens those folds first and
+// scrolls the caret into view; the folds it does not enter stay folded, a folded header the
+// caret lands on too.
+TEST_F(CodeEditor, TheCaretPutIntoFoldsOpensThemAndNoOthers)
+{
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << (i == 107 ? QStringLiteral("  needle") : QStringLiteral("line %1").arg(i));
+    mEditor.SetText(lines.join(QLatin1Char('\n')));
+    mEditor.SetCodeFolding(true);
+    // 100..130 holds 105..110 (the needle's) and 115..120; 200..210 lies apart.
+    const int headers[] = {100, 105, 115, 200};
+    QObject::connect(&mEditor, &TQNCodeEditor::FoldRangesWanted,
+                     [](TQNFoldRangeList& Ranges, const TQNLinesToScan&, int, int) {
+                         for (const auto& [start, stop] : {std::pair{100, 130}, {105, 110}, {115, 120}, {200, 210}}) {
+                             Ranges.StartFoldRange(start, 1);
+                             Ranges.StopFoldRange(stop, 1);
+                         }
+                     });
+    mEditor.ResetFoldRanges();
+    const auto send = [this](unsigned Message, long Line, long Value = 0) {
+        return mEditor.SendScintilla(Message, static_cast<unsigned long>(Line - 1), Value);
+    };
+    const auto expanded = [&](int Header) { return send(QsciScintillaBase::SCI_GETFOLDEXPANDED, Header) != 0; };
+    const auto shown = [&](int Line) { return send(QsciScintillaBase::SCI_GETLINEVISIBLE, Line) != 0; };
+    const auto foldAll = [&] {
+        mEditor.SetCaretXY({1, 1});
+        for (const int header : headers)
+            send(QsciScintillaBase::SCI_FOLDLINE, header, QsciScintillaBase::SC_FOLDACTION_CONTRACT);
+        ASSERT_FALSE(shown(107));
+    };
+
+    const TQNBufferCoord inside{3, 107};
+    const TQNBufferCoord insideEnd{9, 107};
+    const struct {
+        const char* Name;
+        std::function<void()> Put;
+    } rows[] = {
+        {"caret", [&] { mEditor.SetCaretXY(inside); }},
+        {"selection", [&] { mEditor.SetSelection(inside, insideEnd); }},
+        {"selection from outside", [&] { mEditor.SetSelection(TQNBufferCoord(), insideEnd); }},
+        {"search forward", [&] { mEditor.SearchFromCaret(QStringLiteral("needle"), 0); }},
+        {"search backward",
+         [&] {
+             mEditor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+             mEditor.SearchFromCaret(QStringLiteral("needle"), TQNSearchBackwards);
+         }},
+        {"search around the end",
+         [&] {
+             mEditor.SetCaretXY({1, 250});
+             mEditor.SearchFromCaretWrapping(QStringLiteral("needle"), 0);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        foldAll();
+        row.Put();
+        EXPECT_EQ(mEditor.CaretXY().Line, 107);
+        EXPECT_TRUE(shown(107));
+        EXPECT_TRUE(expanded(100) && expanded(105));
+        EXPECT_FALSE(expanded(115) || shown(117) || expanded(200) || shown(205)) << "folds not entered stay";
+        const long caretRow = send(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, 107);
+        const long topRow = mEditor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        EXPECT_GE(caretRow, topRow) << "the caret is on screen";
+        EXPECT_LT(caretRow, topRow + mEditor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+        mEditor.SendScintilla(QsciScintillaBase::SCI_FOLDALL,
+                              static_cast<unsigned long>(QsciScintillaBase::SC_FOLDACTION_EXPAND));
+    }
+
+    foldAll();
+    mEditor.SetCaretXY({3, 200});
+    EXPECT_FALSE(expanded(200)) << "its header shows";
+    EXPECT_FALSE(shown(205));
 }
 
 namespace {

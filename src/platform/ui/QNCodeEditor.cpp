@@ -235,7 +235,9 @@ TQNBufferCoord TQNCodeEditor::CaretXY() const
 
 void TQNCodeEditor::SetCaretXY(const TQNBufferCoord& Value)
 {
-    SendScintilla(SCI_GOTOPOS, U(ClampedBytePosition(Value)));
+    const long pos = ClampedBytePosition(Value);
+    UnfoldToShow(pos, pos);
+    SendScintilla(SCI_GOTOPOS, U(pos));
 }
 
 TQNBufferCoord TQNCodeEditor::BlockBegin() const
@@ -250,7 +252,25 @@ TQNBufferCoord TQNCodeEditor::BlockEnd() const
 
 void TQNCodeEditor::SetSelection(const TQNBufferCoord& Anchor, const TQNBufferCoord& Caret)
 {
-    SendScintilla(SCI_SETSEL, U(ClampedBytePosition(Anchor)), long(ClampedBytePosition(Caret)));
+    SelectBytes(ClampedBytePosition(Anchor), ClampedBytePosition(Caret));
+}
+
+void TQNCodeEditor::SelectBytes(long Anchor, long Caret)
+{
+    UnfoldToShow(Anchor, Caret);
+    // Scrolls the caret into view, now that its line has a row.
+    SendScintilla(SCI_SETSEL, U(Anchor), Caret);
+}
+
+void TQNCodeEditor::UnfoldToShow(long Anchor, long Caret)
+{
+    // Only a hidden line costs anything: a caret put on a shown line (a folded header too)
+    // leaves every fold as it is.
+    for (const long pos : {Anchor, Caret}) {
+        const long line = SendScintilla(SCI_LINEFROMPOSITION, U(pos));
+        if (!SendScintilla(SCI_GETLINEVISIBLE, U(line)))
+            SendScintilla(SCI_ENSUREVISIBLE, U(line));
+    }
 }
 
 bool TQNCodeEditor::SelAvail() const

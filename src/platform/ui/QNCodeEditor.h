@@ -170,6 +170,10 @@ public:
     void ReplaceRange(const TQNBufferCoord& Begin, const TQNBufferCoord& End, const QString& Value);
 
     // Caret and selection. Columns past a line's end are clamped to just after its last character.
+    // Putting the caret or a selection end on a line hidden in folded regions opens those
+    // regions first, and only those (a folded header it lands on stays folded), so the user sees
+    // what the next key changes; the caret is then scrolled into view. A hit of the searches
+    // below does the same.
     TQNBufferCoord CaretXY() const;
     void SetCaretXY(const TQNBufferCoord& Value);
     TQNBufferCoord BlockBegin() const;
@@ -453,6 +457,10 @@ private:
     // Runs the handlers; true when one of them took the key.
     bool KeyTakenByHandlers(TQNKeyHandlers& Handlers, QKeyEvent* Event);
     void ChangeIndicator(unsigned Message, int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End);
+    // SCI_SETSEL on byte positions, after UnfoldToShow.
+    void SelectBytes(long Anchor, long Caret);
+    // Expands the folded regions that hide the lines of the two byte positions.
+    void UnfoldToShow(long Anchor, long Caret);
 
     TQNHighlighterBase* mHighlighter = nullptr;
     std::unique_ptr<TQNEditorStyler> mStyler;

@@ -102,9 +102,9 @@ bool TQNCodeEditor::SearchFromCaret(const QString& Pattern, unsigned Options)
     const long begin = static_cast<long>(hit);
     const long end = static_cast<long>(hit + hitBytes);
     if (bBackwards)
-        SendScintilla(SCI_SETSEL, U(end), begin);
+        SelectBytes(end, begin);
     else
-        SendScintilla(SCI_SETSEL, U(begin), end);
+        SelectBytes(begin, end);
     SendScintilla(SCI_SCROLLCARET);
     return true;
 }
