@@ -397,6 +397,72 @@ TEST_F(CodeEditor, TheCaretPutIntoFoldsOpensThemAndNoOthers)
     EXPECT_FALSE(shown(205));
 }
 
+// Keys, undo and a fold click never leave the caret on a hidden line, where the next key would
+// change text out of sight.
+TEST_F(CodeEditor, KeysAndFoldClicksNeverLeaveTheCaretOnAHiddenLine)
+{
+    // Two folds: 2..5 and 7..10, the last line of the text inside the second.
+    mEditor.SetText(QStringLiteral("a\nfunction A()\n{\n  inside\n}\nb\nfunction B()\n{\n  last\n}"));
+    mEditor.SetCodeFolding(true);
+    QObject::connect(&mEditor, &TQNCodeEditor::FoldRangesWanted,
+                     [](TQNFoldRangeList& Ranges, const TQNLinesToScan&, int, int) {
+                         for (const auto& [start, stop] : {std::pair{2, 5}, {7, 10}}) {
+                             Ranges.StartFoldRange(start, 1);
+                             Ranges.StopFoldRange(stop, 1);
+                         }
+                     });
+    mEditor.ResetFoldRanges();
+    const auto shown = [this](int Line) {
+        return mEditor.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, static_cast<unsigned long>(Line - 1)) != 0;
+    };
+    const auto fold = [this](int Header) {
+        mEditor.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, static_cast<unsigned long>(Header - 1),
+                              long(QsciScintillaBase::SC_FOLDACTION_CONTRACT));
+    };
+    // The fold margin's click, as the control gets it from the mouse.
+    const auto clickFold = [this](int Header) {
+        emit mEditor.SCN_MARGINCLICK(
+            int(mEditor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Header - 1))),
+            0, 2);
+    };
+
+    // Ctrl+End into the folded last function opens it.
+    mEditor.SetCaretXY({1, 1});
+    fold(7);
+    QTest::keyClick(&mEditor, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(mEditor.CaretXY(), (TQNBufferCoord{2, 10}));
+    EXPECT_TRUE(shown(10));
+
+    // A fold clicked shut over the caret puts it at the end of the header, where typing shows.
+    mEditor.SetCaretXY({4, 4});
+    clickFold(2);
+    ASSERT_FALSE(shown(4));
+    EXPECT_EQ(mEditor.CaretXY(), (TQNBufferCoord{13, 2}));
+    QTest::keyClicks(&mEditor, QStringLiteral("Q"));
+    EXPECT_EQ(mEditor.LineText(2), QStringLiteral("function A()Q"));
+    EXPECT_EQ(mEditor.LineText(4), QStringLiteral("  inside"));
+    EXPECT_FALSE(shown(4)) << "a fold the caret left stays shut";
+
+    // A selection from a shown line into the fold is dropped, not left to be typed over.
+    clickFold(2);
+    mEditor.SetSelection({1, 1}, {1, 2});
+    ASSERT_TRUE(shown(4));
+    mEditor.SetSelection({5, 4}, {2, 6});
+    clickFold(2);
+    EXPECT_FALSE(mEditor.SelAvail());
+    EXPECT_EQ(mEditor.CaretXY(), (TQNBufferCoord{2, 6}));
+
+    // Undoing an edit made inside a fold since shut opens it.
+    clickFold(2);
+    mEditor.SetCaretXY({3, 4});
+    QTest::keyClicks(&mEditor, QStringLiteral("X"));
+    fold(2);
+    mEditor.SetCaretXY({1, 1});
+    QTest::keyClick(&mEditor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(mEditor.LineText(4), QStringLiteral("  inside"));
+    EXPECT_TRUE(shown(4));
+}
+
 namespace {
 
 int MarginsWidth(TQNCodeEditor& Editor)

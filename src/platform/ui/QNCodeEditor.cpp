@@ -88,6 +88,8 @@ TQNCodeEditor::TQNCodeEditor(QWidget* Parent)
                 HandleModified(Position, Type, LinesAdded);
             });
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool) { NotifyStatus(scModified); });
+    // Runs after the control's own fold click, which may have folded the caret out of sight.
+    connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this, [this](int, int, int) { MoveCaretOutOfFolds(); });
     mTextColor = color();
     mBackgroundColor = paper();
     ApplyStyles();
@@ -262,14 +264,42 @@ void TQNCodeEditor::SelectBytes(long Anchor, long Caret)
     SendScintilla(SCI_SETSEL, U(Anchor), Caret);
 }
 
-void TQNCodeEditor::UnfoldToShow(long Anchor, long Caret)
+bool TQNCodeEditor::UnfoldToShow(long Anchor, long Caret)
 {
     // Only a hidden line costs anything: a caret put on a shown line (a folded header too)
     // leaves every fold as it is.
+    bool bUnfolded = false;
     for (const long pos : {Anchor, Caret}) {
         const long line = SendScintilla(SCI_LINEFROMPOSITION, U(pos));
-        if (!SendScintilla(SCI_GETLINEVISIBLE, U(line)))
+        if (!SendScintilla(SCI_GETLINEVISIBLE, U(line))) {
             SendScintilla(SCI_ENSUREVISIBLE, U(line));
+            bUnfolded = true;
+        }
+    }
+    return bUnfolded;
+}
+
+void TQNCodeEditor::ShowHiddenCaret()
+{
+    // Scrolls only after an unfolding: a view scrolled away from the caret stays where it is.
+    if (UnfoldToShow(SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS)))
+        SendScintilla(SCI_SCROLLCARET);
+}
+
+void TQNCodeEditor::MoveCaretOutOfFolds()
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, U(caret));
+    if (!SendScintilla(SCI_GETLINEVISIBLE, U(line))) {
+        // A hidden line has no row of its own: the row before the one it would have is the
+        // last row of the header that hides it.
+        const long header =
+            SendScintilla(SCI_DOCLINEFROMVISIBLE, U(std::max(0L, SendScintilla(SCI_VISIBLEFROMDOCLINE, U(line)) - 1)));
+        SendScintilla(SCI_GOTOPOS, U(SendScintilla(SCI_GETLINEENDPOSITION, U(header))));
+    } else if (!SendScintilla(SCI_GETLINEVISIBLE,
+                              U(SendScintilla(SCI_LINEFROMPOSITION, U(SendScintilla(SCI_GETANCHOR)))))) {
+        // A selection reaching into the fold would let the next key replace hidden text.
+        SendScintilla(SCI_SETEMPTYSELECTION, U(caret));
     }
 }
 
@@ -326,11 +356,13 @@ void TQNCodeEditor::paste()
 void TQNCodeEditor::undo()
 {
     RunEditBatch([&] { QsciScintilla::undo(); });
+    ShowHiddenCaret();
 }
 
 void TQNCodeEditor::redo()
 {
     RunEditBatch([&] { QsciScintilla::redo(); });
+    ShowHiddenCaret();
 }
 
 // ---- view -------------------------------------------------------------------------------------
@@ -909,7 +941,11 @@ void TQNCodeEditor::keyPressEvent(QKeyEvent* Event)
             Event->accept();
             return;
         }
+        // A key acts where the user can see it, and one that moved the caret onto a hidden
+        // line (Ctrl+End into a folded last function) opens what hides it.
+        ShowHiddenCaret();
         QsciScintilla::keyPressEvent(Event);
+        ShowHiddenCaret();
     });
 }
 

@@ -173,7 +173,8 @@ public:
     // Putting the caret or a selection end on a line hidden in folded regions opens those
     // regions first, and only those (a folded header it lands on stays folded), so the user sees
     // what the next key changes; the caret is then scrolled into view. A hit of the searches
-    // below does the same.
+    // below, a key, undo and redo do the same; a fold clicked shut over the caret moves the caret
+    // to its header line.
     TQNBufferCoord CaretXY() const;
     void SetCaretXY(const TQNBufferCoord& Value);
     TQNBufferCoord BlockBegin() const;
@@ -459,8 +460,14 @@ private:
     void ChangeIndicator(unsigned Message, int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End);
     // SCI_SETSEL on byte positions, after UnfoldToShow.
     void SelectBytes(long Anchor, long Caret);
-    // Expands the folded regions that hide the lines of the two byte positions.
-    void UnfoldToShow(long Anchor, long Caret);
+    // Expands the folded regions that hide the lines of the two byte positions; true when
+    // there were any.
+    bool UnfoldToShow(long Anchor, long Caret);
+    // UnfoldToShow for the selection, then the caret scrolled into view when anything opened.
+    void ShowHiddenCaret();
+    // After a fold click: a caret the fold hid goes to the end of the header line that stays
+    // shown; a selection reaching into the fold from a shown caret is dropped.
+    void MoveCaretOutOfFolds();
 
     TQNHighlighterBase* mHighlighter = nullptr;
     std::unique_ptr<TQNEditorStyler> mStyler;
