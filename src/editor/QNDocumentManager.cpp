@@ -13,6 +13,8 @@
 #include "QNDocument.h"
 #include "QNDocumentTextParse.h"
 #include "QNDiskScriptParse.h"
+#include "QNCppProjectIndex.h"
+#include "QNCppSymbols.h"
 #include "QNAnsiText.h"
 #include "QNSymbols.h"
 #include "QNTextPool.h"
@@ -412,6 +414,9 @@ void TQNDocumentManager::RestoreDiskTextInIndex(const TQNDocument& ADocument)
     if (!mProjectIndex)
         return;
     const TQNKeyedPath file = ADocument.IndexFile();
+    // A read-only document never held other text than the one it loaded.
+    if (!ADocument.ReadOnlyDocument())
+        RestoreDiskCppText(file);
     if (!mProjectIndex->GetParsedFileByKey(file.Key))
         return;
     // An untitled document's text is nowhere else.
@@ -454,6 +459,19 @@ void TQNDocumentManager::RestoreDiskTextInIndex(const TQNDocument& ADocument)
         if (Parsed.ParsedFile && !mProjectIndex->GetParsedFileByKey(file.Key) && !FindDocument(file))
             mProjectIndex->AddParsedFile(std::move(Parsed));
     });
+}
+
+void TQNDocumentManager::RestoreDiskCppText(const TQNKeyedPath& File)
+{
+    // Ctrl+click in a C++ file pushes the editor's text into the native index.
+    TQNCppProjectIndex* cpp = mProjectIndex->CppProjectIndex();
+    if (!cpp || !QNCppFileExtensionIsSupported(File.Path) || !cpp->ContainsFile(File.Path))
+        return;
+    QString text;
+    if (QFileInfo(File.Path).isFile() && TryReadAnsiTextFile(File.Path, text))
+        cpp->AddOrUpdateFile(File.Path, text);
+    else
+        cpp->RemoveFile(File.Path);
 }
 
 void TQNDocumentManager::WaitForDiskScriptParses()

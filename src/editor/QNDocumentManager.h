@@ -95,7 +95,7 @@ public:
     // holds from the document and the file does not (unsaved edits, an untitled document's
     // text) leaves the index at once; the file's text takes its place, parsed before this
     // returns, or for a long script on a worker (WaitForDiskScriptParses), the index lacking
-    // the file meanwhile.
+    // the file meanwhile. The same for a C++ file's text in the native index.
     bool CloseDocument(TQNDocument* ADocument);
     // The document on the active tab; nullptr when none.
     TQNDocument* ActiveDocument() const;
@@ -226,6 +226,9 @@ private:
     // At closing: the index forgets what it holds of the document that is not the file's
     // text on disk, and takes that text in its place (see CloseDocument).
     void RestoreDiskTextInIndex(const TQNDocument& ADocument);
+    // A C++ file's text in the native index, when it holds the file, is read again from disk
+    // (dropped when the file cannot be read).
+    void RestoreDiskCppText(const TQNKeyedPath& File);
     // OpenFileAt without the history: the file's document, found or loaded, shown as asked.
     TQNDocument* ShowFile(const TQNKeyedPath& File, const TQNOpenFileOptions& Options, QString* Error);
     // A jump from Departure has arrived in ADocument: both points go into the history when the

@@ -1,11 +1,12 @@
 // A document closed without saving takes its unsaved text out of the index: go to declaration,
 // completion, Go to Symbol and Find References then see the file as it is on disk, at once,
 // or for a long script once its disk text is parsed (and nothing of the discarded text
-// meanwhile). Closing goes through the tab's close command and its save question, as the user
-// closes.
+// meanwhile). The same for a C++ file's text in the native index. Closing goes through the
+// tab's close command and its save question, as the user closes.
 
 #include "AppTestFiles.h"
 #include "QNCodeEditor.h"
+#include "QNCppProjectIndex.h"
 #include "QNDocument.h"
 #include "QNDocumentManager.h"
 #include "QNDocumentTextParse.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -239,5 +242,114 @@ TEST_F(ClosingWithoutSaving, ADiskTextParsedAfterTheScriptOpenedAgainIsDropped)
     EXPECT_EQ(DeclarationInBeta(kNewNameLine, QStringLiteral("NewName")), QStringLiteral("Alpha.uc:3 NewName"));
     EXPECT_TRUE(Index().HoldsParseOfText(again->IndexFileName(), again->Editor()->Text()));
 }
+
+// Text pushed into the native C++ index from an open C++ file (Ctrl+click in it pushes it)
+// gives way to the file's disk text when the file is closed without saving: going from a
+// native script function to its implementation lands on the line the file has on disk.
+enum class TLeaving { Close, CloseDeleted };
+
+struct TNativeSourceCase {
+    const char* Name;
+    const char* File;     // the edited C++ file, in the package folder
+    const char* Function; // the native script function it implements
+    int DiskLine;         // of the implementation in the file on disk
+    TLeaving How;         // CloseDeleted: the file is deleted while it is open, nothing is left
+};
+
+void PrintTo(const TNativeSourceCase& Case, std::ostream* Stream)
+{
+    *Stream << Case.Name;
+}
+
+class ClosingNativeSourceWithoutSaving : public ::testing::TestWithParam<TNativeSourceCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mFolder.isValid());
+        ASSERT_TRUE(QDir(mFolder.path()).mkpath(QStringLiteral("Pkg/Classes")));
+        ASSERT_TRUE(QDir(mFolder.path()).mkpath(QStringLiteral("Pkg/Inc")));
+        ASSERT_TRUE(QDir(mFolder.path()).mkpath(QStringLiteral("Pkg/Src")));
+        mScriptPath = WriteTestScript(mFolder, QStringLiteral("Pkg/Classes/Foo.uc"),
+                                      QStringLiteral("class Foo extends Actor native;\r\n"
+                                                     "\r\n"
+                                                     "native function Bar();\r\n"
+                                                     "native function Baz();\r\n"));
+        WriteTestScript(mFolder, QStringLiteral("Pkg/Inc/Foo.h"),
+                        QStringLiteral("class AFoo : public AActor\r\n"
+                                       "{\r\n"
+                                       "public:\r\n"
+                                       "    void execBaz( FFrame& Stack, RESULT_DECL )\r\n"
+                                       "    {\r\n"
+                                       "    }\r\n"
+                                       "};\r\n"));
+        WriteTestScript(mFolder, QStringLiteral("Pkg/Src/Foo.cpp"),
+                        QStringLiteral("#include \"Foo.h\"\r\n"
+                                       "\r\n"
+                                       "void AFoo::execBar( FFrame& Stack, RESULT_DECL )\r\n"
+                                       "{\r\n"
+                                       "}\r\n"));
+        ASSERT_NE(Manager().OpenFileAt(QNKeyPath(mScriptPath)), nullptr);
+    }
+
+    TQNDocumentManager& Manager() { return *mWindow.DocumentManager(); }
+
+    // "File:line" of the C++ implementation of the script's native function.
+    QString Implementation(const QString& Function)
+    {
+        TQNProjectIndex& index = *mWindow.ProjectIndex();
+        const TQNParsedFile* script = index.GetParsedFile(mScriptPath);
+        if (!script)
+            return QStringLiteral("no script");
+        for (const auto& symbol : script->Symbols) {
+            TQNSymbol* implementation = nullptr;
+            if (symbol->Name == Function && index.FindNativeCppImplementationAtDeclaration(
+                                                mScriptPath, symbol->Line, symbol->Column, implementation, true))
+                return QStringLiteral("%1:%2")
+                    .arg(QFileInfo(implementation->SourceFileName()).fileName())
+                    .arg(implementation->Line);
+        }
+        return QStringLiteral("nothing");
+    }
+
+    QTemporaryDir mFolder;
+    TfrmMain mWindow{{}};
+    QString mScriptPath;
+};
+
+TEST_P(ClosingNativeSourceWithoutSaving, TheImplementationIsFoundOnItsDiskLine)
+{
+    const TNativeSourceCase& test = GetParam();
+    const QString function = QString::fromLatin1(test.Function);
+    const QString fileName = QFileInfo(QString::fromLatin1(test.File)).fileName();
+    const QString onDisk = QStringLiteral("%1:%2").arg(fileName).arg(test.DiskLine);
+    ASSERT_EQ(Implementation(function), onDisk);
+
+    TQNDocument* source = Manager().OpenFileAt(QNKeyPath(mFolder.filePath(QStringLiteral("Pkg/") + test.File)));
+    ASSERT_NE(source, nullptr);
+    source->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// one\r\n// two\r\n"));
+    // As Ctrl+click in the file does before it resolves.
+    mWindow.ProjectIndex()->CppProjectIndex()->AddOrUpdateFile(source->IndexFileName(), source->Editor()->Text());
+    ASSERT_EQ(Implementation(function), QStringLiteral("%1:%2").arg(fileName).arg(test.DiskLine + 2))
+        << "the unsaved text answers while its document is open";
+
+    if (test.How == TLeaving::CloseDeleted) {
+        ASSERT_TRUE(QFile::remove(source->FileName()));
+    }
+    int questions = 0;
+    const TQNScopedPromptHandler no([&](TQNPromptKind, const QString&, unsigned) {
+        ++questions;
+        return pbNo;
+    });
+    mWindow.EditorController()->CloseActiveEditorTab();
+    ASSERT_EQ(questions, 1);
+    EXPECT_EQ(Implementation(function), test.How == TLeaving::CloseDeleted ? QStringLiteral("nothing") : onDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ClosingNativeSourceWithoutSaving,
+    ::testing::Values(TNativeSourceCase{"Header", "Inc/Foo.h", "Baz", 4, TLeaving::Close},
+                      TNativeSourceCase{"Source", "Src/Foo.cpp", "Bar", 3, TLeaving::Close},
+                      TNativeSourceCase{"SourceDeleted", "Src/Foo.cpp", "Bar", 3, TLeaving::CloseDeleted}),
+    [](const ::testing::TestParamInfo<TNativeSourceCase>& Info) { return std::string(Info.param.Name); });
 
 } // namespace
