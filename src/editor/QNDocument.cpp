@@ -320,6 +320,7 @@ bool TQNDocument::SaveAs(const TQNKeyedPath& File, QString* Error)
     if (!WriteText(expanded, Error))
         return false;
     const TQNKeyedPath oldIndexFile = mIndexFile;
+    const bool bWasUntitled = IsUntitled();
     mFileName = expanded;
     mIndexFile = File;
     bReadOnlyDocument = false;
@@ -328,7 +329,7 @@ bool TQNDocument::SaveAs(const TQNKeyedPath& File, QString* Error)
     MarkSaved();
     UpdateCaption();
     if (mManager) {
-        mManager->DocumentSavedAs(*this, oldIndexFile);
+        mManager->DocumentSavedAs(*this, oldIndexFile, bWasUntitled);
         mManager->NotifyDocumentChanged(*this);
     }
     return true;

@@ -430,33 +430,42 @@ void TQNDocumentManager::RestoreDiskTextInIndex(const TQNDocument& ADocument)
         if (mProjectIndex->HoldsParseOfText(file.Path, file.Key, text.size(), QNSourceTextHash(text)))
             return;
     }
+    IndexDiskScriptText(file, DiskParseBackgroundBytes(ADocument), false);
+}
+
+qsizetype TQNDocumentManager::DiskParseBackgroundBytes(const TQNDocument& ADocument)
+{
+    const TQNDocumentTextParse* parse = ADocument.TextParse();
+    return parse ? parse->BackgroundBytes() : TQNDocumentTextParse::DefaultBackgroundBytes;
+}
+
+void TQNDocumentManager::IndexDiskScriptText(const TQNKeyedPath& File, qsizetype BackgroundBytes, bool bEnterAgain)
+{
     // A file that has gone, or is no script, has no text to take the place.
-    const QFileInfo disk(file.Path);
-    if (!HasScriptExtension(file.Path) || !disk.isFile()) {
-        mProjectIndex->RemoveFile(file);
+    const QFileInfo disk(File.Path);
+    if (!HasScriptExtension(File.Path) || !disk.isFile()) {
+        mProjectIndex->RemoveFile(File);
         return;
     }
-    const TQNDocumentTextParse* parse = ADocument.TextParse();
-    const qsizetype backgroundBytes = parse ? parse->BackgroundBytes() : TQNDocumentTextParse::DefaultBackgroundBytes;
-    if (disk.size() < backgroundBytes) {
+    if (disk.size() < BackgroundBytes) {
         QString text;
-        if (!TryReadAnsiTextFile(file.Path, text)) {
-            mProjectIndex->RemoveFile(file);
+        if (!TryReadAnsiTextFile(File.Path, text)) {
+            mProjectIndex->RemoveFile(File);
             return;
         }
-        if (mProjectIndex->HoldsParseOfText(file.Path, file.Key, text.size(), QNSourceTextHash(text)))
+        if (!bEnterAgain && mProjectIndex->HoldsParseOfText(File.Path, File.Key, text.size(), QNSourceTextHash(text)))
             return;
         // Removed first: names that only the discarded text declared leave the known tables.
-        mProjectIndex->RemoveFile(file);
-        mProjectIndex->AddOrUpdateFile(file, text);
+        mProjectIndex->RemoveFile(File);
+        mProjectIndex->AddOrUpdateFile(File, text);
         return;
     }
     // A long script is parsed on a worker; meanwhile the index lacks it (a lookup that needs
     // its class may load the file itself). The parse is dropped when the file has entered the
     // index by then or is open again: what is there is newer.
-    mProjectIndex->RemoveFile(file);
-    mDiskScriptParse->Parse(file, [this, file](TQNProjectIndex::TPreparedParsedFile Parsed) {
-        if (Parsed.ParsedFile && !mProjectIndex->GetParsedFileByKey(file.Key) && !FindDocument(file))
+    mProjectIndex->RemoveFile(File);
+    mDiskScriptParse->Parse(File, [this, File](TQNProjectIndex::TPreparedParsedFile Parsed) {
+        if (Parsed.ParsedFile && !mProjectIndex->GetParsedFileByKey(File.Key) && !FindDocument(File))
             mProjectIndex->AddParsedFile(std::move(Parsed));
     });
 }
@@ -497,18 +506,29 @@ void TQNDocumentManager::UpdateAllDocumentsInIndex()
     }
 }
 
-void TQNDocumentManager::DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile)
+void TQNDocumentManager::DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile, bool bWasUntitled)
 {
     if (!mProjectIndex)
         return;
-    if (!OldIndexFile.Path.isEmpty() && OldIndexFile.Key != ADocument.IndexFile().Key) {
-        mProjectIndex->RemoveFile(OldIndexFile);
+    const bool bRenamed = !OldIndexFile.Path.isEmpty() && OldIndexFile.Key != ADocument.IndexFile().Key;
+    if (bRenamed) {
         mIndexerWorker->SetFileOpenInEditor(OldIndexFile.Key, false);
+        // An untitled document's text is nowhere else; its classes move to the new name.
+        if (bWasUntitled)
+            mProjectIndex->RemoveFile(OldIndexFile);
     }
     if (IsIndexableScript(&ADocument) && ADocument.Editor()) {
         mIndexerWorker->SetFileOpenInEditor(ADocument.IndexFile().Key, true);
         mProjectIndex->AddOrUpdateFile(ADocument.IndexFile(), ADocument.Editor()->Text());
     }
+    if (!bRenamed || bWasUntitled)
+        return;
+    // The old file stays on disk as it was, without the edits saved under the new name: its
+    // disk text takes the place of the editor's. It enters after the new name's text, so that
+    // a class both declare (a copy's, until it is renamed) stays the old file's.
+    RestoreDiskCppText(OldIndexFile);
+    if (mProjectIndex->GetParsedFileByKey(OldIndexFile.Key))
+        IndexDiskScriptText(OldIndexFile, DiskParseBackgroundBytes(ADocument), true);
 }
 
 // ---- notifications from documents -----------------------------------------------------------

@@ -181,9 +181,11 @@ public:
     void OpenResourceReference(TQNResourceNavigationKind ResourceKind, const QString& ResourceReference);
     void OpenEventManagerReference(const QString& AFileName, int ALine, int AColumn,
                                    TQNEventManagerNavigationKind NavigationKind);
-    // After a save under a new name: the index forgets the old name and, for a script that
-    // may be indexed, learns the text under the new one.
-    void DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile);
+    // After a save under a new name: a script that may be indexed enters under the new name
+    // with the editor's text. The old name holds the old file's disk text again, as after
+    // closing without saving (its classes stay its own where the new text declares them too);
+    // an untitled document's name leaves the index.
+    void DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile, bool bWasUntitled);
 
     TQNProjectIndex* ProjectIndex() const { return mProjectIndex; }
     // The background indexer fed with the package folders of opened scripts; the main window
@@ -226,9 +228,16 @@ private:
     // At closing: the index forgets what it holds of the document that is not the file's
     // text on disk, and takes that text in its place (see CloseDocument).
     void RestoreDiskTextInIndex(const TQNDocument& ADocument);
+    // The file's disk text in place of the parse the index holds under its name: parsed at
+    // once, or on a worker from BackgroundBytes up (the index lacking the file meanwhile); the
+    // name leaves the index when the file is gone or no script. A parse of the same text stays
+    // unless bEnterAgain.
+    void IndexDiskScriptText(const TQNKeyedPath& File, qsizetype BackgroundBytes, bool bEnterAgain);
     // A C++ file's text in the native index, when it holds the file, is read again from disk
     // (dropped when the file cannot be read).
     void RestoreDiskCppText(const TQNKeyedPath& File);
+    // From this size on the document's disk text is parsed on a worker.
+    static qsizetype DiskParseBackgroundBytes(const TQNDocument& ADocument);
     // OpenFileAt without the history: the file's document, found or loaded, shown as asked.
     TQNDocument* ShowFile(const TQNKeyedPath& File, const TQNOpenFileOptions& Options, QString* Error);
     // A jump from Departure has arrived in ADocument: both points go into the history when the

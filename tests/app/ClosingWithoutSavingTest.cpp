@@ -1,8 +1,9 @@
 // A document closed without saving takes its unsaved text out of the index: go to declaration,
 // completion, Go to Symbol and Find References then see the file as it is on disk, at once,
 // or for a long script once its disk text is parsed (and nothing of the discarded text
-// meanwhile). The same for a C++ file's text in the native index. Closing goes through the
-// tab's close command and its save question, as the user closes.
+// meanwhile). The same for the file a document leaves by Save As, and for a C++ file's text
+// in the native index. Closing goes through the tab's close command and its save question, as
+// the user closes.
 
 #include "AppTestFiles.h"
 #include "QNCodeEditor.h"
@@ -10,13 +11,16 @@
 #include "QNDocument.h"
 #include "QNDocumentManager.h"
 #include "QNDocumentTextParse.h"
+#include "QNFileDialog.h"
 #include "QNFindReferencesCollector.h"
+#include "QNMainClassTreeController.h"
 #include "QNMainEditorController.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
 #include "QNSymbolResolver.h"
 #include "QNUnansweredPrompts.h"
 #include "uFrmMain.h"
+#include "uQNClassTree.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,7 @@ const char* const kBeta = "class Beta extends Alpha;\r\n"
                           "    local Draft Scratch;\r\n"
                           "    NewName(1);\r\n"
                           "    OldName(2);\r\n"
+                          "    Spawn(Class'Pkg.Alpha');\r\n"
                           "    \r\n"
                           "}\r\n";
 
@@ -48,15 +53,20 @@ const char* const kBeta = "class Beta extends Alpha;\r\n"
 constexpr int kDraftLine = 5;
 constexpr int kNewNameLine = 6;
 constexpr int kOldNameLine = 7;
-constexpr int kEmptyLine = 8;
+constexpr int kClassLiteralLine = 8;
+constexpr int kEmptyLine = 9;
+
+// The scripts lie in a package's Classes folder, as a game's do.
+const QString kClasses = QStringLiteral("Pkg/Classes/");
 
 class ClosingWithoutSaving : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFolder.isValid());
-        mAlphaPath = WriteTestScript(mFolder, QStringLiteral("Alpha.uc"), QString::fromLatin1(kAlpha));
-        mBetaPath = WriteTestScript(mFolder, QStringLiteral("Beta.uc"), QString::fromLatin1(kBeta));
+        ASSERT_TRUE(QDir(mFolder.path()).mkpath(kClasses));
+        mAlphaPath = WriteTestScript(mFolder, kClasses + QStringLiteral("Alpha.uc"), QString::fromLatin1(kAlpha));
+        mBetaPath = WriteTestScript(mFolder, kClasses + QStringLiteral("Beta.uc"), QString::fromLatin1(kBeta));
         mAlpha = Manager().OpenFileAt(QNKeyPath(mAlphaPath));
         mBeta = Manager().OpenFileAt(QNKeyPath(mBetaPath));
         ASSERT_NE(mAlpha, nullptr);
@@ -91,6 +101,32 @@ protected:
         EXPECT_EQ(questions, 1);
         EXPECT_EQ(Manager().DocumentCount(), count - 1);
     }
+    // Saves the active document under Path through File > Save As.
+    void SaveActiveAs(const QString& Path)
+    {
+        const TQNScopedFileDialogHandler dialog([&](const TQNFileDialogRequest&, QString& FileName) {
+            FileName = Path;
+            return true;
+        });
+        mWindow.EditorController()->SaveActiveDocumentAs();
+    }
+    // Replaces the document's first line, its class declaration.
+    static void DeclareClass(TQNDocument* Document, const QString& Declaration)
+    {
+        TQNCodeEditor& editor = *Document->Editor();
+        editor.ReplaceRange({1, 1}, {int(editor.LineText(1).size()) + 1, 1}, Declaration);
+    }
+    // The classes of the test's scripts the class tree shows, as "Class:Parent".
+    QStringList TreeClasses() const
+    {
+        QStringList classes;
+        for (const auto& item : mWindow.ClassTreeController()->ClassTree()->Items())
+            if (item->bAdded && item->NodeKind == ctnkClass && !item->SourceFileName.startsWith(QLatin1Char('<')))
+                classes << item->ClassName + QLatin1Char(':') + item->ParentClassName;
+        classes.sort();
+        return classes;
+    }
+    QString ScriptPath(const QString& Name) const { return mFolder.filePath(kClasses + Name); }
 
     // Go to declaration of the word at the line's first letter of Word, in Beta's text.
     QString DeclarationInBeta(int Line, const QString& Word)
@@ -143,7 +179,7 @@ protected:
         if (!resolver.FindDeclarationAt(mBeta->IndexFileName(), &lines, kOldNameLine, column, result) || !result.Symbol)
             return {QStringLiteral("no target")};
         TQNFindReferencesCollector collector(&Index(), {{mBeta->IndexFileName(), mBeta->Editor()->Text()}},
-                                             {mFolder.path()});
+                                             {mFolder.filePath(kClasses)});
         TQNReferenceItemList items;
         collector.CollectIdentifierReferences(TQNSymbolIdentity::FromSymbol(result.Symbol), QStringLiteral("OldName"),
                                               items);
@@ -212,7 +248,7 @@ TEST_F(ClosingWithoutSaving, ALongScriptLacksTheDiscardedTextUntilItsDiskTextIsP
     QString text = QString::fromLatin1(kAlpha);
     while (text.size() <= TQNDocumentTextParse::DefaultBackgroundBytes)
         text += QStringLiteral("// padding\r\n");
-    WriteTestScript(mFolder, QStringLiteral("Alpha.uc"), text);
+    WriteTestScript(mFolder, kClasses + QStringLiteral("Alpha.uc"), text);
     mAlpha = Manager().OpenFileAt(QNKeyPath(mAlphaPath));
     ASSERT_NE(mAlpha, nullptr);
     ASSERT_TRUE(mAlpha->TextParse()->Pending());
@@ -243,10 +279,50 @@ TEST_F(ClosingWithoutSaving, ADiskTextParsedAfterTheScriptOpenedAgainIsDropped)
     EXPECT_TRUE(Index().HoldsParseOfText(again->IndexFileName(), again->Editor()->Text()));
 }
 
+// Save As writes the unsaved edits into the new file; the old one stays on disk as it was and
+// the index holds its disk text at once. Its class stays its own, also while the copy declares
+// it too, and once the copy's class is renamed: in the class tree, Go to Symbol, a class
+// literal and every other request.
+TEST_F(ClosingWithoutSaving, SaveAsIndexesTheOldFileFromItsDiskText)
+{
+    RenameInAlpha();
+    const QString copyPath = ScriptPath(QStringLiteral("AlphaCopy.uc"));
+    SaveActiveAs(copyPath);
+    ASSERT_EQ(mAlpha->FileName(), copyPath);
+    EXPECT_EQ(ReadText(mAlphaPath), QString::fromLatin1(kAlpha)) << "the old file is left as it was";
+    EXPECT_TRUE(ReadText(copyPath).contains(QStringLiteral("NewName")));
+    EXPECT_EQ(DeclarationInBeta(kClassLiteralLine, QStringLiteral("Alpha")), QStringLiteral("Alpha.uc:1 Alpha"));
+
+    DeclareClass(mAlpha, QStringLiteral("class AlphaCopy extends Actor;"));
+    mWindow.EditorController()->SaveActiveDocument();
+    // Asked first: the later requests may load a missing class from disk themselves.
+    EXPECT_EQ(SymbolsOfAlpha(), QStringList{QStringLiteral("OldName:3")});
+    EXPECT_EQ(TreeClasses(), QStringList({QStringLiteral("Alpha:Actor"), QStringLiteral("AlphaCopy:Actor"),
+                                          QStringLiteral("Beta:Alpha")}));
+    EXPECT_EQ(DeclarationInBeta(kClassLiteralLine, QStringLiteral("Alpha")), QStringLiteral("Alpha.uc:1 Alpha"));
+    ExpectOnlyTheDisksNames();
+}
+
+// An untitled document has no old file: its untitled name leaves the index, and its class is
+// the saved file's.
+TEST_F(ClosingWithoutSaving, SaveAsOfAnUntitledDocumentMovesItsClassToTheFile)
+{
+    TQNDocument* draft = Manager().NewUntitled();
+    draft->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Draft extends Actor;\r\n"));
+    Manager().UpdateActiveDocumentInIndex();
+    const QString untitledName = draft->IndexFileName();
+
+    SaveActiveAs(ScriptPath(QStringLiteral("Draft.uc")));
+    EXPECT_EQ(Index().GetParsedFile(untitledName), nullptr);
+    EXPECT_EQ(DeclarationInBeta(kDraftLine, QStringLiteral("Draft")), QStringLiteral("Draft.uc:1 Draft"));
+    EXPECT_TRUE(TreeClasses().contains(QStringLiteral("Draft:Actor")));
+}
+
 // Text pushed into the native C++ index from an open C++ file (Ctrl+click in it pushes it)
-// gives way to the file's disk text when the file is closed without saving: going from a
-// native script function to its implementation lands on the line the file has on disk.
-enum class TLeaving { Close, CloseDeleted };
+// gives way to the file's disk text when the file is closed without saving or saved under
+// another name: going from a native script function to its implementation lands on the line
+// the file has on disk.
+enum class TLeaving { Close, CloseDeleted, SaveAs };
 
 struct TNativeSourceCase {
     const char* Name;
@@ -332,6 +408,16 @@ TEST_P(ClosingNativeSourceWithoutSaving, TheImplementationIsFoundOnItsDiskLine)
     ASSERT_EQ(Implementation(function), QStringLiteral("%1:%2").arg(fileName).arg(test.DiskLine + 2))
         << "the unsaved text answers while its document is open";
 
+    if (test.How == TLeaving::SaveAs) {
+        const TQNScopedFileDialogHandler dialog([&](const TQNFileDialogRequest&, QString& FileName) {
+            FileName = mFolder.filePath(QStringLiteral("Pkg/Src/Copy.cpp"));
+            return true;
+        });
+        mWindow.EditorController()->SaveActiveDocumentAs();
+        ASSERT_FALSE(source->Modified());
+        EXPECT_EQ(Implementation(function), onDisk);
+        return;
+    }
     if (test.How == TLeaving::CloseDeleted) {
         ASSERT_TRUE(QFile::remove(source->FileName()));
     }
@@ -349,7 +435,8 @@ INSTANTIATE_TEST_SUITE_P(
     , ClosingNativeSourceWithoutSaving,
     ::testing::Values(TNativeSourceCase{"Header", "Inc/Foo.h", "Baz", 4, TLeaving::Close},
                       TNativeSourceCase{"Source", "Src/Foo.cpp", "Bar", 3, TLeaving::Close},
-                      TNativeSourceCase{"SourceDeleted", "Src/Foo.cpp", "Bar", 3, TLeaving::CloseDeleted}),
+                      TNativeSourceCase{"SourceDeleted", "Src/Foo.cpp", "Bar", 3, TLeaving::CloseDeleted},
+                      TNativeSourceCase{"SourceSavedAs", "Src/Foo.cpp", "Bar", 3, TLeaving::SaveAs}),
     [](const ::testing::TestParamInfo<TNativeSourceCase>& Info) { return std::string(Info.param.Name); });
 
 } // namespace
