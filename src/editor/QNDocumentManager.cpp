@@ -38,6 +38,24 @@ void AppendLine(QString* Text, const QString& Line)
     Text->append(Line);
 }
 
+// What the class tree shows of a script: the class it declares and that class's parent.
+struct TClassHeader {
+    QString ClassName;
+    QString ParentClassName;
+};
+
+TClassHeader ClassHeaderOf(const TQNParsedFile* AParsedFile)
+{
+    return AParsedFile ? TClassHeader{AParsedFile->ClassName, AParsedFile->ParentClassName} : TClassHeader{};
+}
+
+// Compared as a save compares them: without regard to case.
+bool SameClassHeader(const TClassHeader& A, const TClassHeader& B)
+{
+    return A.ClassName.compare(B.ClassName, Qt::CaseInsensitive) == 0 &&
+           A.ParentClassName.compare(B.ParentClassName, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 TQNDocumentManager::TQNDocumentManager(QObject* AOwner)
@@ -230,7 +248,7 @@ bool TQNDocumentManager::CloseDocument(TQNDocument* ADocument)
     if (ADocument->IsUntitled())
         NotifyDocumentChanged(*ADocument);
     // Before anything else asks the index, activating the neighbour included.
-    RestoreDiskTextInIndex(*ADocument);
+    const bool bClassesChanged = RestoreDiskTextInIndex(*ADocument);
     if (mDocuments.size() > 1) {
         const int neighbour = index + 1 < DocumentCount() ? index + 1 : index - 1;
         SelectDocumentTab(mDocuments[static_cast<std::size_t>(neighbour)].get());
@@ -240,6 +258,8 @@ bool TQNDocumentManager::CloseDocument(TQNDocument* ADocument)
         NewUntitled();
     if (mPageControl)
         mPageControl->update();
+    if (bClassesChanged)
+        emit ClassesChanged();
     return true;
 }
 
@@ -409,28 +429,30 @@ void TQNDocumentManager::PushLoadedText(TQNDocument& ADocument)
     *bLater = true;
 }
 
-void TQNDocumentManager::RestoreDiskTextInIndex(const TQNDocument& ADocument)
+bool TQNDocumentManager::RestoreDiskTextInIndex(const TQNDocument& ADocument)
 {
     if (!mProjectIndex)
-        return;
+        return false;
     const TQNKeyedPath file = ADocument.IndexFile();
     // A read-only document never held other text than the one it loaded.
     if (!ADocument.ReadOnlyDocument())
         RestoreDiskCppText(file);
-    if (!mProjectIndex->GetParsedFileByKey(file.Key))
-        return;
+    const TQNParsedFile* held = mProjectIndex->GetParsedFileByKey(file.Key);
+    if (!held)
+        return false;
     // An untitled document's text is nowhere else.
     if (ADocument.IsUntitled()) {
+        const bool bDeclaredClass = !held->ClassName.isEmpty();
         mProjectIndex->RemoveFile(file);
-        return;
+        return bDeclaredClass;
     }
     // An unmodified document holds the file's text: a parse of it is the disk's.
     if (!ADocument.Modified() && ADocument.Editor()) {
         const QString text = ADocument.Editor()->Text();
         if (mProjectIndex->HoldsParseOfText(file.Path, file.Key, text.size(), QNSourceTextHash(text)))
-            return;
+            return false;
     }
-    IndexDiskScriptText(file, DiskParseBackgroundBytes(ADocument), false);
+    return IndexDiskScriptText(file, DiskParseBackgroundBytes(ADocument), false);
 }
 
 qsizetype TQNDocumentManager::DiskParseBackgroundBytes(const TQNDocument& ADocument)
@@ -439,35 +461,43 @@ qsizetype TQNDocumentManager::DiskParseBackgroundBytes(const TQNDocument& ADocum
     return parse ? parse->BackgroundBytes() : TQNDocumentTextParse::DefaultBackgroundBytes;
 }
 
-void TQNDocumentManager::IndexDiskScriptText(const TQNKeyedPath& File, qsizetype BackgroundBytes, bool bEnterAgain)
+bool TQNDocumentManager::IndexDiskScriptText(const TQNKeyedPath& File, qsizetype BackgroundBytes, bool bEnterAgain)
 {
+    const TClassHeader discarded = ClassHeaderOf(mProjectIndex->GetParsedFileByKey(File.Key));
+    const auto bClassesChanged = [this, File, discarded] {
+        return !SameClassHeader(discarded, ClassHeaderOf(mProjectIndex->GetParsedFileByKey(File.Key)));
+    };
     // A file that has gone, or is no script, has no text to take the place.
     const QFileInfo disk(File.Path);
     if (!HasScriptExtension(File.Path) || !disk.isFile()) {
         mProjectIndex->RemoveFile(File);
-        return;
+        return bClassesChanged();
     }
     if (disk.size() < BackgroundBytes) {
         QString text;
         if (!TryReadAnsiTextFile(File.Path, text)) {
             mProjectIndex->RemoveFile(File);
-            return;
+            return bClassesChanged();
         }
         if (!bEnterAgain && mProjectIndex->HoldsParseOfText(File.Path, File.Key, text.size(), QNSourceTextHash(text)))
-            return;
+            return false;
         // Removed first: names that only the discarded text declared leave the known tables.
         mProjectIndex->RemoveFile(File);
         mProjectIndex->AddOrUpdateFile(File, text);
-        return;
+        return bClassesChanged();
     }
     // A long script is parsed on a worker; meanwhile the index lacks it (a lookup that needs
-    // its class may load the file itself). The parse is dropped when the file has entered the
-    // index by then or is open again: what is there is newer.
+    // its class may load the file itself) and the class tree waits for it. The parse is
+    // dropped when the file has entered the index by then or is open again: what is there is
+    // newer.
     mProjectIndex->RemoveFile(File);
-    mDiskScriptParse->Parse(File, [this, File](TQNProjectIndex::TPreparedParsedFile Parsed) {
+    mDiskScriptParse->Parse(File, [this, File, bClassesChanged](TQNProjectIndex::TPreparedParsedFile Parsed) {
         if (Parsed.ParsedFile && !mProjectIndex->GetParsedFileByKey(File.Key) && !FindDocument(File))
             mProjectIndex->AddParsedFile(std::move(Parsed));
+        if (bClassesChanged())
+            emit ClassesChanged();
     });
+    return false;
 }
 
 void TQNDocumentManager::RestoreDiskCppText(const TQNKeyedPath& File)
@@ -527,8 +557,9 @@ void TQNDocumentManager::DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedP
     // disk text takes the place of the editor's. It enters after the new name's text, so that
     // a class both declare (a copy's, until it is renamed) stays the old file's.
     RestoreDiskCppText(OldIndexFile);
-    if (mProjectIndex->GetParsedFileByKey(OldIndexFile.Key))
-        IndexDiskScriptText(OldIndexFile, DiskParseBackgroundBytes(ADocument), true);
+    if (mProjectIndex->GetParsedFileByKey(OldIndexFile.Key) &&
+        IndexDiskScriptText(OldIndexFile, DiskParseBackgroundBytes(ADocument), true))
+        emit ClassesChanged();
 }
 
 // ---- notifications from documents -----------------------------------------------------------

@@ -95,7 +95,8 @@ public:
     // holds from the document and the file does not (unsaved edits, an untitled document's
     // text) leaves the index at once; the file's text takes its place, parsed before this
     // returns, or for a long script on a worker (WaitForDiskScriptParses), the index lacking
-    // the file meanwhile. The same for a C++ file's text in the native index.
+    // the file meanwhile. The same for a C++ file's text in the native index. ClassesChanged
+    // follows when the class or parent class the index holds for the file changed.
     bool CloseDocument(TQNDocument* ADocument);
     // The document on the active tab; nullptr when none.
     TQNDocument* ActiveDocument() const;
@@ -206,6 +207,10 @@ signals:
     // A long script, parsed on a worker after loading, has entered the index (a short one
     // enters it while it is opened).
     void DocumentIndexed(TQNDocument& Document);
+    // A file's disk text took the place of a discarded one in the index (closing without
+    // saving, the old name after Save As) and the class or parent class it declares changed:
+    // the class tree is out of date.
+    void ClassesChanged();
     // A point was added, or a history entry was opened (or could not be).
     void NavigationHistoryChanged();
     // The find panel was shown (true) or hidden (false).
@@ -226,13 +231,15 @@ private:
     // The text right after loading into the index (see OpenFileAt).
     void PushLoadedText(TQNDocument& ADocument);
     // At closing: the index forgets what it holds of the document that is not the file's
-    // text on disk, and takes that text in its place (see CloseDocument).
-    void RestoreDiskTextInIndex(const TQNDocument& ADocument);
+    // text on disk, and takes that text in its place (see CloseDocument). True when the class
+    // header held for the file changed.
+    bool RestoreDiskTextInIndex(const TQNDocument& ADocument);
     // The file's disk text in place of the parse the index holds under its name: parsed at
     // once, or on a worker from BackgroundBytes up (the index lacking the file meanwhile); the
     // name leaves the index when the file is gone or no script. A parse of the same text stays
-    // unless bEnterAgain.
-    void IndexDiskScriptText(const TQNKeyedPath& File, qsizetype BackgroundBytes, bool bEnterAgain);
+    // unless bEnterAgain. True when the class header held changed now; a worker's parse emits
+    // ClassesChanged itself.
+    bool IndexDiskScriptText(const TQNKeyedPath& File, qsizetype BackgroundBytes, bool bEnterAgain);
     // A C++ file's text in the native index, when it holds the file, is read again from disk
     // (dropped when the file cannot be read).
     void RestoreDiskCppText(const TQNKeyedPath& File);

@@ -1,11 +1,12 @@
 // A document closed without saving takes its unsaved text out of the index: go to declaration,
 // completion, Go to Symbol and Find References then see the file as it is on disk, at once,
 // or for a long script once its disk text is parsed (and nothing of the discarded text
-// meanwhile). The same for the file a document leaves by Save As, and for a C++ file's text
-// in the native index. Closing goes through the tab's close command and its save question, as
-// the user closes.
+// meanwhile), and the class tree lists the disk's classes. The same for the file a document
+// leaves by Save As, and for a C++ file's text in the native index. Closing goes through the
+// tab's close commands and their save question, as the user closes.
 
 #include "AppTestFiles.h"
+#include "IndexingDone.h"
 #include "QNCodeEditor.h"
 #include "QNCppProjectIndex.h"
 #include "QNDocument.h"
@@ -15,6 +16,7 @@
 #include "QNFindReferencesCollector.h"
 #include "QNMainClassTreeController.h"
 #include "QNMainEditorController.h"
+#include "QNMainEditorTabs.h"
 #include "QNProjectIndex.h"
 #include "QNPrompt.h"
 #include "QNSymbolResolver.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -86,10 +89,16 @@ protected:
         Manager().OpenFileAt(QNKeyPath(mAlphaPath));
         Manager().UpdateActiveDocumentInIndex();
     }
-    // Closes the document's tab, answering No to saving it.
-    void CloseWithoutSaving(TQNDocument* Document)
+    // Closes the document's tab, answering No to saving it; with bOthers through the tab
+    // pop-up's Close Other Tabs on another document.
+    void CloseWithoutSaving(TQNDocument* Document, bool bOthers = false)
     {
-        mWindow.PageControl()->setCurrentWidget(Document->TabSheet());
+        TQNDocument* active = Document;
+        if (bOthers)
+            for (int i = 0; i < Manager().DocumentCount(); ++i)
+                if (Manager().DocumentAt(i) != Document)
+                    active = Manager().DocumentAt(i);
+        mWindow.PageControl()->setCurrentWidget(active->TabSheet());
         int questions = 0;
         const TQNScopedPromptHandler no([&](TQNPromptKind, const QString& Text, unsigned) {
             EXPECT_TRUE(Text.startsWith(QStringLiteral("Document has been modified"))) << Text.toStdString();
@@ -97,9 +106,13 @@ protected:
             return pbNo;
         });
         const int count = Manager().DocumentCount();
-        mWindow.EditorController()->CloseActiveEditorTab();
+        if (bOthers)
+            mWindow.EditorController()->EditorTabs()->CloseOtherTabsMenuItem()->trigger();
+        else
+            mWindow.EditorController()->CloseActiveEditorTab();
         EXPECT_EQ(questions, 1);
-        EXPECT_EQ(Manager().DocumentCount(), count - 1);
+        EXPECT_EQ(Manager().FindDocument(Document->IndexFile()), nullptr);
+        EXPECT_LT(Manager().DocumentCount(), count);
     }
     // Saves the active document under Path through File > Save As.
     void SaveActiveAs(const QString& Path)
@@ -317,6 +330,66 @@ TEST_F(ClosingWithoutSaving, SaveAsOfAnUntitledDocumentMovesItsClassToTheFile)
     EXPECT_EQ(DeclarationInBeta(kDraftLine, QStringLiteral("Draft")), QStringLiteral("Draft.uc:1 Draft"));
     EXPECT_TRUE(TreeClasses().contains(QStringLiteral("Draft:Actor")));
 }
+
+// The class tree follows a discarded text that renamed a class, gave it another parent or
+// added one, whichever close command closes it and however long the script is.
+struct TDiscardedClassCase {
+    const char* Name;
+    const char* Declaration;   // the first line of the discarded text
+    const char* ShownInEdit;   // by the tree after a script check of it, as "Class:Parent"
+    bool bUntitled = false;    // a new untitled document, else Alpha
+    bool bCloseOthers = false; // closed by Close Other Tabs on Beta
+    bool bLong = false;        // Alpha's disk text parsed on a worker
+};
+
+void PrintTo(const TDiscardedClassCase& Case, std::ostream* Stream)
+{
+    *Stream << Case.Name;
+}
+
+class ClosingWithoutSavingClasses : public ClosingWithoutSaving,
+                                    public ::testing::WithParamInterface<TDiscardedClassCase> {};
+
+TEST_P(ClosingWithoutSavingClasses, TheClassTreeListsTheDisksClasses)
+{
+    // No indexing report rebuilds the tree any more.
+    ASSERT_TRUE(WaitForIndexingDoneReport(mWindow));
+    const TDiscardedClassCase& test = GetParam();
+    TQNDocument* document = test.bUntitled ? Manager().NewUntitled() : mAlpha;
+    Manager().OpenFileAt(document->IndexFile());
+    DeclareClass(document, QString::fromLatin1(test.Declaration));
+    mWindow.BuildController()->RunCurrentScriptCheck();
+    ASSERT_TRUE(TreeClasses().contains(QString::fromLatin1(test.ShownInEdit))) << TreeClasses().join(' ').toStdString();
+    if (test.bLong)
+        document->TextParse()->SetBackgroundBytes(0);
+
+    CloseWithoutSaving(document, test.bCloseOthers);
+    Manager().WaitForDiskScriptParses();
+    EXPECT_EQ(TreeClasses(), QStringList({QStringLiteral("Alpha:Actor"), QStringLiteral("Beta:Alpha")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClosingWithoutSavingClasses,
+                         ::testing::Values(TDiscardedClassCase{.Name = "Renamed",
+                                                               .Declaration = "class Gamma extends Actor;",
+                                                               .ShownInEdit = "Gamma:Actor"},
+                                           TDiscardedClassCase{.Name = "NewParent",
+                                                               .Declaration = "class Alpha extends Info;",
+                                                               .ShownInEdit = "Alpha:Info"},
+                                           TDiscardedClassCase{.Name = "Added",
+                                                               .Declaration = "class Draft extends Actor;",
+                                                               .ShownInEdit = "Draft:Actor",
+                                                               .bUntitled = true},
+                                           TDiscardedClassCase{.Name = "RenamedClosingOthers",
+                                                               .Declaration = "class Gamma extends Actor;",
+                                                               .ShownInEdit = "Gamma:Actor",
+                                                               .bCloseOthers = true},
+                                           TDiscardedClassCase{.Name = "RenamedInALongScript",
+                                                               .Declaration = "class Gamma extends Actor;",
+                                                               .ShownInEdit = "Gamma:Actor",
+                                                               .bLong = true}),
+                         [](const ::testing::TestParamInfo<TDiscardedClassCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 // Text pushed into the native C++ index from an open C++ file (Ctrl+click in it pushes it)
 // gives way to the file's disk text when the file is closed without saving or saved under
