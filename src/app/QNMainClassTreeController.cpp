@@ -55,6 +55,11 @@ TQNMainClassTreeController::TQNMainClassTreeController(const TQNClassTreeControl
         RefreshClassTree();
         LocateActiveDocumentInClassTree();
     });
+    // A discarded text that renamed or added a class gave way to the file's text on disk.
+    connect(&mDocuments, &TQNDocumentManager::ClassesChanged, this, [this] {
+        RefreshClassTree();
+        LocateActiveDocumentInClassTree();
+    });
 }
 
 TQNMainClassTreeController::~TQNMainClassTreeController() = default;

@@ -354,6 +354,7 @@ bool TQNDocument::SaveAs(const TQNKeyedPath& File, QString* Error)
     if (!WriteText(expanded, Error))
         return false;
     const TQNKeyedPath oldIndexFile = mIndexFile;
+    const bool bWasUntitled = IsUntitled();
     mFileName = expanded;
     mDiskStamp = QNFileStampOf(expanded);
     mIndexFile = File;
@@ -363,7 +364,7 @@ bool TQNDocument::SaveAs(const TQNKeyedPath& File, QString* Error)
     MarkSaved();
     UpdateCaption();
     if (mManager) {
-        mManager->DocumentSavedAs(*this, oldIndexFile);
+        mManager->DocumentSavedAs(*this, oldIndexFile, bWasUntitled);
         mManager->NotifyDocumentChanged(*this);
     }
     return true;

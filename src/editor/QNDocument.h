@@ -61,9 +61,10 @@ public:
     // written; false for an untitled or read-only document, when the user declined, or on a
     // write error (reason in *Error, modified mark kept).
     bool Save(QString* Error = nullptr);
-    // Writes the text under a new name and renames the document after it; the manager moves
-    // the index entry from the old name to the new. False for an empty name, a read-only
-    // document, a declined prompt or a write error; the document keeps its old names then.
+    // Writes the text under a new name and renames the document after it; the manager indexes
+    // the text under the new name and the old file's disk text under the old one. False for an
+    // empty name, a read-only document, a declined prompt or a write error; the document keeps
+    // its old names then.
     bool SaveAs(const QString& AFileName, QString* Error = nullptr);
     // The same for a name keyed already (QNKeyPath).
     bool SaveAs(const TQNKeyedPath& File, QString* Error = nullptr);

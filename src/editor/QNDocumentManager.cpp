@@ -13,6 +13,8 @@
 #include "QNDocument.h"
 #include "QNDocumentTextParse.h"
 #include "QNDiskScriptParse.h"
+#include "QNCppProjectIndex.h"
+#include "QNCppSymbols.h"
 #include "QNAnsiText.h"
 #include "QNSymbols.h"
 #include "QNTextPool.h"
@@ -46,6 +48,24 @@ void AppendLine(QString* Text, const QString& Line)
     if (!Text->isEmpty())
         Text->append(QLatin1Char('\n'));
     Text->append(Line);
+}
+
+// What the class tree shows of a script: the class it declares and that class's parent.
+struct TClassHeader {
+    QString ClassName;
+    QString ParentClassName;
+};
+
+TClassHeader ClassHeaderOf(const TQNParsedFile* AParsedFile)
+{
+    return AParsedFile ? TClassHeader{AParsedFile->ClassName, AParsedFile->ParentClassName} : TClassHeader{};
+}
+
+// Compared as a save compares them: without regard to case.
+bool SameClassHeader(const TClassHeader& A, const TClassHeader& B)
+{
+    return A.ClassName.compare(B.ClassName, Qt::CaseInsensitive) == 0 &&
+           A.ParentClassName.compare(B.ParentClassName, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -240,15 +260,10 @@ bool TQNDocumentManager::CloseDocument(TQNDocument* ADocument)
     if (ADocument->IsUntitled())
         NotifyDocumentChanged(*ADocument);
     // Its unsaved edits are dropped: the entries that followed them point into the file again.
-    if (ADocument->Modified()) {
-        const QString file = NavigationFileName(*ADocument);
-        for (TNavigationEntry& entry : mNavigationHistory) {
-            if (SameNavigationFile(entry.Location.FileName, file))
-                entry.Location = entry.InFile;
-        }
-    }
+    if (ADocument->Modified())
+        PutNavigationEntriesBackInFile(NavigationFileName(*ADocument));
     // Before anything else asks the index, activating the neighbour included.
-    RestoreDiskTextInIndex(*ADocument);
+    const bool bClassesChanged = RestoreDiskTextInIndex(*ADocument);
     if (mDocuments.size() > 1) {
         const int neighbour = index + 1 < DocumentCount() ? index + 1 : index - 1;
         SelectDocumentTab(mDocuments[static_cast<std::size_t>(neighbour)].get());
@@ -258,6 +273,8 @@ bool TQNDocumentManager::CloseDocument(TQNDocument* ADocument)
         NewUntitled();
     if (mPageControl)
         mPageControl->update();
+    if (bClassesChanged)
+        emit ClassesChanged();
     return true;
 }
 
@@ -427,53 +444,88 @@ void TQNDocumentManager::PushLoadedText(TQNDocument& ADocument)
     *bLater = true;
 }
 
-void TQNDocumentManager::RestoreDiskTextInIndex(const TQNDocument& ADocument)
+bool TQNDocumentManager::RestoreDiskTextInIndex(const TQNDocument& ADocument)
 {
     if (!mProjectIndex)
-        return;
+        return false;
     const TQNKeyedPath file = ADocument.IndexFile();
-    if (!mProjectIndex->GetParsedFileByKey(file.Key))
-        return;
+    // A read-only document never held other text than the one it loaded.
+    if (!ADocument.ReadOnlyDocument())
+        RestoreDiskCppText(file);
+    const TQNParsedFile* held = mProjectIndex->GetParsedFileByKey(file.Key);
+    if (!held)
+        return false;
     // An untitled document's text is nowhere else.
     if (ADocument.IsUntitled()) {
+        const bool bDeclaredClass = !held->ClassName.isEmpty();
         mProjectIndex->RemoveFile(file);
-        return;
+        return bDeclaredClass;
     }
     // An unmodified document holds the file's text: a parse of it is the disk's.
     if (!ADocument.Modified() && ADocument.Editor()) {
         const QString text = ADocument.Editor()->Text();
         if (mProjectIndex->HoldsParseOfText(file.Path, file.Key, text.size(), QNSourceTextHash(text)))
-            return;
+            return false;
     }
-    // A file that has gone, or is no script, has no text to take the place.
-    const QFileInfo disk(file.Path);
-    if (!HasScriptExtension(file.Path) || !disk.isFile()) {
-        mProjectIndex->RemoveFile(file);
-        return;
-    }
+    return IndexDiskScriptText(file, DiskParseBackgroundBytes(ADocument), false);
+}
+
+qsizetype TQNDocumentManager::DiskParseBackgroundBytes(const TQNDocument& ADocument)
+{
     const TQNDocumentTextParse* parse = ADocument.TextParse();
-    const qsizetype backgroundBytes = parse ? parse->BackgroundBytes() : TQNDocumentTextParse::DefaultBackgroundBytes;
-    if (disk.size() < backgroundBytes) {
+    return parse ? parse->BackgroundBytes() : TQNDocumentTextParse::DefaultBackgroundBytes;
+}
+
+bool TQNDocumentManager::IndexDiskScriptText(const TQNKeyedPath& File, qsizetype BackgroundBytes, bool bEnterAgain)
+{
+    const TClassHeader discarded = ClassHeaderOf(mProjectIndex->GetParsedFileByKey(File.Key));
+    const auto bClassesChanged = [this, File, discarded] {
+        return !SameClassHeader(discarded, ClassHeaderOf(mProjectIndex->GetParsedFileByKey(File.Key)));
+    };
+    // A file that has gone, or is no script, has no text to take the place.
+    const QFileInfo disk(File.Path);
+    if (!HasScriptExtension(File.Path) || !disk.isFile()) {
+        mProjectIndex->RemoveFile(File);
+        return bClassesChanged();
+    }
+    if (disk.size() < BackgroundBytes) {
         QString text;
-        if (!TryReadAnsiTextFile(file.Path, text)) {
-            mProjectIndex->RemoveFile(file);
-            return;
+        if (!TryReadAnsiTextFile(File.Path, text)) {
+            mProjectIndex->RemoveFile(File);
+            return bClassesChanged();
         }
-        if (mProjectIndex->HoldsParseOfText(file.Path, file.Key, text.size(), QNSourceTextHash(text)))
-            return;
+        if (!bEnterAgain && mProjectIndex->HoldsParseOfText(File.Path, File.Key, text.size(), QNSourceTextHash(text)))
+            return false;
         // Removed first: names that only the discarded text declared leave the known tables.
-        mProjectIndex->RemoveFile(file);
-        mProjectIndex->AddOrUpdateFile(file, text);
-        return;
+        mProjectIndex->RemoveFile(File);
+        mProjectIndex->AddOrUpdateFile(File, text);
+        return bClassesChanged();
     }
     // A long script is parsed on a worker; meanwhile the index lacks it (a lookup that needs
-    // its class may load the file itself). The parse is dropped when the file has entered the
-    // index by then or is open again: what is there is newer.
-    mProjectIndex->RemoveFile(file);
-    mDiskScriptParse->Parse(file, [this, file](TQNProjectIndex::TPreparedParsedFile Parsed) {
-        if (Parsed.ParsedFile && !mProjectIndex->GetParsedFileByKey(file.Key) && !FindDocument(file))
+    // its class may load the file itself) and the class tree waits for it. The parse is
+    // dropped when the file has entered the index by then or is open again: what is there is
+    // newer.
+    mProjectIndex->RemoveFile(File);
+    mDiskScriptParse->Parse(File, [this, File, bClassesChanged](TQNProjectIndex::TPreparedParsedFile Parsed) {
+        if (Parsed.ParsedFile && !mProjectIndex->GetParsedFileByKey(File.Key) && !FindDocument(File))
             mProjectIndex->AddParsedFile(std::move(Parsed));
+        if (bClassesChanged())
+            emit ClassesChanged();
     });
+    return false;
+}
+
+void TQNDocumentManager::RestoreDiskCppText(const TQNKeyedPath& File)
+{
+    // Ctrl+click in a C++ file pushes the editor's text into the native index.
+    TQNCppProjectIndex* cpp = mProjectIndex->CppProjectIndex();
+    if (!cpp || !QNCppFileExtensionIsSupported(File.Path) || !cpp->ContainsFile(File.Path))
+        return;
+    QString text;
+    if (QFileInfo(File.Path).isFile() && TryReadAnsiTextFile(File.Path, text))
+        cpp->AddOrUpdateFile(File.Path, text);
+    else
+        cpp->RemoveFile(File.Path);
 }
 
 void TQNDocumentManager::WaitForDiskScriptParses()
@@ -499,18 +551,33 @@ void TQNDocumentManager::UpdateAllDocumentsInIndex()
     }
 }
 
-void TQNDocumentManager::DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile)
+void TQNDocumentManager::DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile, bool bWasUntitled)
 {
+    const bool bRenamed = !OldIndexFile.Path.isEmpty() && OldIndexFile.Key != ADocument.IndexFile().Key;
+    // The old file kept its text: its entries leave the edits that went to the new one.
+    if (bRenamed && !bWasUntitled)
+        PutNavigationEntriesBackInFile(OldIndexFile.Path);
     if (!mProjectIndex)
         return;
-    if (!OldIndexFile.Path.isEmpty() && OldIndexFile.Key != ADocument.IndexFile().Key) {
-        mProjectIndex->RemoveFile(OldIndexFile);
+    if (bRenamed) {
         mIndexerWorker->SetFileOpenInEditor(OldIndexFile.Key, false);
+        // An untitled document's text is nowhere else; its classes move to the new name.
+        if (bWasUntitled)
+            mProjectIndex->RemoveFile(OldIndexFile);
     }
     if (IsIndexableScript(&ADocument) && ADocument.Editor()) {
         mIndexerWorker->SetFileOpenInEditor(ADocument.IndexFile().Key, true);
         mProjectIndex->AddOrUpdateFile(ADocument.IndexFile(), ADocument.Editor()->Text());
     }
+    if (!bRenamed || bWasUntitled)
+        return;
+    // The old file stays on disk as it was, without the edits saved under the new name: its
+    // disk text takes the place of the editor's. It enters after the new name's text, so that
+    // a class both declare (a copy's, until it is renamed) stays the old file's.
+    RestoreDiskCppText(OldIndexFile);
+    if (mProjectIndex->GetParsedFileByKey(OldIndexFile.Key) &&
+        IndexDiskScriptText(OldIndexFile, DiskParseBackgroundBytes(ADocument), true))
+        emit ClassesChanged();
 }
 
 // ---- notifications from documents -----------------------------------------------------------
@@ -620,6 +687,14 @@ void TQNDocumentManager::NotifyDocumentLinesMoved(const TQNDocument& ADocument, 
             continue;
         location.Line = follow(location.Line, location.Column);
         location.Column = std::min(location.Column, static_cast<int>(edit->LineText(location.Line).size()) + 1);
+    }
+}
+
+void TQNDocumentManager::PutNavigationEntriesBackInFile(const QString& AFileName)
+{
+    for (TNavigationEntry& entry : mNavigationHistory) {
+        if (SameNavigationFile(entry.Location.FileName, AFileName))
+            entry.Location = entry.InFile;
     }
 }
 

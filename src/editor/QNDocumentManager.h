@@ -96,7 +96,8 @@ public:
     // holds from the document and the file does not (unsaved edits, an untitled document's
     // text) leaves the index at once; the file's text takes its place, parsed before this
     // returns, or for a long script on a worker (WaitForDiskScriptParses), the index lacking
-    // the file meanwhile.
+    // the file meanwhile. The same for a C++ file's text in the native index. ClassesChanged
+    // follows when the class or parent class the index holds for the file changed.
     bool CloseDocument(TQNDocument* ADocument);
     // The document on the active tab; nullptr when none.
     TQNDocument* ActiveDocument() const;
@@ -188,9 +189,11 @@ public:
     // The document's text is now its file's (a save): where its entries point now is where
     // they point in the file.
     void NotifyDocumentSaved(const TQNDocument& ADocument);
-    // After a save under a new name: the index forgets the old name and, for a script that
-    // may be indexed, learns the text under the new one.
-    void DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile);
+    // After a save under a new name: a script that may be indexed enters under the new name
+    // with the editor's text. The old name holds the old file's disk text again, as after
+    // closing without saving (its classes stay its own where the new text declares them too);
+    // an untitled document's name leaves the index.
+    void DocumentSavedAs(TQNDocument& ADocument, const TQNKeyedPath& OldIndexFile, bool bWasUntitled);
 
     TQNProjectIndex* ProjectIndex() const { return mProjectIndex; }
     // The background indexer fed with the package folders of opened scripts; the main window
@@ -211,6 +214,10 @@ signals:
     // A long script, parsed on a worker after loading, has entered the index (a short one
     // enters it while it is opened).
     void DocumentIndexed(TQNDocument& Document);
+    // A file's disk text took the place of a discarded one in the index (closing without
+    // saving, the old name after Save As) and the class or parent class it declares changed:
+    // the class tree is out of date.
+    void ClassesChanged();
     // A point was added, or a history entry was opened (or could not be).
     void NavigationHistoryChanged();
     // The find panel was shown (true) or hidden (false).
@@ -231,8 +238,20 @@ private:
     // The text right after loading into the index (see OpenFileAt).
     void PushLoadedText(TQNDocument& ADocument);
     // At closing: the index forgets what it holds of the document that is not the file's
-    // text on disk, and takes that text in its place (see CloseDocument).
-    void RestoreDiskTextInIndex(const TQNDocument& ADocument);
+    // text on disk, and takes that text in its place (see CloseDocument). True when the class
+    // header held for the file changed.
+    bool RestoreDiskTextInIndex(const TQNDocument& ADocument);
+    // The file's disk text in place of the parse the index holds under its name: parsed at
+    // once, or on a worker from BackgroundBytes up (the index lacking the file meanwhile); the
+    // name leaves the index when the file is gone or no script. A parse of the same text stays
+    // unless bEnterAgain. True when the class header held changed now; a worker's parse emits
+    // ClassesChanged itself.
+    bool IndexDiskScriptText(const TQNKeyedPath& File, qsizetype BackgroundBytes, bool bEnterAgain);
+    // A C++ file's text in the native index, when it holds the file, is read again from disk
+    // (dropped when the file cannot be read).
+    void RestoreDiskCppText(const TQNKeyedPath& File);
+    // From this size on the document's disk text is parsed on a worker.
+    static qsizetype DiskParseBackgroundBytes(const TQNDocument& ADocument);
     // OpenFileAt without the history: the file's document, found or loaded, shown as asked.
     TQNDocument* ShowFile(const TQNKeyedPath& File, const TQNOpenFileOptions& Options, QString* Error);
     // A jump from Departure has arrived in ADocument: both points go into the history when the
@@ -242,11 +261,13 @@ private:
 
     // A history entry: where it points, and where it pointed when its file's text was last
     // loaded or saved. The two part while the entry follows unsaved edits of its open document;
-    // when those are dropped (closed without saving), it points into the file again.
+    // when those are dropped (closed without saving, saved under another name), it points into
+    // the file again.
     struct TNavigationEntry {
         TQNNavigationLocation Location;
         TQNNavigationLocation InFile;
     };
+    void PutNavigationEntriesBackInFile(const QString& AFileName);
 
     QPointer<QTabWidget> mPageControl;
     QPointer<TQNCodeEditor> mTemplateEdit;

@@ -218,6 +218,27 @@ void TQNCppProjectIndex::AddOrUpdateFileFromDisk(const QString& AFileName)
     InstallParsedFiles(std::move(parsed));
 }
 
+bool TQNCppProjectIndex::ContainsFile(const QString& AFileName) const
+{
+    QMutexLocker locker(&mLock);
+    return FindFileLocked(AFileName) != nullptr;
+}
+
+void TQNCppProjectIndex::RemoveFile(const QString& AFileName)
+{
+    const QString key = NormalizeFileKey(AFileName);
+    if (key.isEmpty())
+        return;
+    QMutexLocker locker(&mLock);
+    const auto found = mFiles.find(key);
+    if (found == mFiles.end())
+        return;
+    RemoveParsedFileSymbols(*found->second);
+    RemoveParsedFileNativeRegistrations(*found->second);
+    mFiles.erase(found);
+    bDerivedTablesStale = true;
+}
+
 void TQNCppProjectIndex::InstallParsedFiles(std::vector<std::unique_ptr<TQNCppParsedFile>> ParsedFiles)
 {
     QMutexLocker locker(&mLock);

@@ -46,6 +46,10 @@ public:
     void AddOrUpdateFile(const QString& AFileName, const QString& SourceText);
     // Reads the file as Windows-1252 text and adds it; an unreadable file is skipped.
     void AddOrUpdateFileFromDisk(const QString& AFileName);
+    // Whether a version of the file is stored (read from disk or pushed).
+    bool ContainsFile(const QString& AFileName) const;
+    // Forgets the stored version of the file, if any; its folder is not listed again.
+    void RemoveFile(const QString& AFileName);
     // Indexes the folder's C++ files (headers before sources), once per folder and recursion
     // flag until Clear, even when listing fails. A missing folder does nothing.
     void AddSourceDirectory(const QString& DirectoryName, bool bRecursive);

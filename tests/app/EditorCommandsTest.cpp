@@ -249,7 +249,7 @@ TEST_F(EditorCommands, SaveAsProposesTheNameAndFolderAndRenamesTheDocument)
     EXPECT_EQ(document->FileName(), TQNDocument::ExpandFileName(target));
     EXPECT_EQ(ReadText(target), QStringLiteral("class Old;\n"));
     EXPECT_NE(mBench.Index->GetParsedFile(target), nullptr);
-    EXPECT_EQ(mBench.Index->GetParsedFile(path), nullptr) << "the old name left the index";
+    EXPECT_NE(mBench.Index->GetParsedFile(path), nullptr) << "the old file, left as it was, stays indexed";
     EXPECT_EQ(mLog.Take(), (QStringList{QStringLiteral("IndexDirectoryForFile(%1)").arg(document->FileName()),
                                         QStringLiteral("UpdateCheckResults"), QStringLiteral("RefreshClassTree"),
                                         QStringLiteral("LocateActiveDocumentInClassTree")}))

@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "QNAnsiText.h"
 
 #include "QNFilePath.h"
 #include "QNProjectIndexerWorker.h"
@@ -259,15 +260,19 @@ TEST_F(DocumentManager, ClosingActivatesTheNeighbour)
     EXPECT_EQ(mManager.DocumentAt(0)->IndexFileName(), QStringLiteral("__untitled_5.uc"));
 }
 
-TEST_F(DocumentManager, SaveAsMovesTheIndexEntry)
+TEST_F(DocumentManager, SaveAsIndexesTheNewNameAndTheOldFilesDiskText)
 {
     const QString oldPath = WriteScript(QStringLiteral("OldName.uc"));
     TQNDocument* document = mManager.OpenFileAt(QNKeyPath(oldPath));
     ASSERT_NE(mIndex.GetParsedFile(oldPath), nullptr);
+    QString diskText;
+    ASSERT_TRUE(TryReadAnsiTextFile(oldPath, diskText));
+    Type(document, QStringLiteral("// unsaved\r\n"));
+    mManager.UpdateActiveDocumentInIndex();
     const QString newPath = mDir.filePath(QStringLiteral("NewName.uc"));
     ASSERT_TRUE(document->SaveAs(newPath));
-    EXPECT_EQ(mIndex.GetParsedFile(oldPath), nullptr);
-    EXPECT_NE(mIndex.GetParsedFile(newPath), nullptr);
+    EXPECT_TRUE(mIndex.HoldsParseOfText(QNKeyPath(oldPath).Path, diskText)) << "the old file is left as it was";
+    EXPECT_TRUE(mIndex.HoldsParseOfText(document->IndexFileName(), document->Editor()->Text()));
     EXPECT_EQ(mManager.FindDocument(QNKeyPath(newPath)), document);
     EXPECT_EQ(mManager.FindDocument(QNKeyPath(oldPath)), nullptr);
 

@@ -306,6 +306,12 @@ TEST_F(NavigationHistory, ClosingADocumentLeavesItsEntriesWhereTheFileHasTheirTe
     ASSERT_TRUE(mManager.FindDocument(QNKeyPath(b))->Save());
     mManager.CloseDocument(mManager.FindDocument(QNKeyPath(b)));
     EXPECT_EQ(History(), QStringLiteral("B:5 [B:24] B:44")) << "closed saved";
+
+    document = mManager.OpenFileAt(QNKeyPath(b));
+    insertAtTop(2);
+    EXPECT_EQ(History(), QStringLiteral("B:7 [B:26] B:46"));
+    ASSERT_TRUE(document->SaveAs(QNKeyPath(QFileInfo(b).absolutePath() + QStringLiteral("/E.uc"))));
+    EXPECT_EQ(History(), QStringLiteral("B:5 [B:24] B:44")) << "the old file kept its text under another name";
 }
 
 TEST_F(NavigationHistory, SameLocationComparesExpandedNamesWithoutCase)

@@ -200,6 +200,23 @@ TEST_F(CppProjectIndex, PushedTextReplacesEveryRecordOfTheFile)
     EXPECT_EQ(mIndex.FileCount(), 2u);
 }
 
+TEST_F(CppProjectIndex, ARemovedFileTakesEveryRecordAlong)
+{
+    QString parent;
+    ASSERT_TRUE(mIndex.GetParentClassName(QStringLiteral("APawn"), parent));
+    ASSERT_TRUE(mIndex.ContainsFile(SourcePath().toUpper()));
+    mIndex.RemoveFile(SourcePath().toUpper());
+    mIndex.RemoveFile(HeaderPath());
+    EXPECT_FALSE(mIndex.ContainsFile(SourcePath()));
+    EXPECT_FALSE(mIndex.ContainsFile(HeaderPath()));
+    EXPECT_EQ(mIndex.FileCount(), 0u);
+    TQNCppSymbol* symbol = nullptr;
+    EXPECT_FALSE(mIndex.FindExecImplementationByNativeIndex(512, QStringLiteral("Actor"), symbol));
+    EXPECT_FALSE(mIndex.FindExecImplementation(QStringLiteral("Spawn"), QStringLiteral("Actor"), symbol));
+    EXPECT_FALSE(mIndex.GetParentClassName(QStringLiteral("APawn"), parent));
+    mIndex.RemoveFile(SourcePath()); // no longer there: nothing happens
+}
+
 TEST_F(CppProjectIndex, EnclosingFunctionAndClassByLine)
 {
     TQNCppSymbol* symbol = nullptr;
