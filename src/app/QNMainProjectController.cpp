@@ -202,10 +202,19 @@ bool TQNMainProjectController::OpenCommandLineFiles()
             QString root;
             if (rootPath.isEmpty())
                 continue;
-            if (!QFileInfo::exists(rootPath))
+            if (!QFileInfo::exists(rootPath)) {
                 problems << QStringLiteral("Game folder not found (%1): %2").arg(RootArgumentPrefix, rootPath);
+                continue;
+            }
             // A folder of another game (or none) is passed over just the same: it is said too.
-            else if (!TryNormalizeProjectRoot(rootValue, root))
+            if (TryNormalizeProjectRoot(rootValue, root))
+                continue;
+            QString systemDirectory;
+            QString unreadable;
+            FindGameIniFile(rootPath, mSettings.GameIniFileName, systemDirectory, &unreadable);
+            if (!unreadable.isEmpty())
+                problems << QStringLiteral("Game folder cannot be read (%1): %2").arg(RootArgumentPrefix, unreadable);
+            else
                 problems << QStringLiteral("Not a game folder (%1): %2 has no %3 in its System folder")
                                 .arg(RootArgumentPrefix, rootPath, mSettings.GameIniFileName);
             continue;

@@ -56,9 +56,9 @@ public:
     void StartBackgroundIndexingForRoot(const TQNKeyedPath& Root, const QString& Reason);
     void StartBackgroundIndexingAtStartup();
     // Opens every command-line argument that names an existing file; true when one opened.
-    // What could not be opened (a missing file, a -root= folder that is missing or holds no game
-    // INI, an unreadable file) is told in one warning, one line each; the rest opens as if it
-    // had not been named.
+    // What could not be opened (a missing file, a -root= folder that is missing, cannot be read
+    // or holds no game INI, an unreadable file) is told in one warning, one line each; the rest
+    // opens as if it had not been named.
     bool OpenCommandLineFiles();
     // Looks at the folder of a script once per run: indexes its root or remembers its
     // package folders.
