@@ -178,7 +178,8 @@ TEST(Startup, WhatCannotBeOpenedIsToldInOneMessageAndStartupGoesOn)
     EXPECT_TRUE(prompts.isEmpty()) << "an empty root and a folder inside a game are no news";
 }
 
-// Mended: a -root= folder that could not be read was said to have no DeusEx.ini.
+// Mended: a -root= folder that could not be read was said to have no DeusEx.ini; an INI or a
+// Classes folder that could not be read was not told at all, the class tree left empty or short.
 TEST(Startup, WhatCannotBeReadInTheGameFolderIsNamedInTheStartupMessage)
 {
     struct Case {
@@ -189,6 +190,12 @@ TEST(Startup, WhatCannotBeReadInTheGameFolderIsNamedInTheStartupMessage)
     };
     const Case cases[] = {
         {"the -root= folder", "", nullptr, QStringLiteral("Game folder cannot be read (-root=): %1")},
+        {"the game INI", "/System/DeusEx.ini", nullptr,
+         QStringLiteral("Game INI cannot be read (no package is indexed): %1/System/DeusEx.ini")},
+        {"the game INI of a script's game", "/System/DeusEx.ini", "/Core/Classes/Object.uc",
+         QStringLiteral("Game INI cannot be read (no package is indexed): %1/System/DeusEx.ini")},
+        {"a Classes folder", "/MyMod/Classes", nullptr,
+         QStringLiteral("Folder cannot be read (its scripts are not indexed): %1/MyMod/Classes")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
