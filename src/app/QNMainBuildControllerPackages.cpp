@@ -247,8 +247,12 @@ void TQNMainBuildController::RefreshUccPackageList()
             item->bPackageDirectoryMissing = folder.isEmpty() || !QFileInfo(folder).isDir();
             if (!item->bPackageDirectoryMissing) {
                 item->DirectoryName = folder;
-                const QString classes = FindChildCaseInsensitive(folder, QStringLiteral("Classes"));
-                item->bClassesDirectoryMissing = classes.isEmpty() || !QFileInfo(classes).isDir();
+                QString unreadable;
+                const QString classes = FindChildCaseInsensitive(folder, QStringLiteral("Classes"), &unreadable);
+                const bool bClassesFolder = !classes.isEmpty() && QFileInfo(classes).isDir();
+                item->bClassesDirectoryUnreadable =
+                    !unreadable.isEmpty() || (bClassesFolder && IsUnreadableFolder(classes));
+                item->bClassesDirectoryMissing = !bClassesFolder && !item->bClassesDirectoryUnreadable;
             }
             UpdateUccPackageStatusFromFiles(*item, context.SystemDirectoryName);
             items.push_back(std::move(item));
@@ -272,6 +276,8 @@ void TQNMainBuildController::UpdateUccPackageStatusFromFiles(TQNUccPackageListIt
         PackageItem.StatusText = QStringLiteral("Package dir missing");
     else if (PackageItem.bClassesDirectoryMissing)
         PackageItem.StatusText = QStringLiteral("Package dir found, Classes missing");
+    else if (PackageItem.bClassesDirectoryUnreadable)
+        PackageItem.StatusText = QStringLiteral("Classes cannot be read");
     else
         PackageItem.StatusText = QStringLiteral("Classes found");
     PackageItem.BackupText.clear();

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 const QString RootArgumentPrefix = QStringLiteral("-root=");
@@ -43,6 +45,18 @@ QString StripQuotes(const QString& Text)
 std::uint64_t TickCount()
 {
     return static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
+}
+
+// A paragraph of the start-up message: what of a game folder goes unindexed, and why.
+QString UnreadableGameFilesText(const QString& Root, const TQNUnreadableGameFiles& Unreadable)
+{
+    QStringList lines;
+    if (!Unreadable.IniFileName.isEmpty())
+        lines << QStringLiteral("Game INI cannot be read (no package is indexed): %1").arg(Unreadable.IniFileName);
+    for (const QString& folder : Unreadable.Folders)
+        lines << QStringLiteral("Folder cannot be read (its scripts are not indexed): %1").arg(folder);
+    return QStringLiteral("Quarnel could not read everything in the game folder %1:\n\n").arg(Root) +
+           lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -157,7 +171,10 @@ void TQNMainProjectController::StartBackgroundIndexingForRoot(const TQNKeyedPath
     if (mIndexedProjectRoots.contains(key))
         return;
     mIndexedProjectRoots.insert(key);
-    index->RememberEditPackageDirectoriesForRoot(RootFolder);
+    TQNUnreadableGameFiles unreadable;
+    index->RememberEditPackageDirectoriesForRoot(RootFolder, bCollectingStartupProblems ? &unreadable : nullptr);
+    if (!unreadable.IsEmpty())
+        mStartupGameFolderProblems << UnreadableGameFilesText(Root, unreadable);
     QueueIndexingReason(Reason.isEmpty() ? QStringLiteral("project root: ") + Root : Reason);
     if (mDocuments.IndexerWorker())
         mDocuments.IndexerWorker()->QueueProjectRoot(RootFolder, false);
@@ -182,6 +199,9 @@ void TQNMainProjectController::StartBackgroundIndexingAtStartup()
                 indexer->SetFileOpenInEditor(KeyedCommandLineFile(text).Key, true);
         }
     }
+    // What cannot be read in a game folder indexed from here to the end of OpenCommandLineFiles
+    // is told in its message.
+    bCollectingStartupProblems = true;
     QString root;
     if (TryFindStartupProjectRoot(root))
         StartBackgroundIndexingForRoot(root, QStringLiteral("startup project root: ") + root);
@@ -203,10 +223,19 @@ bool TQNMainProjectController::OpenCommandLineFiles()
             QString root;
             if (rootPath.isEmpty())
                 continue;
-            if (!QFileInfo::exists(rootPath))
+            if (!QFileInfo::exists(rootPath)) {
                 problems << QStringLiteral("Game folder not found (%1): %2").arg(RootArgumentPrefix, rootPath);
+                continue;
+            }
             // A folder of another game (or none) is passed over just the same: it is said too.
-            else if (!TryNormalizeProjectRoot(rootValue, root))
+            if (TryNormalizeProjectRoot(rootValue, root))
+                continue;
+            QString systemDirectory;
+            QString unreadable;
+            FindGameIniFile(rootPath, mSettings.GameIniFileName, systemDirectory, &unreadable);
+            if (!unreadable.isEmpty())
+                problems << QStringLiteral("Game folder cannot be read (%1): %2").arg(RootArgumentPrefix, unreadable);
+            else
                 problems << QStringLiteral("Not a game folder (%1): %2 has no %3 in its System folder")
                                 .arg(RootArgumentPrefix, rootPath, mSettings.GameIniFileName);
             continue;
@@ -232,10 +261,14 @@ bool TQNMainProjectController::OpenCommandLineFiles()
             indexer->SetFileOpenInEditor(file.Key, false);
         problems << (error.isEmpty() ? QStringLiteral("Cannot open \"%1\".").arg(path) : error);
     }
+    QStringList paragraphs;
     if (!problems.isEmpty())
-        QNPrompt(TQNPromptKind::Warning,
-                 QStringLiteral("Quarnel could not open everything named on the command line:\n\n") +
-                     problems.join(QLatin1Char('\n')));
+        paragraphs << QStringLiteral("Quarnel could not open everything named on the command line:\n\n") +
+                          problems.join(QLatin1Char('\n'));
+    paragraphs += std::exchange(mStartupGameFolderProblems, {});
+    bCollectingStartupProblems = false;
+    if (!paragraphs.isEmpty())
+        QNPrompt(TQNPromptKind::Warning, paragraphs.join(QStringLiteral("\n\n")));
     return bOpened;
 }
 

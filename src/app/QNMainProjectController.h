@@ -56,9 +56,10 @@ public:
     void StartBackgroundIndexingForRoot(const TQNKeyedPath& Root, const QString& Reason);
     void StartBackgroundIndexingAtStartup();
     // Opens every command-line argument that names an existing file; true when one opened.
-    // What could not be opened (a missing file, a -root= folder that is missing or holds no game
-    // INI, an unreadable file) is told in one warning, one line each; the rest opens as if it
-    // had not been named.
+    // What could not be opened (a missing file, a -root= folder that is missing, cannot be read
+    // or holds no game INI, an unreadable file) is told in one warning, one line each; the rest
+    // opens as if it had not been named. The same warning names what start-up could not read
+    // in the game folders it handed to indexing (the game INI, Classes folders).
     bool OpenCommandLineFiles();
     // Looks at the folder of a script once per run: indexes its root or remembers its
     // package folders.
@@ -110,6 +111,10 @@ private:
     bool bIndexerBusyLast = false;
     bool bStartupIndexingElapsedReported = false;
     bool bManualReindexPending = false; // a full reindex waits for its end to push the documents again
+    // While start-up runs, what a game folder handed to indexing holds that cannot be read:
+    // one paragraph of the start-up message per game folder.
+    bool bCollectingStartupProblems = false;
+    QStringList mStartupGameFolderProblems;
 
     // The file an argument names (not a "-root=" one), keyed once per run.
     const TQNKeyedPath& KeyedCommandLineFile(const QString& Text);

@@ -114,7 +114,7 @@ QVariant TQNUccPackageListModel::data(const QModelIndex& Index, int Role) const
             return ErrorRowColor;
         if (item->bPackageDirectoryMissing)
             return MissingPackageColor;
-        if (item->bClassesDirectoryMissing)
+        if (item->bClassesDirectoryMissing || item->bClassesDirectoryUnreadable)
             return MissingClassesColor;
     }
     return {};

@@ -19,6 +19,9 @@ struct TQNUccPackageListItem {
     bool bError = false;
     bool bPackageDirectoryMissing = false;
     bool bClassesDirectoryMissing = false; // the package folder exists but has no Classes
+    // The package folder exists, but its Classes folder (or the package folder itself) cannot
+    // be read: its scripts cannot be indexed.
+    bool bClassesDirectoryUnreadable = false;
     bool bBackupAvailable = false;
 };
 

@@ -26,15 +26,21 @@ bool IsRootedName(const QString& Name)
     return Name.size() >= 2 && Name.at(0).isLetter() && Name.at(0).unicode() < 128 && Name.at(1) == QLatin1Char(':');
 }
 
+// Unreadable keeps the first folder that could not be read.
 QString FindIniInSystemFolder(const QString& Root, const QString& FolderName, const QString& IniName,
-                              QString& SystemDirectoryName)
+                              QString& SystemDirectoryName, QString& Unreadable)
 {
-    const QString folder = FindChildCaseInsensitive(Root, FolderName);
+    QString blocked;
+    const QString folder = FindChildCaseInsensitive(Root, FolderName, &blocked);
     SystemDirectoryName = folder.isEmpty() ? QDir(Root).filePath(FolderName) : folder;
-    if (folder.isEmpty())
-        return {};
-    const QString ini = FindChildCaseInsensitive(folder, IniName);
-    return IsExistingFile(ini) ? QDir::cleanPath(ini) : QString();
+    if (!folder.isEmpty()) {
+        const QString ini = FindChildCaseInsensitive(folder, IniName, &blocked);
+        if (IsExistingFile(ini))
+            return QDir::cleanPath(ini);
+    }
+    if (Unreadable.isEmpty())
+        Unreadable = blocked;
+    return {};
 }
 
 QString UnquoteValue(const QString& Value)
@@ -49,9 +55,12 @@ QString UnquoteValue(const QString& Value)
 
 } // namespace
 
-QString FindGameIniFile(const QString& RootDirectoryName, const QString& GameIniFileName, QString& SystemDirectoryName)
+QString FindGameIniFile(const QString& RootDirectoryName, const QString& GameIniFileName, QString& SystemDirectoryName,
+                        QString* UnreadableFolder)
 {
     SystemDirectoryName.clear();
+    if (UnreadableFolder)
+        UnreadableFolder->clear();
     if (RootDirectoryName.isEmpty())
         return {};
 
@@ -61,22 +70,30 @@ QString FindGameIniFile(const QString& RootDirectoryName, const QString& GameIni
     iniName.replace(QLatin1Char('\\'), QLatin1Char('/'));
 
     QString found;
+    QString unreadable;
     if (IsRootedName(iniName)) {
-        found =
-            iniName.startsWith(QLatin1Char('/')) ? ResolvePathCaseInsensitive(QStringLiteral("/"), iniName) : iniName;
+        found = iniName.startsWith(QLatin1Char('/'))
+                    ? ResolvePathCaseInsensitive(QStringLiteral("/"), iniName, &unreadable)
+                    : iniName;
     } else if (iniName.contains(QLatin1Char('/'))) {
-        found = ResolvePathCaseInsensitive(QDir(RootDirectoryName).absolutePath(), iniName);
+        found = ResolvePathCaseInsensitive(QDir(RootDirectoryName).absolutePath(), iniName, &unreadable);
     } else {
         const QString root = QDir(RootDirectoryName).absolutePath();
-        found = FindIniInSystemFolder(root, QStringLiteral("System"), iniName, SystemDirectoryName);
+        found = FindIniInSystemFolder(root, QStringLiteral("System"), iniName, SystemDirectoryName, unreadable);
         if (found.isEmpty())
-            found = FindIniInSystemFolder(root, QStringLiteral("System64"), iniName, SystemDirectoryName);
-        if (found.isEmpty())
+            found = FindIniInSystemFolder(root, QStringLiteral("System64"), iniName, SystemDirectoryName, unreadable);
+        if (found.isEmpty()) {
             SystemDirectoryName.clear();
+            if (UnreadableFolder)
+                *UnreadableFolder = unreadable;
+        }
         return found;
     }
-    if (!IsExistingFile(found))
+    if (!IsExistingFile(found)) {
+        if (UnreadableFolder)
+            *UnreadableFolder = unreadable;
         return {};
+    }
     const QFileInfo info(found);
     SystemDirectoryName = info.absolutePath();
     return info.absoluteFilePath();

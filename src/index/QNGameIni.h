@@ -11,7 +11,11 @@
 // under the root only) or a rooted name (taken as it is); empty means "DeusEx.ini". Folder
 // and file names are matched without regard to case; the result is the real path on disk.
 // SystemDirectoryName receives the folder the INI was found in, empty when none is found.
-QString FindGameIniFile(const QString& RootDirectoryName, const QString& GameIniFileName, QString& SystemDirectoryName);
+// When none is found because a folder on the way (the root, System, System64, a folder of the
+// name) exists but cannot be read, *UnreadableFolder (when given) names the first such folder;
+// otherwise it is cleared. An INI that is found but cannot be read is still the result.
+QString FindGameIniFile(const QString& RootDirectoryName, const QString& GameIniFileName, QString& SystemDirectoryName,
+                        QString* UnreadableFolder = nullptr);
 
 // Fills Packages with the EditPackages values of the "[Editor.EditorEngine]" section in file
 // order, duplicates kept; a null list does nothing. The list is cleared first. A missing

@@ -61,6 +61,16 @@ using TQNEventManagerCallSiteList = std::vector<const TQNEventManagerCallSite*>;
 // none or the number does not fit 32 bits.
 bool TryExtractNativeFunctionIndex(const QString& DeclarationText, std::int32_t& NativeIndex);
 
+// What discovery for a game root could not read; the scripts behind it are not indexed.
+struct TQNUnreadableGameFiles {
+    QString IniFileName; // the game INI, when it is there but cannot be read
+    // Classes folders of listed packages, or folders on the way to them, that exist but cannot
+    // be read; each once, in package order.
+    QStringList Folders;
+
+    bool IsEmpty() const { return IniFileName.isEmpty() && Folders.isEmpty(); }
+};
+
 class TQNProjectIndex {
 public:
     // Adds the compiler's built-in symbols.
@@ -101,8 +111,10 @@ public:
     void RememberRelatedPackageDirectoriesForFile(const QString& AFileName);
     // The one way a root's folders become known: remembers the Classes folders of the
     // packages the root's game INI lists, once per root between clears (also when the INI is
-    // missing).
-    void RememberEditPackageDirectoriesForRoot(const TQNKeyedPath& Root);
+    // missing). *Unreadable (when given) is cleared, then, on the call that remembers the root,
+    // gets what could not be read; a Classes folder that cannot be read is remembered all the
+    // same.
+    void RememberEditPackageDirectoriesForRoot(const TQNKeyedPath& Root, TQNUnreadableGameFiles* Unreadable = nullptr);
     // The same for a name not keyed yet (QNKeyPath).
     void RememberEditPackageDirectoriesForRoot(const QString& RootDirectoryName);
     // How many files had their folders remembered since the last clear.

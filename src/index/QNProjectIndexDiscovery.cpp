@@ -74,8 +74,11 @@ void TQNProjectIndex::RememberEditPackageDirectoriesForRoot(const QString& RootD
         RememberEditPackageDirectoriesForRoot(QNKeyPath(RootDirectoryName));
 }
 
-void TQNProjectIndex::RememberEditPackageDirectoriesForRoot(const TQNKeyedPath& Root)
+void TQNProjectIndex::RememberEditPackageDirectoriesForRoot(const TQNKeyedPath& Root,
+                                                            TQNUnreadableGameFiles* Unreadable)
 {
+    if (Unreadable)
+        *Unreadable = {};
     if (Root.IsEmpty() || mRememberedPackageRoots.contains(Root.Key))
         return;
     // Recorded first, so a root without an INI is not tried again.
@@ -85,12 +88,22 @@ void TQNProjectIndex::RememberEditPackageDirectoriesForRoot(const TQNKeyedPath& 
     if (iniFileName.isEmpty())
         return;
     QStringList packages;
-    ReadEditPackagesFromIni(iniFileName, &packages);
+    if (!ReadEditPackagesFromIni(iniFileName, &packages) && Unreadable)
+        Unreadable->IniFileName = iniFileName;
     const QString& root = Root.Path;
     for (const QString& package : packages) {
-        const QString classesDirectory = ResolvePathCaseInsensitive(root, package + QStringLiteral("/Classes"));
-        if (!classesDirectory.isEmpty() && QFileInfo(classesDirectory).isDir())
+        // A folder that cannot be read looks missing or empty; only a caller who asks learns
+        // which, at a look more per package.
+        QString blocked;
+        const QString classesDirectory =
+            ResolvePathCaseInsensitive(root, package + QStringLiteral("/Classes"), Unreadable ? &blocked : nullptr);
+        if (!classesDirectory.isEmpty() && QFileInfo(classesDirectory).isDir()) {
             RememberClassDirectory(QNKeyExpandedPath(classesDirectory)); // found from the expanded root
+            if (Unreadable && IsUnreadableFolder(classesDirectory))
+                blocked = classesDirectory;
+        }
+        if (Unreadable && !blocked.isEmpty() && !Unreadable->Folders.contains(blocked))
+            Unreadable->Folders.append(blocked);
     }
 }
 

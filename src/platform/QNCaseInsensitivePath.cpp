@@ -36,23 +36,37 @@ QString JoinPath(const QString& folder, const QString& name)
 
 } // namespace
 
-QString FindChildCaseInsensitive(const QString& folder, const QString& name)
+bool IsUnreadableFolder(const QString& folder)
 {
+    const QFileInfo info(folder.isEmpty() ? QStringLiteral(".") : folder);
+    return info.isDir() && !(info.isReadable() && info.isExecutable());
+}
+
+QString FindChildCaseInsensitive(const QString& folder, const QString& name, QString* unreadableFolder)
+{
+    if (unreadableFolder)
+        unreadableFolder->clear();
     if (name.isEmpty())
         return {};
     const QString exact = JoinPath(folder, name);
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList entries = SortedEntryNames(folder.isEmpty() ? QStringLiteral(".") : folder,
-                                                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QString listed = folder.isEmpty() ? QStringLiteral(".") : folder;
+    const QStringList entries =
+        SortedEntryNames(listed, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return JoinPath(folder, entry);
+    // A listing that failed looks empty: only a miss asks which it was.
+    if (unreadableFolder && IsUnreadableFolder(listed))
+        *unreadableFolder = listed;
     return {};
 }
 
-QString ResolvePathCaseInsensitive(const QString& base, const QString& relative)
+QString ResolvePathCaseInsensitive(const QString& base, const QString& relative, QString* unreadableFolder)
 {
+    if (unreadableFolder)
+        unreadableFolder->clear();
     QString rel = relative;
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString current = QDir::isAbsolutePath(rel) ? QStringLiteral("/") : base;
@@ -65,7 +79,7 @@ QString ResolvePathCaseInsensitive(const QString& base, const QString& relative)
             current = JoinPath(current, part);
             continue;
         }
-        current = FindChildCaseInsensitive(current, part);
+        current = FindChildCaseInsensitive(current, part, unreadableFolder);
         if (current.isEmpty())
             return {};
     }

@@ -16,6 +16,7 @@
 #include "QNMainProjectController.h"
 #include "uFrmMain.h"
 #include "QNQtPrinters.h"
+#include "QNUnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,38 @@ TEST_F(TPackageBuild, TheListShowsEditPackagesWithTheirState)
     EXPECT_FALSE(Build().PackagesErrorLabel()->isVisibleTo(Build().PackageTree()->parentWidget()))
         << "nothing to say above the list";
     EXPECT_EQ(Packages().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Backup (if any)"));
+}
+
+// Mended: a Classes folder that could not be read showed "Classes found", while indexing read
+// none of its scripts.
+TEST_F(TPackageBuild, AClassesFolderThatCannotBeReadIsNotFound)
+{
+    Game.WriteIni(
+        {QStringLiteral("Core"), QStringLiteral("Locked"), QStringLiteral("Hidden"), QStringLiteral("Empty")});
+    Game.WritePackage(QStringLiteral("Locked"), QStringLiteral("LockedThing"));
+    Game.WritePackage(QStringLiteral("Hidden"), QStringLiteral("HiddenThing"));
+    ASSERT_TRUE(QDir().mkpath(Game.Path(QStringLiteral("Empty"))));
+    ASSERT_TRUE(TQNScopedUnprivilegedUser::ShareWithEveryone(Game.Root()));
+    Bench();
+    TQNScopedNoAccess classesNoAccess(Game.Path(QStringLiteral("Locked/Classes")));
+    TQNScopedNoAccess packageNoAccess(Game.Path(QStringLiteral("Hidden")));
+    TQNScopedUnprivilegedUser nobody;
+    ASSERT_FALSE(TQNScopedUnprivilegedUser::CanRead(Game.Path(QStringLiteral("Locked/Classes"))));
+
+    Build().RefreshUccPackageList();
+    const char* const statuses[] = {"Classes found", "Classes cannot be read", "Classes cannot be read",
+                                    "Package dir found, Classes missing"};
+    ASSERT_EQ(Packages().Count(), 4);
+    const auto color = [this](int Row) {
+        return Packages().data(Packages().index(Row, 0), Qt::ForegroundRole).value<QColor>().name();
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(Packages().Item(i)->PackageName.toStdString());
+        EXPECT_EQ(Packages().Item(i)->StatusText, QString::fromLatin1(statuses[i]));
+        if (i > 0) {
+            EXPECT_EQ(color(i), color(3)) << "the colour of a missing Classes folder";
+        }
+    }
 }
 
 // Mended: a list filled while hidden kept the narrow Directory column it was given then.

@@ -1,3 +1,4 @@
+#include "GameFolder.h"
 #include "QNCodeEditor.h"
 #include "QNMainProjectController.h"
 #include "QNProjectIndex.h"
@@ -6,6 +7,7 @@
 #include "QNDocument.h"
 #include "QNDocumentManager.h"
 #include "QNUnansweredPrompts.h"
+#include "QNUnprivilegedUser.h"
 #include "uFrmMain.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +176,51 @@ TEST(Startup, WhatCannotBeOpenedIsToldInOneMessageAndStartupGoesOn)
     prompts.clear();
     TfrmMain quiet({QStringLiteral("-root="), QStringLiteral("-root=") + SampleScript(QStringLiteral("System"))});
     EXPECT_TRUE(prompts.isEmpty()) << "an empty root and a folder inside a game are no news";
+}
+
+// Mended: a -root= folder that could not be read was said to have no DeusEx.ini; an INI or a
+// Classes folder that could not be read was not told at all, the class tree left empty or short.
+TEST(Startup, WhatCannotBeReadInTheGameFolderIsNamedInTheStartupMessage)
+{
+    struct Case {
+        const char* Name;
+        const char* Locked; // under the root; "" is the root itself
+        const char* Script; // under the root, named on the command line in place of -root=
+        QString Line;       // %1 is the root
+    };
+    const Case cases[] = {
+        {"the -root= folder", "", nullptr, QStringLiteral("Game folder cannot be read (-root=): %1")},
+        {"the game INI", "/System/DeusEx.ini", nullptr,
+         QStringLiteral("Game INI cannot be read (no package is indexed): %1/System/DeusEx.ini")},
+        {"the game INI of a script's game", "/System/DeusEx.ini", "/Core/Classes/Object.uc",
+         QStringLiteral("Game INI cannot be read (no package is indexed): %1/System/DeusEx.ini")},
+        {"a Classes folder", "/MyMod/Classes", nullptr,
+         QStringLiteral("Folder cannot be read (its scripts are not indexed): %1/MyMod/Classes")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGameFolder game;
+        game.WriteIni({QStringLiteral("Core"), QStringLiteral("MyMod")});
+        game.WritePackage(QStringLiteral("Core"), QStringLiteral("Object"));
+        game.WritePackage(QStringLiteral("MyMod"), QStringLiteral("MyThing"));
+        ASSERT_TRUE(TQNScopedUnprivilegedUser::ShareWithEveryone(game.Root()));
+        const QString root = game.Root();
+        const QString locked = root + QString::fromLatin1(c.Locked);
+        QStringList prompts;
+        TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
+            prompts << Text;
+            return pbOk;
+        });
+        TQNScopedNoAccess noAccess(locked);
+        TQNScopedUnprivilegedUser nobody;
+        ASSERT_FALSE(TQNScopedUnprivilegedUser::CanRead(locked));
+
+        const QString argument = c.Script ? root + QString::fromLatin1(c.Script) : QStringLiteral("-root=") + root;
+        TfrmMain window({argument});
+        ASSERT_EQ(prompts.size(), 1) << "one message, as for what cannot be opened";
+        EXPECT_TRUE(prompts[0].contains(c.Line.arg(root))) << prompts[0].toStdString();
+        EXPECT_FALSE(prompts[0].contains(QStringLiteral("Not a game folder"))) << prompts[0].toStdString();
+    }
 }
 
 TEST(Startup, TheActiveEditorHasTheKeyboardFocus)

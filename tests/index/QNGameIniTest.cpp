@@ -1,9 +1,11 @@
 #include "GameTreeFixture.h"
 #include "QNGameIni.h"
 #include "QNProjectIndex.h"
+#include "QNUnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,53 @@ TEST(GameIni, MissingOrUnreadableFoldersAreNotFound)
         EXPECT_TRUE(FindGameIniFile(tree.Root(), QStringLiteral("deusex.ini"), systemDirectory).isEmpty());
     }
     QFile::setPermissions(system, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(GameIni, NotFoundForAFolderThatCannotBeReadNamesTheFolder)
+{
+    struct Case {
+        const char* Name;
+        QStringList Inis;   // written under the root
+        const char* Locked; // under the root; "" is the root itself
+        const char* IniName;
+        const char* Found;      // under the root; nullptr for none
+        const char* Unreadable; // under the root; nullptr for none
+    };
+    const Case cases[] = {
+        {"the root", {QStringLiteral("System/DeusEx.ini")}, "", "DeusEx.ini", nullptr, ""},
+        {"System, no System64", {QStringLiteral("System/DeusEx.ini")}, "/System", "DeusEx.ini", nullptr, "/System"},
+        {"System, the INI in System64",
+         {QStringLiteral("System/DeusEx.ini"), QStringLiteral("System64/DeusEx.ini")},
+         "/System",
+         "deusex.ini",
+         "/System64/DeusEx.ini",
+         nullptr},
+        {"a name with a folder part",
+         {QStringLiteral("System/DeusEx.ini")},
+         "/System",
+         "system/DeusEx.ini",
+         nullptr,
+         "/System"},
+        {"a folder off the way", {QStringLiteral("System/Other.ini")}, "/Textures", "DeusEx.ini", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGameTreeFixture tree;
+        for (const QString& ini : c.Inis)
+            tree.WriteFile(ini, QStringLiteral("[Editor.EditorEngine]\r\n"));
+        QDir().mkpath(tree.Root() + QString::fromLatin1(c.Locked));
+        ASSERT_TRUE(TQNScopedUnprivilegedUser::ShareWithEveryone(QFileInfo(tree.Root()).path()));
+        const QString root = tree.Root();
+        TQNScopedNoAccess noAccess(root + QString::fromLatin1(c.Locked));
+        TQNScopedUnprivilegedUser nobody;
+        ASSERT_FALSE(TQNScopedUnprivilegedUser::CanRead(root + QString::fromLatin1(c.Locked)));
+
+        QString systemDirectory;
+        QString unreadable = QStringLiteral("stale");
+        const QString found = FindGameIniFile(root, QString::fromLatin1(c.IniName), systemDirectory, &unreadable);
+        EXPECT_EQ(found, c.Found ? root + QString::fromLatin1(c.Found) : QString());
+        EXPECT_EQ(unreadable, c.Unreadable ? root + QString::fromLatin1(c.Unreadable) : QString());
+    }
 }
 
 TEST(GameIni, ReadsEditPackagesOfTheEditorSectionOnly)

@@ -1,6 +1,7 @@
 #include "GameTreeFixture.h"
 #include "QNLightTypeScan.h"
 #include "QNProjectIndex.h"
+#include "QNUnprivilegedUser.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -135,6 +136,61 @@ TEST(ProjectIndexDiscovery, RemembersEditPackagesFirstThenTheFilesOwnFolder)
         EXPECT_EQ(directories, expected);
         index.CollectKnownClassDirectories(nullptr);
     }
+}
+
+TEST(ProjectIndexDiscovery, SaysWhichFoldersOfTheListedPackagesCannotBeRead)
+{
+    TGameTreeFixture tree;
+    tree.WriteIni(QStringLiteral("System/DeusEx.ini"),
+                  {QStringLiteral("EditPackages=Core"), QStringLiteral("EditPackages=Locked"),
+                   QStringLiteral("EditPackages=Hidden"), QStringLiteral("EditPackages=Missing"),
+                   QStringLiteral("EditPackages=locked")});
+    for (const char* package : {"Core", "Locked", "Hidden"})
+        tree.WriteScript(QString::fromLatin1(package), QString::fromLatin1(package) + QStringLiteral("Thing.uc"),
+                         QStringLiteral("class %1Thing;").arg(QString::fromLatin1(package)));
+    ASSERT_TRUE(TQNScopedUnprivilegedUser::ShareWithEveryone(QFileInfo(tree.Root()).path()));
+    const QString root = tree.Root();
+    const QString lockedClasses = root + QStringLiteral("/Locked/Classes");
+    TQNScopedNoAccess classesNoAccess(lockedClasses);
+    TQNScopedNoAccess packageNoAccess(root + QStringLiteral("/Hidden"));
+    TQNScopedUnprivilegedUser nobody;
+    ASSERT_FALSE(TQNScopedUnprivilegedUser::CanRead(lockedClasses));
+
+    TQNProjectIndex index;
+    TQNUnreadableGameFiles unreadable;
+    unreadable.IniFileName = QStringLiteral("stale");
+    index.RememberEditPackageDirectoriesForRoot(QNKeyPath(root), &unreadable);
+    EXPECT_TRUE(unreadable.IniFileName.isEmpty());
+    // A missing package is no news; a folder named twice is named once.
+    EXPECT_EQ(unreadable.Folders, (QStringList{lockedClasses, root + QStringLiteral("/Hidden")}));
+    // The Classes folder that cannot be read is known all the same, as before.
+    QStringList directories;
+    index.CollectKnownClassDirectories(&directories);
+    EXPECT_EQ(directories, (QStringList{root + QStringLiteral("/Core/Classes"), lockedClasses}));
+
+    // Told once, when the root is remembered.
+    index.RememberEditPackageDirectoriesForRoot(QNKeyPath(root), &unreadable);
+    EXPECT_TRUE(unreadable.IsEmpty());
+}
+
+TEST(ProjectIndexDiscovery, SaysWhenTheGameIniCannotBeRead)
+{
+    TGameTreeFixture tree;
+    const QString ini = tree.WriteIni(QStringLiteral("System/DeusEx.ini"), {QStringLiteral("EditPackages=Core")});
+    tree.WriteScript(QStringLiteral("Core"), QStringLiteral("Object.uc"), QStringLiteral("class Object;"));
+    ASSERT_TRUE(TQNScopedUnprivilegedUser::ShareWithEveryone(QFileInfo(tree.Root()).path()));
+    TQNScopedNoAccess noAccess(ini);
+    TQNScopedUnprivilegedUser nobody;
+    ASSERT_FALSE(TQNScopedUnprivilegedUser::CanRead(ini));
+
+    TQNProjectIndex index;
+    TQNUnreadableGameFiles unreadable;
+    index.RememberEditPackageDirectoriesForRoot(QNKeyPath(tree.Root()), &unreadable);
+    EXPECT_EQ(unreadable.IniFileName, ini);
+    EXPECT_TRUE(unreadable.Folders.isEmpty());
+    QStringList directories;
+    index.CollectKnownClassDirectories(&directories);
+    EXPECT_TRUE(directories.isEmpty());
 }
 
 TEST(ProjectIndexDiscovery, TakesOnlyExistingClassesFolders)

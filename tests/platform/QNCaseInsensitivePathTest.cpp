@@ -1,4 +1,5 @@
 #include "QNCaseInsensitivePath.h"
+#include "QNUnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,4 +70,46 @@ TEST(CaseInsensitivePath, ListsFilesBySuffixInAnyCase)
     EXPECT_EQ(files, (QStringList{dir.filePath(QStringLiteral("A.uc")), dir.filePath(QStringLiteral("B.UC")),
                                   dir.filePath(QStringLiteral("a.uc"))}));
     EXPECT_TRUE(ListFilesWithSuffix(dir.filePath(QStringLiteral("missing")), QStringLiteral(".uc")).isEmpty());
+}
+
+TEST(CaseInsensitivePath, AMissThroughAFolderThatCannotBeReadNamesTheFolder)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    Touch(root + QStringLiteral("/Game/System/DeusEx.ini"));
+    Touch(root + QStringLiteral("/Game/Open/File.uc"));
+    ASSERT_TRUE(TQNScopedUnprivilegedUser::ShareWithEveryone(root));
+    const QString locked = root + QStringLiteral("/Game/System");
+    TQNScopedNoAccess noAccess(locked);
+    TQNScopedUnprivilegedUser nobody;
+    ASSERT_FALSE(TQNScopedUnprivilegedUser::CanRead(locked));
+
+    struct Case {
+        const char* relative;
+        const char* expected;
+        const char* unreadable;
+    };
+    const Case cases[] = {
+        {"game/system/deusex.ini", nullptr, "/Game/System"},
+        {"Game/System/DEUSEX.INI", nullptr, "/Game/System"},
+        {"Game/System", "/Game/System", nullptr}, // the folder itself is found
+        {"game/open/FILE.UC", "/Game/Open/File.uc", nullptr},
+        {"Game/Open/Missing.uc", nullptr, nullptr}, // missing, not unreadable
+        {"Game/Nope/DeusEx.ini", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relative);
+        QString unreadable = QStringLiteral("stale");
+        const QString got = ResolvePathCaseInsensitive(root, QString::fromLatin1(c.relative), &unreadable);
+        EXPECT_EQ(got, c.expected ? root + QString::fromLatin1(c.expected) : QString());
+        EXPECT_EQ(unreadable, c.unreadable ? root + QString::fromLatin1(c.unreadable) : QString());
+    }
+    QString unreadable;
+    EXPECT_TRUE(FindChildCaseInsensitive(locked, QStringLiteral("deusex.ini"), &unreadable).isEmpty());
+    EXPECT_EQ(unreadable, locked);
+
+    EXPECT_TRUE(IsUnreadableFolder(locked));
+    EXPECT_FALSE(IsUnreadableFolder(root + QStringLiteral("/Game/Open")));
+    EXPECT_FALSE(IsUnreadableFolder(root + QStringLiteral("/Game/Open/File.uc"))) << "a file is no folder";
+    EXPECT_FALSE(IsUnreadableFolder(root + QStringLiteral("/Game/Nope")));
 }
