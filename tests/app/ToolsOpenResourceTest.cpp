@@ -45,20 +45,29 @@ QByteArray MenuPackage()
     return w.Build();
 }
 
-TEST(ToolsOpenResource, CtrlClickOnAFontOrTextureOpensTheBrowserOnIt)
-{
-    QStringList prompts;
-    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
-        prompts << Text;
+// A game whose System folder holds Menu.utx, with settings of its own; prompts are noted.
+class ToolsOpenResource : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteGameFile(mRoot + "/System/Menu.utx", MenuPackage());
+        WriteGameFile(mRoot + "/System/DeusEx.ini", "[Editor.EditorEngine]\nEditPackages=Core\nEditPackages=Menu\n");
+    }
+
+    QStringList mPrompts;
+    TQNScopedPromptHandler mHandler{[this](TQNPromptKind, const QString& Text, unsigned) {
+        mPrompts << Text;
         return pbOk;
-    });
-    QTemporaryDir folder;
-    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")),
-                                   folder.filePath(QStringLiteral("user")));
-    const QString root = folder.filePath(QStringLiteral("Game"));
-    WriteGameFile(root + "/System/Menu.utx", MenuPackage());
-    WriteGameFile(root + "/System/DeusEx.ini", "[Editor.EditorEngine]\nEditPackages=Core\nEditPackages=Menu\n");
-    TfrmMain window({QStringLiteral("-root=") + root});
+    }};
+    QTemporaryDir mFolder;
+    TQNScopedSettingsPlaces mPlaces{mFolder.filePath(QStringLiteral("quarnel.ini")),
+                                    mFolder.filePath(QStringLiteral("user"))};
+    const QString mRoot = mFolder.filePath(QStringLiteral("Game"));
+};
+
+TEST_F(ToolsOpenResource, CtrlClickOnAFontOrTextureOpensTheBrowserOnIt)
+{
+    TfrmMain window({QStringLiteral("-root=") + mRoot});
     TQNDocumentManager& manager = *window.DocumentManager();
 
     manager.OpenResourceReference(qnrnkFont, QStringLiteral("   "));
@@ -78,23 +87,12 @@ TEST(ToolsOpenResource, CtrlClickOnAFontOrTextureOpensTheBrowserOnIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(browser->PendingResourceKind(), gfprkNone); // found in the loaded lists
     EXPECT_EQ(browser->Pages()->currentIndex(), 1);
-    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(mPrompts.isEmpty()) << mPrompts.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(ToolsOpenResource, AMinimizedBrowserComesBackInFrontWithTheRequestedResource)
+TEST_F(ToolsOpenResource, AMinimizedBrowserComesBackInFrontWithTheRequestedResource)
 {
-    QStringList prompts;
-    TQNScopedPromptHandler handler([&](TQNPromptKind, const QString& Text, unsigned) {
-        prompts << Text;
-        return pbOk;
-    });
-    QTemporaryDir folder;
-    TQNScopedSettingsPlaces places(folder.filePath(QStringLiteral("quarnel.ini")),
-                                   folder.filePath(QStringLiteral("user")));
-    const QString root = folder.filePath(QStringLiteral("Game"));
-    WriteGameFile(root + "/System/Menu.utx", MenuPackage());
-    WriteGameFile(root + "/System/DeusEx.ini", "[Editor.EditorEngine]\nEditPackages=Core\nEditPackages=Menu\n");
-    TfrmMain window({QStringLiteral("-root=") + root});
+    TfrmMain window({QStringLiteral("-root=") + mRoot});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QAction* toolsCommand = window.findChild<QAction*>(QStringLiteral("mnuToolsResourceBrowser"));
@@ -136,7 +134,7 @@ TEST(ToolsOpenResource, AMinimizedBrowserComesBackInFrontWithTheRequestedResourc
             EXPECT_EQ(texture->ObjectName, c.Selected);
         }
     }
-    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(mPrompts.isEmpty()) << mPrompts.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
