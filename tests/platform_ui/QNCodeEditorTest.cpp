@@ -397,6 +397,36 @@ TEST_F(CodeEditor, TheCaretPutIntoFoldsOpensThemAndNoOthers)
     EXPECT_FALSE(shown(205));
 }
 
+// A header that stops being one while folded opens; when it becomes one again, its mark says
+// open, as its lines are.
+TEST_F(CodeEditor, AFoldedHeaderThatComesBackIsShownOpen)
+{
+    mEditor.SetText(QStringLiteral("a\nfunction A()\n{\n  inside\n}\nb"));
+    mEditor.SetCodeFolding(true);
+    // A function folds while its header line ends in ")".
+    QObject::connect(&mEditor, &TQNCodeEditor::FoldRangesWanted,
+                     [](TQNFoldRangeList& Ranges, const TQNLinesToScan& Lines, int, int) {
+                         if (Lines.Line(1).endsWith(QLatin1Char(')'))) {
+                             Ranges.StartFoldRange(2, 1);
+                             Ranges.StopFoldRange(5, 1);
+                         }
+                     });
+    mEditor.ResetFoldRanges();
+    const auto send = [this](unsigned Message, long Line) {
+        return mEditor.SendScintilla(Message, static_cast<unsigned long>(Line - 1)) != 0;
+    };
+    mEditor.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, 1UL, long(QsciScintillaBase::SC_FOLDACTION_CONTRACT));
+    ASSERT_FALSE(send(QsciScintillaBase::SCI_GETLINEVISIBLE, 4));
+
+    mEditor.ReplaceRange({13, 2}, {13, 2}, QStringLiteral("Z"));
+    mEditor.ResetFoldRanges();
+    EXPECT_TRUE(send(QsciScintillaBase::SCI_GETLINEVISIBLE, 4)) << "no header: its lines show";
+    mEditor.undo();
+    mEditor.ResetFoldRanges();
+    EXPECT_TRUE(send(QsciScintillaBase::SCI_GETLINEVISIBLE, 4));
+    EXPECT_TRUE(send(QsciScintillaBase::SCI_GETFOLDEXPANDED, 2)) << "the mark says open";
+}
+
 // Keys, undo and a fold click never leave the caret on a hidden line, where the next key would
 // change text out of sight.
 TEST_F(CodeEditor, KeysAndFoldClicksNeverLeaveTheCaretOnAHiddenLine)

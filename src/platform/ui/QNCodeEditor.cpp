@@ -852,6 +852,11 @@ void TQNCodeEditor::ApplyFoldLevels()
             setUpdatesEnabled(false);
         bChanged = true;
         SendScintilla(SCI_SETFOLDLEVEL, U(line), level);
+        // A line that becomes a header again may still carry the folded mark it had before it
+        // stopped being one, though its lines were shown then: the mark follows the lines.
+        if ((level & SC_FOLDLEVELHEADERFLAG) && !(shown & SC_FOLDLEVELHEADERFLAG) &&
+            !SendScintilla(SCI_GETFOLDEXPANDED, U(line)))
+            SendScintilla(SCI_SETFOLDEXPANDED, U(line), 1L);
     }
     if (bQuiet)
         SendScintilla(SCI_SETMODEVENTMASK, U(eventMask));
