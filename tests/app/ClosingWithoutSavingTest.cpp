@@ -106,12 +106,13 @@ protected:
             return pbNo;
         });
         const int count = Manager().DocumentCount();
+        const TQNKeyedPath file = Document->IndexFile(); // the document goes with its tab
         if (bOthers)
             mWindow.EditorController()->EditorTabs()->CloseOtherTabsMenuItem()->trigger();
         else
             mWindow.EditorController()->CloseActiveEditorTab();
         EXPECT_EQ(questions, 1);
-        EXPECT_EQ(Manager().FindDocument(Document->IndexFile()), nullptr);
+        EXPECT_EQ(Manager().FindDocument(file), nullptr);
         EXPECT_LT(Manager().DocumentCount(), count);
     }
     // Saves the active document under Path through File > Save As.

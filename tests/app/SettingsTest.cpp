@@ -84,6 +84,11 @@ struct TSettingsSubject {
 // per-user folder.
 class Settings : public ::testing::Test {
 protected:
+    // Scheme 0 is captured once a run from the first template editor that takes the settings:
+    // the main window's, as in the program, not the bare one of TSettingsSubject, whose look
+    // would be every later window's "Default dark".
+    static void SetUpTestSuite() { TfrmMain window({}); }
+
     void SetUp() override
     {
         ASSERT_TRUE(mFolder.isValid());
