@@ -61,12 +61,18 @@ bool MayWriteText(const QString& Text, const QString& FileName, TQNAnsiWriteMode
 }
 
 // Asks before a file another program changed since Known is overwritten; a file that has gone
-// is written again without a word. Known becomes the stamp the user agreed to overwrite.
-bool MayOverwriteFileOnDisk(const QString& FileName, TQNFileStamp& Known)
+// is written again without a word, and so is one whose stamp moved over the very bytes last
+// loaded or written (KnownBytes): a touch, or a tool rewriting it unchanged. Known becomes the
+// stamp found then or the one the user agreed to overwrite.
+bool MayOverwriteFileOnDisk(const QString& FileName, TQNFileStamp& Known, const TQNContentDigest& KnownBytes)
 {
     const TQNFileStamp onDisk = QNFileStampOf(FileName);
     if (!onDisk.Exists() || onDisk == Known)
         return true;
+    if (KnownBytes.Known() && onDisk.Size == KnownBytes.Size && QNFileContentDigestOf(FileName) == KnownBytes) {
+        Known = onDisk;
+        return true;
+    }
     const QString question = QStringLiteral("\"%1\" has changed on disk since it was opened or saved. "
                                             "Overwrite it with the text in the editor?")
                                  .arg(QFileInfo(FileName).absoluteFilePath());
@@ -268,12 +274,14 @@ bool TQNDocument::LoadFromFile(const TQNKeyedPath& File, bool bReadOnly, QString
     // Straight from the file's bytes into the editor's UTF-8: a script of 20 MB would
     // otherwise pass through 40 MB of UTF-16 and back.
     QByteArray text;
-    if (!TryReadAnsiTextFileAsUtf8(expanded, text, Error))
+    TQNContentDigest bytes;
+    if (!TryReadAnsiTextFileAsUtf8(expanded, text, Error, &bytes))
         return false;
 
     ClearCheckResults();
     mFileName = expanded;
     mDiskStamp = stamp;
+    mDiskBytes = bytes;
     mIndexFile = File;
     bReadOnlyDocument = bReadOnly;
     mEditor->SetReadOnly(bReadOnly);
@@ -293,6 +301,7 @@ void TQNDocument::ClearUntitled()
     ClearCheckResults();
     mFileName.clear();
     mDiskStamp = {};
+    mDiskBytes = {};
     bReadOnlyDocument = false;
     if (mIndexFile.Path.isEmpty() && mManager)
         mIndexFile = QNKeyFileName(mManager->MakeUntitledIndexFileName());
@@ -310,7 +319,7 @@ void TQNDocument::ClearUntitled()
     UpdateCaption();
 }
 
-bool TQNDocument::WriteText(const QString& Path, QString* Error) const
+bool TQNDocument::WriteText(const QString& Path, QString* Error, TQNContentDigest& Written) const
 {
     const QString text = mEditor->Text();
     TQNAnsiWriteMode mode = TQNAnsiWriteMode::RejectLossy;
@@ -319,7 +328,7 @@ bool TQNDocument::WriteText(const QString& Path, QString* Error) const
             Error->clear();
         return false;
     }
-    return TryWriteAnsiTextFile(Path, text, mode, Error);
+    return TryWriteAnsiTextFile(Path, text, mode, Error, &Written);
 }
 
 bool TQNDocument::Save(QString* Error)
@@ -328,9 +337,11 @@ bool TQNDocument::Save(QString* Error)
         Error->clear();
     if (IsUntitled() || bReadOnlyDocument || !mEditor)
         return false;
-    if (!MayOverwriteFileOnDisk(mFileName, mDiskStamp) || !WriteText(mFileName, Error))
+    TQNContentDigest written;
+    if (!MayOverwriteFileOnDisk(mFileName, mDiskStamp, mDiskBytes) || !WriteText(mFileName, Error, written))
         return false;
     mDiskStamp = QNFileStampOf(mFileName);
+    mDiskBytes = written;
     MarkSaved();
     return true;
 }
@@ -351,12 +362,14 @@ bool TQNDocument::SaveAs(const TQNKeyedPath& File, QString* Error)
     if (File.Path.trimmed().isEmpty() || bReadOnlyDocument || !mEditor)
         return false;
     const QString& expanded = File.Path;
-    if (!WriteText(expanded, Error))
+    TQNContentDigest written;
+    if (!WriteText(expanded, Error, written))
         return false;
     const TQNKeyedPath oldIndexFile = mIndexFile;
     const bool bWasUntitled = IsUntitled();
     mFileName = expanded;
     mDiskStamp = QNFileStampOf(expanded);
+    mDiskBytes = written;
     mIndexFile = File;
     bReadOnlyDocument = false;
     mEditor->SetReadOnly(false);

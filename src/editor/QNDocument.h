@@ -149,7 +149,8 @@ private:
 
     // The add-ons resolve the text under the document's index name.
     void UpdateAddOnFileNames();
-    bool WriteText(const QString& Path, QString* Error) const;
+    // Written gets the digest of the bytes written.
+    bool WriteText(const QString& Path, QString* Error, TQNContentDigest& Written) const;
     void MarkSaved();
     void SetEditorText(const QByteArray& Utf8);
 
@@ -174,6 +175,8 @@ private:
     // The file as it was loaded or last written (or as the user agreed to overwrite it): Save
     // asks when the file on disk no longer matches it.
     TQNFileStamp mDiskStamp;
+    // The bytes loaded or last written: a stamp that moved over the same bytes asks nothing.
+    TQNContentDigest mDiskBytes;
     QString mCaption;
     std::unique_ptr<TQNScriptDiagnosticList> mDiagnostics;
     bool bCheckResultsVisible = false;

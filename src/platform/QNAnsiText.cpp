@@ -135,9 +135,13 @@ QByteArray AnsiToUtf8(const QByteArray& bytes)
     return FirstNonAsciiByte(bytes) == bytes.size() ? bytes : DecodeAnsi(bytes).toUtf8();
 }
 
-bool TryReadAnsiTextFileAsUtf8(const QString& path, QByteArray& utf8, QString* error)
+bool TryReadAnsiTextFileAsUtf8(const QString& path, QByteArray& utf8, QString* error, TQNContentDigest* digest)
 {
-    return TryReadDecodedFile(path, utf8, error, [](const QByteArray& Bytes) { return AnsiToUtf8(Bytes); });
+    return TryReadDecodedFile(path, utf8, error, [digest](const QByteArray& Bytes) {
+        if (digest)
+            *digest = QNContentDigestOf(Bytes);
+        return AnsiToUtf8(Bytes);
+    });
 }
 
 QString DecodeTextDetectingBom(QByteArrayView bytes)
@@ -166,7 +170,8 @@ bool TryReadTextFileDetectingBom(const QString& path, QString& text, QString* er
     return TryReadDecodedFile(path, text, error, [](const QByteArray& Bytes) { return DecodeTextDetectingBom(Bytes); });
 }
 
-bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWriteMode mode, QString* error)
+bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWriteMode mode, QString* error,
+                          TQNContentDigest* written)
 {
     bool lossy = false;
     const QByteArray bytes = EncodeAnsi(text, &lossy);
@@ -177,5 +182,9 @@ bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWrite
                          .arg(path);
         return false;
     }
-    return TryWriteFileReplacing(path, bytes, error);
+    if (!TryWriteFileReplacing(path, bytes, error))
+        return false;
+    if (written)
+        *written = QNContentDigestOf(bytes);
+    return true;
 }

@@ -30,8 +30,10 @@ bool TryReadFileBytes(const QString& path, QByteArray& bytes, QString* error = n
 // copied) when all of them are ASCII, as a script's mostly are.
 QByteArray AnsiToUtf8(const QByteArray& bytes);
 // Reads a whole file as AnsiToUtf8 of its bytes: for a large file straight into a UTF-8 editor.
-// False with a sentence in *error when it cannot be read.
-bool TryReadAnsiTextFileAsUtf8(const QString& path, QByteArray& utf8, QString* error = nullptr);
+// False with a sentence in *error when it cannot be read; *digest (when given) gets the digest
+// of the file's bytes.
+bool TryReadAnsiTextFileAsUtf8(const QString& path, QByteArray& utf8, QString* error = nullptr,
+                               TQNContentDigest* digest = nullptr);
 
 // Decodes a file's bytes by their byte-order mark (UTF-8, UTF-16 little or big endian; the mark
 // itself is dropped), and as Windows-1252 when there is none.
@@ -45,5 +47,6 @@ enum class TQNAnsiWriteMode { RejectLossy, AllowLossy };
 // Writes the text encoded to a temporary file beside the target and renames it over the
 // target, so a failure part-way never leaves a half-written file. With RejectLossy, a text
 // holding characters outside the code page is not written and the result is false with an
-// error saying so.
-bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWriteMode mode, QString* error = nullptr);
+// error saying so. *written (when given) gets the digest of the bytes written.
+bool TryWriteAnsiTextFile(const QString& path, const QString& text, TQNAnsiWriteMode mode, QString* error = nullptr,
+                          TQNContentDigest* written = nullptr);

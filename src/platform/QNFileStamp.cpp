@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <functional>
+#include <string_view>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -60,6 +62,22 @@ TQNFileStamp QNFileStampOfHandle(int Handle)
     Q_UNUSED(Handle);
 #endif
     return stamp;
+}
+
+TQNContentDigest QNContentDigestOf(QByteArrayView Bytes)
+{
+    return {std::int64_t(Bytes.size()), std::hash<std::string_view>{}(std::string_view(Bytes.data(), Bytes.size()))};
+}
+
+TQNContentDigest QNFileContentDigestOf(const QString& Path)
+{
+    QFile file(Path);
+    if (!QFileInfo(Path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    return QNContentDigestOf(bytes);
 }
 
 std::int64_t QNFileClockNowNs()

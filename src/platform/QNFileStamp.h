@@ -2,6 +2,7 @@
 // What tells, without reading it, whether a file or folder changed since it was last looked
 // at: its size and modification time. Thread-safe.
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -22,6 +23,20 @@ TQNFileStamp QNFolderStampOf(const QString& Path);
 // The stamp of the regular file open under the handle (a POSIX file descriptor); Size -1 when
 // it cannot be told.
 TQNFileStamp QNFileStampOfHandle(int Handle);
+
+// What tells, reading them, whether a file's bytes are those seen before, when its stamp moved
+// without a change (a touch, a rewrite with the same bytes): their size and a 64-bit hash.
+// Equal digests are taken as equal bytes.
+struct TQNContentDigest {
+    std::int64_t Size = -1; // -1: none taken
+    std::uint64_t Hash = 0;
+    bool Known() const { return Size >= 0; }
+    bool operator==(const TQNContentDigest&) const = default;
+};
+
+TQNContentDigest QNContentDigestOf(QByteArrayView Bytes);
+// The digest of a regular file's bytes; Size -1 when it cannot be read.
+TQNContentDigest QNFileContentDigestOf(const QString& Path);
 
 // Nanoseconds since the epoch now, on the clock file times are written with.
 std::int64_t QNFileClockNowNs();

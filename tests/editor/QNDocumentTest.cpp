@@ -293,6 +293,65 @@ TEST_F(Document, SaveAsksBeforeOverwritingAFileChangedOnDisk)
     }
 }
 
+// A stamp that moved over the bytes the document loaded or wrote (touch, a tool rewriting the
+// file unchanged) is no change: only other bytes ask.
+TEST_F(Document, SaveAsksOnlyWhenTheBytesOnDiskChanged)
+{
+    const QByteArray original("class Lamp extends Actor;\r\n");
+    const QDateTime loadedAt = QDateTime::fromSecsSinceEpoch(1704110400);
+    struct Case {
+        const char* Name;
+        bool bAfterSave; // the document wrote the file before the other program came
+        bool bSameBytes; // the other program leaves the bytes the document knows
+        bool bRewrite;   // ... through a new file (a tool writing it anew), else a touch
+    };
+    const Case cases[] = {
+        {"touch after loading", false, true, false},
+        {"same bytes rewritten after loading", false, true, true},
+        {"real change after loading", false, false, true},
+        {"touch after saving", true, true, false},
+        {"same bytes rewritten after saving", true, true, true},
+        {"real change after saving", true, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = WriteFile(QStringLiteral("Touched%1.uc").arg(++n), original);
+        SetModificationTime(path, loadedAt);
+        TQNDocument* document = mManager.OpenFileAt(QNKeyPath(path));
+        ASSERT_NE(document, nullptr);
+        QByteArray known = original;
+        if (c.bAfterSave) {
+            Type(document, QStringLiteral("// saved\r\n"));
+            ASSERT_TRUE(document->Save());
+            known = ReadBytes(path);
+            SetModificationTime(path, loadedAt);
+        }
+        const QByteArray other = c.bSameBytes ? known : known + "// by sed\r\n";
+        if (c.bRewrite) {
+            ASSERT_TRUE(QFile::remove(path));
+            WriteFile(QFileInfo(path).fileName(), other);
+        }
+        SetModificationTime(path, loadedAt.addSecs(90));
+        Type(document, QStringLiteral("// mine\r\n"));
+
+        int prompts = 0;
+        TQNScopedPromptHandler handler([&](TQNPromptKind, const QString&, unsigned) {
+            ++prompts;
+            return pbNo;
+        });
+        EXPECT_EQ(document->Save(), c.bSameBytes);
+        EXPECT_EQ(prompts, c.bSameBytes ? 0 : 1);
+        EXPECT_EQ(ReadBytes(path), c.bSameBytes ? "// mine\r\n" + known : other);
+        if (!c.bSameBytes)
+            continue;
+        // The new stamp was taken: the next save asks nothing either.
+        Type(document, QStringLiteral("// more\r\n"));
+        EXPECT_TRUE(document->Save());
+        EXPECT_EQ(prompts, 0);
+    }
+}
+
 // Nothing to ask about: the file is as the document left it, or it has gone.
 TEST_F(Document, SaveWritesWithoutAskingWhenNoOtherProgramChangedTheFile)
 {
