@@ -13,15 +13,22 @@
 // growth on the way. The 20 MB script is then shown at its end (Ctrl+End, as the user jumps
 // there) until the process is quiet: end_rss_MB is the window's growth after that, jump_MB
 // what the jump added to it and jump_ms the wall time from the key to an idle window.
+// A lookup in a small script while the 20 MB one, edited, waits in another tab: the first
+// go to declaration after the edit (the time), a later one (later_ms), and one parse of the
+// 20 MB text alone (parse_ms), what the first may cost at most besides the lookup.
 #include "BenchApplication.h"
 #include "QNCodeEditor.h"
 #include "QNMainSettings.h"
 #include "QNDocument.h"
 #include "QNDocumentManager.h"
+#include "QNParser.h"
+#include "QNPathKey.h"
+#include "QNSymbols.h"
 #include "ScriptGenerator.h"
 #include "uFrmMain.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -124,6 +131,8 @@ struct TScripts {
         SetQNSettingsPlaces(Folder.filePath(QStringLiteral("quarnel.ini")), Folder.filePath(QStringLiteral("user")));
         Write(Large, GenerateScriptText(12000, 5, QStringLiteral("LargeScript")));
         Write(Huge, JoinedClassesScript(20 * 1000 * 1000));
+        Write(Small, QStringLiteral("class Small extends Object;\r\n\r\nvar int Count;\r\n\r\n"
+                                    "function Run()\r\n{\r\n    Count = 1;\r\n}\r\n"));
     }
     void Write(const QString& Name, const QString& Text)
     {
@@ -136,6 +145,7 @@ struct TScripts {
     QTemporaryDir Folder;
     const QString Large = QStringLiteral("LargeScript.uc");
     const QString Huge = QStringLiteral("Huge.uc");
+    const QString Small = QStringLiteral("Small.uc");
 };
 
 const TScripts& Scripts()
@@ -144,9 +154,9 @@ const TScripts& Scripts()
     return scripts;
 }
 
-std::unique_ptr<TfrmMain> OpenWindow(const QString& Path)
+std::unique_ptr<TfrmMain> OpenWindow(const QStringList& Paths)
 {
-    auto window = std::make_unique<TfrmMain>(QStringList{Path});
+    auto window = std::make_unique<TfrmMain>(Paths);
     window->resize(1600, 1000);
     window->show();
     return window;
@@ -186,7 +196,7 @@ void OpenScript(benchmark::State& State, const QString& Name, bool bJumpToEnd = 
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = ThreadCpuMs();
-        std::unique_ptr<TfrmMain> window = OpenWindow(path);
+        std::unique_ptr<TfrmMain> window = OpenWindow({path});
         State.SetIterationTime(RunUntilIdle(timer) / 1000.0);
         openCpu = ThreadCpuMs() - cpuBefore;
         settleCpu = RunUntilQuiet();
@@ -217,7 +227,7 @@ void TypeInScript(benchmark::State& State, const QString& Name)
     RunUntilQuiet();
     malloc_trim(0);
     const double rssBefore = StatusMB("VmRSS");
-    std::unique_ptr<TfrmMain> window = OpenWindow(Scripts().Path(Name));
+    std::unique_ptr<TfrmMain> window = OpenWindow({Scripts().Path(Name)});
     TQNCodeEditor* editor = window->DocumentManager()->ActiveEditor();
     const int middle = editor->LineCount() / 2;
     window->DocumentManager()->ActiveDocument()->GoToLocation(middle, 2, -1);
@@ -256,7 +266,46 @@ void TypeInScript(benchmark::State& State, const QString& Name)
     State.counters["lines"] = editor->LineCount();
 }
 
+// Go to Declaration on "Count" in the small script, until the window is idle, in ms.
+double GoToDeclaration(TfrmMain& Window)
+{
+    TQNDocumentManager& documents = *Window.DocumentManager();
+    documents.OpenFileAt(QNKeyPath(Scripts().Path(Scripts().Small)), {.Line = 7, .Column = 6});
+    QElapsedTimer timer;
+    timer.start();
+    Window.findChild<QAction*>(QStringLiteral("actNavigateGoToDeclaration"))->trigger();
+    return RunUntilIdle(timer);
+}
+
 } // namespace
+
+static void BM_LookupAfterAnEditInAHugeScriptOfAnotherTab(benchmark::State& State)
+{
+    const TScripts& scripts = Scripts();
+    RunUntilQuiet();
+    std::unique_ptr<TfrmMain> window = OpenWindow({scripts.Path(scripts.Huge), scripts.Path(scripts.Small)});
+    TQNDocumentManager& documents = *window->DocumentManager();
+    TQNCodeEditor* huge = documents.FindDocument(QNKeyPath(scripts.Path(scripts.Huge)))->Editor();
+    RunUntilQuiet();
+    GoToDeclaration(*window);
+    RunUntilQuiet();
+    double later = 0;
+    for (auto _ : State) {
+        // An edit in the middle of the huge script, its tab in the background.
+        huge->ReplaceRange({2, huge->LineCount() / 2}, {2, huge->LineCount() / 2}, QStringLiteral("a"));
+        RunUntilQuiet();
+        State.SetIterationTime(GoToDeclaration(*window) / 1000.0);
+        RunUntilQuiet();
+        later += GoToDeclaration(*window);
+    }
+    QElapsedTimer parse;
+    parse.start();
+    const std::unique_ptr<TQNParsedFile> parsed = TQNParser().ParseText(scripts.Huge, huge->Text());
+    State.counters["parse_ms"] = double(parse.nsecsElapsed()) / 1e6;
+    State.counters["later_ms"] = later / double(State.iterations());
+    State.counters["lines"] = huge->LineCount();
+}
+BENCHMARK(BM_LookupAfterAnEditInAHugeScriptOfAnotherTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BM_OpenLargeScript(benchmark::State& State)
 {

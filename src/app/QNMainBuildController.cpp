@@ -394,7 +394,8 @@ void TQNMainBuildController::RunCurrentScriptCheck()
     if (!document->IsUntitled())
         if (mProject)
             mProject->IndexDirectoryForFile(document->FileName());
-    mDocuments.UpdateActiveDocumentInIndex();
+    // The check reads the other scripts as their open editors hold them.
+    mDocuments.UpdateAllDocumentsInIndex();
     if (mClassTree) {
         mClassTree->RefreshClassTree();
         mClassTree->LocateActiveDocumentInClassTree();

@@ -136,7 +136,7 @@ bool TQNMainFindReferencesHelper::TryResolveActiveSymbol(TQNSymbolResolver& Reso
     TQNDocument* document = ActiveEditorDocument();
     if (!document)
         return false;
-    mDocuments.UpdateActiveDocumentInIndex();
+    mDocuments.UpdateAllDocumentsInIndex();
     const QStringList lines = document->Editor()->Lines();
     const TQNBufferCoord caret = document->Editor()->CaretXY();
     const QString& fileName = document->IndexFileName();
@@ -235,6 +235,8 @@ void TQNMainFindReferencesHelper::ExecuteGoToSymbol()
 {
     TQNSymbolPickerTarget target;
     bool bChosen = false;
+    // The picker lists what every open editor declares, where it declares it now.
+    mDocuments.UpdateAllDocumentsInIndex();
     {
         TfrmSymbolPicker picker(&mWindow);
         bChosen = picker.Execute(&mIndex, target);

@@ -179,6 +179,12 @@ void TQNDocument::Initialize(TQNDocumentManager* AManager, QTabWidget* APageCont
     mCodeInsight->Install(edit, AProjectIndex);
     if (mManager)
         mCodeInsight->SetShowParameterHints(mManager->ShowParameterHints());
+    if (mManager) {
+        // A lookup answers from the text of every open editor, not only from this one's.
+        const auto updateIndex = [this] { mManager->UpdateAllDocumentsInIndex(); };
+        mNavigation->SetOnUpdateIndex(updateIndex);
+        mCodeInsight->SetOnUpdateIndex(updateIndex);
+    }
     mTemplates = std::make_unique<TQNDocumentTemplates>();
     mTemplates->Install(edit, AProjectIndex);
     mLineNumbers = std::make_unique<TQNEditorLineNumbers>();

@@ -130,6 +130,17 @@ public:
     TQNDocumentTextParse* TextParse() const { return mTextParse.get(); }
     // The editor's word-highlighting plug-in; nullptr without an editor (it goes with it).
     TQNEditorWordSearch* WordSearch() const { return mEditor ? mWordSearch : nullptr; }
+    // The editor's text as it last entered the project index under the index name: the
+    // editor's text version then, and the length and hash of that text (kept by the manager,
+    // which tells by them whether the index still holds the editor's text).
+    struct TIndexedText {
+        quint64 Version = 0;
+        qsizetype Length = -1;
+        std::size_t Hash = 0;
+    };
+    const TIndexedText& IndexedText() const { return mIndexedText; }
+    void SetIndexedText(const TIndexedText& Value) { mIndexedText = Value; }
+
     // The tab's caption as computed by UpdateCaption (also its tooltip).
     const QString& Caption() const { return mCaption; }
 
@@ -177,6 +188,7 @@ private:
     TQNFileStamp mDiskStamp;
     // The bytes loaded or last written: a stamp that moved over the same bytes asks nothing.
     TQNContentDigest mDiskBytes;
+    TIndexedText mIndexedText;
     QString mCaption;
     std::unique_ptr<TQNScriptDiagnosticList> mDiagnostics;
     bool bCheckResultsVisible = false;

@@ -316,7 +316,10 @@ void TQNDocumentCodeInsight::UpdateCurrentFileInIndex()
     if (!mCurrentFileName.endsWith(QStringLiteral(".uc"), Qt::CaseInsensitive))
         return;
     mIndex->RememberRelatedPackageDirectoriesForFile(mCurrentFileName);
-    mIndex->AddOrUpdateFile(mCurrentFileName, mEditor->Text());
+    if (mOnUpdateIndex)
+        mOnUpdateIndex();
+    else
+        mIndex->AddOrUpdateFile(mCurrentFileName, mEditor->Text());
 }
 
 void TQNDocumentCodeInsight::ClearProposalLists()

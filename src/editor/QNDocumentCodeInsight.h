@@ -29,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,8 +88,12 @@ public:
     void ExecuteCompletion();
     // Shows the hint for the caret at once.
     void ExecuteParameterHint();
-    // Pushes the editor text into the index under CurrentFileName, for a script only (an
-    // index name ending in ".uc"); other files are resolved without a push.
+    // Brings the index up to the script texts of every open editor before a lookup, in place
+    // of pushing only this editor's (its owner knows the other editors).
+    void SetOnUpdateIndex(std::function<void()> Value) { mOnUpdateIndex = std::move(Value); }
+    // Pushes the editor text into the index under CurrentFileName (through OnUpdateIndex when
+    // set), for a script only (an index name ending in ".uc"); other files are resolved
+    // without a push.
     void UpdateCurrentFileInIndex();
 
     // Empties the proposal's item and insert lists with the per-row hints and caret deltas.
@@ -244,5 +249,6 @@ private:
     int mMouseCursorHandlerId = 0;
     bool bInstalled = false;
     bool bUpdateCurrentFileBeforeCompletion = true;
+    std::function<void()> mOnUpdateIndex;
     bool bShowParameterHints = true;
 };

@@ -533,12 +533,33 @@ void TQNDocumentManager::WaitForDiskScriptParses()
     mDiskScriptParse->WaitForPending();
 }
 
+void TQNDocumentManager::EnterTextUnlessHeld(TQNDocument& ADocument)
+{
+    const TQNCodeEditor* editor = ADocument.Editor();
+    const TQNKeyedPath& file = ADocument.IndexFile();
+    const quint64 version = editor->TextVersion();
+    const TQNDocument::TIndexedText& entered = ADocument.IndexedText();
+    // The text has not changed since it entered, and what the index holds under the name is a
+    // parse of that text still (not of the disk's, say, after a reindex or an on-demand load).
+    const TQNParsedFile* held = mProjectIndex->GetParsedFileByKey(file.Key);
+    if (held && entered.Version == version && held->SourceTextLength == entered.Length &&
+        held->SourceTextHash == entered.Hash)
+        return;
+    std::unique_ptr<TQNParsedFile> replaced;
+    mProjectIndex->AddOrUpdateFile(file.Path, file, editor->Text(), &replaced);
+    if (TQNDocumentTextParse* parse = ADocument.TextParse())
+        parse->FreeParse(std::move(replaced));
+    held = mProjectIndex->GetParsedFileByKey(file.Key);
+    ADocument.SetIndexedText(held ? TQNDocument::TIndexedText{version, held->SourceTextLength, held->SourceTextHash}
+                                  : TQNDocument::TIndexedText{});
+}
+
 void TQNDocumentManager::UpdateActiveDocumentInIndex()
 {
-    const TQNDocument* document = ActiveDocument();
+    TQNDocument* document = ActiveDocument();
     if (!mProjectIndex || !document || document->IndexFileName().isEmpty() || !document->Editor())
         return;
-    mProjectIndex->AddOrUpdateFile(document->IndexFile(), document->Editor()->Text());
+    EnterTextUnlessHeld(*document);
 }
 
 void TQNDocumentManager::UpdateAllDocumentsInIndex()
@@ -547,7 +568,7 @@ void TQNDocumentManager::UpdateAllDocumentsInIndex()
         return;
     for (const auto& document : mDocuments) {
         if (document->Editor() && HasScriptExtension(document->IndexFileName()))
-            mProjectIndex->AddOrUpdateFile(document->IndexFile(), document->Editor()->Text());
+            EnterTextUnlessHeld(*document);
     }
 }
 

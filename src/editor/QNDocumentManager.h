@@ -137,9 +137,13 @@ public:
     TQNEditorCodeSearch* CodeSearch() const { return mCodeSearch.get(); }
 
     // --- Index updates --------------------------------------------------------------------
-    // Pushes the active document's text under its index name (no extension check).
+    // Pushes the active document's text under its index name (no extension check), when the
+    // index does not hold it already.
     void UpdateActiveDocumentInIndex();
-    // Pushes every document whose index name ends in ".uc" (any case), in tab order.
+    // Pushes every document whose index name ends in ".uc" (any case), in tab order, so that
+    // a lookup answers from the text of every open editor. Only a text the index does not hold
+    // is parsed: one edited since it last entered, or whose entry was replaced since (an
+    // unchanged document costs a table lookup; typing costs nothing).
     void UpdateAllDocumentsInIndex();
     // Blocks until the disk texts of closed long scripts parsed on workers have entered the
     // index (or were dropped, see CloseDocument).
@@ -235,6 +239,8 @@ private:
     int IndexOfDocument(const TQNDocument* ADocument) const;
     void RemoveDocument(TQNDocument* ADocument);
     bool IsIndexableScript(const TQNDocument* ADocument) const;
+    // The document's text into the index unless the index holds it (UpdateAllDocumentsInIndex).
+    void EnterTextUnlessHeld(TQNDocument& ADocument);
     // The text right after loading into the index (see OpenFileAt).
     void PushLoadedText(TQNDocument& ADocument);
     // At closing: the index forgets what it holds of the document that is not the file's

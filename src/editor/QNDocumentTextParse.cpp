@@ -15,7 +15,7 @@
 namespace {
 
 // Frees a parse and gives its pages back to the system.
-void FreeParse(TQNParsedFile* Parsed)
+void FreeAndReturnMemory(TQNParsedFile* Parsed)
 {
     delete Parsed;
     QNReturnFreeMemory();
@@ -117,6 +117,14 @@ void TQNDocumentTextParse::TakeFinished()
         Deliver(result);
 }
 
+void TQNDocumentTextParse::FreeParse(std::unique_ptr<TQNParsedFile> Parsed)
+{
+    if (!Parsed || Parsed->SourceTextLength < mBackgroundBytes)
+        return;
+    TQNParsedFile* parsed = Parsed.release();
+    RunOnWorker([parsed] { FreeAndReturnMemory(parsed); });
+}
+
 void TQNDocumentTextParse::SetTextBytes(const QByteArray& Utf8)
 {
     mTextBytes = Utf8;
@@ -147,7 +155,7 @@ void TQNDocumentTextParse::ReleaseCurrent()
         return;
     if (IsLong()) {
         TQNParsedFile* parsed = mCurrent.release();
-        RunOnWorker([parsed] { FreeParse(parsed); });
+        RunOnWorker([parsed] { FreeAndReturnMemory(parsed); });
     }
     mCurrent.reset();
 }
@@ -279,7 +287,7 @@ void TQNDocumentTextParse::Deliver(const std::shared_ptr<TResult>& Result)
         ReleaseCurrent();
     if (Result->Parsed) {
         TQNParsedFile* stale = Result->Parsed.release();
-        RunOnWorker([stale] { FreeParse(stale); });
+        RunOnWorker([stale] { FreeAndReturnMemory(stale); });
     } else if (bCurrent) {
         // What was made from the parse here (folding, the method navigator) is in place, and
         // what making it took is free.

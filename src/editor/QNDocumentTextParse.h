@@ -65,6 +65,10 @@ public:
     // the loaded text into the project index without keeping the window waiting.
     void HandOverCurrentText(std::function<void(std::unique_ptr<TQNParsedFile>)> Receiver);
 
+    // Frees a parse, on the worker when it is of a long text (freeing a parse of 20 MB takes a
+    // noticeable while). Any parse may come here: its strings may be shared with any thread.
+    void FreeParse(std::unique_ptr<TQNParsedFile> Parsed);
+
 signals:
     // A parse of the current text came from the worker; Current() holds it during the call.
     void Parsed();

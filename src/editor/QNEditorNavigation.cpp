@@ -202,9 +202,12 @@ void TQNEditorNavigation::UpdateCurrentFileInIndex()
 {
     if (!mIndex || !mEditor || mCurrentFileName.isEmpty())
         return;
-    if (mCurrentFileName.endsWith(QLatin1StringView(".uc"), Qt::CaseInsensitive))
-        mIndex->AddOrUpdateFile(mCurrentFileName, mEditor->Text());
-    else if (QNCppFileExtensionIsSupported(mCurrentFileName) && mIndex->CppProjectIndex())
+    if (mCurrentFileName.endsWith(QLatin1StringView(".uc"), Qt::CaseInsensitive)) {
+        if (mOnUpdateIndex)
+            mOnUpdateIndex();
+        else
+            mIndex->AddOrUpdateFile(mCurrentFileName, mEditor->Text());
+    } else if (QNCppFileExtensionIsSupported(mCurrentFileName) && mIndex->CppProjectIndex())
         mIndex->CppProjectIndex()->AddOrUpdateFile(mCurrentFileName, mEditor->Text());
 }
 

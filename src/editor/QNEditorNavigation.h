@@ -93,8 +93,12 @@ public:
     void SetOnOpenResource(TQNOpenResourceEvent Value) { mOnOpenResource = std::move(Value); }
     void SetOnOpenEventManager(TQNOpenEventManagerEvent Value) { mOnOpenEventManager = std::move(Value); }
 
-    // Pushes the editor text into the index: a .uc file into the script index, a C++ file
-    // into the C++ index; other files are not pushed.
+    // Brings the index up to the script texts of every open editor before a lookup, in place
+    // of pushing only this editor's (its owner knows the other editors).
+    void SetOnUpdateIndex(std::function<void()> Value) { mOnUpdateIndex = std::move(Value); }
+
+    // Pushes the editor text into the index: a .uc file into the script index (through
+    // OnUpdateIndex when set), a C++ file into the C++ index; other files are not pushed.
     void UpdateCurrentFileInIndex();
 
     // The underlined range; line 0 when nothing is underlined.
@@ -159,6 +163,7 @@ private:
     TQNOpenSymbolEvent mOnOpenSymbol;
     TQNOpenResourceEvent mOnOpenResource;
     TQNOpenEventManagerEvent mOnOpenEventManager;
+    std::function<void()> mOnUpdateIndex;
     QMetaObject::Connection mPaintConnection;
     QColor mHoverUnderlineColor;
     TQNButtonReleaseTimer* mNavigateTimer = nullptr;

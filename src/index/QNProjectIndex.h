@@ -182,20 +182,26 @@ public:
     static TPreparedParsedFile PrepareParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile);
     // The same with the parse's name keyed already: File is QNKeyFileName of its SourceFileName.
     static TPreparedParsedFile PrepareParsedFile(std::unique_ptr<TQNParsedFile> ParsedFile, const TQNKeyedPath& File);
-    // AddParsedFile of a prepared parse.
-    void AddParsedFile(TPreparedParsedFile Prepared);
+    // AddParsedFile of a prepared parse. With Replaced, the previous parse of the file is
+    // handed there instead of being freed (freeing a 20 MB script's parse takes a while: the
+    // caller may do it elsewhere).
+    void AddParsedFile(TPreparedParsedFile Prepared, std::unique_ptr<TQNParsedFile>* Replaced = nullptr);
     // Parses the text as that file and stores it. When the index holds a parse of exactly this
     // text under this name (HoldsParseOfText), it is kept: a new parse would be the same.
     void AddOrUpdateFile(const QString& AFileName, const QString& SourceText);
     // The same for a name keyed already (QNKeyFileName); the parse is made under File.Path.
     void AddOrUpdateFile(const TQNKeyedPath& File, const QString& SourceText);
-    // The same with the file's name as given and its keyed form.
-    void AddOrUpdateFile(const QString& AFileName, const TQNKeyedPath& File, const QString& SourceText);
+    // The same with the file's name as given and its keyed form; a parse it replaces goes to
+    // *Replaced when given (AddParsedFile).
+    void AddOrUpdateFile(const QString& AFileName, const TQNKeyedPath& File, const QString& SourceText,
+                         std::unique_ptr<TQNParsedFile>* Replaced = nullptr);
     // As AddOrUpdateFile with the parse made already (TQNParser::ParseText of a text under
     // the file's name), for a caller that parsed the text elsewhere.
     void AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile);
     // The same with the parse's name keyed already: File is QNKeyFileName of its SourceFileName.
-    void AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile, const TQNKeyedPath& File);
+    // A parse it replaces goes to *Replaced when given (AddParsedFile).
+    void AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile, const TQNKeyedPath& File,
+                       std::unique_ptr<TQNParsedFile>* Replaced = nullptr);
     // True when the index holds a parse of exactly this text made under this name (same
     // name, length and hash), so AddOrUpdateFile would change nothing.
     bool HoldsParseOfText(const QString& AFileName, const QString& SourceText) const;

@@ -64,7 +64,7 @@ TQNProjectIndex::TPreparedParsedFile TQNProjectIndex::PrepareParsedFile(std::uni
     return prepared;
 }
 
-void TQNProjectIndex::AddParsedFile(TPreparedParsedFile Prepared)
+void TQNProjectIndex::AddParsedFile(TPreparedParsedFile Prepared, std::unique_ptr<TQNParsedFile>* Replaced)
 {
     if (!Prepared.ParsedFile)
         return;
@@ -76,6 +76,8 @@ void TQNProjectIndex::AddParsedFile(TPreparedParsedFile Prepared)
     const auto [slot, bNew] = mFiles.try_emplace(key);
     if (!bNew)
         RemoveClassMappingsForFileKey(key);
+    if (Replaced)
+        *Replaced = std::move(slot->second);
     slot->second = std::move(Prepared.ParsedFile); // frees the previous parse, whose names are unmapped above
     mFilesToName.insert(slot->second.get());
     AddClassMappingsForFile(Prepared, slot->second.get());
@@ -93,7 +95,8 @@ void TQNProjectIndex::AddOrUpdateFile(const TQNKeyedPath& File, const QString& S
     AddOrUpdateFile(File.Path, File, SourceText);
 }
 
-void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const TQNKeyedPath& File, const QString& SourceText)
+void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const TQNKeyedPath& File, const QString& SourceText,
+                                      std::unique_ptr<TQNParsedFile>* Replaced)
 {
     // Every code-insight request pushes its document first: an unchanged text (a 20 MB one
     // takes seconds to parse) costs a hash.
@@ -103,7 +106,7 @@ void TQNProjectIndex::AddOrUpdateFile(const QString& AFileName, const TQNKeyedPa
         return;
     }
     TQNParser parser;
-    AddParsedText(parser.ParseText(AFileName, SourceText), File);
+    AddParsedText(parser.ParseText(AFileName, SourceText), File, Replaced);
 }
 
 void TQNProjectIndex::AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile)
@@ -114,12 +117,13 @@ void TQNProjectIndex::AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile)
     AddParsedText(std::move(ParsedFile), file);
 }
 
-void TQNProjectIndex::AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile, const TQNKeyedPath& File)
+void TQNProjectIndex::AddParsedText(std::unique_ptr<TQNParsedFile> ParsedFile, const TQNKeyedPath& File,
+                                    std::unique_ptr<TQNParsedFile>* Replaced)
 {
     if (!ParsedFile)
         return;
     const bool bFolderPart = HasFolderPart(ParsedFile->SourceFileName);
-    AddParsedFile(PrepareParsedFile(std::move(ParsedFile), File));
+    AddParsedFile(PrepareParsedFile(std::move(ParsedFile), File), Replaced);
     // Texts the program pushes are those of the files it opens and saves; the background
     // indexer hands its parses straight to AddParsedFile, from files listed before.
     if (bFolderPart)

@@ -260,6 +260,42 @@ TEST_F(DocumentManager, ClosingActivatesTheNeighbour)
     EXPECT_EQ(mManager.DocumentAt(0)->IndexFileName(), QStringLiteral("__untitled_5.uc"));
 }
 
+// Before a lookup every open script's text enters the index, but only what the index lacks is
+// parsed: an edited text, or one whose entry something else replaced (the disk's text, loaded on
+// demand); an unchanged one keeps its entry.
+TEST_F(DocumentManager, UpdatingAllDocumentsEntersEveryTextTheIndexLacks)
+{
+    const QString alphaPath = WriteScript(QStringLiteral("Alpha.uc"));
+    const QString betaPath = WriteScript(QStringLiteral("Beta.uc"));
+    TQNDocument* alpha = mManager.OpenFileAt(QNKeyPath(alphaPath));
+    TQNDocument* beta = mManager.OpenFileAt(QNKeyPath(betaPath));
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(beta, nullptr);
+    const auto holdsEditorText = [&](const TQNDocument* Document) {
+        return mIndex.HoldsParseOfText(Document->IndexFileName(), Document->Editor()->Text());
+    };
+
+    Type(alpha, QStringLiteral("// unsaved\r\n"));
+    ASSERT_FALSE(holdsEditorText(alpha));
+    mManager.UpdateAllDocumentsInIndex();
+    EXPECT_TRUE(holdsEditorText(alpha)) << "an inactive document's edit";
+    const TQNParsedFile* alphaEntry = mIndex.GetParsedFile(alphaPath);
+    const TQNParsedFile* betaEntry = mIndex.GetParsedFile(betaPath);
+    mManager.UpdateAllDocumentsInIndex();
+    EXPECT_EQ(mIndex.GetParsedFile(alphaPath), alphaEntry) << "unchanged since";
+    EXPECT_EQ(mIndex.GetParsedFile(betaPath), betaEntry);
+
+    ASSERT_TRUE(mIndex.AddOrUpdateFileFromDisk(alphaPath));
+    ASSERT_FALSE(holdsEditorText(alpha));
+    mManager.UpdateAllDocumentsInIndex();
+    EXPECT_TRUE(holdsEditorText(alpha)) << "the disk's text took the entry's place";
+
+    Type(alpha, QStringLiteral("x"));
+    alpha->Editor()->undo();
+    mManager.UpdateAllDocumentsInIndex();
+    EXPECT_TRUE(holdsEditorText(alpha)) << "an edit and its undo";
+}
+
 TEST_F(DocumentManager, SaveAsIndexesTheNewNameAndTheOldFilesDiskText)
 {
     const QString oldPath = WriteScript(QStringLiteral("OldName.uc"));
