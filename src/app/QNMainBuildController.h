@@ -247,4 +247,5 @@ private:
     std::vector<TQNDeletedPackage> mPackagesDeletedForBuild; // until the build's run is over
     bool bBuildStartFailed = false;                          // the runner reported a start failure
     bool bShuttingDown = false;                              // the window is being taken apart
+    bool bStoppingByUser = false;                            // Stop Build is ending the run
 };

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -582,8 +583,11 @@ void TQNMainBuildController::StopCurrentPackageBuild()
     TfraBuildOutput* output = Output();
     if (output)
         output->AppendLine(QStringLiteral("> Stop requested."));
-    if (mUccCompiler)
+    if (mUccCompiler) {
+        // The run's exit event comes while it stops.
+        const QScopedValueRollback<bool> stopping(bStoppingByUser, true);
         mUccCompiler->Stop();
+    }
     if (output)
         output->SetRunning(false);
 }
@@ -609,9 +613,14 @@ void TQNMainBuildController::HandleUccExit(std::uint32_t AExitCode)
     const std::vector<TQNDeletedPackage> deleted = std::exchange(mPackagesDeletedForBuild, {});
     const bool bStartFailed = std::exchange(bBuildStartFailed, false);
     output->AppendLine(QString());
-    // A start failure has no exit code of its own to show.
-    output->AppendLine(bStartFailed ? NotStartedLine()
-                                    : QStringLiteral("> ucc.exe exited with code ") + QString::number(AExitCode));
+    // A start failure has no exit code of its own to show, nor has a run the user stopped: the
+    // code of a killed process says nothing.
+    if (bStartFailed)
+        output->AppendLine(NotStartedLine());
+    else if (bStoppingByUser)
+        output->AppendLine(QStringLiteral("> Compiler stopped by the user."));
+    else
+        output->AppendLine(QStringLiteral("> ucc.exe exited with code ") + QString::number(AExitCode));
     output->AppendUccDiagnosticsSummary();
     output->SetRunning(false);
     if (!bStartFailed && !bShuttingDown)

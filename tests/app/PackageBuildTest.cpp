@@ -31,6 +31,7 @@
 #include <QTreeView>
 
 #include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -261,7 +262,7 @@ TEST_F(TPackageBuild, ASecondBuildWhileRunningIsRefused)
     // The summary repeats what looked like a diagnostic during the run: the warning too.
     const QStringList tail = Log().mid(before.size());
     EXPECT_EQ(tail, (QStringList{QStringLiteral("> Stop requested."), QString(),
-                                 QStringLiteral("> ucc.exe exited with code 4294967295"), QString(),
+                                 QStringLiteral("> Compiler stopped by the user."), QString(),
                                  QStringLiteral("Warning: ucc.exe is already running."), QString()}));
     Build().StopCurrentPackageBuild();
     EXPECT_EQ(Log().mid(Log().size() - 2), (QStringList{QStringLiteral("> Stop requested."), QString()}))
@@ -464,7 +465,7 @@ TEST_F(TPackageBuild, APackageTheRunLeftDeletedIsNamedWithItsBackup)
         {"a stopped run",
          QStringLiteral("echo begin\nsleep 30"),
          true,
-         QStringLiteral("> ucc.exe exited with code 4294967295"),
+         QStringLiteral("> Compiler stopped by the user."),
          {leftDeleted(QStringLiteral("Core")), leftDeleted(QStringLiteral("MyMod"))}},
         {"a run that writes both again",
          QStringLiteral("printf 'core again' > Core.u\nprintf 'mymod again' > MyMod.u\n"
@@ -638,6 +639,47 @@ TEST_F(TPackageBuild, AnotherGamesScriptRefreshesTheListInsteadOfBuilding)
     EXPECT_EQ(Build().UccPackageListRootDirectoryName(), other.Root()) << "the list now shows the other game";
     EXPECT_EQ(Build().CollectCheckedUccPackages(), QStringList{QStringLiteral("MyMod")})
         << "marks of names the new list holds stay; the user checks and builds again";
+}
+
+// Mended: a build the user stopped ended with "exited with code 4294967295", the kill's code.
+TEST_F(TPackageBuild, AStoppedBuildSaysTheUserStoppedIt)
+{
+    const QString stopped = QStringLiteral("> Compiler stopped by the user.");
+    const struct {
+        const char* Case;
+        QString Ucc;
+        std::function<void()> Stop; // empty: the run ends without the user
+        QStringList End;            // the log from the compiler's first line on
+    } cases[] = {
+        {"the panel's Stop button",
+         QStringLiteral("echo begin\nsleep 30"),
+         [this] { Build().BuildOutputFrame()->StopButton()->click(); },
+         {QStringLiteral("begin"), QStringLiteral("> Stop requested."), QString(), stopped, QString()}},
+        {"Stop Build (Ctrl+Break)",
+         QStringLiteral("echo begin\nsleep 30"),
+         [this] { Bench().Stop->trigger(); },
+         {QStringLiteral("begin"), QStringLiteral("> Stop requested."), QString(), stopped, QString()}},
+        // After the stops, so that a stop is seen not to outlast its run.
+        {"a compiler killed by another",
+         QStringLiteral("echo begin\nkill -9 $$"),
+         {},
+         {QStringLiteral("begin"), QString(), QStringLiteral("> ucc.exe exited with code 4294967295"), QString()}},
+    };
+    Check(QStringLiteral("Missing"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Game.WriteUcc(c.Ucc);
+        Build().RunCheckedPackagesBuild(true);
+        ASSERT_TRUE(FakeUcc::WaitUntil([this] { return Log().contains(QStringLiteral("begin")); }));
+        if (c.Stop)
+            c.Stop();
+        ASSERT_TRUE(WaitForExit());
+        const QStringList log = Log();
+        EXPECT_EQ(log.mid(log.indexOf(QStringLiteral("begin"))), c.End);
+        if (c.Stop) {
+            EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("4294967295")));
+        }
+    }
 }
 
 // Mended: a priority the system refused at the start was still logged as in force.
