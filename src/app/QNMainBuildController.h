@@ -188,6 +188,13 @@ private:
     // The context of a build (bNeedCompiler: with ucc.exe) or restore: false, told in the log,
     // when there is none or the list was for another game (then refreshed).
     bool TryGetCommandProjectContext(TQNUccProjectContext& Context, bool bNeedCompiler);
+    // The file a compiler message names, as the compiler under wine meant it: as it is; an
+    // absolute name, or one on drive Z: without a link in the prefix, from the file system's
+    // root; another drive through the prefix's link to it, else its <Package>\Classes\<File>
+    // end under the game root of the last build; a relative name from the folder the compiler
+    // last ran in. Every part of the name is matched without regard to case. Empty when
+    // nothing matches.
+    QString FindCompilerSourceFile(const QString& AName) const;
     // Offers every modified document for saving; each one left unsaved is named in the log.
     void SaveModifiedDocumentsForBuild();
     void tvUccPackagesChecked(int Row);
@@ -240,6 +247,7 @@ private:
     TQNUccPackageListModel* mUccPackageItems = nullptr; // child of the package list
     std::unique_ptr<TQNUccCompiler> mUccCompiler;
     QString mLastUccWorkingDirectoryName; // where ucc.exe was last started
+    QString mLastUccRootDirectoryName;    // the game root of that build
     bool bUpdatingUccPackages = false;    // the list is being refilled: check marks are not the user's
     TQNCodeSearchCloseButton* mBottomOutputCloseButton = nullptr; // child of the bottom panel
     QStringList mPendingBuildOutputLines;                         // until the Build Output panel exists
@@ -247,4 +255,5 @@ private:
     std::vector<TQNDeletedPackage> mPackagesDeletedForBuild; // until the build's run is over
     bool bBuildStartFailed = false;                          // the runner reported a start failure
     bool bShuttingDown = false;                              // the window is being taken apart
+    bool bStoppingByUser = false;                            // Stop Build is ending the run
 };

@@ -14,6 +14,7 @@
 #include "QNDocumentManager.h"
 #include "QNUccCompiler.h"
 #include "QNUccPackageList.h"
+#include "QNWineDrive.h"
 #include "QNClassicListStyle.h"
 #include "uFraBuildOutput.h"
 
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -77,6 +79,20 @@ TQNUccBuildContext MakeBuildContext(const TQNUccProjectContext& Project, const Q
 QString NotStartedLine()
 {
     return QStringLiteral("> ucc.exe did not run: the compiler could not be started.");
+}
+
+// The <Package>/Classes/<File> end of a script's Windows name; empty when the name does not
+// end so.
+QString ScriptPathInPackage(const QString& AName)
+{
+    const QStringList parts = QString(AName).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    if (parts.size() < 3)
+        return {};
+    const QStringList tail = parts.mid(parts.size() - 3);
+    if (!QNIsPlainPackageName(tail.at(0)) || tail.at(1).compare(QStringLiteral("Classes"), Qt::CaseInsensitive) != 0 ||
+        !QNIsPlainPackageName(tail.at(2)))
+        return {};
+    return tail.join(QLatin1Char('/'));
 }
 
 std::unique_ptr<TQNUccPackageListItem> MakeErrorRow(const QString& Name, const QString& Message)
@@ -545,6 +561,7 @@ void TQNMainBuildController::RunCheckedPackagesBuild(bool bShowOutputPage)
     RefreshUccPackageList();
 
     mLastUccWorkingDirectoryName = project.SystemDirectoryName;
+    mLastUccRootDirectoryName = project.RootDirectoryName;
     output->AppendLine(QStringLiteral("> Working dir: ") + project.SystemDirectoryName);
     if (!runner->Launcher().isEmpty())
         output->AppendLine(QStringLiteral("> Launcher: ") + runner->Launcher());
@@ -582,8 +599,11 @@ void TQNMainBuildController::StopCurrentPackageBuild()
     TfraBuildOutput* output = Output();
     if (output)
         output->AppendLine(QStringLiteral("> Stop requested."));
-    if (mUccCompiler)
+    if (mUccCompiler) {
+        // The run's exit event comes while it stops.
+        const QScopedValueRollback<bool> stopping(bStoppingByUser, true);
         mUccCompiler->Stop();
+    }
     if (output)
         output->SetRunning(false);
 }
@@ -609,9 +629,14 @@ void TQNMainBuildController::HandleUccExit(std::uint32_t AExitCode)
     const std::vector<TQNDeletedPackage> deleted = std::exchange(mPackagesDeletedForBuild, {});
     const bool bStartFailed = std::exchange(bBuildStartFailed, false);
     output->AppendLine(QString());
-    // A start failure has no exit code of its own to show.
-    output->AppendLine(bStartFailed ? NotStartedLine()
-                                    : QStringLiteral("> ucc.exe exited with code ") + QString::number(AExitCode));
+    // A start failure has no exit code of its own to show, nor has a run the user stopped: the
+    // code of a killed process says nothing.
+    if (bStartFailed)
+        output->AppendLine(NotStartedLine());
+    else if (bStoppingByUser)
+        output->AppendLine(QStringLiteral("> Compiler stopped by the user."));
+    else
+        output->AppendLine(QStringLiteral("> ucc.exe exited with code ") + QString::number(AExitCode));
     output->AppendUccDiagnosticsSummary();
     output->SetRunning(false);
     if (!bStartFailed && !bShuttingDown)
@@ -688,24 +713,41 @@ void TQNMainBuildController::HandleBuildOutputOpenLocation(const QString& AFileN
     const QString name = AFileName.trimmed();
     if (name.isEmpty())
         return;
-    // The compiler runs under Windows rules: backslashes, any case, names relative to the
-    // folder it was started in, and under wine the drive Z: for the file system's root.
-    const bool bHasDrive = name.size() >= 2 && name.at(1) == QLatin1Char(':');
-    QString file = name;
-    if (!FileExists(file) && QDir::isAbsolutePath(name))
-        file = ResolvePathCaseInsensitive(QStringLiteral("/"), name);
-    else if (!FileExists(file) && bHasDrive && name.at(0).toLower() == QLatin1Char('z'))
-        file = ResolvePathCaseInsensitive(QStringLiteral("/"), name.mid(2));
-    if (!FileExists(file) && !bHasDrive && !name.startsWith(QStringLiteral("\\\\")) && !QDir::isAbsolutePath(name) &&
-        !mLastUccWorkingDirectoryName.isEmpty())
-        file = ResolvePathCaseInsensitive(mLastUccWorkingDirectoryName, name);
-    if (!FileExists(file)) {
+    const QString file = FindCompilerSourceFile(name);
+    if (file.isEmpty()) {
         if (Output())
             Output()->AppendLine(QStringLiteral("Warning: source file was not found: ") + AFileName);
         return;
     }
     if (mProject)
         mProject->OpenScriptFile(QNKeyPath(file), {.Line = std::max(1, ALine), .Column = std::max(1, AColumn)});
+}
+
+QString TQNMainBuildController::FindCompilerSourceFile(const QString& AName) const
+{
+    // The compiler runs under Windows rules: backslashes, any case, names relative to the
+    // folder it was started in, and under wine drive letters that the prefix links to folders.
+    if (FileExists(AName))
+        return AName;
+    QString file;
+    if (QDir::isAbsolutePath(AName)) {
+        file = ResolvePathCaseInsensitive(QStringLiteral("/"), AName);
+    } else if (QNHasDriveLetter(AName)) {
+        const QString prefix = QNWinePrefix(mUccCompiler ? mUccCompiler->Environment() : QProcessEnvironment());
+        file = QNResolveWineDrivePath(prefix, AName);
+        // Every prefix wine makes links Z: to the file system's root: so it stays for a prefix
+        // that cannot be found.
+        if (!FileExists(file) && AName.at(0).toLower() == QLatin1Char('z'))
+            file = ResolvePathCaseInsensitive(QStringLiteral("/"), AName.mid(2));
+        // A drive this program cannot see into (another prefix, another machine): the game's
+        // scripts are where the build found them.
+        const QString tail = ScriptPathInPackage(AName);
+        if (!FileExists(file) && !tail.isEmpty() && !mLastUccRootDirectoryName.isEmpty())
+            file = ResolvePathCaseInsensitive(mLastUccRootDirectoryName, tail);
+    } else if (!AName.startsWith(QStringLiteral("\\\\")) && !mLastUccWorkingDirectoryName.isEmpty()) {
+        file = ResolvePathCaseInsensitive(mLastUccWorkingDirectoryName, AName);
+    }
+    return FileExists(file) ? file : QString();
 }
 
 void TQNMainBuildController::ConfigureBuildActions()

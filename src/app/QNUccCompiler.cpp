@@ -95,6 +95,7 @@ bool TQNUccCompiler::Start(const QString& AExecutableFileName, const QStringList
 
     auto* process = new QProcess(this);
     process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setProcessEnvironment(mEnvironment);
     if (!AWorkingDirectoryName.isEmpty())
         process->setWorkingDirectory(AWorkingDirectoryName);
     // Its own process group, so that Stop ends what the launcher started too.

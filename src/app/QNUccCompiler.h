@@ -18,6 +18,7 @@
 #include "QNProcessPriority.h"
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,10 @@ public:
     // Command and arguments put before the compiler's path; empty starts the compiler itself.
     void SetLauncher(const QString& ACommandLine) { mLauncher = ACommandLine.trimmed(); }
     const QString& Launcher() const { return mLauncher; }
+    // The environment the launcher and the compiler run in (wine finds its prefix there): the
+    // program's own as it was when the runner was made, unless set. Taken by the next Start.
+    void SetEnvironment(const QProcessEnvironment& AValue) { mEnvironment = AValue; }
+    const QProcessEnvironment& Environment() const { return mEnvironment; }
 
     // Whether Start could start the compiler now: it exists, and the launcher (when set) is an
     // executable file, found along PATH when named without a folder; without a launcher the
@@ -101,6 +106,7 @@ private:
 
     QProcess* mProcess = nullptr; // current or last run; owned
     QString mLauncher = DefaultLauncher();
+    QProcessEnvironment mEnvironment = QProcessEnvironment::systemEnvironment();
     TQNUccProcessPriority mPriority = uppNormal;
     bool bRunning = false;
     bool bStarting = false;      // inside Start: Qt's start failures wait for the event loop

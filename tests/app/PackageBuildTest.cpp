@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +34,7 @@
 #include <QTreeView>
 
 #include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -261,7 +265,7 @@ TEST_F(TPackageBuild, ASecondBuildWhileRunningIsRefused)
     // The summary repeats what looked like a diagnostic during the run: the warning too.
     const QStringList tail = Log().mid(before.size());
     EXPECT_EQ(tail, (QStringList{QStringLiteral("> Stop requested."), QString(),
-                                 QStringLiteral("> ucc.exe exited with code 4294967295"), QString(),
+                                 QStringLiteral("> Compiler stopped by the user."), QString(),
                                  QStringLiteral("Warning: ucc.exe is already running."), QString()}));
     Build().StopCurrentPackageBuild();
     EXPECT_EQ(Log().mid(Log().size() - 2), (QStringList{QStringLiteral("> Stop requested."), QString()}))
@@ -464,7 +468,7 @@ TEST_F(TPackageBuild, APackageTheRunLeftDeletedIsNamedWithItsBackup)
         {"a stopped run",
          QStringLiteral("echo begin\nsleep 30"),
          true,
-         QStringLiteral("> ucc.exe exited with code 4294967295"),
+         QStringLiteral("> Compiler stopped by the user."),
          {leftDeleted(QStringLiteral("Core")), leftDeleted(QStringLiteral("MyMod"))}},
         {"a run that writes both again",
          QStringLiteral("printf 'core again' > Core.u\nprintf 'mymod again' > MyMod.u\n"
@@ -638,6 +642,131 @@ TEST_F(TPackageBuild, AnotherGamesScriptRefreshesTheListInsteadOfBuilding)
     EXPECT_EQ(Build().UccPackageListRootDirectoryName(), other.Root()) << "the list now shows the other game";
     EXPECT_EQ(Build().CollectCheckedUccPackages(), QStringList{QStringLiteral("MyMod")})
         << "marks of names the new list holds stay; the user checks and builds again";
+}
+
+// Mended: a build the user stopped ended with "exited with code 4294967295", the kill's code.
+TEST_F(TPackageBuild, AStoppedBuildSaysTheUserStoppedIt)
+{
+    const QString stopped = QStringLiteral("> Compiler stopped by the user.");
+    const struct {
+        const char* Case;
+        QString Ucc;
+        std::function<void()> Stop; // empty: the run ends without the user
+        QStringList End;            // the log from the compiler's first line on
+    } cases[] = {
+        {"the panel's Stop button",
+         QStringLiteral("echo begin\nsleep 30"),
+         [this] { Build().BuildOutputFrame()->StopButton()->click(); },
+         {QStringLiteral("begin"), QStringLiteral("> Stop requested."), QString(), stopped, QString()}},
+        {"Stop Build (Ctrl+Break)",
+         QStringLiteral("echo begin\nsleep 30"),
+         [this] { Bench().Stop->trigger(); },
+         {QStringLiteral("begin"), QStringLiteral("> Stop requested."), QString(), stopped, QString()}},
+        // After the stops, so that a stop is seen not to outlast its run.
+        {"a compiler killed by another",
+         QStringLiteral("echo begin\nkill -9 $$"),
+         {},
+         {QStringLiteral("begin"), QString(), QStringLiteral("> ucc.exe exited with code 4294967295"), QString()}},
+    };
+    Check(QStringLiteral("Missing"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Game.WriteUcc(c.Ucc);
+        Build().RunCheckedPackagesBuild(true);
+        ASSERT_TRUE(FakeUcc::WaitUntil([this] { return Log().contains(QStringLiteral("begin")); }));
+        if (c.Stop)
+            c.Stop();
+        ASSERT_TRUE(WaitForExit());
+        const QStringList log = Log();
+        EXPECT_EQ(log.mid(log.indexOf(QStringLiteral("begin"))), c.End);
+        if (c.Stop) {
+            EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("4294967295")));
+        }
+    }
+}
+
+// Mended: under wine a compiler line naming a drive other than Z: (a game inside the prefix,
+// C:\Games\...) said "source file was not found".
+TEST_F(TPackageBuild, CompilerLinesOnWineDrivesOpenTheirScripts)
+{
+    // A script that only a drive link leads to: its Package\Classes\File end is not under the game.
+    ASSERT_TRUE(Game.Write(QStringLiteral("Other/OtherPkg/Classes/Other.uc"), "class Other extends Object;\r\n"));
+    const QString other = QFileInfo(Game.Path(QStringLiteral("Other/OtherPkg/Classes/Other.uc"))).canonicalFilePath();
+    // Two prefixes: WINEPREFIX's, whose D: is the game folder, and ~/.wine, whose c: links to
+    // ../drive_c as wine writes it, here the game folder.
+    const QString prefix = Game.Path(QStringLiteral("prefix"));
+    const QString home = Game.Path(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/dosdevices")));
+    ASSERT_TRUE(QFile::link(Game.Root(), prefix + QStringLiteral("/dosdevices/d:")));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.wine/dosdevices")));
+    ASSERT_TRUE(QFile::link(Game.Root(), home + QStringLiteral("/.wine/drive_c")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), home + QStringLiteral("/.wine/dosdevices/c:")));
+    const auto environment = [](const QString& WinePrefix, const QString& Home) {
+        QProcessEnvironment values = QProcessEnvironment::systemEnvironment();
+        values.remove(QStringLiteral("WINEPREFIX"));
+        values.remove(QStringLiteral("HOME"));
+        if (!WinePrefix.isEmpty())
+            values.insert(QStringLiteral("WINEPREFIX"), WinePrefix);
+        if (!Home.isEmpty())
+            values.insert(QStringLiteral("HOME"), Home);
+        return values;
+    };
+    const struct {
+        const char* Case;
+        QProcessEnvironment Environment;
+        QString File; // as the compiler names it
+        int Line;
+        QString Opened; // empty: not found
+    } cases[] = {
+        {"WINEPREFIX's link for D:", environment(prefix, home),
+         QStringLiteral("D:\\Other\\OtherPkg\\Classes\\Other.uc"), 5, other},
+        {"without WINEPREFIX, ~/.wine's c:, any case", environment({}, home),
+         QStringLiteral("c:\\other\\OTHERPKG\\classes\\other.UC"), 6, other},
+        {"WINEPREFIX, not ~/.wine, has the drives",
+         environment(prefix, home),
+         QStringLiteral("C:\\Other\\OtherPkg\\Classes\\Other.uc"),
+         7,
+         {}},
+        {"no link: the Package\\Classes\\File end under the game", environment(prefix, home),
+         QStringLiteral("E:\\Games\\DeusEx\\mymod\\Classes\\MyClass.uc"), 12, ErrorScript()},
+        {"no prefix at all: the end under the game", environment({}, {}),
+         QStringLiteral("C:\\Games\\DeusEx\\MyMod\\Classes\\MyClass.uc"), 13, ErrorScript()},
+        {"nothing matches",
+         environment(prefix, home),
+         QStringLiteral("E:\\Games\\DeusEx\\MyMod\\Classes\\Gone.uc"),
+         9,
+         {}},
+        {"Z: without a link is the root", environment(prefix, home),
+         QStringLiteral("Z:") + QString(Game.Root()).replace(QLatin1Char('/'), QLatin1Char('\\')) +
+             QStringLiteral("\\Other\\OtherPkg\\Classes\\Other.uc"),
+         8, other},
+    };
+    QString ucc;
+    for (const auto& c : cases)
+        ucc += QStringLiteral("printf '%s(%d) : Error, Unknown\\r\\n' '%1' %2\n").arg(c.File).arg(c.Line);
+    Game.WriteUcc(ucc);
+    Check(QStringLiteral("Missing"));
+    Build().RunCheckedPackagesBuild(true);
+    ASSERT_TRUE(WaitForExit());
+
+    TQNCodeEditor& output = *Build().BuildOutputFrame()->Editor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Build().UccCompiler()->SetEnvironment(c.Environment);
+        const qsizetype row = Log().indexOf(QStringLiteral("%1(%2) : Error, Unknown").arg(c.File).arg(c.Line));
+        ASSERT_GE(row, 0);
+        output.SetCaretXY({1, static_cast<int>(row) + 1});
+        Bench().Log.Take();
+        Build().BuildOutputFrame()->synOutputDblClick();
+        if (c.Opened.isEmpty()) {
+            EXPECT_EQ(Bench().Log.Take(), QStringList());
+            EXPECT_EQ(Log().mid(Log().size() - 2),
+                      (QStringList{QStringLiteral("Warning: source file was not found: ") + c.File, QString()}));
+        } else {
+            EXPECT_EQ(Bench().Log.Take(),
+                      QStringList{QStringLiteral("OpenScriptFile(%1,%2,1,1)").arg(c.Opened).arg(c.Line)});
+        }
+    }
 }
 
 // Mended: a priority the system refused at the start was still logged as in force.

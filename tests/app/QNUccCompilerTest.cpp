@@ -65,6 +65,18 @@ TEST_F(TRunnerFixture, OutputOfBothStreamsThenTheExitCode)
         << "stdout and stderr share one channel, in the order written; bytes are Windows-1252";
 }
 
+// Wine finds its drives through the prefix of the environment it runs in: the one the
+// program reads them from.
+TEST_F(TRunnerFixture, TheCompilerRunsInTheRunnersEnvironment)
+{
+    QProcessEnvironment environment = Runner.Environment();
+    environment.insert(QStringLiteral("WINEPREFIX"), QStringLiteral("/games/prefix"));
+    Runner.SetEnvironment(environment);
+    ASSERT_TRUE(Runner.Start(Ucc(QStringLiteral("echo \"prefix: $WINEPREFIX\"")), {}, {}));
+    ASSERT_TRUE(FakeUcc::WaitUntil([&] { return Exited(); }));
+    EXPECT_EQ(Output, QStringLiteral("prefix: /games/prefix\n"));
+}
+
 TEST_F(TRunnerFixture, StartWhileRunningIsRefusedSilently)
 {
     const QString ucc = Ucc(QStringLiteral("sleep 0.3"));
