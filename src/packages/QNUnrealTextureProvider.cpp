@@ -122,6 +122,18 @@ bool TQNUnrealTextureProvider::TryFindPackageFile(const QString& APackageName, Q
     return false;
 }
 
+bool TQNUnrealTextureProvider::TryFindReferencePackageFile(const QString& APackageName, const QString& APackageFileName,
+                                                           QString& PackageFileName) const
+{
+    // A package is named by its file: the name without folder and extension.
+    if (!APackageFileName.isEmpty() &&
+        QFileInfo(APackageFileName).completeBaseName().compare(APackageName, Qt::CaseInsensitive) == 0) {
+        PackageFileName = APackageFileName;
+        return true;
+    }
+    return TryFindPackageFile(APackageName, PackageFileName);
+}
+
 bool TQNUnrealTextureProvider::TryGetPackageReader(const QString& APackageFileName,
                                                    TQNUnrealPackageReader*& PackageReader, QString& ErrorText)
 {
@@ -156,12 +168,17 @@ QString TQNUnrealTextureProvider::NormalizeKey(const QString& AText)
     return key;
 }
 
-QString TQNUnrealTextureProvider::BuildTextureCacheKey(const QString& ATextureReference, bool bMaskedVariant)
+QString TQNUnrealTextureProvider::BuildTextureCacheKey(const QString& ATextureReference, bool bMaskedVariant,
+                                                       const QString& APackageFileName)
 {
-    const QString key = NormalizeKey(ATextureReference);
+    QString key = NormalizeKey(ATextureReference);
     if (key.isEmpty())
         return key;
-    return key + (bMaskedVariant ? QLatin1String("|masked") : QLatin1String("|normal"));
+    key += bMaskedVariant ? QLatin1String("|masked") : QLatin1String("|normal");
+    // Another file may hold another texture of the same name.
+    if (!APackageFileName.isEmpty())
+        key += u'|' + APackageFileName;
+    return key;
 }
 
 bool TQNUnrealTextureProvider::TryParseObjectReference(const QString& AObjectReference, QString& PackageName,
@@ -196,7 +213,8 @@ bool TQNUnrealTextureProvider::TryParseObjectReference(const QString& AObjectRef
 }
 
 bool TQNUnrealTextureProvider::TryLoadByReference(const QString& AReference, const QString& AKind,
-                                                  const TLoader& Loader, QString& ErrorText)
+                                                  const TLoader& Loader, QString& ErrorText,
+                                                  const QString& APackageFileName)
 {
     ErrorText.clear();
     QString packageName;
@@ -208,7 +226,7 @@ bool TQNUnrealTextureProvider::TryLoadByReference(const QString& AReference, con
     TQNUnrealPackageReader* reader = nullptr;
     QString fileName;
     if (!packageName.isEmpty()) {
-        if (!TryFindPackageFile(packageName, fileName)) {
+        if (!TryFindReferencePackageFile(packageName, APackageFileName, fileName)) {
             ErrorText = QStringLiteral("Unreal package \"%1\" was not found.").arg(QNMessageName(packageName));
             return false;
         }
@@ -232,7 +250,8 @@ bool TQNUnrealTextureProvider::TryLoadByReference(const QString& AReference, con
 }
 
 bool TQNUnrealTextureProvider::TryGetTextureClassNameReference(const QString& ATextureReference,
-                                                               QString& TextureClassName, QString& ErrorText)
+                                                               QString& TextureClassName, QString& ErrorText,
+                                                               const QString& APackageFileName)
 {
     TextureClassName.clear();
     return TryLoadByReference(
@@ -240,12 +259,12 @@ bool TQNUnrealTextureProvider::TryGetTextureClassNameReference(const QString& AT
         [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& Error) {
             return Reader.TryGetTextureClassName(AObjectPath, TextureClassName, Error);
         },
-        ErrorText);
+        ErrorText, APackageFileName);
 }
 
 bool TQNUnrealTextureProvider::TryLoadTextureSourceReference(const QString& ATextureReference,
                                                              std::unique_ptr<TQNUnrealTextureSourceData>& SourceData,
-                                                             QString& ErrorText)
+                                                             QString& ErrorText, const QString& APackageFileName)
 {
     SourceData.reset();
     return TryLoadByReference(
@@ -253,7 +272,7 @@ bool TQNUnrealTextureProvider::TryLoadTextureSourceReference(const QString& ATex
         [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& Error) {
             return Reader.TryLoadTextureSource(AObjectPath, SourceData, Error);
         },
-        ErrorText);
+        ErrorText, APackageFileName);
 }
 
 QString TQNUnrealTextureProvider::ReportDiagnostic(const QString& AResourceType, const QString& AReference,
@@ -283,16 +302,17 @@ bool TQNUnrealTextureProvider::TryGetTextureVariant(const QString& ATextureRefer
 }
 
 bool TQNUnrealTextureProvider::LoadTextureItem(const QString& ATextureReference, bool bMaskedVariant,
-                                               TQNTextureCacheItem& Item, QString& ErrorText)
+                                               const QString& APackageFileName, TQNTextureCacheItem& Item,
+                                               QString& ErrorText)
 {
     const bool bLoaded = TryLoadByReference(
         ATextureReference, kTextureKind,
         [&](TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& LoadError) {
             return Reader.TryLoadTexture(AObjectPath, bMaskedVariant, Item.Image, LoadError);
         },
-        ErrorText);
+        ErrorText, APackageFileName);
     if (!bLoaded || !Item.Image) {
-        if (const QString missing = MissingSourcePackageText(ATextureReference); !missing.isEmpty())
+        if (const QString missing = MissingSourcePackageText(ATextureReference, APackageFileName); !missing.isEmpty())
             ErrorText = ErrorText.isEmpty() ? missing : ErrorText + u' ' + missing;
         return false;
     }
@@ -301,7 +321,8 @@ bool TQNUnrealTextureProvider::LoadTextureItem(const QString& ATextureReference,
     return true;
 }
 
-QString TQNUnrealTextureProvider::MissingSourcePackageText(const QString& ATextureReference)
+QString TQNUnrealTextureProvider::MissingSourcePackageText(const QString& ATextureReference,
+                                                           const QString& APackageFileName)
 {
     QString text;
     QString ignored;
@@ -319,7 +340,7 @@ QString TQNUnrealTextureProvider::MissingSourcePackageText(const QString& ATextu
                 QString objectPath;
                 QString fileName;
                 if (TryParseObjectReference(reference, packageName, objectPath) && !packageName.isEmpty() &&
-                    !TryFindPackageFile(packageName, fileName)) {
+                    !TryFindReferencePackageFile(packageName, APackageFileName, fileName)) {
                     text = QStringLiteral("Its %1 %2 is in the package \"%3\", which was not found.")
                                .arg(property, QNMessageName(reference), QNMessageName(packageName));
                     break;
@@ -327,19 +348,19 @@ QString TQNUnrealTextureProvider::MissingSourcePackageText(const QString& ATextu
             }
             return true;
         },
-        ignored);
+        ignored, APackageFileName);
     return text;
 }
 
 const TQNUnrealTextureProvider::TQNTextureCacheItem*
 TQNUnrealTextureProvider::CachedOrLoadedTexture(std::unordered_map<QString, TQNTextureCacheItem>& Cache,
                                                 const QString& Key, const QString& ATextureReference,
-                                                bool bMaskedVariant)
+                                                bool bMaskedVariant, const QString& APackageFileName)
 {
     return CachedOrLoaded(
         Cache, mFailedTextureReferences, Key,
         [&](TQNTextureCacheItem& Item, QString& Error) {
-            return LoadTextureItem(ATextureReference, bMaskedVariant, Item, Error);
+            return LoadTextureItem(ATextureReference, bMaskedVariant, APackageFileName, Item, Error);
         },
         [&](const QString& Error) { return ReportDiagnostic(kTextureKind, ATextureReference, Error); });
 }
@@ -352,7 +373,8 @@ bool TQNUnrealTextureProvider::TryGetTextureInternal(const QString& ATextureRefe
     const QString key = BuildTextureCacheKey(ATextureReference, bMaskedVariant);
     if (key.isEmpty())
         return false;
-    const TQNTextureCacheItem* item = CachedOrLoadedTexture(mTextureCache, key, ATextureReference, bMaskedVariant);
+    const TQNTextureCacheItem* item =
+        CachedOrLoadedTexture(mTextureCache, key, ATextureReference, bMaskedVariant, QString());
     if (!item)
         return false;
     Bitmap = &item->Image->mBitmap;
@@ -361,11 +383,12 @@ bool TQNUnrealTextureProvider::TryGetTextureInternal(const QString& ATextureRefe
 }
 
 bool TQNUnrealTextureProvider::TryTakeTextureVariant(const QString& ATextureReference, bool bMaskedVariant,
-                                                     TQNBitmap32& Bitmap, TQNWindowTextureInfo& TextureInfo)
+                                                     TQNBitmap32& Bitmap, TQNWindowTextureInfo& TextureInfo,
+                                                     const QString& APackageFileName)
 {
     Bitmap.Clear();
     TextureInfo = {};
-    const QString key = BuildTextureCacheKey(ATextureReference, bMaskedVariant);
+    const QString key = BuildTextureCacheKey(ATextureReference, bMaskedVariant, APackageFileName);
     if (key.isEmpty())
         return false;
     if (const auto it = mTextureCache.find(key); it != mTextureCache.end()) {
@@ -375,7 +398,8 @@ bool TQNUnrealTextureProvider::TryTakeTextureVariant(const QString& ATextureRefe
     }
     // The failures alone go through the cache; a decoded item is handed over, not kept.
     std::unordered_map<QString, TQNTextureCacheItem> handedOver;
-    const TQNTextureCacheItem* item = CachedOrLoadedTexture(handedOver, key, ATextureReference, bMaskedVariant);
+    const TQNTextureCacheItem* item =
+        CachedOrLoadedTexture(handedOver, key, ATextureReference, bMaskedVariant, APackageFileName);
     if (!item)
         return false;
     TQNTextureCacheItem& taken = handedOver.at(key);
@@ -412,18 +436,19 @@ bool TQNUnrealTextureProvider::TryGetFont(const QString& AFontReference, const T
 
 bool TQNUnrealTextureProvider::TryCreateProceduralPreview(const QString& ATextureReference,
                                                           std::unique_ptr<TQNProceduralTexturePreview>& Preview,
-                                                          TQNWindowTextureInfo& TextureInfo, QString& ErrorText)
+                                                          TQNWindowTextureInfo& TextureInfo, QString& ErrorText,
+                                                          const QString& APackageFileName)
 {
     Preview.reset();
     ErrorText.clear();
     TextureInfo = {};
     QString className;
-    if (!TryGetTextureClassNameReference(ATextureReference, className, ErrorText))
+    if (!TryGetTextureClassNameReference(ATextureReference, className, ErrorText, APackageFileName))
         return false;
     if (!IsProceduralTextureClassName(className))
         return false; // an ordinary texture: nothing to animate, nothing to say
     std::unique_ptr<TQNUnrealTextureSourceData> source;
-    if (!TryLoadTextureSourceReference(ATextureReference, source, ErrorText))
+    if (!TryLoadTextureSourceReference(ATextureReference, source, ErrorText, APackageFileName))
         return false;
     if (!IsProceduralTextureClassName(source->mTextureClassName))
         return false;
@@ -437,7 +462,7 @@ bool TQNUnrealTextureProvider::TryCreateProceduralPreview(const QString& ATextur
             ErrorText = QStringLiteral("WetTexture has no SourceTexture reference.");
             return false;
         }
-        if (!TryLoadTextureSourceReference(sourceReference, sourceTexture, ErrorText))
+        if (!TryLoadTextureSourceReference(sourceReference, sourceTexture, ErrorText, APackageFileName))
             return false;
     } else if (sourceClass.compare(QLatin1String("IceTexture"), Qt::CaseInsensitive) == 0) {
         const QString glassReference = source->GetObjectReferenceProperty(QStringLiteral("GlassTexture"));
@@ -445,8 +470,8 @@ bool TQNUnrealTextureProvider::TryCreateProceduralPreview(const QString& ATextur
             ErrorText = QStringLiteral("IceTexture has no SourceTexture or GlassTexture reference.");
             return false;
         }
-        if (!TryLoadTextureSourceReference(sourceReference, sourceTexture, ErrorText) ||
-            !TryLoadTextureSourceReference(glassReference, glassTexture, ErrorText))
+        if (!TryLoadTextureSourceReference(sourceReference, sourceTexture, ErrorText, APackageFileName) ||
+            !TryLoadTextureSourceReference(glassReference, glassTexture, ErrorText, APackageFileName))
             return false;
     }
 

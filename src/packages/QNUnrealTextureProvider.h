@@ -2,10 +2,11 @@
 // Textures, fonts and procedural previews of one game folder, by reference: Texture'Pkg.Group.
 // Name', Font'Pkg.Name', Pkg.Name or a bare name. The provider finds the package files under
 // the game root (the root, System, System64 and Textures folders, Name.u before Name.utx,
-// names matched without regard to case), keeps one package reader per file and caches every
-// decoded texture variant and font, and every failure, for its whole life: each package is
-// opened once, each texture variant and font decoded once, and a failed reference costs one
-// lookup afterwards. A failure is reported once per reference spelling through OnDiagnostic.
+// names matched without regard to case), or takes the file a caller names for a package (a
+// map the package scan found). It keeps one package reader per file and caches every decoded
+// texture variant and font, and every failure, for its whole life: each package is opened
+// once, each texture variant and font decoded once, and a failed reference costs one lookup
+// afterwards. A failure is reported once per reference spelling through OnDiagnostic.
 //
 // Settings are taken at creation and never followed: a new game root, package list or frame
 // rate needs a new provider.
@@ -57,17 +58,24 @@ public:
     // A texture variant decoded for the caller to keep: the bitmap is moved out, never cached
     // here (a loader that hands each texture over once needs no second copy); a variant
     // cached already is copied. Failures are cached and reported as by TryGetTextureVariant.
+    //
+    // APackageFileName, when not empty, is the file the reference's own package is read from,
+    // whatever its extension or folder (a map the package scan found): that package is not
+    // searched for. A reference into another package (a procedural texture's SourceTexture)
+    // is searched for as always. Cached and failed apart from the searched reference.
     bool TryTakeTextureVariant(const QString& ATextureReference, bool bMaskedVariant, TQNBitmap32& Bitmap,
-                               TQNWindowTextureInfo& TextureInfo);
+                               TQNWindowTextureInfo& TextureInfo, const QString& APackageFileName = QString());
 
     // A new animated preview owned by the caller, already run QN_PROCEDURAL_PRIME_FRAMES
     // frames, for a FireTexture, WaveTexture, WetTexture or IceTexture (with the source and
     // glass textures it names). False with an empty ErrorText for a texture of any other class;
     // false with the message when the texture or a dependency cannot be read or previewed.
-    // Neither cached nor reported; std::bad_alloc is let through.
+    // Neither cached nor reported; std::bad_alloc is let through. APackageFileName as for
+    // TryTakeTextureVariant.
     bool TryCreateProceduralPreview(const QString& ATextureReference,
                                     std::unique_ptr<TQNProceduralTexturePreview>& Preview,
-                                    TQNWindowTextureInfo& TextureInfo, QString& ErrorText);
+                                    TQNWindowTextureInfo& TextureInfo, QString& ErrorText,
+                                    const QString& APackageFileName = QString());
 
     // The trimmed, expanded root without trailing separator; empty when none was given.
     const QString& RootDirectoryName() const { return mRootDirectoryName; }
@@ -99,35 +107,43 @@ private:
     using TLoader = std::function<bool(TQNUnrealPackageReader& Reader, const QString& AObjectPath, QString& ErrorText)>;
 
     static QString NormalizeKey(const QString& AText);
-    static QString BuildTextureCacheKey(const QString& ATextureReference, bool bMaskedVariant);
+    // A texture read from a given package file is keyed with that file as well.
+    static QString BuildTextureCacheKey(const QString& ATextureReference, bool bMaskedVariant,
+                                        const QString& APackageFileName = QString());
     void AddSearchDirectory(const QString& ADirectoryName);
     void BuildSearchDirectories();
     // The cached reader of a package file, opened on first use; a failure is not cached.
     bool TryGetPackageReader(const QString& APackageFileName, TQNUnrealPackageReader*& PackageReader,
                              QString& ErrorText);
+    // The file of a reference's package: APackageFileName when it is that package's file,
+    // else the searched one (TryFindPackageFile).
+    bool TryFindReferencePackageFile(const QString& APackageName, const QString& APackageFileName,
+                                     QString& PackageFileName) const;
     // Resolves a reference to its package (or, without one, to the first EditPackage or
     // fallback package whose reader loads it) and runs the loader there. AKind ("Texture",
     // "Font") names the object in the not-found texts; an invalid reference gives
-    // "Invalid <kind lower case> reference.".
-    bool TryLoadByReference(const QString& AReference, const QString& AKind, const TLoader& Loader, QString& ErrorText);
+    // "Invalid <kind lower case> reference.". APackageFileName as for TryTakeTextureVariant.
+    bool TryLoadByReference(const QString& AReference, const QString& AKind, const TLoader& Loader, QString& ErrorText,
+                            const QString& APackageFileName = QString());
     bool TryGetTextureClassNameReference(const QString& ATextureReference, QString& TextureClassName,
-                                         QString& ErrorText);
+                                         QString& ErrorText, const QString& APackageFileName);
     bool TryLoadTextureSourceReference(const QString& ATextureReference,
-                                       std::unique_ptr<TQNUnrealTextureSourceData>& SourceData, QString& ErrorText);
+                                       std::unique_ptr<TQNUnrealTextureSourceData>& SourceData, QString& ErrorText,
+                                       const QString& APackageFileName);
     bool TryGetTextureInternal(const QString& ATextureReference, bool bMaskedVariant, const TQNBitmap32*& Bitmap,
                                TQNWindowTextureInfo& TextureInfo);
     // Decodes a texture variant into Item; false with the message.
-    bool LoadTextureItem(const QString& ATextureReference, bool bMaskedVariant, TQNTextureCacheItem& Item,
-                         QString& ErrorText);
+    bool LoadTextureItem(const QString& ATextureReference, bool bMaskedVariant, const QString& APackageFileName,
+                         TQNTextureCacheItem& Item, QString& ErrorText);
     // When the texture is procedural and its SourceTexture or GlassTexture lies in a package
     // that is not on disk, a sentence naming that package, else nothing: the reason a texture
     // drawn from it cannot be shown.
-    QString MissingSourcePackageText(const QString& ATextureReference);
+    QString MissingSourcePackageText(const QString& ATextureReference, const QString& APackageFileName);
     // The item for Key in Cache, decoded into it when absent; a failure is remembered and reported
     // once, as for every cached resource.
     const TQNTextureCacheItem* CachedOrLoadedTexture(std::unordered_map<QString, TQNTextureCacheItem>& Cache,
                                                      const QString& Key, const QString& ATextureReference,
-                                                     bool bMaskedVariant);
+                                                     bool bMaskedVariant, const QString& APackageFileName);
     // Raises OnDiagnostic; an empty message becomes "<type> "<reference>" was not found.". The
     // message reported.
     QString ReportDiagnostic(const QString& AResourceType, const QString& AReference,

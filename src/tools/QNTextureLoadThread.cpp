@@ -36,16 +36,17 @@ protected:
                 bDiagnosticReported = true;
                 mLoader->AddError(AReference, AMessageText);
             });
+            QString packageFileName;
             while (!mLoader->IsShutDown()) {
                 mCurrentReference.clear();
-                if (!mLoader->AcquireNextTexture(mCurrentReference))
+                if (!mLoader->AcquireNextTexture(mCurrentReference, packageFileName))
                     break;
                 if (mLoader->mTextureHook)
                     mLoader->mTextureHook(mCurrentReference);
                 bDiagnosticReported = false;
                 QString errorText;
                 std::unique_ptr<TQNGameFontTextureCacheItem> item =
-                    mLoader->Decode(provider, mCurrentReference, errorText);
+                    mLoader->Decode(provider, mCurrentReference, packageFileName, errorText);
                 if (item) {
                     // A superseded request keeps nothing and hands out nothing more.
                     if (mLoader->IsCancelled())
@@ -79,12 +80,14 @@ TQNTextureLoadThread::~TQNTextureLoadThread()
 
 void TQNTextureLoadThread::QueueLoad(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
                                      const QStringList& ATextureReferences, bool bMaskedVariant,
-                                     double AAnimTexFrameRate, quint32 AGeneration)
+                                     double AAnimTexFrameRate, quint32 AGeneration,
+                                     const QStringList& APackageFileNames)
 {
     std::lock_guard lock(mStateLock);
     mPending.RootDirectoryName = ARootDirectoryName;
     mPending.EditPackageNames = AEditPackageNames;
     mPending.TextureReferences = ATextureReferences;
+    mPending.PackageFileNames = APackageFileNames;
     mPending.bMaskedVariant = bMaskedVariant;
     mPending.AnimTexFrameRate = std::isfinite(AAnimTexFrameRate) ? std::clamp(AAnimTexFrameRate, 0.0, 100.0) : 0.0;
     mPending.Generation = AGeneration;
@@ -175,11 +178,12 @@ void TQNTextureLoadThread::ProcessActiveRequest()
     }
 }
 
-bool TQNTextureLoadThread::AcquireNextTexture(QString& TextureReference)
+bool TQNTextureLoadThread::AcquireNextTexture(QString& TextureReference, QString& PackageFileName)
 {
     std::lock_guard lock(mStateLock);
     if (bShutdown || mActiveGeneration != mLatestGeneration || mNextTextureIndex >= mActive.TextureReferences.size())
         return false;
+    PackageFileName = mActive.PackageFileNames.value(mNextTextureIndex);
     TextureReference = mActive.TextureReferences[mNextTextureIndex++];
     return true;
 }
@@ -209,12 +213,14 @@ void TQNTextureLoadThread::AddError(const QString& AReference, const QString& AM
     mErrors.append({AReference, AMessageText});
 }
 
-std::unique_ptr<TQNGameFontTextureCacheItem>
-TQNTextureLoadThread::Decode(TQNUnrealTextureProvider& Provider, const QString& Reference, QString& ErrorText) const
+std::unique_ptr<TQNGameFontTextureCacheItem> TQNTextureLoadThread::Decode(TQNUnrealTextureProvider& Provider,
+                                                                          const QString& Reference,
+                                                                          const QString& PackageFileName,
+                                                                          QString& ErrorText) const
 {
     std::unique_ptr<TQNProceduralTexturePreview> preview;
     TQNWindowTextureInfo info;
-    Provider.TryCreateProceduralPreview(Reference, preview, info, ErrorText);
+    Provider.TryCreateProceduralPreview(Reference, preview, info, ErrorText, PackageFileName);
     auto item = std::make_unique<TQNGameFontTextureCacheItem>();
     item->Reference = Reference;
     if (preview) {
@@ -230,7 +236,7 @@ TQNTextureLoadThread::Decode(TQNUnrealTextureProvider& Provider, const QString& 
         return item;
     }
     // Decoded straight into the item: each reference is asked for once per request.
-    if (Provider.TryTakeTextureVariant(Reference, mActive.bMaskedVariant, item->Bitmap, info)) {
+    if (Provider.TryTakeTextureVariant(Reference, mActive.bMaskedVariant, item->Bitmap, info, PackageFileName)) {
         item->TextureInfo = info;
         item->ProceduralErrorText = ErrorText;
         return item;

@@ -73,9 +73,12 @@ public:
 
     // Overwrites the pending slot and wakes the loader; only the newest request is ever run.
     // A request without references runs nothing and posts nothing, yet supersedes the older one.
+    // APackageFileNames holds, at the index of a reference, the file its package is read from
+    // (where the package scan found it); a reference without one has its package searched for
+    // under the root.
     void QueueLoad(const QString& ARootDirectoryName, const QStringList& AEditPackageNames,
                    const QStringList& ATextureReferences, bool bMaskedVariant, double AAnimTexFrameRate,
-                   quint32 AGeneration);
+                   quint32 AGeneration, const QStringList& APackageFileNames = QStringList());
     void Shutdown();
     bool IsShutDown() const { return bShutdown.load(); }
     quint32 LatestGeneration() const;
@@ -89,6 +92,7 @@ private:
         QString RootDirectoryName;
         QStringList EditPackageNames;
         QStringList TextureReferences;
+        QStringList PackageFileNames; // at the index of each reference; may be shorter
         bool bMaskedVariant = false;
         double AnimTexFrameRate = 30;
         quint32 Generation = 0;
@@ -96,7 +100,8 @@ private:
 
     bool TakePendingRequest();
     void ProcessActiveRequest();
-    bool AcquireNextTexture(QString& TextureReference);
+    // The next reference and the file of its package (empty: searched for).
+    bool AcquireNextTexture(QString& TextureReference, QString& PackageFileName);
     bool IsCurrentGeneration() const;
     bool IsCancelled() const { return bShutdown.load() || !IsCurrentGeneration(); }
     void AddResult(std::unique_ptr<TQNGameFontTextureCacheItem> AItem);
@@ -104,7 +109,8 @@ private:
     // Decodes one reference through the worker's provider (procedural preview first); nullptr
     // with the procedural attempt's text (or none) when neither works.
     std::unique_ptr<TQNGameFontTextureCacheItem> Decode(class TQNUnrealTextureProvider& Provider,
-                                                        const QString& Reference, QString& ErrorText) const;
+                                                        const QString& Reference, const QString& PackageFileName,
+                                                        QString& ErrorText) const;
 
     TCompleted mOnCompleted;
     int mProcessorCount = 0;

@@ -682,23 +682,26 @@ void TfrmResourceBrowser::ShutdownTextureLoader(TQNGameFontTextureLoaderKind AKi
 }
 
 bool TfrmResourceBrowser::QueueTextureLoad(TQNGameFontTextureLoaderKind AKind, const QStringList& AReferences,
-                                           bool bMaskedVariant)
+                                           bool bMaskedVariant, const QStringList& APackageFileNames)
 {
     TTextureLoader& loader = Loader(AKind);
     QStringList references;
+    QStringList packageFiles;
     QSet<QString> keys;
-    for (const QString& reference : AReferences) {
+    for (qsizetype i = 0; i < AReferences.size(); ++i) {
+        const QString& reference = AReferences[i];
         const QString key = QNNormalizeTextureReference(reference);
         if (key.isEmpty() || loader.Cache.count(key) || loader.Failed.contains(key) || keys.contains(key))
             continue;
         keys.insert(key);
         references.append(reference.trimmed());
+        packageFiles.append(APackageFileNames.value(i));
     }
     ++loader.Generation;
     loader.bLoading = !references.isEmpty();
     if (loader.Thread)
         loader.Thread->QueueLoad(mRootDirectoryName, mEditPackageNames, references, bMaskedVariant, mAnimTexFrameRate,
-                                 loader.Generation);
+                                 loader.Generation, packageFiles);
     return loader.bLoading;
 }
 

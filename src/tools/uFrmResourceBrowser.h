@@ -234,7 +234,10 @@ public:
     // --- Texture loaders ----------------------------------------------------------------
     // A new request supersedes the loader's current one; only references neither cached nor
     // failed are asked for. False when none was left (nothing is loading then).
-    bool QueueTextureLoad(TQNGameFontTextureLoaderKind AKind, const QStringList& AReferences, bool bMaskedVariant);
+    // APackageFileNames holds, at the index of a reference, the package file it is read from
+    // (a listed texture's, a font's for its pages); without one its package is searched for.
+    bool QueueTextureLoad(TQNGameFontTextureLoaderKind AKind, const QStringList& AReferences, bool bMaskedVariant,
+                          const QStringList& APackageFileNames = QStringList());
     // Supersedes the current request with an empty one: nothing of it arrives any more.
     void CancelTextureLoad(TQNGameFontTextureLoaderKind AKind);
     bool IsTextureLoading(TQNGameFontTextureLoaderKind AKind) const { return Loader(AKind).bLoading; }

@@ -286,7 +286,12 @@ void TfrmResourceBrowser::StartPreviewTextureLoad()
     for (const QString& reference : references)
         if (!FindCachedTexture(gftlGlyphPages, reference) && FailedTextureMessage(gftlGlyphPages, reference).isEmpty())
             ++missing;
-    mPreviewTexturePendingCount = QueueTextureLoad(gftlGlyphPages, references, true) ? missing : 0;
+    // The pages are read from the font's own file (a map's, say); a page in another package is
+    // searched for, since it names that package.
+    QStringList packageFiles;
+    if (mSelectedFont)
+        packageFiles = QStringList(references.size(), mSelectedFont->SourcePackageFileName());
+    mPreviewTexturePendingCount = QueueTextureLoad(gftlGlyphPages, references, true, packageFiles) ? missing : 0;
 }
 
 bool TfrmResourceBrowser::TryGetPreviewTexture(const QString& ATextureReference, const TQNBitmap32*& Bitmap,

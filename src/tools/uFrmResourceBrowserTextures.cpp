@@ -597,7 +597,7 @@ int TQNTextureGalleryTab::TextureIndexAtClientPoint(int X, int Y)
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-QStringList TQNTextureGalleryTab::CollectVisibleTextureReferences()
+QStringList TQNTextureGalleryTab::CollectVisibleTextureReferences(QStringList* PackageFileNames)
 {
     QStringList references;
     if (mFilteredTextureItems.isEmpty())
@@ -607,8 +607,11 @@ QStringList TQNTextureGalleryTab::CollectVisibleTextureReferences()
     int bottom = 0;
     QNTextureLoadBand(ScrollPosition(), ClientHeight(), top, bottom);
     for (int index : mLayout.Band(top, bottom))
-        if (const TQNGameFontListItem* item = FilteredItem(index))
+        if (const TQNGameFontListItem* item = FilteredItem(index)) {
             references.append(item->Reference);
+            if (PackageFileNames)
+                PackageFileNames->append(item->PackageFileName);
+        }
     return references;
 }
 
@@ -621,7 +624,11 @@ void TQNTextureGalleryTab::StartTextureBrowserLoad(bool bCancelCurrent)
     bTextureBrowserLoadPending = false;
     const bool bWasLoading = IsTextureBrowserLoading();
     // The new request supersedes the running one; with no tile left to decode it only cancels it.
-    mBrowser->QueueTextureLoad(gftlGallery, CollectVisibleTextureReferences(), IsForceMasked());
+    // Each tile is read from the file the scan listed it from: a map's textures live in no
+    // package the search for a name would find.
+    QStringList packageFiles;
+    const QStringList references = CollectVisibleTextureReferences(&packageFiles);
+    mBrowser->QueueTextureLoad(gftlGallery, references, IsForceMasked(), packageFiles);
     // Of the status line only the loading part can change here. Left alone otherwise, a notice
     // the browser wrote there (a texture not found) outlasts the resize that follows a scan.
     if (IsTextureBrowserLoading() != bWasLoading)

@@ -135,7 +135,9 @@ public:
     void UpdateTexturePreviewSize();
     void UpdateTextureViewport();
     void InvalidateTexturePreview();
-    QStringList CollectVisibleTextureReferences();
+    // The references of the tiles near the viewport, in layout order, and (when asked for) the
+    // package file of each, where the scan found it.
+    QStringList CollectVisibleTextureReferences(QStringList* PackageFileNames = nullptr);
     void StartTextureBrowserLoad(bool bCancelCurrent);
     bool UpdateVisibleProceduralTextures(double ADeltaSeconds);
     void UpdateTextureInformation();

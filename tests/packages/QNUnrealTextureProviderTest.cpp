@@ -31,9 +31,9 @@ QByteArray GreyTextures(const QString& PackageName, const std::vector<std::pair<
 }
 
 // Procedural textures whose dependencies are missing or lie in another package.
-QByteArray DependencyPackage()
+QByteArray DependencyPackage(const QString& PackageName = QStringLiteral("Broken"))
 {
-    TQNTestPackageWriter w(64, QStringLiteral("Broken"));
+    TQNTestPackageWriter w(64, PackageName);
     const int src = w.AddImport(QStringLiteral("Engine"), QStringLiteral("Texture"),
                                 w.ImportPackage(QStringLiteral("Previews")), QStringLiteral("Src"));
     const int glass = w.AddImport(QStringLiteral("Engine"), QStringLiteral("Texture"),
@@ -477,4 +477,77 @@ TEST_F(TextureProvider, ProceduralPreviewsWithTheirDependencies)
         << error.toStdString();
     EXPECT_EQ(served->Pixels(), expected->Pixels());
     EXPECT_EQ(served->Palette(), expected->Palette());
+}
+
+// A package named by its file (a map the package scan found, in a folder and with an extension
+// no search looks at) is read from that file, before a searched package of the same name; a
+// reference into another package, and every reference given without a file (as scripts write
+// them), is searched for as always.
+TEST_F(TextureProvider, PackageFileGivenIsReadForItsOwnPackageOnly)
+{
+    Write(QStringLiteral("Maps/DM-Test.unr"), QNTestPreviewPackage(64, QStringLiteral("DM-Test")));
+    Write(QStringLiteral("Missions/Deps.dxr"), DependencyPackage(QStringLiteral("Deps")));
+    Write(QStringLiteral("Missions/A.dxr"), GreyTextures(QStringLiteral("A"), {{QStringLiteral("Tex"), 60}}));
+    const QString map = mRoot.filePath(QStringLiteral("Maps/DM-Test.unr"));
+    const QString deps = mRoot.filePath(QStringLiteral("Missions/Deps.dxr"));
+    const QString a = mRoot.filePath(QStringLiteral("Missions/A.dxr"));
+    const auto provider = Provider();
+    const QString notFound = QStringLiteral("Unreal package \"DM-Test\" was not found.");
+
+    struct Case {
+        const char* Reference;
+        QString PackageFile;
+        int Blue; // of the second pixel (Src: 4 and Glass: 12 from the palette); -1: not loaded
+        QString Error;
+    };
+    // The searched spellings first: their failures must not stand for the files' textures.
+    const Case textures[] = {
+        {"Texture'DM-Test.Src'", QString(), -1, notFound},
+        {"Texture'DM-Test.Src'", map, 4, QString()},
+        {"dm-test.GLASS", map, 12, QString()},
+        {"Texture'Previews.Src'", map, 4, QString()}, // another package: searched
+        {"Texture'DM-Test.Nothing'", map, -1, QStringLiteral("Texture \"Nothing\" was not found in DM-Test.unr.")},
+        {"A.Tex", QString(), 1, QString()},
+        {"A.Tex", a, 60, QString()},
+    };
+    for (const Case& c : textures) {
+        SCOPED_TRACE(std::string(c.Reference) + " in " + c.PackageFile.toStdString());
+        mDiagnostics.clear();
+        TQNBitmap32 bitmap;
+        TQNWindowTextureInfo info;
+        const bool bLoaded =
+            provider->TryTakeTextureVariant(QString::fromLatin1(c.Reference), false, bitmap, info, c.PackageFile);
+        EXPECT_EQ(bLoaded ? int(bitmap.Pixel(1, 0) & 0xFF) : -1, c.Blue);
+        if (c.Error.isEmpty())
+            EXPECT_TRUE(mDiagnostics.empty());
+        else
+            EXPECT_EQ(mDiagnostics, (std::vector<TDiagnostic>{
+                                        {QStringLiteral("Texture"), QString::fromLatin1(c.Reference), c.Error}}));
+    }
+
+    // Procedural previews (Blue 0: created): their sources in the map come from the map too.
+    const Case previews[] = {
+        {"Texture'DM-Test.Puddle'", QString(), -1, notFound},
+        {"Texture'DM-Test.Puddle'", map, 0, QString()},
+        {"Texture'DM-Test.Frost'", map, 0, QString()},
+        {"Texture'Deps.Far'", deps, 0, QString()}, // its sources are in Previews
+        {"Texture'Deps.Lost'", deps, -1, QStringLiteral("Unreal package \"Gone\" was not found.")},
+    };
+    for (const Case& c : previews) {
+        SCOPED_TRACE(std::string(c.Reference) + " in " + c.PackageFile.toStdString());
+        std::unique_ptr<TQNProceduralTexturePreview> preview;
+        TQNWindowTextureInfo info;
+        QString error;
+        EXPECT_EQ(
+            provider->TryCreateProceduralPreview(QString::fromLatin1(c.Reference), preview, info, error, c.PackageFile),
+            c.Blue == 0);
+        EXPECT_EQ(error, c.Error);
+    }
+
+    // The file given is no search folder: a reference without it still misses the map.
+    const TQNBitmap32* borrowed = nullptr;
+    TQNWindowTextureInfo info;
+    EXPECT_FALSE(provider->TryGetTexture(QStringLiteral("DM-Test.Glass"), borrowed, info));
+    QString file;
+    EXPECT_FALSE(provider->TryFindPackageFile(QStringLiteral("DM-Test"), file));
 }

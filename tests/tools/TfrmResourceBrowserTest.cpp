@@ -1,5 +1,7 @@
 #include "uFrmResourceBrowser.h"
+#include "uFrmResourceBrowserTextures.h"
 #include "QNSoundPlayer.h"
+#include "QNUnrealTextureProvider.h"
 #include "ScanTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,9 @@
 #include <QTest>
 
 #include <QLabel>
+#include <QComboBox>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 
@@ -277,6 +281,63 @@ TEST_F(TfrmResourceBrowserTest, LateBatchOfASupersededRequestChangesNothing)
     ASSERT_TRUE(mBrowser.QueueTextureLoad(gftlGlyphPages, {"Texture'Previews.Src'"}, true));
     ASSERT_TRUE(loaded.wait(10000));
     EXPECT_NE(mBrowser.FindCachedTexture(gftlGlyphPages, "Texture'Previews.Src'"), nullptr);
+}
+
+// Maps are packages no search by name finds (.unr, .dxr, a folder of the INI's Paths): every
+// resource the browser lists of them loads from the file the scan found it in, the animated
+// textures and a font's glyph pages with it. A reference as scripts write it is still searched.
+TEST_F(TfrmResourceBrowserTest, ResourcesOfMapsLoadFromTheFileTheScanFoundThemIn)
+{
+    WriteFile(mGame.Root() + "/Maps/DM-Test.unr", QNTestPreviewPackage(64, "DM-Test"));
+    WriteFile(mGame.Root() + "/MyMod/Maps/Intro.dxr", QNTestPreviewPackage(64, "Intro"));
+    WriteFile(Ini(), "[Core.System]\nPaths=*.u\nPaths=*.utx\nPaths=../Maps/*.unr\nPaths=../MyMod/Maps/*.dxr\n");
+    mBrowser.resize(900, 600);
+    mBrowser.ShowBrowser(mGame.Root(), {}, Ini());
+    ASSERT_TRUE(WaitUntilLoaded());
+    mBrowser.Pages()->setCurrentIndex(1);
+    TQNTextureGalleryTab* gallery = mBrowser.TextureGallery();
+    for (const QString package : {"DM-Test", "Intro"}) {
+        SCOPED_TRACE(package.toStdString());
+        gallery->PackageCombo()->setCurrentIndex(gallery->PackageCombo()->findText(package));
+        ASSERT_EQ(gallery->CurrentTexturePackage(), package);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !mBrowser.IsTextureLoading(gftlGallery); }, 10000));
+        EXPECT_EQ(mBrowser.StatusLabel(1)->text(), package + "  |  <ALL>  |  6 texture(s)  |  6 loaded");
+        const TQNGameFontTextureCacheItem* puddle =
+            mBrowser.FindCachedTexture(gftlGallery, "Texture'" + package + ".Puddle'");
+        ASSERT_NE(puddle, nullptr);
+        EXPECT_NE(puddle->ProceduralPreview, nullptr); // over its source in the map
+    }
+    EXPECT_TRUE(mLog.filter("DM-Test").isEmpty()) << mLog.join('\n').toStdString();
+
+    // The map's font and its glyph page.
+    int row = -1;
+    ASSERT_TRUE(mBrowser.TryResolveFontIndex("DM-Test.Big", row));
+    mBrowser.PreviewTextEdit()->setPlainText(QString(QChar(1)));
+    mBrowser.FontList()->setCurrentIndex(mBrowser.FontList()->model()->index(row, 0));
+    ASSERT_NE(mBrowser.SelectedFont(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !mBrowser.IsPreviewTexturesLoading(); }, 10000));
+    const TQNBitmap32* page = nullptr;
+    TQNWindowTextureInfo pageInfo;
+    EXPECT_TRUE(mBrowser.TryGetPreviewTexture("Texture'DM-Test.Src'", page, pageInfo)) << mLog.join('\n').toStdString();
+
+    // The packages found are passed along with the references; a reference skipped as cached
+    // or empty takes its file with it.
+    mBrowser.ClearTextureCache(gftlGallery);
+    QSignalSpy loaded(&mBrowser, &TfrmResourceBrowser::GalleryTexturesLoaded);
+    ASSERT_TRUE(mBrowser.QueueTextureLoad(gftlGallery, {"", "Texture'Intro.Src'", "Texture'DM-Test.Glass'"}, false,
+                                          {mGame.Root() + "/Maps/DM-Test.unr", mGame.Root() + "/MyMod/Maps/Intro.dxr",
+                                           mGame.Root() + "/Maps/DM-Test.unr"}));
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_NE(mBrowser.FindCachedTexture(gftlGallery, "Texture'Intro.Src'"), nullptr);
+    EXPECT_NE(mBrowser.FindCachedTexture(gftlGallery, "Texture'DM-Test.Glass'"), nullptr);
+
+    // Scripts name the package, not the file: the provider's search does not know maps.
+    mLog.clear();
+    const TQNBitmap32* bitmap = nullptr;
+    TQNWindowTextureInfo info;
+    EXPECT_FALSE(mBrowser.TextureProvider()->TryGetTexture("Texture'DM-Test.Src'", bitmap, info));
+    EXPECT_EQ(mLog, QStringList{"Error: Game Font/Texture/Sound Browser resource: Texture Texture'DM-Test.Src': "
+                                "Unreal package \"DM-Test\" was not found."});
 }
 
 TEST(TfrmResourceBrowserLifetime, DestroyedWhileScanningAndLoading)
