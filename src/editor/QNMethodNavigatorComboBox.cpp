@@ -47,13 +47,17 @@ void WalkTokens(TQNHighlighterBase& Highlighter, const QString& Text, TVisit Vis
     }
 }
 
+// A token's style is added to the font's own, as the editor draws it.
 QFont StyledFont(const QFont& Base, const TQNHighlighterAttribute* Attr, bool bTokenStyles)
 {
     QFont font = Base;
     if (bTokenStyles && Attr) {
-        font.setBold(Attr->Style() & fsBold);
-        font.setItalic(Attr->Style() & fsItalic);
-        font.setUnderline(Attr->Style() & fsUnderline);
+        if (Attr->Style() & fsBold)
+            font.setBold(true);
+        if (Attr->Style() & fsItalic)
+            font.setItalic(true);
+        if (Attr->Style() & fsUnderline)
+            font.setUnderline(true);
     }
     return font;
 }

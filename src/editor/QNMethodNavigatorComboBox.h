@@ -6,7 +6,8 @@
 // While the box has the focus or its list is open, the line edit shows the typed text, coloured
 // through text formats that change only the foreground (the edit keeps its own caret, selection
 // and character widths). At all other times the line edit does not paint and the box paints the
-// text itself, with the tokens' font styles, or the grey text hint when it is empty.
+// text itself, with the tokens' font styles added to the font's own, or the grey text hint when
+// it is empty.
 //
 // Events are plain callbacks the owner sets (the method navigator); each may be empty. OnSelect
 // fires for a selection the user makes (a pick in the open list, arrow keys or the wheel on the

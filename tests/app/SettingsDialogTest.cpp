@@ -4,6 +4,7 @@
 #include "QNEditorCodeSearch.h"
 #include "QNEditorColorSchemes.h"
 #include "QNUnrealScriptHighlighter.h"
+#include "SettingsFontStyle.h"
 #include "uFrmSettings.h"
 
 #include <gtest/gtest.h>
@@ -186,5 +187,40 @@ TEST_F(SettingsDialog, CancelReturnsFalseAndEachRunStartsFromTheCallersValues)
         },
         99);
     EXPECT_EQ(mDialog.ColorSchemeIndex(), 0);
+    EXPECT_TRUE(mPrompts.isEmpty());
+}
+
+// Each style box shows at once in both previews, added to each token's own style (the bold
+// keyword stays bold), and unticking brings the plain look back.
+TEST_F(SettingsDialog, FontStyleBoxesShowInBothPreviews)
+{
+    const int scheme = 1; // bold keywords
+    ASSERT_TRUE(GetEditorColorScheme(scheme).KeywordToken.Style & fsBold);
+    Run(
+        [](TfrmSettings& Dialog) {
+            TQNCodeEditor* const previews[] = {Dialog.FontPreview(), Dialog.ColorPreview()};
+            // Where each preview shows "class" and "DemoWindow".
+            const int classLine[] = {1, 3};
+            QImage plain[2];
+            for (int i = 0; i < 2; ++i)
+                plain[i] = PaintedText(*previews[i]);
+            for (const auto& c : FontStyleCases) {
+                SCOPED_TRACE(c.Name);
+                ClickFontStyleBoxes(Dialog, c.Bits);
+                for (int i = 0; i < 2; ++i) {
+                    SCOPED_TRACE(i);
+                    EXPECT_EQ(DrawnFontStyle(*previews[i], {1, classLine[i]}), c.Bits | fbBold);
+                    EXPECT_EQ(DrawnFontStyle(*previews[i], {7, classLine[i]}), c.Bits);
+                    EXPECT_NE(PaintedText(*previews[i]), plain[i]);
+                }
+                ClickFontStyleBoxes(Dialog, 0);
+                for (int i = 0; i < 2; ++i) {
+                    SCOPED_TRACE(i);
+                    EXPECT_EQ(DrawnFontStyle(*previews[i], {1, classLine[i]}), unsigned(fbBold));
+                    EXPECT_EQ(PaintedText(*previews[i]), plain[i]) << "unticked: the plain look";
+                }
+            }
+        },
+        scheme);
     EXPECT_TRUE(mPrompts.isEmpty());
 }

@@ -13,6 +13,7 @@
 #include "QNProjectIndexerWorker.h"
 #include "QNDocument.h"
 #include "QNTestSamplePackages.h"
+#include "SettingsFontStyle.h"
 #include "../navigation/ReferenceGame.h"
 #include "QNEditorColorSchemes.h"
 #include "QNDocumentManager.h"
@@ -262,6 +263,49 @@ TEST_F(SettingsCommand, TheMethodBoxFollowsANewSchemeAtOnce)
     box->setEditText(QString());
     const QImage image = box->grab().toImage();
     EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() / 2).rgb(), s.EditorBackground.rgb());
+}
+
+// After OK the chosen style shows in every open editor, in an editor opened later and in the
+// method box, added to each token's own style; unticking brings the plain font back.
+TEST_F(SettingsCommand, FontStyleShowsInEveryEditorAndTheMethodBox)
+{
+    TQNDocumentManager& documents = *mWindow.DocumentManager();
+    documents.NewUntitled();
+    ASSERT_GE(documents.DocumentCount(), 2);
+    const QString text = QStringLiteral("class Demo extends Object;");
+    for (int i = 0; i < documents.DocumentCount(); ++i)
+        documents.DocumentAt(i)->Editor()->SetText(text);
+    const int scheme = 1; // bold keywords
+    const auto choose = [&](unsigned Bits) {
+        Run([&](TfrmSettings& Dialog) {
+            Dialog.ColorSchemeBox()->setCurrentIndex(scheme);
+            ClickFontStyleBoxes(Dialog, Bits);
+            Dialog.OkButton()->click();
+        });
+    };
+    const auto expectEditorsDraw = [&](unsigned Bits) {
+        for (int i = 0; i < documents.DocumentCount(); ++i) {
+            SCOPED_TRACE(i);
+            TQNCodeEditor& editor = *documents.DocumentAt(i)->Editor();
+            EXPECT_EQ(DrawnFontStyle(editor, {1, 1}), Bits | fbBold) << "keyword";
+            EXPECT_EQ(DrawnFontStyle(editor, {7, 1}), Bits) << "identifier";
+        }
+        EXPECT_EQ(FontStyleBits(mWindow.MethodNavigatorComboBox()->font()), Bits);
+    };
+    TQNCodeEditor& first = *documents.DocumentAt(0)->Editor();
+    choose(0);
+    const QImage plain = PaintedText(first);
+
+    for (const auto& c : FontStyleCases) {
+        SCOPED_TRACE(c.Name);
+        choose(c.Bits);
+        documents.NewUntitled()->Editor()->SetText(text);
+        expectEditorsDraw(c.Bits);
+        EXPECT_NE(PaintedText(first), plain);
+        choose(0);
+        expectEditorsDraw(0);
+        EXPECT_EQ(PaintedText(first), plain) << "the plain font back";
+    }
 }
 
 // The editor's Ctrl+click on an event-manager argument reaches the references commands.

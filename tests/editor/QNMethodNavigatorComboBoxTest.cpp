@@ -117,6 +117,34 @@ TEST_F(NavigatorBox, ClosedTextInTokenColoursFollowingTheHighlighter)
     EXPECT_TRUE(HasColor(image, TextArea(), QColor(200, 200, 200)));
 }
 
+// The box's font style is added to each token's own, as the editor draws it: an italic font
+// slants the identifiers and symbols too (they used to be drawn upright, as with a plain font),
+// and the bold keyword stays bold.
+TEST_F(NavigatorBox, TheFontsStyleIsAddedToTheTokensStyles)
+{
+    mOther.show();
+    mBox.show();
+    mOther.setFocus();
+    mBox.addItem(QStringLiteral("function Foo()"));
+    mBox.SetItemIndex(0);
+    ASSERT_TRUE(mHighlighter.KeyAttri()->Style() & fsBold);
+    const QFont plain = mBox.font();
+    const QImage upright = Closed();
+    QFont italic = plain;
+    italic.setItalic(true);
+    mBox.setFont(italic);
+    const QImage slanted = Closed();
+
+    // The same text with every token's style carrying the italic: what the box must draw.
+    mHighlighter.KeyAttri()->SetStyle(fsBold | fsItalic);
+    for (auto* attr : {mHighlighter.IdentifierAttri(), mHighlighter.SymbolAttri(), mHighlighter.SpaceAttri()})
+        attr->SetStyle(fsItalic);
+    mBox.setFont(plain);
+    const QImage expected = Closed();
+    EXPECT_NE(expected, upright);
+    EXPECT_EQ(slanted, expected);
+}
+
 TEST_F(NavigatorBox, AFreedHighlighterIsForgotten)
 {
     auto highlighter = std::make_unique<TQNUnrealScriptHighlighter>();

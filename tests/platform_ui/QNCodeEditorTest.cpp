@@ -1,7 +1,9 @@
 #include "QNCodeEditor.h"
 #include "QNHighlighterBase.h"
 
+#include "CodeEditorFontStyle.h"
 #include "QNAnnotatedText.h"
+#include "QNQtPrinters.h"
 #include "QNTextSearch.h"
 
 #include <gtest/gtest.h>
@@ -670,6 +672,121 @@ TEST_F(CodeEditor, AHighlighterDestroyedFirstIsDropped)
     mEditor.ReplaceRange({1, 1}, {1, 1}, QStringLiteral("A"));
     mEditor.StyleAll();
     EXPECT_EQ(mEditor.HighlighterAttributeAt({1, 1}), nullptr);
+}
+
+// The font's style shows on all text, added to each token's own style; the tokens' styles
+// used to replace it, so a styled font changed no pixel.
+TEST_F(CodeEditor, TheFontsStyleIsAddedToEveryTokensStyle)
+{
+    TTestHighlighter h; // KEY bold, <comment> plain, the rest default text
+    const QColor paper = QColor::fromRgb(0x202020);
+    mEditor.SetEditorColors(QColor::fromRgb(0xE0E0E0), paper);
+    mEditor.SetText(QStringLiteral("ab KEY <note>\nx        y"));
+    mEditor.SetHighlighter(&h);
+    mEditor.SetGutterShowLineNumbers(true);
+    const QFont plain(QStringLiteral("DejaVu Sans Mono"), 12);
+    mEditor.SetEditorFont(plain);
+    const QImage plainImage = PaintedText(mEditor);
+    // Pixels that are not the paper over the blanks between x and y, clear of both letters.
+    const auto inkOverBlanks = [&](const QImage& Image) {
+        const QPoint from = mEditor.RowColumnToPixels({3, 2});
+        const QPoint to = mEditor.RowColumnToPixels({9, 2});
+        int ink = 0;
+        for (int y = from.y(); y < from.y() + mEditor.LineHeight(); ++y) {
+            for (int x = from.x(); x < to.x(); ++x)
+                ink += Image.pixelColor(x, y) != paper ? 1 : 0;
+        }
+        return ink;
+    };
+    ASSERT_EQ(inkOverBlanks(plainImage), 0);
+    const auto gutterStyle = [&] {
+        const auto numbers = static_cast<unsigned long>(QsciScintillaBase::STYLE_LINENUMBER);
+        return mEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, numbers) +
+               mEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, numbers) +
+               mEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETUNDERLINE, numbers);
+    };
+
+    for (const auto& c : FontStyleCases) {
+        SCOPED_TRACE(c.Name);
+        mEditor.SetEditorFont(WithFontStyle(plain, c.Bits));
+        EXPECT_EQ(DrawnFontStyle(mEditor, {1, 1}), c.Bits) << "default text";
+        EXPECT_EQ(DrawnFontStyle(mEditor, {4, 1}), c.Bits | fbBold) << "the bold keyword stays bold";
+        EXPECT_EQ(DrawnFontStyle(mEditor, {9, 1}), c.Bits) << "comment";
+        EXPECT_EQ(DrawnFontStyle(mEditor, {5, 2}), c.Bits) << "blanks";
+        EXPECT_EQ(gutterStyle(), 0) << "the line numbers keep the plain face";
+        const QImage image = PaintedText(mEditor);
+        EXPECT_NE(image, plainImage);
+        EXPECT_EQ(inkOverBlanks(image) > 0, (c.Bits & (fbUnderline | fbStrikeOut)) != 0) << "a line through or under";
+
+        // A token style changed later is added to the font's as well.
+        h.mComment->SetStyle(fsItalic);
+        EXPECT_EQ(DrawnFontStyle(mEditor, {9, 1}), c.Bits | fbItalic);
+        h.mComment->SetStyle(fsNone);
+
+        mEditor.SetEditorFont(plain);
+        EXPECT_EQ(DrawnFontStyle(mEditor, {1, 1}), 0u);
+        EXPECT_EQ(DrawnFontStyle(mEditor, {4, 1}), unsigned(fbBold));
+        EXPECT_EQ(PaintedText(mEditor), plainImage) << "the plain font brings the plain look back";
+    }
+}
+
+// The control has no struck-out style: the mark over the text must cover what is typed at its
+// start, in its middle, at its end and on new lines, and what undo brings back.
+TEST_F(CodeEditor, AStruckOutFontStrikesTextTypedAnywhere)
+{
+    const QFont plain(QStringLiteral("DejaVu Sans Mono"), 12);
+    const auto unstruck = [this] {
+        QStringList found;
+        for (int line = 1; line <= mEditor.LineCount(); ++line) {
+            for (int column = 1; column <= mEditor.LineText(line).size(); ++column) {
+                if (!(DrawnFontStyle(mEditor, {column, line}) & fbStrikeOut))
+                    found << QStringLiteral("%1:%2").arg(line).arg(column);
+            }
+        }
+        return found;
+    };
+    mEditor.SetEditorFont(WithFontStyle(plain, fbStrikeOut));
+    mEditor.SetText(QStringLiteral("middle"));
+    EXPECT_EQ(unstruck(), QStringList());
+    const struct {
+        const char* Name;
+        std::function<void()> Edit;
+    } edits[] = {
+        {"at the start",
+         [this] {
+             mEditor.ReplaceRange({1, 1}, {1, 1}, QStringLiteral("start "));
+         }},
+        {"at the end",
+         [this] {
+             mEditor.ReplaceRange({13, 1}, {13, 1}, QStringLiteral(" end"));
+         }},
+        {"inside",
+         [this] {
+             mEditor.ReplaceRange({3, 1}, {3, 1}, QStringLiteral("in"));
+         }},
+        {"on new lines",
+         [this] {
+             mEditor.ReplaceRange({19, 1}, {19, 1}, QStringLiteral("\nnext\nlast"));
+         }},
+        {"typed",
+         [this] {
+             mEditor.SetCaretXY({1, 1});
+             QTest::keyClicks(&mEditor, QStringLiteral("key"));
+         }},
+        {"undone", [this] { mEditor.undo(); }},
+        {"a new text", [this] { mEditor.SetText(QStringLiteral("new\ntext")); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.Name);
+        e.Edit();
+        EXPECT_EQ(unstruck(), QStringList());
+    }
+    EXPECT_EQ(mEditor.Lines(), (QStringList{QStringLiteral("new"), QStringLiteral("text")}));
+
+    mEditor.SetEditorFont(plain);
+    EXPECT_EQ(unstruck().size(), 7);
+    mEditor.ReplaceRange({1, 1}, {1, 1}, QStringLiteral("x"));
+    EXPECT_EQ(unstruck().size(), 8) << "nothing is struck once the font is plain";
 }
 
 TEST_F(CodeEditor, HandlersChainAndCanTakeAKey)

@@ -56,6 +56,13 @@ QAccessibleInterface* PlainEditorAccessible(const QString& ClassName, QObject* O
     return editor ? new QAccessibleWidget(editor, QAccessible::EditableText) : nullptr;
 }
 
+// The font's bold, italic and underline as highlighter style flags.
+unsigned FontStyleOf(const QFont& Font)
+{
+    return (Font.bold() ? fsBold : fsNone) | (Font.italic() ? fsItalic : fsNone) |
+           (Font.underline() ? fsUnderline : fsNone);
+}
+
 } // namespace
 
 TQNCodeEditor::TQNCodeEditor(QWidget* Parent)
@@ -572,17 +579,25 @@ void TQNCodeEditor::ApplyStyles()
     const int size = mFont.pointSize() > 0 ? mFont.pointSize() : 10;
     const QColor defaultFore = mTextColor;
     const QColor defaultBack = mBackgroundColor.isValid() ? mBackgroundColor : QColor(Qt::black);
-    auto define = [&](int Style, const QColor& Fore, const QColor& Back, unsigned FontStyle) {
-        SendScintilla(SCI_STYLESETFORE, U(Style), Fore.isValid() ? Fore : defaultFore);
-        SendScintilla(SCI_STYLESETBACK, U(Style), Back.isValid() ? Back : defaultBack);
+    auto setFontStyle = [this](int Style, unsigned FontStyle) {
         SendScintilla(SCI_STYLESETBOLD, U(Style), long((FontStyle & fsBold) != 0));
         SendScintilla(SCI_STYLESETITALIC, U(Style), long((FontStyle & fsItalic) != 0));
         SendScintilla(SCI_STYLESETUNDERLINE, U(Style), long((FontStyle & fsUnderline) != 0));
+    };
+    auto define = [&](int Style, const QColor& Fore, const QColor& Back, unsigned FontStyle) {
+        SendScintilla(SCI_STYLESETFORE, U(Style), Fore.isValid() ? Fore : defaultFore);
+        SendScintilla(SCI_STYLESETBACK, U(Style), Back.isValid() ? Back : defaultBack);
+        setFontStyle(Style, FontStyle);
         SendScintilla(SCI_STYLESETFONT, U(Style), family.constData());
         SendScintilla(SCI_STYLESETSIZE, U(Style), long(size));
     };
-    define(STYLE_DEFAULT, defaultFore, defaultBack, fsNone);
+    // The font's own style goes on every style that draws text, beside a token's own style.
+    // The default style carries it too: the control measures tabs and the right edge with it.
+    const unsigned fontStyle = FontStyleOf(mFont);
+    define(STYLE_DEFAULT, defaultFore, defaultBack, fontStyle);
     SendScintilla(SCI_STYLECLEARALL);
+    // The gutter's numbers are not text: they keep the plain face.
+    setFontStyle(STYLE_LINENUMBER, fsNone);
     // The font's antialiasing request is the control's font quality.
     unsigned long quality = SC_EFF_QUALITY_DEFAULT;
     if (mFont.styleStrategy() & QFont::NoAntialias)
@@ -594,6 +609,7 @@ void TQNCodeEditor::ApplyStyles()
     ApplyBracketStyle();
     mGutterDigits = 0; // the font may have changed
     UpdateGutterWidth();
+    ApplyStrikeOut();
     if (!mHighlighter)
         return;
     for (int i = 0; i < mHighlighter->AttrCount(); ++i) {
@@ -601,7 +617,7 @@ void TQNCodeEditor::ApplyStyles()
         if (style == 0)
             break;
         const TQNHighlighterAttribute* attr = mHighlighter->Attribute(i);
-        define(style, attr->Foreground(), attr->Background(), attr->Style());
+        define(style, attr->Foreground(), attr->Background(), attr->Style() | fontStyle);
     }
 }
 
@@ -660,6 +676,8 @@ void TQNCodeEditor::TextChangedAt(const TQNBufferCoord& At, int LinesAdded)
 {
     const int line = At.Line - 1; // 0-based
     mStyler->TextModified(line, LinesAdded);
+    if (mFont.strikeOut())
+        FillStrikeOut();
     MoveShownFoldLevels(line, LinesAdded);
     ScheduleFoldScan(line, line + std::max(LinesAdded, 0));
     if (LinesAdded != 0)

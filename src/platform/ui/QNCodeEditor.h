@@ -240,6 +240,9 @@ public:
     // Lines scanned by the highlighter since the counter was reset (for tests and tuning).
     qint64 StyledLineCount() const;
     void ResetStyledLineCount();
+    // The font's bold, italic and underline show on all text, added to each token's own style
+    // (the gutter's numbers keep the plain face); a struck-out font strikes the whole text
+    // through, in the text colour, with the indicator StrikeOutIndicator.
     void SetEditorFont(const QFont& Value);
     QFont EditorFont() const { return mFont; }
     // Text and background of default text and of attributes without colours of their own.
@@ -327,6 +330,7 @@ public:
 
     // Indicators: coloured marks over text ranges that move with edits (word and bracket
     // highlighting). Ids 8..31 are free for add-ons; End is exclusive.
+    static constexpr int StrikeOutIndicator = 7; // the editor's own: a struck-out font
     void DefineIndicator(int Id, QsciScintilla::IndicatorStyle Style, const QColor& Color, bool bUnder = true);
     void FillIndicator(int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End);
     void ClearIndicator(int Id, const TQNBufferCoord& Begin, const TQNBufferCoord& End);
@@ -414,6 +418,10 @@ private:
     void HandleUpdateUi(int Updated);
     void NotifyStatus(unsigned Changes);
     void ApplyStyles();
+    // The strike-out indicator in the text colour, over the whole text or nowhere, as the font
+    // asks; FillStrikeOut lays it over the whole text again after an edit.
+    void ApplyStrikeOut();
+    void FillStrikeOut();
     // Re-sends the scheme colours; the control resets some of them with the styles and folding.
     void ApplySchemeColors();
     // What the control cannot draw of the scheme, over a paint of Clip: the gutter's gradient

@@ -1,6 +1,6 @@
-// The colour-scheme side of TQNCodeEditor: scheme colours, ligatures and copying the look of
-// another editor. The colours go to the control as Scintilla messages; styles and folding
-// reset some of them, so ApplyStyles and SetCodeFolding send them again.
+// The colour-scheme side of TQNCodeEditor: scheme colours, ligatures, the struck-out font and
+// copying the look of another editor. The colours go to the control as Scintilla messages;
+// styles and folding reset some of them, so ApplyStyles and SetCodeFolding send them again.
 #include "QNCodeEditor.h"
 #include "QNCodeEditorPrivate.h"
 
@@ -179,6 +179,23 @@ void TQNCodeEditor::SetLigatures(bool bEnabled)
     mFont.setStyleStrategy(QFont::StyleStrategy(bEnabled ? others : others | QFont::PreferNoShaping));
     ApplyStyles();
     viewport()->update();
+}
+
+void TQNCodeEditor::ApplyStrikeOut()
+{
+    // The control's styles cannot strike text out: an indicator drawn over the text does.
+    DefineIndicator(StrikeOutIndicator, QsciScintilla::StrikeIndicator, mTextColor, false);
+    if (mFont.strikeOut())
+        FillStrikeOut();
+    else
+        ClearIndicatorAll(StrikeOutIndicator);
+}
+
+void TQNCodeEditor::FillStrikeOut()
+{
+    // The control leaves text typed at the start of the text, or right after the end of a
+    // mark, unmarked; laying the mark again over a text that is all marked costs next to nothing.
+    FillIndicatorBytes(StrikeOutIndicator, 0, static_cast<int>(SendScintilla(SCI_GETLENGTH)));
 }
 
 void TQNCodeEditor::AssignAppearance(const TQNCodeEditor& Source)
