@@ -717,3 +717,15 @@ TEST_F(WindowInspectorOutdated, ARebuildKeepsTheSelectedControlWhereTheNewAnalys
     EXPECT_EQ(mForm.ClassName(), S("Probe"));
     EXPECT_EQ(Analyses, QStringList({S("Probe"), S("Probe"), S("Probe")}));
 }
+
+TEST_F(WindowInspector, EscClosesTheWindowFromAnyOfItsControls)
+{
+    for (QWidget* focused : std::initializer_list<QWidget*>{mForm.HierarchyTree(), mForm.CreationTraceTree(),
+                                                            mForm.GoToClassButton(), mForm.InspectorPages(), &mForm}) {
+        SCOPED_TRACE(focused->metaObject()->className());
+        mForm.ShowDesign(S("Probe"), BuildProbeModel());
+        ASSERT_TRUE(mForm.isVisible());
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_FALSE(mForm.isVisible());
+    }
+}

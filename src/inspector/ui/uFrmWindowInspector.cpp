@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -696,6 +697,16 @@ bool TfrmWindowInspector::eventFilter(QObject* Watched, QEvent* Event)
     if (Watched == tvHierarchy->viewport() && Event->type() == QEvent::Resize)
         UpdateColumnWidths();
     return QWidget::eventFilter(Watched, Event);
+}
+
+void TfrmWindowInspector::keyPressEvent(QKeyEvent* Event)
+{
+    // Keys no control took: Esc closes the window, as in the other tool windows.
+    if (Event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
 }
 
 void TfrmWindowInspector::closeEvent(QCloseEvent* Event)

@@ -5,7 +5,7 @@
 // can be opened by double-click or by the three go-to buttons; the form only raises OnNavigate,
 // its owner opens the script. Before it does, it asks its owner whether the scripts the view was
 // built from are unchanged; when they are not, it offers to rebuild the view instead of opening
-// a place that may have moved.
+// a place that may have moved. Esc closes the window.
 //
 // Ownership: ShowDesign takes the model over and frees the one shown before; every row of the
 // five views holds a borrowed pointer into the model the form owns, and every view is emptied
@@ -147,6 +147,7 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
 
