@@ -191,18 +191,36 @@ void TQNMainToolsController::mnuClassTreeOpenWindowInspectorClick()
     int column = 0;
     if (!mClassTree.TryGetFocusedClassInfo(className, fileName, line, column))
         return;
+    std::unique_ptr<TQNWindowDesignModel> model = AnalyzeWindowClass(className);
+    EnsureWindowInspectorForm()->ShowDesign(className, std::move(model));
+}
+
+void TQNMainToolsController::ReadOpenScriptsFromEditors(TQNWindowDesignAnalyzer& AAnalyzer) const
+{
+    AAnalyzer.SetOnGetSourceText([this](TQNWindowDesignAnalyzer&, const QString& AFileName, QString& ASourceText) {
+        return HandleWindowInspectorGetSourceText(AFileName, ASourceText);
+    });
+}
+
+std::unique_ptr<TQNWindowDesignModel> TQNMainToolsController::AnalyzeWindowClass(const QString& AClassName)
+{
     // Unsaved edits are what the user looks at: the analysis sees them, not the files.
     mDocuments.UpdateAllDocumentsInIndex();
     std::unique_ptr<TQNWindowDesignModel> model;
     {
         TQNWindowDesignAnalyzer analyzer(&mIndex);
-        analyzer.SetOnGetSourceText([this](TQNWindowDesignAnalyzer&, const QString& AFileName, QString& ASourceText) {
-            return HandleWindowInspectorGetSourceText(AFileName, ASourceText);
-        });
-        model = analyzer.AnalyzeClass(className);
+        ReadOpenScriptsFromEditors(analyzer);
+        model = analyzer.AnalyzeClass(AClassName);
     }
-    LogWindowInspectorAnalysis(className, model.get());
-    EnsureWindowInspectorForm()->ShowDesign(className, std::move(model));
+    LogWindowInspectorAnalysis(AClassName, model.get());
+    return model;
+}
+
+bool TQNMainToolsController::WindowInspectorSourcesUnchanged(const TQNWindowDesignModel& AModel) const
+{
+    TQNWindowDesignAnalyzer analyzer(&mIndex);
+    ReadOpenScriptsFromEditors(analyzer);
+    return analyzer.SourcesUnchanged(AModel);
 }
 
 TfrmWindowInspector* TQNMainToolsController::EnsureWindowInspectorForm()
@@ -214,6 +232,11 @@ TfrmWindowInspector* TQNMainToolsController::EnsureWindowInspectorForm()
             [this](TfrmWindowInspector&, const QString& AFileName, int ALine, int AColumn) {
                 HandleWindowInspectorNavigate(AFileName, ALine, AColumn);
             });
+        mWindowInspectorForm->SetOnCheckDesignCurrent([this](TfrmWindowInspector&, const TQNWindowDesignModel& AModel) {
+            return WindowInspectorSourcesUnchanged(AModel);
+        });
+        mWindowInspectorForm->SetOnAnalyzeClass(
+            [this](TfrmWindowInspector&, const QString& AClassName) { return AnalyzeWindowClass(AClassName); });
     }
     return mWindowInspectorForm;
 }

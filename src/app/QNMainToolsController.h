@@ -30,6 +30,7 @@ class TfrmWindowInspector;
 class TQNCodeEditor;
 class TQNProjectIndex;
 class TQNDocumentManager;
+class TQNWindowDesignAnalyzer;
 class TQNWindowDesignModel;
 struct TQNMainWindowSettings;
 
@@ -107,7 +108,9 @@ public:
     // every open document's current text, the findings go to Build Output and the model to
     // the inspector, which keeps it. Nothing without the tree, the index or a focused class.
     void mnuClassTreeOpenWindowInspectorClick();
-    // Made once, a window of the main window; its navigation opens the script there.
+    // Made once, a window of the main window; its navigation opens the script there, once the
+    // scripts its view was built from are found unchanged (the open editors' texts, else the
+    // files); its rebuild analyses the class again as the command does.
     TfrmWindowInspector* EnsureWindowInspectorForm();
     TfrmWindowInspector* WindowInspectorForm() const;
     bool HandleWindowInspectorGetSourceText(const QString& AFileName, QString& ASourceText) const;
@@ -117,6 +120,12 @@ public:
     void HandleWindowInspectorNavigate(const QString& AFileName, int ALine, int AColumn);
 
 private:
+    // The analyzer reads an open script's editor text, other scripts from disk.
+    void ReadOpenScriptsFromEditors(TQNWindowDesignAnalyzer& AAnalyzer) const;
+    // Every open document's text into the index, the class analysed, its findings logged.
+    std::unique_ptr<TQNWindowDesignModel> AnalyzeWindowClass(const QString& AClassName);
+    bool WindowInspectorSourcesUnchanged(const TQNWindowDesignModel& AModel) const;
+
     QWidget& mWindow;
     TQNMainWindowSettings& mSettings;
     TQNProjectIndex& mIndex;

@@ -5,9 +5,12 @@
 
 #include "QNAnsiText.h"
 #include "QNProjectIndex.h"
+#include "QNTextPool.h"
 #include "QNWindowReferenceText.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -490,19 +493,36 @@ bool TQNWindowDesignAnalyzer::TryGetSourceText(const QString& FileName, QString&
     }
     if (mUnreadableFiles.contains(key))
         return false;
+    if (!ReadSourceText(FileName, Text)) {
+        mUnreadableFiles.insert(key);
+        return false;
+    }
+    mSourceTexts.emplace(key, Text);
+    if (mModel)
+        mModel->SourceTexts.push_back({FileName, Text.size(), QNSourceTextHash(Text)});
+    return true;
+}
 
+bool TQNWindowDesignAnalyzer::ReadSourceText(const QString& FileName, QString& Text)
+{
+    Text.clear();
     bool bRead = false;
     if (mOnGetSourceText && mOnGetSourceText(*this, FileName, Text))
         bRead = true;
     else if (!FileName.isEmpty() && QFileInfo(FileName).isFile())
         bRead = TryReadTextFileDetectingBom(FileName, Text);
-    if (!bRead) {
+    if (!bRead)
         Text.clear();
-        mUnreadableFiles.insert(key);
-        return false;
-    }
-    mSourceTexts.emplace(key, Text);
-    return true;
+    return bRead;
+}
+
+bool TQNWindowDesignAnalyzer::SourcesUnchanged(const TQNWindowDesignModel& AModel)
+{
+    QString text;
+    return std::all_of(AModel.SourceTexts.begin(), AModel.SourceTexts.end(), [&](const TQNWindowSourceText& Source) {
+        return ReadSourceText(Source.FileName, text) && text.size() == Source.Length &&
+               QNSourceTextHash(text) == Source.Hash;
+    });
 }
 
 bool TQNWindowDesignAnalyzer::FindFunctionFoldRange(const TQNSymbol* Function, const TQNFoldRange*& FoldRange)
@@ -650,6 +670,12 @@ const QStringList& TQNWindowDesignAnalyzer::ClassChain(const QString& ClassName)
         seen.insert(key);
         chain.append(current);
         mProjectIndex->EnsureClassIndexed(current);
+        // Its defaults and declarations shape the model even when no function of it runs: its
+        // text is one the model is built from.
+        const TQNParsedFile* file = nullptr;
+        QString text;
+        if (mProjectIndex->FindParsedFileByClass(current, file))
+            TryGetSourceText(file->SourceFileName, text);
         current = mProjectIndex->GetParentClassName(current);
     }
     return mClassChains.emplace(cacheKey, std::move(chain)).first->second;

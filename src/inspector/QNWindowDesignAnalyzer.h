@@ -15,7 +15,7 @@
 // children; ...Setters.cpp the native setter calls; ...Drawing.cpp the draw analysis.
 //
 // Threads: user-interface thread only, like the project index it reads. One caller at a time;
-// OnGetSourceText is called synchronously from inside AnalyzeClass.
+// OnGetSourceText is called synchronously from inside AnalyzeClass and SourcesUnchanged.
 //
 // Borrowing: the project index is borrowed for the analyzer's life. Symbols and parsed files
 // are borrowed from it during one analysis only; the index may load class files on demand
@@ -112,6 +112,12 @@ public:
     // diagnostics of the model.
     std::unique_ptr<TQNWindowDesignModel> AnalyzeClass(const QString& AClassName);
 
+    // True when every script text the model records (TQNWindowDesignModel::SourceTexts) still
+    // reads the same, asked for as AnalyzeClass asks (OnGetSourceText, else the file on disk):
+    // the model shows the scripts as they are now. False when one differs or cannot be read
+    // any more. Reads every recorded file, nothing cached.
+    bool SourcesUnchanged(const TQNWindowDesignModel& AModel);
+
     // The lower-case names of the engine's native setters that an analysis records, sorted.
     static QStringList NativeSetterMethodNames();
 
@@ -179,7 +185,11 @@ private:
     void UpdateNodeEnvironmentValue(TQNWindowDesignNode* Node, const QString& PropertyName,
                                     const TQNWindowPropertyValue& Value);
     void SynchronizeNodePropertiesToEnvironment(TQNWindowDesignNode* Node);
+    // The file's text, read once per analysis and recorded in the model; false when it
+    // cannot be read.
     bool TryGetSourceText(const QString& FileName, QString& Text);
+    // OnGetSourceText, else the file on disk; nothing kept.
+    bool ReadSourceText(const QString& FileName, QString& Text);
     bool FindFunctionFoldRange(const TQNSymbol* Function, const TQNFoldRange*& FoldRange);
     // The parsed statements of a function body, kept for the rest of the analysis: a body
     // parses to the same statements every time within one analysis.

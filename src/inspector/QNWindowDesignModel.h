@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -256,6 +257,14 @@ private:
     std::int32_t mPropertySequence = 0;
 };
 
+// A script text an analysis read: the file as it was asked for, the text's length and its
+// QNSourceTextHash.
+struct TQNWindowSourceText {
+    QString FileName;
+    qsizetype Length = 0;
+    std::size_t Hash = 0;
+};
+
 // One analysis result; the caller of the analysis owns it.
 class TQNWindowDesignModel {
 public:
@@ -267,6 +276,9 @@ public:
     TQNWindowDesignNode* Root = nullptr;                                   // the first node added without a parent
     std::vector<std::unique_ptr<TQNWindowDesignNode>> Nodes;               // in creation order
     std::vector<std::unique_ptr<TQNWindowAnalysisDiagnostic>> Diagnostics; // in the order added
+    // Every script text the analysis read, each file once, in the order first read: what the
+    // model shows is what these texts say.
+    std::vector<TQNWindowSourceText> SourceTexts;
 
     // A new node owned by the model, with the next ID (from 1) and creation order (from 0),
     // appended to the parent's children. A parentless node becomes the root only when there

@@ -1,10 +1,13 @@
 // The class tree's "Open Window Inspector" over the main window: the command analyses the
 // editor's current text, logs the findings to Build Output and shows the inspector, whose rows
-// open the script again.
+// open the script again, or offer a new analysis once the script has changed.
 
+#include "../inspector_ui/WindowInspectorTestSupport.h"
 #include "EditorLines.h"
 #include "IndexingDone.h"
 #include "QNCodeEditor.h"
+#include "QNPathKey.h"
+#include "QNPrompt.h"
 #include "QNProjectIndexerWorker.h"
 #include "QNDocument.h"
 #include "QNDocumentManager.h"
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -53,6 +57,27 @@ event InitWindow()
     NewChild();
 }
 )";
+
+// A menu with a place in its own script for every go-to of the inspector.
+const char* const kMenuTraced = R"(class TestMenu extends Window;
+
+var Window winA;
+
+event InitWindow()
+{
+    winA = NewChild(class'Window');
+    SetBackground(Texture'TestUI.Back');
+    SetSize(200, 100);
+}
+
+event DrawWindow(GC gc)
+{
+    gc.DrawIcon(0, 0, Texture'TestUI.Icon');
+}
+)";
+
+const QString kOutdatedPrompt =
+    S("The Window Inspector view is outdated: a script it was built from has changed. Rebuild the view now?");
 
 class WindowInspectorCommand : public ::testing::Test {
 protected:
@@ -95,7 +120,22 @@ protected:
             after.removeLast();
         return after;
     }
-    TQNCodeEditor* MenuEditor() const { return mWindow->DocumentManager()->ActiveDocument()->Editor(); }
+    TQNCodeEditor* MenuEditor() const
+    {
+        return mWindow->DocumentManager()->FindDocument(QNKeyPath(mMenuPath))->Editor();
+    }
+    QString Caret() const
+    {
+        const TQNBufferCoord at = MenuEditor()->CaretXY();
+        return QStringLiteral("%1:%2").arg(at.Line).arg(at.Char);
+    }
+    // Selects the control's row of the inspector as the user does.
+    void SelectControl(TfrmWindowInspector& Inspector, const QString& RowText) const
+    {
+        const QModelIndex row = HierarchyIndex(Inspector.HierarchyTree(), RowText);
+        ASSERT_TRUE(row.isValid()) << RowText.toStdString();
+        Inspector.HierarchyTree()->setCurrentIndex(row);
+    }
 
     TWindowGame mGame;
     QString mMenuPath;
@@ -202,4 +242,128 @@ TEST_F(WindowInspectorCommand, TheInspectorsRowsOpenTheScriptThere)
     inspector->GoToCreationButton()->click();
     EXPECT_EQ(caret(), At(text, S("NewChild"))) << "the creating call";
     EXPECT_EQ(mWindow->DocumentManager()->DocumentCount(), 1) << "the open tab is reused";
+}
+
+// The prompts shown, each answered with Answer.
+class WindowInspectorOutdated : public WindowInspectorCommand {
+protected:
+    TQNPromptButton Answer = pbNo;
+    QStringList Prompts;
+    TQNScopedPromptHandler mPrompts{[this](TQNPromptKind, const QString& Text, unsigned Buttons) {
+        EXPECT_EQ(Buttons, unsigned(pbYes | pbNo)) << Text.toStdString();
+        Prompts.append(Text);
+        return Answer;
+    }};
+};
+
+TEST_F(WindowInspectorOutdated, AGoToAfterAnEditOfTheScriptOffersARebuildAndThenOpensTheNewLine)
+{
+    const auto onPage = [](int Page, QTreeView* (TfrmWindowInspector::*Tree)() const, bool bLastRow = false) {
+        return [=](TfrmWindowInspector& Inspector) {
+            Inspector.InspectorPages()->setCurrentIndex(Page);
+            QTreeView* tree = (Inspector.*Tree)();
+            DoubleClick(tree, tree->model()->index(bLastRow ? tree->model()->rowCount() - 1 : 0, 0));
+        };
+    };
+    struct GoTo {
+        const char* Name;
+        const char* Control; // the hierarchy row selected first
+        std::function<void(TfrmWindowInspector&)> Take;
+    };
+    const GoTo entrances[] = {
+        {"Go to Class", "Self: TestMenu", [](TfrmWindowInspector& Inspector) { Inspector.GoToClassButton()->click(); }},
+        {"Go to Creation", "wina: Window",
+         [](TfrmWindowInspector& Inspector) { Inspector.GoToCreationButton()->click(); }},
+        {"Last Assignment", "Self: TestMenu",
+         [](TfrmWindowInspector& Inspector) { Inspector.GoToLastAssignmentButton()->click(); }},
+        {"hierarchy", "wina: Window",
+         [](TfrmWindowInspector& Inspector) {
+             DoubleClick(Inspector.HierarchyTree(), HierarchyIndex(Inspector.HierarchyTree(), S("wina: Window")));
+         }},
+        {"Creation Trace", "Self: TestMenu", onPage(0, &TfrmWindowInspector::CreationTraceTree, true)},
+        {"Property History", "Self: TestMenu", onPage(1, &TfrmWindowInspector::PropertyHistoryTree, true)},
+        {"Draw Trace", "Self: TestMenu", onPage(2, &TfrmWindowInspector::DrawTraceTree)},
+        {"Resources", "Self: TestMenu", onPage(3, &TfrmWindowInspector::ResourcesTree)},
+    };
+    // Where the caret waits: a blank line, before and after the edit, that no go-to opens.
+    const TQNBufferCoord away{1, 2};
+    const QString awayText = S("2:1");
+    ASSERT_TRUE(CommandEnabledFor(S("TestMenu")));
+    for (const GoTo& entrance : entrances) {
+        SCOPED_TRACE(entrance.Name);
+        MenuEditor()->SetText(S(kMenuTraced));
+        RunCommand();
+        TfrmWindowInspector& inspector = *mWindow->ToolsController()->WindowInspectorForm();
+        QApplication::processEvents();
+        SelectControl(inspector, S(entrance.Control));
+        Prompts.clear();
+
+        MenuEditor()->SetCaretXY(away);
+        entrance.Take(inspector);
+        const TQNBufferCoord place = MenuEditor()->CaretXY();
+        ASSERT_NE(Caret(), awayText) << "an unchanged script is opened at once";
+        EXPECT_TRUE(Prompts.isEmpty());
+
+        // Three lines above the whole class: every place of the view has moved.
+        MenuEditor()->SetText(S("\n\n\n") + S(kMenuTraced));
+        MenuEditor()->SetCaretXY(away);
+        const TQNWindowDesignModel* shown = inspector.Model();
+        Answer = pbNo;
+        entrance.Take(inspector);
+        EXPECT_EQ(Prompts, QStringList{kOutdatedPrompt});
+        EXPECT_EQ(Caret(), awayText) << "No does not jump";
+        EXPECT_EQ(inspector.Model(), shown) << "No leaves the view";
+
+        Answer = pbYes;
+        entrance.Take(inspector);
+        EXPECT_EQ(Prompts.size(), 2);
+        EXPECT_EQ(Caret(), awayText) << "Yes rebuilds, it does not jump";
+        EXPECT_NE(inspector.Model(), shown);
+        EXPECT_EQ(inspector.HierarchyTree()->currentIndex().data().toString(), S(entrance.Control));
+
+        entrance.Take(inspector);
+        EXPECT_EQ(Prompts.size(), 2) << "the rebuilt view is current";
+        EXPECT_EQ(Caret(), QStringLiteral("%1:%2").arg(place.Line + 3).arg(place.Char)) << "the new line";
+    }
+}
+
+TEST_F(WindowInspectorOutdated, OnlyTheScriptsTheViewWasBuiltFromCount)
+{
+    ASSERT_TRUE(CommandEnabledFor(S("TestMenu")));
+    MenuEditor()->SetText(S(kMenuTraced));
+    RunCommand();
+    TfrmWindowInspector& inspector = *mWindow->ToolsController()->WindowInspectorForm();
+    SelectControl(inspector, S("wina: Window"));
+    const QString creation = At(S(kMenuTraced), S("NewChild"));
+
+    // A script the analysis never read is edited: the view is still current.
+    const QString other = mGame.AddClass(S("TestOther"), S("class TestOther extends Window;\n"));
+    TQNDocument* otherDocument = mWindow->DocumentManager()->OpenFileAt(QNKeyPath(other));
+    ASSERT_NE(otherDocument, nullptr);
+    otherDocument->Editor()->SetText(S("\n\n\nclass TestOther extends Window;\n"));
+    inspector.GoToCreationButton()->click();
+    EXPECT_TRUE(Prompts.isEmpty());
+    EXPECT_EQ(mWindow->DocumentManager()->ActiveDocument(),
+              mWindow->DocumentManager()->FindDocument(QNKeyPath(mMenuPath)));
+    EXPECT_EQ(Caret(), creation);
+
+    // Undone, an edit leaves the view current too.
+    MenuEditor()->SetText(S("\n") + S(kMenuTraced));
+    MenuEditor()->SetText(S(kMenuTraced));
+    MenuEditor()->SetCaretXY({1, 1});
+    inspector.GoToCreationButton()->click();
+    EXPECT_TRUE(Prompts.isEmpty());
+    EXPECT_EQ(Caret(), creation);
+
+    // Closed without saving, the script reads as the file again, which the view was not built from.
+    TQNDocument* menu = mWindow->DocumentManager()->FindDocument(QNKeyPath(mMenuPath));
+    ASSERT_TRUE(mWindow->DocumentManager()->CloseDocument(menu));
+    Answer = pbYes;
+    inspector.GoToCreationButton()->click();
+    EXPECT_EQ(Prompts, QStringList{kOutdatedPrompt});
+    EXPECT_EQ(mWindow->DocumentManager()->FindDocument(QNKeyPath(mMenuPath)), nullptr) << "nothing opened";
+    inspector.GoToCreationButton()->click();
+    EXPECT_EQ(Prompts.size(), 1);
+    ASSERT_NE(mWindow->DocumentManager()->FindDocument(QNKeyPath(mMenuPath)), nullptr);
+    EXPECT_EQ(Caret(), At(S(kMenuOnDisk), S("NewChild"))) << "the place in the file";
 }

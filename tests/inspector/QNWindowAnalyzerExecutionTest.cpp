@@ -4,6 +4,8 @@
 
 #include "QNAnsiText.h"
 
+#include <map>
+
 namespace {
 
 // "class Probe extends Window;" with the declarations, an InitWindow of the statements, the
@@ -367,15 +369,15 @@ TEST(WindowAnalyzerExecution, SourceTextComesFromTheEditorFirstAndUnreadableFile
     // The editor's unsaved text wins; the index was built from the file, so the positions are
     // those of a text of the same shape.
     game.Analyzer().SetOnGetSourceText([&](TQNWindowDesignAnalyzer&, const QString& FileName, QString& Text) {
-        ++requests;
         if (FileName.compare(path, Qt::CaseInsensitive) != 0)
             return false;
+        ++requests;
         Text = S("class Probe extends Window;\nevent InitWindow()\n{\n    FromEdit = 1;\n}\n");
         return true;
     });
     auto edited = game.Analyze(S("Probe"));
     EXPECT_EQ(Prop(Node(*edited, QString()), S("fromedit")), S("1"));
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(requests, 1) << "asked once per analysis";
 
     game.Analyzer().SetOnGetSourceText(TQNWindowGetSourceTextEvent());
     TQNProjectIndex index;
@@ -385,6 +387,51 @@ TEST(WindowAnalyzerExecution, SourceTextComesFromTheEditorFirstAndUnreadableFile
     TQNWindowDesignAnalyzer analyzer(&index);
     auto missing = analyzer.AnalyzeClass(S("Probe"));
     EXPECT_EQ(Diagnostics(*missing), QStringList({S("Error: Unable to read source file: ") + path + S(" (2:7)")}));
+}
+
+TEST(WindowAnalyzerExecution, AModelStaysCurrentUntilAScriptItReadChanges)
+{
+    TWindowGame game;
+    // The class's ancestor gives it defaults only; the class creates a child of a third class;
+    // a fourth class is never read.
+    struct Script {
+        const char* ClassName;
+        const char* Text;
+        bool bRead;
+    };
+    const Script scripts[] = {
+        {"PanelBase", "class PanelBase extends Window;\ndefaultproperties\n{\n    Width=50\n}\n", true},
+        {"Probe", "class Probe extends PanelBase;\nevent InitWindow()\n{\n    NewChild(class'Helper');\n}\n", true},
+        {"Helper", "class Helper extends Window;\nevent InitWindow()\n{\n    SetSize(4, 4);\n}\n", true},
+        {"Unused", "class Unused extends Window;\nevent InitWindow()\n{\n    SetSize(8, 8);\n}\n", false},
+    };
+    std::map<QString, QString> paths;
+    for (const Script& script : scripts)
+        paths[S(script.ClassName)] = game.AddClass(S(script.ClassName), S(script.Text));
+    const auto model = game.Analyze(S("Probe"));
+    ASSERT_EQ(ChildNames(Node(*model, QString())), QStringList{S("Helper")});
+    EXPECT_TRUE(game.Analyzer().SourcesUnchanged(*model));
+
+    // What an editor holds wins over the file, as in the analysis.
+    QString editedPath;
+    QString editedText;
+    game.Analyzer().SetOnGetSourceText([&](TQNWindowDesignAnalyzer&, const QString& FileName, QString& Text) {
+        if (FileName.compare(editedPath, Qt::CaseInsensitive) != 0)
+            return false;
+        Text = editedText;
+        return true;
+    });
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.ClassName);
+        editedPath = paths[S(script.ClassName)];
+        editedText = S("\n\n\n") + S(script.Text);
+        EXPECT_EQ(game.Analyzer().SourcesUnchanged(*model), !script.bRead) << "three lines added";
+        editedText = S(script.Text);
+        EXPECT_TRUE(game.Analyzer().SourcesUnchanged(*model)) << "the same text again";
+    }
+    editedPath.clear();
+    ASSERT_TRUE(QFile::remove(paths[S("PanelBase")]));
+    EXPECT_FALSE(game.Analyzer().SourcesUnchanged(*model)) << "a script gone";
 }
 
 TEST(WindowAnalyzerExecution, FilesWithAByteOrderMarkAreReadAsTheirEncoding)

@@ -4,6 +4,8 @@
 
 #include "QNDesignFont.h"
 #include "QNClassicListStyle.h"
+#include "QNPrompt.h"
+#include "QNUnansweredPrompts.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -11,6 +13,8 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+
+#include <functional>
 
 namespace {
 
@@ -67,6 +71,18 @@ std::unique_ptr<TQNWindowDesignModel> BuildProbeModel()
     title->CreationTrace.push_back(MakeBinding(wsbkMethodCall, kTitleFile, 3, 7, S("TextWindow.InitWindow()")));
     model->AddNode(S("Icon"), S("Window"), title);
     model->AddNode(S("btnok"), S("ButtonWindow"), self);
+    return model;
+}
+
+// The probe whose winTitle has a place for every go-to: an assigned texture (a resource too)
+// and a drawn icon.
+std::unique_ptr<TQNWindowDesignModel> BuildTitledProbeModel()
+{
+    auto model = BuildProbeModel();
+    TQNWindowDesignNode* title = model->Root->Children.front();
+    title->SetProperty(S("BackgroundTexture"), TQNWindowPropertyValue::KnownText(S("Texture'Pkg.Back'")),
+                       MakeBinding(wsbkPropertyAssignment, kProbeFile, 15, 5, S("BackgroundTexture")));
+    AddDraw(*title, wdckDrawIcon).SourceBinding = MakeBinding(wsbkMethodCall, kProbeFile, 41, 9, S("DrawIcon()"));
     return model;
 }
 
@@ -561,4 +577,155 @@ TEST(WindowInspectorOwner, IsATopLevelWindowThatItsOwnerFrees)
     EXPECT_TRUE(owner->isVisible()) << "a tool window, not a replacement of its owner";
     owner.reset();
     EXPECT_TRUE(form.isNull());
+}
+
+// The owner's answers about the scripts: whether they are unchanged, and a new analysis (from
+// Build) when asked for one; the prompts shown are recorded and answered with Answer.
+class WindowInspectorOutdated : public WindowInspector {
+protected:
+    void SetUp() override
+    {
+        mForm.SetOnCheckDesignCurrent([this](TfrmWindowInspector& Sender, const TQNWindowDesignModel& AModel) {
+            EXPECT_EQ(&Sender, &mForm);
+            EXPECT_EQ(&AModel, mForm.Model());
+            return bCurrent;
+        });
+        mForm.SetOnAnalyzeClass([this](TfrmWindowInspector&, const QString& AClassName) {
+            Analyses.append(AClassName);
+            return Build();
+        });
+    }
+
+    bool bCurrent = true;
+    std::function<std::unique_ptr<TQNWindowDesignModel>()> Build = BuildTitledProbeModel;
+    QStringList Analyses;
+    TQNPromptButton Answer = pbNo;
+    QStringList Prompts;
+    TQNScopedPromptHandler mPrompts{[this](TQNPromptKind Kind, const QString& Text, unsigned Buttons) {
+        EXPECT_EQ(Kind, TQNPromptKind::Confirmation);
+        EXPECT_EQ(Buttons, unsigned(pbYes | pbNo));
+        Prompts.append(Text);
+        return Answer;
+    }};
+};
+
+const QString kOutdatedPrompt =
+    S("The Window Inspector view is outdated: a script it was built from has changed. Rebuild the view now?");
+
+TEST_F(WindowInspectorOutdated, EveryGoToOffersARebuildInsteadOfOpeningAnOutdatedPlace)
+{
+    const auto onPage = [](int Page, QTreeView* (TfrmWindowInspector::*Tree)() const) {
+        return [Page, Tree](TfrmWindowInspector& Form) {
+            Form.InspectorPages()->setCurrentIndex(Page);
+            DoubleClick((Form.*Tree)(), (Form.*Tree)()->model()->index(0, 0));
+        };
+    };
+    struct GoTo {
+        const char* Name;
+        std::function<void(TfrmWindowInspector&)> Take;
+        QString Place;
+    };
+    const GoTo entrances[] = {
+        {"Go to Class", [](TfrmWindowInspector& Form) { Form.GoToClassButton()->click(); }, kTitleFile + S(":1:7")},
+        {"Go to Creation", [](TfrmWindowInspector& Form) { Form.GoToCreationButton()->click(); },
+         kProbeFile + S(":14:16")},
+        {"Last Assignment", [](TfrmWindowInspector& Form) { Form.GoToLastAssignmentButton()->click(); },
+         kProbeFile + S(":15:5")},
+        {"hierarchy",
+         [](TfrmWindowInspector& Form) {
+             DoubleClick(Form.HierarchyTree(),
+                         HierarchyIndex(Form.HierarchyTree(), S("[conditional] wintitle: TextWindow")));
+         },
+         kProbeFile + S(":14:16")},
+        {"Creation Trace", onPage(0, &TfrmWindowInspector::CreationTraceTree), kProbeFile + S(":5:7")},
+        {"Property History", onPage(1, &TfrmWindowInspector::PropertyHistoryTree), kProbeFile + S(":15:5")},
+        {"Draw Trace", onPage(2, &TfrmWindowInspector::DrawTraceTree), kProbeFile + S(":41:9")},
+        {"Resources", onPage(3, &TfrmWindowInspector::ResourcesTree), kProbeFile + S(":15:5")},
+    };
+    TNavigationLog navigation(mForm);
+    for (const GoTo& entrance : entrances) {
+        SCOPED_TRACE(entrance.Name);
+        mForm.ShowDesign(S("Probe"), BuildTitledProbeModel());
+        QApplication::processEvents();
+        FocusHierarchyRow(S("[conditional] wintitle: TextWindow"));
+        Prompts.clear();
+        Analyses.clear();
+
+        bCurrent = true;
+        entrance.Take(mForm);
+        EXPECT_EQ(navigation.Take(), QStringList{entrance.Place}) << "unchanged scripts: opened at once";
+        EXPECT_TRUE(Prompts.isEmpty());
+
+        bCurrent = false;
+        const TQNWindowDesignModel* shown = mForm.Model();
+        Answer = pbNo;
+        entrance.Take(mForm);
+        EXPECT_EQ(Prompts, QStringList{kOutdatedPrompt});
+        EXPECT_TRUE(navigation.Take().isEmpty()) << "No opens nothing";
+        EXPECT_EQ(mForm.Model(), shown) << "No leaves the view";
+        EXPECT_TRUE(Analyses.isEmpty());
+
+        Answer = pbYes;
+        entrance.Take(mForm);
+        EXPECT_EQ(Prompts.size(), 2);
+        EXPECT_TRUE(navigation.Take().isEmpty()) << "Yes rebuilds, it does not open";
+        EXPECT_EQ(Analyses, QStringList{S("Probe")});
+        EXPECT_NE(mForm.Model(), shown);
+        ASSERT_NE(mForm.SelectedNode(), nullptr);
+        EXPECT_EQ(mForm.SelectedNode()->Name, S("wintitle")) << "the control stays selected";
+        EXPECT_EQ(CurrentHierarchyText(), S("[conditional] wintitle: TextWindow"));
+        EXPECT_TRUE(mForm.isVisible());
+
+        // The rebuilt view is current again.
+        bCurrent = true;
+        entrance.Take(mForm);
+        EXPECT_EQ(navigation.Take(), QStringList{entrance.Place});
+    }
+}
+
+TEST_F(WindowInspectorOutdated, ARebuildKeepsTheSelectedControlWhereTheNewAnalysisStillHasIt)
+{
+    // Two buttons of the same name and class: the second stays the one selected.
+    Build = [] {
+        auto model = BuildTitledProbeModel();
+        model->AddNode(S("btnok"), S("ButtonWindow"), model->Root);
+        return model;
+    };
+    mForm.ShowDesign(S("Probe"), Build());
+    mForm.HierarchyTree()->setCurrentIndex(
+        mForm.HierarchyTree()->model()->index(2, 0, HierarchyIndex(mForm.HierarchyTree(), S("Self: Probe"))));
+    ASSERT_EQ(mForm.SelectedNode(), mForm.Model()->Root->Children[2]);
+    mForm.RebuildDesign();
+    EXPECT_EQ(mForm.SelectedNode(), mForm.Model()->Root->Children[2]);
+    EXPECT_EQ(mForm.HierarchyTree()->currentIndex().row(), 2);
+
+    // A control the new analysis no longer creates leaves the root selected.
+    FocusHierarchyRow(S("Icon: Window"));
+    Build = [] {
+        auto model = BuildTitledProbeModel();
+        model->Root->Children.front()->Children.front()->Name = S("Picture");
+        return model;
+    };
+    mForm.RebuildDesign();
+    EXPECT_EQ(mForm.SelectedNode(), mForm.Model()->Root);
+    EXPECT_EQ(CurrentHierarchyText(), S("Self: Probe"));
+
+    // An analysis that gives nothing empties the view, as showing no model does.
+    Build = [] { return std::unique_ptr<TQNWindowDesignModel>(); };
+    mForm.RebuildDesign();
+    EXPECT_EQ(mForm.Model(), nullptr);
+    EXPECT_EQ(mForm.ClassName(), S("Probe"));
+    EXPECT_EQ(Analyses, QStringList({S("Probe"), S("Probe"), S("Probe")}));
+}
+
+TEST_F(WindowInspector, EscClosesTheWindowFromAnyOfItsControls)
+{
+    for (QWidget* focused : std::initializer_list<QWidget*>{mForm.HierarchyTree(), mForm.CreationTraceTree(),
+                                                            mForm.GoToClassButton(), mForm.InspectorPages(), &mForm}) {
+        SCOPED_TRACE(focused->metaObject()->className());
+        mForm.ShowDesign(S("Probe"), BuildProbeModel());
+        ASSERT_TRUE(mForm.isVisible());
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_FALSE(mForm.isVisible());
+    }
 }

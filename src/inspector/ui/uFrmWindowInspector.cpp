@@ -2,6 +2,7 @@
 
 #include "QNDesignFont.h"
 #include "QNClassicListStyle.h"
+#include "QNPrompt.h"
 #include "QNShowWindowInFront.h"
 
 #include <QAbstractItemModel>
@@ -9,6 +10,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -44,6 +46,8 @@ const QString NativeInitializationText = QStringLiteral("Native/default initiali
 const QString AllAssignmentsText = QStringLiteral("All assignments");
 const QString InfoFormat =
     QStringLiteral("%1 controls, %2 property assignments, %3 draw commands, %4 resource references");
+const QString OutdatedMessage = QStringLiteral(
+    "The Window Inspector view is outdated: a script it was built from has changed. Rebuild the view now?");
 
 struct TColumnSpec {
     const char* Caption;
@@ -294,6 +298,60 @@ QString ResourceTypeOf(const QString& LowerValue, const QString& LowerSource)
     if (LowerValue.contains(QLatin1String("class'")))
         return QStringLiteral("Class");
     return QString();
+}
+
+// ---- keeping the selection over a rebuild ----------------------------------------------------
+
+// One step from a control down to its child: the child's name and class, and how many siblings
+// before it have both as well.
+struct TNodeStep {
+    QString Name;
+    QString ClassName;
+    int Occurrence = 0;
+};
+
+bool IsStepTo(const TQNWindowDesignNode& Node, const QString& Name, const QString& ClassName)
+{
+    return Node.Name == Name && Node.ClassName == ClassName;
+}
+
+// The steps from the root down to the node; none for the root or for no node.
+std::vector<TNodeStep> PathOfNode(const TQNWindowDesignNode* Node)
+{
+    std::vector<TNodeStep> path;
+    std::unordered_set<const TQNWindowDesignNode*> seen;
+    for (; Node && Node->Parent && seen.insert(Node).second; Node = Node->Parent) {
+        int occurrence = 0;
+        for (const TQNWindowDesignNode* sibling : Node->Parent->Children) {
+            if (sibling == Node)
+                break;
+            if (sibling && IsStepTo(*sibling, Node->Name, Node->ClassName))
+                ++occurrence;
+        }
+        path.push_back({Node->Name, Node->ClassName, occurrence});
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The node the steps lead to from the root; null when a step finds no such child.
+const TQNWindowDesignNode* NodeAtPath(const TQNWindowDesignNode* Root, const std::vector<TNodeStep>& Path)
+{
+    const TQNWindowDesignNode* node = Root;
+    for (const TNodeStep& step : Path) {
+        if (!node)
+            return nullptr;
+        const TQNWindowDesignNode* next = nullptr;
+        int occurrence = 0;
+        for (const TQNWindowDesignNode* child : node->Children) {
+            if (child && IsStepTo(*child, step.Name, step.ClassName) && occurrence++ == step.Occurrence) {
+                next = child;
+                break;
+            }
+        }
+        node = next;
+    }
+    return node;
 }
 
 } // namespace
@@ -641,6 +699,16 @@ bool TfrmWindowInspector::eventFilter(QObject* Watched, QEvent* Event)
     return QWidget::eventFilter(Watched, Event);
 }
 
+void TfrmWindowInspector::keyPressEvent(QKeyEvent* Event)
+{
+    // Keys no control took: Esc closes the window, as in the other tool windows.
+    if (Event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
 void TfrmWindowInspector::closeEvent(QCloseEvent* Event)
 {
     // Only hidden: the owner keeps the form, and the next ShowDesign brings it back.
@@ -664,6 +732,7 @@ void TfrmWindowInspector::showEvent(QShowEvent* Event)
 void TfrmWindowInspector::ShowDesign(const QString& AClassName, std::unique_ptr<TQNWindowDesignModel> AModel)
 {
     ClearViews();
+    mClassName = AClassName;
     mModel = std::move(AModel);
 
     lblClassName->setText(QStringLiteral("Window inspector: ") + AClassName);
@@ -677,6 +746,19 @@ void TfrmWindowInspector::ShowDesign(const QString& AClassName, std::unique_ptr<
     UpdateInspectorInfo();
 
     QNShowWindowInFront(*this);
+}
+
+void TfrmWindowInspector::RebuildDesign()
+{
+    if (!mOnAnalyzeClass)
+        return;
+    // Taken before the old model goes.
+    const std::vector<TNodeStep> selected = PathOfNode(mSelectedNode);
+    const QString className = mClassName;
+    const TQNWindowAnalyzeClassEvent analyze = mOnAnalyzeClass;
+    ShowDesign(className, analyze(*this, className));
+    if (const TQNWindowDesignNode* node = NodeAtPath(mModel ? mModel->Root : nullptr, selected))
+        SelectDesignNode(node, true);
 }
 
 void TfrmWindowInspector::ClearViews()
@@ -858,12 +940,27 @@ void TfrmWindowInspector::NavigateToBinding(const TQNWindowSourceBinding* ABindi
 {
     if (!ABinding || ABinding->SourceFileName.isEmpty() || !mOnNavigate)
         return;
-    // Copies: the handler may show another model, which frees this binding.
+    // Copies: a rebuild, or the handler showing another model, frees this binding.
     const QString fileName = ABinding->SourceFileName;
     const int line = ABinding->Line;
     const int column = ABinding->Column;
+    // A place in a script edited since may have moved: the caret would land beside it.
+    if (!ConfirmDesignCurrent())
+        return;
     const TQNWindowNavigateEvent handler = mOnNavigate;
     handler(*this, fileName, line, column);
+}
+
+bool TfrmWindowInspector::ConfirmDesignCurrent()
+{
+    if (!mModel || !mOnCheckDesignCurrent)
+        return true;
+    const TQNWindowDesignCurrentEvent check = mOnCheckDesignCurrent;
+    if (check(*this, *mModel))
+        return true;
+    if (QNPrompt(TQNPromptKind::Confirmation, OutdatedMessage, pbYes | pbNo) == pbYes)
+        RebuildDesign();
+    return false;
 }
 
 void TfrmWindowInspector::GoToClass()

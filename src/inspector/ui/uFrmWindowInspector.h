@@ -3,7 +3,9 @@
 // hierarchy on the left and, for the selected control, its Creation Trace, Property History and
 // Draw Trace, plus the Resources of the whole window. Every row that carries a source location
 // can be opened by double-click or by the three go-to buttons; the form only raises OnNavigate,
-// its owner opens the script.
+// its owner opens the script. Before it does, it asks its owner whether the scripts the view was
+// built from are unchanged; when they are not, it offers to rebuild the view instead of opening
+// a place that may have moved. Esc closes the window.
 //
 // Ownership: ShowDesign takes the model over and frees the one shown before; every row of the
 // five views holds a borrowed pointer into the model the form owns, and every view is emptied
@@ -33,6 +35,12 @@ class TfrmWindowInspector;
 // Asks the owner to open a script at a 1-based line and column; Sender is the form.
 using TQNWindowNavigateEvent =
     std::function<void(TfrmWindowInspector& Sender, const QString& AFileName, int ALine, int AColumn)>;
+// Whether the scripts the shown model was built from still read as they did then.
+using TQNWindowDesignCurrentEvent =
+    std::function<bool(TfrmWindowInspector& Sender, const TQNWindowDesignModel& AModel)>;
+// A new analysis of the class for a rebuild of the view; null gives an empty view.
+using TQNWindowAnalyzeClassEvent =
+    std::function<std::unique_ptr<TQNWindowDesignModel>(TfrmWindowInspector& Sender, const QString& AClassName)>;
 
 // One row of the Resources tab: a texture, font, sound, mesh or class that a control's property
 // or draw command refers to.
@@ -80,9 +88,21 @@ public:
     // raises and activates the window.
     void ShowDesign(const QString& AClassName, std::unique_ptr<TQNWindowDesignModel> AModel);
 
-    // Raised only for a binding that exists and names a file, and only while a handler is set.
+    // Raised only for a binding that exists and names a file, only while a handler is set, and
+    // only while the view is current (see SetOnCheckDesignCurrent).
     void SetOnNavigate(TQNWindowNavigateEvent AHandler) { mOnNavigate = std::move(AHandler); }
     const TQNWindowNavigateEvent& OnNavigate() const { return mOnNavigate; }
+    // Asked before every go-to. False makes the go-to ask whether to rebuild the view: Yes
+    // rebuilds it (RebuildDesign), No leaves it; neither opens anything. Without a handler the
+    // view counts as current.
+    void SetOnCheckDesignCurrent(TQNWindowDesignCurrentEvent AHandler) { mOnCheckDesignCurrent = std::move(AHandler); }
+    void SetOnAnalyzeClass(TQNWindowAnalyzeClassEvent AHandler) { mOnAnalyzeClass = std::move(AHandler); }
+    // Shows a new analysis of the class shown (through OnAnalyzeClass; nothing without one),
+    // the same control selected when the new model still has it at the same place (same names
+    // and classes from the root down), else the root.
+    void RebuildDesign();
+    // The class of the last ShowDesign; empty before.
+    const QString& ClassName() const { return mClassName; }
 
     // The model shown; null before the first ShowDesign or when it was given none.
     const TQNWindowDesignModel* Model() const { return mModel.get(); }
@@ -127,6 +147,7 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
 
@@ -151,14 +172,19 @@ private:
     void UpdateSelectionViews();
     void HandleHierarchyFocusChanged(const QModelIndex& ACurrent);
     void NavigateToBinding(const TQNWindowSourceBinding* ABinding);
+    // True when the view may be navigated; else asks whether to rebuild it (and does on Yes).
+    bool ConfirmDesignCurrent();
     void GoToClass();
     void GoToCreation();
     void GoToLastAssignment();
 
+    QString mClassName;
     std::unique_ptr<TQNWindowDesignModel> mModel;
     std::vector<std::unique_ptr<TQNWindowResourceItem>> mResourceItems;
     const TQNWindowDesignNode* mSelectedNode = nullptr;
     TQNWindowNavigateEvent mOnNavigate;
+    TQNWindowDesignCurrentEvent mOnCheckDesignCurrent;
+    TQNWindowAnalyzeClassEvent mOnAnalyzeClass;
     bool bUpdatingSelection = false;
     bool bPlacedOnOwner = false;
 
