@@ -16,7 +16,8 @@ QString QNWinePrefix(const QProcessEnvironment& AEnvironment)
 
 bool QNHasDriveLetter(const QString& AName)
 {
-    return AName.size() >= 2 && AName.at(1) == QLatin1Char(':') && AName.at(0).isLetter() && AName.at(0).unicode() < 128;
+    return AName.size() >= 2 && AName.at(1) == QLatin1Char(':') && AName.at(0).isLetter() &&
+           AName.at(0).unicode() < 128;
 }
 
 QString QNResolveWineDrivePath(const QString& APrefix, const QString& AName)

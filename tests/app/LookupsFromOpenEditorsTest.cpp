@@ -131,8 +131,8 @@ TEST_F(LookupsFromOpenEditors, EveryLookupAnswersFromTheUnsavedTextOfTheOtherEdi
     } rows[] = {
         {"lines added above the target", QStringLiteral("// one\n// two\n// three\n") + helperText,
          QStringLiteral("Target")},
-        {"lines deleted above the target", QString(helperText).remove(QStringLiteral("// first note\n// second note\n")),
-         QStringLiteral("Target")},
+        {"lines deleted above the target",
+         QString(helperText).remove(QStringLiteral("// first note\n// second note\n")), QStringLiteral("Target")},
         {"a function only in the other editor",
          helperText + QStringLiteral("\n/** Added later. */\nfunction Added(int Count)\n{\n}\n"),
          QStringLiteral("Added")},
@@ -191,8 +191,7 @@ TEST_F(LookupsFromOpenEditors, EveryLookupAnswersFromTheUnsavedTextOfTheOtherEdi
         // The insight in Caller knows the function as the other editor declares it.
         TQNDocumentCodeInsight* insight = Document(mCaller)->CodeInsight();
         ActivateCaller(CallOf(row.Function));
-        insight->ShowParameterHintAtBufferCoord(CallOf(row.Function), CallerEditor()->mapToGlobal(QPoint(5, 5)),
-                                                false);
+        insight->ShowParameterHintAtBufferCoord(CallOf(row.Function), CallerEditor()->mapToGlobal(QPoint(5, 5)), false);
         ASSERT_TRUE(insight->ParameterHintVisible()) << "hover hint";
         EXPECT_TRUE(insight->ParameterHintWindow()->HintText().contains(row.Function + QLatin1Char('(')));
         insight->HideParameterHint();
@@ -221,7 +220,8 @@ TEST_F(LookupsFromOpenEditors, TheHistoryRecordsTheLineTheJumpLandedOn)
 {
     mWindow = std::make_unique<TfrmMain>(QStringList{QStringLiteral("-root=") + mGame.Root(), mHelper, mCaller});
     ASSERT_TRUE(WaitForIndexingDoneReport(*mWindow));
-    Document(mHelper)->Editor()->SetText(QStringLiteral("// one\n// two\n// three\n") + QString::fromLatin1(HelperScript));
+    Document(mHelper)->Editor()->SetText(QStringLiteral("// one\n// two\n// three\n") +
+                                         QString::fromLatin1(HelperScript));
     ActivateCaller(CallOf(QStringLiteral("Target")));
     Action("actNavigateGoToDeclaration")->trigger();
     const int line = HelperLineOf(QStringLiteral("Target"));

@@ -22,8 +22,10 @@ struct TFontStyleCase {
 
 // Each style alone and all of them together.
 inline constexpr TFontStyleCase FontStyleCases[] = {
-    {"bold", fbBold},           {"italic", fbItalic},
-    {"underline", fbUnderline}, {"strikeout", fbStrikeOut},
+    {"bold", fbBold},
+    {"italic", fbItalic},
+    {"underline", fbUnderline},
+    {"strikeout", fbStrikeOut},
     {"all four", fbBold | fbItalic | fbUnderline | fbStrikeOut},
 };
 
@@ -46,8 +48,8 @@ inline unsigned FontStyleBits(const QFont& Font)
 inline unsigned DrawnFontStyle(TQNCodeEditor& Editor, const TQNBufferCoord& Pos)
 {
     Editor.StyleThroughLine(Pos.Line);
-    const auto style = static_cast<unsigned long>(Editor.SendScintilla(
-        QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(Editor.BytePosition(Pos))));
+    const auto style = static_cast<unsigned long>(
+        Editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(Editor.BytePosition(Pos))));
     unsigned bits = 0;
     if (Editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, style) != 0)
         bits |= fbBold;

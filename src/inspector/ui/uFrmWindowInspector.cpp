@@ -958,8 +958,10 @@ bool TfrmWindowInspector::ConfirmDesignCurrent()
     const TQNWindowDesignCurrentEvent check = mOnCheckDesignCurrent;
     if (check(*this, *mModel))
         return true;
+    // The rebuild empties every view: it waits until the click that asked has left the view it
+    // came from, which still reads the clicked row after its double-click signal.
     if (QNPrompt(TQNPromptKind::Confirmation, OutdatedMessage, pbYes | pbNo) == pbYes)
-        RebuildDesign();
+        QMetaObject::invokeMethod(this, &TfrmWindowInspector::RebuildDesign, Qt::QueuedConnection);
     return false;
 }
 
