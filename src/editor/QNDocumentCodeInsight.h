@@ -112,13 +112,15 @@ public:
     void ShowParameterHintForCaret();
     // The call signature at the position (the caret column first on the caret's line), else a
     // default-value hint, else the hint of the declaration there. With bRequireMouse the
-    // editor must be the window under Anchor. A lookup that finds nothing changes nothing.
+    // editor must be the window under Anchor and Anchor on the character at Pos (else the hint
+    // hides). A lookup that finds nothing changes nothing.
     void ShowParameterHintAtBufferCoord(const TQNBufferCoord& Pos, const QPoint& Anchor, bool bRequireMouse);
     // Timers, for tests; SetTimerClock runs them on Clock (borrowed; null: the event loop;
     // TQNTimer::SetClock).
     TQNTimer* ParameterHintTimer() const { return mParameterHintTimer; }
     TQNTimer* ParameterHintInvokeTimer() const { return mParameterHintInvokeTimer; }
     void SetTimerClock(TQNManualClock* Clock);
+    // The character the mouse last moved onto; line 0 while it is over no character.
     const TQNBufferCoord& HoverBufferCoord() const { return mHoverBufferCoord; }
     // Hint lookups run since creation (for tests and tuning).
     int HintLookupCount() const { return mHintLookupCount; }
@@ -209,6 +211,8 @@ private:
     void HandleParameterHintTimer();
     void HandleParameterHintInvokeTimer();
     bool PositionIsOverEditorWindow(const QPoint& ScreenPoint) const;
+    // The character of the editor's text under a screen point; false over none.
+    bool CharacterAtScreenPoint(const QPoint& ScreenPoint, TQNBufferCoord& Pos) const;
     QPoint GetCaretHintScreenPoint() const;
     void ApplyHintFont();
 

@@ -100,9 +100,14 @@ void TQNDocumentCodeInsight::HandleEditorKeyDown(TQNCodeEditor&, int& Key, Qt::K
     }
 }
 
-void TQNDocumentCodeInsight::HandleEditorMouseCursor(TQNCodeEditor&, const TQNBufferCoord& Pos)
+void TQNDocumentCodeInsight::HandleEditorMouseCursor(TQNCodeEditor&, const TQNBufferCoord&)
 {
-    RestartParameterHintTimer(Pos);
+    // The editor reports the nearest caret place, which right of a line's end is the end of its
+    // last word: a hover hint belongs to the character under the mouse alone.
+    TQNBufferCoord character;
+    if (!CharacterAtScreenPoint(QNInputState().CursorPos(), character))
+        character = {0, 0};
+    RestartParameterHintTimer(character);
 }
 
 void TQNDocumentCodeInsight::HandleEditorMouseDown()
@@ -120,6 +125,8 @@ void TQNDocumentCodeInsight::RestartParameterHintTimer(const TQNBufferCoord& Pos
         HideParameterHint();
     mHoverBufferCoord = Pos;
     mParameterHintTimer->Stop();
+    if (Pos.Line < 1)
+        return; // over no character there is nothing to wait for
     mParameterHintTimer->SetInterval(HoverHintDelay);
     mParameterHintTimer->Start();
 }
@@ -142,6 +149,14 @@ bool TQNDocumentCodeInsight::PositionIsOverEditorWindow(const QPoint& ScreenPoin
         return false;
     QWidget* widget = QApplication::widgetAt(ScreenPoint);
     return widget && (widget == mEditor || mEditor->isAncestorOf(widget));
+}
+
+bool TQNDocumentCodeInsight::CharacterAtScreenPoint(const QPoint& ScreenPoint, TQNBufferCoord& Pos) const
+{
+    if (!mEditor)
+        return false;
+    const QPoint point = mEditor->viewport()->mapFromGlobal(ScreenPoint);
+    return mEditor->viewport()->rect().contains(point) && mEditor->PixelsToCharacter(point, Pos);
 }
 
 QPoint TQNDocumentCodeInsight::GetCaretHintScreenPoint() const
@@ -186,7 +201,11 @@ void TQNDocumentCodeInsight::ShowParameterHintAtBufferCoord(const TQNBufferCoord
     }
     if (!mEditor || !mResolver || !mIndex || mCurrentFileName.isEmpty())
         return;
-    if (bRequireMouse && !PositionIsOverEditorWindow(Anchor)) {
+    // The mouse may have gone on without a move being reported (below the text, onto the
+    // gutter), or the text scrolled under it.
+    TQNBufferCoord character;
+    if (bRequireMouse &&
+        (!PositionIsOverEditorWindow(Anchor) || !CharacterAtScreenPoint(Anchor, character) || !(character == Pos))) {
         HideParameterHint();
         return;
     }

@@ -30,11 +30,11 @@ protected:
         return mEditor.viewport()->mapToGlobal(local);
     }
     // The mouse rests on Pos: the editor sees a move there and the mouse is reported there.
-    void MouseTo(const TQNBufferCoord& Pos)
+    void MouseTo(const TQNBufferCoord& Pos) { MouseToScreen(ScreenPointOf(Pos)); }
+    void MouseToScreen(const QPoint& Screen)
     {
-        const QPoint screen = ScreenPointOf(Pos);
-        mInput.Cursor = screen;
-        QTest::mouseMove(mEditor.viewport(), mEditor.viewport()->mapFromGlobal(screen));
+        mInput.Cursor = Screen;
+        QTest::mouseMove(mEditor.viewport(), mEditor.viewport()->mapFromGlobal(Screen));
     }
     // Column of the first occurrence of Needle on Line.
     int ColumnOf(int Line, const QString& Needle)
@@ -191,6 +191,57 @@ TEST_F(CodeInsightHints, RestingTheMouseShowsTheSymbolAndMovingHidesIt)
     MouseTo({ColumnOf(line, QStringLiteral("Owner")), line});
     EXPECT_FALSE(HintShown());
     EXPECT_TRUE(HoverTimer().IsActive());
+}
+
+// The blank right of a line was taken for its last character, and a rest below the text for
+// the character the mouse came from.
+TEST_F(CodeInsightHints, OnlyACharacterOfTheTextShowsAHoverHint)
+{
+    SetText(Script(QStringLiteral("    Health = Owner.Health;\n    Mode = 2;|")));
+    const int line = 8;
+    const QString text = mEditor.LineText(line);
+    ASSERT_EQ(text, QStringLiteral("    Health = Owner.Health;"));
+    const TQNBufferCoord lastWord{static_cast<int>(text.lastIndexOf(QStringLiteral("Health"))) + 1, line};
+    const TQNBufferCoord lineEnd{static_cast<int>(text.size()) + 1, line};
+    const int columnWidth = mEditor.RowColumnToPixels({2, line}).x() - mEditor.RowColumnToPixels({1, line}).x();
+    const QPoint farRight = ScreenPointOf(lineEnd) + QPoint(40 * columnWidth, 0);
+    const QPoint belowText = ScreenPointOf({1, mEditor.LineCount()}) + QPoint(40, 3 * mEditor.LineHeight());
+    for (const QPoint& blank : {farRight, belowText})
+        ASSERT_TRUE(mEditor.viewport()->rect().contains(mEditor.viewport()->mapFromGlobal(blank)));
+    const struct {
+        const char* Name;
+        QPoint Screen;
+    } blanks[] = {
+        {"right after the line's end", ScreenPointOf(lineEnd)},
+        {"40 columns right of it", farRight},
+        {"below the text", belowText},
+    };
+    for (const auto& blank : blanks) {
+        SCOPED_TRACE(blank.Name);
+        // On the way there from the last word.
+        MouseTo(lastWord);
+        mClock.Advance(500);
+        const int lookups = mInsight.HintLookupCount();
+        MouseToScreen(blank.Screen);
+        mClock.Advance(2000);
+        QApplication::processEvents();
+        EXPECT_FALSE(HintShown()) << Hint().HintText().toStdString();
+        EXPECT_EQ(mInsight.HintLookupCount(), lookups);
+        mInsight.HideParameterHint();
+    }
+
+    // The last character of the line, also on its right half, is text.
+    const int right = mEditor.RowColumnToPixels(lineEnd).x() - 1;
+    MouseToScreen(QPoint(mEditor.viewport()->mapToGlobal(QPoint(right, 0)).x(), ScreenPointOf(lineEnd).y()));
+    EXPECT_EQ(mInsight.HoverBufferCoord(), (TQNBufferCoord{lineEnd.Char - 1, line}));
+    MouseTo(lastWord);
+    mClock.Advance(1000);
+    ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
+    EXPECT_EQ(Hint().HintText(), QStringLiteral("var int Health"));
+    // Moving off the text hides it like moving to another character.
+    MouseToScreen(farRight);
+    EXPECT_FALSE(HintShown());
+    EXPECT_EQ(mInsight.HoverBufferCoord(), (TQNBufferCoord{0, 0}));
 }
 
 TEST_F(CodeInsightHints, OnTheCaretLineTheCallBeingTypedWins)
