@@ -162,6 +162,12 @@ public:
     // quotes): those are kept, not doubled.
     static int ClosingQuotesAtCaret(const QString& Line, int StartColumn, int CaretColumn, const QString& Value);
 
+protected:
+    // Hides the hint when the mouse leaves the editor's text area or the editor's window stops
+    // being the active one: the hint is a window of its own and would stay over whatever the
+    // user turned to.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     // Turns the index's on-demand loading and the resolver's blocking indexing off for its
     // lifetime and restores both, whatever way the request ends.

@@ -9,6 +9,7 @@
 #include "QNTimer.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -157,6 +158,14 @@ bool TQNDocumentCodeInsight::CharacterAtScreenPoint(const QPoint& ScreenPoint, T
         return false;
     const QPoint point = mEditor->viewport()->mapFromGlobal(ScreenPoint);
     return mEditor->viewport()->rect().contains(point) && mEditor->PixelsToCharacter(point, Pos);
+}
+
+bool TQNDocumentCodeInsight::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (mEditor && ((Event->type() == QEvent::Leave && Watched == mEditor->viewport()) ||
+                    (Event->type() == QEvent::WindowDeactivate && Watched == mEditor)))
+        HideParameterHint();
+    return QObject::eventFilter(Watched, Event);
 }
 
 QPoint TQNDocumentCodeInsight::GetCaretHintScreenPoint() const

@@ -3,6 +3,8 @@
 #include "QNParameterHintWindow.h"
 #include "QNTimer.h"
 
+#include <functional>
+
 namespace {
 
 // The hint timers run on a clock the tests move on themselves.
@@ -242,6 +244,48 @@ TEST_F(CodeInsightHints, OnlyACharacterOfTheTextShowsAHoverHint)
     MouseToScreen(farRight);
     EXPECT_FALSE(HintShown());
     EXPECT_EQ(mInsight.HoverBufferCoord(), (TQNBufferCoord{0, 0}));
+}
+
+// A hint stayed on screen over the windows the user turned to until the mouse came back.
+TEST_F(CodeInsightHints, LeavingTheEditorOrItsWindowHidesTheHintForGood)
+{
+    SetText(Script(QStringLiteral("    Health = 1;\n    |")));
+    const TQNBufferCoord word{6, 8};
+    QWidget other(nullptr, Qt::FramelessWindowHint);
+    other.setGeometry(QRect(mEditor.geometry().topRight() + QPoint(40, 0), QSize(200, 100)));
+    other.show();
+    const auto activate = [](QWidget& Window) {
+        Window.activateWindow();
+        return QTest::qWaitForWindowActive(&Window);
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> GoAway;
+    } ways[] = {
+        {"the mouse goes to another window", [&] { QTest::mouseMove(&other, QPoint(20, 20)); }},
+        {"another window becomes the active one", [&] { ASSERT_TRUE(activate(other)); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        // While the hint shows, and while it is still waited for.
+        for (const bool bShown : {true, false}) {
+            ASSERT_TRUE(activate(mEditor));
+            MouseTo({word.Char - 1, word.Line});
+            MouseTo(word);
+            if (bShown) {
+                mClock.Advance(1000);
+                ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
+            }
+            way.GoAway();
+            QApplication::processEvents();
+            EXPECT_FALSE(HintShown()) << bShown;
+            EXPECT_FALSE(HoverTimer().IsActive()) << bShown;
+            mClock.Advance(2000);
+            QApplication::processEvents();
+            EXPECT_FALSE(HintShown()) << bShown;
+            mInsight.HideParameterHint();
+        }
+    }
 }
 
 TEST_F(CodeInsightHints, OnTheCaretLineTheCallBeingTypedWins)
