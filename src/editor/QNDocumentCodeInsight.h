@@ -163,9 +163,9 @@ public:
     static int ClosingQuotesAtCaret(const QString& Line, int StartColumn, int CaretColumn, const QString& Value);
 
 protected:
-    // Hides the hint when the mouse leaves the editor's text area or the editor's window stops
-    // being the active one: the hint is a window of its own and would stay over whatever the
-    // user turned to.
+    // Follows the mouse onto no character of the text, and hides the hint when the mouse leaves
+    // the editor's text area or the editor's window stops being the active one: the hint is a
+    // window of its own and would stay over whatever the user turned to.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

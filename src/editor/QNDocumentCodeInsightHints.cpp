@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 
 namespace {
@@ -162,9 +163,19 @@ bool TQNDocumentCodeInsight::CharacterAtScreenPoint(const QPoint& ScreenPoint, T
 
 bool TQNDocumentCodeInsight::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (mEditor && ((Event->type() == QEvent::Leave && Watched == mEditor->viewport()) ||
-                    (Event->type() == QEvent::WindowDeactivate && Watched == mEditor)))
+    if (!mEditor)
+        return QObject::eventFilter(Watched, Event);
+    const bool bViewport = Watched == mEditor->viewport();
+    if (bViewport && Event->type() == QEvent::MouseMove) {
+        // The editor reports the moves over its lines alone: one below the text or onto the
+        // gutter leaves the mouse on no character as well.
+        TQNBufferCoord character;
+        if (!CharacterAtScreenPoint(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint(), character))
+            RestartParameterHintTimer({0, 0});
+    } else if ((bViewport && Event->type() == QEvent::Leave) ||
+               (Watched == mEditor && Event->type() == QEvent::WindowDeactivate)) {
         HideParameterHint();
+    }
     return QObject::eventFilter(Watched, Event);
 }
 
@@ -210,8 +221,8 @@ void TQNDocumentCodeInsight::ShowParameterHintAtBufferCoord(const TQNBufferCoord
     }
     if (!mEditor || !mResolver || !mIndex || mCurrentFileName.isEmpty())
         return;
-    // The mouse may have gone on without a move being reported (below the text, onto the
-    // gutter), or the text scrolled under it.
+    // The hint is for the character the mouse rests on, and the text may have scrolled under
+    // the mouse since it came to rest.
     TQNBufferCoord character;
     if (bRequireMouse &&
         (!PositionIsOverEditorWindow(Anchor) || !CharacterAtScreenPoint(Anchor, character) || !(character == Pos))) {

@@ -14,6 +14,10 @@ protected:
     {
         CodeInsightFixture::SetUp();
         mInsight.SetTimerClock(&mClock);
+        // Off the text, wherever the test before left it: a move to where the mouse is already
+        // is no move.
+        QWidget* viewport = mEditor.viewport();
+        MouseToScreen(viewport->mapToGlobal(QPoint(viewport->width() - 2, viewport->height() - 2)));
     }
     // A key as the editor's key handlers see it, without the editor typing it.
     void KeyDown(int KeyCode, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
@@ -220,7 +224,7 @@ TEST_F(CodeInsightHints, OnlyACharacterOfTheTextShowsAHoverHint)
     };
     for (const auto& blank : blanks) {
         SCOPED_TRACE(blank.Name);
-        // On the way there from the last word.
+        // The hint waited for on the last word does not come there...
         MouseTo(lastWord);
         mClock.Advance(500);
         const int lookups = mInsight.HintLookupCount();
@@ -229,21 +233,20 @@ TEST_F(CodeInsightHints, OnlyACharacterOfTheTextShowsAHoverHint)
         QApplication::processEvents();
         EXPECT_FALSE(HintShown()) << Hint().HintText().toStdString();
         EXPECT_EQ(mInsight.HintLookupCount(), lookups);
-        mInsight.HideParameterHint();
+        EXPECT_EQ(mInsight.HoverBufferCoord(), (TQNBufferCoord{0, 0}));
+        // ... and the one shown for it goes as soon as the mouse is there.
+        MouseTo(lastWord);
+        mClock.Advance(1000);
+        ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
+        EXPECT_EQ(Hint().HintText(), QStringLiteral("var int Health"));
+        MouseToScreen(blank.Screen);
+        EXPECT_FALSE(HintShown());
     }
 
     // The last character of the line, also on its right half, is text.
     const int right = mEditor.RowColumnToPixels(lineEnd).x() - 1;
     MouseToScreen(QPoint(mEditor.viewport()->mapToGlobal(QPoint(right, 0)).x(), ScreenPointOf(lineEnd).y()));
     EXPECT_EQ(mInsight.HoverBufferCoord(), (TQNBufferCoord{lineEnd.Char - 1, line}));
-    MouseTo(lastWord);
-    mClock.Advance(1000);
-    ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
-    EXPECT_EQ(Hint().HintText(), QStringLiteral("var int Health"));
-    // Moving off the text hides it like moving to another character.
-    MouseToScreen(farRight);
-    EXPECT_FALSE(HintShown());
-    EXPECT_EQ(mInsight.HoverBufferCoord(), (TQNBufferCoord{0, 0}));
 }
 
 // A hint stayed on screen over the windows the user turned to until the mouse came back.
@@ -285,6 +288,27 @@ TEST_F(CodeInsightHints, LeavingTheEditorOrItsWindowHidesTheHintForGood)
             EXPECT_FALSE(HintShown()) << bShown;
             mInsight.HideParameterHint();
         }
+    }
+}
+
+// A rest cut short by scrolling the text showed the hint of a character no longer there.
+TEST_F(CodeInsightHints, NoHintForACharacterScrolledAwayFromUnderTheMouse)
+{
+    SetText(Script(QStringLiteral("    Health = 1;|") + QStringLiteral("\n").repeated(60)));
+    ASSERT_EQ(mEditor.TopLine(), 1);
+    for (const bool bScrolled : {false, true}) {
+        SCOPED_TRACE(bScrolled);
+        MouseTo({6 + int(bScrolled), 8});
+        mClock.Advance(500);
+        if (bScrolled)
+            mEditor.SetTopLine(4);
+        mClock.Advance(500);
+        if (!bScrolled) {
+            EXPECT_TRUE(WaitUntil([this] { return HintShown(); }));
+            continue;
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(HintShown()) << Hint().HintText().toStdString();
     }
 }
 
