@@ -226,6 +226,8 @@ void TQNDocumentCodeInsight::Install(TQNCodeEditor* AEdit, TQNProjectIndex* AInd
         });
     // A click, a search or a jump may move the caret out of a pair without a key.
     mCaretConnection = connect(AEdit, &QsciScintilla::cursorPositionChanged, this, [this] { ForgetLeftPairs(); });
+    AEdit->installEventFilter(this);
+    AEdit->viewport()->installEventFilter(this);
     bInstalled = true;
 }
 
@@ -236,6 +238,8 @@ void TQNDocumentCodeInsight::Uninstall()
         mEditor->KeyDownHandlers().Remove(mKeyDownHandlerId);
         mEditor->MouseDownHandlers().Remove(mMouseDownHandlerId);
         mEditor->MouseCursorHandlers().Remove(mMouseCursorHandlerId);
+        mEditor->viewport()->removeEventFilter(this);
+        mEditor->removeEventFilter(this);
         mProposal->RemoveEditor(mEditor);
     }
     QObject::disconnect(mCaretConnection);

@@ -117,13 +117,15 @@ public:
     void ShowParameterHintForCaret();
     // The call signature at the position (the caret column first on the caret's line), else a
     // default-value hint, else the hint of the declaration there. With bRequireMouse the
-    // editor must be the window under Anchor. A lookup that finds nothing changes nothing.
+    // editor must be the window under Anchor and Anchor on the character at Pos (else the hint
+    // hides). A lookup that finds nothing changes nothing.
     void ShowParameterHintAtBufferCoord(const TQNBufferCoord& Pos, const QPoint& Anchor, bool bRequireMouse);
     // Timers, for tests; SetTimerClock runs them on Clock (borrowed; null: the event loop;
     // TQNTimer::SetClock).
     TQNTimer* ParameterHintTimer() const { return mParameterHintTimer; }
     TQNTimer* ParameterHintInvokeTimer() const { return mParameterHintInvokeTimer; }
     void SetTimerClock(TQNManualClock* Clock);
+    // The character the mouse last moved onto; line 0 while it is over no character.
     const TQNBufferCoord& HoverBufferCoord() const { return mHoverBufferCoord; }
     // Hint lookups run since creation (for tests and tuning).
     int HintLookupCount() const { return mHintLookupCount; }
@@ -164,6 +166,12 @@ public:
     // caret, are there already right after the caret (a path's "" completed between its
     // quotes): those are kept, not doubled.
     static int ClosingQuotesAtCaret(const QString& Line, int StartColumn, int CaretColumn, const QString& Value);
+
+protected:
+    // Follows the mouse onto no character of the text, and hides the hint when the mouse leaves
+    // the editor's text area or the editor's window stops being the active one: the hint is a
+    // window of its own and would stay over whatever the user turned to.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     // Turns the index's on-demand loading and the resolver's blocking indexing off for its
@@ -214,6 +222,8 @@ private:
     void HandleParameterHintTimer();
     void HandleParameterHintInvokeTimer();
     bool PositionIsOverEditorWindow(const QPoint& ScreenPoint) const;
+    // The character of the editor's text under a screen point; false over none.
+    bool CharacterAtScreenPoint(const QPoint& ScreenPoint, TQNBufferCoord& Pos) const;
     QPoint GetCaretHintScreenPoint() const;
     void ApplyHintFont();
 

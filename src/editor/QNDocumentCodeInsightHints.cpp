@@ -9,7 +9,9 @@
 #include "QNTimer.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 
 namespace {
@@ -100,9 +102,14 @@ void TQNDocumentCodeInsight::HandleEditorKeyDown(TQNCodeEditor&, int& Key, Qt::K
     }
 }
 
-void TQNDocumentCodeInsight::HandleEditorMouseCursor(TQNCodeEditor&, const TQNBufferCoord& Pos)
+void TQNDocumentCodeInsight::HandleEditorMouseCursor(TQNCodeEditor&, const TQNBufferCoord&)
 {
-    RestartParameterHintTimer(Pos);
+    // The editor reports the nearest caret place, which right of a line's end is the end of its
+    // last word: a hover hint belongs to the character under the mouse alone.
+    TQNBufferCoord character;
+    if (!CharacterAtScreenPoint(QNInputState().CursorPos(), character))
+        character = {0, 0};
+    RestartParameterHintTimer(character);
 }
 
 void TQNDocumentCodeInsight::HandleEditorMouseDown()
@@ -120,6 +127,8 @@ void TQNDocumentCodeInsight::RestartParameterHintTimer(const TQNBufferCoord& Pos
         HideParameterHint();
     mHoverBufferCoord = Pos;
     mParameterHintTimer->Stop();
+    if (Pos.Line < 1)
+        return; // over no character there is nothing to wait for
     mParameterHintTimer->SetInterval(HoverHintDelay);
     mParameterHintTimer->Start();
 }
@@ -142,6 +151,32 @@ bool TQNDocumentCodeInsight::PositionIsOverEditorWindow(const QPoint& ScreenPoin
         return false;
     QWidget* widget = QApplication::widgetAt(ScreenPoint);
     return widget && (widget == mEditor || mEditor->isAncestorOf(widget));
+}
+
+bool TQNDocumentCodeInsight::CharacterAtScreenPoint(const QPoint& ScreenPoint, TQNBufferCoord& Pos) const
+{
+    if (!mEditor)
+        return false;
+    const QPoint point = mEditor->viewport()->mapFromGlobal(ScreenPoint);
+    return mEditor->viewport()->rect().contains(point) && mEditor->PixelsToCharacter(point, Pos);
+}
+
+bool TQNDocumentCodeInsight::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (!mEditor)
+        return QObject::eventFilter(Watched, Event);
+    const bool bViewport = Watched == mEditor->viewport();
+    if (bViewport && Event->type() == QEvent::MouseMove) {
+        // The editor reports the moves over its lines alone: one below the text or onto the
+        // gutter leaves the mouse on no character as well.
+        TQNBufferCoord character;
+        if (!CharacterAtScreenPoint(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint(), character))
+            RestartParameterHintTimer({0, 0});
+    } else if ((bViewport && Event->type() == QEvent::Leave) ||
+               (Watched == mEditor && Event->type() == QEvent::WindowDeactivate)) {
+        HideParameterHint();
+    }
+    return QObject::eventFilter(Watched, Event);
 }
 
 QPoint TQNDocumentCodeInsight::GetCaretHintScreenPoint() const
@@ -186,7 +221,11 @@ void TQNDocumentCodeInsight::ShowParameterHintAtBufferCoord(const TQNBufferCoord
     }
     if (!mEditor || !mResolver || !mIndex || mCurrentFileName.isEmpty())
         return;
-    if (bRequireMouse && !PositionIsOverEditorWindow(Anchor)) {
+    // The hint is for the character the mouse rests on, and the text may have scrolled under
+    // the mouse since it came to rest.
+    TQNBufferCoord character;
+    if (bRequireMouse &&
+        (!PositionIsOverEditorWindow(Anchor) || !CharacterAtScreenPoint(Anchor, character) || !(character == Pos))) {
         HideParameterHint();
         return;
     }

@@ -3,6 +3,8 @@
 #include "QNParameterHintWindow.h"
 #include "QNTimer.h"
 
+#include <functional>
+
 namespace {
 
 // The hint timers run on a clock the tests move on themselves.
@@ -12,6 +14,10 @@ protected:
     {
         CodeInsightFixture::SetUp();
         mInsight.SetTimerClock(&mClock);
+        // Off the text, wherever the test before left it: a move to where the mouse is already
+        // is no move.
+        QWidget* viewport = mEditor.viewport();
+        MouseToScreen(viewport->mapToGlobal(QPoint(viewport->width() - 2, viewport->height() - 2)));
     }
     // A key as the editor's key handlers see it, without the editor typing it.
     void KeyDown(int KeyCode, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
@@ -30,11 +36,11 @@ protected:
         return mEditor.viewport()->mapToGlobal(local);
     }
     // The mouse rests on Pos: the editor sees a move there and the mouse is reported there.
-    void MouseTo(const TQNBufferCoord& Pos)
+    void MouseTo(const TQNBufferCoord& Pos) { MouseToScreen(ScreenPointOf(Pos)); }
+    void MouseToScreen(const QPoint& Screen)
     {
-        const QPoint screen = ScreenPointOf(Pos);
-        mInput.Cursor = screen;
-        QTest::mouseMove(mEditor.viewport(), mEditor.viewport()->mapFromGlobal(screen));
+        mInput.Cursor = Screen;
+        QTest::mouseMove(mEditor.viewport(), mEditor.viewport()->mapFromGlobal(Screen));
     }
     // Column of the first occurrence of Needle on Line.
     int ColumnOf(int Line, const QString& Needle)
@@ -191,6 +197,119 @@ TEST_F(CodeInsightHints, RestingTheMouseShowsTheSymbolAndMovingHidesIt)
     MouseTo({ColumnOf(line, QStringLiteral("Owner")), line});
     EXPECT_FALSE(HintShown());
     EXPECT_TRUE(HoverTimer().IsActive());
+}
+
+// The blank right of a line was taken for its last character, and a rest below the text for
+// the character the mouse came from.
+TEST_F(CodeInsightHints, OnlyACharacterOfTheTextShowsAHoverHint)
+{
+    SetText(Script(QStringLiteral("    Health = Owner.Health;\n    Mode = 2;|")));
+    const int line = 8;
+    const QString text = mEditor.LineText(line);
+    ASSERT_EQ(text, QStringLiteral("    Health = Owner.Health;"));
+    const TQNBufferCoord lastWord{static_cast<int>(text.lastIndexOf(QStringLiteral("Health"))) + 1, line};
+    const TQNBufferCoord lineEnd{static_cast<int>(text.size()) + 1, line};
+    const int columnWidth = mEditor.RowColumnToPixels({2, line}).x() - mEditor.RowColumnToPixels({1, line}).x();
+    const QPoint farRight = ScreenPointOf(lineEnd) + QPoint(40 * columnWidth, 0);
+    const QPoint belowText = ScreenPointOf({1, mEditor.LineCount()}) + QPoint(40, 3 * mEditor.LineHeight());
+    for (const QPoint& blank : {farRight, belowText})
+        ASSERT_TRUE(mEditor.viewport()->rect().contains(mEditor.viewport()->mapFromGlobal(blank)));
+    const struct {
+        const char* Name;
+        QPoint Screen;
+    } blanks[] = {
+        {"right after the line's end", ScreenPointOf(lineEnd)},
+        {"40 columns right of it", farRight},
+        {"below the text", belowText},
+    };
+    for (const auto& blank : blanks) {
+        SCOPED_TRACE(blank.Name);
+        // The hint waited for on the last word does not come there...
+        MouseTo(lastWord);
+        mClock.Advance(500);
+        const int lookups = mInsight.HintLookupCount();
+        MouseToScreen(blank.Screen);
+        mClock.Advance(2000);
+        QApplication::processEvents();
+        EXPECT_FALSE(HintShown()) << Hint().HintText().toStdString();
+        EXPECT_EQ(mInsight.HintLookupCount(), lookups);
+        EXPECT_EQ(mInsight.HoverBufferCoord(), (TQNBufferCoord{0, 0}));
+        // ... and the one shown for it goes as soon as the mouse is there.
+        MouseTo(lastWord);
+        mClock.Advance(1000);
+        ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
+        EXPECT_EQ(Hint().HintText(), QStringLiteral("var int Health"));
+        MouseToScreen(blank.Screen);
+        EXPECT_FALSE(HintShown());
+    }
+
+    // The last character of the line, also on its right half, is text.
+    const int right = mEditor.RowColumnToPixels(lineEnd).x() - 1;
+    MouseToScreen(QPoint(mEditor.viewport()->mapToGlobal(QPoint(right, 0)).x(), ScreenPointOf(lineEnd).y()));
+    EXPECT_EQ(mInsight.HoverBufferCoord(), (TQNBufferCoord{lineEnd.Char - 1, line}));
+}
+
+// A hint stayed on screen over the windows the user turned to until the mouse came back.
+TEST_F(CodeInsightHints, LeavingTheEditorOrItsWindowHidesTheHintForGood)
+{
+    SetText(Script(QStringLiteral("    Health = 1;\n    |")));
+    const TQNBufferCoord word{6, 8};
+    QWidget other(nullptr, Qt::FramelessWindowHint);
+    other.setGeometry(QRect(mEditor.geometry().topRight() + QPoint(40, 0), QSize(200, 100)));
+    other.show();
+    const auto activate = [](QWidget& Window) {
+        Window.activateWindow();
+        return QTest::qWaitForWindowActive(&Window);
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> GoAway;
+    } ways[] = {
+        {"the mouse goes to another window", [&] { QTest::mouseMove(&other, QPoint(20, 20)); }},
+        {"another window becomes the active one", [&] { ASSERT_TRUE(activate(other)); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        // While the hint shows, and while it is still waited for.
+        for (const bool bShown : {true, false}) {
+            ASSERT_TRUE(activate(mEditor));
+            MouseTo({word.Char - 1, word.Line});
+            MouseTo(word);
+            if (bShown) {
+                mClock.Advance(1000);
+                ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
+            }
+            way.GoAway();
+            QApplication::processEvents();
+            EXPECT_FALSE(HintShown()) << bShown;
+            EXPECT_FALSE(HoverTimer().IsActive()) << bShown;
+            mClock.Advance(2000);
+            QApplication::processEvents();
+            EXPECT_FALSE(HintShown()) << bShown;
+            mInsight.HideParameterHint();
+        }
+    }
+}
+
+// A rest cut short by scrolling the text showed the hint of a character no longer there.
+TEST_F(CodeInsightHints, NoHintForACharacterScrolledAwayFromUnderTheMouse)
+{
+    SetText(Script(QStringLiteral("    Health = 1;|") + QStringLiteral("\n").repeated(60)));
+    ASSERT_EQ(mEditor.TopLine(), 1);
+    for (const bool bScrolled : {false, true}) {
+        SCOPED_TRACE(bScrolled);
+        MouseTo({6 + int(bScrolled), 8});
+        mClock.Advance(500);
+        if (bScrolled)
+            mEditor.SetTopLine(4);
+        mClock.Advance(500);
+        if (!bScrolled) {
+            EXPECT_TRUE(WaitUntil([this] { return HintShown(); }));
+            continue;
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(HintShown()) << Hint().HintText().toStdString();
+    }
 }
 
 TEST_F(CodeInsightHints, OnTheCaretLineTheCallBeingTypedWins)

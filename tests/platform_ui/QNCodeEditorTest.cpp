@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -836,6 +837,47 @@ TEST_F(CodeEditor, HandlersChainAndCanTakeAKey)
     ASSERT_TRUE(mEditor.PixelsToRowColumn(p, pos));
     EXPECT_EQ(pos, (TQNBufferCoord{2, 1}));
     EXPECT_FALSE(mEditor.PixelsToRowColumn(QPoint(5, 390), pos));
+}
+
+// A hover asks for the character under the mouse: the nearest caret place would make the
+// blank right of a line's end its last character.
+TEST_F(CodeEditor, PixelsToCharacterGivesTheCellUnderThePointOrNone)
+{
+    mEditor.SetText(QString::fromUtf8("ab\tcd;\nx\xF0\x9F\x98\x80y\n"));
+    mEditor.SetGutterShowLineNumbers(true);
+    const int lineHeight = mEditor.LineHeight();
+    // A point Dx pixels right of the left edge of the cell at Pos, halfway down its row.
+    const auto at = [&](const TQNBufferCoord& Pos, int Dx) {
+        return mEditor.RowColumnToPixels(Pos) + QPoint(Dx, lineHeight / 2);
+    };
+    const auto cellWidth = [&](const TQNBufferCoord& Pos) {
+        return mEditor.RowColumnToPixels({Pos.Char + 1, Pos.Line}).x() - mEditor.RowColumnToPixels(Pos).x();
+    };
+    ASSERT_GT(cellWidth({3, 1}), 2 * cellWidth({1, 1})) << "the tab is wider than a letter";
+    const struct {
+        const char* Name;
+        QPoint Point;
+        std::optional<TQNBufferCoord> Character;
+    } cases[] = {
+        {"a letter", at({1, 1}, 1), TQNBufferCoord{1, 1}},
+        {"the right end of a tab", at({3, 1}, cellWidth({3, 1}) - 1), TQNBufferCoord{3, 1}},
+        {"the right half of the last character", at({6, 1}, cellWidth({6, 1}) - 1), TQNBufferCoord{6, 1}},
+        {"right after the last character", at({7, 1}, 1), std::nullopt},
+        {"far right of the line", QPoint(mEditor.viewport()->width() - 5, at({1, 1}, 0).y()), std::nullopt},
+        {"a character of two UTF-16 units", at({2, 2}, 1), TQNBufferCoord{2, 2}},
+        {"the character after it", at({4, 2}, 1), TQNBufferCoord{4, 2}},
+        {"the empty last line", at({1, 3}, 1), std::nullopt},
+        {"below the text", at({1, 3}, 0) + QPoint(1, 3 * lineHeight), std::nullopt},
+        {"the gutter", QPoint(2, at({1, 1}, 0).y()), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQNBufferCoord pos;
+        std::optional<TQNBufferCoord> found;
+        if (mEditor.PixelsToCharacter(c.Point, pos))
+            found = pos;
+        EXPECT_EQ(found, c.Character);
+    }
 }
 
 TEST_F(CodeEditor, PaintTransientAndGutterTextAreCalled)

@@ -441,6 +441,19 @@ bool TQNCodeEditor::PixelsToRowColumn(const QPoint& Point, TQNBufferCoord& Pos) 
     return true;
 }
 
+bool TQNCodeEditor::PixelsToCharacter(const QPoint& Point, TQNBufferCoord& Pos) const
+{
+    if (Point.x() < MarginsWidth())
+        return false;
+    // The "close" query finds the cell holding the point, not the nearest boundary, and has no
+    // answer past a line's end or below the text; a line break is no character either.
+    const long pos = SendScintilla(SCI_CHARPOSITIONFROMPOINTCLOSE, U(Point.x()), long(Point.y()));
+    if (pos < 0 || pos >= SendScintilla(SCI_GETLINEENDPOSITION, U(SendScintilla(SCI_LINEFROMPOSITION, U(pos)))))
+        return false;
+    Pos = CoordOfBytePosition(static_cast<int>(pos));
+    return true;
+}
+
 void TQNCodeEditor::InvalidateLine(int Line)
 {
     if (Line < 1 || Line > LineCount())

@@ -216,6 +216,9 @@ public:
     QPoint RowColumnToPixels(const TQNBufferCoord& Pos) const;
     // Nearest text position to a viewport point; false when the point is outside any line.
     bool PixelsToRowColumn(const QPoint& Point, TQNBufferCoord& Pos) const;
+    // The character whose cell holds a viewport point (a tab's cell is as wide as it is drawn);
+    // false over the margins, right of a line's last character and below the last line.
+    bool PixelsToCharacter(const QPoint& Point, TQNBufferCoord& Pos) const;
     void InvalidateLine(int Line);
 
     // State. SetModified(false) marks the current text as saved.
