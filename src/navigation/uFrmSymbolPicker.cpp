@@ -110,14 +110,22 @@ char16_t PickerKindRank(TQNSymbolKind Kind)
     }
 }
 
-// ASCII letters as upper case, so that "|" ranks above them.
+// ASCII letters as upper case: "_" ranks above them.
 char16_t FoldForSort(char16_t C)
 {
     return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C;
 }
 
-// What the sort and search texts add to the item's texts: rank, bars and the line's digits;
-// blanks and the line break after each search text.
+// Between the sort text's pieces: below every character, so that a name comes before the longer
+// names it begins (Tick before TickAll).
+constexpr char16_t SortSeparator = u'\0';
+// The line in the sort text: moved into 0..2^32-1 and written with ten digits, so that lines
+// compare as numbers (9 before 10).
+constexpr std::uint32_t SortLineBias = 0x80000000u;
+constexpr int SortLineDigits = 10;
+
+// What the sort and search texts add to the item's texts: rank, separators and the line's
+// digits; blanks and the line break after each search text.
 constexpr qsizetype SortTextExtra = 16;
 constexpr qsizetype SearchTextExtra = 24;
 
@@ -133,16 +141,18 @@ void AppendJoined(QString& Out, QChar Separator, std::initializer_list<QStringVi
     }
 }
 
-// rank|name|owner|path|line, lower case.
+// Rank, name, owner, path and line, lower case, separated by SortSeparator.
 void AppendSortText(QString& Out, const TQNCompletionItem& Item, const TLowerTexts& Lower)
 {
     const QChar rank(PickerKindRank(Item.Kind));
-    char digits[16];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, Item.Line).ptr;
-    char16_t line[16];
-    std::copy(static_cast<const char*>(digits), end, line);
-    AppendJoined(Out, QChar(u'|'),
-                 {QStringView(&rank, 1), Lower.Name, Lower.Owner, Lower.Path, QStringView(line, end - digits)});
+    char digits[SortLineDigits];
+    const char* const end = std::to_chars(digits, digits + SortLineDigits, std::uint32_t(Item.Line) ^ SortLineBias).ptr;
+    char16_t line[SortLineDigits];
+    const std::ptrdiff_t padding = SortLineDigits - (end - digits);
+    std::fill(line, line + padding, u'0');
+    std::copy(static_cast<const char*>(digits), end, line + padding);
+    AppendJoined(Out, QChar(SortSeparator),
+                 {QStringView(&rank, 1), Lower.Name, Lower.Owner, Lower.Path, QStringView(line, SortLineDigits)});
 }
 
 // kind name owner file path, lower case.

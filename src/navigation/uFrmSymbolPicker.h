@@ -69,8 +69,10 @@ public:
     // "0" for classes up to "5" for operators; "9" for any other kind.
     static QString MakeKindRankText(TQNSymbolKind Kind);
     static QString MakeSearchText(const TQNSymbolPickerItem& Item);
-    // The rows' order: rank|name|owner|path|line (lower case), compared by SortTextLess; items
-    // with equal texts keep the index's order.
+    // The rows' order: rank, name, owner, path (lower case) and line, compared by SortTextLess,
+    // the pieces separated by a character below every other (a name before the longer names it
+    // begins) and the line in ten digits (lines compare as numbers); items with equal texts keep
+    // the index's order.
     static QString MakeSortText(const TQNSymbolPickerItem& Item);
     // Sort texts compared with ASCII letters' case ignored, else by character code.
     static bool SortTextLess(const QString& A, const QString& B);

@@ -56,18 +56,20 @@ QStringList Rows(const TfrmSymbolPicker& Picker)
 
 } // namespace
 
-TEST(SymbolPicker, OrderByKindThenNameWithTheBarRankingAboveLetters)
+TEST(SymbolPicker, OrderByKindThenNameThenLine)
 {
     TfrmSymbolPicker picker;
     picker.SetItems(SampleSymbols());
     picker.UpdateFilter();
     EXPECT_EQ(Rows(picker),
-              (QStringList{"class Pawn 1", "struct Vector 8", "enum EPhysics 3", "state Idle 70", "function TickAll 50",
-                           "function Tick 10", "function Tick 9", "function Touch 72", "operator + 5"}));
+              (QStringList{"class Pawn 1", "struct Vector 8", "enum EPhysics 3", "state Idle 70", "function Tick 9",
+                           "function Tick 10", "function TickAll 50", "function Touch 72", "operator + 5"}));
     EXPECT_EQ(picker.InfoLabel()->text(), QStringLiteral("Found: 9 of 9. Enter - go, Esc - close."));
     const TQNSymbolPickerItem* touch = picker.FilteredItems()[7];
     EXPECT_EQ(touch->SearchText, QStringLiteral("function touch pawn.idle pawn.uc /g/engine/classes/pawn.uc"));
-    EXPECT_EQ(TfrmSymbolPicker::MakeSortText(*touch), QStringLiteral("4|touch|pawn.idle|/g/engine/classes/pawn.uc|72"));
+    // Line 72 moved by 2^31 into ten digits.
+    EXPECT_EQ(TfrmSymbolPicker::MakeSortText(*touch),
+              (QStringList{"4", "touch", "pawn.idle", "/g/engine/classes/pawn.uc", "2147483720"}.join(QChar(u'\0'))));
     EXPECT_EQ(TfrmSymbolPicker::MakeKindRankText(uskVariable), QStringLiteral("9"));
     EXPECT_EQ(TfrmSymbolPicker::SymbolKindText(uskEnumTag), QNSymbolKindToString(uskEnumTag));
     EXPECT_EQ(TfrmSymbolPicker::MakeSortText(TQNSymbolPickerItem()), QStringLiteral("9"));
@@ -76,7 +78,7 @@ TEST(SymbolPicker, OrderByKindThenNameWithTheBarRankingAboveLetters)
 // The rows are sorted by keys of their own: they must come out exactly as the sort texts order
 // them, ties in the index's order, over names, owners and paths made of the characters where
 // folding matters ("_", "[", "`", "|" between and beside the letters), non-ASCII text, prefixes
-// of one another, lines whose digits compare as text, and duplicate rows.
+// of one another, lines of one and more digits and below zero, and duplicate rows.
 TEST(SymbolPicker, RowsComeInTheOrderOfTheirSortTexts)
 {
     static const char16_t* const pieces[] = {u"a", u"B",      u"z",      u"Z",      u"_", u"[",  u"`", u"|", u"0",
@@ -135,8 +137,8 @@ TEST(SymbolPicker, FilterIsOnePieceOfText)
         picker.UpdateFilter();
         return Rows(picker);
     };
-    EXPECT_EQ(filter("tick pawn"), (QStringList{"function Tick 10", "function Tick 9"}));
-    EXPECT_EQ(filter("function tick"), (QStringList{"function TickAll 50", "function Tick 10", "function Tick 9"}));
+    EXPECT_EQ(filter("tick pawn"), (QStringList{"function Tick 9", "function Tick 10"}));
+    EXPECT_EQ(filter("function tick"), (QStringList{"function Tick 9", "function Tick 10", "function TickAll 50"}));
     EXPECT_TRUE(filter("pawn tick").isEmpty());
     EXPECT_FALSE(picker.GoButton()->isEnabled());
     EXPECT_EQ(picker.InfoLabel()->text(), QStringLiteral("Found: 0 of 9. Enter - go, Esc - close."));
