@@ -426,6 +426,9 @@ void TfrmSymbolPicker::BuildPickerItems()
     searchTexts.reserve(searchSize);
     std::vector<qsizetype> searchStarts;
     searchStarts.reserve(items.size() + 1);
+    // Where the name stands in each search text, and its length.
+    std::vector<std::pair<qsizetype, qsizetype>> searchNames;
+    searchNames.reserve(items.size());
     // Kind words lowered once per kind.
     std::array<QString, 256> lowerKindTexts;
     std::array<bool, 256> bKindTextMade{};
@@ -452,6 +455,7 @@ void TfrmSymbolPicker::BuildPickerItems()
             bKindTextMade[kind] = true;
         }
         searchStarts.push_back(searchTexts.size());
+        searchNames.emplace_back(lowerKindTexts[kind].size() + 1, lower.Name.size());
         AppendSearchText(searchTexts, lowerKindTexts[kind], lower);
     }
     searchStarts.push_back(searchTexts.size());
@@ -488,8 +492,12 @@ void TfrmSymbolPicker::BuildPickerItems()
     mSearchStarts.push_back(mSearchBuffer.size());
     // The buffer is complete and stays as it is: the rows can look into it now.
     const QStringView buffer(mSearchBuffer);
-    for (std::size_t i = 0; i < mPickerItems.size(); ++i)
-        mPickerItems[i].SearchText = buffer.mid(mSearchStarts[i], mSearchStarts[i + 1] - mSearchStarts[i] - 1);
+    for (std::size_t i = 0; i < mPickerItems.size(); ++i) {
+        TQNSymbolPickerItem& row = mPickerItems[i];
+        row.SearchText = buffer.mid(mSearchStarts[i], mSearchStarts[i + 1] - mSearchStarts[i] - 1);
+        const auto& [nameStart, nameSize] = searchNames[keys[i].Index];
+        row.SearchName = row.SearchText.mid(nameStart, nameSize);
+    }
     // Names and paths are nearly always Latin-1: their bytes are searched then, half the
     // memory of the UTF-16 text and a faster search.
     bLatin1Search = std::all_of(buffer.cbegin(), buffer.cend(), [](QChar C) { return C.unicode() < 0x100; });
@@ -549,6 +557,12 @@ void TfrmSymbolPicker::UpdateFilter()
             from = mSearchStarts[item + 1];
         }
     }
+    // The symbols named exactly as typed come first: typing Actor picks Actor, not
+    // ActorDisplayWindow. The filter matches names in the search texts, so it is compared with
+    // the names there; a filter of several words or with an owner equals no name.
+    if (!filter.isEmpty())
+        std::stable_partition(mFilteredItems.begin(), mFilteredItems.end(),
+                              [&filter](const TQNSymbolPickerItem* Row) { return Row->SearchName == filter; });
     mModel->EndReset();
     tvSymbols->setUpdatesEnabled(true);
     SelectFirstVisibleItem();

@@ -40,6 +40,7 @@ struct TQNSymbolPickerItem {
     QString KindText;
     QStringView FileNameOnly;
     QStringView SearchText; // kind, name, owner, file name and path, lower case, blank-separated
+    QStringView SearchName; // the name as SearchText holds it
 };
 
 class TfrmSymbolPicker : public QDialog {
@@ -55,7 +56,8 @@ public:
     bool Execute(TQNProjectIndex* AProjectIndex, TQNSymbolPickerTarget& ATarget);
 
     // The filter applied now: the trimmed, lower-case search text as one piece of the items'
-    // search texts; the first row focused.
+    // search texts; the rows whose name equals it (case ignored) first, each part in the rows'
+    // order; the first row focused.
     void UpdateFilter();
     // Go, Enter and a double click: a pending filter is applied first; the focused (else the
     // first selected) row becomes the result and the dialog closes with OK.

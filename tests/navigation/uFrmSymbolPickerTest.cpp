@@ -67,6 +67,7 @@ TEST(SymbolPicker, OrderByKindThenNameThenLine)
     EXPECT_EQ(picker.InfoLabel()->text(), QStringLiteral("Found: 9 of 9. Enter - go, Esc - close."));
     const TQNSymbolPickerItem* touch = picker.FilteredItems()[7];
     EXPECT_EQ(touch->SearchText, QStringLiteral("function touch pawn.idle pawn.uc /g/engine/classes/pawn.uc"));
+    EXPECT_EQ(touch->SearchName, QStringLiteral("touch"));
     // Line 72 moved by 2^31 into ten digits.
     EXPECT_EQ(TfrmSymbolPicker::MakeSortText(*touch),
               (QStringList{"4", "touch", "pawn.idle", "/g/engine/classes/pawn.uc", "2147483720"}.join(QChar(u'\0'))));
@@ -125,6 +126,7 @@ TEST(SymbolPicker, RowsComeInTheOrderOfTheirSortTexts)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ASSERT_EQ(rows[i].Item, expected[i].second) << "row " << i << ": " << expected[i].first.toStdString();
         ASSERT_EQ(rows[i].SearchText, TfrmSymbolPicker::MakeSearchText(rows[i])) << "row " << i;
+        ASSERT_EQ(rows[i].SearchName, rows[i].Item->Name.toLower()) << "row " << i;
     }
 }
 
@@ -146,6 +148,55 @@ TEST(SymbolPicker, FilterIsOnePieceOfText)
     EXPECT_TRUE(picker.GoButton()->isEnabled());
     EXPECT_EQ(picker.SymbolList()->selectionModel()->currentIndex().row(), 0);
     EXPECT_EQ(filter("").size(), 9);
+}
+
+// Classes whose names begin with or hold one another, and two Ticks whose lines have one and two
+// digits, listed out of order.
+TQNCompletionItemList PrefixSymbols()
+{
+    TQNCompletionItemList items;
+    for (const char* name : {"PlayerPawnExt", "ScriptedPawn", "PawnGenerator", "ActorDisplayWindow", "PlayerPawn",
+                             "Pawn", "AnimatedPawn", "Actor"})
+        items.push_back(
+            Symbol(uskClass, name, "", QStringLiteral("/g/Engine/Classes/%1.uc").arg(name).toLatin1().constData(), 1));
+    items.push_back(Symbol(uskFunction, "TickAll", "Pawn", "/g/Engine/Classes/Pawn.uc", 50));
+    items.push_back(Symbol(uskFunction, "Tick", "Pawn", "/g/Engine/Classes/Pawn.uc", 10));
+    items.push_back(Symbol(uskFunction, "Tick", "Pawn", "/g/Engine/Classes/Pawn.uc", 9));
+    return items;
+}
+
+// The rows named as typed came below the longer names that begin with or hold the filter.
+TEST(SymbolPicker, RowsNamedAsTheFilterComeFirst)
+{
+    const struct {
+        const char* Filter;
+        QStringList Rows;
+    } cases[] = {
+        {"Actor", {"class Actor 1", "class ActorDisplayWindow 1"}},
+        {"PlayerPawn", {"class PlayerPawn 1", "class PlayerPawnExt 1"}},
+        {"Pawn",
+         {"class Pawn 1", "class AnimatedPawn 1", "class PawnGenerator 1", "class PlayerPawn 1",
+          "class PlayerPawnExt 1", "class ScriptedPawn 1", "function Tick 9", "function Tick 10",
+          "function TickAll 50"}},
+        {"  tICK ", {"function Tick 9", "function Tick 10", "function TickAll 50"}},
+        // Filters that equal no name keep the order by kind, name and line.
+        {"tic", {"function Tick 9", "function Tick 10", "function TickAll 50"}},
+        {"class pawn", {"class Pawn 1", "class PawnGenerator 1"}},
+        {"tick pawn", {"function Tick 9", "function Tick 10"}},
+        {"",
+         {"class Actor 1", "class ActorDisplayWindow 1", "class AnimatedPawn 1", "class Pawn 1",
+          "class PawnGenerator 1", "class PlayerPawn 1", "class PlayerPawnExt 1", "class ScriptedPawn 1",
+          "function Tick 9", "function Tick 10", "function TickAll 50"}},
+    };
+    TfrmSymbolPicker picker;
+    picker.SetItems(PrefixSymbols());
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Filter);
+        picker.SearchEdit()->setText(QString::fromLatin1(test.Filter));
+        picker.UpdateFilter();
+        EXPECT_EQ(Rows(picker), test.Rows);
+        EXPECT_EQ(picker.SymbolList()->selectionModel()->currentIndex().row(), 0);
+    }
 }
 
 TEST(SymbolPicker, EnterWithinThePauseAppliesTheNewFilterFirst)
