@@ -6,6 +6,7 @@
 #include "QNClassicListStyle.h"
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -631,6 +632,9 @@ bool TfrmSymbolPicker::eventFilter(QObject* Watched, QEvent* Event)
         if (tmrFilter->isActive())
             UpdateFilter();
         tvSymbols->setFocus(Qt::TabFocusReason);
+        // The key goes on in the list as if pressed there: from the selected row, the first
+        // after filtering, to the next.
+        QCoreApplication::sendEvent(tvSymbols, Event);
         return true;
     }
     return QDialog::eventFilter(Watched, Event);

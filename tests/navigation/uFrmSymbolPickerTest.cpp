@@ -199,6 +199,39 @@ TEST(SymbolPicker, RowsNamedAsTheFilterComeFirst)
     }
 }
 
+// Down in the search field only moved the focus: the first row stayed selected.
+TEST(SymbolPicker, DownInTheSearchFieldSelectsTheSecondRow)
+{
+    TQNProjectIndex index;
+    index.AddOrUpdateFile(QStringLiteral("/g/Engine/Classes/Pawn.uc"),
+                          QStringLiteral("class Pawn;\nfunction Tick(float D);\nfunction TickAll();\n"));
+    TfrmSymbolPicker picker;
+    TQNSymbolPickerTarget target;
+    TQNScopedModalRunner runner([](QDialog& Dialog) {
+        auto& dialog = static_cast<TfrmSymbolPicker&>(Dialog);
+        dialog.show();
+        // Within the pause: Down applies the filter, then moves on from its first row.
+        QTest::keyClicks(dialog.SearchEdit(), QStringLiteral("tick"));
+        QTest::keyClick(dialog.SearchEdit(), Qt::Key_Down);
+        EXPECT_EQ(Rows(dialog), (QStringList{"function Tick 2", "function TickAll 3"}));
+        EXPECT_EQ(dialog.SymbolList()->selectionModel()->currentIndex().row(), 1);
+        EXPECT_TRUE(dialog.SymbolList()->selectionModel()->isRowSelected(1, {}));
+        // After the pause, and again at the last row, where it stays.
+        dialog.SearchEdit()->setText(QString());
+        dialog.UpdateFilter();
+        QTest::keyClick(dialog.SearchEdit(), Qt::Key_Down);
+        EXPECT_EQ(dialog.SymbolList()->selectionModel()->currentIndex().row(), 1);
+        QTest::keyClick(dialog.SearchEdit(), Qt::Key_Down);
+        EXPECT_EQ(dialog.SymbolList()->selectionModel()->currentIndex().row(), 2);
+        QTest::keyClick(dialog.SearchEdit(), Qt::Key_Down);
+        EXPECT_EQ(dialog.SymbolList()->selectionModel()->currentIndex().row(), 2);
+        QTest::keyClick(dialog.SymbolList(), Qt::Key_Return);
+        return dialog.result();
+    });
+    ASSERT_TRUE(picker.Execute(&index, target));
+    EXPECT_EQ(target.Name, QStringLiteral("TickAll"));
+}
+
 TEST(SymbolPicker, EnterWithinThePauseAppliesTheNewFilterFirst)
 {
     TfrmSymbolPicker picker;
