@@ -6,6 +6,7 @@
 #include "QNClassicListStyle.h"
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -110,14 +111,22 @@ char16_t PickerKindRank(TQNSymbolKind Kind)
     }
 }
 
-// ASCII letters as upper case, so that "|" ranks above them.
+// ASCII letters as upper case: "_" ranks above them.
 char16_t FoldForSort(char16_t C)
 {
     return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C;
 }
 
-// What the sort and search texts add to the item's texts: rank, bars and the line's digits;
-// blanks and the line break after each search text.
+// Between the sort text's pieces: below every character, so that a name comes before the longer
+// names it begins (Tick before TickAll).
+constexpr char16_t SortSeparator = u'\0';
+// The line in the sort text: moved into 0..2^32-1 and written with ten digits, so that lines
+// compare as numbers (9 before 10).
+constexpr std::uint32_t SortLineBias = 0x80000000u;
+constexpr int SortLineDigits = 10;
+
+// What the sort and search texts add to the item's texts: rank, separators and the line's
+// digits; blanks and the line break after each search text.
 constexpr qsizetype SortTextExtra = 16;
 constexpr qsizetype SearchTextExtra = 24;
 
@@ -133,16 +142,18 @@ void AppendJoined(QString& Out, QChar Separator, std::initializer_list<QStringVi
     }
 }
 
-// rank|name|owner|path|line, lower case.
+// Rank, name, owner, path and line, lower case, separated by SortSeparator.
 void AppendSortText(QString& Out, const TQNCompletionItem& Item, const TLowerTexts& Lower)
 {
     const QChar rank(PickerKindRank(Item.Kind));
-    char digits[16];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, Item.Line).ptr;
-    char16_t line[16];
-    std::copy(static_cast<const char*>(digits), end, line);
-    AppendJoined(Out, QChar(u'|'),
-                 {QStringView(&rank, 1), Lower.Name, Lower.Owner, Lower.Path, QStringView(line, end - digits)});
+    char digits[SortLineDigits];
+    const char* const end = std::to_chars(digits, digits + SortLineDigits, std::uint32_t(Item.Line) ^ SortLineBias).ptr;
+    char16_t line[SortLineDigits];
+    const std::ptrdiff_t padding = SortLineDigits - (end - digits);
+    std::fill(line, line + padding, u'0');
+    std::copy(static_cast<const char*>(digits), end, line + padding);
+    AppendJoined(Out, QChar(SortSeparator),
+                 {QStringView(&rank, 1), Lower.Name, Lower.Owner, Lower.Path, QStringView(line, SortLineDigits)});
 }
 
 // kind name owner file path, lower case.
@@ -416,6 +427,9 @@ void TfrmSymbolPicker::BuildPickerItems()
     searchTexts.reserve(searchSize);
     std::vector<qsizetype> searchStarts;
     searchStarts.reserve(items.size() + 1);
+    // Where the name stands in each search text, and its length.
+    std::vector<std::pair<qsizetype, qsizetype>> searchNames;
+    searchNames.reserve(items.size());
     // Kind words lowered once per kind.
     std::array<QString, 256> lowerKindTexts;
     std::array<bool, 256> bKindTextMade{};
@@ -442,6 +456,7 @@ void TfrmSymbolPicker::BuildPickerItems()
             bKindTextMade[kind] = true;
         }
         searchStarts.push_back(searchTexts.size());
+        searchNames.emplace_back(lowerKindTexts[kind].size() + 1, lower.Name.size());
         AppendSearchText(searchTexts, lowerKindTexts[kind], lower);
     }
     searchStarts.push_back(searchTexts.size());
@@ -478,8 +493,12 @@ void TfrmSymbolPicker::BuildPickerItems()
     mSearchStarts.push_back(mSearchBuffer.size());
     // The buffer is complete and stays as it is: the rows can look into it now.
     const QStringView buffer(mSearchBuffer);
-    for (std::size_t i = 0; i < mPickerItems.size(); ++i)
-        mPickerItems[i].SearchText = buffer.mid(mSearchStarts[i], mSearchStarts[i + 1] - mSearchStarts[i] - 1);
+    for (std::size_t i = 0; i < mPickerItems.size(); ++i) {
+        TQNSymbolPickerItem& row = mPickerItems[i];
+        row.SearchText = buffer.mid(mSearchStarts[i], mSearchStarts[i + 1] - mSearchStarts[i] - 1);
+        const auto& [nameStart, nameSize] = searchNames[keys[i].Index];
+        row.SearchName = row.SearchText.mid(nameStart, nameSize);
+    }
     // Names and paths are nearly always Latin-1: their bytes are searched then, half the
     // memory of the UTF-16 text and a faster search.
     bLatin1Search = std::all_of(buffer.cbegin(), buffer.cend(), [](QChar C) { return C.unicode() < 0x100; });
@@ -539,6 +558,12 @@ void TfrmSymbolPicker::UpdateFilter()
             from = mSearchStarts[item + 1];
         }
     }
+    // The symbols named exactly as typed come first: typing Actor picks Actor, not
+    // ActorDisplayWindow. The filter matches names in the search texts, so it is compared with
+    // the names there; a filter of several words or with an owner equals no name.
+    if (!filter.isEmpty())
+        std::stable_partition(mFilteredItems.begin(), mFilteredItems.end(),
+                              [&filter](const TQNSymbolPickerItem* Row) { return Row->SearchName == filter; });
     mModel->EndReset();
     tvSymbols->setUpdatesEnabled(true);
     SelectFirstVisibleItem();
@@ -607,6 +632,9 @@ bool TfrmSymbolPicker::eventFilter(QObject* Watched, QEvent* Event)
         if (tmrFilter->isActive())
             UpdateFilter();
         tvSymbols->setFocus(Qt::TabFocusReason);
+        // The key goes on in the list as if pressed there: from the selected row, the first
+        // after filtering, to the next.
+        QCoreApplication::sendEvent(tvSymbols, Event);
         return true;
     }
     return QDialog::eventFilter(Watched, Event);

@@ -40,6 +40,7 @@ struct TQNSymbolPickerItem {
     QString KindText;
     QStringView FileNameOnly;
     QStringView SearchText; // kind, name, owner, file name and path, lower case, blank-separated
+    QStringView SearchName; // the name as SearchText holds it
 };
 
 class TfrmSymbolPicker : public QDialog {
@@ -55,7 +56,8 @@ public:
     bool Execute(TQNProjectIndex* AProjectIndex, TQNSymbolPickerTarget& ATarget);
 
     // The filter applied now: the trimmed, lower-case search text as one piece of the items'
-    // search texts; the first row focused.
+    // search texts; the rows whose name equals it (case ignored) first, each part in the rows'
+    // order; the first row focused.
     void UpdateFilter();
     // Go, Enter and a double click: a pending filter is applied first; the focused (else the
     // first selected) row becomes the result and the dialog closes with OK.
@@ -69,8 +71,10 @@ public:
     // "0" for classes up to "5" for operators; "9" for any other kind.
     static QString MakeKindRankText(TQNSymbolKind Kind);
     static QString MakeSearchText(const TQNSymbolPickerItem& Item);
-    // The rows' order: rank|name|owner|path|line (lower case), compared by SortTextLess; items
-    // with equal texts keep the index's order.
+    // The rows' order: rank, name, owner, path (lower case) and line, compared by SortTextLess,
+    // the pieces separated by a character below every other (a name before the longer names it
+    // begins) and the line in ten digits (lines compare as numbers); items with equal texts keep
+    // the index's order.
     static QString MakeSortText(const TQNSymbolPickerItem& Item);
     // Sort texts compared with ASCII letters' case ignored, else by character code.
     static bool SortTextLess(const QString& A, const QString& B);

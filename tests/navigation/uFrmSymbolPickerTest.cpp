@@ -56,18 +56,21 @@ QStringList Rows(const TfrmSymbolPicker& Picker)
 
 } // namespace
 
-TEST(SymbolPicker, OrderByKindThenNameWithTheBarRankingAboveLetters)
+TEST(SymbolPicker, OrderByKindThenNameThenLine)
 {
     TfrmSymbolPicker picker;
     picker.SetItems(SampleSymbols());
     picker.UpdateFilter();
     EXPECT_EQ(Rows(picker),
-              (QStringList{"class Pawn 1", "struct Vector 8", "enum EPhysics 3", "state Idle 70", "function TickAll 50",
-                           "function Tick 10", "function Tick 9", "function Touch 72", "operator + 5"}));
+              (QStringList{"class Pawn 1", "struct Vector 8", "enum EPhysics 3", "state Idle 70", "function Tick 9",
+                           "function Tick 10", "function TickAll 50", "function Touch 72", "operator + 5"}));
     EXPECT_EQ(picker.InfoLabel()->text(), QStringLiteral("Found: 9 of 9. Enter - go, Esc - close."));
     const TQNSymbolPickerItem* touch = picker.FilteredItems()[7];
     EXPECT_EQ(touch->SearchText, QStringLiteral("function touch pawn.idle pawn.uc /g/engine/classes/pawn.uc"));
-    EXPECT_EQ(TfrmSymbolPicker::MakeSortText(*touch), QStringLiteral("4|touch|pawn.idle|/g/engine/classes/pawn.uc|72"));
+    EXPECT_EQ(touch->SearchName, QStringLiteral("touch"));
+    // Line 72 moved by 2^31 into ten digits.
+    EXPECT_EQ(TfrmSymbolPicker::MakeSortText(*touch),
+              (QStringList{"4", "touch", "pawn.idle", "/g/engine/classes/pawn.uc", "2147483720"}.join(QChar(u'\0'))));
     EXPECT_EQ(TfrmSymbolPicker::MakeKindRankText(uskVariable), QStringLiteral("9"));
     EXPECT_EQ(TfrmSymbolPicker::SymbolKindText(uskEnumTag), QNSymbolKindToString(uskEnumTag));
     EXPECT_EQ(TfrmSymbolPicker::MakeSortText(TQNSymbolPickerItem()), QStringLiteral("9"));
@@ -76,7 +79,7 @@ TEST(SymbolPicker, OrderByKindThenNameWithTheBarRankingAboveLetters)
 // The rows are sorted by keys of their own: they must come out exactly as the sort texts order
 // them, ties in the index's order, over names, owners and paths made of the characters where
 // folding matters ("_", "[", "`", "|" between and beside the letters), non-ASCII text, prefixes
-// of one another, lines whose digits compare as text, and duplicate rows.
+// of one another, lines of one and more digits and below zero, and duplicate rows.
 TEST(SymbolPicker, RowsComeInTheOrderOfTheirSortTexts)
 {
     static const char16_t* const pieces[] = {u"a", u"B",      u"z",      u"Z",      u"_", u"[",  u"`", u"|", u"0",
@@ -123,6 +126,7 @@ TEST(SymbolPicker, RowsComeInTheOrderOfTheirSortTexts)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ASSERT_EQ(rows[i].Item, expected[i].second) << "row " << i << ": " << expected[i].first.toStdString();
         ASSERT_EQ(rows[i].SearchText, TfrmSymbolPicker::MakeSearchText(rows[i])) << "row " << i;
+        ASSERT_EQ(rows[i].SearchName, rows[i].Item->Name.toLower()) << "row " << i;
     }
 }
 
@@ -135,8 +139,8 @@ TEST(SymbolPicker, FilterIsOnePieceOfText)
         picker.UpdateFilter();
         return Rows(picker);
     };
-    EXPECT_EQ(filter("tick pawn"), (QStringList{"function Tick 10", "function Tick 9"}));
-    EXPECT_EQ(filter("function tick"), (QStringList{"function TickAll 50", "function Tick 10", "function Tick 9"}));
+    EXPECT_EQ(filter("tick pawn"), (QStringList{"function Tick 9", "function Tick 10"}));
+    EXPECT_EQ(filter("function tick"), (QStringList{"function Tick 9", "function Tick 10", "function TickAll 50"}));
     EXPECT_TRUE(filter("pawn tick").isEmpty());
     EXPECT_FALSE(picker.GoButton()->isEnabled());
     EXPECT_EQ(picker.InfoLabel()->text(), QStringLiteral("Found: 0 of 9. Enter - go, Esc - close."));
@@ -144,6 +148,88 @@ TEST(SymbolPicker, FilterIsOnePieceOfText)
     EXPECT_TRUE(picker.GoButton()->isEnabled());
     EXPECT_EQ(picker.SymbolList()->selectionModel()->currentIndex().row(), 0);
     EXPECT_EQ(filter("").size(), 9);
+}
+
+// Classes whose names begin with or hold one another, and two Ticks whose lines have one and two
+// digits, listed out of order.
+TQNCompletionItemList PrefixSymbols()
+{
+    TQNCompletionItemList items;
+    for (const char* name : {"PlayerPawnExt", "ScriptedPawn", "PawnGenerator", "ActorDisplayWindow", "PlayerPawn",
+                             "Pawn", "AnimatedPawn", "Actor"})
+        items.push_back(
+            Symbol(uskClass, name, "", QStringLiteral("/g/Engine/Classes/%1.uc").arg(name).toLatin1().constData(), 1));
+    items.push_back(Symbol(uskFunction, "TickAll", "Pawn", "/g/Engine/Classes/Pawn.uc", 50));
+    items.push_back(Symbol(uskFunction, "Tick", "Pawn", "/g/Engine/Classes/Pawn.uc", 10));
+    items.push_back(Symbol(uskFunction, "Tick", "Pawn", "/g/Engine/Classes/Pawn.uc", 9));
+    return items;
+}
+
+// The rows named as typed came below the longer names that begin with or hold the filter.
+TEST(SymbolPicker, RowsNamedAsTheFilterComeFirst)
+{
+    const struct {
+        const char* Filter;
+        QStringList Rows;
+    } cases[] = {
+        {"Actor", {"class Actor 1", "class ActorDisplayWindow 1"}},
+        {"PlayerPawn", {"class PlayerPawn 1", "class PlayerPawnExt 1"}},
+        {"Pawn",
+         {"class Pawn 1", "class AnimatedPawn 1", "class PawnGenerator 1", "class PlayerPawn 1",
+          "class PlayerPawnExt 1", "class ScriptedPawn 1", "function Tick 9", "function Tick 10",
+          "function TickAll 50"}},
+        {"  tICK ", {"function Tick 9", "function Tick 10", "function TickAll 50"}},
+        // Filters that equal no name keep the order by kind, name and line.
+        {"tic", {"function Tick 9", "function Tick 10", "function TickAll 50"}},
+        {"class pawn", {"class Pawn 1", "class PawnGenerator 1"}},
+        {"tick pawn", {"function Tick 9", "function Tick 10"}},
+        {"",
+         {"class Actor 1", "class ActorDisplayWindow 1", "class AnimatedPawn 1", "class Pawn 1",
+          "class PawnGenerator 1", "class PlayerPawn 1", "class PlayerPawnExt 1", "class ScriptedPawn 1",
+          "function Tick 9", "function Tick 10", "function TickAll 50"}},
+    };
+    TfrmSymbolPicker picker;
+    picker.SetItems(PrefixSymbols());
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Filter);
+        picker.SearchEdit()->setText(QString::fromLatin1(test.Filter));
+        picker.UpdateFilter();
+        EXPECT_EQ(Rows(picker), test.Rows);
+        EXPECT_EQ(picker.SymbolList()->selectionModel()->currentIndex().row(), 0);
+    }
+}
+
+// Down in the search field only moved the focus: the first row stayed selected.
+TEST(SymbolPicker, DownInTheSearchFieldSelectsTheSecondRow)
+{
+    TQNProjectIndex index;
+    index.AddOrUpdateFile(QStringLiteral("/g/Engine/Classes/Pawn.uc"),
+                          QStringLiteral("class Pawn;\nfunction Tick(float D);\nfunction TickAll();\n"));
+    TfrmSymbolPicker picker;
+    TQNSymbolPickerTarget target;
+    TQNScopedModalRunner runner([](QDialog& Dialog) {
+        auto& dialog = static_cast<TfrmSymbolPicker&>(Dialog);
+        dialog.show();
+        // Within the pause: Down applies the filter, then moves on from its first row.
+        QTest::keyClicks(dialog.SearchEdit(), QStringLiteral("tick"));
+        QTest::keyClick(dialog.SearchEdit(), Qt::Key_Down);
+        EXPECT_EQ(Rows(dialog), (QStringList{"function Tick 2", "function TickAll 3"}));
+        EXPECT_EQ(dialog.SymbolList()->selectionModel()->currentIndex().row(), 1);
+        EXPECT_TRUE(dialog.SymbolList()->selectionModel()->isRowSelected(1, {}));
+        // After the pause, and again at the last row, where it stays.
+        dialog.SearchEdit()->setText(QString());
+        dialog.UpdateFilter();
+        QTest::keyClick(dialog.SearchEdit(), Qt::Key_Down);
+        EXPECT_EQ(dialog.SymbolList()->selectionModel()->currentIndex().row(), 1);
+        QTest::keyClick(dialog.SearchEdit(), Qt::Key_Down);
+        EXPECT_EQ(dialog.SymbolList()->selectionModel()->currentIndex().row(), 2);
+        QTest::keyClick(dialog.SearchEdit(), Qt::Key_Down);
+        EXPECT_EQ(dialog.SymbolList()->selectionModel()->currentIndex().row(), 2);
+        QTest::keyClick(dialog.SymbolList(), Qt::Key_Return);
+        return dialog.result();
+    });
+    ASSERT_TRUE(picker.Execute(&index, target));
+    EXPECT_EQ(target.Name, QStringLiteral("TickAll"));
 }
 
 TEST(SymbolPicker, EnterWithinThePauseAppliesTheNewFilterFirst)
