@@ -1,5 +1,6 @@
 // Every way the main window puts the caret or a selection into a folded function opens the fold
 // and scrolls the caret into view, so the next key changes text the user sees.
+#include "ActiveWindow.h"
 #include "GameFolder.h"
 #include "IndexingDone.h"
 #include "QNCodeEditor.h"
@@ -118,10 +119,7 @@ TEST_F(JumpsIntoFolds, EveryEntranceOpensTheFoldItPutsTheCaretInAndShowsTheCaret
 {
     mWindow = std::make_unique<TfrmMain>(QStringList{QStringLiteral("-root=") + mGame.Root(), mScript});
     ASSERT_TRUE(WaitForIndexingDoneReport(*mWindow));
-    mWindow->resize(1000, 700);
-    mWindow->show();
-    mWindow->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow.get()));
+    ASSERT_TRUE(ShowActiveWindow(*mWindow));
     const TQNScopedPromptHandler prompts([](TQNPromptKind, const QString& Text, unsigned) {
         ADD_FAILURE() << Text.toStdString();
         return pbOk;

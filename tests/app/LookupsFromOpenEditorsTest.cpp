@@ -1,5 +1,6 @@
 // Lookups made in one editor answer from the unsaved text of every other open editor: a jump
 // lands where the other editor has the declaration now, and what exists only there is found.
+#include "ActiveWindow.h"
 #include "GameFolder.h"
 #include "IndexingDone.h"
 #include "QNCodeEditor.h"
@@ -112,10 +113,7 @@ TEST_F(LookupsFromOpenEditors, EveryLookupAnswersFromTheUnsavedTextOfTheOtherEdi
 {
     mWindow = std::make_unique<TfrmMain>(QStringList{QStringLiteral("-root=") + mGame.Root(), mHelper, mCaller});
     ASSERT_TRUE(WaitForIndexingDoneReport(*mWindow));
-    mWindow->resize(1000, 700);
-    mWindow->show();
-    mWindow->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow.get()));
+    ASSERT_TRUE(ShowActiveWindow(*mWindow));
     const TQNScopedPromptHandler prompts([](TQNPromptKind, const QString& Text, unsigned) {
         ADD_FAILURE() << Text.toStdString();
         return pbOk;
