@@ -316,7 +316,6 @@ TEST_F(WindowInspectorOutdated, AGoToAfterAnEditOfTheScriptOffersARebuildAndThen
 
         Answer = pbYes;
         entrance.Take(inspector);
-        QApplication::processEvents();
         EXPECT_EQ(Prompts.size(), 2);
         EXPECT_EQ(Caret(), awayText) << "Yes rebuilds, it does not jump";
         EXPECT_NE(inspector.Model(), shown);
@@ -363,7 +362,6 @@ TEST_F(WindowInspectorOutdated, OnlyTheScriptsTheViewWasBuiltFromCount)
     inspector.GoToCreationButton()->click();
     EXPECT_EQ(Prompts, QStringList{kOutdatedPrompt});
     EXPECT_EQ(mWindow->DocumentManager()->FindDocument(QNKeyPath(mMenuPath)), nullptr) << "nothing opened";
-    QApplication::processEvents();
     inspector.GoToCreationButton()->click();
     EXPECT_EQ(Prompts.size(), 1);
     ASSERT_NE(mWindow->DocumentManager()->FindDocument(QNKeyPath(mMenuPath)), nullptr);

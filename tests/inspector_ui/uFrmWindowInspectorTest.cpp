@@ -667,8 +667,6 @@ TEST_F(WindowInspectorOutdated, EveryGoToOffersARebuildInsteadOfOpeningAnOutdate
 
         Answer = pbYes;
         entrance.Take(mForm);
-        EXPECT_EQ(mForm.Model(), shown) << "the rebuild waits until the click has left its view";
-        QApplication::processEvents();
         EXPECT_EQ(Prompts.size(), 2);
         EXPECT_TRUE(navigation.Take().isEmpty()) << "Yes rebuilds, it does not open";
         EXPECT_EQ(Analyses, QStringList{S("Probe")});

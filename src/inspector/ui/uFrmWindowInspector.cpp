@@ -958,10 +958,8 @@ bool TfrmWindowInspector::ConfirmDesignCurrent()
     const TQNWindowDesignCurrentEvent check = mOnCheckDesignCurrent;
     if (check(*this, *mModel))
         return true;
-    // The rebuild empties every view: it waits until the click that asked has left the view it
-    // came from, which still reads the clicked row after its double-click signal.
     if (QNPrompt(TQNPromptKind::Confirmation, OutdatedMessage, pbYes | pbNo) == pbYes)
-        QMetaObject::invokeMethod(this, &TfrmWindowInspector::RebuildDesign, Qt::QueuedConnection);
+        RebuildDesign();
     return false;
 }
 

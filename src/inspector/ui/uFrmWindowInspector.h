@@ -93,8 +93,7 @@ public:
     void SetOnNavigate(TQNWindowNavigateEvent AHandler) { mOnNavigate = std::move(AHandler); }
     const TQNWindowNavigateEvent& OnNavigate() const { return mOnNavigate; }
     // Asked before every go-to. False makes the go-to ask whether to rebuild the view: Yes
-    // rebuilds it (RebuildDesign, once the event loop runs again), No leaves it; neither opens
-    // anything. Without a handler the
+    // rebuilds it (RebuildDesign), No leaves it; neither opens anything. Without a handler the
     // view counts as current.
     void SetOnCheckDesignCurrent(TQNWindowDesignCurrentEvent AHandler) { mOnCheckDesignCurrent = std::move(AHandler); }
     void SetOnAnalyzeClass(TQNWindowAnalyzeClassEvent AHandler) { mOnAnalyzeClass = std::move(AHandler); }
