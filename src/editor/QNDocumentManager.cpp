@@ -554,14 +554,6 @@ void TQNDocumentManager::EnterTextUnlessHeld(TQNDocument& ADocument)
                                   : TQNDocument::TIndexedText{});
 }
 
-void TQNDocumentManager::UpdateActiveDocumentInIndex()
-{
-    TQNDocument* document = ActiveDocument();
-    if (!mProjectIndex || !document || document->IndexFileName().isEmpty() || !document->Editor())
-        return;
-    EnterTextUnlessHeld(*document);
-}
-
 void TQNDocumentManager::UpdateAllDocumentsInIndex()
 {
     if (!mProjectIndex)

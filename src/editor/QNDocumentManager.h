@@ -137,9 +137,6 @@ public:
     TQNEditorCodeSearch* CodeSearch() const { return mCodeSearch.get(); }
 
     // --- Index updates --------------------------------------------------------------------
-    // Pushes the active document's text under its index name (no extension check), when the
-    // index does not hold it already.
-    void UpdateActiveDocumentInIndex();
     // Pushes every document whose index name ends in ".uc" (any case), in tab order, so that
     // a lookup answers from the text of every open editor. Only a text the index does not hold
     // is parsed: one edited since it last entered, or whose entry was replaced since (an

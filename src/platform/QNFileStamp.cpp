@@ -1,5 +1,7 @@
 #include "QNFileStamp.h"
 
+#include "QNAnsiText.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -71,11 +73,8 @@ TQNContentDigest QNContentDigestOf(QByteArrayView Bytes)
 
 TQNContentDigest QNFileContentDigestOf(const QString& Path)
 {
-    QFile file(Path);
-    if (!QFileInfo(Path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!QFileInfo(Path).isFile() || !TryReadFileBytes(Path, bytes))
         return {};
     return QNContentDigestOf(bytes);
 }

@@ -264,7 +264,7 @@ TEST(ProjectIndexing, FullReindexRefusalsAndTheOpenDocumentsComeBack)
 
     // An edit not saved yet is what the index holds again after the reindex.
     documents.ActiveEditor()->SetText(QStringLiteral("class Object;\nvar int OnlyInTheEditor;\n"));
-    documents.UpdateActiveDocumentInIndex();
+    documents.UpdateAllDocumentsInIndex();
     project.Controller->ExecuteFullProjectReindex();
     EXPECT_EQ(prompts.size(), 1);
     EXPECT_EQ(project.LogLine(QStringLiteral("> Full project reindex requested: .*")),

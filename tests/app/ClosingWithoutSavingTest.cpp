@@ -87,7 +87,7 @@ protected:
         mAlpha->Editor()->ReplaceRange({column, 3}, {column + 7, 3}, QStringLiteral("NewName"));
         ASSERT_TRUE(mAlpha->Modified());
         Manager().OpenFileAt(QNKeyPath(mAlphaPath));
-        Manager().UpdateActiveDocumentInIndex();
+        Manager().UpdateAllDocumentsInIndex();
     }
     // Closes the document's tab, answering No to saving it; with bOthers through the tab
     // pop-up's Close Other Tabs on another document.
@@ -240,7 +240,7 @@ TEST_F(ClosingWithoutSaving, AnUntitledDocumentsTextLeavesTheIndex)
     TQNDocument* draft = Manager().NewUntitled();
     draft->Editor()->ReplaceRange({1, 1}, {1, 1},
                                   QStringLiteral("class Draft extends Actor;\r\nfunction DraftName()\r\n{\r\n}\r\n"));
-    Manager().UpdateActiveDocumentInIndex();
+    Manager().UpdateAllDocumentsInIndex();
     ASSERT_EQ(DeclarationInBeta(kDraftLine, QStringLiteral("Draft")),
               draft->IndexFileName() + QStringLiteral(":1 Draft"));
 
@@ -323,7 +323,7 @@ TEST_F(ClosingWithoutSaving, SaveAsOfAnUntitledDocumentMovesItsClassToTheFile)
 {
     TQNDocument* draft = Manager().NewUntitled();
     draft->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("class Draft extends Actor;\r\n"));
-    Manager().UpdateActiveDocumentInIndex();
+    Manager().UpdateAllDocumentsInIndex();
     const QString untitledName = draft->IndexFileName();
 
     SaveActiveAs(ScriptPath(QStringLiteral("Draft.uc")));

@@ -151,7 +151,7 @@ TEST_F(DocumentManager, TheIndexerLeavesAnOpenScriptToItsDocument)
     ASSERT_NE(document, nullptr);
     // An unsaved edit the index holds before the indexer's parses arrive.
     document->Editor()->ReplaceRange({7, 1}, {12, 1}, QStringLiteral("Gamma"));
-    mManager.UpdateActiveDocumentInIndex();
+    mManager.UpdateAllDocumentsInIndex();
     ASSERT_EQ(indexedClassOf(script), QStringLiteral("Gamma"));
     ASSERT_TRUE(indexer->WaitForWorkers(30000));
     ProcessEvents();
@@ -304,7 +304,7 @@ TEST_F(DocumentManager, SaveAsIndexesTheNewNameAndTheOldFilesDiskText)
     QString diskText;
     ASSERT_TRUE(TryReadAnsiTextFile(oldPath, diskText));
     Type(document, QStringLiteral("// unsaved\r\n"));
-    mManager.UpdateActiveDocumentInIndex();
+    mManager.UpdateAllDocumentsInIndex();
     const QString newPath = mDir.filePath(QStringLiteral("NewName.uc"));
     ASSERT_TRUE(document->SaveAs(newPath));
     EXPECT_TRUE(mIndex.HoldsParseOfText(QNKeyPath(oldPath).Path, diskText)) << "the old file is left as it was";
@@ -314,7 +314,7 @@ TEST_F(DocumentManager, SaveAsIndexesTheNewNameAndTheOldFilesDiskText)
 
     TQNDocument* untitled = mManager.NewUntitled();
     Type(untitled, QStringLiteral("class Fresh extends Actor;\r\n"));
-    mManager.UpdateActiveDocumentInIndex();
+    mManager.UpdateAllDocumentsInIndex();
     const QString untitledName = untitled->IndexFileName();
     ASSERT_NE(mIndex.GetParsedFile(untitledName), nullptr);
     ASSERT_TRUE(untitled->SaveAs(mDir.filePath(QStringLiteral("Fresh.uc"))));

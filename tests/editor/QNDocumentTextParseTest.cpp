@@ -97,7 +97,7 @@ TEST_F(TextParse, ALongScriptEntersTheIndexOnceParsedUnlessANewerTextDidMeanwhil
     ASSERT_NE(other, nullptr);
     other->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// newer\r\n"));
     const QString newer = other->Editor()->Text();
-    mManager.UpdateActiveDocumentInIndex();
+    mManager.UpdateAllDocumentsInIndex();
     other->TextParse()->WaitForPending();
     EXPECT_TRUE(mIndex.HoldsParseOfText(other->FileName(), newer));
     EXPECT_EQ(mIndexed, 1);
@@ -122,7 +122,7 @@ TEST_F(TextParse, AClosedScriptsDiskTextParsedOnTheWorkerGoesWithTheManager)
     ASSERT_NE(document, nullptr);
     document->TextParse()->WaitForPending();
     document->Editor()->ReplaceRange({1, 1}, {1, 1}, QStringLiteral("// edited\r\n"));
-    manager->UpdateActiveDocumentInIndex();
+    manager->UpdateAllDocumentsInIndex();
     ASSERT_TRUE(manager->CloseDocument(document));
     EXPECT_EQ(mIndex.GetParsedFile(path), nullptr) << "the edited text has left the index";
 
