@@ -96,6 +96,13 @@ TQNMainBuildController::TQNMainBuildController(const TQNBuildControllerParts& AP
       mProject(AProject), mEditor(AEditor), mClassTree(AClassTree)
 {
     CreateBottomPanelControls();
+    // The height the user drags the panel to is the one the settings keep, also when the
+    // window closes with the panel shown.
+    if (splBottomPanel)
+        connect(splBottomPanel, &QSplitter::splitterMoved, this, [this] {
+            if (PanelCheckResults && !PanelCheckResults->isHidden() && PanelCheckResults->height() > 0)
+                mSettings.BottomPanelHeight = PanelCheckResults->height();
+        });
     mUccCompiler = std::make_unique<TQNUccCompiler>();
     mUccCompiler->SetOnOutput([this](TQNUccCompiler&, const QString& Text) { HandleUccOutput(Text); });
     mUccCompiler->SetOnExit([this](TQNUccCompiler&, std::uint32_t Code) { HandleUccExit(Code); });
@@ -107,10 +114,10 @@ TQNMainBuildController::~TQNMainBuildController() = default;
 void TQNMainBuildController::Shutdown()
 {
     // The runner goes first: what it reports to is freed after it. Its last events find the
-    // window going: nobody is left to read about the packages of the run.
+    // window going: nobody is left to read about the packages of the run, so none is left
+    // missing.
     bShuttingDown = true;
-    if (mUccCompiler)
-        mUccCompiler->Stop();
+    StopBuildForClose();
     mUccCompiler.reset();
     ClearCheckResults();
     if (mUccPackageItems)

@@ -82,9 +82,15 @@ public:
                            const TQNControllerLink<IQNClassTreeView>& AClassTree);
     ~TQNMainBuildController() override;
 
-    // The window is taken apart: the runner is stopped and freed first (what it reports to goes
-    // after it), then the check results and the package list are emptied.
+    // The window is taken apart: the runner is stopped (as StopBuildForClose) and freed first
+    // (what it reports to goes after it), then the check results and the package list are emptied.
     void Shutdown();
+    // Whether a build's compiler is running.
+    bool IsBuildRunning() const;
+    // The program closes during a build: the compiler is stopped, and every package the build
+    // deleted that is still missing comes back from its backup (the backups stay), so that the
+    // game starts as it did before. A package the compiler wrote again is left as it is.
+    void StopBuildForClose();
 
     QTabWidget* OutputPages() const { return OutputPageControl; }
     // The ucc.exe priority menu of the Packages page.
@@ -212,6 +218,10 @@ private:
     // that the compiler did not write again is named in the log with the way back, and the
     // package list shows the System folder as it is now.
     void ReportPackagesLeftDeleted(const std::vector<TQNDeletedPackage>& Deleted);
+    // Each of the packages that is missing from its folder is copied back from its backup, told
+    // in the log under the headline; one present (written again meanwhile) is not touched.
+    static bool PackageFileMissing(const TQNDeletedPackage& Package);
+    void RestoreMissingPackages(const std::vector<TQNDeletedPackage>& Deleted, const QString& AHeadline);
 
     QWidget* mWindow;
     QWidget* PanelCheckResults;

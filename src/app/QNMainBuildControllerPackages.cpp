@@ -647,10 +647,9 @@ void TQNMainBuildController::ReportPackagesLeftDeleted(const std::vector<TQNDele
 {
     TfraBuildOutput* output = Output();
     for (const TQNDeletedPackage& package : Deleted) {
-        const QFileInfo file(package.PackageFileName);
-        // The compiler may write the package in another case than the deleted file had.
-        if (!FindChildCaseInsensitive(file.absolutePath(), file.fileName()).isEmpty())
+        if (!PackageFileMissing(package))
             continue;
+        const QFileInfo file(package.PackageFileName);
         // Past the run, so that it is never taken for one of the compiler's diagnostics. Both
         // files are in the System folder the build named: the names alone keep the line short.
         output->AppendLine(
@@ -677,25 +676,65 @@ void TQNMainBuildController::HandleUccError(const QString& AMessage)
 
 void TQNMainBuildController::RestorePackagesDeletedForBuild()
 {
-    const std::vector<TQNDeletedPackage> deleted = std::exchange(mPackagesDeletedForBuild, {});
-    if (deleted.empty())
+    RestoreMissingPackages(std::exchange(mPackagesDeletedForBuild, {}),
+                           QStringLiteral("> The compiler could not be started: the packages deleted for this build "
+                                          "are restored from their backups."));
+}
+
+bool TQNMainBuildController::PackageFileMissing(const TQNDeletedPackage& Package)
+{
+    const QFileInfo file(Package.PackageFileName);
+    // The compiler may write the package in another case than the deleted file had.
+    return FindChildCaseInsensitive(file.absolutePath(), file.fileName()).isEmpty();
+}
+
+void TQNMainBuildController::RestoreMissingPackages(const std::vector<TQNDeletedPackage>& Deleted,
+                                                    const QString& AHeadline)
+{
+    std::vector<const TQNDeletedPackage*> missing;
+    for (const TQNDeletedPackage& package : Deleted)
+        if (PackageFileMissing(package))
+            missing.push_back(&package);
+    if (missing.empty())
         return;
     TfraBuildOutput* output = Output();
     if (output)
-        output->AppendLine(QStringLiteral("> The compiler could not be started: the packages deleted for this build "
-                                          "are restored from their backups."));
-    for (const TQNDeletedPackage& package : deleted) {
+        output->AppendLine(AHeadline);
+    for (const TQNDeletedPackage* package : missing) {
         QString error;
-        const bool bRestored = QNTryCopyFileOver(package.BackupFileName, package.PackageFileName, error);
+        const bool bRestored = QNTryCopyFileOver(package->BackupFileName, package->PackageFileName, error);
         if (!output)
             continue;
         if (bRestored)
-            output->AppendLine(QStringLiteral("> Restore backup: ") + package.BackupFileName + QStringLiteral(" -> ") +
-                               package.PackageFileName);
+            output->AppendLine(QStringLiteral("> Restore backup: ") + package->BackupFileName + QStringLiteral(" -> ") +
+                               package->PackageFileName);
         else
             output->AppendLine(QStringLiteral("Error: could not restore package backup: ") + error);
     }
-    RefreshUccPackageList();
+    if (!bShuttingDown)
+        RefreshUccPackageList();
+}
+
+bool TQNMainBuildController::IsBuildRunning() const
+{
+    return mUccCompiler && mUccCompiler->Running();
+}
+
+void TQNMainBuildController::StopBuildForClose()
+{
+    if (!IsBuildRunning())
+        return;
+    // Taken first: the run's exit event, which comes while it stops, has no package to name as
+    // left deleted, since each comes back here.
+    const std::vector<TQNDeletedPackage> deleted = std::exchange(mPackagesDeletedForBuild, {});
+    if (TfraBuildOutput* output = Output())
+        output->AppendLine(QStringLiteral("> Quarnel is closing: the compiler is stopped."));
+    {
+        const QScopedValueRollback<bool> stopping(bStoppingByUser, true);
+        mUccCompiler->Stop();
+    }
+    RestoreMissingPackages(deleted, QStringLiteral("> The packages this build deleted are restored from their "
+                                                   "backups, so that the game has them."));
 }
 
 void TQNMainBuildController::HandleBuildOutputSendInput(const QString& AText)

@@ -22,9 +22,12 @@
 #include "QNUccPackageList.h"
 #include "QNUnrealScriptHighlighter.h"
 #include "uFraBuildOutput.h"
+#include "uFrmResourceBrowser.h"
 #include "QNMainFindReferences.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -41,12 +44,19 @@ constexpr int DesignWidth = 1130;
 constexpr int DesignHeight = 793;
 constexpr int DesignFontPixels = 12;
 
+const QString CloseDuringBuildQuestion =
+    QStringLiteral("The compiler (ucc.exe) is still running.\n\nStop it and close Quarnel? The packages this "
+                   "build deleted are put back from their backups.");
+
 } // namespace
 
 TfrmMain::TfrmMain(const QStringList& Arguments, QWidget* Parent) : QMainWindow(Parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quarnel"));
+    // The program ends when its main window closes (closeEvent), not when the last of its
+    // windows does: a tool window left open must not keep it running.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     CreateLayout();
     FormCreate(Arguments);
 }
@@ -155,7 +165,14 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
     settingsParts.Window = this;
     settingsParts.TemplateEditor = synTemplateEditor;
     settingsParts.ScriptHighlighter = mScriptHighlighter.get();
-    settingsParts.FunctionBarTop = [this] { return FunctionBarTop(); };
+    // In the window's normal (restored) size, the size it has when the settings are read at the
+    // next start: a maximised window keeps its panel height across a restart too.
+    settingsParts.FunctionBarTop = [this] {
+        const bool bNormalSize = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+        if (bNormalSize || !normalGeometry().isValid())
+            return FunctionBarTop();
+        return normalGeometry().height() - (CmdButtonsPanel ? CmdButtonsPanel->height() : 0);
+    };
     mSettingsController =
         std::make_unique<TQNMainSettingsController>(mSettings, std::move(settingsParts), *mBuildController);
     mToolsController = std::make_unique<TQNMainToolsController>(
@@ -300,8 +317,17 @@ void TfrmMain::FormDestroy()
 
 bool TfrmMain::FormCloseQuery()
 {
+    // Both questions come before anything is stopped or closed: either answer that keeps the
+    // window keeps the build and the documents as they are.
+    if (mBuildController && mBuildController->IsBuildRunning() &&
+        QNPrompt(TQNPromptKind::Confirmation, CloseDuringBuildQuestion, pbYes | pbNo) != pbYes)
+        return false;
     if (mEditorController && !mEditorController->ConfirmSaveModifiedDocumentsBeforeClose())
         return false;
+    if (mBuildController)
+        mBuildController->StopBuildForClose();
+    // The tool windows save what they keep as they close, before the settings are written.
+    CloseToolWindows();
     // Closing goes on whatever happens to the settings; the file on disk stays as it was.
     QString error;
     if (!mSettingsController->SaveSettings(&error))
@@ -309,12 +335,35 @@ bool TfrmMain::FormCloseQuery()
     return true;
 }
 
+void TfrmMain::CloseToolWindows()
+{
+    // The windows of the main window (tool windows, their pop-ups) and the curve editor's sound
+    // picker, which has no parent.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->isWindow())
+            windows << child;
+    if (mToolsController && mToolsController->CurveEditorSoundBrowserForm())
+        windows << mToolsController->CurveEditorSoundBrowserForm();
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window || !window->isVisible())
+            continue;
+        // A window that only hides on closing (the resource browser) may refuse the close.
+        window->close();
+        if (window && window->isVisible())
+            window->hide();
+    }
+}
+
 void TfrmMain::closeEvent(QCloseEvent* Event)
 {
-    if (FormCloseQuery())
-        Event->accept();
-    else
+    if (!FormCloseQuery()) {
         Event->ignore();
+        return;
+    }
+    Event->accept();
+    // The program runs until its main window closes, whatever other window is still about.
+    QCoreApplication::exit(0);
 }
 
 int TfrmMain::FunctionBarTop() const

@@ -119,9 +119,12 @@ private:
     void FocusActiveEditor();
     void FormCreate(const QStringList& Arguments);
     void FormDestroy();
-    // Closing goes ahead once unsaved documents are dealt with; then the settings are saved (a
-    // failure is reported and closing goes on).
+    // Closing goes ahead once a running build and unsaved documents are dealt with; then the
+    // build is stopped (its deleted packages put back), the other windows close and the settings
+    // are saved (a failure is reported and closing goes on).
     bool FormCloseQuery();
+    // Every other window of the program closes with the main window (hidden where it only hides).
+    void CloseToolWindows();
 
     void CreateControllers(const QStringList& Arguments);
     void CreateLayout();

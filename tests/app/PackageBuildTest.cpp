@@ -913,4 +913,61 @@ TEST_F(TPackageBuildInTheWindow, AScriptChangedOnDiskIsSavedForTheBuildOnlyAfter
     EXPECT_EQ(Game.Read(QStringLiteral("MyMod/Classes/MyClass.uc")), script->Editor()->Text().toLatin1());
 }
 
+// Mended: closing the window during a build killed the compiler and left the checked packages
+// deleted, without a word: the game would not start without them.
+TEST_F(TPackageBuildInTheWindow, ClosingDuringABuildAsksAndPutsTheDeletedPackagesBack)
+{
+    const QString question = QStringLiteral("The compiler (ucc.exe) is still running.\n\nStop it and close Quarnel? "
+                                            "The packages this build deleted are put back from their backups.");
+    const struct {
+        const char* Case;
+        QString Ucc;
+        TQNPromptButton Answer;
+        QByteArray Core; // System/Core.u afterwards; empty: missing
+        QByteArray MyMod;
+    } cases[] = {
+        {"No keeps the window and the run", QStringLiteral("echo begin\nsleep 30"), pbNo, {}, {}},
+        {"Yes stops the run and restores both", QStringLiteral("echo begin\nsleep 30"), pbYes, "core package",
+         "mymod package"},
+        {"a package written before the stop is kept",
+         QStringLiteral("printf 'core again' > core.u\necho begin\nsleep 30"), pbYes, "core again", "mymod package"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Game.Write(QStringLiteral("System/Core.u"), "core package");
+        Game.Write(QStringLiteral("System/MyMod.u"), "mymod package");
+        Game.WriteUcc(c.Ucc);
+        CheckInTheWindow(QStringLiteral("Core"));
+        CheckInTheWindow(QStringLiteral("MyMod"));
+        Window().BuildController()->RunCheckedPackagesBuild(true);
+        ASSERT_TRUE(FakeUcc::WaitUntil([this] { return WindowLog().contains(QStringLiteral("begin")); }));
+
+        QStringList asked;
+        const TQNScopedPromptHandler prompts([&](TQNPromptKind, const QString& Text, unsigned Buttons) {
+            asked << Text;
+            EXPECT_EQ(Buttons, unsigned(pbYes | pbNo));
+            return c.Answer;
+        });
+        const bool bClosed = Window().close();
+        EXPECT_EQ(asked, QStringList{question});
+        EXPECT_EQ(bClosed, c.Answer == pbYes);
+        EXPECT_EQ(Window().BuildController()->UccCompiler()->Running(), c.Answer != pbYes);
+        // The compiler may write a package in another case than the deleted file had: exactly one
+        // file of the name, in whatever case.
+        const auto content = [this](const char* Name) {
+            const QStringList files = QDir(Game.System()).entryList({QString::fromLatin1(Name)}, QDir::Files);
+            EXPECT_LE(files.size(), 1) << Name;
+            return files.isEmpty() ? QByteArray() : Game.Read(QStringLiteral("System/") + files.first());
+        };
+        EXPECT_EQ(content("Core.u"), c.Core);
+        EXPECT_EQ(content("MyMod.u"), c.MyMod);
+        EXPECT_EQ(Game.Read(QStringLiteral("System/Core.u.quarnel.bak")), "core package") << "the backups stay";
+        EXPECT_EQ(Game.Read(QStringLiteral("System/MyMod.u.quarnel.bak")), "mymod package");
+        if (c.Answer != pbYes)
+            Window().BuildController()->StopCurrentPackageBuild();
+        QFile::remove(Game.System(QStringLiteral("core.u")));
+        mWindow.reset();
+    }
+}
+
 } // namespace

@@ -30,6 +30,7 @@
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -384,6 +385,63 @@ TEST_F(Settings, WithoutAFileAllDefaultsAndClosingWritesEveryKey)
     QFile again(BesideFile());
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), first);
+}
+
+// Mended: a bottom panel made taller with its splitter came back at its old height after a
+// restart: only hiding the panel took its height into the settings.
+TEST_F(Settings, TheBottomPanelHeightSetByItsSplitterSurvivesARestart)
+{
+    const struct {
+        const char* Case;
+        bool bMaximized;
+        bool bHiddenAtClose;
+    } cases[] = {
+        {"shown at close", false, false},
+        {"hidden at close", false, true},
+        {"maximised, shown at close", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        QFile::remove(BesideFile());
+        int height = 0;
+        {
+            TfrmMain window({});
+            if (c.bMaximized)
+                window.showMaximized();
+            else
+                window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            window.BuildController()->ShowCheckResults();
+            QApplication::processEvents();
+            QWidget* panel = window.BottomPanel();
+            const int before = panel->height();
+            // The user drags the splitter above the panel 150 pixels up.
+            auto* splitter = window.findChild<QSplitter*>(QStringLiteral("splBottomPanel"));
+            ASSERT_TRUE(splitter);
+            QWidget* handle = splitter->handle(1);
+            const QPoint grip = handle->rect().center();
+            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(handle, grip - QPoint(0, 150));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 150));
+            height = panel->height();
+            ASSERT_GE(height, before + 100);
+            if (c.bHiddenAtClose)
+                window.BuildController()->HideBottomOutput();
+            ASSERT_TRUE(window.close());
+        }
+        {
+            TfrmMain window({});
+            if (c.bMaximized)
+                window.showMaximized();
+            else
+                window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            window.BuildController()->ShowCheckResults();
+            QApplication::processEvents();
+            EXPECT_EQ(window.BottomPanel()->height(), height);
+            ASSERT_TRUE(window.close());
+        }
+    }
 }
 
 TEST_F(Settings, ABadFontNameIsIgnoredWithAWarning)
