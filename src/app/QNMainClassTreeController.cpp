@@ -391,6 +391,8 @@ void TQNMainClassTreeController::HandleClassDescendantSourceFilesRemoved(const Q
     for (const QString& fileName : SourceFiles)
         mIndex.RemoveFile(fileName);
     RefreshClassTree();
+    // The rebuilt tree keeps its place: the active script's class, as after every rebuild.
+    LocateActiveDocumentInClassTree();
 }
 
 bool TQNMainClassTreeController::IsSourceFileOpenInEditor(const QString& AFileName) const

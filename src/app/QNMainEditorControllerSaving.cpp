@@ -14,6 +14,7 @@
 #include "QNDocumentManager.h"
 #include "uFrmSaveModifiedDocuments.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -118,6 +119,16 @@ bool TQNMainEditorController::SaveDocumentAsChosenFile(TQNDocument* ADocument, c
     // The header of a file about to be overwritten counts as the old one.
     // The chosen name enters here and is keyed once (a blank one names no file).
     const TQNKeyedPath file = AFileName.trimmed().isEmpty() ? TQNKeyedPath() : QNKeyPath(AFileName);
+    // Two tabs on one file would overwrite each other's saves, and the index keeps one text per
+    // file: the other tab's text would be lost from it while that tab is still open.
+    if (const TQNDocument* holder = file.IsEmpty() ? nullptr : mDocuments.FindDocument(file);
+        holder && holder != ADocument) {
+        QNPrompt(TQNPromptKind::Warning,
+                 QStringLiteral("Not saved: %1 is open in the tab \"%2\". Close that tab "
+                                "first, then save this document under that name.")
+                     .arg(QDir::toNativeSeparators(file.Path), QFileInfo(file.Path).fileName()));
+        return false;
+    }
     QString oldClassName;
     QString oldParentClassName;
     const bool bHadOldHeader = TryReadSavedClassHeaderFromDisk(file.Path, oldClassName, oldParentClassName);

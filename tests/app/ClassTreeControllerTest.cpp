@@ -41,6 +41,7 @@
 #include <QVBoxLayout>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -304,6 +305,52 @@ TEST_F(ClassTreeController, AMoveTakesTheClassOutOfIndexAndTreeACopyDoesNot)
     EXPECT_EQ(FindItem(*tree, QStringLiteral("MyPawn")), nullptr);
     ASSERT_NE(tree->ClassDescendantsForm(), nullptr);
     EXPECT_FALSE(tree->ClassDescendantsForm()->isVisible()) << "the single-file commands leave the window hidden";
+}
+
+// Mended: moving or deleting class files rebuilt the tree without selecting the active script's
+// class again: the tree collapsed with nothing selected, or kept the class it had before.
+TEST_F(ClassTreeController, AfterAMoveOrDeleteTheTreeSelectsTheActiveScriptsClass)
+{
+    const struct {
+        const char* Case;
+        std::function<void(TQNMainClassTreeController&, TPromptScript&)> Remove;
+    } cases[] = {
+        {"a move through the pop-up",
+         [](TQNMainClassTreeController& ATree, TPromptScript& APrompts) {
+             ATree.ClassTree()->LocateClass(QStringLiteral("GoneLater"));
+             APrompts.Answers = {pbYes};
+             Command(ATree, QStringLiteral("&Move File..."))->trigger();
+         }},
+        {"a delete through the pop-up",
+         [](TQNMainClassTreeController& ATree, TPromptScript& APrompts) {
+             ATree.ClassTree()->LocateClass(QStringLiteral("GoneLater"));
+             APrompts.Answers = {pbYes, pbYes};
+             Command(ATree, QStringLiteral("&Delete File..."))->trigger();
+         }},
+        {"a move of the checked descendants",
+         [](TQNMainClassTreeController& ATree, TPromptScript& APrompts) {
+             ATree.ClassTree()->LocateClass(QStringLiteral("Actor"));
+             Command(ATree, QStringLiteral("Collect &Descendants..."))->trigger();
+             ASSERT_NE(ATree.ClassDescendantsForm(), nullptr);
+             APrompts.Answers = {pbYes};
+             ATree.ClassDescendantsForm()->MoveCheckedFilesAction()->trigger();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        mGone = Script(QStringLiteral("MyMod"), QStringLiteral("GoneLater"), "class GoneLater extends Actor;\r\n");
+        QDir(mDestination).remove(QStringLiteral("GoneLater.uc"));
+        auto window = OpenWindow();
+        TQNMainClassTreeController* tree = window->ClassTreeController();
+        ASSERT_TRUE(window->ProjectController()->OpenScriptFile(QNKeyPath(mPawn)));
+        ASSERT_EQ(FocusedName(*tree), QStringLiteral("MyPawn"));
+        TFolderChoice choice(mDestination);
+        TPromptScript prompts;
+        c.Remove(*tree, prompts);
+        ASSERT_FALSE(QFile::exists(mGone)) << prompts.LastText().toStdString();
+        EXPECT_EQ(FindItem(*tree, QStringLiteral("GoneLater")), nullptr);
+        EXPECT_EQ(FocusedName(*tree), QStringLiteral("MyPawn"));
+    }
 }
 
 TEST_F(ClassTreeController, AFileOpenInTheEditorIsCopiedButNeitherMovedNorDeleted)

@@ -39,8 +39,9 @@ protected:
     // The main window on the game with the menu class open, shown.
     void Start()
     {
-        const QString menu = mGame.AddClass(QStringLiteral("TestMenu"), QStringLiteral("class TestMenu extends Window;\n"
-                                                                                       "event InitWindow()\n{\n}\n"));
+        const QString menu =
+            mGame.AddClass(QStringLiteral("TestMenu"), QStringLiteral("class TestMenu extends Window;\n"
+                                                                      "event InitWindow()\n{\n}\n"));
         mWindow = std::make_unique<TfrmMain>(QStringList{QStringLiteral("-root=") + mGame.Root(), menu});
         ASSERT_TRUE(WaitForIndexingDoneReport(*mWindow));
         mWindow->show();

@@ -143,6 +143,83 @@ TEST_F(EditorCommands, SavingAScriptUpdatesTheIndexAndTellsWhetherTheClassTreeMu
     }
 }
 
+// Mended: Save As onto a script open in another tab wrote it and left two tabs on one file; the
+// index then held the new tab's text, and the class of the other tab vanished from it.
+TEST_F(EditorCommands, SaveAsOntoAFileAnotherTabHoldsWritesNothing)
+{
+    const QString onDisk = QStringLiteral("class AmmoShell extends Object;\nfunction Fire()\n{\n}\n");
+    const QString edited = onDisk + QStringLiteral("function Added()\n{\n}\n");
+    const auto hasFunction = [this](const QString& Path, const char* Name) {
+        const TQNParsedFile* parsed = mBench.Index->GetParsedFile(Path);
+        if (!parsed)
+            return false;
+        for (const auto& symbol : parsed->Symbols)
+            if (symbol->Kind == uskFunction && symbol->Name == QString::fromLatin1(Name))
+                return true;
+        return false;
+    };
+    const struct {
+        const char* Case;
+        bool bOtherModified;
+        bool bFromUntitled; // else from a named script
+    } cases[] = {
+        {"unmodified tab, from a new script", false, true},
+        {"modified tab, from a new script", true, true},
+        {"modified tab, from another script", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString path = WriteScript(QStringLiteral("AmmoShell.uc"), onDisk);
+        TQNDocument* other = Open(path);
+        ASSERT_NE(other, nullptr);
+        if (c.bOtherModified)
+            SetText(other, edited);
+        TQNDocument* saving = c.bFromUntitled
+                                  ? Manager().NewUntitled()
+                                  : Open(WriteScript(QStringLiteral("Other.uc"), QStringLiteral("class Other;\n")));
+        ASSERT_NE(saving, nullptr);
+        SetText(saving, QStringLiteral("class Replacement extends Object;\n"));
+        const QString savingName = saving->FileName();
+        const QString savingIndexName = saving->IndexFileName();
+        Manager().UpdateAllDocumentsInIndex();
+
+        QStringList prompts;
+        TQNScopedPromptHandler handler([&](TQNPromptKind Kind, const QString& Text, unsigned) {
+            EXPECT_EQ(Kind, TQNPromptKind::Warning);
+            prompts << Text;
+            return pbOk;
+        });
+        TQNScopedFileDialogHandler dialog([&](const TQNFileDialogRequest&, QString& FileName) {
+            FileName = path;
+            return true;
+        });
+        ASSERT_EQ(Manager().ActiveDocument(), saving);
+        Controller().SaveActiveDocumentAs();
+        EXPECT_EQ(prompts, QStringList{QStringLiteral("Not saved: %1 is open in the tab \"AmmoShell.uc\". Close that "
+                                                      "tab first, then save this document under that name.")
+                                           .arg(QDir::toNativeSeparators(path))});
+        if (c.bFromUntitled) {
+            // Saving the new script with Save goes through the same dialog.
+            bool bRefresh = false;
+            EXPECT_FALSE(Controller().SaveDocumentWithOptionalSaveAsCore(saving, true, bRefresh));
+            EXPECT_EQ(prompts.size(), 2);
+        }
+        EXPECT_EQ(ReadText(path), onDisk) << "the file is not written";
+        EXPECT_EQ(saving->FileName(), savingName);
+        EXPECT_EQ(saving->IndexFileName(), savingIndexName);
+        EXPECT_TRUE(saving->Modified());
+        EXPECT_EQ(other->Modified(), c.bOtherModified);
+        EXPECT_EQ(other->Editor()->Text(), c.bOtherModified ? edited : onDisk);
+        Manager().UpdateAllDocumentsInIndex();
+        ASSERT_NE(mBench.Index->GetParsedFile(path), nullptr);
+        EXPECT_EQ(mBench.Index->GetParsedFile(path)->ClassName, QStringLiteral("AmmoShell"));
+        EXPECT_TRUE(hasFunction(path, "Fire"));
+        EXPECT_EQ(hasFunction(path, "Added"), c.bOtherModified) << "the other tab's text is the file's in the index";
+        Manager().CloseDocument(saving);
+        Manager().CloseDocument(other);
+    }
+}
+
 TEST_F(EditorCommands, OnlyScriptsGoIntoTheIndex)
 {
     struct Case {
