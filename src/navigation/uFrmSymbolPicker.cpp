@@ -2,6 +2,7 @@
 
 #include "QNDesignFont.h"
 #include "QNModalRunner.h"
+#include "QNModalTypeAhead.h"
 #include "QNProjectIndex.h"
 #include "QNClassicListStyle.h"
 
@@ -334,6 +335,10 @@ bool TfrmSymbolPicker::Execute(TQNProjectIndex* AProjectIndex, TQNSymbolPickerTa
         AProjectIndex->CollectNavigationSymbols(&items);
     SetItems(std::move(items));
     UpdateFilter();
+    // The name is often typed right after the shortcut: the keys typed while the symbols were
+    // collected, and until the window system focuses the dialog, are still addressed to the
+    // window the command came from.
+    const TQNModalTypeAhead typeAhead(*this);
     if (QNRunModal(*this) != QDialog::Accepted || !mSelectedTarget.bValid)
         return false;
     ATarget = mSelectedTarget;
