@@ -219,8 +219,13 @@ private:
     void HandleEditorMouseCursor(TQNCodeEditor& Sender, const TQNBufferCoord& Pos);
     void HandleEditorMouseDown();
     void RestartParameterHintTimer(const TQNBufferCoord& Pos);
+    // Waits HoverHintDelay on Pos (line 0: on nothing, no wait) without touching the hint.
+    void StartHoverRest(const TQNBufferCoord& Pos);
     void HandleParameterHintTimer();
     void HandleParameterHintInvokeTimer();
+    // What a hint stands by: the mouse's character, the caret, or a point a caller gave.
+    enum class THintAnchor { Mouse, Caret, Given };
+    void ShowHint(const TQNBufferCoord& Pos, const QPoint& Anchor, THintAnchor Kind);
     bool PositionIsOverEditorWindow(const QPoint& ScreenPoint) const;
     // The character of the editor's text under a screen point; false over none.
     bool CharacterAtScreenPoint(const QPoint& ScreenPoint, TQNBufferCoord& Pos) const;
@@ -246,6 +251,7 @@ private:
     };
     std::vector<TInsertedPair> mInsertedPairs; // the innermost last
     QMetaObject::Connection mCaretConnection;
+    THintAnchor mShownHintAnchor = THintAnchor::Given; // of the hint on screen
     QPoint mHoverScreenPoint;
     QString mCurrentFileName;
     QString mLastHintText;

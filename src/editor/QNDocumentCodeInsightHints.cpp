@@ -122,9 +122,14 @@ void TQNDocumentCodeInsight::RestartParameterHintTimer(const TQNBufferCoord& Pos
 {
     if (Pos == mHoverBufferCoord && ParameterHintVisible())
         return;
-    mHoverScreenPoint = QNInputState().CursorPos();
     if (!(Pos == mHoverBufferCoord))
         HideParameterHint();
+    StartHoverRest(Pos);
+}
+
+void TQNDocumentCodeInsight::StartHoverRest(const TQNBufferCoord& Pos)
+{
+    mHoverScreenPoint = QNInputState().CursorPos();
     mHoverBufferCoord = Pos;
     mParameterHintTimer->Stop();
     if (Pos.Line < 1)
@@ -188,7 +193,7 @@ void TQNDocumentCodeInsight::ShowParameterHintForCaret()
 {
     if (!mEditor)
         return;
-    ShowParameterHintAtBufferCoord(mEditor->CaretXY(), GetCaretHintScreenPoint(), false);
+    ShowHint(mEditor->CaretXY(), GetCaretHintScreenPoint(), THintAnchor::Caret);
 }
 
 void TQNDocumentCodeInsight::ApplyHintFont()
@@ -215,6 +220,12 @@ void TQNDocumentCodeInsight::ApplyHintFont()
 void TQNDocumentCodeInsight::ShowParameterHintAtBufferCoord(const TQNBufferCoord& Pos, const QPoint& Anchor,
                                                             bool bRequireMouse)
 {
+    ShowHint(Pos, Anchor, bRequireMouse ? THintAnchor::Mouse : THintAnchor::Given);
+}
+
+void TQNDocumentCodeInsight::ShowHint(const TQNBufferCoord& Pos, const QPoint& Anchor, THintAnchor Kind)
+{
+    const bool bRequireMouse = Kind == THintAnchor::Mouse;
     if (!bShowParameterHints) {
         HideParameterHint();
         return;
@@ -283,4 +294,5 @@ void TQNDocumentCodeInsight::ShowParameterHintAtBufferCoord(const TQNBufferCoord
                                                activeParameter, docComment);
     rect.moveTopLeft(TQNParameterHintWindow::PlaceHint(workArea, Anchor, rect.size()));
     window->ActivateParameterHint(rect, hintText, activeParameter, docComment);
+    mShownHintAnchor = Kind;
 }
