@@ -150,6 +150,40 @@ void TQNDocumentCodeInsight::HandleParameterHintInvokeTimer()
     ShowParameterHintForCaret();
 }
 
+void TQNDocumentCodeInsight::HandleEditorScrolled()
+{
+    if (!mEditor)
+        return;
+    const bool bHintShown = ParameterHintVisible();
+    const bool bResting = mParameterHintTimer->IsActive() || (bHintShown && mShownHintAnchor == THintAnchor::Mouse);
+    if (bHintShown && mShownHintAnchor == THintAnchor::Caret) {
+        // Still the hint for the text at the caret: it moves along, with no lookup, and the
+        // refresh a key queued keeps its time.
+        const QPoint caret = mEditor->RowColumnToPixels(mEditor->CaretXY());
+        const QPoint probe = caret + QPoint(0, mEditor->LineHeight() / 2);
+        TQNBufferCoord inText;
+        if (mEditor->viewport()->rect().contains(probe) && mEditor->PixelsToRowColumn(probe, inText)) {
+            const QPoint anchor = mEditor->viewport()->mapToGlobal(caret);
+            mParameterHintWindow->move(
+                TQNParameterHintWindow::PlaceHint(WorkAreaAt(anchor), anchor, mParameterHintWindow->size()));
+        } else {
+            // Scrolled away from the caret, which typing never does: no refresh is wanted.
+            mParameterHintInvokeTimer->Stop();
+            mParameterHintWindow->hide();
+        }
+    } else if (bHintShown) {
+        mParameterHintWindow->hide();
+    }
+    if (!bResting)
+        return;
+    // As if the mouse had moved onto the character now under it.
+    TQNBufferCoord character;
+    const QPoint mouse = QNInputState().CursorPos();
+    if (!PositionIsOverEditorWindow(mouse) || !CharacterAtScreenPoint(mouse, character))
+        character = {0, 0};
+    StartHoverRest(character);
+}
+
 bool TQNDocumentCodeInsight::PositionIsOverEditorWindow(const QPoint& ScreenPoint) const
 {
     if (!mEditor)
