@@ -230,7 +230,8 @@ private:
     // The text moved under the mouse and the caret (wheel, scroll bar, keys, a jump): a hint
     // would name or point at what is no longer there. The caret's hint moves with the caret
     // and goes with it out of view; any other hint hides, and a mouse resting on the text
-    // starts its rest anew on the character now under it. A refresh typing queued stays.
+    // starts its rest anew on the character now under it, as if it had moved there. A refresh
+    // typing queued stays.
     void HandleEditorScrolled();
     bool PositionIsOverEditorWindow(const QPoint& ScreenPoint) const;
     // The character of the editor's text under a screen point; false over none.
@@ -246,6 +247,9 @@ private:
     TQNTimer* mParameterHintInvokeTimer = nullptr; // child object
     QPointer<TQNParameterHintWindow> mParameterHintWindow;
     TQNBufferCoord mHoverBufferCoord{0, 0};
+    // The mouse has come to rest on the text (on a character or not) and nothing hid the hint
+    // since: a scroll moves another character under it.
+    bool bMouseResting = false;
     TQNBufferCoord mParenTypeOver{0, 0}; // the caret after a completion inserted "()"; line 0: none
     // A pair of characters a completion inserted around the caret, held by the line's text on
     // either side: up to and including the opening character, and from the closing one to the

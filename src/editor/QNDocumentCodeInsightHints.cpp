@@ -47,6 +47,7 @@ bool TQNDocumentCodeInsight::ParameterHintVisible() const
 
 void TQNDocumentCodeInsight::HideParameterHint()
 {
+    bMouseResting = false;
     mParameterHintTimer->Stop();
     mParameterHintInvokeTimer->Stop();
     if (mParameterHintWindow && mParameterHintWindow->isVisible())
@@ -129,6 +130,7 @@ void TQNDocumentCodeInsight::RestartParameterHintTimer(const TQNBufferCoord& Pos
 
 void TQNDocumentCodeInsight::StartHoverRest(const TQNBufferCoord& Pos)
 {
+    bMouseResting = true;
     mHoverScreenPoint = QNInputState().CursorPos();
     mHoverBufferCoord = Pos;
     mParameterHintTimer->Stop();
@@ -155,7 +157,6 @@ void TQNDocumentCodeInsight::HandleEditorScrolled()
     if (!mEditor)
         return;
     const bool bHintShown = ParameterHintVisible();
-    const bool bResting = mParameterHintTimer->IsActive() || (bHintShown && mShownHintAnchor == THintAnchor::Mouse);
     if (bHintShown && mShownHintAnchor == THintAnchor::Caret) {
         // Still the hint for the text at the caret: it moves along, with no lookup, and the
         // refresh a key queued keeps its time.
@@ -174,7 +175,7 @@ void TQNDocumentCodeInsight::HandleEditorScrolled()
     } else if (bHintShown) {
         mParameterHintWindow->hide();
     }
-    if (!bResting)
+    if (!bMouseResting)
         return;
     // As if the mouse had moved onto the character now under it.
     TQNBufferCoord character;

@@ -401,6 +401,28 @@ TEST_F(CodeInsightHints, ScrollingTheTextUnderTheMouseHidesItsHintUntilTheNextRe
     }
 }
 
+// The text scrolling under a mouse at rest on no character brings it onto one.
+TEST_F(CodeInsightHints, AScrollBringsAWordUnderAMouseRestingOnNothing)
+{
+    // Lines 8, 10, 12... hold a word, the lines between are empty.
+    SetText(Script(QStringLiteral("|") + QStringLiteral("    Health = 1;\n\n").repeated(40)));
+    ASSERT_TRUE(mEditor.LineText(9).isEmpty());
+    MouseToScreen(ScreenPointOf({6, 8}) + QPoint(0, mEditor.LineHeight()));
+    mClock.Advance(2000);
+    QApplication::processEvents();
+    ASSERT_FALSE(HintShown());
+
+    Wheel(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(HintShown());
+    mClock.Advance(999);
+    QApplication::processEvents();
+    EXPECT_FALSE(HintShown());
+    mClock.Advance(1);
+    ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
+    EXPECT_EQ(Hint().HintText(), QStringLiteral("var int Health"));
+}
+
 // A parameter hint stayed where the caret had been when typing scrolled the line sideways.
 TEST_F(CodeInsightHints, TheCaretHintFollowsTheCaretWhenTheTextScrolls)
 {
