@@ -226,6 +226,12 @@ void TQNDocumentCodeInsight::Install(TQNCodeEditor* AEdit, TQNProjectIndex* AInd
         });
     // A click, a search or a jump may move the caret out of a pair without a key.
     mCaretConnection = connect(AEdit, &QsciScintilla::cursorPositionChanged, this, [this] { ForgetLeftPairs(); });
+    // Every scroll, whatever made it: the control moves its scroll bars with their signals
+    // blocked, so they tell of the user's own drags and wheel turns alone.
+    mScrollConnection = connect(AEdit, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int Updated) {
+        if (Updated & (QsciScintillaBase::SC_UPDATE_V_SCROLL | QsciScintillaBase::SC_UPDATE_H_SCROLL))
+            HandleEditorScrolled();
+    });
     AEdit->installEventFilter(this);
     AEdit->viewport()->installEventFilter(this);
     bInstalled = true;
@@ -243,6 +249,7 @@ void TQNDocumentCodeInsight::Uninstall()
         mProposal->RemoveEditor(mEditor);
     }
     QObject::disconnect(mCaretConnection);
+    QObject::disconnect(mScrollConnection);
     mInsertedPairs.clear();
     mParenTypeOver = {0, 0};
     mKeyDownHandlerId = 0;

@@ -118,7 +118,8 @@ public:
     // The call signature at the position (the caret column first on the caret's line), else a
     // default-value hint, else the hint of the declaration there. With bRequireMouse the
     // editor must be the window under Anchor and Anchor on the character at Pos (else the hint
-    // hides). A lookup that finds nothing changes nothing.
+    // hides). A lookup that finds nothing changes nothing. A hint shown here hides when the
+    // text scrolls (the caret's hint moves with the caret instead, see HandleEditorScrolled).
     void ShowParameterHintAtBufferCoord(const TQNBufferCoord& Pos, const QPoint& Anchor, bool bRequireMouse);
     // Timers, for tests; SetTimerClock runs them on Clock (borrowed; null: the event loop;
     // TQNTimer::SetClock).
@@ -219,8 +220,19 @@ private:
     void HandleEditorMouseCursor(TQNCodeEditor& Sender, const TQNBufferCoord& Pos);
     void HandleEditorMouseDown();
     void RestartParameterHintTimer(const TQNBufferCoord& Pos);
+    // Waits HoverHintDelay on Pos (line 0: on nothing, no wait) without touching the hint.
+    void StartHoverRest(const TQNBufferCoord& Pos);
     void HandleParameterHintTimer();
     void HandleParameterHintInvokeTimer();
+    // What a hint stands by: the mouse's character, the caret, or a point a caller gave.
+    enum class THintAnchor { Mouse, Caret, Given };
+    void ShowHint(const TQNBufferCoord& Pos, const QPoint& Anchor, THintAnchor Kind);
+    // The text moved under the mouse and the caret (wheel, scroll bar, keys, a jump): a hint
+    // would name or point at what is no longer there. The caret's hint moves with the caret
+    // and goes with it out of view; any other hint hides, and a mouse resting on the text
+    // starts its rest anew on the character now under it, as if it had moved there. A refresh
+    // typing queued stays.
+    void HandleEditorScrolled();
     bool PositionIsOverEditorWindow(const QPoint& ScreenPoint) const;
     // The character of the editor's text under a screen point; false over none.
     bool CharacterAtScreenPoint(const QPoint& ScreenPoint, TQNBufferCoord& Pos) const;
@@ -235,6 +247,9 @@ private:
     TQNTimer* mParameterHintInvokeTimer = nullptr; // child object
     QPointer<TQNParameterHintWindow> mParameterHintWindow;
     TQNBufferCoord mHoverBufferCoord{0, 0};
+    // The mouse has come to rest on the text (on a character or not) and nothing hid the hint
+    // since: a scroll moves another character under it.
+    bool bMouseResting = false;
     TQNBufferCoord mParenTypeOver{0, 0}; // the caret after a completion inserted "()"; line 0: none
     // A pair of characters a completion inserted around the caret, held by the line's text on
     // either side: up to and including the opening character, and from the closing one to the
@@ -246,6 +261,8 @@ private:
     };
     std::vector<TInsertedPair> mInsertedPairs; // the innermost last
     QMetaObject::Connection mCaretConnection;
+    QMetaObject::Connection mScrollConnection;
+    THintAnchor mShownHintAnchor = THintAnchor::Given; // of the hint on screen
     QPoint mHoverScreenPoint;
     QString mCurrentFileName;
     QString mLastHintText;

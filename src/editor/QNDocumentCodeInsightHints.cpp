@@ -47,6 +47,7 @@ bool TQNDocumentCodeInsight::ParameterHintVisible() const
 
 void TQNDocumentCodeInsight::HideParameterHint()
 {
+    bMouseResting = false;
     mParameterHintTimer->Stop();
     mParameterHintInvokeTimer->Stop();
     if (mParameterHintWindow && mParameterHintWindow->isVisible())
@@ -122,9 +123,15 @@ void TQNDocumentCodeInsight::RestartParameterHintTimer(const TQNBufferCoord& Pos
 {
     if (Pos == mHoverBufferCoord && ParameterHintVisible())
         return;
-    mHoverScreenPoint = QNInputState().CursorPos();
     if (!(Pos == mHoverBufferCoord))
         HideParameterHint();
+    StartHoverRest(Pos);
+}
+
+void TQNDocumentCodeInsight::StartHoverRest(const TQNBufferCoord& Pos)
+{
+    bMouseResting = true;
+    mHoverScreenPoint = QNInputState().CursorPos();
     mHoverBufferCoord = Pos;
     mParameterHintTimer->Stop();
     if (Pos.Line < 1)
@@ -143,6 +150,39 @@ void TQNDocumentCodeInsight::HandleParameterHintInvokeTimer()
 {
     mParameterHintInvokeTimer->Stop();
     ShowParameterHintForCaret();
+}
+
+void TQNDocumentCodeInsight::HandleEditorScrolled()
+{
+    if (!mEditor)
+        return;
+    const bool bHintShown = ParameterHintVisible();
+    if (bHintShown && mShownHintAnchor == THintAnchor::Caret) {
+        // Still the hint for the text at the caret: it moves along, with no lookup, and the
+        // refresh a key queued keeps its time.
+        const QPoint caret = mEditor->RowColumnToPixels(mEditor->CaretXY());
+        const QPoint probe = caret + QPoint(0, mEditor->LineHeight() / 2);
+        TQNBufferCoord inText;
+        if (mEditor->viewport()->rect().contains(probe) && mEditor->PixelsToRowColumn(probe, inText)) {
+            const QPoint anchor = mEditor->viewport()->mapToGlobal(caret);
+            mParameterHintWindow->move(
+                TQNParameterHintWindow::PlaceHint(WorkAreaAt(anchor), anchor, mParameterHintWindow->size()));
+        } else {
+            // Scrolled away from the caret, which typing never does: no refresh is wanted.
+            mParameterHintInvokeTimer->Stop();
+            mParameterHintWindow->hide();
+        }
+    } else if (bHintShown) {
+        mParameterHintWindow->hide();
+    }
+    if (!bMouseResting)
+        return;
+    // As if the mouse had moved onto the character now under it.
+    TQNBufferCoord character;
+    const QPoint mouse = QNInputState().CursorPos();
+    if (!PositionIsOverEditorWindow(mouse) || !CharacterAtScreenPoint(mouse, character))
+        character = {0, 0};
+    StartHoverRest(character);
 }
 
 bool TQNDocumentCodeInsight::PositionIsOverEditorWindow(const QPoint& ScreenPoint) const
@@ -188,7 +228,7 @@ void TQNDocumentCodeInsight::ShowParameterHintForCaret()
 {
     if (!mEditor)
         return;
-    ShowParameterHintAtBufferCoord(mEditor->CaretXY(), GetCaretHintScreenPoint(), false);
+    ShowHint(mEditor->CaretXY(), GetCaretHintScreenPoint(), THintAnchor::Caret);
 }
 
 void TQNDocumentCodeInsight::ApplyHintFont()
@@ -215,6 +255,12 @@ void TQNDocumentCodeInsight::ApplyHintFont()
 void TQNDocumentCodeInsight::ShowParameterHintAtBufferCoord(const TQNBufferCoord& Pos, const QPoint& Anchor,
                                                             bool bRequireMouse)
 {
+    ShowHint(Pos, Anchor, bRequireMouse ? THintAnchor::Mouse : THintAnchor::Given);
+}
+
+void TQNDocumentCodeInsight::ShowHint(const TQNBufferCoord& Pos, const QPoint& Anchor, THintAnchor Kind)
+{
+    const bool bRequireMouse = Kind == THintAnchor::Mouse;
     if (!bShowParameterHints) {
         HideParameterHint();
         return;
@@ -283,4 +329,5 @@ void TQNDocumentCodeInsight::ShowParameterHintAtBufferCoord(const TQNBufferCoord
                                                activeParameter, docComment);
     rect.moveTopLeft(TQNParameterHintWindow::PlaceHint(workArea, Anchor, rect.size()));
     window->ActivateParameterHint(rect, hintText, activeParameter, docComment);
+    mShownHintAnchor = Kind;
 }

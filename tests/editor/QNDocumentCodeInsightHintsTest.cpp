@@ -3,6 +3,9 @@
 #include "QNParameterHintWindow.h"
 #include "QNTimer.h"
 
+#include <QScrollBar>
+#include <QWheelEvent>
+
 #include <functional>
 
 namespace {
@@ -46,6 +49,27 @@ protected:
     int ColumnOf(int Line, const QString& Needle)
     {
         return static_cast<int>(mEditor.LineText(Line).indexOf(Needle)) + 1;
+    }
+    // The run of letters the character at Pos is in.
+    QString WordAt(const TQNBufferCoord& Pos)
+    {
+        const QString text = mEditor.LineText(Pos.Line);
+        qsizetype begin = Pos.Char - 1;
+        qsizetype end = begin;
+        while (begin > 0 && text.at(begin - 1).isLetter())
+            --begin;
+        while (end < text.size() && text.at(end).isLetter())
+            ++end;
+        return text.mid(begin, end - begin);
+    }
+    int ColumnWidth() { return mEditor.RowColumnToPixels({2, 1}).x() - mEditor.RowColumnToPixels({1, 1}).x(); }
+    // Notches of the wheel turned down (negative: up) over the text, the mouse kept still.
+    void Wheel(int Notches)
+    {
+        const QPointF at = mEditor.viewport()->mapFromGlobal(mInput.Cursor);
+        QWheelEvent event(at, QPointF(mInput.Cursor), QPoint(), QPoint(0, -120 * Notches), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(mEditor.viewport(), &event);
     }
 
     TQNManualClock mClock;
@@ -309,6 +333,150 @@ TEST_F(CodeInsightHints, NoHintForACharacterScrolledAwayFromUnderTheMouse)
         }
         QApplication::processEvents();
         EXPECT_FALSE(HintShown()) << Hint().HintText().toStdString();
+    }
+}
+
+// The hint of a word stayed on screen when the text scrolled under the resting mouse, naming
+// a word no longer under it.
+TEST_F(CodeInsightHints, ScrollingTheTextUnderTheMouseHidesItsHintUntilTheNextRest)
+{
+    // Line 8 runs far to the right; below it the lines alternate between two words.
+    QString body =
+        QStringLiteral("    Health = ") + QStringLiteral("Owner + Health + ").repeated(30) + QStringLiteral("Owner;|");
+    for (int i = 0; i < 80; ++i)
+        body += i % 2 ? QStringLiteral("\n    Health = 1;") : QStringLiteral("\n    Owner = None;");
+    const TQNBufferCoord word{6, 8};
+    const struct {
+        const char* Name;
+        std::function<void()> Scroll;
+    } ways[] = {
+        {"two notches of the wheel", [this] { Wheel(2); }},
+        {"PageDown", [this] { Key(Qt::Key_PageDown); }},
+        {"Ctrl+Down", [this] { Key(Qt::Key_Down, Qt::ControlModifier); }},
+        {"the scroll bar set", [this] { mEditor.verticalScrollBar()->setValue(5); }},
+        {"a jump to a line out of view",
+         [this] {
+             mEditor.SetCaretXY({1, 70});
+         }},
+        // "Health" of line 8 gives way to the "Owner" nine columns on.
+        {"the line scrolled sideways", [this] { mEditor.horizontalScrollBar()->setValue(9 * ColumnWidth()); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        // While the hint shows, and while it is still waited for.
+        for (const bool bShown : {true, false}) {
+            SCOPED_TRACE(bShown ? "shown" : "waited for");
+            mInsight.HideParameterHint();
+            SetText(Script(body));
+            mEditor.SetCaretXY({1, 8});
+            ASSERT_EQ(mEditor.TopLine(), 1);
+            ASSERT_EQ(mEditor.horizontalScrollBar()->value(), 0);
+            MouseTo({word.Char - 1, word.Line});
+            MouseTo(word);
+            mClock.Advance(bShown ? 1000 : 500);
+            if (bShown) {
+                ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
+                ASSERT_EQ(Hint().HintText(), QStringLiteral("var int Health"));
+            }
+
+            way.Scroll();
+            QApplication::processEvents();
+            TQNBufferCoord now;
+            ASSERT_TRUE(mEditor.PixelsToCharacter(mEditor.viewport()->mapFromGlobal(mInput.Cursor), now));
+            ASSERT_NE(now, word);
+            const QString wordNow = WordAt(now);
+            ASSERT_TRUE(wordNow == QStringLiteral("Owner") || wordNow == QStringLiteral("Health"))
+                << wordNow.toStdString();
+            EXPECT_FALSE(HintShown()) << Hint().HintText().toStdString();
+
+            // The word now under the mouse shows after a rest of its own.
+            mClock.Advance(999);
+            QApplication::processEvents();
+            EXPECT_FALSE(HintShown()) << Hint().HintText().toStdString();
+            mClock.Advance(1);
+            ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
+            EXPECT_EQ(Hint().HintText(), wordNow == QStringLiteral("Owner") ? QStringLiteral("var Actor Owner")
+                                                                            : QStringLiteral("var int Health"));
+        }
+    }
+}
+
+// The text scrolling under a mouse at rest on no character brings it onto one.
+TEST_F(CodeInsightHints, AScrollBringsAWordUnderAMouseRestingOnNothing)
+{
+    // Lines 8, 10, 12... hold a word, the lines between are empty.
+    SetText(Script(QStringLiteral("|") + QStringLiteral("    Health = 1;\n\n").repeated(40)));
+    ASSERT_TRUE(mEditor.LineText(9).isEmpty());
+    MouseToScreen(ScreenPointOf({6, 8}) + QPoint(0, mEditor.LineHeight()));
+    mClock.Advance(2000);
+    QApplication::processEvents();
+    ASSERT_FALSE(HintShown());
+
+    Wheel(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(HintShown());
+    mClock.Advance(999);
+    QApplication::processEvents();
+    EXPECT_FALSE(HintShown());
+    mClock.Advance(1);
+    ASSERT_TRUE(WaitUntil([this] { return HintShown(); }));
+    EXPECT_EQ(Hint().HintText(), QStringLiteral("var int Health"));
+}
+
+// A parameter hint stayed where the caret had been when typing scrolled the line sideways.
+TEST_F(CodeInsightHints, TheCaretHintFollowsTheCaretWhenTheTextScrolls)
+{
+    const QString body = QStringLiteral("    Trace(") + QStringLiteral("a").repeated(60) + QStringLiteral("|");
+    const struct {
+        const char* Name;
+        std::function<void()> Scroll;
+        bool bCaretInView;
+    } ways[] = {
+        {"typing runs past the right edge",
+         [this] {
+             const int left = mEditor.horizontalScrollBar()->value();
+             for (int i = 0; i < 200 && mEditor.horizontalScrollBar()->value() == left; ++i)
+                 QTest::keyClicks(&mEditor, QStringLiteral("x"));
+             ASSERT_NE(mEditor.horizontalScrollBar()->value(), left);
+             EXPECT_TRUE(CaretTimer().IsActive()) << "the refresh the last key queued";
+         },
+         true},
+        {"a notch of the wheel", [this] { Wheel(1); }, true},
+        {"the wheel turned far", [this] { Wheel(6); }, false},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        mInsight.HideParameterHint();
+        SetText(Script(QStringLiteral("\n").repeated(12) + body + QStringLiteral("\n").repeated(60)));
+        mEditor.SetTopLine(17);
+        // The mouse out of the way: a scroll bar coming up under it takes it off the text.
+        MouseToScreen(mEditor.viewport()->mapToGlobal(QPoint(2, 2)));
+        mInsight.ExecuteParameterHint();
+        ASSERT_TRUE(HintShown());
+        const QPoint before = Hint().pos();
+
+        way.Scroll();
+        QApplication::processEvents();
+        if (!way.bCaretInView) {
+            EXPECT_FALSE(HintShown());
+            mClock.Advance(1000);
+            QApplication::processEvents();
+            EXPECT_FALSE(HintShown());
+            continue;
+        }
+        ASSERT_TRUE(HintShown());
+        const QPoint followed = Hint().pos();
+        EXPECT_NE(followed, before);
+        // Where the caret's hint goes now, and where a refresh leaves it.
+        const int lookups = mInsight.HintLookupCount();
+        if (CaretTimer().IsActive()) {
+            mClock.Advance(CaretTimer().RemainingTime());
+            ASSERT_TRUE(WaitUntil([&] { return mInsight.HintLookupCount() > lookups; }));
+        } else {
+            mInsight.ExecuteParameterHint();
+        }
+        EXPECT_TRUE(HintShown());
+        EXPECT_EQ(Hint().pos(), followed);
     }
 }
 
