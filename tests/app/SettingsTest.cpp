@@ -400,19 +400,23 @@ TEST_F(Settings, TheBottomPanelHeightSetByItsSplitterSurvivesARestart)
         {"hidden at close", false, true},
         {"maximised, shown at close", true, false},
     };
+    // The window as the user has it, with the bottom panel shown (F9).
+    const auto showWithPanel = [](TfrmMain& AWindow, bool bMaximized) {
+        if (bMaximized)
+            AWindow.showMaximized();
+        else
+            AWindow.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&AWindow));
+        AWindow.BuildController()->ShowCheckResults();
+        QApplication::processEvents();
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         QFile::remove(BesideFile());
         int height = 0;
         {
             TfrmMain window({});
-            if (c.bMaximized)
-                window.showMaximized();
-            else
-                window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            window.BuildController()->ShowCheckResults();
-            QApplication::processEvents();
+            showWithPanel(window, c.bMaximized);
             QWidget* panel = window.BottomPanel();
             const int before = panel->height();
             // The user drags the splitter above the panel 150 pixels up.
@@ -431,13 +435,7 @@ TEST_F(Settings, TheBottomPanelHeightSetByItsSplitterSurvivesARestart)
         }
         {
             TfrmMain window({});
-            if (c.bMaximized)
-                window.showMaximized();
-            else
-                window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            window.BuildController()->ShowCheckResults();
-            QApplication::processEvents();
+            showWithPanel(window, c.bMaximized);
             EXPECT_EQ(window.BottomPanel()->height(), height);
             ASSERT_TRUE(window.close());
         }
