@@ -218,9 +218,10 @@ private:
     // that the compiler did not write again is named in the log with the way back, and the
     // package list shows the System folder as it is now.
     void ReportPackagesLeftDeleted(const std::vector<TQNDeletedPackage>& Deleted);
+    // Whether the package's file is gone from its folder, in any case of its name.
+    static bool PackageFileMissing(const TQNDeletedPackage& Package);
     // Each of the packages that is missing from its folder is copied back from its backup, told
     // in the log under the headline; one present (written again meanwhile) is not touched.
-    static bool PackageFileMissing(const TQNDeletedPackage& Package);
     void RestoreMissingPackages(const std::vector<TQNDeletedPackage>& Deleted, const QString& AHeadline);
 
     QWidget* mWindow;

@@ -171,7 +171,7 @@ void TfrmMain::CreateControllers(const QStringList& Arguments)
         const bool bNormalSize = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
         if (bNormalSize || !normalGeometry().isValid())
             return FunctionBarTop();
-        return normalGeometry().height() - (CmdButtonsPanel ? CmdButtonsPanel->height() : 0);
+        return FunctionBarTop() - height() + normalGeometry().height();
     };
     mSettingsController =
         std::make_unique<TQNMainSettingsController>(mSettings, std::move(settingsParts), *mBuildController);
