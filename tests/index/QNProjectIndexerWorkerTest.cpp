@@ -299,7 +299,9 @@ TEST_F(ProjectIndexerWorker, ParsesDroppedWithoutAnIndexLeaveTheDirectoryQueueab
 TEST_F(ProjectIndexerWorker, StoppingInTheMiddleLeavesAConsistentIndex)
 {
     const int count = 300;
-    WriteScripts(mTree, QStringLiteral("Big"), count, 200);
+    // Scripts long enough that the workers cannot get through the folder while this thread,
+    // on a loaded machine, waits its turn to take a report: the stop must come in the middle.
+    WriteScripts(mTree, QStringLiteral("Big"), count, 4000);
     const QString folder = mTree.Root() + QStringLiteral("/Big/Classes");
     auto indexer = MakeIndexer();
     indexer->SetMaxWorkerCount(6);
